@@ -28,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> uris(profiles.size(), readStreamUri(*answer));
     buildChannelTable(profiles, uris, caps.videoSources);
     readClockInfo(*answer);
+    readPresetToken(*answer);
+    readPresets(*answer);
     return 0;
 }

@@ -366,4 +366,27 @@ bool readProbeMatch(const char* data, size_t size, const std::string& messageId,
     return true;
 }
 
+std::string readPresetToken(const XmlNode& body)
+{
+    const XmlNode* t = body.child("PresetToken");
+    const std::string v = t ? t->value() : std::string();
+    return v.size() <= 64 ? v : std::string();
+}
+
+std::vector<PresetEntry> readPresets(const XmlNode& body)
+{
+    std::vector<PresetEntry> out;
+    for (const XmlNode* p : body.childrenNamed("Preset")) {
+        if (out.size() >= 256)
+            break;
+        PresetEntry e;
+        e.token = p->attr("token");
+        const XmlNode* name = p->child("Name");
+        e.name = name ? name->value() : std::string();
+        if (!e.token.empty() && e.token.size() <= 64 && e.name.size() <= 64)
+            out.push_back(std::move(e));
+    }
+    return out;
+}
+
 }  // namespace bvonvif

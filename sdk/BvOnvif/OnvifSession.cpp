@@ -624,7 +624,16 @@ int OnvifSession::ptzControl(unsigned command, const PTZControlReq& request)
     }
     SoapClient soap(m_host, m_port, m_user, m_password, &m_stop);
     soap.setClock(clock);
-    const bool ok = runPtzCommand(soap, target, command, request.value, request.speed);
+    PresetTokens presets;
+    {
+        std::lock_guard<std::mutex> lock(m_presetMutex);
+        presets = m_presets[target.profileToken];
+    }
+    const bool ok = runPtzCommand(soap, target, command, request.value, request.speed, presets);
+    {
+        std::lock_guard<std::mutex> lock(m_presetMutex);
+        m_presets[target.profileToken] = std::move(presets);
+    }
     if (!ok)
         std::fprintf(stderr, "onvif: PTZ command %u failed\n", command);
     return ok ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "OnvifAnswers.h"
 #include "OnvifEvents.h"
 #include "OnvifParams.h"
+#include "OnvifPtz.h"
 #include "OnvifStream.h"
 #include "SoapCall.h"
 
@@ -68,6 +69,9 @@ private:
     void restartLostStreams();
     void stopStreams();
 
+    std::mutex m_presetMutex;
+    // The preset tokens the camera gave us, per channel (by the profile the channel's PTZ uses).
+    std::map<std::string, PresetTokens> m_presets;
     std::mutex m_snapshotMutex;
     std::vector<std::thread> m_snapshots;  // joined at stop
     std::mutex m_eventsMutex;

@@ -102,6 +102,40 @@ TEST(OnvifEventReader, TopicsByNamespaceAndPathWithTheirItems)
     EXPECT_FALSE(readNotificationsXml("<a><b>", 6, notes));
 }
 
+// The client reads from the Body of a PullMessages answer: a prefix declared only on the Envelope
+// (or on any element between) is still in scope, and an inner declaration still shadows it.
+TEST(OnvifEventReader, PrefixesDeclaredAboveTheBodyAreInScope)
+{
+    struct Case
+    {
+        const char* envelopeDecl;
+        const char* notifyDecl;
+        const char* topicDecl;
+        bool read;
+    } cases[] = {
+        {" xmlns:tns1=\"http://www.onvif.org/ver10/topics\"", "", "", true},
+        {"", " xmlns:tns1=\"http://www.onvif.org/ver10/topics\"", "", true},
+        {" xmlns:tns1=\"http://www.onvif.org/ver10/topics\"", " xmlns:tns1=\"urn:other\"", "", false},
+        {" xmlns:tns1=\"urn:other\"", "", " xmlns:tns1=\"http://www.onvif.org/ver10/topics\"", true},
+        {"", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.envelopeDecl) + "|" + c.notifyDecl + "|" + c.topicDecl);
+        const std::string xml =
+            std::string("<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+                        "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\" xmlns:tt=\"http://www.onvif.org/ver10/schema\"") +
+            c.envelopeDecl + "><s:Body><wsnt:Notify" + c.notifyDecl + ">" +
+            notification(c.topicDecl, "tns1:RuleEngine/CellMotionDetector/Motion", "IsMotion", "true") +
+            "</wsnt:Notify></s:Body></s:Envelope>";
+        const XmlDoc doc = parseXml(xml);
+        ASSERT_TRUE(doc.ok());
+        const XmlNode* body = doc.root->child("Body");
+        ASSERT_NE(body, nullptr);
+        const std::vector<EventNote> notes = readNotifications(*body);
+        EXPECT_EQ(notes.size(), c.read ? 1u : 0u);
+    }
+}
+
 TEST(OnvifEventReader, TimesInTheCamerasZoneWhateverTheComputersZone)
 {
     const char* old = std::getenv("TZ");
@@ -540,6 +574,20 @@ TEST_P(OnvifEventsSim, ARestartedCameraIsSubscribedAgainAndItsLostEndArrives)
     ASSERT_TRUE(bvtest::waitUntil([&] { return lastStatus() == 0; }, 15000));
     ASSERT_TRUE(again.control("event motion ch=1 on"));
     ASSERT_TRUE(bvtest::waitUntil([&] { return lastStatus() == 1; }, 10000));
+}
+
+// A camera that declares its topic prefixes once, on the Envelope.
+TEST_P(OnvifEventsSim, TopicPrefixesDeclaredOnTheEnvelopeReachTheClient)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start(QStringList{"--control", "--envelope-ns"} << mode()));
+    ASSERT_TRUE(login(sim));
+    rec.clear();
+    ASSERT_TRUE(sim.control("event motion ch=1 on"));
+    ASSERT_TRUE(rec.waitCount("MsgMotionAlarm", 1, 2000));
+    EXPECT_EQ(rec.of("MsgMotionAlarm")[0]["Status"].asInt(), 1);
+    ASSERT_TRUE(sim.control("event disk full no=1"));
+    ASSERT_TRUE(rec.waitCount("MsgHddStatusReport", 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(PullAndPush, OnvifEventsSim, ::testing::Values(true, false),

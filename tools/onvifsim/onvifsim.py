@@ -56,6 +56,7 @@ NS = {
     "wsa5": "http://www.w3.org/2005/08/addressing",
 }
 TOPICS_NS = "http://www.onvif.org/ver10/topics"
+VENDOR_TOPICS_NS = "http://www.simcam.example/topics"
 for _prefix in ("tt", "tan", "timg"):
     ET.register_namespace(_prefix, NS[_prefix])
 
@@ -202,7 +203,9 @@ class Camera:
                       "date": "yyyy-MM-dd", "time": "HH:mm:ss", "font": "32"},
                      {"token": "OSD_name", "type": "Plain", "x": "0.5", "y": "-0.8", "text": "Camera 01", "font": "32"}]
         self.rtsp_port = 554
-        self.presets = {}
+        # The camera's own presets (with --own-presets), by token; ours get tokens after them.
+        self.presets = {"1": "Home", "2": "Door", "3": "Yard"} if self.args.own_presets else {}
+        self.next_preset = 4
         self.snapshot_nonces = set()
 
     def set_port(self, port):
@@ -642,19 +645,37 @@ class Camera:
             return "<tptz:StopResponse/>"
         if op == "SetPreset":
             name = (req.findtext("tptz:PresetName", "", NS) or "").strip()
-            token = (req.findtext("tptz:PresetToken", "", NS) or "").strip() or name
-            self.presets[token] = name
-            event("preset-set", camera=self.index, preset=name or "-", token=token or "-")
+            token = (req.findtext("tptz:PresetToken", "", NS) or "").strip()
+            if token and token not in self.presets:
+                return "FAULT:InvalidArgVal:NoToken"
+            if not token:
+                # The camera chooses the token, as cameras do: never the name.
+                token = str(self.next_preset)
+                self.next_preset += 1
+            self.presets[token] = name or self.presets.get(token, "")
+            event("preset-set", camera=self.index, preset=name or "-", token=token)
             return "<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>" % esc(token)
+        if op == "GetPresets":
+            return "<tptz:GetPresetsResponse>%s</tptz:GetPresetsResponse>" % "".join(
+                '<tptz:Preset token="%s"><tt:Name>%s</tt:Name><tt:PTZPosition><tt:PanTilt x="0" y="0"/>'
+                '<tt:Zoom x="0"/></tt:PTZPosition></tptz:Preset>' % (esc(t), esc(n)) for t, n in self.presets.items())
+        if op == "GetStatus":
+            return ('<tptz:GetStatusResponse><tptz:PTZStatus><tt:Position><tt:PanTilt x="0" y="0" space="http://'
+                    'www.onvif.org/ver10/tptz/PanTiltSpaces/PositionGenericSpace"/><tt:Zoom x="0" space="http://'
+                    'www.onvif.org/ver10/tptz/ZoomSpaces/PositionGenericSpace"/></tt:Position><tt:MoveStatus>'
+                    '<tt:PanTilt>IDLE</tt:PanTilt><tt:Zoom>IDLE</tt:Zoom></tt:MoveStatus><tt:UtcTime>%s</tt:UtcTime>'
+                    '</tptz:PTZStatus></tptz:GetStatusResponse>' % self.utc().strftime("%Y-%m-%dT%H:%M:%SZ"))
         if op == "GotoPreset":
             token = (req.findtext("tptz:PresetToken", "", NS) or "").strip()
-            event("preset-goto", camera=self.index, token=token or "-", found=int(token in self.presets))
+            event("preset-goto", camera=self.index, token=token or "-", found=int(token in self.presets),
+                  preset=self.presets.get(token) or "-")
             if token not in self.presets:
                 return "FAULT:InvalidArgVal:NoToken"
             return "<tptz:GotoPresetResponse/>"
         if op == "RemovePreset":
             token = (req.findtext("tptz:PresetToken", "", NS) or "").strip()
-            event("preset-remove", camera=self.index, token=token or "-", found=int(token in self.presets))
+            event("preset-remove", camera=self.index, token=token or "-", found=int(token in self.presets),
+                  preset=self.presets.get(token) or "-")
             if self.presets.pop(token, None) is None:
                 return "FAULT:InvalidArgVal:NoToken"
             return "<tptz:RemovePresetResponse/>"
@@ -707,6 +728,9 @@ class Camera:
 
     # ---- events
     def topic_ns(self):
+        # With --envelope-ns the prefixes are declared once, on the Envelope.
+        if self.args.envelope_ns:
+            return ""
         return ' xmlns:%s="%s"' % (self.args.topic_prefix, TOPICS_NS)
 
     def note(self, kind, ch, active, init=False, disk_no=None):
@@ -717,7 +741,7 @@ class Camera:
             leaf = "HardDiskFull" if kind == "disk-full" else "HardDiskError"
             topic = '%s:Device/HardwareFailure/vnd:%s' % (pre, leaf)
             src, data = "", '<tt:SimpleItem Name="HardDiskNo" Value="%s"/>' % esc(disk_no)
-            extra = ' xmlns:vnd="http://www.simcam.example/topics"'
+            extra = "" if self.args.envelope_ns else ' xmlns:vnd="%s"' % VENDOR_TOPICS_NS
         else:
             path, item, src_name = EVENT_TOPICS["motion-alarm" if kind == "motion" and self.args.motion_alarm_topic
                                                  else kind]
@@ -861,6 +885,8 @@ class Camera:
 
     def envelope(self, body, relates=None):
         ns_decl = " ".join('xmlns:%s="%s"' % (k, v) for k, v in NS.items() if k not in ("d", "a", "dn"))
+        if self.args.envelope_ns:
+            ns_decl += ' xmlns:%s="%s" xmlns:vnd="%s"' % (self.args.topic_prefix, TOPICS_NS, VENDOR_TOPICS_NS)
         return ('<?xml version="1.0" encoding="UTF-8"?><s:Envelope %s><s:Body>%s</s:Body></s:Envelope>'
                 % (ns_decl, body)).encode()
 
@@ -1176,7 +1202,7 @@ async def toggle_motion(cameras):
 
 def start_rtsp(args, cameras):
     import rtsp_media
-    server = rtsp_media.RtspServer(args.user, args.password, args.rtsp_port)
+    server = rtsp_media.RtspServer(args.user, args.password, args.rtsp_port, args.rtsp_auth == "basic")
     size = lambda text: tuple(int(v) for v in text.lower().split("x"))
     alaw = None
     if args.audio:
@@ -1231,6 +1257,8 @@ async def main():
     ap.add_argument("--stray", action="store_true", help="send a ProbeMatch for another probe before each answer")
     ap.add_argument("--control", action="store_true")
     ap.add_argument("--ptz", action="store_true", help="a PTZ and an imaging service")
+    ap.add_argument("--own-presets", action="store_true",
+                    help="presets the camera already has: tokens 1 to 3 named Home, Door and Yard")
     ap.add_argument("--no-tours", action="store_true", help="a PTZ service without preset tours")
     ap.add_argument("--upload-host", default="127.0.0.1", help="host written into the firmware upload address")
     ap.add_argument("--upload-delay", default="PT5S", help="UploadDelay of StartFirmwareUpgrade")
@@ -1240,6 +1268,8 @@ async def main():
                     default="digest", help="how snapshot GETs are checked (refuse: every answer is 401; stall: never answers)")
     ap.add_argument("--rtsp", action="store_true", help="serve the stream addresses (GStreamer's RTSP server)")
     ap.add_argument("--rtsp-port", type=int, default=0)
+    ap.add_argument("--rtsp-auth", choices=["digest", "basic"], default="digest",
+                    help="the challenge of the RTSP server (basic: Basic only)")
     ap.add_argument("--stream-host", default="", help="host written into the stream addresses")
     ap.add_argument("--media-dir", default=os.path.join(os.environ.get("TMPDIR", "/tmp"), "onvifsim-media"))
     ap.add_argument("--main-codec", choices=["h264", "h265", "mjpeg"], default="h264")
@@ -1256,6 +1286,8 @@ async def main():
     ap.add_argument("--cell-columns", type=int, default=22, help="columns of the cell motion grid")
     ap.add_argument("--cell-rows", type=int, default=18, help="rows of the cell motion grid")
     ap.add_argument("--topic-prefix", default="tns1", help="prefix the camera gives the ONVIF topic namespace")
+    ap.add_argument("--envelope-ns", action="store_true",
+                    help="topic namespaces declared once on the Envelope, not on each topic")
     ap.add_argument("--motion-alarm-topic", action="store_true", help="motion as VideoSource/MotionAlarm")
     ap.add_argument("--shared-media", action="store_true", help="one pipeline per address for all clients")
     args = ap.parse_args()
