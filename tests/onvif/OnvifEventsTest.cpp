@@ -136,6 +136,41 @@ TEST(OnvifEventReader, PrefixesDeclaredAboveTheBodyAreInScope)
     }
 }
 
+TEST(OnvifPullPacer, NextPullOnAnInjectedClock)
+{
+    // Each step: when the pull went and was answered (ms), with events or not, or failed.
+    struct Step
+    {
+        long long sent, answered;
+        size_t events;
+        bool failed;
+        long long next;
+    } steps[] = {
+        {0, 10000, 0, false, 10000},      // held for its Timeout: again at once
+        {10000, 10005, 0, false, 11000},  // empty at once: a second after it went
+        {11000, 11002, 3, false, 11002},  // events: at once
+        {11002, 13500, 0, false, 13500},  // empty, but after more than a second
+        {13500, 13501, 0, true, 14501},   // failures: 1 s, 2 s, 4 s ... up to 30 s
+        {14501, 14502, 0, true, 16502},
+        {16502, 16503, 0, true, 20503},
+        {20503, 20504, 0, true, 28504},
+        {28504, 28505, 0, true, 44505},
+        {44505, 44506, 0, true, 74506},
+        {74506, 74507, 0, true, 104507},
+        {104507, 104508, 0, false, 105507},  // an answer ends the back-off
+    };
+    PullPacer p;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.sent);
+        if (s.failed)
+            p.failed(s.answered);
+        else
+            p.answered(s.sent, s.answered, 10000, s.events);
+        EXPECT_EQ(p.nextAtMs(), s.next);
+    }
+    EXPECT_EQ(p.failures(), 0);
+}
+
 TEST(OnvifEventReader, TimesInTheCamerasZoneWhateverTheComputersZone)
 {
     const char* old = std::getenv("TZ");
@@ -468,6 +503,11 @@ protected:
     EventReports rec;
 };
 
+// The pull point only.
+class OnvifEventsSimPull : public OnvifEventsSim
+{
+};
+
 TEST_P(OnvifEventsSim, StatesStartRepeatAndEndPerChannel)
 {
     bvtest::OnvifSim sim;
@@ -588,6 +628,22 @@ TEST_P(OnvifEventsSim, TopicPrefixesDeclaredOnTheEnvelopeReachTheClient)
     EXPECT_EQ(rec.of("MsgMotionAlarm")[0]["Status"].asInt(), 1);
     ASSERT_TRUE(sim.control("event disk full no=1"));
     ASSERT_TRUE(rec.waitCount("MsgHddStatusReport", 1));
+}
+
+// A camera that answers every pull at once, empty, is asked about once a second, and its motion
+// still arrives.
+TEST_F(OnvifEventsSimPull, AnImmediateEmptyAnswerIsNotAskedAgainAtOnce)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start(QStringList{"--control", "--pull-immediate"}));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(login(sim));
+    ASSERT_TRUE(sim.waitFor("pull", 3, bvtest::scaledMs(10000)));
+    rec.clear();
+    ASSERT_TRUE(sim.control("event motion ch=1 on"));
+    ASSERT_TRUE(rec.waitCount("MsgMotionAlarm", 1, 3000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(sim.count("pull"), int(seconds) + 3) << seconds << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(PullAndPush, OnvifEventsSim, ::testing::Values(true, false),

@@ -865,7 +865,7 @@ class Camera:
         sub = self.subs.get(sid)
         if sub is None:
             return 400, self.fault("Sender", "ResourceUnknownFault", "no such subscription")
-        if not sub["queue"]:
+        if not sub["queue"] and not self.args.pull_immediate:
             sub["wake"].clear()
             try:
                 await asyncio.wait_for(sub["wake"].wait(), timeout)
@@ -1286,6 +1286,8 @@ async def main():
     ap.add_argument("--cell-columns", type=int, default=22, help="columns of the cell motion grid")
     ap.add_argument("--cell-rows", type=int, default=18, help="rows of the cell motion grid")
     ap.add_argument("--topic-prefix", default="tns1", help="prefix the camera gives the ONVIF topic namespace")
+    ap.add_argument("--pull-immediate", action="store_true",
+                    help="answer PullMessages at once, empty when nothing is queued, whatever its Timeout")
     ap.add_argument("--envelope-ns", action="store_true",
                     help="topic namespaces declared once on the Envelope, not on each topic")
     ap.add_argument("--motion-alarm-topic", action="store_true", help="motion as VideoSource/MotionAlarm")
