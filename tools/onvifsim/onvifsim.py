@@ -1082,7 +1082,7 @@ class Camera:
         event("snapshot", camera=self.index, path=path, auth=scheme, status=401)
         return 401, b"", extra
 
-    def probe_match(self, relates):
+    def probe_match(self, relates, endpoint=None):
         scopes = ["onvif://www.onvif.org/type/video_encoder", "onvif://www.onvif.org/hardware/SC-%d" % self.args.sources]
         if self.args.family_scopes:
             scopes += ["onvif://www.onvif.org/name/brevanto-ipc", "onvif://www.onvif.org/software/V2.1.%d" % self.index,
@@ -1100,7 +1100,7 @@ class Camera:
                 '</w:EndpointReference><d:Types>dn:NetworkVideoTransmitter</d:Types><d:Scopes>%s</d:Scopes>'
                 '<d:XAddrs>%s</d:XAddrs><d:MetadataVersion>1</d:MetadataVersion></d:ProbeMatch></d:ProbeMatches>'
                 '</e:Body></e:Envelope>' % (NS["s"], NS["a"], NS["d"], NS["dn"], uuid.uuid4().urn, esc(relates),
-                                            self.endpoint, " ".join(scopes), self.xaddr("device"))).encode()
+                                            endpoint or self.endpoint, " ".join(scopes), self.xaddr("device"))).encode()
 
 
 class Discovery(asyncio.DatagramProtocol):
@@ -1126,6 +1126,17 @@ class Discovery(asyncio.DatagramProtocol):
             if self.state["stray"]:
                 self.transport.sendto(cam.probe_match(uuid.uuid4().urn), addr)
             self.transport.sendto(cam.probe_match(msg_id), addr)
+        if self.state["flood"]:
+            asyncio.ensure_future(self.flood(msg_id, addr, self.state["flood"]))
+
+    async def flood(self, msg_id, addr, count):
+        """One host answering as `count` cameras, each with an endpoint of its own."""
+        cam = self.cameras[0]
+        for k in range(count):
+            self.transport.sendto(cam.probe_match(msg_id, "urn:uuid:f100d000-0000-4000-8000-%012d" % k), addr)
+            if k % 20 == 19:
+                await asyncio.sleep(0.002)
+        event("flood", sent=count)
 
 
 def discovery_socket():
@@ -1254,6 +1265,8 @@ async def main():
     ap.add_argument("--allow-nonce-reuse", action="store_true",
                     help="accept a nonce seen before (some clients send one per session)")
     ap.add_argument("--discovery", action="store_true", help="answer WS-Discovery probes")
+    ap.add_argument("--flood", type=int, default=0,
+                    help="also answer each probe as this many cameras of distinct endpoints (one host)")
     ap.add_argument("--stray", action="store_true", help="send a ProbeMatch for another probe before each answer")
     ap.add_argument("--control", action="store_true")
     ap.add_argument("--ptz", action="store_true", help="a PTZ and an imaging service")
@@ -1302,7 +1315,7 @@ async def main():
         cam.set_port(server.sockets[0].getsockname()[1])
         servers.append(server)
         event("camera", index=i, port=cam.port, sources=args.sources, mac=cam.mac)
-    state = {"stray": args.stray}
+    state = {"stray": args.stray, "flood": args.flood}
     if args.rtsp:
         state["rtsp"] = start_rtsp(args, cameras)
     tasks = []
