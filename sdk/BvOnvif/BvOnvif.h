@@ -73,6 +73,10 @@ enum {
 };
 
 enum { BvOnvifDevInfoSize = 1232, BvOnvifDevInfoChannelByte = 166 };
+// Date and time (524): the record's zone text holds 15 characters, so the camera's whole zone
+// text (daylight-saving rules included) travels as one item of this size, NUL-terminated: a
+// query fills it when given room for one item, a write sends it in place of the record's.
+enum { BvOnvifZoneTextSize = 64 };
 
 int BvOnvifInit(void);
 void BvOnvifRelease(void);

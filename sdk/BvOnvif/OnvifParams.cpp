@@ -298,6 +298,9 @@ int dateTimeQuery(const ParamTarget& t, Caller& c, BvNetQueryParamParamEx& p)
         return 0;
     if (const XmlNode* s = a->child("SystemDateAndTime")) {
         copyText(r.timeZone, sizeof r.timeZone, pText(s, "TimeZone/TZ"));
+        // The record holds 15 characters of the zone; its rules go whole into the item.
+        if (p.itemBuffer && p.itemSize >= BvOnvifZoneTextSize && p.itemCapacity >= 1)
+            copyText(static_cast<char*>(p.itemBuffer), BvOnvifZoneTextSize, pText(s, "TimeZone/TZ"));
         r.dateTimeType = pText(s, "DateTimeType") == "NTP" ? 1 : 0;
         r.daylightSavings = pTrue(s, "DaylightSavings") ? 1 : 0;
         const std::string zone = fieldText(r.timeZone, sizeof r.timeZone);
@@ -350,7 +353,7 @@ int dateTimeQuery(const ParamTarget& t, Caller& c, BvNetQueryParamParamEx& p)
     return 1;
 }
 
-int dateTimeWrite(const ParamTarget& t, Caller& c, const BvNetParamDateTime& r)
+int dateTimeWrite(const ParamTarget& t, Caller& c, const BvNetParamDateTime& r, const char* wholeZone)
 {
     std::string inner = std::string("<DateTimeType>") + (r.dateTimeType ? "NTP" : "Manual") +
                         "</DateTimeType><DaylightSavings>" + (r.daylightSavings ? "true" : "false") +
@@ -376,7 +379,8 @@ int dateTimeWrite(const ParamTarget& t, Caller& c, const BvNetParamDateTime& r)
         } else if (r.syncTime == 0) {
             // The record's text is the camera's own, as the query gave it: sent unchanged, and the
             // record's local time read in it.
-            tz = fieldText(r.timeZone, sizeof r.timeZone);
+            tz = wholeZone && wholeZone[0] ? fieldText(wholeZone, BvOnvifZoneTextSize)
+                                           : fieldText(r.timeZone, sizeof r.timeZone);
             const std::string east = posixToEastZone(tz);
             if (east.empty() ||
                 !localToUtc(east, r.year & 0xffff, r.month, r.day, r.hour, r.minute, r.second, utc))
@@ -1255,7 +1259,9 @@ int setParam(const ParamTarget& t, const BvNetSetParamParam& p, const std::atomi
     case BvNetParamCodeNetwork:
         return p.head ? networkWrite(t, c, *static_cast<const BvNetParamNetwork*>(p.head)) : 0;
     case BvNetParamCodeDateTime:
-        return p.head ? dateTimeWrite(t, c, *static_cast<const BvNetParamDateTime*>(p.head)) : 0;
+        return p.head ? dateTimeWrite(t, c, *static_cast<const BvNetParamDateTime*>(p.head),
+                                      p.items && p.itemCount == 1 ? static_cast<const char*>(p.items) : nullptr)
+                      : 0;
     case BvNetParamCodeLiveOsd:
         return p.items ? osdWrite(t, c, *static_cast<const BvNetParamLiveOsd*>(p.items)) : 0;
     case BvNetParamCodeUser: return userWrite(t, c, p);

@@ -239,6 +239,30 @@ Json::Value dataOf(const QString& line)
 
 }  // namespace
 
+// A zone with both daylight-saving rules is read and written back whole, though the record
+// holds only 15 characters of it.
+TEST(OnvifParamJson, TheZoneTextStaysWholeBothWays)
+{
+    const std::string zone = "CET-1CEST,M3.5.0,M10.5.0/3";
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--time-zone", QString::fromStdString(zone)}));
+    const QString write = QString::fromStdString(
+        R"({"type":"GeneralParam","TimeZone":")" + zone +
+        R"(","DateTimeType":0,"SyncTime":0,"Year":2026,"Month":7,"Day":1,"Hour":14,"Minute":0,"Second":0})");
+    const QString tooLong = QString(R"({"type":"GeneralParam","TimeZone":"%1","SyncTime":0,"Year":2026,"Month":7,"Day":1})")
+                                .arg(QString(64, 'A'));
+    const QStringList out = devctl(sim.port(), {"--query", R"({"flag":1,"type":"GeneralParam"})", "--write", write,
+                                                "--write", tooLong});
+    ASSERT_EQ(out.size(), 3) << out.join('\n').toStdString();
+    EXPECT_EQ(dataOf(out[0])["TimeZone"].asString(), zone);
+    EXPECT_EQ(out[1], "set: 0");
+    EXPECT_EQ(out[2].section(' ', 0, 1), "set: -1");
+    // Summer time in the zone's rules: 14:00 CEST is 12:00 UTC.
+    EXPECT_TRUE(sim.waitFor("clock-set", 1, 2000, QString::fromStdString("tz=" + zone)))
+        << sim.lines().join('\n').right(800).toStdString();
+    EXPECT_EQ(sim.count("clock-set"), 1);
+}
+
 TEST(OnvifParamJson, RequestsAndAnswersThroughDevctl)
 {
     bvtest::OnvifSim sim;
