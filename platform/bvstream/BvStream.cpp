@@ -284,8 +284,11 @@ private:
         std::fill(url.begin(), url.end(), '\0');
         if (rc < 0) {
             // avformat_open_input freed the context.
-            if (relay)
+            if (relay) {
                 setRefusal(relay->refusal());
+                if (relay->refusedBasic())
+                    status(BvStreamRefusedBasic);
+            }
             status(BvStreamOpenFailed);
             return;
         }

@@ -34,6 +34,7 @@ enum {
     BvStreamOpened = 202,
     BvStreamOpenFailed = 203,  // also a stream address that is refused
     BvStreamLost = 204,        // an open stream ended; bv_live555_getReconnect then answers 1
+    BvStreamRefusedBasic = 210,  // the camera offers only Basic over plain RTSP: refused, then 203
 };
 
 typedef void (*bv_stream_status_callback)(int32_t code, void* user);

@@ -245,6 +245,12 @@ void RtspRelay::stop()
         m_thread.join();
 }
 
+bool RtspRelay::refusedBasic() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_basic;
+}
+
 std::string RtspRelay::refusal() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -346,6 +352,7 @@ bool RtspRelay::relay(int client, int camera)
                 }
                 if (digest.empty()) {
                     std::lock_guard<std::mutex> lock(m_mutex);
+                    m_basic = basic;
                     m_refusal = basic ? "the camera offers only Basic authentication, which would send the password "
                                         "readable over plain RTSP"
                                       : "the camera offers no Digest authentication";

@@ -28,6 +28,8 @@ public:
     void stop();
     // Why the camera refused us, or "" (kept once the relay ended too).
     std::string refusal() const;
+    // True when the refusal was a camera offering only Basic.
+    bool refusedBasic() const;
 
     // What the relay does with one message; the pieces are public for the fuzzer and the tests.
     struct Message
@@ -56,6 +58,7 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::string m_refusal;
+    bool m_basic = false;
 };
 
 }  // namespace bvstream

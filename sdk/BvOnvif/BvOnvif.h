@@ -94,6 +94,11 @@ void BvOnvifConnectionStop(void** handle);
 int BvOnvifStartPreview(void* handle, const BvNetPreviewParam* param);
 void BvOnvifStopPreview(void* handle, int index);
 int BvOnvifReconnect(void);
+// Why the connection's last login pass failed: 1 with the reason in `out` (the camera's clock,
+// a refused login, a service missing, an answer that could not be read, a time-out), 0 when
+// none. The same text comes as {"reason": ...} on the message callback, with the code 2 or 104
+// that it explains, just before that status.
+int BvOnvifGetLastError(void* handle, char* out, int size);
 int BvOnvifGetPresets(void* handle, NVC_PTZ_Preset_s* presets, int count);
 int BvOnvifPTZControl(void* handle, unsigned command, const PTZControlReq* request);
 int BvOnvifQueryParam(void* handle, const BvNetQueryParamParam* param);

@@ -75,6 +75,16 @@ public:
             return nullptr;
         return a.body;
     }
+    // A call the camera may not support: one that answers it with a fault leaves `out` null and
+    // the page's fields empty. False only when the camera did not answer it at all.
+    bool optional(const std::string& path, const std::string& body, const XmlNode*& out)
+    {
+        m_answers.emplace_back(new SoapAnswer);
+        SoapAnswer& a = *m_answers.back();
+        const SoapResult r = m_soap.call(path, body, true, a);
+        out = r == SoapResult::Ok ? a.body : nullptr;
+        return r == SoapResult::Ok || r == SoapResult::Fault;
+    }
 
 private:
     SoapClient m_soap;
@@ -170,18 +180,20 @@ int networkQuery(const ParamTarget& t, Caller& c, BvNetQueryParamParamEx& p)
             maskOfPrefix(prefix, r.netMask);
         }
     }
-    const XmlNode* dns = c.call(t.devicePath, paramOp(kTds, "GetDNS"));
-    if (!dns) {
+    const XmlNode* dns = nullptr;
+    if (!c.optional(t.devicePath, paramOp(kTds, "GetDNS"), dns)) {
         std::fprintf(stderr, "onvif: GetDNS failed\n");
         return 0;
     }
-    addressBytes(pText(dns, "DNSInformation/DNSManual/IPv4Address"), r.dns1);
-    const XmlNode* gw = c.call(t.devicePath, paramOp(kTds, "GetNetworkDefaultGateway"));
-    if (!gw) {
+    if (dns)
+        addressBytes(pText(dns, "DNSInformation/DNSManual/IPv4Address"), r.dns1);
+    const XmlNode* gw = nullptr;
+    if (!c.optional(t.devicePath, paramOp(kTds, "GetNetworkDefaultGateway"), gw)) {
         std::fprintf(stderr, "onvif: GetNetworkDefaultGateway failed\n");
         return 0;
     }
-    addressBytes(pText(gw, "NetworkGateway/IPv4Address"), r.gateway);
+    if (gw)
+        addressBytes(pText(gw, "NetworkGateway/IPv4Address"), r.gateway);
     const Protocols pr = readProtocols(c.call(t.devicePath, paramOp(kTds, "GetNetworkProtocols")));
     r.webPort = uint32_t(std::max(0, pr.http));
     r.port = uint32_t(std::max(0, pr.rtsp));
@@ -460,11 +472,11 @@ int osdQuery(const ParamTarget& t, Caller& c, const BvNetQueryParamParam& p)
     const std::string token = "<ConfigurationToken>" + xmlEscape(t.sourceConfigToken) + "</ConfigurationToken>";
     BvNetParamLiveOsd r{};
     r.size = sizeof r;
-    const XmlNode* opts = c.call(path, paramOp(nsUri.c_str(), "GetOSDOptions", token));
-    if (!opts)
+    const XmlNode* opts = nullptr;
+    if (!c.optional(path, paramOp(nsUri.c_str(), "GetOSDOptions", token), opts))
         return 0;
     size_t slot = 0;
-    if (const XmlNode* text = opts->path("OSDOptions/TextOption"))
+    if (const XmlNode* text = opts ? opts->path("OSDOptions/TextOption") : nullptr)
         for (const XmlNode* f : text->childrenNamed("DateFormat"))
             if (slot < 20)
                 copyText(r.dateFormats[slot++], 64, f->value());

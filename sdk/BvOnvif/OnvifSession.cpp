@@ -156,7 +156,7 @@ void OnvifSession::loop()
             if (m_stop.load())
                 break;
             if (!ok)
-                notify(BvOnvifStatusClosed);
+                notify(BvOnvifStatusClosed, reasonJson(lastFailure()));
         }
         std::unique_lock<std::mutex> lock(m_waitMutex);
         m_wake.wait_for(lock, std::chrono::milliseconds(g_passIntervalMs.load()),
@@ -172,6 +172,26 @@ bool OnvifSession::pass()
     SoapAnswer clockAnswer;
     soap.readClock(&clockAnswer);
     const ClockInfo clockInfo = clockAnswer.body ? readClockInfo(*clockAnswer.body) : ClockInfo();
+    // Without the camera's clock no login can be timed: a refusal then says so, not "password".
+    const std::string clockProblem =
+        soap.clock().valid ? std::string()
+        : clockAnswer.body ? "the camera's clock could not be read (its GetSystemDateAndTime answer holds no valid time)"
+                           : std::string();
+    setFailure(std::string());
+    // Why an answer ended the pass.
+    auto failed = [&](SoapResult r, const char* op, const SoapAnswer& a) {
+        std::string why;
+        switch (r) {
+        case SoapResult::Transport: why = std::string("the camera did not answer ") + op + " (no connection or time-out)"; break;
+        case SoapResult::BadAnswer: why = std::string("the camera's answer to ") + op + " could not be read"; break;
+        case SoapResult::Fault:
+            why = std::string("the camera refused ") + op + (a.faultText.empty() ? std::string() : ": " + a.faultText);
+            break;
+        default: why = std::string("the camera's answer to ") + op + " holds nothing usable"; break;
+        }
+        setFailure(why);
+        return false;
+    };
 
     // GetCapabilities and GetServices may be open to everyone; a camera that refuses them
     // unauthenticated gets them again with the token.
@@ -183,8 +203,14 @@ bool OnvifSession::pass()
     };
     bool refused = false;
     auto refuse = [&] {
-        if (!refused)
-            notify(BvOnvifStatusRefused);
+        if (!refused) {
+            if (!clockProblem.empty()) {
+                setFailure(clockProblem + ", so the camera refused the login");
+            } else {
+                setFailure("the camera refused the user name or password");
+                notify(BvOnvifStatusRefused, reasonJson(lastFailure()));
+            }
+        }
         refused = true;
         return false;
     };
@@ -195,7 +221,7 @@ bool OnvifSession::pass()
         return refuse();
     Capabilities caps;
     if (r != SoapResult::Ok || !readCapabilities(*capsAnswer.body, caps))
-        return false;
+        return failed(r, "GetCapabilities", capsAnswer);
     Services services;
     SoapAnswer servAnswer;
     r = callOpenFirst(kDevicePath, req(ns::kDevice, "GetServices", "<IncludeCapability>true</IncludeCapability>"), servAnswer);
@@ -257,8 +283,13 @@ bool OnvifSession::pass()
     bool anyUri = false;
     for (const std::string& u : uris)
         anyUri = anyUri || !u.empty();
-    if (!anyUri || m_stop.load())
+    if (m_stop.load())
         return false;
+    if (!anyUri) {
+        setFailure(mediaXAddr.empty() && media2XAddr.empty() ? "the camera has no media service"
+                                                             : "the camera gave no stream address for any profile");
+        return false;
+    }
 
     SoapAnswer usersAnswer;
     const bool admin = soap.call(kDevicePath, req(ns::kDevice, "GetUsers"), true, usersAnswer) == SoapResult::Ok;
@@ -297,6 +328,32 @@ bool OnvifSession::pass()
         }
     }
     return true;
+}
+
+void OnvifSession::setFailure(const std::string& why)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_failure = why;
+}
+
+std::string OnvifSession::lastFailure() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_failure;
+}
+
+std::string OnvifSession::reasonJson(const std::string& why)
+{
+    if (why.empty())
+        return std::string();
+    std::string s = "{\"reason\":\"";
+    for (unsigned char c : why) {
+        if (c == '"' || c == '\\')
+            s += '\\';
+        if (c >= 0x20)
+            s += char(c);
+    }
+    return s + "\"}";
 }
 
 std::string OnvifSession::channelJson(const char* key) const

@@ -54,6 +54,8 @@ public:
     int setParam(const BvNetSetParamParam& p);
     // A stream was lost: log in again, then open the lost streams again.
     void reconnect();
+    // Why the last login pass failed ("" after one that succeeded or none yet).
+    std::string lastFailure() const;
 
 private:
     bool paramTarget(ParamTarget& t) const;
@@ -66,6 +68,9 @@ private:
     void startEvents(const SoapClient& soap);
     void stopEvents();
     std::string channelJson(const char* key) const;
+    void setFailure(const std::string& why);
+    // {"reason": why} for the message callback beside a close or a refusal; "" for none.
+    static std::string reasonJson(const std::string& why);
     void restartLostStreams();
     void stopStreams();
 
@@ -107,6 +112,7 @@ private:
     CameraClock m_cameraClock;
     bool m_admin = false;
     bool m_media2 = false;
+    std::string m_failure;
 };
 
 }  // namespace bvonvif

@@ -5,6 +5,8 @@
 #include "sdkwrapper/onvif/CONVIFDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <json/json.h>
 
 #include <chrono>
@@ -361,8 +363,8 @@ TEST_F(OnvifAdapter, WrongPasswordBadJsonAndHandles)
     void* dev = e.create_device();
     DeviceGuard guard{e, dev};
     ASSERT_EQ(login(dev, sim.port(), "nope"), 0);
-    ASSERT_TRUE(rec.waitText("{\"status\":\"user or password error\"}"));
-    ASSERT_TRUE(rec.waitText("{\"status\":\"close\"}"));
+    ASSERT_TRUE(rec.waitText(R"({"reason":"the camera refused the user name or password","status":"user or password error"})"));
+    ASSERT_TRUE(rec.waitText(R"({"reason":"the camera refused the user name or password","status":"close"})"));
 
     device_login_param bad{};
     bad.device = dev;
@@ -385,6 +387,41 @@ TEST_F(OnvifAdapter, WrongPasswordBadJsonAndHandles)
     buf.resize(text.size() + 1);
     EXPECT_EQ(e.get_login_rsp(dev, buf.data(), int(buf.size())), 0);
     e.destroy_device(dev);
+}
+
+// A login that fails says why, and a camera whose clock cannot be read is no password error.
+TEST_F(OnvifAdapter, FailedLoginsCarryTheirReason)
+{
+    struct Case
+    {
+        QStringList sim;
+        const char* password;
+        const char* status;
+        const char* reason;
+    } cases[] = {
+        {{"--clock-garbage", "--auth-all"}, "admin123", "close",
+         "the camera's clock could not be read (its GetSystemDateAndTime answer holds no valid time), so the camera "
+         "refused the login"},
+        {{"--unsupported", "GetCapabilities"}, "admin123", "close",
+         "the camera refused GetCapabilities: not supported: GetCapabilities"},
+        {{"--unsupported", "GetProfiles"}, "admin123", "close", "the camera gave no stream address for any profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sim.join(' ').toStdString());
+        bvtest::OnvifSim sim;
+        ASSERT_TRUE(sim.start(c.sim));
+        rec.texts.clear();
+        void* dev = e.create_device();
+        DeviceGuard guard{e, dev};
+        ASSERT_EQ(login(dev, sim.port(), c.password), 0);
+        Json::Value want;
+        want["status"] = c.status;
+        want["reason"] = c.reason;
+        EXPECT_TRUE(rec.waitText(Json::FastWriter().write(want).substr(0, Json::FastWriter().write(want).size() - 1)))
+            << (rec.texts.empty() ? std::string() : rec.texts.back());
+        EXPECT_EQ(std::count(rec.texts.begin(), rec.texts.end(), std::string(R"({"status":"user or password error"})")), 0);
+        e.device_logout(dev);
+    }
 }
 
 TEST(OnvifLoginAnswer, BlockFields)

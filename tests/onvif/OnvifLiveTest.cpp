@@ -433,6 +433,7 @@ TEST(OnvifLiveBasic, BasicOnlyOverPlainRtspIsRefusedWithItsReason)
             EXPECT_GE(index, 0);
             EXPECT_TRUE(f.wait([&] { return std::count(f.codes.begin(), f.codes.end(), 203) > 0; }));
             EXPECT_EQ(f.videoCount(), 0u);
+            EXPECT_EQ(f.codeCount(210), 1) << "the refusal says it was Basic, before the failure";
             BvOnvifStopPreview(c.h, index);
         }
         out = capture.finish();

@@ -263,6 +263,25 @@ TEST(OnvifParamJson, TheZoneTextStaysWholeBothWays)
     EXPECT_EQ(sim.count("clock-set"), 1);
 }
 
+// A camera without the optional calls still answers its pages, their fields left empty.
+TEST(OnvifParamJson, PagesAnswerWithoutTheOptionalCalls)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--unsupported", "GetDNS", "--unsupported", "GetNetworkDefaultGateway", "--unsupported",
+                           "GetOSDOptions"}));
+    const QStringList out =
+        devctl(sim.port(), {"--query", R"({"flag":1,"type":"NetworkParam"})", "--query", R"({"type":"LiveParam"})"});
+    ASSERT_EQ(out.size(), 2) << out.join('\n').toStdString();
+    Json::Value v = dataOf(out[0]);
+    EXPECT_EQ(v["IPAddr"].asString(), "192.168.1.64");
+    EXPECT_EQ(v["dns1"].asString(), "0.0.0.0");
+    EXPECT_EQ(v["GateWay"].asString(), "0.0.0.0");
+    v = dataOf(out[1]);
+    EXPECT_EQ(v["ChnName"].asString(), "Camera 01");
+    EXPECT_EQ(sim.count("soap", "op=GetDNS"), 1);
+    EXPECT_EQ(sim.count("soap", "op=GetOSDOptions"), 1);
+}
+
 TEST(OnvifParamJson, RequestsAndAnswersThroughDevctl)
 {
     bvtest::OnvifSim sim;

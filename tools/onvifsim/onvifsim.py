@@ -928,7 +928,13 @@ class Camera:
         needs = op not in OPEN_OPS or (self.args.auth_all and op != "GetSystemDateAndTime")
         if auth not in ("ok", "none") or (needs and auth != "ok"):
             return 400, self.fault("Sender", "NotAuthorized", "Sender not authorized")
-        if service == "events":
+        if op in self.args.unsupported:
+            answer = None
+        elif op == "GetSystemDateAndTime" and self.args.clock_garbage:
+            answer = ("<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime><tt:DateTimeType>NTP</tt:DateTimeType>"
+                      "<tt:UTCDateTime><tt:Date><tt:Year>two thousand</tt:Year><tt:Month>13</tt:Month></tt:Date>"
+                      "</tt:UTCDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>")
+        elif service == "events":
             answer = self.events_body(op, req)
         elif service == "subscription":
             answer = self.subscription_body(op, req, sub_id)
@@ -1299,6 +1305,9 @@ async def main():
     ap.add_argument("--cell-columns", type=int, default=22, help="columns of the cell motion grid")
     ap.add_argument("--cell-rows", type=int, default=18, help="rows of the cell motion grid")
     ap.add_argument("--topic-prefix", default="tns1", help="prefix the camera gives the ONVIF topic namespace")
+    ap.add_argument("--unsupported", action="append", default=[], metavar="OP",
+                    help="answer this operation with ActionNotSupported, as a camera without it (repeatable)")
+    ap.add_argument("--clock-garbage", action="store_true", help="a GetSystemDateAndTime answer without a readable time")
     ap.add_argument("--pull-immediate", action="store_true",
                     help="answer PullMessages at once, empty when nothing is queued, whatever its Timeout")
     ap.add_argument("--envelope-ns", action="store_true",
