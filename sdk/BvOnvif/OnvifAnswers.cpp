@@ -138,6 +138,8 @@ std::vector<MediaProfile> readProfiles(const XmlNode& body)
         }
         if (const XmlNode* va = cfg->child(cfg == p ? "VideoAnalyticsConfiguration" : "Analytics"))
             m.analyticsToken = va->attr("token");
+        if (const XmlNode* ptz = cfg->child(cfg == p ? "PTZConfiguration" : "PTZ"))
+            m.ptzToken = ptz->attr("token", "-");
         if (ve) {
             m.encoderToken = ve->attr("token");
             m.encoding = textAt(*ve, "Encoding");

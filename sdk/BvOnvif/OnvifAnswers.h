@@ -41,6 +41,7 @@ struct MediaProfile
     int width = 0, height = 0;
     std::string audioEncoderToken;
     std::string analyticsToken;  // the video analytics configuration
+    std::string ptzToken;        // the PTZ configuration: the profile's source can move
     bool hasMetadata = false;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -1001,6 +1002,178 @@ int motionWrite(const ParamTarget& t, Caller& c, const std::atomic<bool>* cancel
 
 }  // namespace
 
+// ---- 570 and 571
+
+const int kStreamBitrates[30] = {32,   48,   64,   80,   96,   128,  160,  192,  224,  256,
+                                 320,  384,  448,  512,  640,  768,  896,  1024, 1280, 1536,
+                                 1792, 2048, 4096, 5120, 6144, 8192, 10240, 12288, 3072, 16384};
+
+namespace {
+
+const char* const kH264Profiles[] = {"Baseline", "Main", "Extended", "High"};
+
+int bitrateIndex(int kbits)
+{
+    for (int i = 0; i < 30; ++i)
+        if (kStreamBitrates[i] == kbits)
+            return i;
+    return 0;
+}
+
+int h264ProfileIndex(const std::string& name)
+{
+    for (int i = 0; i < 4; ++i)
+        if (name == kH264Profiles[i])
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+void readStreamEncoding(const XmlNode* options, const XmlNode* encoder, BvNetParamStreamEncoding& r)
+{
+    r = BvNetParamStreamEncoding{};
+    r.size = sizeof r;
+    int count = 0;
+    const XmlNode* h264 = options ? options->child("H264") : nullptr;
+    if (h264) {
+        const std::vector<const XmlNode*> sizes = h264->childrenNamed("ResolutionsAvailable");
+        count = int(std::min<size_t>(sizes.size(), 255));
+        const XmlNode* fps = h264->child("FrameRateRange");
+        const XmlNode* rates = options->path("Extension/H264/BitrateRange");
+        uint32_t bits = 0;
+        if (rates) {
+            const int j = bitrateIndex(pInt(rates, "Min")), k = bitrateIndex(pInt(rates, "Max"));
+            for (int i = j; i <= k && j <= k; ++i)
+                bits |= 1u << i;
+        }
+        for (int i = 0; i < std::min(count, 8); ++i) {
+            BvNetResolutionRateRange& e = r.resolutions[i];
+            e.width = uint16_t(pInt(sizes[size_t(i)], "Width"));
+            e.height = uint16_t(pInt(sizes[size_t(i)], "Height"));
+            if (fps) {
+                e.frameRateMin = uint8_t(pInt(fps, "Min"));
+                e.frameRateMax = uint8_t(pInt(fps, "Max"));
+            }
+            e.bitrateRange = bits;
+        }
+        for (const XmlNode* p : h264->childrenNamed("H264ProfilesSupported")) {
+            const int k = h264ProfileIndex(p->value());
+            if (k >= 0)
+                r.profileLevel = uint8_t(r.profileLevel | (1u << (k + 4)));
+        }
+    }
+    if (!encoder)
+        return;
+    r.bitRateMode = 1;
+    r.bitrateType = 1;
+    r.usedEncType = 1;
+    r.num = uint8_t(count);
+    r.videoQuality = uint8_t(std::max(0.0, std::min(255.0, std::atof(pText(encoder, "Quality").c_str()))));
+    if (const XmlNode* rc = encoder->child("RateControl")) {
+        r.fps = uint8_t(pInt(rc, "FrameRateLimit"));
+        r.customBitrate = uint16_t(pInt(rc, "BitrateLimit"));
+    }
+    if (const XmlNode* h = encoder->child("H264")) {
+        r.iFrameInterval = uint8_t(pInt(h, "GovLength"));
+        const int k = h264ProfileIndex(pText(h, "H264Profile"));
+        if (k >= 0)
+            r.profileLevel = uint8_t(r.profileLevel | k);
+    }
+    if (encoder->child("Resolution")) {
+        const int w = pInt(encoder, "Resolution/Width"), h = pInt(encoder, "Resolution/Height");
+        for (int i = 0; i < std::min(count, 8); ++i)
+            if (r.resolutions[i].width == w && r.resolutions[i].height == h) {
+                r.resolutionIndex = uint8_t(i);
+                break;
+            }
+    }
+}
+
+bool applyStreamEncoding(XmlNode& cfg, const BvNetParamStreamEncoding& r, bool main)
+{
+    if (r.resolutionIndex >= 8 || (r.num && r.resolutionIndex >= r.num))
+        return false;
+    const BvNetResolutionRateRange& e = r.resolutions[r.resolutionIndex];
+    if (!e.width || !e.height)
+        return false;
+    static const std::vector<const char*> order = {"Name",       "UseCount", "Encoding", "Resolution",
+                                                   "Quality",    "RateControl", "MPEG4", "H264",
+                                                   "Multicast", "SessionTimeout"};
+    if (main)
+        childMade(cfg, "Encoding", order)->text = "H264";
+    XmlNode* res = childMade(cfg, "Resolution", order);
+    childMade(*res, "Width", {"Width", "Height"})->text = std::to_string(e.width);
+    childMade(*res, "Height", {"Width", "Height"})->text = std::to_string(e.height);
+    childMade(cfg, "Quality", order)->text = std::to_string(r.videoQuality);
+    static const std::vector<const char*> rateOrder = {"FrameRateLimit", "EncodingInterval", "BitrateLimit"};
+    XmlNode* rc = childMade(cfg, "RateControl", order);
+    childMade(*rc, "FrameRateLimit", rateOrder)->text = std::to_string(r.fps);
+    childMade(*rc, "BitrateLimit", rateOrder)->text = std::to_string(r.customBitrate);
+    if (main) {
+        XmlNode* h = childMade(cfg, "H264", order);
+        childMade(*h, "GovLength", {"GovLength", "H264Profile"})->text = std::to_string(r.iFrameInterval);
+        childMade(*h, "H264Profile", {"GovLength", "H264Profile"})->text = kH264Profiles[r.profileLevel & 3];
+    }
+    return true;
+}
+
+namespace {
+
+int streamQuery(const ParamTarget& t, const BvNetQueryParamParam& p, const std::atomic<bool>* cancel, int which)
+{
+    if (t.mediaPath.empty() || (which == 1 && t.media2) || t.streamProfiles[which].empty())
+        return 0;
+    Caller c(t, cancel);
+    const XmlNode* opts =
+        c.call(t.mediaPath, paramOp(ns::kMedia, "GetVideoEncoderConfigurationOptions",
+                                    "<ConfigurationToken>" + xmlEscape(t.streamEncoders[which]) +
+                                        "</ConfigurationToken><ProfileToken>" + xmlEscape(t.streamProfiles[which]) +
+                                        "</ProfileToken>"));
+    if (!opts)
+        return 0;
+    const XmlNode* profiles = c.call(t.mediaPath, paramOp(ns::kMedia, "GetProfiles"));
+    const std::vector<const XmlNode*> list =
+        profiles ? profiles->childrenNamed("Profiles") : std::vector<const XmlNode*>();
+    if (list.size() <= size_t(which))
+        return 0;
+    BvNetParamStreamEncoding r{};
+    readStreamEncoding(opts->child("Options"), list[size_t(which)]->child("VideoEncoderConfiguration"), r);
+    if (p.itemCallback)
+        p.itemCallback(&r, p.userData);
+    return 1;
+}
+
+int streamWrite(const ParamTarget& t, Caller& c, const BvNetParamStreamEncoding& r, int which)
+{
+    if (t.mediaPath.empty() || t.streamEncoders[which].empty())
+        return 0;
+    SoapAnswer a;
+    SoapClient soap(t.host, t.port, t.user, t.password);
+    soap.setClock(t.clock);
+    if (soap.call(t.mediaPath,
+                  paramOp(ns::kMedia, "GetVideoEncoderConfiguration",
+                          "<ConfigurationToken>" + xmlEscape(t.streamEncoders[which]) + "</ConfigurationToken>"),
+                  true, a) != SoapResult::Ok ||
+        !a.body)
+        return 0;
+    XmlNode* cfg = const_cast<XmlNode*>(a.body->child("Configuration"));
+    std::string configuration;
+    if (cfg) {
+        if (!applyStreamEncoding(*cfg, r, which == 0))
+            return 0;  // a resolution the record does not hold: nothing is sent
+        configuration = sendBack(*a.doc.root, *cfg, "Configuration");
+    } else if (which == 0) {
+        return 0;
+    }
+    return c.call(t.mediaPath, paramOp(ns::kMedia, "SetVideoEncoderConfiguration",
+                                      configuration + "<ForcePersistence>true</ForcePersistence>"))
+               ? 1
+               : 0;
+}
+
+}  // namespace
+
 std::vector<uint8_t> packBits(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> out;
@@ -1248,6 +1421,8 @@ int queryParam(const ParamTarget& t, const BvNetQueryParamParam& p, const std::a
     case BvNetParamCodeFirmwareStart: return firmwareStart(t, c, p);
     case BvNetParamCodeCameraSet: return cameraSetQuery(t, cancel, p);
     case BvNetParamCodeColor: return colourQuery(t, c, cancel, p);
+    case BvNetParamCodeMainStream: return streamQuery(t, p, cancel, 0);
+    case BvNetParamCodeSubStream: return streamQuery(t, p, cancel, 1);
     default: return 0;
     }
 }
@@ -1283,6 +1458,11 @@ int setParam(const ParamTarget& t, const BvNetSetParamParam& p, const std::atomi
         return p.items ? colourWrite(t, c, cancel, *static_cast<const BvNetParamColor*>(p.items)) : 0;
     case BvNetParamCodeMotion:
         return p.items ? motionWrite(t, c, cancel, *static_cast<const BvNetParamMotion*>(p.items)) : 0;
+    case BvNetParamCodeMainStream:
+    case BvNetParamCodeSubStream:
+        return p.items ? streamWrite(t, c, *static_cast<const BvNetParamStreamEncoding*>(p.items),
+                                     p.code == BvNetParamCodeMainStream ? 0 : 1)
+                       : 0;
     case BvNetParamCodeReboot: return c.call(t.devicePath, paramOp(kTds, "SystemReboot")) ? 1 : 0;
     case BvNetParamCodeFactoryDefault:
         return c.call(t.devicePath, paramOp(kTds, "SetSystemFactoryDefault", "<FactoryDefault>Soft</FactoryDefault>")) ? 1

@@ -311,7 +311,7 @@ bool OnvifSession::pass()
     }
     if (table.states.size() > 1) {
         notify(BvOnvifStatusMultiChannel);
-        notify(BvOnvifStatusChannelsEx, channelJson("ChnStatus"));
+        notify(BvOnvifStatusChannelsEx, channelJson("ChnStatus", true));
     }
     notify(BvOnvifStatusChannels, channelJson("channelstatus"));
     if (m_needConnect.load() && !m_stop.load()) {
@@ -356,14 +356,21 @@ std::string OnvifSession::reasonJson(const std::string& why)
     return s + "\"}";
 }
 
-std::string OnvifSession::channelJson(const char* key) const
+std::string OnvifSession::channelJson(const char* key, bool withPtz) const
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     std::string s = "{\"data\":[";
     for (size_t i = 0; i < m_channels.states.size(); ++i) {
         if (i)
             s += ',';
-        s += "{\"" + std::string(key) + "\":" + std::to_string(m_channels.states[i]) + "}";
+        s += "{\"" + std::string(key) + "\":" + std::to_string(m_channels.states[i]);
+        // A channel can move when the camera has a PTZ service and the channel's main profile a
+        // PTZ configuration.
+        if (withPtz && !m_caps.ptzXAddr.empty() && i < m_channels.channels.size() &&
+            !m_channels.channels[i].profiles.empty() && m_channels.channels[i].profiles[0] < m_profiles.size() &&
+            !m_profiles[m_channels.channels[i].profiles[0]].ptzToken.empty())
+            s += ",\"Ptz\":1";
+        s += "}";
     }
     s += "]}";
     return s;
@@ -492,6 +499,10 @@ bool OnvifSession::paramTarget(ParamTarget& t) const
         t.sourceConfigToken = main->sourceConfigToken;
         t.sourceToken = main->sourceToken;
         t.analyticsToken = main->analyticsToken;
+    }
+    for (size_t k = 0; k < 2 && k < m_profiles.size(); ++k) {
+        t.streamProfiles[k] = m_profiles[k].token;
+        t.streamEncoders[k] = m_profiles[k].encoderToken;
     }
     return true;
 }

@@ -67,7 +67,7 @@ private:
     void notifyRecord(uint16_t kind, std::vector<uint8_t> record);
     void startEvents(const SoapClient& soap);
     void stopEvents();
-    std::string channelJson(const char* key) const;
+    std::string channelJson(const char* key, bool withPtz = false) const;
     void setFailure(const std::string& why);
     // {"reason": why} for the message callback beside a close or a refusal; "" for none.
     static std::string reasonJson(const std::string& why);

@@ -389,6 +389,41 @@ TEST_F(OnvifAdapter, WrongPasswordBadJsonAndHandles)
     e.destroy_device(dev);
 }
 
+// A four-source PTZ camera: each channel says it can move, and channel 2's commands go to its
+// own profile.
+TEST_F(OnvifAdapter, PtzOnChannelTwoOfAFourSourceCamera)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--sources", "4", "--ptz", "--own-presets"}));
+    rec.texts.clear();
+    void* dev = e.create_device();
+    DeviceGuard guard{e, dev};
+    ASSERT_EQ(login(dev, sim.port(), "admin123"), 0);
+    EXPECT_TRUE(rec.waitText(R"(BvSDKChannelStatusEx [{"online":1,"ptz":1},{"online":1,"ptz":1},{"online":1,"ptz":1},{"online":1,"ptz":1}])"));
+    EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"normal","channel":1,"operation":"left","flag":"start","speed":50})"), 0);
+    EXPECT_TRUE(sim.waitFor("ptz-move", 1, 5000, "profile=Profile_2_0 pan=-0.5"));
+    EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"preset","channel":1,"operation":"set","index":0})"), 0);
+    EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"preset","channel":1,"operation":"call","index":0})"), 0);
+    EXPECT_TRUE(sim.waitFor("preset-goto", 1, 5000, "token=4 found=1 preset=1"));
+    // Channel 1's preset 1 is not channel 2's.
+    EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"preset","channel":0,"operation":"clear","index":0})"), -1);
+    EXPECT_EQ(sim.count("preset-remove"), 0);
+    e.device_logout(dev);
+}
+
+// A camera without a PTZ configuration in its profiles says no channel can move.
+TEST_F(OnvifAdapter, ChannelsWithoutPtzSayNothingOfIt)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--sources", "2"}));
+    rec.texts.clear();
+    void* dev = e.create_device();
+    DeviceGuard guard{e, dev};
+    ASSERT_EQ(login(dev, sim.port(), "admin123"), 0);
+    EXPECT_TRUE(rec.waitText(R"(BvSDKChannelStatusEx [{"online":1},{"online":1}])"));
+    e.device_logout(dev);
+}
+
 // A login that fails says why, and a camera whose clock cannot be read is no password error.
 TEST_F(OnvifAdapter, FailedLoginsCarryTheirReason)
 {

@@ -345,8 +345,9 @@ TEST_F(OnvifLive, TheEncoderValuesBeforeAStreamOpens)
         bool ok;
         int width, height, fps;
     } cases[] = {
-        {"VEC_Profile_1_0", "Profile_1_0", true, 1920, 1080, 25},
-        {"VEC_Profile_1_1", "Profile_1_1", true, 640, 360, 25},
+        // The profiles describe the streams the camera sends.
+        {"VEC_Profile_1_0", "Profile_1_0", true, 640, 360, 25},
+        {"VEC_Profile_1_1", "Profile_1_1", true, 320, 180, 25},
         {"VEC_Profile_1_1", "Profile_9_9", false, 0, 0, 0},
     };
     for (const Case& k : cases) {

@@ -264,6 +264,8 @@ void onvif_connection::alarm_callback_fun(uint16_t kind, void* data, uint32_t le
                 const Json::Value& e = Json::ArrayIndex(i) < list.size() ? list[Json::ArrayIndex(i)] : Json::Value();
                 Json::Value item;
                 item["online"] = e.isObject() && e["ChnStatus"].isInt() && e["ChnStatus"].asInt() == 2 ? 1 : 0;
+                if (e.isObject() && e["Ptz"].isInt() && e["Ptz"].asInt() == 1)
+                    item["ptz"] = 1;
                 out.append(item);
             }
             if (!out.empty())
