@@ -263,6 +263,19 @@ protected:
 bvtest::OnvifSim* OnvifLive::sim = nullptr;
 QString OnvifLive::clips[3];
 
+// A library connection to a camera of its own with the password of these tests.
+static void* connectTo(uint16_t port, Logins& l)
+{
+    BvNetConnectionParam p{};
+    p.address = "127.0.0.1";
+    p.port = port;
+    p.user = "admin";
+    p.password = kPassword;
+    p.userData = &l;
+    p.statusCallback = &Logins::status;
+    return BvOnvifConnectionStart(&p);
+}
+
 struct ConnectionGuard
 {
     void* h;
@@ -416,14 +429,7 @@ TEST(OnvifLiveBasic, BasicOnlyOverPlainRtspIsRefusedWithItsReason)
     {
         StderrCapture capture(dir.filePath("stderr.txt"));
         Logins l;
-        BvNetConnectionParam p{};
-        p.address = "127.0.0.1";
-        p.port = cam.port();
-        p.user = "admin";
-        p.password = kPassword;
-        p.userData = &l;
-        p.statusCallback = &Logins::status;
-        ConnectionGuard c{BvOnvifConnectionStart(&p)};
+        ConnectionGuard c{connectTo(cam.port(), l)};
         if (l.waitCode(101, 1)) {
             Frames f;
             BvNetPreviewParam pp{};
@@ -453,16 +459,7 @@ TEST(OnvifPresets, TokensAsTheCameraChoseThem)
     BvOnvifInit();
     bvtest::OnvifSim cam;
     ASSERT_TRUE(cam.start({"--ptz", "--own-presets", "--password", kPassword}));
-    auto login = [&](Logins& l) {
-        BvNetConnectionParam p{};
-        p.address = "127.0.0.1";
-        p.port = cam.port();
-        p.user = "admin";
-        p.password = kPassword;
-        p.userData = &l;
-        p.statusCallback = &Logins::status;
-        return BvOnvifConnectionStart(&p);
-    };
+    auto login = [&](Logins& l) { return connectTo(cam.port(), l); };
     struct Step
     {
         unsigned command;  // 91 set, 92 clear, 93 call
@@ -532,14 +529,7 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
         bvtest::OnvifSim cam;
         ASSERT_TRUE(cam.start({"--snapshot-auth", k.mode, "--password", kPassword}));
         Logins l;
-        BvNetConnectionParam p{};
-        p.address = "127.0.0.1";
-        p.port = cam.port();
-        p.user = "admin";
-        p.password = kPassword;
-        p.userData = &l;
-        p.statusCallback = &Logins::status;
-        ConnectionGuard c{BvOnvifConnectionStart(&p)};
+        ConnectionGuard c{connectTo(cam.port(), l)};
         ASSERT_TRUE(l.waitCode(101, 1));
         QTemporaryDir dir;
         const QString path = dir.filePath("camera.jpg");

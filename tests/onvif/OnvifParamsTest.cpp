@@ -213,6 +213,20 @@ struct NoText
     static void message(uint16_t, void*, uint32_t, void*) {}
 };
 
+// A library connection to the camera that sets `online` at its login.
+void* libraryConnection(uint16_t port, std::atomic<bool>& online)
+{
+    BvNetConnectionParam c{};
+    c.address = "127.0.0.1";
+    c.port = port;
+    c.user = "admin";
+    c.password = "admin123";
+    c.userData = &online;
+    c.statusCallback = &NoText::code;
+    c.messageCallback = &NoText::message;
+    return BvOnvifConnectionStart(&c);
+}
+
 // Runs bv-devctl onvif-param with the requests in order; its "query:" and "set:" lines.
 QStringList devctl(uint16_t port, const QStringList& requests)
 {
@@ -354,15 +368,7 @@ TEST(OnvifParamJson, StreamEncodingRoundTrips)
     bvtest::OnvifSim sim;
     ASSERT_TRUE(sim.start({}));
     std::atomic<bool> online{false};
-    BvNetConnectionParam c{};
-    c.address = "127.0.0.1";
-    c.port = sim.port();
-    c.user = "admin";
-    c.password = "admin123";
-    c.userData = &online;
-    c.statusCallback = &NoText::code;
-    c.messageCallback = &NoText::message;
-    void* h = BvOnvifConnectionStart(&c);
+    void* h = libraryConnection(sim.port(), online);
     ASSERT_TRUE(bvtest::waitUntil([&] { return online.load(); }, 10000));
     auto query = [&](uint32_t code, BvNetParamStreamEncoding& r) {
         BvNetQueryParamParam q{};
@@ -575,15 +581,7 @@ TEST(OnvifParamJson, ErrorAnswersAndTheRecordsNoJsonReaches)
 
     // The user record, reached by no JSON type: through the library.
     std::atomic<bool> online{false};
-    BvNetConnectionParam c{};
-    c.address = "127.0.0.1";
-    c.port = sim.port();
-    c.user = "admin";
-    c.password = "admin123";
-    c.userData = &online;
-    c.statusCallback = &NoText::code;
-    c.messageCallback = &NoText::message;
-    void* h = BvOnvifConnectionStart(&c);
+    void* h = libraryConnection(sim.port(), online);
     ASSERT_TRUE(bvtest::waitUntil([&] { return online.load(); }, 10000));
     BvNetParamUser user{};
     BvNetQueryParamParamEx q{};
