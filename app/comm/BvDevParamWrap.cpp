@@ -263,6 +263,9 @@ void BvDevParamWrap::setChStatus(const char *json)
                     }
                 }
                 m_chnStatus[i]->chnState = state;
+                // An ONVIF camera tells per channel whether it can move (the PTZ ability bit).
+                if (arr.at(i).toObject().value(QLatin1String("ptz")).toInt() == 1)
+                    m_chnStatus[i]->abilities |= 1u << 10;
             }
         }
     }

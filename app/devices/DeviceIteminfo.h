@@ -183,6 +183,9 @@ public:
     int m_nOemType = 0;
     int m_nConnectFlag = 2;  // 0 connected, 1 logged out, 2 not connected or failed
     int m_nLoginStatus = 0;
+    // Why the last login failed, as the device layer said it (an ONVIF camera's clock, a service
+    // it lacks ...); empty when it said nothing.
+    QString m_loginReason;
     int m_nMainStreamLimit = 0;
     bool m_bFirstLogin = false;
     bool m_bHasP2PID = false;

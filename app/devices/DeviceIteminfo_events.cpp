@@ -142,6 +142,8 @@ void DeviceIteminfo::onConnectStatus(const QByteArray &json)
 {
     const QJsonObject o = parseObject(json);
     const QString status = o.value(QStringLiteral("status")).toString();
+    if (codeOfStatus(status) >= 0)
+        m_loginReason = o.value(QStringLiteral("reason")).toString();
     const auto has = [&o](const char *k) {
         const QJsonValue v = o.value(QLatin1String(k));
         return !v.isUndefined() && !v.isNull();
@@ -225,7 +227,8 @@ void DeviceIteminfo::onConnectStatus(const QByteArray &json)
     // a login that never came up).
     const int lostText = lostLoginText(code);
     if (!isTreeMode() && m_bConnected && lostText)
-        shell.showFailure(s.loadString(lostText));
+        shell.showFailure(m_loginReason.isEmpty() ? s.loadString(lostText)
+                                                  : s.loadString(lostText) + QLatin1Char('\n') + m_loginReason);
 }
 
 void DeviceIteminfo::goOffline(int code, const QString &status)

@@ -419,7 +419,11 @@ void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin, int Lo
     }
     if (!m_lockTimer->isActive()) {
         const int id = deviceStatusText(status);
-        m_pLabDeviceTips->setText(id ? LoadStringFromID(id) : QString());
+        QString tip = id ? LoadStringFromID(id) : QString();
+        // The device layer's own words on why, when it has them (an ONVIF camera's clock ...).
+        if (dev && !dev->m_loginReason.isEmpty())
+            tip += (tip.isEmpty() ? QString() : QStringLiteral(": ")) + dev->m_loginReason;
+        m_pLabDeviceTips->setText(tip);
     }
 }
 

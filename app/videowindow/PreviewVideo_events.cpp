@@ -86,6 +86,10 @@ void PreviewVideo::handlePreviewStatus(const QString &status)
         // The stream broke; the device layer reopens it when it reconnects by itself.
         if (m_bPlaying && m_hPreview && m_nNotice == 0)
             setNotice(kNoticeConnecting);
+    } else if (status == QLatin1String("plain password refused")) {
+        // Said once; the failure that follows marks the window.
+        toast(9800);
+        logWithTime("The camera offers only Basic over plain RTSP: stream refused");
     } else if (status == QLatin1String("open stream failed")) {
         BvDevParamWrap *wrap = m_pDevice ? m_pDevice->paramWrap() : nullptr;
         if (m_pChannel && !(wrap && wrap->isSupportAutoConnect(quint64(m_nChannel)))) {

@@ -1,5 +1,6 @@
 // RTSP streams over libavformat: one reader thread per stream, joined at stop.
 #include "BvStream.h"
+#include "RtspRelay.h"
 
 #include "Common/HandleTable.h"
 
@@ -45,22 +46,6 @@ void redactingLog(void* avcl, int level, const char* fmt, va_list vl)
     av_log_format_line2(avcl, level, fmt, vl, line, sizeof line, &prefix);
     const std::string safe = bvstream::redactUri(line);
     std::fputs(safe.c_str(), stderr);
-}
-
-std::string percentEncode(const std::string& s)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 struct StreamCodec
@@ -231,6 +216,11 @@ public:
             m_thread.detach();  // the last owner let go inside a callback: the thread ends by itself
     }
     bool reconnect() const { return m_reconnect.load(); }
+    std::string refusal() const
+    {
+        std::lock_guard<std::mutex> lock(m_refusalMutex);
+        return m_refusal;
+    }
 
 private:
     static int interrupt(void* opaque)
@@ -239,6 +229,12 @@ private:
         if (self->m_stop.load())
             return 1;
         return nowMs() - self->m_lastData.load() > self->m_timeoutMs ? 1 : 0;
+    }
+
+    void setRefusal(const std::string& why)
+    {
+        std::lock_guard<std::mutex> lock(m_refusalMutex);
+        m_refusal = why;
     }
 
     void status(int code)
@@ -260,9 +256,15 @@ private:
             return;
         }
         url = m_url;
+        // libavformat answers a Basic challenge with the password in Base64, also over plain
+        // RTSP: it gets no credentials, and the relay answers Digest challenges for it.
+        std::unique_ptr<bvstream::RtspRelay> relay;
         if (!m_userName.empty()) {
-            // The credentials go only into the address libavformat opens, never into a log.
-            url.insert(7, percentEncode(m_userName) + ":" + percentEncode(m_password) + "@");
+            relay.reset(new bvstream::RtspRelay(m_userName, m_password));
+            if (!relay->start(m_url, url)) {
+                status(BvStreamOpenFailed);
+                return;
+            }
         }
         AVFormatContext* ic = avformat_alloc_context();
         if (!ic) {
@@ -282,6 +284,11 @@ private:
         std::fill(url.begin(), url.end(), '\0');
         if (rc < 0) {
             // avformat_open_input freed the context.
+            if (relay) {
+                setRefusal(relay->refusal());
+                if (relay->refusedBasic())
+                    status(BvStreamRefusedBasic);
+            }
             status(BvStreamOpenFailed);
             return;
         }
@@ -413,6 +420,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_reconnect{false};
     std::atomic<int64_t> m_lastData{0};
+    mutable std::mutex m_refusalMutex;
+    std::string m_refusal;
     std::thread m_thread;
 };
 
@@ -467,4 +476,14 @@ int bv_live555_getReconnect(void* handle)
         return 0;
     auto s = streams().get(Table::fromPointer(handle));
     return s && s->reconnect() ? 1 : 0;
+}
+
+int bv_live555_getRefusal(void* handle, char* out, int size)
+{
+    if (!handle || !out || size <= 0)
+        return 0;
+    auto s = streams().get(Table::fromPointer(handle));
+    const std::string why = s ? s->refusal() : std::string();
+    std::snprintf(out, size_t(size), "%s", why.c_str());
+    return why.empty() ? 0 : 1;
 }

@@ -34,6 +34,7 @@ enum {
     BvStreamOpened = 202,
     BvStreamOpenFailed = 203,  // also a stream address that is refused
     BvStreamLost = 204,        // an open stream ended; bv_live555_getReconnect then answers 1
+    BvStreamRefusedBasic = 210,  // the camera offers only Basic over plain RTSP: refused, then 203
 };
 
 typedef void (*bv_stream_status_callback)(int32_t code, void* user);
@@ -65,6 +66,9 @@ void* bv_start_live555_stream(const bv_live555_param* param);
 void bv_stop_live555_stream(void* handle);
 // 1 when the stream was lost and must be started again.
 int bv_live555_getReconnect(void* handle);
+// Why the camera's stream was refused before it opened ("the camera offers only Basic
+// authentication, ..."): 1 with the reason in `out`, 0 when none is known.
+int bv_live555_getRefusal(void* handle, char* out, int size);
 
 #ifdef __cplusplus
 }

@@ -140,9 +140,44 @@ typedef struct BvNetParamCameraSet
     uint8_t reserved4[82];
 } BvNetParamCameraSet;
 
+// 570 and 571: main and sub stream encoding. One offered resolution with its rate ranges.
+typedef struct BvNetResolutionRateRange
+{
+    uint8_t frameRateMin;
+    uint8_t frameRateMax;
+    uint8_t reserved0[2];
+    uint16_t width;
+    uint16_t height;
+    uint32_t bitrateRange;  // bit i: bit rate i of the encoder's table allowed
+} BvNetResolutionRateRange;
+
+typedef struct BvNetParamStreamEncoding
+{
+    uint32_t size;          // 132
+    uint8_t reserved0[4];
+    uint8_t bitRateMode;
+    uint8_t reserved1;
+    uint16_t customBitrate;  // kbit/s
+    uint8_t bitrateType;
+    uint8_t videoQuality;
+    uint8_t reserved2;
+    uint8_t num;            // resolutions offered, also above 8
+    uint8_t iFrameInterval;
+    uint8_t fps;
+    uint8_t resolutionIndex;
+    uint8_t reserved3;
+    BvNetResolutionRateRange resolutions[8];
+    uint8_t reserved4[3];
+    uint8_t profileLevel;   // bits 4-7 H.264 profiles offered, bits 0-3 the current one
+    uint8_t usedEncType;
+    uint8_t reserved5[11];
+} BvNetParamStreamEncoding;
+
 #pragma pack(pop)
 
 enum {
+    BvNetParamCodeMainStream = 570,
+    BvNetParamCodeSubStream = 571,
     BvNetParamCodeDeviceInfo = 502,
     BvNetParamCodeUser = 505,
     BvNetParamCodeColor = 508,
@@ -156,6 +191,14 @@ enum {
     BvNetParamCodeFirmwareStart = 331,
 };
 
+static_assert(sizeof(BvNetResolutionRateRange) == 12, "resolution entry size");
+static_assert(sizeof(BvNetParamStreamEncoding) == 132, "stream encoding size");
+static_assert(offsetof(BvNetParamStreamEncoding, customBitrate) == 10, "bit rate offset");
+static_assert(offsetof(BvNetParamStreamEncoding, num) == 15, "resolution count offset");
+static_assert(offsetof(BvNetParamStreamEncoding, resolutionIndex) == 18, "resolution index offset");
+static_assert(offsetof(BvNetParamStreamEncoding, resolutions) == 20, "resolutions offset");
+static_assert(offsetof(BvNetParamStreamEncoding, profileLevel) == 119, "profile level offset");
+static_assert(offsetof(BvNetParamStreamEncoding, usedEncType) == 120, "encoder type offset");
 static_assert(sizeof(BvNetParamDeviceInfo) == 620, "device information size");
 static_assert(offsetof(BvNetParamDeviceInfo, macAddr) == 81, "MAC offset");
 static_assert(offsetof(BvNetParamDeviceInfo, softwareVer) == 117, "software version offset");

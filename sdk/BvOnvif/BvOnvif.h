@@ -73,6 +73,10 @@ enum {
 };
 
 enum { BvOnvifDevInfoSize = 1232, BvOnvifDevInfoChannelByte = 166 };
+// Date and time (524): the record's zone text holds 15 characters, so the camera's whole zone
+// text (daylight-saving rules included) travels as one item of this size, NUL-terminated: a
+// query fills it when given room for one item, a write sends it in place of the record's.
+enum { BvOnvifZoneTextSize = 64 };
 
 int BvOnvifInit(void);
 void BvOnvifRelease(void);
@@ -90,6 +94,11 @@ void BvOnvifConnectionStop(void** handle);
 int BvOnvifStartPreview(void* handle, const BvNetPreviewParam* param);
 void BvOnvifStopPreview(void* handle, int index);
 int BvOnvifReconnect(void);
+// Why the connection's last login pass failed: 1 with the reason in `out` (the camera's clock,
+// a refused login, a service missing, an answer that could not be read, a time-out), 0 when
+// none. The same text comes as {"reason": ...} on the message callback, with the code 2 or 104
+// that it explains, just before that status.
+int BvOnvifGetLastError(void* handle, char* out, int size);
 int BvOnvifGetPresets(void* handle, NVC_PTZ_Preset_s* presets, int count);
 int BvOnvifPTZControl(void* handle, unsigned command, const PTZControlReq* request);
 int BvOnvifQueryParam(void* handle, const BvNetQueryParamParam* param);

@@ -127,6 +127,16 @@ void BvOnvifStopPreview(void* handle, int index)
 }
 int BvOnvifReconnect(void) { return 0; }
 
+int BvOnvifGetLastError(void* handle, char* out, int size)
+{
+    auto s = session(handle);
+    if (!s || !out || size <= 0)
+        return 0;
+    const std::string why = s->lastFailure();
+    std::snprintf(out, size_t(size), "%s", why.c_str());
+    return why.empty() ? 0 : 1;
+}
+
 int BvOnvifGetPresets(void* handle, NVC_PTZ_Preset_s*, int) { return session(handle) ? 1 : 0; }
 int BvOnvifPTZControl(void* handle, unsigned command, const PTZControlReq* request)
 {

@@ -138,6 +138,8 @@ std::vector<MediaProfile> readProfiles(const XmlNode& body)
         }
         if (const XmlNode* va = cfg->child(cfg == p ? "VideoAnalyticsConfiguration" : "Analytics"))
             m.analyticsToken = va->attr("token");
+        if (const XmlNode* ptz = cfg->child(cfg == p ? "PTZConfiguration" : "PTZ"))
+            m.ptzToken = ptz->attr("token", "-");
         if (ve) {
             m.encoderToken = ve->attr("token");
             m.encoding = textAt(*ve, "Encoding");
@@ -364,6 +366,29 @@ bool readProbeMatch(const char* data, size_t size, const std::string& messageId,
         setText(out.record.dns1, scopeValue(scopes, "netdns"));
     }
     return true;
+}
+
+std::string readPresetToken(const XmlNode& body)
+{
+    const XmlNode* t = body.child("PresetToken");
+    const std::string v = t ? t->value() : std::string();
+    return v.size() <= 64 ? v : std::string();
+}
+
+std::vector<PresetEntry> readPresets(const XmlNode& body)
+{
+    std::vector<PresetEntry> out;
+    for (const XmlNode* p : body.childrenNamed("Preset")) {
+        if (out.size() >= 256)
+            break;
+        PresetEntry e;
+        e.token = p->attr("token");
+        const XmlNode* name = p->child("Name");
+        e.name = name ? name->value() : std::string();
+        if (!e.token.empty() && e.token.size() <= 64 && e.name.size() <= 64)
+            out.push_back(std::move(e));
+    }
+    return out;
 }
 
 }  // namespace bvonvif

@@ -41,6 +41,7 @@ struct MediaProfile
     int width = 0, height = 0;
     std::string audioEncoderToken;
     std::string analyticsToken;  // the video analytics configuration
+    std::string ptzToken;        // the PTZ configuration: the profile's source can move
     bool hasMetadata = false;
 };
 
@@ -57,6 +58,14 @@ void readServices(const XmlNode& body, Services& out);
 std::vector<MediaProfile> readProfiles(const XmlNode& body);  // Media and Media2 alike
 std::string readStreamUri(const XmlNode& body);              // MediaUri/Uri or Uri
 ClockInfo readClockInfo(const XmlNode& body);
+// The token of SetPresetResponse ("" when the camera named none).
+std::string readPresetToken(const XmlNode& body);
+// GetPresetsResponse: each preset's token and name, in order, at most 256.
+struct PresetEntry
+{
+    std::string token, name;
+};
+std::vector<PresetEntry> readPresets(const XmlNode& body);
 
 // The channels of a camera: its video sources, in the order profiles first name them, each
 // with up to three profile positions (main, sub, mobile) whose stream address is known. When

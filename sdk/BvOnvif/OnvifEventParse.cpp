@@ -19,7 +19,6 @@ const char kTopics[] = "http://www.onvif.org/ver10/topics";
 
 namespace {
 
-const char kXmlns[] = "http://www.w3.org/2000/xmlns/";
 
 struct TopicRow
 {
@@ -44,7 +43,6 @@ const TopicRow kTopicTable[] = {
 const char* const kSourceItems[] = {"VideoSourceConfigurationToken", "VideoSourceToken", "InputToken", "Source",
                                     "VideoSource", "Input"};
 
-using Scope = std::vector<std::pair<std::string, std::string>>;  // prefix, URI (innermost last)
 
 std::string eventTrim(const std::string& s)
 {
@@ -56,17 +54,9 @@ std::string eventTrim(const std::string& s)
     return s.substr(b, e - b);
 }
 
-const std::string* lookup(const Scope& scope, const std::string& prefix)
-{
-    for (auto it = scope.rbegin(); it != scope.rend(); ++it)
-        if (it->first == prefix)
-            return &it->second;
-    return nullptr;
-}
-
 // "tns1:RuleEngine/CellMotionDetector/Motion": the root step's namespace must be the ONVIF
 // topic set; the path is the steps' local names.
-bool topicPath(const std::string& text, const Scope& scope, std::string& path)
+bool topicPath(const std::string& text, const XmlNode& topic, std::string& path)
 {
     const std::string t = eventTrim(text);
     if (t.empty() || t.size() > 512)
@@ -85,7 +75,7 @@ bool topicPath(const std::string& text, const Scope& scope, std::string& path)
         if (local.empty())
             return false;
         if (first) {
-            const std::string* uri = lookup(scope, prefix);
+            const std::string* uri = topic.namespaceOf(prefix);
             if (!uri || *uri != ns::kTopics)
                 return false;
             first = false;
@@ -98,15 +88,6 @@ bool topicPath(const std::string& text, const Scope& scope, std::string& path)
             break;
     }
     return !first;
-}
-
-void pushScope(const XmlNode& n, Scope& scope)
-{
-    for (const XmlAttr& a : n.attrs) {
-        if (a.ns() != kXmlns)
-            continue;
-        scope.emplace_back(a.prefix().empty() ? std::string() : a.name, a.value);
-    }
 }
 
 std::string itemValue(const XmlNode* holder, const char* name, bool* found = nullptr)
@@ -124,17 +105,15 @@ std::string itemValue(const XmlNode* holder, const char* name, bool* found = nul
     return std::string();
 }
 
-void readOne(const XmlNode& note, const Scope& scope, std::vector<EventNote>& out)
+void readOne(const XmlNode& note, std::vector<EventNote>& out)
 {
     const XmlNode* topic = note.child("Topic");
     const XmlNode* wrapper = note.child("Message");
     const XmlNode* msg = wrapper ? wrapper->child("Message") : nullptr;
     if (!topic || !msg)
         return;
-    Scope local = scope;
-    pushScope(*topic, local);
     std::string path;
-    if (!topicPath(topic->text, local, path))
+    if (!topicPath(topic->text, *topic, path))
         return;
     const TopicRow* row = nullptr;
     for (const TopicRow& r : kTopicTable)
@@ -173,17 +152,14 @@ void readOne(const XmlNode& note, const Scope& scope, std::vector<EventNote>& ou
     out.push_back(std::move(e));
 }
 
-void walk(const XmlNode& n, Scope& scope, std::vector<EventNote>& out, int depth)
+void walk(const XmlNode& n, std::vector<EventNote>& out, int depth)
 {
-    const size_t mark = scope.size();
-    pushScope(n, scope);
     if (n.name == "NotificationMessage" && n.ns() == ns::kWsnt) {
-        readOne(n, scope, out);
+        readOne(n, out);
     } else if (depth < 64) {
         for (const auto& c : n.children)
-            walk(*c, scope, out, depth + 1);
+            walk(*c, out, depth + 1);
     }
-    scope.resize(mark);
 }
 
 bool digitsIn(const std::string& t, size_t& i, int lo, int hi)
@@ -308,8 +284,7 @@ std::string posixToEastZone(const std::string& posixZone) { return eastZone(posi
 std::vector<EventNote> readNotifications(const XmlNode& root)
 {
     std::vector<EventNote> out;
-    Scope scope;
-    walk(root, scope, out, 0);
+    walk(root, out, 0);
     return out;
 }
 

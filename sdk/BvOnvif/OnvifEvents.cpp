@@ -266,6 +266,21 @@ void OnvifEvents::stop()
         m_thread.join();
 }
 
+void PullPacer::answered(long long sentMs, long long answeredMs, long long timeoutMs, size_t events)
+{
+    m_failures = 0;
+    // A little early still counts as held: the camera's clock and ours differ.
+    const bool held = answeredMs - sentMs >= timeoutMs - timeoutMs / 10;
+    m_next = events > 0 || held ? answeredMs : std::max(answeredMs, sentMs + kEmptyGapMs);
+}
+
+void PullPacer::failed(long long nowMs)
+{
+    ++m_failures;
+    const int shift = std::min(m_failures - 1, 5);
+    m_next = nowMs + std::min(kEmptyGapMs << shift, kMaxBackoffMs);
+}
+
 bool OnvifEvents::pause(int ms)
 {
     for (int waited = 0; waited < ms && !m_stop.load(); waited += 10)
@@ -382,7 +397,10 @@ void OnvifEvents::handle(const std::vector<EventNote>& notes)
 void OnvifEvents::runPull(SoapClient& soap)
 {
     soap.timeouts.receiveMs = (kPullTimeoutSeconds + 10) * 1000;
-    int failures = 0;  // pulls refused in a row
+    PullPacer pacer;
+    const auto nowMs = [] {
+        return (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+    };
     while (!m_stop.load()) {
         if (m_subscription.empty()) {
             if (!subscribePull(soap)) {
@@ -404,24 +422,30 @@ void OnvifEvents::runPull(SoapClient& soap)
         const long long waitMs = std::max<long long>(
             1000, std::min<long long>({kPullTimeoutSeconds * 1000LL, (long long)msToNextRepeat(), toRenew}));
         SoapAnswer a;
+        const long long timeoutS = (waitMs + 999) / 1000;
         const std::string body = eventOp(ns::kEvents, "PullMessages",
-                                    "<Timeout>PT" + std::to_string((waitMs + 999) / 1000) +
+                                    "<Timeout>PT" + std::to_string(timeoutS) +
                                         "S</Timeout><MessageLimit>20</MessageLimit>");
+        const long long sent = nowMs();
         const SoapResult r = soap.call(m_subscription, body, true, a);
         if (m_stop.load())
             return;
         if (r != SoapResult::Ok || !a.body) {
-            // The camera dropped the subscription or went away: a new one, then its current states.
-            // A camera that keeps refusing its fresh subscription is asked again only after a pause.
+            // The camera dropped the subscription or went away: a new one, then its current states,
+            // after a pause that grows while it keeps failing.
             m_subscription.clear();
             repeatActive();
-            if ((r == SoapResult::Transport || ++failures >= 2) && !pause(kRetryMs))
+            pacer.failed(nowMs());
+            if (!pause(int(std::max<long long>(0, pacer.nextAtMs() - nowMs()))))
                 return;
             continue;
         }
-        failures = 0;
-        handle(readNotifications(*a.body));
+        const std::vector<EventNote> notes = readNotifications(*a.body);
+        pacer.answered(sent, nowMs(), timeoutS * 1000, notes.size());
+        handle(notes);
         repeatActive();
+        if (pacer.nextAtMs() > nowMs() && !pause(int(pacer.nextAtMs() - nowMs())))
+            return;
     }
 }
 

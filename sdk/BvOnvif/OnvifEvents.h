@@ -1,5 +1,5 @@
 #pragma once
-// A camera's events on a thread of its own. With a pull point: PullMessages back to back
+// A camera's events on a thread of its own. With a pull point: PullMessages paced by PullPacer
 // (Timeout PT10S, at most 20 messages), Renew at half the term, and on any failure a new
 // subscription followed by SetSynchronizationPoint, so that a state whose end was lost ends.
 // Without one: a WS-BaseNotification subscription whose consumer is a small listener on the
@@ -38,6 +38,29 @@ struct EventTarget
 // Test seams: the repeat interval of an active state (20 s) and the subscription term (60 s).
 void setEventRepeatMs(int ms);
 void setEventTermSeconds(int seconds);
+
+// When the next PullMessages may go, on the caller's clock (milliseconds). A camera that holds
+// the pull for its Timeout, or answers with events, is asked again at once; one that answers
+// sooner with nothing readable (empty, or only broken messages) not before a second after the
+// last pull went; a failed pull (fault, time-out, unreadable answer) after a pause that doubles
+// with each failure in a row, from 1 s up to 30 s.
+class PullPacer
+{
+public:
+    static constexpr long long kEmptyGapMs = 1000;
+    static constexpr long long kMaxBackoffMs = 30000;
+    // The pull sent at `sentMs` asking the camera to wait up to `timeoutMs` was answered at
+    // `answeredMs` with `events` readable events.
+    void answered(long long sentMs, long long answeredMs, long long timeoutMs, size_t events);
+    // The pull failed at `nowMs`.
+    void failed(long long nowMs);
+    long long nextAtMs() const { return m_next; }
+    int failures() const { return m_failures; }
+
+private:
+    long long m_next = 0;
+    int m_failures = 0;
+};
 
 // One pushed-notification listener: bound to one local address, answering one camera.
 class PushListener

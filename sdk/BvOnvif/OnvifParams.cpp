@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -74,6 +75,16 @@ public:
         if (m_soap.call(path, body, true, a) != SoapResult::Ok)
             return nullptr;
         return a.body;
+    }
+    // A call the camera may not support: one that answers it with a fault leaves `out` null and
+    // the page's fields empty. False only when the camera did not answer it at all.
+    bool optional(const std::string& path, const std::string& body, const XmlNode*& out)
+    {
+        m_answers.emplace_back(new SoapAnswer);
+        SoapAnswer& a = *m_answers.back();
+        const SoapResult r = m_soap.call(path, body, true, a);
+        out = r == SoapResult::Ok ? a.body : nullptr;
+        return r == SoapResult::Ok || r == SoapResult::Fault;
     }
 
 private:
@@ -170,18 +181,20 @@ int networkQuery(const ParamTarget& t, Caller& c, BvNetQueryParamParamEx& p)
             maskOfPrefix(prefix, r.netMask);
         }
     }
-    const XmlNode* dns = c.call(t.devicePath, paramOp(kTds, "GetDNS"));
-    if (!dns) {
+    const XmlNode* dns = nullptr;
+    if (!c.optional(t.devicePath, paramOp(kTds, "GetDNS"), dns)) {
         std::fprintf(stderr, "onvif: GetDNS failed\n");
         return 0;
     }
-    addressBytes(pText(dns, "DNSInformation/DNSManual/IPv4Address"), r.dns1);
-    const XmlNode* gw = c.call(t.devicePath, paramOp(kTds, "GetNetworkDefaultGateway"));
-    if (!gw) {
+    if (dns)
+        addressBytes(pText(dns, "DNSInformation/DNSManual/IPv4Address"), r.dns1);
+    const XmlNode* gw = nullptr;
+    if (!c.optional(t.devicePath, paramOp(kTds, "GetNetworkDefaultGateway"), gw)) {
         std::fprintf(stderr, "onvif: GetNetworkDefaultGateway failed\n");
         return 0;
     }
-    addressBytes(pText(gw, "NetworkGateway/IPv4Address"), r.gateway);
+    if (gw)
+        addressBytes(pText(gw, "NetworkGateway/IPv4Address"), r.gateway);
     const Protocols pr = readProtocols(c.call(t.devicePath, paramOp(kTds, "GetNetworkProtocols")));
     r.webPort = uint32_t(std::max(0, pr.http));
     r.port = uint32_t(std::max(0, pr.rtsp));
@@ -298,6 +311,9 @@ int dateTimeQuery(const ParamTarget& t, Caller& c, BvNetQueryParamParamEx& p)
         return 0;
     if (const XmlNode* s = a->child("SystemDateAndTime")) {
         copyText(r.timeZone, sizeof r.timeZone, pText(s, "TimeZone/TZ"));
+        // The record holds 15 characters of the zone; its rules go whole into the item.
+        if (p.itemBuffer && p.itemSize >= BvOnvifZoneTextSize && p.itemCapacity >= 1)
+            copyText(static_cast<char*>(p.itemBuffer), BvOnvifZoneTextSize, pText(s, "TimeZone/TZ"));
         r.dateTimeType = pText(s, "DateTimeType") == "NTP" ? 1 : 0;
         r.daylightSavings = pTrue(s, "DaylightSavings") ? 1 : 0;
         const std::string zone = fieldText(r.timeZone, sizeof r.timeZone);
@@ -350,7 +366,7 @@ int dateTimeQuery(const ParamTarget& t, Caller& c, BvNetQueryParamParamEx& p)
     return 1;
 }
 
-int dateTimeWrite(const ParamTarget& t, Caller& c, const BvNetParamDateTime& r)
+int dateTimeWrite(const ParamTarget& t, Caller& c, const BvNetParamDateTime& r, const char* wholeZone)
 {
     std::string inner = std::string("<DateTimeType>") + (r.dateTimeType ? "NTP" : "Manual") +
                         "</DateTimeType><DaylightSavings>" + (r.daylightSavings ? "true" : "false") +
@@ -376,7 +392,8 @@ int dateTimeWrite(const ParamTarget& t, Caller& c, const BvNetParamDateTime& r)
         } else if (r.syncTime == 0) {
             // The record's text is the camera's own, as the query gave it: sent unchanged, and the
             // record's local time read in it.
-            tz = fieldText(r.timeZone, sizeof r.timeZone);
+            tz = wholeZone && wholeZone[0] ? fieldText(wholeZone, BvOnvifZoneTextSize)
+                                           : fieldText(r.timeZone, sizeof r.timeZone);
             const std::string east = posixToEastZone(tz);
             if (east.empty() ||
                 !localToUtc(east, r.year & 0xffff, r.month, r.day, r.hour, r.minute, r.second, utc))
@@ -456,11 +473,11 @@ int osdQuery(const ParamTarget& t, Caller& c, const BvNetQueryParamParam& p)
     const std::string token = "<ConfigurationToken>" + xmlEscape(t.sourceConfigToken) + "</ConfigurationToken>";
     BvNetParamLiveOsd r{};
     r.size = sizeof r;
-    const XmlNode* opts = c.call(path, paramOp(nsUri.c_str(), "GetOSDOptions", token));
-    if (!opts)
+    const XmlNode* opts = nullptr;
+    if (!c.optional(path, paramOp(nsUri.c_str(), "GetOSDOptions", token), opts))
         return 0;
     size_t slot = 0;
-    if (const XmlNode* text = opts->path("OSDOptions/TextOption"))
+    if (const XmlNode* text = opts ? opts->path("OSDOptions/TextOption") : nullptr)
         for (const XmlNode* f : text->childrenNamed("DateFormat"))
             if (slot < 20)
                 copyText(r.dateFormats[slot++], 64, f->value());
@@ -985,6 +1002,178 @@ int motionWrite(const ParamTarget& t, Caller& c, const std::atomic<bool>* cancel
 
 }  // namespace
 
+// ---- 570 and 571
+
+const int kStreamBitrates[30] = {32,   48,   64,   80,   96,   128,  160,  192,  224,  256,
+                                 320,  384,  448,  512,  640,  768,  896,  1024, 1280, 1536,
+                                 1792, 2048, 4096, 5120, 6144, 8192, 10240, 12288, 3072, 16384};
+
+namespace {
+
+const char* const kH264Profiles[] = {"Baseline", "Main", "Extended", "High"};
+
+int bitrateIndex(int kbits)
+{
+    for (int i = 0; i < 30; ++i)
+        if (kStreamBitrates[i] == kbits)
+            return i;
+    return 0;
+}
+
+int h264ProfileIndex(const std::string& name)
+{
+    for (int i = 0; i < 4; ++i)
+        if (name == kH264Profiles[i])
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+void readStreamEncoding(const XmlNode* options, const XmlNode* encoder, BvNetParamStreamEncoding& r)
+{
+    r = BvNetParamStreamEncoding{};
+    r.size = sizeof r;
+    int count = 0;
+    const XmlNode* h264 = options ? options->child("H264") : nullptr;
+    if (h264) {
+        const std::vector<const XmlNode*> sizes = h264->childrenNamed("ResolutionsAvailable");
+        count = int(std::min<size_t>(sizes.size(), 255));
+        const XmlNode* fps = h264->child("FrameRateRange");
+        const XmlNode* rates = options->path("Extension/H264/BitrateRange");
+        uint32_t bits = 0;
+        if (rates) {
+            const int j = bitrateIndex(pInt(rates, "Min")), k = bitrateIndex(pInt(rates, "Max"));
+            for (int i = j; i <= k && j <= k; ++i)
+                bits |= 1u << i;
+        }
+        for (int i = 0; i < std::min(count, 8); ++i) {
+            BvNetResolutionRateRange& e = r.resolutions[i];
+            e.width = uint16_t(pInt(sizes[size_t(i)], "Width"));
+            e.height = uint16_t(pInt(sizes[size_t(i)], "Height"));
+            if (fps) {
+                e.frameRateMin = uint8_t(pInt(fps, "Min"));
+                e.frameRateMax = uint8_t(pInt(fps, "Max"));
+            }
+            e.bitrateRange = bits;
+        }
+        for (const XmlNode* p : h264->childrenNamed("H264ProfilesSupported")) {
+            const int k = h264ProfileIndex(p->value());
+            if (k >= 0)
+                r.profileLevel = uint8_t(r.profileLevel | (1u << (k + 4)));
+        }
+    }
+    if (!encoder)
+        return;
+    r.bitRateMode = 1;
+    r.bitrateType = 1;
+    r.usedEncType = 1;
+    r.num = uint8_t(count);
+    r.videoQuality = uint8_t(std::max(0.0, std::min(255.0, std::atof(pText(encoder, "Quality").c_str()))));
+    if (const XmlNode* rc = encoder->child("RateControl")) {
+        r.fps = uint8_t(pInt(rc, "FrameRateLimit"));
+        r.customBitrate = uint16_t(pInt(rc, "BitrateLimit"));
+    }
+    if (const XmlNode* h = encoder->child("H264")) {
+        r.iFrameInterval = uint8_t(pInt(h, "GovLength"));
+        const int k = h264ProfileIndex(pText(h, "H264Profile"));
+        if (k >= 0)
+            r.profileLevel = uint8_t(r.profileLevel | k);
+    }
+    if (encoder->child("Resolution")) {
+        const int w = pInt(encoder, "Resolution/Width"), h = pInt(encoder, "Resolution/Height");
+        for (int i = 0; i < std::min(count, 8); ++i)
+            if (r.resolutions[i].width == w && r.resolutions[i].height == h) {
+                r.resolutionIndex = uint8_t(i);
+                break;
+            }
+    }
+}
+
+bool applyStreamEncoding(XmlNode& cfg, const BvNetParamStreamEncoding& r, bool main)
+{
+    if (r.resolutionIndex >= 8 || (r.num && r.resolutionIndex >= r.num))
+        return false;
+    const BvNetResolutionRateRange& e = r.resolutions[r.resolutionIndex];
+    if (!e.width || !e.height)
+        return false;
+    static const std::vector<const char*> order = {"Name",       "UseCount", "Encoding", "Resolution",
+                                                   "Quality",    "RateControl", "MPEG4", "H264",
+                                                   "Multicast", "SessionTimeout"};
+    if (main)
+        childMade(cfg, "Encoding", order)->text = "H264";
+    XmlNode* res = childMade(cfg, "Resolution", order);
+    childMade(*res, "Width", {"Width", "Height"})->text = std::to_string(e.width);
+    childMade(*res, "Height", {"Width", "Height"})->text = std::to_string(e.height);
+    childMade(cfg, "Quality", order)->text = std::to_string(r.videoQuality);
+    static const std::vector<const char*> rateOrder = {"FrameRateLimit", "EncodingInterval", "BitrateLimit"};
+    XmlNode* rc = childMade(cfg, "RateControl", order);
+    childMade(*rc, "FrameRateLimit", rateOrder)->text = std::to_string(r.fps);
+    childMade(*rc, "BitrateLimit", rateOrder)->text = std::to_string(r.customBitrate);
+    if (main) {
+        XmlNode* h = childMade(cfg, "H264", order);
+        childMade(*h, "GovLength", {"GovLength", "H264Profile"})->text = std::to_string(r.iFrameInterval);
+        childMade(*h, "H264Profile", {"GovLength", "H264Profile"})->text = kH264Profiles[r.profileLevel & 3];
+    }
+    return true;
+}
+
+namespace {
+
+int streamQuery(const ParamTarget& t, const BvNetQueryParamParam& p, const std::atomic<bool>* cancel, int which)
+{
+    if (t.mediaPath.empty() || (which == 1 && t.media2) || t.streamProfiles[which].empty())
+        return 0;
+    Caller c(t, cancel);
+    const XmlNode* opts =
+        c.call(t.mediaPath, paramOp(ns::kMedia, "GetVideoEncoderConfigurationOptions",
+                                    "<ConfigurationToken>" + xmlEscape(t.streamEncoders[which]) +
+                                        "</ConfigurationToken><ProfileToken>" + xmlEscape(t.streamProfiles[which]) +
+                                        "</ProfileToken>"));
+    if (!opts)
+        return 0;
+    const XmlNode* profiles = c.call(t.mediaPath, paramOp(ns::kMedia, "GetProfiles"));
+    const std::vector<const XmlNode*> list =
+        profiles ? profiles->childrenNamed("Profiles") : std::vector<const XmlNode*>();
+    if (list.size() <= size_t(which))
+        return 0;
+    BvNetParamStreamEncoding r{};
+    readStreamEncoding(opts->child("Options"), list[size_t(which)]->child("VideoEncoderConfiguration"), r);
+    if (p.itemCallback)
+        p.itemCallback(&r, p.userData);
+    return 1;
+}
+
+int streamWrite(const ParamTarget& t, Caller& c, const BvNetParamStreamEncoding& r, int which)
+{
+    if (t.mediaPath.empty() || t.streamEncoders[which].empty())
+        return 0;
+    SoapAnswer a;
+    SoapClient soap(t.host, t.port, t.user, t.password);
+    soap.setClock(t.clock);
+    if (soap.call(t.mediaPath,
+                  paramOp(ns::kMedia, "GetVideoEncoderConfiguration",
+                          "<ConfigurationToken>" + xmlEscape(t.streamEncoders[which]) + "</ConfigurationToken>"),
+                  true, a) != SoapResult::Ok ||
+        !a.body)
+        return 0;
+    XmlNode* cfg = const_cast<XmlNode*>(a.body->child("Configuration"));
+    std::string configuration;
+    if (cfg) {
+        if (!applyStreamEncoding(*cfg, r, which == 0))
+            return 0;  // a resolution the record does not hold: nothing is sent
+        configuration = sendBack(*a.doc.root, *cfg, "Configuration");
+    } else if (which == 0) {
+        return 0;
+    }
+    return c.call(t.mediaPath, paramOp(ns::kMedia, "SetVideoEncoderConfiguration",
+                                      configuration + "<ForcePersistence>true</ForcePersistence>"))
+               ? 1
+               : 0;
+}
+
+}  // namespace
+
 std::vector<uint8_t> packBits(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> out;
@@ -1232,6 +1421,8 @@ int queryParam(const ParamTarget& t, const BvNetQueryParamParam& p, const std::a
     case BvNetParamCodeFirmwareStart: return firmwareStart(t, c, p);
     case BvNetParamCodeCameraSet: return cameraSetQuery(t, cancel, p);
     case BvNetParamCodeColor: return colourQuery(t, c, cancel, p);
+    case BvNetParamCodeMainStream: return streamQuery(t, p, cancel, 0);
+    case BvNetParamCodeSubStream: return streamQuery(t, p, cancel, 1);
     default: return 0;
     }
 }
@@ -1255,7 +1446,9 @@ int setParam(const ParamTarget& t, const BvNetSetParamParam& p, const std::atomi
     case BvNetParamCodeNetwork:
         return p.head ? networkWrite(t, c, *static_cast<const BvNetParamNetwork*>(p.head)) : 0;
     case BvNetParamCodeDateTime:
-        return p.head ? dateTimeWrite(t, c, *static_cast<const BvNetParamDateTime*>(p.head)) : 0;
+        return p.head ? dateTimeWrite(t, c, *static_cast<const BvNetParamDateTime*>(p.head),
+                                      p.items && p.itemCount == 1 ? static_cast<const char*>(p.items) : nullptr)
+                      : 0;
     case BvNetParamCodeLiveOsd:
         return p.items ? osdWrite(t, c, *static_cast<const BvNetParamLiveOsd*>(p.items)) : 0;
     case BvNetParamCodeUser: return userWrite(t, c, p);
@@ -1265,6 +1458,11 @@ int setParam(const ParamTarget& t, const BvNetSetParamParam& p, const std::atomi
         return p.items ? colourWrite(t, c, cancel, *static_cast<const BvNetParamColor*>(p.items)) : 0;
     case BvNetParamCodeMotion:
         return p.items ? motionWrite(t, c, cancel, *static_cast<const BvNetParamMotion*>(p.items)) : 0;
+    case BvNetParamCodeMainStream:
+    case BvNetParamCodeSubStream:
+        return p.items ? streamWrite(t, c, *static_cast<const BvNetParamStreamEncoding*>(p.items),
+                                     p.code == BvNetParamCodeMainStream ? 0 : 1)
+                       : 0;
     case BvNetParamCodeReboot: return c.call(t.devicePath, paramOp(kTds, "SystemReboot")) ? 1 : 0;
     case BvNetParamCodeFactoryDefault:
         return c.call(t.devicePath, paramOp(kTds, "SetSystemFactoryDefault", "<FactoryDefault>Soft</FactoryDefault>")) ? 1

@@ -25,6 +25,9 @@ struct ParamTarget
     std::string sourceToken;
     std::string analyticsToken;
     std::string imagingPath, analyticsPath;
+    // The first and second profile the camera lists and their video encoder configurations
+    // (main and sub stream encoding).
+    std::string streamProfiles[2], streamEncoders[2];
 };
 
 int queryParam(const ParamTarget& t, const BvNetQueryParamParam& p, const std::atomic<bool>* cancel);
@@ -32,6 +35,15 @@ int queryParamEx(const ParamTarget& t, BvNetQueryParamParamEx& p, const std::ato
 int setParam(const ParamTarget& t, const BvNetSetParamParam& p, const std::atomic<bool>* cancel);
 
 // Pure parts, for the tables of the tests.
+// The encoder's bit rates (kbit/s) by the index of a record's BitrateRange bit.
+extern const int kStreamBitrates[30];
+// The resolutions, frame-rate and bit-rate ranges of GetVideoEncoderConfigurationOptions and the
+// current values of the profile's VideoEncoderConfiguration (null: none) in a record.
+void readStreamEncoding(const XmlNode* options, const XmlNode* encoder, BvNetParamStreamEncoding& r);
+// The encoder configuration of a GetVideoEncoderConfiguration answer changed as the record says:
+// the main stream sets encoding, quality, resolution, rates, GOP and profile; the sub stream
+// resolution, quality and rates only. False when the record's resolution index is no entry.
+bool applyStreamEncoding(XmlNode& configuration, const BvNetParamStreamEncoding& r, bool main);
 // "192.168.1.10" as four bytes; false unless it is four decimal numbers 0-255.
 bool addressBytes(const std::string& text, uint8_t out[4]);
 std::string addressText(const uint8_t in[4]);

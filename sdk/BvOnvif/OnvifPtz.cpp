@@ -52,24 +52,28 @@ std::string stop(const std::string& profile)
     return op(kPtz, "Stop", profileTag(profile) + "<PanTilt>true</PanTilt><Zoom>true</Zoom>");
 }
 
-std::string setPreset(const std::string& profile, unsigned number)
+std::string setPreset(const std::string& profile, unsigned number, const std::string& token)
 {
-    return op(kPtz, "SetPreset", profileTag(profile) + "<PresetName>" + std::to_string(number) + "</PresetName>");
+    return op(kPtz, "SetPreset",
+              profileTag(profile) + "<PresetName>" + std::to_string(number) + "</PresetName>" +
+                  (token.empty() ? std::string() : "<PresetToken>" + xmlEscape(token) + "</PresetToken>"));
 }
 
-std::string gotoPreset(const std::string& profile, unsigned number)
+std::string gotoPreset(const std::string& profile, const std::string& token)
 {
     const std::string tt = ns::kSchema;
     return op(kPtz, "GotoPreset",
-              profileTag(profile) + "<PresetToken>" + std::to_string(number) + "</PresetToken><Speed><PanTilt xmlns=\"" +
-                  tt + "\" x=\"0\" y=\"0\" space=\"" + kPanTiltVelocityGeneric + "\"/><Zoom xmlns=\"" + tt +
+              profileTag(profile) + "<PresetToken>" + xmlEscape(token) + "</PresetToken><Speed><PanTilt xmlns=\"" + tt +
+                  "\" x=\"0\" y=\"0\" space=\"" + kPanTiltVelocityGeneric + "\"/><Zoom xmlns=\"" + tt +
                   "\" x=\"0\" space=\"" + kZoomVelocityMm + "\"/></Speed>");
 }
 
-std::string removePreset(const std::string& profile, unsigned number)
+std::string removePreset(const std::string& profile, const std::string& token)
 {
-    return op(kPtz, "RemovePreset", profileTag(profile) + "<PresetToken>" + std::to_string(number) + "</PresetToken>");
+    return op(kPtz, "RemovePreset", profileTag(profile) + "<PresetToken>" + xmlEscape(token) + "</PresetToken>");
 }
+
+std::string getPresets(const std::string& profile) { return op(kPtz, "GetPresets", profileTag(profile)); }
 
 std::string getPresetTours(const std::string& profile) { return op(kPtz, "GetPresetTours", profileTag(profile)); }
 
@@ -108,9 +112,27 @@ std::string firstTourToken(const XmlNode& body)
     return std::string();
 }
 
+// The token of our preset `number`: the one the camera returned when we set it, else that of the
+// camera's preset named with the number (set by us before this session); "" when there is none.
+std::string presetToken(SoapClient& soap, const PtzTarget& t, unsigned number, PresetTokens& presets)
+{
+    const auto known = presets.find(number);
+    if (known != presets.end())
+        return known->second;
+    SoapAnswer a;
+    if (soap.call(t.ptzPath, ptzbody::getPresets(t.profileToken), true, a) != SoapResult::Ok || !a.body)
+        return std::string();
+    const std::string name = std::to_string(number);
+    for (const PresetEntry& e : readPresets(*a.body))
+        if (e.name == name)
+            return presets[number] = e.token;
+    return std::string();
+}
+
 }  // namespace
 
-bool runPtzCommand(SoapClient& soap, const PtzTarget& t, unsigned command, unsigned value, unsigned speed)
+bool runPtzCommand(SoapClient& soap, const PtzTarget& t, unsigned command, unsigned value, unsigned speed,
+                   PresetTokens& presets)
 {
     const float s = float(speed) / 100.0f;
     const bool stopMove = value != 0;
@@ -151,9 +173,27 @@ bool runPtzCommand(SoapClient& soap, const PtzTarget& t, unsigned command, unsig
         return soap.call(t.ptzPath, ptzbody::operatePresetTour(t.profileToken, tour, stopMove ? 1 : 0), true, b) ==
                SoapResult::Ok;
     }
-    case 91: return ptz(ptzbody::setPreset(t.profileToken, value));
-    case 92: return ptz(ptzbody::removePreset(t.profileToken, value));
-    case 93: return ptz(ptzbody::gotoPreset(t.profileToken, value));
+    case 91: {
+        const std::string known = presetToken(soap, t, value, presets);
+        if (!ptz(ptzbody::setPreset(t.profileToken, value, known)) || !a.body)
+            return false;
+        const std::string token = readPresetToken(*a.body);
+        if (token.empty() && known.empty())
+            return false;  // the camera kept a preset that we could never find again
+        presets[value] = token.empty() ? known : token;
+        return true;
+    }
+    case 92: {
+        const std::string token = presetToken(soap, t, value, presets);
+        if (token.empty() || !ptz(ptzbody::removePreset(t.profileToken, token)))
+            return false;
+        presets.erase(value);
+        return true;
+    }
+    case 93: {
+        const std::string token = presetToken(soap, t, value, presets);
+        return !token.empty() && ptz(ptzbody::gotoPreset(t.profileToken, token));
+    }
     default: return false;
     }
 }

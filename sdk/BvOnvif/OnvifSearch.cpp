@@ -165,9 +165,10 @@ void OnvifSearch::probe(const std::string& address)
             // An endpoint already reported (by this probe or another address's) is not read
             // again: with hundreds of cameras answering every probe, reading costs the most.
             const std::string quick = quickEndpoint(buf.data(), size_t(n));
-            if (!quick.empty()) {
+            {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_seen.count(quick))
+                // One host can answer as any number of cameras: a search keeps the first ones.
+                if (m_seen.size() >= kMaxSearchEndpoints || (!quick.empty() && m_seen.count(quick)))
                     continue;
             }
             ProbeMatchInfo m;
@@ -177,7 +178,7 @@ void OnvifSearch::probe(const std::string& address)
                                                        : m.endpoint;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (!m_seen.insert(key).second)
+                if (m_seen.size() >= kMaxSearchEndpoints || !m_seen.insert(key).second)
                     continue;
             }
             auto self = shared_from_this();

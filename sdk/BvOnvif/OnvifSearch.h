@@ -22,6 +22,9 @@ struct SearchTimeouts
     int receiveSeconds = 20;
 };
 
+// Distinct endpoints one search reports at most, as the private LAN search.
+constexpr size_t kMaxSearchEndpoints = 4096;
+
 void setSearchTimeouts(int connectSeconds, int sendSeconds, int receiveSeconds);
 SearchTimeouts searchTimeouts();
 

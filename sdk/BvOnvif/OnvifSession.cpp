@@ -156,7 +156,7 @@ void OnvifSession::loop()
             if (m_stop.load())
                 break;
             if (!ok)
-                notify(BvOnvifStatusClosed);
+                notify(BvOnvifStatusClosed, reasonJson(lastFailure()));
         }
         std::unique_lock<std::mutex> lock(m_waitMutex);
         m_wake.wait_for(lock, std::chrono::milliseconds(g_passIntervalMs.load()),
@@ -172,6 +172,26 @@ bool OnvifSession::pass()
     SoapAnswer clockAnswer;
     soap.readClock(&clockAnswer);
     const ClockInfo clockInfo = clockAnswer.body ? readClockInfo(*clockAnswer.body) : ClockInfo();
+    // Without the camera's clock no login can be timed: a refusal then says so, not "password".
+    const std::string clockProblem =
+        soap.clock().valid ? std::string()
+        : clockAnswer.body ? "the camera's clock could not be read (its GetSystemDateAndTime answer holds no valid time)"
+                           : std::string();
+    setFailure(std::string());
+    // Why an answer ended the pass.
+    auto failed = [&](SoapResult r, const char* op, const SoapAnswer& a) {
+        std::string why;
+        switch (r) {
+        case SoapResult::Transport: why = std::string("the camera did not answer ") + op + " (no connection or time-out)"; break;
+        case SoapResult::BadAnswer: why = std::string("the camera's answer to ") + op + " could not be read"; break;
+        case SoapResult::Fault:
+            why = std::string("the camera refused ") + op + (a.faultText.empty() ? std::string() : ": " + a.faultText);
+            break;
+        default: why = std::string("the camera's answer to ") + op + " holds nothing usable"; break;
+        }
+        setFailure(why);
+        return false;
+    };
 
     // GetCapabilities and GetServices may be open to everyone; a camera that refuses them
     // unauthenticated gets them again with the token.
@@ -183,8 +203,14 @@ bool OnvifSession::pass()
     };
     bool refused = false;
     auto refuse = [&] {
-        if (!refused)
-            notify(BvOnvifStatusRefused);
+        if (!refused) {
+            if (!clockProblem.empty()) {
+                setFailure(clockProblem + ", so the camera refused the login");
+            } else {
+                setFailure("the camera refused the user name or password");
+                notify(BvOnvifStatusRefused, reasonJson(lastFailure()));
+            }
+        }
         refused = true;
         return false;
     };
@@ -195,7 +221,7 @@ bool OnvifSession::pass()
         return refuse();
     Capabilities caps;
     if (r != SoapResult::Ok || !readCapabilities(*capsAnswer.body, caps))
-        return false;
+        return failed(r, "GetCapabilities", capsAnswer);
     Services services;
     SoapAnswer servAnswer;
     r = callOpenFirst(kDevicePath, req(ns::kDevice, "GetServices", "<IncludeCapability>true</IncludeCapability>"), servAnswer);
@@ -257,8 +283,13 @@ bool OnvifSession::pass()
     bool anyUri = false;
     for (const std::string& u : uris)
         anyUri = anyUri || !u.empty();
-    if (!anyUri || m_stop.load())
+    if (m_stop.load())
         return false;
+    if (!anyUri) {
+        setFailure(mediaXAddr.empty() && media2XAddr.empty() ? "the camera has no media service"
+                                                             : "the camera gave no stream address for any profile");
+        return false;
+    }
 
     SoapAnswer usersAnswer;
     const bool admin = soap.call(kDevicePath, req(ns::kDevice, "GetUsers"), true, usersAnswer) == SoapResult::Ok;
@@ -280,7 +311,7 @@ bool OnvifSession::pass()
     }
     if (table.states.size() > 1) {
         notify(BvOnvifStatusMultiChannel);
-        notify(BvOnvifStatusChannelsEx, channelJson("ChnStatus"));
+        notify(BvOnvifStatusChannelsEx, channelJson("ChnStatus", true));
     }
     notify(BvOnvifStatusChannels, channelJson("channelstatus"));
     if (m_needConnect.load() && !m_stop.load()) {
@@ -299,14 +330,47 @@ bool OnvifSession::pass()
     return true;
 }
 
-std::string OnvifSession::channelJson(const char* key) const
+void OnvifSession::setFailure(const std::string& why)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_failure = why;
+}
+
+std::string OnvifSession::lastFailure() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_failure;
+}
+
+std::string OnvifSession::reasonJson(const std::string& why)
+{
+    if (why.empty())
+        return std::string();
+    std::string s = "{\"reason\":\"";
+    for (unsigned char c : why) {
+        if (c == '"' || c == '\\')
+            s += '\\';
+        if (c >= 0x20)
+            s += char(c);
+    }
+    return s + "\"}";
+}
+
+std::string OnvifSession::channelJson(const char* key, bool withPtz) const
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     std::string s = "{\"data\":[";
     for (size_t i = 0; i < m_channels.states.size(); ++i) {
         if (i)
             s += ',';
-        s += "{\"" + std::string(key) + "\":" + std::to_string(m_channels.states[i]) + "}";
+        s += "{\"" + std::string(key) + "\":" + std::to_string(m_channels.states[i]);
+        // A channel can move when the camera has a PTZ service and the channel's main profile a
+        // PTZ configuration.
+        if (withPtz && !m_caps.ptzXAddr.empty() && i < m_channels.channels.size() &&
+            !m_channels.channels[i].profiles.empty() && m_channels.channels[i].profiles[0] < m_profiles.size() &&
+            !m_profiles[m_channels.channels[i].profiles[0]].ptzToken.empty())
+            s += ",\"Ptz\":1";
+        s += "}";
     }
     s += "]}";
     return s;
@@ -435,6 +499,10 @@ bool OnvifSession::paramTarget(ParamTarget& t) const
         t.sourceConfigToken = main->sourceConfigToken;
         t.sourceToken = main->sourceToken;
         t.analyticsToken = main->analyticsToken;
+    }
+    for (size_t k = 0; k < 2 && k < m_profiles.size(); ++k) {
+        t.streamProfiles[k] = m_profiles[k].token;
+        t.streamEncoders[k] = m_profiles[k].encoderToken;
     }
     return true;
 }
@@ -624,7 +692,16 @@ int OnvifSession::ptzControl(unsigned command, const PTZControlReq& request)
     }
     SoapClient soap(m_host, m_port, m_user, m_password, &m_stop);
     soap.setClock(clock);
-    const bool ok = runPtzCommand(soap, target, command, request.value, request.speed);
+    PresetTokens presets;
+    {
+        std::lock_guard<std::mutex> lock(m_presetMutex);
+        presets = m_presets[target.profileToken];
+    }
+    const bool ok = runPtzCommand(soap, target, command, request.value, request.speed, presets);
+    {
+        std::lock_guard<std::mutex> lock(m_presetMutex);
+        m_presets[target.profileToken] = std::move(presets);
+    }
     if (!ok)
         std::fprintf(stderr, "onvif: PTZ command %u failed\n", command);
     return ok ? 1 : 0;

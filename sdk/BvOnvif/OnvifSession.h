@@ -6,6 +6,7 @@
 #include "OnvifAnswers.h"
 #include "OnvifEvents.h"
 #include "OnvifParams.h"
+#include "OnvifPtz.h"
 #include "OnvifStream.h"
 #include "SoapCall.h"
 
@@ -53,6 +54,8 @@ public:
     int setParam(const BvNetSetParamParam& p);
     // A stream was lost: log in again, then open the lost streams again.
     void reconnect();
+    // Why the last login pass failed ("" after one that succeeded or none yet).
+    std::string lastFailure() const;
 
 private:
     bool paramTarget(ParamTarget& t) const;
@@ -64,10 +67,16 @@ private:
     void notifyRecord(uint16_t kind, std::vector<uint8_t> record);
     void startEvents(const SoapClient& soap);
     void stopEvents();
-    std::string channelJson(const char* key) const;
+    std::string channelJson(const char* key, bool withPtz = false) const;
+    void setFailure(const std::string& why);
+    // {"reason": why} for the message callback beside a close or a refusal; "" for none.
+    static std::string reasonJson(const std::string& why);
     void restartLostStreams();
     void stopStreams();
 
+    std::mutex m_presetMutex;
+    // The preset tokens the camera gave us, per channel (by the profile the channel's PTZ uses).
+    std::map<std::string, PresetTokens> m_presets;
     std::mutex m_snapshotMutex;
     std::vector<std::thread> m_snapshots;  // joined at stop
     std::mutex m_eventsMutex;
@@ -103,6 +112,7 @@ private:
     CameraClock m_cameraClock;
     bool m_admin = false;
     bool m_media2 = false;
+    std::string m_failure;
 };
 
 }  // namespace bvonvif

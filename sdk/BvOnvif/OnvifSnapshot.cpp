@@ -83,14 +83,13 @@ std::string snapshotAuthorization(const std::vector<std::string>& challenges, co
             return value;
         return std::string();
     }
-    // Basic sends the password readable by anyone on the way: only when it is all that is offered.
-    if (challenges.size() == 1 && startsWithNoCase(challenges[0], "basic")) {
-        const std::string plain = user + ":" + password;
-        std::vector<unsigned char> out(4 * ((plain.size() + 2) / 3) + 1);
-        CBvBase64::base64_bits_to_64(out.data(), reinterpret_cast<const unsigned char*>(plain.data()),
-                                     int(plain.size()));
-        return "Basic " + std::string(reinterpret_cast<const char*>(out.data()));
-    }
+    // Basic would send the password readable by anyone on the way: the address is plain HTTP.
+    for (const std::string& c : challenges)
+        if (startsWithNoCase(c, "basic")) {
+            std::fprintf(stderr, "onvif: snapshot refused: the camera offers only Basic authentication, which "
+                                 "would send the password readable over plain HTTP\n");
+            break;
+        }
     return std::string();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The camera's own snapshot: one HTTP GET of its snapshot address, answered once with Digest
-// (or Basic, only when the camera offers nothing else), the picture written to a temporary file
+// (never Basic: the address is plain HTTP and Basic is the password in Base64), the picture written to a temporary file
 // that is renamed only when the whole picture arrived.
 #include "HttpPost.h"
 
@@ -16,7 +16,7 @@ constexpr size_t kMaxSnapshotBody = 16u * 1024 * 1024;
 bool snapshotTarget(const std::string& uri, std::string& target, uint16_t& port);
 
 // The Authorization value answering the challenges of a refused GET, or "" when none can be
-// answered (another scheme, Basic beside another offer, credentials or value out of bounds).
+// answered (Basic or another scheme without Digest, credentials or value out of bounds).
 std::string snapshotAuthorization(const std::vector<std::string>& challenges, const std::string& user,
                                   const std::string& password, const std::string& host, const std::string& target);
 

@@ -106,6 +106,7 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts)
         b->root = std::move(node);
     } else {
         XmlNode* parent = b->stack.back();
+        raw->parent = parent;
         // Text that only separates elements is no content.
         if (parent->children.empty() && blank(parent->text))
             parent->text.clear();
@@ -367,6 +368,35 @@ bool XmlNode::hasAttr(const char* local) const
         if (a.name == local && a.ns() != kXmlnsUri)
             return true;
     return false;
+}
+
+const std::string* XmlNode::namespaceOf(const std::string& prefix) const
+{
+    static const std::string xmlUri = "http://www.w3.org/XML/1998/namespace";
+    if (prefix == "xml")
+        return &xmlUri;
+    int hops = 0;
+    for (const XmlNode* n = this; n && hops < 4096; n = n->parent, ++hops)
+        for (const XmlAttr& a : n->attrs) {
+            if (a.ns() != kXmlnsUri)
+                continue;
+            // Default declarations have no prefix and are named "xmlns".
+            if (prefix.empty() ? a.prefix().empty() : (!a.prefix().empty() && a.name == prefix))
+                return &a.value;
+        }
+    return prefix.empty() ? &emptyName() : nullptr;
+}
+
+bool XmlNode::resolveQName(const std::string& qname, std::string& nsUri, std::string& local) const
+{
+    const size_t colon = qname.find(':');
+    const std::string prefix = colon == std::string::npos ? std::string() : qname.substr(0, colon);
+    const std::string* uri = namespaceOf(prefix);
+    if (!uri)
+        return false;
+    nsUri = *uri;
+    local = colon == std::string::npos ? qname : qname.substr(colon + 1);
+    return true;
 }
 
 std::string XmlNode::toXml() const

@@ -44,6 +44,9 @@ struct XmlNode
     // The element's own text (its text runs joined; white space that only separates child
     // elements is dropped). Text mixed with elements is written back before them.
     std::string text;
+    // The element that holds this one (null for the root and for elements made by the client),
+    // so that prefixes in values resolve with every declaration in scope, the Envelope's too.
+    const XmlNode* parent = nullptr;
 
     const std::string& ns() const { return *nsp; }
     const std::string& prefix() const { return *prefixp; }
@@ -58,6 +61,12 @@ struct XmlNode
     // The attribute's value by local name, or the fallback.
     std::string attr(const char* local, const std::string& fallback = std::string()) const;
     bool hasAttr(const char* local) const;
+    // The namespace URI a prefix stands for here ("" for the default namespace), looking from this
+    // element up to the root; null when the prefix is not declared.
+    const std::string* namespaceOf(const std::string& prefix) const;
+    // A QName value ("tns1:Motion", "tt:CellMotionDetector", "Plain") as namespace URI and local
+    // name; false when its prefix is not declared in scope.
+    bool resolveQName(const std::string& qname, std::string& nsUri, std::string& local) const;
     // The subtree written back as XML text with the prefixes it came with.
     std::string toXml() const;
 };

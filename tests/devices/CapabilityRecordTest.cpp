@@ -101,6 +101,18 @@ TEST(CapabilityRecord, ChannelStatusBeforeLoginIsKeptForTheNextLogin)
     EXPECT_EQ(w.getChState(0), 3);
 }
 
+// An ONVIF camera of several sources says per channel whether it can move.
+TEST(CapabilityRecord, ChannelStatusCarriesThePtzOfEachChannel)
+{
+    BvDevParamWrap w;
+    QJsonObject r{{"ChannelNum", 4}};
+    w.init(3, r, 0, false);
+    w.setChStatus(R"([{"online":1},{"online":1,"ptz":1},{"online":0,"ptz":0},{"online":1}])");
+    EXPECT_EQ(w.getChState(1), 2);
+    for (int ch = 0; ch < 4; ++ch)
+        EXPECT_EQ(w.isSupportPTZCtrForCh(quint64(ch)), ch == 1) << ch;
+}
+
 TEST(CapabilityRecord, HttpChannelListSetsStatesAndAbilities)
 {
     BvDevParamWrap w;

@@ -5,6 +5,8 @@
 #include "BuildPaths.h"
 #include "DeviceObjectFixture.h"
 
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
 #include "tree/BvEquipmentModel.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,29 @@ TEST_F(DeviceObjectTest, SingleDeviceLoginSaysWhyItWentDownNotWhyItNeverCameUp)
     sim.stop();
     ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); }, 30000));
     EXPECT_EQ(QSet<QString>(failures.begin(), failures.end()), QSet<QString>{QStringLiteral("500")}) << "the connection was lost";
+}
+
+// A status that says why (an ONVIF camera's) keeps its reason until the next status.
+TEST_F(DeviceObjectTest, AStatusKeepsTheReasonItGives)
+{
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {});
+    ASSERT_NE(d, nullptr);
+    const struct
+    {
+        const char *json;
+        const char *reason;
+    } cases[] = {
+        {R"({"status":"close","reason":"the camera has no media service"})", "the camera has no media service"},
+        {R"({"status":"connecting"})", ""},
+        {R"({"status":"user or password error","reason":"the camera refused the user name or password"})",
+         "the camera refused the user name or password"},
+    };
+    for (const auto &c : cases) {
+        QDevDataEvent e(DevEvent::Connect, c.json, nullptr);
+        QCoreApplication::sendEvent(d, &e);
+        EXPECT_EQ(d->m_loginReason, QString::fromUtf8(c.reason)) << c.json;
+    }
 }
 
 TEST_F(DeviceObjectTest, LoginBuildsTheChannelRowsAndAFewerCountShrinksThem)

@@ -5,6 +5,8 @@
 #include "sdkwrapper/onvif/CONVIFDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <json/json.h>
 
 #include <chrono>
@@ -361,8 +363,8 @@ TEST_F(OnvifAdapter, WrongPasswordBadJsonAndHandles)
     void* dev = e.create_device();
     DeviceGuard guard{e, dev};
     ASSERT_EQ(login(dev, sim.port(), "nope"), 0);
-    ASSERT_TRUE(rec.waitText("{\"status\":\"user or password error\"}"));
-    ASSERT_TRUE(rec.waitText("{\"status\":\"close\"}"));
+    ASSERT_TRUE(rec.waitText(R"({"reason":"the camera refused the user name or password","status":"user or password error"})"));
+    ASSERT_TRUE(rec.waitText(R"({"reason":"the camera refused the user name or password","status":"close"})"));
 
     device_login_param bad{};
     bad.device = dev;
@@ -385,6 +387,76 @@ TEST_F(OnvifAdapter, WrongPasswordBadJsonAndHandles)
     buf.resize(text.size() + 1);
     EXPECT_EQ(e.get_login_rsp(dev, buf.data(), int(buf.size())), 0);
     e.destroy_device(dev);
+}
+
+// A four-source PTZ camera: each channel says it can move, and channel 2's commands go to its
+// own profile.
+TEST_F(OnvifAdapter, PtzOnChannelTwoOfAFourSourceCamera)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--sources", "4", "--ptz", "--own-presets"}));
+    rec.texts.clear();
+    void* dev = e.create_device();
+    DeviceGuard guard{e, dev};
+    ASSERT_EQ(login(dev, sim.port(), "admin123"), 0);
+    EXPECT_TRUE(rec.waitText(R"(BvSDKChannelStatusEx [{"online":1,"ptz":1},{"online":1,"ptz":1},{"online":1,"ptz":1},{"online":1,"ptz":1}])"));
+    EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"normal","channel":1,"operation":"left","flag":"start","speed":50})"), 0);
+    EXPECT_TRUE(sim.waitFor("ptz-move", 1, 5000, "profile=Profile_2_0 pan=-0.5"));
+    EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"preset","channel":1,"operation":"set","index":0})"), 0);
+    EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"preset","channel":1,"operation":"call","index":0})"), 0);
+    EXPECT_TRUE(sim.waitFor("preset-goto", 1, 5000, "token=4 found=1 preset=1"));
+    // Channel 1's preset 1 is not channel 2's.
+    EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"preset","channel":0,"operation":"clear","index":0})"), -1);
+    EXPECT_EQ(sim.count("preset-remove"), 0);
+    e.device_logout(dev);
+}
+
+// A camera without a PTZ configuration in its profiles says no channel can move.
+TEST_F(OnvifAdapter, ChannelsWithoutPtzSayNothingOfIt)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--sources", "2"}));
+    rec.texts.clear();
+    void* dev = e.create_device();
+    DeviceGuard guard{e, dev};
+    ASSERT_EQ(login(dev, sim.port(), "admin123"), 0);
+    EXPECT_TRUE(rec.waitText(R"(BvSDKChannelStatusEx [{"online":1},{"online":1}])"));
+    e.device_logout(dev);
+}
+
+// A login that fails says why, and a camera whose clock cannot be read is no password error.
+TEST_F(OnvifAdapter, FailedLoginsCarryTheirReason)
+{
+    struct Case
+    {
+        QStringList sim;
+        const char* password;
+        const char* status;
+        const char* reason;
+    } cases[] = {
+        {{"--clock-garbage", "--auth-all"}, "admin123", "close",
+         "the camera's clock could not be read (its GetSystemDateAndTime answer holds no valid time), so the camera "
+         "refused the login"},
+        {{"--unsupported", "GetCapabilities"}, "admin123", "close",
+         "the camera refused GetCapabilities: not supported: GetCapabilities"},
+        {{"--unsupported", "GetProfiles"}, "admin123", "close", "the camera gave no stream address for any profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sim.join(' ').toStdString());
+        bvtest::OnvifSim sim;
+        ASSERT_TRUE(sim.start(c.sim));
+        rec.texts.clear();
+        void* dev = e.create_device();
+        DeviceGuard guard{e, dev};
+        ASSERT_EQ(login(dev, sim.port(), c.password), 0);
+        Json::Value want;
+        want["status"] = c.status;
+        want["reason"] = c.reason;
+        EXPECT_TRUE(rec.waitText(Json::FastWriter().write(want).substr(0, Json::FastWriter().write(want).size() - 1)))
+            << (rec.texts.empty() ? std::string() : rec.texts.back());
+        EXPECT_EQ(std::count(rec.texts.begin(), rec.texts.end(), std::string(R"({"status":"user or password error"})")), 0);
+        e.device_logout(dev);
+    }
 }
 
 TEST(OnvifLoginAnswer, BlockFields)

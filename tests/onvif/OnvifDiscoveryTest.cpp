@@ -3,6 +3,7 @@
 #include "BvOnvif/BvOnvif.h"
 #include "common/TestSupport.h"
 #include "onvif/OnvifSim.h"
+#include "OnvifSearch.h"
 #include "sdkwrapper/onvif/CONVIFDevice.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,22 @@ TEST_F(OnvifDiscovery, FindsEveryCameraOnceOverTwoAddresses)
     EXPECT_EQ(f.ips.size(), 3u);
     BvOnvifSearchDevStop(&h);
     EXPECT_EQ(h, nullptr);
+}
+
+// One host answering as 10,000 cameras: the search reports the first 4,096 and ends.
+TEST_F(OnvifDiscovery, AFloodOfEndpointsIsBounded)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--discovery", "--flood", "10000"}));
+    BvOnvifSetSeachTimeout(1, 1, 5);
+    Found f;
+    void* h = search(f);
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(f.waitUntil([&] { return f.ended; }, 20000));
+    BvOnvifSetSeachTimeout(1, 1, 2);
+    EXPECT_GE(sim.count("flood"), 1);
+    EXPECT_EQ(f.ips.size(), size_t(kMaxSearchEndpoints));
+    BvOnvifSearchDevStop(&h);
 }
 
 TEST_F(OnvifDiscovery, StopRightAfterStartDeliversNothing)

@@ -102,6 +102,75 @@ TEST(OnvifEventReader, TopicsByNamespaceAndPathWithTheirItems)
     EXPECT_FALSE(readNotificationsXml("<a><b>", 6, notes));
 }
 
+// The client reads from the Body of a PullMessages answer: a prefix declared only on the Envelope
+// (or on any element between) is still in scope, and an inner declaration still shadows it.
+TEST(OnvifEventReader, PrefixesDeclaredAboveTheBodyAreInScope)
+{
+    struct Case
+    {
+        const char* envelopeDecl;
+        const char* notifyDecl;
+        const char* topicDecl;
+        bool read;
+    } cases[] = {
+        {" xmlns:tns1=\"http://www.onvif.org/ver10/topics\"", "", "", true},
+        {"", " xmlns:tns1=\"http://www.onvif.org/ver10/topics\"", "", true},
+        {" xmlns:tns1=\"http://www.onvif.org/ver10/topics\"", " xmlns:tns1=\"urn:other\"", "", false},
+        {" xmlns:tns1=\"urn:other\"", "", " xmlns:tns1=\"http://www.onvif.org/ver10/topics\"", true},
+        {"", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.envelopeDecl) + "|" + c.notifyDecl + "|" + c.topicDecl);
+        const std::string xml =
+            std::string("<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+                        "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\" xmlns:tt=\"http://www.onvif.org/ver10/schema\"") +
+            c.envelopeDecl + "><s:Body><wsnt:Notify" + c.notifyDecl + ">" +
+            notification(c.topicDecl, "tns1:RuleEngine/CellMotionDetector/Motion", "IsMotion", "true") +
+            "</wsnt:Notify></s:Body></s:Envelope>";
+        const XmlDoc doc = parseXml(xml);
+        ASSERT_TRUE(doc.ok());
+        const XmlNode* body = doc.root->child("Body");
+        ASSERT_NE(body, nullptr);
+        const std::vector<EventNote> notes = readNotifications(*body);
+        EXPECT_EQ(notes.size(), c.read ? 1u : 0u);
+    }
+}
+
+TEST(OnvifPullPacer, NextPullOnAnInjectedClock)
+{
+    // Each step: when the pull went and was answered (ms), with events or not, or failed.
+    struct Step
+    {
+        long long sent, answered;
+        size_t events;
+        bool failed;
+        long long next;
+    } steps[] = {
+        {0, 10000, 0, false, 10000},      // held for its Timeout: again at once
+        {10000, 10005, 0, false, 11000},  // empty at once: a second after it went
+        {11000, 11002, 3, false, 11002},  // events: at once
+        {11002, 13500, 0, false, 13500},  // empty, but after more than a second
+        {13500, 13501, 0, true, 14501},   // failures: 1 s, 2 s, 4 s ... up to 30 s
+        {14501, 14502, 0, true, 16502},
+        {16502, 16503, 0, true, 20503},
+        {20503, 20504, 0, true, 28504},
+        {28504, 28505, 0, true, 44505},
+        {44505, 44506, 0, true, 74506},
+        {74506, 74507, 0, true, 104507},
+        {104507, 104508, 0, false, 105507},  // an answer ends the back-off
+    };
+    PullPacer p;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.sent);
+        if (s.failed)
+            p.failed(s.answered);
+        else
+            p.answered(s.sent, s.answered, 10000, s.events);
+        EXPECT_EQ(p.nextAtMs(), s.next);
+    }
+    EXPECT_EQ(p.failures(), 0);
+}
+
 TEST(OnvifEventReader, TimesInTheCamerasZoneWhateverTheComputersZone)
 {
     const char* old = std::getenv("TZ");
@@ -434,6 +503,11 @@ protected:
     EventReports rec;
 };
 
+// The pull point only.
+class OnvifEventsSimPull : public OnvifEventsSim
+{
+};
+
 TEST_P(OnvifEventsSim, StatesStartRepeatAndEndPerChannel)
 {
     bvtest::OnvifSim sim;
@@ -540,6 +614,36 @@ TEST_P(OnvifEventsSim, ARestartedCameraIsSubscribedAgainAndItsLostEndArrives)
     ASSERT_TRUE(bvtest::waitUntil([&] { return lastStatus() == 0; }, 15000));
     ASSERT_TRUE(again.control("event motion ch=1 on"));
     ASSERT_TRUE(bvtest::waitUntil([&] { return lastStatus() == 1; }, 10000));
+}
+
+// A camera that declares its topic prefixes once, on the Envelope.
+TEST_P(OnvifEventsSim, TopicPrefixesDeclaredOnTheEnvelopeReachTheClient)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start(QStringList{"--control", "--envelope-ns"} << mode()));
+    ASSERT_TRUE(login(sim));
+    rec.clear();
+    ASSERT_TRUE(sim.control("event motion ch=1 on"));
+    ASSERT_TRUE(rec.waitCount("MsgMotionAlarm", 1, 2000));
+    EXPECT_EQ(rec.of("MsgMotionAlarm")[0]["Status"].asInt(), 1);
+    ASSERT_TRUE(sim.control("event disk full no=1"));
+    ASSERT_TRUE(rec.waitCount("MsgHddStatusReport", 1));
+}
+
+// A camera that answers every pull at once, empty, is asked about once a second, and its motion
+// still arrives.
+TEST_F(OnvifEventsSimPull, AnImmediateEmptyAnswerIsNotAskedAgainAtOnce)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start(QStringList{"--control", "--pull-immediate"}));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(login(sim));
+    ASSERT_TRUE(sim.waitFor("pull", 3, bvtest::scaledMs(10000)));
+    rec.clear();
+    ASSERT_TRUE(sim.control("event motion ch=1 on"));
+    ASSERT_TRUE(rec.waitCount("MsgMotionAlarm", 1, 3000));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(sim.count("pull"), int(seconds) + 3) << seconds << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(PullAndPush, OnvifEventsSim, ::testing::Values(true, false),

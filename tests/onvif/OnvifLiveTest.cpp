@@ -263,6 +263,19 @@ protected:
 bvtest::OnvifSim* OnvifLive::sim = nullptr;
 QString OnvifLive::clips[3];
 
+// A library connection to a camera of its own with the password of these tests.
+static void* connectTo(uint16_t port, Logins& l)
+{
+    BvNetConnectionParam p{};
+    p.address = "127.0.0.1";
+    p.port = port;
+    p.user = "admin";
+    p.password = kPassword;
+    p.userData = &l;
+    p.statusCallback = &Logins::status;
+    return BvOnvifConnectionStart(&p);
+}
+
 struct ConnectionGuard
 {
     void* h;
@@ -345,8 +358,9 @@ TEST_F(OnvifLive, TheEncoderValuesBeforeAStreamOpens)
         bool ok;
         int width, height, fps;
     } cases[] = {
-        {"VEC_Profile_1_0", "Profile_1_0", true, 1920, 1080, 25},
-        {"VEC_Profile_1_1", "Profile_1_1", true, 640, 360, 25},
+        // The profiles describe the streams the camera sends.
+        {"VEC_Profile_1_0", "Profile_1_0", true, 640, 360, 25},
+        {"VEC_Profile_1_1", "Profile_1_1", true, 320, 180, 25},
         {"VEC_Profile_1_1", "Profile_9_9", false, 0, 0, 0},
     };
     for (const Case& k : cases) {
@@ -403,6 +417,96 @@ TEST_F(OnvifLive, ThePasswordReachesNoLog)
     EXPECT_FALSE(out.contains(QByteArray(kPassword).toPercentEncoding()));
 }
 
+// A camera whose RTSP server challenges with Basic only: the stream is refused, saying why,
+// and the credentials never cross (a Basic answer would have opened it).
+TEST(OnvifLiveBasic, BasicOnlyOverPlainRtspIsRefusedWithItsReason)
+{
+    BvOnvifInit();
+    QTemporaryDir dir;
+    bvtest::OnvifSim cam;
+    ASSERT_TRUE(cam.start({"--rtsp", "--rtsp-auth", "basic", "--password", kPassword}));
+    QByteArray out;
+    {
+        StderrCapture capture(dir.filePath("stderr.txt"));
+        Logins l;
+        ConnectionGuard c{connectTo(cam.port(), l)};
+        if (l.waitCode(101, 1)) {
+            Frames f;
+            BvNetPreviewParam pp{};
+            pp.dataCallback = &Frames::data;
+            pp.userData = &f;
+            pp.statusCallback = &Frames::status;
+            const int index = BvOnvifStartPreview(c.h, &pp);
+            EXPECT_GE(index, 0);
+            EXPECT_TRUE(f.wait([&] { return std::count(f.codes.begin(), f.codes.end(), 203) > 0; }));
+            EXPECT_EQ(f.videoCount(), 0u);
+            EXPECT_EQ(f.codeCount(210), 1) << "the refusal says it was Basic, before the failure";
+            BvOnvifStopPreview(c.h, index);
+        }
+        out = capture.finish();
+    }
+    EXPECT_TRUE(out.contains("the camera offers only Basic authentication, which would send the password readable "
+                             "over plain RTSP"))
+        << out.left(2000).toStdString();
+    BvOnvifRelease();
+}
+
+// A camera with presets of its own (tokens 1 to 3) that chooses the tokens of ours: each of
+// our numbers goes to the token the camera returned, also after a new login, and a number we
+// never set removes nothing of the camera's.
+TEST(OnvifPresets, TokensAsTheCameraChoseThem)
+{
+    BvOnvifInit();
+    bvtest::OnvifSim cam;
+    ASSERT_TRUE(cam.start({"--ptz", "--own-presets", "--password", kPassword}));
+    auto login = [&](Logins& l) { return connectTo(cam.port(), l); };
+    struct Step
+    {
+        unsigned command;  // 91 set, 92 clear, 93 call
+        unsigned number;
+        int result;
+        const char* event;  // what the camera saw, nullptr: no such operation reached it
+        const char* match;
+    } steps[] = {
+        {91, 1, 1, "preset-set", "preset=1 token=4"},
+        {93, 1, 1, "preset-goto", "token=4 found=1 preset=1"},
+        {91, 10, 1, "preset-set", "preset=10 token=5"},
+        {93, 10, 1, "preset-goto", "token=5 found=1 preset=10"},
+        {91, 1, 1, "preset-set", "preset=1 token=4"},  // set again: the same preset moves
+        {92, 2, 0, nullptr, nullptr},                 // the camera's "Door" (token 2) stays
+        {93, 3, 0, nullptr, nullptr},
+        {92, 1, 1, "preset-remove", "token=4 found=1 preset=1"},
+        {93, 1, 0, nullptr, nullptr},
+    };
+    {
+        Logins l;
+        ConnectionGuard c{login(l)};
+        ASSERT_TRUE(l.waitCode(101, 1));
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::to_string(s.command) + " " + std::to_string(s.number));
+            const int removes = cam.count("preset-remove"), gotos = cam.count("preset-goto");
+            const int before = s.event ? cam.count(s.event, s.match) : 0;
+            const PTZControlReq r{0, s.number, 0};
+            EXPECT_EQ(BvOnvifPTZControl(c.h, s.command, &r), s.result);
+            if (s.event) {
+                EXPECT_TRUE(cam.waitFor(s.event, before + 1, 5000, s.match)) << cam.lines().join("\n").right(800).toStdString();
+            } else {
+                EXPECT_EQ(cam.count("preset-remove"), removes);
+                EXPECT_EQ(cam.count("preset-goto"), gotos);
+            }
+        }
+    }
+    // A new login knows preset 10 by the camera's name for it.
+    Logins l;
+    ConnectionGuard c{login(l)};
+    ASSERT_TRUE(l.waitCode(101, 1));
+    const PTZControlReq r{0, 10, 0};
+    EXPECT_EQ(BvOnvifPTZControl(c.h, 93, &r), 1);
+    EXPECT_TRUE(cam.waitFor("preset-goto", 2, 5000, "token=5 found=1 preset=10"));
+    EXPECT_EQ(cam.count("preset-remove", "preset=Door"), 0);
+    BvOnvifRelease();
+}
+
 TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
 {
     BvOnvifInit();
@@ -414,8 +518,8 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
         const char* answered; // the scheme of the second GET
     } cases[] = {
         {"digest", true, 2, "digest"},
-        {"basic", true, 2, "basic"},
-        {"basic-and-digest", true, 2, "digest"},  // Basic only when it is all that is offered
+        {"basic", false, 1, nullptr},             // Basic over plain HTTP: no second GET, no password sent
+        {"basic-and-digest", true, 2, "digest"},
         {"refuse", false, 2, "digest"},           // refused twice: no third GET, no file
         {"none", true, 1, nullptr},
         {"stall", false, 1, nullptr},             // never answers: the stop ends the wait, no file
@@ -425,14 +529,7 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
         bvtest::OnvifSim cam;
         ASSERT_TRUE(cam.start({"--snapshot-auth", k.mode, "--password", kPassword}));
         Logins l;
-        BvNetConnectionParam p{};
-        p.address = "127.0.0.1";
-        p.port = cam.port();
-        p.user = "admin";
-        p.password = kPassword;
-        p.userData = &l;
-        p.statusCallback = &Logins::status;
-        ConnectionGuard c{BvOnvifConnectionStart(&p)};
+        ConnectionGuard c{connectTo(cam.port(), l)};
         ASSERT_TRUE(l.waitCode(101, 1));
         QTemporaryDir dir;
         const QString path = dir.filePath("camera.jpg");
@@ -445,6 +542,7 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
         if (k.answered) {
             EXPECT_EQ(cam.count("snapshot", QString("auth=") + k.answered), 1);
         }
+        EXPECT_EQ(cam.count("snapshot", "auth=basic"), 0);
         if (k.written) {
             ASSERT_TRUE(bvtest::waitUntil([&] { return QFileInfo::exists(path); }, 10000));
             QFile f(path);
@@ -610,10 +708,11 @@ TEST_F(OnvifLiveAdapter, PtzRequestsAsTheCameraReceivesThem)
         {R"({"ptz type":"normal","channel":0,"operation":"focus far","flag":"stop"})", 0, "focus-stop", ""},
         {R"({"ptz type":"normal","channel":0,"operation":"scan line","flag":"start"})", 0, "tour", "op=Start"},
         {R"({"ptz type":"normal","channel":0,"operation":"scan line","flag":"stop"})", 0, "tour", "op=Stop"},
-        {R"({"ptz type":"preset","channel":0,"operation":"set","index":4})", 0, "preset-set", "preset=5"},
-        {R"({"ptz type":"preset","channel":0,"operation":"call","index":4})", 0, "preset-goto", "token=5 found=1"},
-        {R"({"ptz type":"preset","channel":0,"operation":"clear","index":4})", 0, "preset-remove", "token=5 found=1"},
-        {R"({"ptz type":"preset","channel":0,"operation":"call","index":4})", -1, "preset-goto", "token=5 found=0"},
+        // The camera chooses the preset's token; it is called and cleared by that token.
+        {R"({"ptz type":"preset","channel":0,"operation":"set","index":4})", 0, "preset-set", "preset=5 token=4"},
+        {R"({"ptz type":"preset","channel":0,"operation":"call","index":4})", 0, "preset-goto", "token=4 found=1 preset=5"},
+        {R"({"ptz type":"preset","channel":0,"operation":"clear","index":4})", 0, "preset-remove", "token=4 found=1"},
+        {R"({"ptz type":"preset","channel":0,"operation":"call","index":4})", -1, nullptr, nullptr},
         // Not sent: the camera sees nothing of these.
         {R"({"ptz type":"normal","channel":0,"operation":"iris open","speed":50})", -1, nullptr, nullptr},
         {R"({"ptz type":"normal","channel":0,"operation":"wobble","speed":50})", -1, nullptr, nullptr},

@@ -213,6 +213,20 @@ struct NoText
     static void message(uint16_t, void*, uint32_t, void*) {}
 };
 
+// A library connection to the camera that sets `online` at its login.
+void* libraryConnection(uint16_t port, std::atomic<bool>& online)
+{
+    BvNetConnectionParam c{};
+    c.address = "127.0.0.1";
+    c.port = port;
+    c.user = "admin";
+    c.password = "admin123";
+    c.userData = &online;
+    c.statusCallback = &NoText::code;
+    c.messageCallback = &NoText::message;
+    return BvOnvifConnectionStart(&c);
+}
+
 // Runs bv-devctl onvif-param with the requests in order; its "query:" and "set:" lines.
 QStringList devctl(uint16_t port, const QStringList& requests)
 {
@@ -238,6 +252,179 @@ Json::Value dataOf(const QString& line)
 }
 
 }  // namespace
+
+// A zone with both daylight-saving rules is read and written back whole, though the record
+// holds only 15 characters of it.
+TEST(OnvifParamJson, TheZoneTextStaysWholeBothWays)
+{
+    const std::string zone = "CET-1CEST,M3.5.0,M10.5.0/3";
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--time-zone", QString::fromStdString(zone)}));
+    const QString write = QString::fromStdString(
+        R"({"type":"GeneralParam","TimeZone":")" + zone +
+        R"(","DateTimeType":0,"SyncTime":0,"Year":2026,"Month":7,"Day":1,"Hour":14,"Minute":0,"Second":0})");
+    const QString tooLong = QString(R"({"type":"GeneralParam","TimeZone":"%1","SyncTime":0,"Year":2026,"Month":7,"Day":1})")
+                                .arg(QString(64, 'A'));
+    const QStringList out = devctl(sim.port(), {"--query", R"({"flag":1,"type":"GeneralParam"})", "--write", write,
+                                                "--write", tooLong});
+    ASSERT_EQ(out.size(), 3) << out.join('\n').toStdString();
+    EXPECT_EQ(dataOf(out[0])["TimeZone"].asString(), zone);
+    EXPECT_EQ(out[1], "set: 0");
+    EXPECT_EQ(out[2].section(' ', 0, 1), "set: -1");
+    // Summer time in the zone's rules: 14:00 CEST is 12:00 UTC.
+    EXPECT_TRUE(sim.waitFor("clock-set", 1, 2000, QString::fromStdString("tz=" + zone)))
+        << sim.lines().join('\n').right(800).toStdString();
+    EXPECT_EQ(sim.count("clock-set"), 1);
+}
+
+// A camera without the optional calls still answers its pages, their fields left empty.
+TEST(OnvifParamJson, PagesAnswerWithoutTheOptionalCalls)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--unsupported", "GetDNS", "--unsupported", "GetNetworkDefaultGateway", "--unsupported",
+                           "GetOSDOptions"}));
+    const QStringList out =
+        devctl(sim.port(), {"--query", R"({"flag":1,"type":"NetworkParam"})", "--query", R"({"type":"LiveParam"})"});
+    ASSERT_EQ(out.size(), 2) << out.join('\n').toStdString();
+    Json::Value v = dataOf(out[0]);
+    EXPECT_EQ(v["IPAddr"].asString(), "192.168.1.64");
+    EXPECT_EQ(v["dns1"].asString(), "0.0.0.0");
+    EXPECT_EQ(v["GateWay"].asString(), "0.0.0.0");
+    v = dataOf(out[1]);
+    EXPECT_EQ(v["ChnName"].asString(), "Camera 01");
+    EXPECT_EQ(sim.count("soap", "op=GetDNS"), 1);
+    EXPECT_EQ(sim.count("soap", "op=GetOSDOptions"), 1);
+}
+
+TEST(OnvifParamValues, StreamEncodingRecords)
+{
+    auto parse = [](const std::string& xml) { return parseXml(xml); };
+    // Ten resolutions, Baseline, Main and High offered, 1024 to 4096 kbit/s; the stream is the
+    // ninth resolution in Main.
+    std::string sizes;
+    for (int i = 0; i < 10; ++i)
+        sizes += "<ResolutionsAvailable><Width>" + std::to_string(100 + i) + "</Width><Height>" + std::to_string(50 + i) +
+                 "</Height></ResolutionsAvailable>";
+    const XmlDoc opts = parse("<Options><H264>" + sizes +
+                              "<FrameRateRange><Min>1</Min><Max>25</Max></FrameRateRange><H264ProfilesSupported>Baseline"
+                              "</H264ProfilesSupported><H264ProfilesSupported>Main</H264ProfilesSupported>"
+                              "<H264ProfilesSupported>High</H264ProfilesSupported></H264><Extension><H264><BitrateRange>"
+                              "<Min>1024</Min><Max>4096</Max></BitrateRange></H264></Extension></Options>");
+    const XmlDoc enc = parse("<Configuration token=\"VEC\"><Encoding>H264</Encoding><Resolution><Width>108</Width>"
+                             "<Height>58</Height></Resolution><Quality>4.7</Quality><RateControl><FrameRateLimit>20"
+                             "</FrameRateLimit><BitrateLimit>3072</BitrateLimit></RateControl><H264><GovLength>40</GovLength>"
+                             "<H264Profile>Main</H264Profile></H264></Configuration>");
+    ASSERT_TRUE(opts.ok() && enc.ok());
+    BvNetParamStreamEncoding r{};
+    readStreamEncoding(opts.root.get(), enc.root.get(), r);
+    EXPECT_EQ(r.size, 132u);
+    EXPECT_EQ(r.num, 10);
+    EXPECT_EQ(r.profileLevel, 0xB1);
+    EXPECT_EQ(r.resolutionIndex, 0) << "the ninth resolution is no entry";
+    EXPECT_EQ(r.resolutions[7].width, 107);
+    EXPECT_EQ(r.resolutions[0].frameRateMax, 25);
+    EXPECT_EQ(r.resolutions[0].bitrateRange, 0x7E0000u) << "bits 17 to 22: 3072 stands at 28";
+    EXPECT_EQ(r.videoQuality, 4);
+    EXPECT_EQ(r.fps, 20);
+    EXPECT_EQ(r.customBitrate, 3072);
+    EXPECT_EQ(r.iFrameInterval, 40);
+    EXPECT_EQ(r.bitRateMode, 1);
+    EXPECT_EQ(r.usedEncType, 1);
+
+    // Writes: the main stream sets all, the sub stream keeps its GOP and profile; an index that
+    // is no entry sends nothing.
+    struct Case
+    {
+        bool main;
+        uint8_t index;
+        bool ok;
+        const char* has;
+        const char* hasNot;
+    } cases[] = {
+        {true, 3, true, "<H264><GovLength>40</GovLength><H264Profile>High</H264Profile></H264>", nullptr},
+        {false, 3, true, "<GovLength>40</GovLength><H264Profile>Main</H264Profile>", nullptr},
+        {true, 8, false, nullptr, nullptr},
+        {false, 200, false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        XmlDoc cfg = parse(enc.root->toXml());
+        BvNetParamStreamEncoding w = r;
+        w.resolutionIndex = c.index;
+        w.profileLevel = 0xB3;
+        EXPECT_EQ(applyStreamEncoding(*cfg.root, w, c.main), c.ok) << int(c.index);
+        if (!c.ok)
+            continue;
+        const std::string xml = cfg.root->toXml();
+        EXPECT_NE(xml.find("<Resolution><Width>103</Width><Height>53</Height></Resolution>"), std::string::npos) << xml;
+        EXPECT_NE(xml.find(c.has), std::string::npos) << xml;
+    }
+}
+
+// Main and sub stream encoding read and changed on the camera, and read back.
+TEST(OnvifParamJson, StreamEncodingRoundTrips)
+{
+    BvOnvifInit();
+    BvOnvifSetPassIntervalMs(300);
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({}));
+    std::atomic<bool> online{false};
+    void* h = libraryConnection(sim.port(), online);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return online.load(); }, 10000));
+    auto query = [&](uint32_t code, BvNetParamStreamEncoding& r) {
+        BvNetQueryParamParam q{};
+        q.code = code;
+        q.userData = &r;
+        q.itemCallback = [](void* rec, void* u) { std::memcpy(u, rec, sizeof(BvNetParamStreamEncoding)); };
+        return BvOnvifQueryParam(h, &q);
+    };
+    struct Case
+    {
+        uint32_t code;
+        int width, height;  // as the stream is sent
+        uint8_t newIndex;
+        const char* event;
+    } cases[] = {
+        {BvNetParamCodeMainStream, 640, 360, 1,
+         "profile=Profile_1_0 encoding=H264 size=1280x720 quality=7.0 fps=15 bitrate=1024 gov=30 h264=High persist=true"},
+        {BvNetParamCodeSubStream, 320, 180, 2,
+         "profile=Profile_1_1 encoding=H265 size=640x360 quality=7.0 fps=15 bitrate=1024 gov=- h264=- persist=true"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        BvNetParamStreamEncoding r{};
+        ASSERT_EQ(query(k.code, r), 1);
+        EXPECT_EQ(r.num, 4);
+        ASSERT_LT(r.resolutionIndex, 4);
+        EXPECT_EQ(r.resolutions[r.resolutionIndex].width, k.width);
+        EXPECT_EQ(r.resolutions[r.resolutionIndex].height, k.height);
+        EXPECT_EQ(r.fps, 25);
+        EXPECT_EQ(r.customBitrate, 2048);
+        EXPECT_EQ(r.profileLevel & 0xF0, 0xB0);
+        r.resolutionIndex = k.newIndex;
+        r.fps = 15;
+        r.customBitrate = 1024;
+        r.videoQuality = 7;
+        r.iFrameInterval = 30;
+        r.profileLevel = 0xB3;
+        BvNetSetParamParam s{};
+        s.code = k.code;
+        s.items = &r;
+        EXPECT_EQ(BvOnvifSetParam(h, &s), 1);
+        EXPECT_TRUE(sim.waitFor("encoder-set", 1, 2000, k.event)) << sim.lines().join('\n').right(600).toStdString();
+        BvNetParamStreamEncoding back{};
+        ASSERT_EQ(query(k.code, back), 1);
+        EXPECT_EQ(back.resolutionIndex, k.newIndex);
+        EXPECT_EQ(back.fps, 15);
+        EXPECT_EQ(back.customBitrate, 1024);
+        EXPECT_EQ(back.videoQuality, 7);
+        r.resolutionIndex = 9;
+        EXPECT_EQ(BvOnvifSetParam(h, &s), 0);
+    }
+    EXPECT_EQ(sim.count("encoder-set"), 2) << "a refused index sends nothing";
+    BvOnvifConnectionStop(&h);
+    BvOnvifSetPassIntervalMs(0);
+    BvOnvifRelease();
+}
 
 TEST(OnvifParamJson, RequestsAndAnswersThroughDevctl)
 {
@@ -394,15 +581,7 @@ TEST(OnvifParamJson, ErrorAnswersAndTheRecordsNoJsonReaches)
 
     // The user record, reached by no JSON type: through the library.
     std::atomic<bool> online{false};
-    BvNetConnectionParam c{};
-    c.address = "127.0.0.1";
-    c.port = sim.port();
-    c.user = "admin";
-    c.password = "admin123";
-    c.userData = &online;
-    c.statusCallback = &NoText::code;
-    c.messageCallback = &NoText::message;
-    void* h = BvOnvifConnectionStart(&c);
+    void* h = libraryConnection(sim.port(), online);
     ASSERT_TRUE(bvtest::waitUntil([&] { return online.load(); }, 10000));
     BvNetParamUser user{};
     BvNetQueryParamParamEx q{};

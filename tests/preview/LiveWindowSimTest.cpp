@@ -23,6 +23,8 @@
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoScreen.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -483,6 +485,17 @@ TEST_F(LiveWindowSimTest, ARefusedCertificateIsShownInTheListAndTheWindow)
     EXPECT_EQ(w->noticeText(), PreviewVideo::kNoticeCertificateChanged);
     f->stopPreview(true);
     UnInitXmlLanguage();
+}
+
+// A camera refused for offering only Basic over plain RTSP: the window says why.
+TEST_F(LiveWindowSimTest, ARefusedPlainPasswordSaysWhy)
+{
+    PreviewVideoFrame frame(nullptr);
+    PreviewVideo *v = frame.video();
+    ASSERT_TRUE(v);
+    QDevDataEvent refused(DevEvent::Preview, R"({"status":"plain password refused"})", nullptr);
+    QCoreApplication::sendEvent(v, &refused);
+    EXPECT_EQ(toasts, QList<int>{9800});
 }
 
 }  // namespace live_window_sim_test

@@ -56,6 +56,7 @@ NS = {
     "wsa5": "http://www.w3.org/2005/08/addressing",
 }
 TOPICS_NS = "http://www.onvif.org/ver10/topics"
+VENDOR_TOPICS_NS = "http://www.simcam.example/topics"
 for _prefix in ("tt", "tan", "timg"):
     ET.register_namespace(_prefix, NS[_prefix])
 
@@ -202,7 +203,12 @@ class Camera:
                       "date": "yyyy-MM-dd", "time": "HH:mm:ss", "font": "32"},
                      {"token": "OSD_name", "type": "Plain", "x": "0.5", "y": "-0.8", "text": "Camera 01", "font": "32"}]
         self.rtsp_port = 554
-        self.presets = {}
+        # The camera's own presets (with --own-presets), by token; ours get tokens after them.
+        # Presets belong to the PTZ node of a source (channel), by token.
+        self.node_presets = {ch: ({"1": "Home", "2": "Door", "3": "Yard"} if self.args.own_presets else {})
+                             for ch in range(1, self.args.sources + 1)}
+        self.encoders = {}  # encoder settings written by SetVideoEncoderConfiguration, by profile
+        self.next_preset = 4
         self.snapshot_nonces = set()
 
     def set_port(self, port):
@@ -260,10 +266,37 @@ class Camera:
         out = []
         for s, src in enumerate(self.sources()):
             for k in range(self.args.profiles):
-                w, h = [(1920, 1080), (640, 360), (320, 180)][min(k, 2)]
+                # What the stream of the profile sends: the main clip for the first, the sub
+                # clip for the others.
+                w, h = (int(v) for v in (self.args.main_size if k == 0 else self.args.sub_size).lower().split("x"))
+                codec = self.args.main_codec if k == 0 else self.args.sub_codec
                 out.append({"token": "Profile_%d_%d" % (s + 1, k), "name": "ch%02d_%d" % (s + 1, k),
-                            "source": src, "w": w, "h": h, "ch": s + 1, "k": k})
+                            "source": src, "w": w, "h": h, "ch": s + 1, "k": k,
+                            "encoding": {"h264": "H264", "h265": "H265", "mjpeg": "JPEG"}[codec]})
         return out
+
+    def encoder(self, p):
+        """The encoder settings of a profile: as written, else those of the stream it sends."""
+        enc = {"encoding": p["encoding"], "w": p["w"], "h": p["h"], "quality": 4, "fps": 25, "bitrate": 2048,
+               "gov": 50, "profile": "Main"}
+        enc.update(self.encoders.get(p["token"], {}))
+        return enc
+
+    def encoder_xml(self, p, res=None):
+        e = self.encoder(p)
+        if res is None:
+            res = "<tt:Resolution><tt:Width>%d</tt:Width><tt:Height>%d</tt:Height></tt:Resolution>" % (e["w"], e["h"])
+        elif res:
+            res = "<tt:Resolution><tt:Width>%d</tt:Width><tt:Height>%d</tt:Height></tt:Resolution>" % (e["w"], e["h"])
+        h264 = ("<tt:H264><tt:GovLength>%d</tt:GovLength><tt:H264Profile>%s</tt:H264Profile></tt:H264>"
+                % (e["gov"], e["profile"]) if e["encoding"] == "H264" else "")
+        return ('<tt:Name>enc</tt:Name><tt:UseCount>1</tt:UseCount><tt:Encoding>%s</tt:Encoding>%s'
+                '<tt:Quality>%g</tt:Quality><tt:RateControl><tt:FrameRateLimit>%d</tt:FrameRateLimit>'
+                '<tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>%d</tt:BitrateLimit></tt:RateControl>%s'
+                '<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>0.0.0.0</tt:IPv4Address></tt:Address>'
+                '<tt:Port>0</tt:Port><tt:TTL>0</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>'
+                '<tt:SessionTimeout>PT60S</tt:SessionTimeout>'
+                % (e["encoding"], res, e["quality"], e["fps"], e["bitrate"], h264))
 
     def uri(self, p, media2):
         host = self.args.stream_host or "127.0.0.1"
@@ -345,6 +378,8 @@ class Camera:
                 items.append((NS["trt"], "media", '<trt:Capabilities SnapshotUri="true" OSD="true"/>'))
             if self.has_media2():
                 items.append((NS["tr2"], "media2", '<tr2:Capabilities SnapshotUri="true" OSD="true"/>'))
+            if self.args.ptz:
+                items.append((NS["tptz"], "ptz", '<tptz:Capabilities EFlip="false" Reverse="false"/>'))
             items.append((NS["timg"], "imaging", '<timg:Capabilities/>'))
             items.append((NS["tev"], "events", '<tev:Capabilities WSPullPointSupport="%s"/>'
                           % ("false" if self.args.no_pullpoint else "true")))
@@ -563,29 +598,73 @@ class Camera:
                     "<tt:Resolution><tt:Width>%d</tt:Width><tt:Height>%d</tt:Height></tt:Resolution>" % (p["w"], p["h"]))
                 vsc = ('<tt:Name>vsc%d</tt:Name><tt:UseCount>1</tt:UseCount>%s'
                        '<tt:Bounds x="0" y="0" width="1920" height="1080"/>' % (p["ch"], src_token))
-                vec = ('<tt:Name>enc</tt:Name><tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding>%s'
-                       '<tt:RateControl><tt:FrameRateLimit>25</tt:FrameRateLimit>'
-                       '<tt:BitrateLimit>2048</tt:BitrateLimit></tt:RateControl>' % res)
+                vec = self.encoder_xml(p, res)
+                # A PTZ camera's profiles carry the PTZ configuration of their source.
+                ptz = ""
+                if self.args.ptz:
+                    ptz = ('<tt:Name>ptz%d</tt:Name><tt:UseCount>%d</tt:UseCount><tt:NodeToken>PTZNode_%d</tt:NodeToken>'
+                           '<tt:DefaultContinuousPanTiltVelocitySpace>http://www.onvif.org/ver10/tptz/PanTiltSpaces/'
+                           'VelocityGenericSpace</tt:DefaultContinuousPanTiltVelocitySpace>'
+                           '<tt:DefaultContinuousZoomVelocitySpace>http://www.onvif.org/ver10/tptz/ZoomSpaces/'
+                           'VelocityGenericSpace</tt:DefaultContinuousZoomVelocitySpace>'
+                           '<tt:DefaultPTZTimeout>PT5S</tt:DefaultPTZTimeout>' % (p["ch"], self.args.profiles, p["ch"]))
                 if media2:
                     out.append('<tr2:Profiles token="%s" fixed="true"><tr2:Name>%s</tr2:Name><tr2:Configurations>'
                                '<tr2:VideoSource token="VSC_%d">%s</tr2:VideoSource>'
                                '<tr2:VideoEncoder token="VEC_%s">%s</tr2:VideoEncoder>'
                                '<tr2:Analytics token="VAC_%d"><tt:Name>va</tt:Name><tt:UseCount>1</tt:UseCount>'
-                               '</tr2:Analytics></tr2:Configurations></tr2:Profiles>'
-                               % (p["token"], p["name"], p["ch"], vsc, p["token"], vec, p["ch"]))
+                               '</tr2:Analytics>%s</tr2:Configurations></tr2:Profiles>'
+                               % (p["token"], p["name"], p["ch"], vsc, p["token"], vec, p["ch"],
+                                  '<tr2:PTZ token="PTZ_%d">%s</tr2:PTZ>' % (p["ch"], ptz) if ptz else ""))
                 else:
                     out.append('<trt:Profiles token="%s" fixed="true"><tt:Name>%s</tt:Name>'
                                '<tt:VideoSourceConfiguration token="VSC_%d">%s</tt:VideoSourceConfiguration>'
                                '<tt:VideoEncoderConfiguration token="VEC_%s">%s</tt:VideoEncoderConfiguration>'
                                '<tt:VideoAnalyticsConfiguration token="VAC_%d"><tt:Name>va</tt:Name>'
-                               '<tt:UseCount>1</tt:UseCount></tt:VideoAnalyticsConfiguration>'
-                               '</trt:Profiles>' % (p["token"], p["name"], p["ch"], vsc, p["token"], vec, p["ch"]))
+                               '<tt:UseCount>1</tt:UseCount></tt:VideoAnalyticsConfiguration>%s'
+                               '</trt:Profiles>' % (p["token"], p["name"], p["ch"], vsc, p["token"], vec, p["ch"],
+                                                    '<tt:PTZConfiguration token="PTZ_%d">%s</tt:PTZConfiguration>'
+                                                    % (p["ch"], ptz) if ptz else ""))
             out.append('</%s:GetProfilesResponse>' % pre)
             return "".join(out)
         if op == "GetVideoSources" and not media2:
             return "<trt:GetVideoSourcesResponse>%s</trt:GetVideoSourcesResponse>" % "".join(
                 '<trt:VideoSources token="%s"><tt:Framerate>25</tt:Framerate><tt:Resolution><tt:Width>1920</tt:Width>'
                 '<tt:Height>1080</tt:Height></tt:Resolution></trt:VideoSources>' % src for src in self.sources())
+        if op == "GetVideoEncoderConfiguration" and not media2:
+            token = (req.findtext("trt:ConfigurationToken", "", NS) or "").strip()
+            for p in self.profiles():
+                if "VEC_" + p["token"] == token:
+                    return ('<trt:GetVideoEncoderConfigurationResponse><trt:Configuration token="%s">%s'
+                            '</trt:Configuration></trt:GetVideoEncoderConfigurationResponse>'
+                            % (token, self.encoder_xml(p)))
+            return "FAULT:InvalidArgVal:NoConfig"
+        if op == "SetVideoEncoderConfiguration" and not media2:
+            cfg = req.find("trt:Configuration", NS)
+            token = cfg.get("token", "") if cfg is not None else ""
+            for p in self.profiles():
+                if "VEC_" + p["token"] == token:
+                    try:
+                        w = int(cfg.findtext("tt:Resolution/tt:Width", "0", NS))
+                        h = int(cfg.findtext("tt:Resolution/tt:Height", "0", NS))
+                        enc = {"encoding": (cfg.findtext("tt:Encoding", "", NS) or "").strip(), "w": w, "h": h,
+                               "quality": float(cfg.findtext("tt:Quality", "0", NS)),
+                               "fps": int(cfg.findtext("tt:RateControl/tt:FrameRateLimit", "0", NS)),
+                               "bitrate": int(cfg.findtext("tt:RateControl/tt:BitrateLimit", "0", NS))}
+                        if cfg.find("tt:H264", NS) is not None:
+                            enc["gov"] = int(cfg.findtext("tt:H264/tt:GovLength", "0", NS))
+                            enc["profile"] = (cfg.findtext("tt:H264/tt:H264Profile", "", NS) or "").strip()
+                    except ValueError:
+                        return "FAULT:InvalidArgVal:ConfigModify"
+                    if (w, h) not in [(1920, 1080), (1280, 720), (640, 360), (320, 180)]:
+                        return "FAULT:InvalidArgVal:ConfigModify"
+                    self.encoders[p["token"]] = enc
+                    event("encoder-set", camera=self.index, profile=p["token"], encoding=enc["encoding"],
+                          size="%dx%d" % (w, h), quality=enc["quality"], fps=enc["fps"], bitrate=enc["bitrate"],
+                          gov=enc.get("gov", "-"), h264=enc.get("profile", "-"),
+                          persist=(req.findtext("trt:ForcePersistence", "", NS) or "").strip())
+                    return "<trt:SetVideoEncoderConfigurationResponse/>"
+            return "FAULT:InvalidArgVal:NoConfig"
         if op == "GetVideoEncoderConfigurationOptions" and not media2:
             res = "".join("<tt:ResolutionsAvailable><tt:Width>%d</tt:Width><tt:Height>%d</tt:Height>"
                           "</tt:ResolutionsAvailable>" % wh for wh in [(1920, 1080), (1280, 720), (640, 360), (320, 180)])
@@ -594,8 +673,15 @@ class Camera:
                     '<tt:H264>%s<tt:GovLengthRange><tt:Min>1</tt:Min><tt:Max>100</tt:Max></tt:GovLengthRange>'
                     '<tt:FrameRateRange><tt:Min>1</tt:Min><tt:Max>30</tt:Max></tt:FrameRateRange>'
                     '<tt:EncodingIntervalRange><tt:Min>1</tt:Min><tt:Max>1</tt:Max></tt:EncodingIntervalRange>'
-                    '<tt:H264ProfilesSupported>Main</tt:H264ProfilesSupported></tt:H264></trt:Options>'
-                    '</trt:GetVideoEncoderConfigurationOptionsResponse>' % res)
+                    '<tt:H264ProfilesSupported>Baseline</tt:H264ProfilesSupported>'
+                    '<tt:H264ProfilesSupported>Main</tt:H264ProfilesSupported>'
+                    '<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported></tt:H264>'
+                    '<tt:Extension><tt:H264>%s<tt:GovLengthRange><tt:Min>1</tt:Min><tt:Max>100</tt:Max></tt:GovLengthRange>'
+                    '<tt:FrameRateRange><tt:Min>1</tt:Min><tt:Max>30</tt:Max></tt:FrameRateRange>'
+                    '<tt:EncodingIntervalRange><tt:Min>1</tt:Min><tt:Max>1</tt:Max></tt:EncodingIntervalRange>'
+                    '<tt:H264ProfilesSupported>Main</tt:H264ProfilesSupported><tt:BitrateRange><tt:Min>32</tt:Min>'
+                    '<tt:Max>4096</tt:Max></tt:BitrateRange></tt:H264></tt:Extension></trt:Options>'
+                    '</trt:GetVideoEncoderConfigurationOptionsResponse>' % (res, res))
         if op == "GetSnapshotUri":
             token = (req.findtext("%s:ProfileToken" % pre, "", NS) or "").strip()
             for p in self.profiles():
@@ -640,22 +726,41 @@ class Camera:
                   pantilt=(req.findtext("tptz:PanTilt", "", NS) or "").strip(),
                   zoom=(req.findtext("tptz:Zoom", "", NS) or "").strip())
             return "<tptz:StopResponse/>"
+        presets = self.node_presets.setdefault(int(profile.split("_")[1]), {})
         if op == "SetPreset":
             name = (req.findtext("tptz:PresetName", "", NS) or "").strip()
-            token = (req.findtext("tptz:PresetToken", "", NS) or "").strip() or name
-            self.presets[token] = name
-            event("preset-set", camera=self.index, preset=name or "-", token=token or "-")
+            token = (req.findtext("tptz:PresetToken", "", NS) or "").strip()
+            if token and token not in presets:
+                return "FAULT:InvalidArgVal:NoToken"
+            if not token:
+                # The camera chooses the token, as cameras do: never the name.
+                token = str(self.next_preset)
+                self.next_preset += 1
+            presets[token] = name or presets.get(token, "")
+            event("preset-set", camera=self.index, profile=profile, preset=name or "-", token=token)
             return "<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>" % esc(token)
+        if op == "GetPresets":
+            return "<tptz:GetPresetsResponse>%s</tptz:GetPresetsResponse>" % "".join(
+                '<tptz:Preset token="%s"><tt:Name>%s</tt:Name><tt:PTZPosition><tt:PanTilt x="0" y="0"/>'
+                '<tt:Zoom x="0"/></tt:PTZPosition></tptz:Preset>' % (esc(t), esc(n)) for t, n in presets.items())
+        if op == "GetStatus":
+            return ('<tptz:GetStatusResponse><tptz:PTZStatus><tt:Position><tt:PanTilt x="0" y="0" space="http://'
+                    'www.onvif.org/ver10/tptz/PanTiltSpaces/PositionGenericSpace"/><tt:Zoom x="0" space="http://'
+                    'www.onvif.org/ver10/tptz/ZoomSpaces/PositionGenericSpace"/></tt:Position><tt:MoveStatus>'
+                    '<tt:PanTilt>IDLE</tt:PanTilt><tt:Zoom>IDLE</tt:Zoom></tt:MoveStatus><tt:UtcTime>%s</tt:UtcTime>'
+                    '</tptz:PTZStatus></tptz:GetStatusResponse>' % self.utc().strftime("%Y-%m-%dT%H:%M:%SZ"))
         if op == "GotoPreset":
             token = (req.findtext("tptz:PresetToken", "", NS) or "").strip()
-            event("preset-goto", camera=self.index, token=token or "-", found=int(token in self.presets))
-            if token not in self.presets:
+            event("preset-goto", camera=self.index, token=token or "-", found=int(token in presets),
+                  preset=presets.get(token) or "-")
+            if token not in presets:
                 return "FAULT:InvalidArgVal:NoToken"
             return "<tptz:GotoPresetResponse/>"
         if op == "RemovePreset":
             token = (req.findtext("tptz:PresetToken", "", NS) or "").strip()
-            event("preset-remove", camera=self.index, token=token or "-", found=int(token in self.presets))
-            if self.presets.pop(token, None) is None:
+            event("preset-remove", camera=self.index, token=token or "-", found=int(token in presets),
+                  preset=presets.get(token) or "-")
+            if presets.pop(token, None) is None:
                 return "FAULT:InvalidArgVal:NoToken"
             return "<tptz:RemovePresetResponse/>"
         if op == "GetPresetTours":
@@ -707,6 +812,9 @@ class Camera:
 
     # ---- events
     def topic_ns(self):
+        # With --envelope-ns the prefixes are declared once, on the Envelope.
+        if self.args.envelope_ns:
+            return ""
         return ' xmlns:%s="%s"' % (self.args.topic_prefix, TOPICS_NS)
 
     def note(self, kind, ch, active, init=False, disk_no=None):
@@ -717,7 +825,7 @@ class Camera:
             leaf = "HardDiskFull" if kind == "disk-full" else "HardDiskError"
             topic = '%s:Device/HardwareFailure/vnd:%s' % (pre, leaf)
             src, data = "", '<tt:SimpleItem Name="HardDiskNo" Value="%s"/>' % esc(disk_no)
-            extra = ' xmlns:vnd="http://www.simcam.example/topics"'
+            extra = "" if self.args.envelope_ns else ' xmlns:vnd="%s"' % VENDOR_TOPICS_NS
         else:
             path, item, src_name = EVENT_TOPICS["motion-alarm" if kind == "motion" and self.args.motion_alarm_topic
                                                  else kind]
@@ -732,6 +840,34 @@ class Camera:
                 '<tt:Source>%s</tt:Source><tt:Data>%s</tt:Data></tt:Message></wsnt:Message>'
                 '</wsnt:NotificationMessage>' % (self.topic_ns(), extra, topic, now,
                                                  "Initialized" if init else "Changed", src, data))
+
+    def event_properties(self):
+        """GetEventProperties: the topics this camera sends, each with its source and data items."""
+        def leaf(path, item, src_name):
+            inner = ('<tt:MessageDescription IsProperty="true"><tt:Source><tt:SimpleItemDescription Name="%s" '
+                     'Type="tt:ReferenceToken"/></tt:Source><tt:Data><tt:SimpleItemDescription Name="%s" '
+                     'Type="xs:boolean"/></tt:Data></tt:MessageDescription>' % (src_name, item))
+            steps = path.split("/")
+            text = inner
+            for k, step in enumerate(reversed(steps)):
+                attr = ' wstop:topic="true"' if k == 0 else ""
+                text = "<%s%s>%s</%s>" % (step, attr, text, step)
+            return text
+        kinds = ["motion-alarm" if self.args.motion_alarm_topic else "motion", "input", "vloss", "tamper"]
+        topics = "".join(leaf(*EVENT_TOPICS[k]) for k in kinds)
+        # Steps of one root merged by the reader are sent apart here, as some cameras do.
+        return ('<tev:GetEventPropertiesResponse><tev:TopicNamespaceLocation>http://www.onvif.org/onvif/ver10/topics/'
+                'topicns.xml</tev:TopicNamespaceLocation><wsnt:FixedTopicSet>true</wsnt:FixedTopicSet>'
+                '<wstop:TopicSet xmlns:wstop="http://docs.oasis-open.org/wsn/t-1" xmlns:xs="http://www.w3.org/2001/'
+                'XMLSchema" xmlns:tns1="%s">%s</wstop:TopicSet>'
+                '<wsnt:TopicExpressionDialect>http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet'
+                '</wsnt:TopicExpressionDialect><tev:MessageContentFilterDialect>http://www.onvif.org/ver10/tev/'
+                'messageContentFilter/ItemFilter</tev:MessageContentFilterDialect>'
+                '<tev:MessageContentSchemaLocation>http://www.onvif.org/onvif/ver10/schema/onvif.xsd'
+                '</tev:MessageContentSchemaLocation></tev:GetEventPropertiesResponse>'
+                % (TOPICS_NS, topics.replace("<RuleEngine", "<tns1:RuleEngine").replace("</RuleEngine", "</tns1:RuleEngine")
+                   .replace("<VideoSource", "<tns1:VideoSource").replace("</VideoSource", "</tns1:VideoSource")
+                   .replace("<Device>", "<tns1:Device>").replace("</Device>", "</tns1:Device>")))
 
     def purge(self):
         now = time.time()
@@ -775,7 +911,7 @@ class Camera:
 
     def events_body(self, op, req):
         if op == "GetEventProperties":
-            return "<tev:GetEventPropertiesResponse/>"
+            return self.event_properties()
         if op == "CreatePullPointSubscription":
             if self.args.no_pullpoint:
                 return None
@@ -841,7 +977,7 @@ class Camera:
         sub = self.subs.get(sid)
         if sub is None:
             return 400, self.fault("Sender", "ResourceUnknownFault", "no such subscription")
-        if not sub["queue"]:
+        if not sub["queue"] and not self.args.pull_immediate:
             sub["wake"].clear()
             try:
                 await asyncio.wait_for(sub["wake"].wait(), timeout)
@@ -861,6 +997,8 @@ class Camera:
 
     def envelope(self, body, relates=None):
         ns_decl = " ".join('xmlns:%s="%s"' % (k, v) for k, v in NS.items() if k not in ("d", "a", "dn"))
+        if self.args.envelope_ns:
+            ns_decl += ' xmlns:%s="%s" xmlns:vnd="%s"' % (self.args.topic_prefix, TOPICS_NS, VENDOR_TOPICS_NS)
         return ('<?xml version="1.0" encoding="UTF-8"?><s:Envelope %s><s:Body>%s</s:Body></s:Envelope>'
                 % (ns_decl, body)).encode()
 
@@ -902,7 +1040,13 @@ class Camera:
         needs = op not in OPEN_OPS or (self.args.auth_all and op != "GetSystemDateAndTime")
         if auth not in ("ok", "none") or (needs and auth != "ok"):
             return 400, self.fault("Sender", "NotAuthorized", "Sender not authorized")
-        if service == "events":
+        if op in self.args.unsupported:
+            answer = None
+        elif op == "GetSystemDateAndTime" and self.args.clock_garbage:
+            answer = ("<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime><tt:DateTimeType>NTP</tt:DateTimeType>"
+                      "<tt:UTCDateTime><tt:Date><tt:Year>two thousand</tt:Year><tt:Month>13</tt:Month></tt:Date>"
+                      "</tt:UTCDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>")
+        elif service == "events":
             answer = self.events_body(op, req)
         elif service == "subscription":
             answer = self.subscription_body(op, req, sub_id)
@@ -1056,7 +1200,7 @@ class Camera:
         event("snapshot", camera=self.index, path=path, auth=scheme, status=401)
         return 401, b"", extra
 
-    def probe_match(self, relates):
+    def probe_match(self, relates, endpoint=None):
         scopes = ["onvif://www.onvif.org/type/video_encoder", "onvif://www.onvif.org/hardware/SC-%d" % self.args.sources]
         if self.args.family_scopes:
             scopes += ["onvif://www.onvif.org/name/brevanto-ipc", "onvif://www.onvif.org/software/V2.1.%d" % self.index,
@@ -1074,7 +1218,7 @@ class Camera:
                 '</w:EndpointReference><d:Types>dn:NetworkVideoTransmitter</d:Types><d:Scopes>%s</d:Scopes>'
                 '<d:XAddrs>%s</d:XAddrs><d:MetadataVersion>1</d:MetadataVersion></d:ProbeMatch></d:ProbeMatches>'
                 '</e:Body></e:Envelope>' % (NS["s"], NS["a"], NS["d"], NS["dn"], uuid.uuid4().urn, esc(relates),
-                                            self.endpoint, " ".join(scopes), self.xaddr("device"))).encode()
+                                            endpoint or self.endpoint, " ".join(scopes), self.xaddr("device"))).encode()
 
 
 class Discovery(asyncio.DatagramProtocol):
@@ -1100,6 +1244,17 @@ class Discovery(asyncio.DatagramProtocol):
             if self.state["stray"]:
                 self.transport.sendto(cam.probe_match(uuid.uuid4().urn), addr)
             self.transport.sendto(cam.probe_match(msg_id), addr)
+        if self.state["flood"]:
+            asyncio.ensure_future(self.flood(msg_id, addr, self.state["flood"]))
+
+    async def flood(self, msg_id, addr, count):
+        """One host answering as `count` cameras, each with an endpoint of its own."""
+        cam = self.cameras[0]
+        for k in range(count):
+            self.transport.sendto(cam.probe_match(msg_id, "urn:uuid:f100d000-0000-4000-8000-%012d" % k), addr)
+            if k % 20 == 19:
+                await asyncio.sleep(0.002)
+        event("flood", sent=count)
 
 
 def discovery_socket():
@@ -1176,7 +1331,7 @@ async def toggle_motion(cameras):
 
 def start_rtsp(args, cameras):
     import rtsp_media
-    server = rtsp_media.RtspServer(args.user, args.password, args.rtsp_port)
+    server = rtsp_media.RtspServer(args.user, args.password, args.rtsp_port, args.rtsp_auth == "basic")
     size = lambda text: tuple(int(v) for v in text.lower().split("x"))
     alaw = None
     if args.audio:
@@ -1228,9 +1383,13 @@ async def main():
     ap.add_argument("--allow-nonce-reuse", action="store_true",
                     help="accept a nonce seen before (some clients send one per session)")
     ap.add_argument("--discovery", action="store_true", help="answer WS-Discovery probes")
+    ap.add_argument("--flood", type=int, default=0,
+                    help="also answer each probe as this many cameras of distinct endpoints (one host)")
     ap.add_argument("--stray", action="store_true", help="send a ProbeMatch for another probe before each answer")
     ap.add_argument("--control", action="store_true")
     ap.add_argument("--ptz", action="store_true", help="a PTZ and an imaging service")
+    ap.add_argument("--own-presets", action="store_true",
+                    help="presets the camera already has: tokens 1 to 3 named Home, Door and Yard")
     ap.add_argument("--no-tours", action="store_true", help="a PTZ service without preset tours")
     ap.add_argument("--upload-host", default="127.0.0.1", help="host written into the firmware upload address")
     ap.add_argument("--upload-delay", default="PT5S", help="UploadDelay of StartFirmwareUpgrade")
@@ -1240,6 +1399,8 @@ async def main():
                     default="digest", help="how snapshot GETs are checked (refuse: every answer is 401; stall: never answers)")
     ap.add_argument("--rtsp", action="store_true", help="serve the stream addresses (GStreamer's RTSP server)")
     ap.add_argument("--rtsp-port", type=int, default=0)
+    ap.add_argument("--rtsp-auth", choices=["digest", "basic"], default="digest",
+                    help="the challenge of the RTSP server (basic: Basic only)")
     ap.add_argument("--stream-host", default="", help="host written into the stream addresses")
     ap.add_argument("--media-dir", default=os.path.join(os.environ.get("TMPDIR", "/tmp"), "onvifsim-media"))
     ap.add_argument("--main-codec", choices=["h264", "h265", "mjpeg"], default="h264")
@@ -1256,6 +1417,13 @@ async def main():
     ap.add_argument("--cell-columns", type=int, default=22, help="columns of the cell motion grid")
     ap.add_argument("--cell-rows", type=int, default=18, help="rows of the cell motion grid")
     ap.add_argument("--topic-prefix", default="tns1", help="prefix the camera gives the ONVIF topic namespace")
+    ap.add_argument("--unsupported", action="append", default=[], metavar="OP",
+                    help="answer this operation with ActionNotSupported, as a camera without it (repeatable)")
+    ap.add_argument("--clock-garbage", action="store_true", help="a GetSystemDateAndTime answer without a readable time")
+    ap.add_argument("--pull-immediate", action="store_true",
+                    help="answer PullMessages at once, empty when nothing is queued, whatever its Timeout")
+    ap.add_argument("--envelope-ns", action="store_true",
+                    help="topic namespaces declared once on the Envelope, not on each topic")
     ap.add_argument("--motion-alarm-topic", action="store_true", help="motion as VideoSource/MotionAlarm")
     ap.add_argument("--shared-media", action="store_true", help="one pipeline per address for all clients")
     args = ap.parse_args()
@@ -1268,7 +1436,7 @@ async def main():
         cam.set_port(server.sockets[0].getsockname()[1])
         servers.append(server)
         event("camera", index=i, port=cam.port, sources=args.sources, mac=cam.mac)
-    state = {"stray": args.stray}
+    state = {"stray": args.stray, "flood": args.flood}
     if args.rtsp:
         state["rtsp"] = start_rtsp(args, cameras)
     tasks = []

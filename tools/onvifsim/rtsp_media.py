@@ -1,7 +1,7 @@
 """The simulated cameras' RTSP streams: GStreamer's RTSP server (python3-gi) serving clips that
 ffmpeg makes from its test sources.  Each stream address /Streaming/chNN/K plays the clip of
 profile K (0 main, 1 sub, 2 mobile) in a loop, one access unit per frame interval, with an A-law
-track when asked for.  The server checks HTTP Digest itself.
+track when asked for.  The server checks HTTP Digest (or, when asked, Basic) itself.
 
 Imported only with --rtsp, so that the rest of the simulator runs without GStreamer."""
 
@@ -166,15 +166,20 @@ class Factory(GstRtspServer.RTSPMediaFactory):
 class RtspServer:
     """The RTSP server of every simulated camera, on its own GLib thread."""
 
-    def __init__(self, user, password, port=0):
+    def __init__(self, user, password, port=0, basic=False):
         self.server = GstRtspServer.RTSPServer()
         self.server.set_address("127.0.0.1")
         self.server.set_service(str(port))
         auth = GstRtspServer.RTSPAuth()
-        auth.set_supported_methods(GstRtsp.RTSPAuthMethod.DIGEST)
         token = GstRtspServer.RTSPToken()
         token.set_string("media.factory.role", "user")
-        auth.add_digest(user, password, token)
+        if basic:
+            # A camera that challenges with Basic only.
+            auth.set_supported_methods(GstRtsp.RTSPAuthMethod.BASIC)
+            auth.add_basic(GstRtspServer.RTSPAuth.make_basic(user, password), token)
+        else:
+            auth.set_supported_methods(GstRtsp.RTSPAuthMethod.DIGEST)
+            auth.add_digest(user, password, token)
         self.server.set_auth(auth)
         self.mounts = self.server.get_mount_points()
         self.loop = GLib.MainLoop()

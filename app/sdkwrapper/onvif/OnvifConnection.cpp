@@ -211,6 +211,9 @@ void onvif_connection::connect_callback_fun(int status, void* user)
         if (!text.empty()) {
             Json::Value o;
             o["status"] = text;
+            if ((status == 2 || status == 104) && !c->m_reason.empty())
+                o["reason"] = c->m_reason;
+            c->m_reason.clear();
             c->m_status(write(o).c_str(), c->m_user);
         }
         if (status == 101 && c->m_report && c->m_channels > 0) {
@@ -237,6 +240,13 @@ void onvif_connection::alarm_callback_fun(uint16_t kind, void* data, uint32_t le
         if (!c->m_active)
             return;
         const char* text = static_cast<const char*>(data);
+        if ((kind == 2 || kind == 104) && text && length > 0) {
+            // Why the close or the refusal that follows came: it goes with that status text.
+            Json::Value o;
+            if (parse(text, strnlen(text, length), o) && o.isObject() && o["reason"].isString())
+                c->m_reason = o["reason"].asString().substr(0, 512);
+            return;
+        }
         if ((kind == 190 || kind == 611) && text && length > 0) {
             Json::Value o;
             // The library's text ends with its NUL; never read past the length it gave.
@@ -254,6 +264,8 @@ void onvif_connection::alarm_callback_fun(uint16_t kind, void* data, uint32_t le
                 const Json::Value& e = Json::ArrayIndex(i) < list.size() ? list[Json::ArrayIndex(i)] : Json::Value();
                 Json::Value item;
                 item["online"] = e.isObject() && e["ChnStatus"].isInt() && e["ChnStatus"].asInt() == 2 ? 1 : 0;
+                if (e.isObject() && e["Ptz"].isInt() && e["Ptz"].asInt() == 1)
+                    item["ptz"] = 1;
                 out.append(item);
             }
             if (!out.empty())

@@ -66,6 +66,7 @@ private:
     void* m_handle = nullptr;
     std::array<uint8_t, kBlockSize> m_block{};
     bool m_active = false;
+    std::string m_reason;  // why the next close or refusal came, from the library's message
     int m_channels = 0;  // from the library's channel list, announced at "success"
     bv_status_callback m_status = nullptr;
     bv_report_callback m_report = nullptr;

@@ -93,10 +93,11 @@ Json::Value network_object(const BvNetParamNetwork& r)
     return o;
 }
 
-Json::Value time_object(const BvNetParamDateTime& r)
+// `wholeZone`: the camera's zone text with its rules (the record holds 15 characters of it).
+Json::Value time_object(const BvNetParamDateTime& r, const std::string& wholeZone)
 {
     Json::Value o;
-    o["TimeZone"] = field_text(r.timeZone, sizeof r.timeZone);
+    o["TimeZone"] = wholeZone.empty() ? field_text(r.timeZone, sizeof r.timeZone) : wholeZone;
     o["DateTimeType"] = int(r.dateTimeType);
     o["DaylightSavings"] = int(r.daylightSavings);
     o["SyncTime"] = int(r.syncTime);
@@ -199,16 +200,22 @@ int onvif_connection::query_param(const char* json, char* answer, int length)
                               : type == "GeneralParam" ? BvNetParamCodeDateTime
                                                        : 0;
         std::vector<uint8_t> buffer(460, 0);
+        char zone[BvOnvifZoneTextSize] = {};
         BvNetQueryParamParamEx p{};
         p.code = code;
         p.headBuffer = code ? buffer.data() : nullptr;
         p.headSize = uint32_t(buffer.size());
+        if (code == BvNetParamCodeDateTime) {
+            p.itemBuffer = zone;
+            p.itemSize = sizeof zone;
+            p.itemCapacity = 1;
+        }
         if (!handle || BvOnvifQueryParamEx(handle, &p) != 1)
             return -1;
         if (code == BvNetParamCodeNetwork)
             out["data"] = network_object(record_of<BvNetParamNetwork>(buffer));
         else
-            out["data"] = time_object(record_of<BvNetParamDateTime>(buffer));
+            out["data"] = time_object(record_of<BvNetParamDateTime>(buffer), field_text(zone, sizeof zone));
     } else {
         Pending pending;
         pending.code = type == "BaseParam"   ? BvNetParamCodeDeviceInfo
@@ -245,6 +252,7 @@ int onvif_connection::set_param(const char* json)
     BvNetSetParamParam p{};
     BvNetParamNetwork net{};
     BvNetParamDateTime clock{};
+    char wholeZone[BvOnvifZoneTextSize] = {};
     BvNetParamLiveOsd osd{};
     if (type == "NetworkParam") {
         p.code = BvNetParamCodeNetwork;
@@ -274,6 +282,13 @@ int onvif_connection::set_param(const char* json)
         p.code = BvNetParamCodeDateTime;
         put_text(clock.timeZone, sizeof clock.timeZone,
                  req["TimeZone"].isString() ? req["TimeZone"].asString() : std::string());
+        // The whole text goes beside the record; a zone longer than the item is refused, not cut.
+        const std::string zone = req["TimeZone"].isString() ? req["TimeZone"].asString() : std::string();
+        if (zone.size() >= sizeof wholeZone)
+            return -1;
+        put_text(wholeZone, sizeof wholeZone, zone);
+        p.items = wholeZone;
+        p.itemCount = 1;
         clock.dateTimeType = int8_t(int_of(req, "DateTimeType"));
         clock.daylightSavings = int8_t(int_of(req, "DaylightSavings"));
         clock.syncTime = int16_t(int_of(req, "SyncTime"));

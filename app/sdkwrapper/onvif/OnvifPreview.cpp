@@ -51,6 +51,7 @@ const char* onvif_preview::status_text(int code)
     case 204: return "preivew closed";
     case 208: return "max preivew number";
     case 209: return "network frame arrieved";
+    case 210: return "plain password refused";
     case 306: return "device playback";
     case 308: return "not enough bandwidth";
     case 309: return "no authority";
