@@ -7,6 +7,7 @@
 #include "BvNet/DownloadRecord.h"
 #include "BvNet/NetTesting.h"
 #include "NetRecorder.h"
+#include "ReleaseCheck.h"
 #include "SimConnection.h"
 #include "SimPorts.h"
 
@@ -775,6 +776,25 @@ TEST(NetDownloadStop, StopMidwayClosesTheFile)
     const auto frames = ReadFrames(names[0]);
     EXPECT_GT(frames.size(), 10u);
     EXPECT_LT(frames.size(), 500u);
+}
+
+// A download its page never stopped (the client logging out) ends with the library's release.
+TEST(NetDownloadStop, ReleaseEndsADownloadLeftRunning)
+{
+    BvNetInit();
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--mode", "4", "--download-speed", "1"}));
+    QTemporaryDir dir;
+    const std::vector<std::string> names{dir.path().toStdString() + "/r.bf"};
+    const std::vector<BvNetRecordRsp> recs{Record(kBase, 20, 100000)};
+    const Paths paths = PathsOf(names);
+    DownloadRecorder rec;
+    auto p = FileParam(recs, paths, &rec);
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+    ASSERT_TRUE(dev.sim.waitFor("download-open", 1, 10000));
+    bvtest::expectReleaseEndsEverySession();
+    BvNetStopDownloadFile(&dl.h);
 }
 
 namespace {
