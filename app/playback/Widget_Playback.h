@@ -164,6 +164,8 @@ public:
     void *syncSession() const { return m_hSync; }
     int syncFasterStep() const { return m_syncFaster; }
     int syncSlowerStep() const { return m_syncSlower; }
+    // 0 stopped (a press plays), 1 paused (a press plays at normal speed), 2 playing at normal
+    // speed and 3 at another speed or backwards (a press pauses).
     int playButtonState() const { return m_playState; }
     bool isSearching() const { return m_bWaiting; }
     int openSearches() const { return m_tags.size(); }
@@ -288,6 +290,7 @@ private:
     void onMonthDay(SearchTag &tag, const QByteArray &text);
     void notifyForNoAuthority();
     void setPlayOrPauseState(bool showPause, int state);
+    void showPlayingAtSpeed();
     void setControlBtnEnable(bool on);
     void syncTick();
     void stopSync();
