@@ -131,11 +131,13 @@ public:
     BvCalendar *pictureCalendar() const { return m_pPicCalendar; }
     QStackedWidget *treeStack() const { return m_pTreeStack; }
     QLineEdit *pictureFilter() const { return m_pPicFilter; }
+    QLineEdit *videoFilter() const { return m_pVideoFilter; }
     QLineEdit *tagFilter() const { return m_pTagFilter; }
     // Double-click on a group or device row folds or unfolds it; channel rows do nothing.
     void onImageDoubleClicked(const QModelIndex &index);
     void onTagDoubleClicked(const QModelIndex &index);
     void FilterImageOrg();
+    void FilterVideoOrg();
     void FilterTagOrg();
     // The device of the first channel ticked in the picture (tag) tree and that device's
     // ticked channels.
@@ -406,6 +408,9 @@ private:
     bvTreeModelProxy *m_pTagProxy = nullptr;
     BvCalendar *m_pPicCalendar = nullptr;
     QLineEdit *m_pPicFilter = nullptr;
+    QLineEdit *m_pVideoFilter = nullptr;
+    // The video tree's filter box, as the picture and tag trees have theirs.
+    void addVideoFilter(QWidget *parent, QVBoxLayout *layout);
     QLineEdit *m_pTagFilter = nullptr;
 
     // Smart search (Widget_Playback_smart.cpp).

@@ -231,6 +231,15 @@ void Widget_Playback::onTagDoubleClicked(const QModelIndex &index) { toggleNode(
 
 void Widget_Playback::FilterImageOrg() { applyFilter(m_pPicTree, m_pPicProxy, m_pPicFilter->text()); }
 
+void Widget_Playback::FilterVideoOrg() { applyFilter(m_pTree, m_pProxy, m_pVideoFilter->text()); }
+
+void Widget_Playback::addVideoFilter(QWidget *parent, QVBoxLayout *layout)
+{
+    m_pVideoFilter = treeFilter(parent, "m_VideoFilter");
+    layout->addWidget(m_pVideoFilter);
+    connect(m_pVideoFilter, &QLineEdit::textChanged, this, &Widget_Playback::FilterVideoOrg);
+}
+
 void Widget_Playback::FilterTagOrg() { applyFilter(m_pTagTree, m_pTagProxy, m_pTagFilter->text()); }
 
 QList<bvChannelData *> Widget_Playback::pictureChannels() const
