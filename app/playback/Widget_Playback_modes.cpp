@@ -172,7 +172,7 @@ void Widget_Playback::buildModeTrees(QBoxLayout *left)
     auto *vv = new QVBoxLayout(videoBack);
     vv->setContentsMargins(0, 0, 0, 0);
     QWidget *block = left->parentWidget()->findChild<QWidget *>(QStringLiteral("m_pSearchBlock"));
-    for (QWidget *w : {static_cast<QWidget *>(m_pTree), block}) {
+    for (QWidget *w : {static_cast<QWidget *>(m_pVideoFilter), static_cast<QWidget *>(m_pTree), block}) {
         if (!w)
             continue;
         left->removeWidget(w);

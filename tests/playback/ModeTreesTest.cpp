@@ -133,6 +133,9 @@ TEST_F(PlaybackModeTreesTest, TheLeftSideFollowsTheModeAndTheTreesFoldAndFilter)
     page->setMode(Widget_Playback::VideoMode);
     ASSERT_NE(page->videoFilter(), nullptr);
     EXPECT_TRUE(page->videoFilter()->isVisible());
+    // Over its tree, as the other modes have theirs.
+    EXPECT_EQ(page->videoFilter()->parentWidget(), page->tree()->parentWidget());
+    EXPECT_LT(page->videoFilter()->y(), page->tree()->y());
     page->videoFilter()->setText(QStringLiteral("b2"));
     EXPECT_FALSE(rowOf(page->tree(), idx(ch(1000))).isValid());
     EXPECT_TRUE(rowOf(page->tree(), idx(ch(2002))).isValid());
