@@ -61,8 +61,11 @@ Widget_StatusBar::Widget_StatusBar(bool autoHide, bool hide, QWidget *parent)
     toolButton(m_soundBtn, this, 9, m_soundOn ? "Alarm/AlarmSoundOn" : "Alarm/AlarmSoundOff");
     m_popupBtn = new SSToolButton(this);
     toolButton(m_popupBtn, this, 991, m_popupOn ? "Alarm/AlarmPopupOn" : "Alarm/AlarmPopupOff");
-    if (AlarmCentreHooks::singleDeviceLogin())
-        m_popupBtn->setToolTip(QString());
+    m_popupBtn->setCheckable(true);
+    // A checked switch is marked, so its state is seen without hovering it.
+    m_popupBtn->setStyleSheet(QStringLiteral("QToolButton:checked { background: rgba(0, 168, 132, 110);"
+                                             " border-radius: 3px; }"));
+    showPopupState();
     m_popupBtn->hide();
     m_autoHideBtn = toolButton(nullptr, this, 76, m_autoHide ? "Alarm/AutoHide" : "Alarm/AutoHideDisable");
     m_maxBtn = toolButton(nullptr, this, 136, "Alarm/AlarmMaxium");
@@ -189,10 +192,18 @@ void Widget_StatusBar::btnAlarmSoundClicked()
     emit AlarmSoundClicked(m_soundOn);
 }
 
+void Widget_StatusBar::showPopupState()
+{
+    m_popupBtn->setChecked(m_popupOn);
+    // The alarm linkage "Popup" shows nothing while the switch is off: its tool tip says so.
+    m_popupBtn->setToolTip(LoadStringFromID(m_popupOn ? 9700 : 9701));
+}
+
 void Widget_StatusBar::btnAlarmPopupClicked()
 {
     setIcon(m_popupBtn, m_popupOn ? "Alarm/AlarmPopupOff" : "Alarm/AlarmPopupOn");
     m_popupOn = !m_popupOn;
+    showPopupState();
     if (BvAppSettings *s = BvAppSettings::instance())
         s->alarmPopup.setValue(m_popupOn);
     emit AlarmPopupClicked(m_popupOn);

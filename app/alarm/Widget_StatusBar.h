@@ -19,6 +19,7 @@ public:
     bool isAutoHide() const { return m_autoHide; }
     bool isSoundOn() const { return m_soundOn; }
     bool isPopupOn() const { return m_popupOn; }
+    SSToolButton *popupButton() const { return m_popupBtn; }
     bool isTabMode() const { return m_tabMode; }
     void setTabMode(bool on) { m_tabMode = on; }
     void setButtonVisiable(bool visible);
@@ -49,6 +50,8 @@ public slots:
     void btnAlarmPopupClicked();
 
 private:
+    // The pop-up switch shows its state: checked, and a tool tip that says what it does now.
+    void showPopupState();
     bool refused();
     static void setIcon(QToolButton *b, const char *name);
 

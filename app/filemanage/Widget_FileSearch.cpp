@@ -215,7 +215,7 @@ void Widget_FileSearch::doBtnSearchClicked()
 {
     const QDateTime start = m_start->dateTime(), end = m_end->dateTime();
     if (end < start) {
-        Msg() << LoadStringFromID(641);
+        Msg().setMsg(LoadStringFromID(641), 0, false);  // a refusal: the failure toast, not the tick
         return;
     }
     BvFileSearch request;
@@ -227,7 +227,7 @@ void Widget_FileSearch::doBtnSearchClicked()
     request.endTime = toDateTime(end);
     if (request.selectType == 0) {
         if (!DeviceAvailable()) {
-            Msg() << LoadStringFromID(485);
+            Msg().setMsg(LoadStringFromID(485), 0, false);  // a refusal: the failure toast, not the tick
             return;
         }
         request.channelIDs = selectedChannelIDs();
@@ -280,7 +280,7 @@ void Widget_FileSearch::copySelectFile()
     if (one) {
         const bool ok = m_panelKind == 1 ? FileSearch::IsRecordFile(chosen) : FileSearch::IsPictureFile(chosen);
         if (!ok) {
-            Msg() << LoadStringFromID(112);
+            Msg().setMsg(LoadStringFromID(112), 0, false);  // a refusal: the failure toast, not the tick
             return;
         }
         m_pending = QStringList{selected.first(), chosen};

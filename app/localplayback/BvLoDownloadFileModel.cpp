@@ -42,12 +42,12 @@ bool BvLoDownloadFileModel::IsDownloadCompleted() const
 
 void BvLoDownloadFileModel::updateDownloadState(int row, int progress, int st)
 {
-    beginResetModel();
-    if (row >= 0 && row < m_states.size()) {
-        m_states[row] = st;
-        m_progress[row] = progress;
-    }
-    endResetModel();
+    if (row < 0 || row >= m_states.size())
+        return;
+    m_states[row] = st;
+    m_progress[row] = progress;
+    // Only the row changes: a copy's progress steps leave the view's selection and scroll alone.
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void BvLoDownloadFileModel::updateDownloadFilePath(int row, const QString &path)

@@ -15,6 +15,7 @@ void write(int operation, quint64 channelId)
 }  // namespace
 
 void setHook(Hook h) { hook() = std::move(h); }
+bool installed() { return bool(hook()); }
 void startLocalPlaybackOperation(quint64 channelId) { write(Started, channelId); }
 void stopLocalPlaybackOperation(quint64 channelId) { write(Stopped, channelId); }
 

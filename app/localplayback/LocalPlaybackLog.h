@@ -13,6 +13,8 @@ constexpr int kOperationKind = 9;
 
 using Hook = std::function<void(int kind, int operation, quint64 channelId)>;
 void setHook(Hook hook);
+// Whether the process's log writer took the hook (start-up's check of its hooks).
+bool installed();
 void startLocalPlaybackOperation(quint64 channelId);
 void stopLocalPlaybackOperation(quint64 channelId);
 

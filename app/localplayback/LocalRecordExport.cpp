@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace LocalRecordExport {
@@ -43,11 +44,24 @@ namespace {
 
 // The kernel copies (copy_file_range, as cp does); where it cannot, 1-MiB reads and writes.
 // QFile::copy moved 4 KiB a call, half the speed of cp.
-bool copyWhole(const QString &source, const QString &target)
+bool copyWhole(const QString &source, const QString &target, const std::function<void(int)> &progress)
 {
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
+    struct stat st {};
+    const qint64 total = ::fstat(in, &st) == 0 ? qint64(st.st_size) : 0;
+    qint64 copied = 0;
+    int shown = -1;
+    // The percent reaches the caller when it changes: a large file's copy shows it moving.
+    const auto advance = [&](qint64 n) {
+        copied += n;
+        const int percent = total > 0 ? int(qMin<qint64>(100, copied * 100 / total)) : 100;
+        if (progress && percent != shown) {
+            shown = percent;
+            progress(percent);
+        }
+    };
     const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (out < 0) {
         ::close(in);
@@ -58,9 +72,12 @@ bool copyWhole(const QString &source, const QString &target)
     std::vector<char> buffer;
     for (;;) {
         if (kernel) {
-            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
-            if (n > 0)
+            // 16 MiB a call: small enough for the progress to move, large enough for the speed.
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 24, 0);
+            if (n > 0) {
+                advance(n);
                 continue;
+            }
             if (n == 0)
                 break;
             if (errno == EINTR)
@@ -93,6 +110,7 @@ bool copyWhole(const QString &source, const QString &target)
         }
         if (!ok)
             break;
+        advance(n);
     }
     ok = ::close(out) == 0 && ok;
     ::close(in);
@@ -101,7 +119,8 @@ bool copyWhole(const QString &source, const QString &target)
 
 }  // namespace
 
-CopyResult copyInto(const QString &source, const QString &folder, QString *destination)
+CopyResult copyInto(const QString &source, const QString &folder, QString *destination,
+                    const std::function<void(int)> &progress)
 {
     const QFileInfo src(source);
     const QString dest = QDir(folder).filePath(src.fileName());
@@ -113,7 +132,7 @@ CopyResult copyInto(const QString &source, const QString &folder, QString *desti
         return CopyResult::SkippedOwnFolder;
     const QString part = dest + QStringLiteral(".part");
     QFile::remove(part);
-    if (!copyWhole(source, part)) {
+    if (!copyWhole(source, part, progress)) {
         QFile::remove(part);
         return CopyResult::Failed;
     }

@@ -6,6 +6,8 @@
 // never deleted first.
 #include <QString>
 
+#include <functional>
+
 namespace LocalRecordExport {
 
 // Free space of the target volume in MiB: "%02dM" up to 1000, "%0.2fG" above.
@@ -23,7 +25,8 @@ enum class CopyResult
     Failed,
 };
 // Worker thread: copies `source` into `folder` under its own file name; `destination` is the
-// path of the copy.
-CopyResult copyInto(const QString &source, const QString &folder, QString *destination);
+// path of the copy. `progress` (on the same thread) gets the percent copied each time it changes.
+CopyResult copyInto(const QString &source, const QString &folder, QString *destination,
+                    const std::function<void(int)> &progress = {});
 
 }  // namespace LocalRecordExport

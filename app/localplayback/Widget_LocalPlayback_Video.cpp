@@ -667,7 +667,10 @@ bool Widget_LocalPlayback_Video::record()
     BvLocalManualRecordFileInfoTable *index = BvLocalManualRecordFileInfoTable::instance();
     if (!m_clipRecording) {
         const QDateTime t = QDateTime::fromString(m_time->text(), QLatin1String(kTimeForm));
-        const QString name = t.isValid() ? FileSearch::getRecordFileName(t, m_channel, FileSearch::PlaybackRecord) : QString();
+        QString name = t.isValid() ? FileSearch::getRecordFileName(t, m_channel, FileSearch::PlaybackRecord) : QString();
+        // A clip of a second already clipped gets a suffix instead of replacing that one.
+        if (!name.isEmpty())
+            name = FileSearch::freeName(name);
         if (name.isEmpty()) {
             windowToast(264);
             emit updateVideoRecord(false);

@@ -1,5 +1,7 @@
 #include "localplayback/widget_localplayback_downloadrecord_file.h"
 
+#include "localplayback/BvLoDownloadFileDelegate.h"
+
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "base/bvDiskWorkThreadWrap.h"
@@ -41,6 +43,7 @@ widget_localplayback_downloadrecord_file::widget_localplayback_downloadrecord_fi
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tableWiew"));
     m_table->setModel(m_model);
+    m_table->setItemDelegate(new BvLoDownloadFileDelegate(m_table));
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(50);
     m_table->horizontalHeader()->setFixedHeight(30);
@@ -232,7 +235,12 @@ void widget_localplayback_downloadrecord_file::downloadFile()
                     self->m_model->updateDownloadState(row, 0, BvLoDownloadFileModel::InProgress);
             });
             QString dest;
-            const int result = int(LocalRecordExport::copyInto(j.second, folder, &dest));
+            const int result = int(LocalRecordExport::copyInto(j.second, folder, &dest, [self, id, row](int percent) {
+                BvDelivery::run([self, id, row, percent] {
+                    if (BvDelivery::isAlive(id))
+                        self->m_model->updateDownloadState(row, percent, BvLoDownloadFileModel::InProgress);
+                });
+            }));
             BvDelivery::run([self, id, row, result, dest] {
                 if (BvDelivery::isAlive(id))
                     self->fileDone(row, result, dest);

@@ -102,6 +102,19 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
         });
         m_recModel->Initdata();
     }
+    // An empty list says why: channels come here once a schedule is drawn for them.
+    m_emptyHint = new QLabel(LoadStringFromID(9702), m_records->viewport());
+    m_emptyHint->setObjectName(QStringLiteral("m_pEmptyHint"));
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setStyleSheet(QStringLiteral("color: rgb(129,147,163);"));
+    if (m_recModel) {
+        connect(m_recModel, &QAbstractItemModel::modelReset, this, &bvLocalRecManger::showEmptyHint);
+        connect(m_recModel, &QAbstractItemModel::layoutChanged, this, &bvLocalRecManger::showEmptyHint);
+        connect(m_recModel, &QAbstractItemModel::rowsInserted, this, &bvLocalRecManger::showEmptyHint);
+        connect(m_recModel, &QAbstractItemModel::rowsRemoved, this, &bvLocalRecManger::showEmptyHint);
+    }
+    showEmptyHint();
 
     auto *bottom = new QHBoxLayout;
     m_start = new QPushButton(LoadStringFromID(1070), this);
@@ -126,6 +139,12 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     connect(m_stop, &QPushButton::clicked, this, &bvLocalRecManger::OnStopCheckedRecord);
 
     reloadSavePaths();
+}
+
+void bvLocalRecManger::showEmptyHint()
+{
+    m_emptyHint->setGeometry(m_records->viewport()->rect().adjusted(20, 0, -20, 0));
+    m_emptyHint->setVisible(!m_recModel || m_recModel->rowCount() == 0);
 }
 
 void bvLocalRecManger::reloadSavePaths() { m_diskModel->reload(); }
@@ -195,6 +214,7 @@ void bvLocalRecManger::resizeEvent(QResizeEvent *e)
     const int n = m_records->model() ? m_records->model()->columnCount() : 0;
     for (int c = 0; c < n; ++c)
         m_records->setColumnWidth(c, c < 4 ? fixed[c] : std::max(20, (m_records->width() - 360) / std::max(1, n - 3)));
+    showEmptyHint();
 }
 
 namespace {

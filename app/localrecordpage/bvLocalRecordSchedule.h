@@ -17,6 +17,7 @@ class LocalRecDelegate;
 class LocalRecOperatModel;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
@@ -35,6 +36,8 @@ public:
     void OpenOrCloseAllRecordChn(bool open);
     LocalRecOperatModel *recordModel() const { return m_recModel; }
     QTableView *recordTable() const { return m_records; }
+    // The line over an empty channel list that says how channels get into it.
+    QLabel *emptyHint() const { return m_emptyHint; }
     BvEquipmentHeadView *recordHeader() const { return m_recHeader; }
     // The overwrite choices, shared with the save-path dialog.
     static void fillPolicies(QComboBox *box);
@@ -65,6 +68,8 @@ private:
     LocalRecDelegate *m_recDelegate = nullptr;
     QPushButton *m_start = nullptr;
     QPushButton *m_stop = nullptr;
+    QLabel *m_emptyHint = nullptr;
+    void showEmptyHint();
 };
 
 class bvLocalRecordSchedule : public QWidget

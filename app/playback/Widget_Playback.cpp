@@ -183,6 +183,7 @@ void Widget_Playback::CreateWidget()
         m_pTree->setProxyModel(m_pProxy);
         m_pTree->setDeviceDragEnabled(true);
         m_pTree->setChannelDragEnabled(true);
+        addVideoFilter(left, lv);
         lv->addWidget(m_pTree, 1);
     }
     const bool single = singleDeviceLogin();
@@ -544,6 +545,16 @@ void Widget_Playback::curIndexChangedRes(int index)
     Widget_Playback_Video *w = currentWindow();
     if (!w)
         return;
+    // The tree shows which channel the selected window holds.
+    if (m_pTree && m_pProxy && w->getChannel()) {
+        if (const bvTreeModel *model = bvTreeServices::treeModel()) {
+            const QModelIndex at = m_pProxy->mapFromSource(model->getModelIndex(w->getChannel()));
+            if (at.isValid()) {
+                m_pTree->setCurrentIndex(at);
+                m_pTree->scrollTo(at);
+            }
+        }
+    }
     if (!m_bSync)
         setPlayOrPauseState(w->isPlaying() && w->playState() == Widget_Playback_Video::Normal, w->playState());
     setControlBtnEnable(m_pTimeBar->getAllRecFilesCount(index) > 0);

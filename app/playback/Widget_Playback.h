@@ -131,11 +131,13 @@ public:
     BvCalendar *pictureCalendar() const { return m_pPicCalendar; }
     QStackedWidget *treeStack() const { return m_pTreeStack; }
     QLineEdit *pictureFilter() const { return m_pPicFilter; }
+    QLineEdit *videoFilter() const { return m_pVideoFilter; }
     QLineEdit *tagFilter() const { return m_pTagFilter; }
     // Double-click on a group or device row folds or unfolds it; channel rows do nothing.
     void onImageDoubleClicked(const QModelIndex &index);
     void onTagDoubleClicked(const QModelIndex &index);
     void FilterImageOrg();
+    void FilterVideoOrg();
     void FilterTagOrg();
     // The device of the first channel ticked in the picture (tag) tree and that device's
     // ticked channels.
@@ -164,6 +166,8 @@ public:
     void *syncSession() const { return m_hSync; }
     int syncFasterStep() const { return m_syncFaster; }
     int syncSlowerStep() const { return m_syncSlower; }
+    // 0 stopped (a press plays), 1 paused (a press plays at normal speed), 2 playing at normal
+    // speed and 3 at another speed or backwards (a press pauses).
     int playButtonState() const { return m_playState; }
     bool isSearching() const { return m_bWaiting; }
     int openSearches() const { return m_tags.size(); }
@@ -288,6 +292,7 @@ private:
     void onMonthDay(SearchTag &tag, const QByteArray &text);
     void notifyForNoAuthority();
     void setPlayOrPauseState(bool showPause, int state);
+    void showPlayingAtSpeed();
     void setControlBtnEnable(bool on);
     void syncTick();
     void stopSync();
@@ -403,6 +408,9 @@ private:
     bvTreeModelProxy *m_pTagProxy = nullptr;
     BvCalendar *m_pPicCalendar = nullptr;
     QLineEdit *m_pPicFilter = nullptr;
+    QLineEdit *m_pVideoFilter = nullptr;
+    // The video tree's filter box, as the picture and tag trees have theirs.
+    void addVideoFilter(QWidget *parent, QVBoxLayout *layout);
     QLineEdit *m_pTagFilter = nullptr;
 
     // Smart search (Widget_Playback_smart.cpp).

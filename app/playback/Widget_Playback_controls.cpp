@@ -50,6 +50,13 @@ void Widget_Playback::setPlayOrPauseState(bool showPause, int state)
                                3, 48, 6, 0);
 }
 
+void Widget_Playback::showPlayingAtSpeed()
+{
+    // Playing at another speed (or backwards) is playing: the button shows pause, and a press
+    // pauses; the play after it returns to normal speed.
+    setPlayOrPauseState(true, 3);
+}
+
 void Widget_Playback::setControlBtnEnable(bool on)
 {
     for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnSingle, m_pBtnReverse, m_pBtnSound})
@@ -292,7 +299,7 @@ int Widget_Playback::setSyncSpeedOrder(bool faster)
     const int i = faster ? step - 6 : step - 1;
     const int r = dev->setPlayMode(m_hSync, modeJson(QLatin1String(faster ? fast[i] : slow[i])).constData());
     if (r >= 0) {
-        setPlayOrPauseState(false, 1);
+        showPlayingAtSpeed();
         emit updateSyncSpeed(QLatin1String(faster ? fastText[i] : slowText[i]));
     }
     return r;
@@ -305,7 +312,7 @@ void Widget_Playback::fasterVideo()
             w->setJustResumed(m_fromNormal);
             m_fromNormal = false;
             w->faster();
-            setPlayOrPauseState(false, 1);
+            showPlayingAtSpeed();
         }
         return;
     }
@@ -329,7 +336,7 @@ void Widget_Playback::slowerVideo()
             w->setJustResumed(m_fromNormal);
             m_fromNormal = false;
             w->slower();
-            setPlayOrPauseState(false, 1);
+            showPlayingAtSpeed();
         }
         return;
     }
@@ -369,7 +376,7 @@ void Widget_Playback::reverseVideo()
         return;
     }
     if (w->reverse() == 0)
-        setPlayOrPauseState(false, 1);
+        showPlayingAtSpeed();
 }
 
 void Widget_Playback::setSyncMode(bool on)
@@ -413,7 +420,8 @@ void Widget_Playback::changePlayPos(QTime time, int index)
         return;
     if (Widget_Playback_Video *w = window(index)) {
         w->changeVideoPlayTime(time);
-        if (w == currentWindow() && w->isPlaying())
+        // A seek leaves the button of a window playing at another speed as it is.
+        if (w == currentWindow() && w->isPlaying() && m_playState != 3)
             setPlayOrPauseState(true, 2);
         if (anyPlaying())
             m_pCalendar->setEnabled(false);
@@ -469,6 +477,9 @@ void Widget_Playback::setVideoWndSpeed(quint8 code)
     if (!w)
         return;
     w->setVideoSpeed(code);
-    setPlayOrPauseState(false, 1);
+    if (code == 5)
+        setPlayOrPauseState(true, 2);
+    else
+        showPlayingAtSpeed();
     updateSpeedIcon(quint8(w->speedCode()));
 }

@@ -115,8 +115,17 @@ void Widget_Playback::onBtnClipVideoClicked()
         c.begin = begin;
         c.channel = ch;
         c.records = *m_pTimeBar->getAllRecFiles(n);
+        // The clip is what the records hold of the range: a record ending 8 s into a 30-min
+        // range gives an 8-s clip, not one that claims 30 minutes.
+        if (!PlaybackRecords::clipToRecords(c.records, c.begin, c.end))
+            continue;
         c.streamType = m_pStream->currentIndex() != 0 ? 1 : 0;
         clips << c;
+    }
+    if (clips.isEmpty()) {
+        // The range holds no recording of any chosen window.
+        PlaybackEnv::toast(824);
+        return;
     }
     if (clips.size() == 1)
         clips[0].streamType = 0;

@@ -172,7 +172,7 @@ void Widget_Playback::buildModeTrees(QBoxLayout *left)
     auto *vv = new QVBoxLayout(videoBack);
     vv->setContentsMargins(0, 0, 0, 0);
     QWidget *block = left->parentWidget()->findChild<QWidget *>(QStringLiteral("m_pSearchBlock"));
-    for (QWidget *w : {static_cast<QWidget *>(m_pTree), block}) {
+    for (QWidget *w : {static_cast<QWidget *>(m_pVideoFilter), static_cast<QWidget *>(m_pTree), block}) {
         if (!w)
             continue;
         left->removeWidget(w);
@@ -230,6 +230,15 @@ void Widget_Playback::onImageDoubleClicked(const QModelIndex &index) { toggleNod
 void Widget_Playback::onTagDoubleClicked(const QModelIndex &index) { toggleNode(m_pTagTree, m_pTagProxy, index); }
 
 void Widget_Playback::FilterImageOrg() { applyFilter(m_pPicTree, m_pPicProxy, m_pPicFilter->text()); }
+
+void Widget_Playback::FilterVideoOrg() { applyFilter(m_pTree, m_pProxy, m_pVideoFilter->text()); }
+
+void Widget_Playback::addVideoFilter(QWidget *parent, QVBoxLayout *layout)
+{
+    m_pVideoFilter = treeFilter(parent, "m_VideoFilter");
+    layout->addWidget(m_pVideoFilter);
+    connect(m_pVideoFilter, &QLineEdit::textChanged, this, &Widget_Playback::FilterVideoOrg);
+}
 
 void Widget_Playback::FilterTagOrg() { applyFilter(m_pTagTree, m_pTagProxy, m_pTagFilter->text()); }
 

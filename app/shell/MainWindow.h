@@ -127,6 +127,9 @@ private:
     static bool loginDeviceHasSdCard();
 
 private:
+    // The close path's shared steps: every page stops its videos; windows of their own close.
+    void closePageVideos();
+    void closeOwnWindows();
     void placeAlarmDock(int height);
     void connectAlarmBar();
     void trace(const char *step);

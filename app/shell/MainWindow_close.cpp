@@ -15,6 +15,7 @@
 #include "shell/window/TabStripMath.h"
 #include "shell/window/TitleBar.h"
 #include "shell/window/Widget_Status.h"
+#include "devices/DeviceIteminfo.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
@@ -81,7 +82,18 @@ void MainWindow::closeWindowRespone()
     if (Model_ServiceLocator::bv_nLoginType == 1) {
         if (auto *web = qobject_cast<bvWebPage *>(m_singleWebPage.data()))
             web->closeJsonHandle();
+        trace("close pages");
+        // The playback pages stop their sessions before the device goes: a session left
+        // running kept the libraries' release (and so the process) waiting for good.
+        closePageVideos();
+        closeOwnWindows();
         trace("log out device");
+        if (DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin())
+            dev->logout(false);
+        if (Alarmdialog) {
+            delete Alarmdialog;
+            Alarmdialog = nullptr;
+        }
         trace("release databases");
         StartupDatabases::releaseAll();
         close();
@@ -94,17 +106,8 @@ void MainWindow::closeWindowRespone()
     BvLocalManualRecordFileInfoTable::instance()->getAllToDb();
     trace("save switch events");
     trace("close pages");
-    // A playback wall in full screen comes home first: closing it alone would be refused.
-    for (QWidget *page : findChildren<QWidget *>()) {
-        if (page->metaObject()->indexOfMethod("closeVideos()") >= 0)
-            QMetaObject::invokeMethod(page, "closeVideos", Qt::DirectConnection);
-    }
-    // Windows of their own (a device's configuration window, a camera's settings window) close
-    // with the client, before its devices log out: one left open kept the process running with
-    // nothing but that window after the main window had gone. Live windows close at the end.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() && !qobject_cast<BvWindBase *>(w))
-            w->close();
+    closePageVideos();
+    closeOwnWindows();
     trace("save window status");
     saveWindowsStatus();
     trace("show closing screen");
@@ -116,6 +119,26 @@ void MainWindow::closeWindowRespone()
     flash->show();
     // No local recorder thread reports its end here, so the quit step follows at once.
     QMetaObject::invokeMethod(this, &MainWindow::quitMain, Qt::QueuedConnection);
+}
+
+void MainWindow::closePageVideos()
+{
+    // A playback wall in full screen comes home first: closing it alone would be refused.
+    for (QWidget *page : findChildren<QWidget *>()) {
+        if (page->metaObject()->indexOfMethod("closeVideos()") >= 0)
+            QMetaObject::invokeMethod(page, "closeVideos", Qt::DirectConnection);
+    }
+}
+
+void MainWindow::closeOwnWindows()
+{
+    // Windows of their own (a device's configuration window, a camera's settings window, the
+    // local player) close with the client, before its devices log out: one left open kept the
+    // process running with nothing but that window after the main window had gone. Live
+    // windows close at the end.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !qobject_cast<BvWindBase *>(w))
+            w->close();
 }
 
 void MainWindow::quitMain()

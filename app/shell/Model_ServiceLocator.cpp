@@ -2,6 +2,7 @@
 
 #include "devices/DeviceIteminfo.h"
 #include "emap/BvEMapsModel.h"
+#include "localplayback/LocalPlaybackLog.h"
 #include "log/BvLog.h"
 #include "playback/PlaybackEnv.h"
 #include "settings/BvAppSettings.h"
@@ -204,6 +205,17 @@ void Model_ServiceLocator::createServices()
             else
                 BvLog::StopRemotePlaybackOperation(c);
         };
+        // Local playback names its channel by ID: the row goes to the channel the tree holds.
+        LocalPlaybackLog::setHook([](int, int operation, quint64 channelId) {
+            const bvTreeModel *tree = bvTreeServices::treeModel();
+            const bvChannelData *c = tree ? tree->getChForID(channelId) : nullptr;
+            if (!c)
+                return;
+            if (operation == LocalPlaybackLog::Started)
+                BvLog::StartLocalPlaybackOperation(c);
+            else
+                BvLog::StopLocalPlaybackOperation(c);
+        });
         if (!bv_eMapModel)
             bv_eMapModel = new BvEMapsModel(this);
     }

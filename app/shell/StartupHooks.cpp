@@ -1,6 +1,7 @@
 #include "shell/StartupHooks.h"
 
 #include "devices/DeviceIteminfo.h"
+#include "localplayback/LocalPlaybackLog.h"
 #include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "userpages/DeviceLoginEnv.h"
@@ -45,6 +46,7 @@ QStringList empty()
         {NodeTreeModel::installed(), "NodeTreeModel"}, {NodeLiveView::installed(), "NodeLiveView"},
         {NodeAlarms::installed(), "NodeAlarms"},       {NodeTheme::installed(), "NodeTheme"},
         {NodeDeviceStates::installed(), "NodeDeviceStates"},
+        {LocalPlaybackLog::installed(), "LocalPlaybackLog"},
     };
     for (const auto &concern : nodeConcerns)
         if (!concern.first)

@@ -140,4 +140,27 @@ bool parseSpan(const QString &text, DateTime &begin, DateTime &end)
     return true;
 }
 
+bool clipToRecords(const QList<_recfile_info_t> &records, DateTime &begin, DateTime &end)
+{
+    bool any = false;
+    DateTime first{}, last{};
+    for (const _recfile_info_t &r : records) {
+        // A record touching the clip only at one instant adds nothing to it.
+        if (compare(r.detail.end, begin) <= 0 || compare(end, r.detail.begin) <= 0)
+            continue;
+        if (!any || compare(r.detail.begin, first) < 0)
+            first = r.detail.begin;
+        if (!any || compare(last, r.detail.end) < 0)
+            last = r.detail.end;
+        any = true;
+    }
+    if (!any)
+        return false;
+    if (compare(begin, first) < 0)
+        begin = first;
+    if (compare(last, end) < 0)
+        end = last;
+    return true;
+}
+
 }  // namespace PlaybackRecords

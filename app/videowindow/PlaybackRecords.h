@@ -70,6 +70,10 @@ QColor fillColour(quint64 type, bool edition2);
 // next day is clipped to t1, not dropped (a day's last span would vanish otherwise).
 bool clipToDay(PbRecordDetail &r, const QDate &day, const QTime &t0, const QTime &t1);
 
+// Narrows a clip [begin, end] to the part the records cover: from the first record that
+// overlaps it to the last one's end. False when no record overlaps it (nothing to clip).
+bool clipToRecords(const QList<_recfile_info_t> &records, DateTime &begin, DateTime &end);
+
 // "yyyy-MM-dd hh:mm:ss - yyyy-MM-dd hh:mm:ss" into two times; false when either is unreadable.
 bool parseSpan(const QString &text, DateTime &begin, DateTime &end);
 

@@ -35,6 +35,12 @@ BvNetHandle StartDownload(BvNetHandle connection, const Param* param, Setter set
 }
 }  // namespace
 
+void bvnet::StopAllDownloads()
+{
+    for (auto& d : Downloads().removeAll())
+        d->Stop();
+}
+
 extern "C" {
 
 BvNetHandle BvNetStartDownloadByFile(BvNetHandle connection, const BvNetDownloadByFileParam* param)

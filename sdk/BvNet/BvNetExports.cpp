@@ -3,6 +3,7 @@
 // looks its handle up and holds the object for the call. An unknown, freed or stale
 // handle does nothing and answers as the null handle does.
 #include "BvNet.h"
+#include "Connections.h"
 #include "DevConnection.h"
 #include "DevPreview.h"
 #include "HttpAPI/bv_io_service.h"
@@ -143,6 +144,10 @@ void BvNetRelease(void)
     BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Net, nullptr, "BvNetRelease");
     // Record searches first: a search's thread may still be using its connection.
     bvnet::StopAllRecordSearches();
+    // Sessions left running (a playback, a download, a talk) loop on the pool until their stop.
+    bvnet::StopAllRecordPlays();
+    bvnet::StopAllDownloads();
+    bvnet::StopAllDualtalks();
     // Connections the caller left open end first, as a stop would: their loops and
     // streams run on the pool, which is joined below.
     Previews().removeAll();

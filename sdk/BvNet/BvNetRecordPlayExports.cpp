@@ -40,6 +40,12 @@ BvNetHandle StartPlay(BvNetHandle connection, const Param* param, Starter start)
 }
 }  // namespace
 
+void bvnet::StopAllRecordPlays()
+{
+    for (auto& s : Plays().removeAll())
+        s->Stop();
+}
+
 extern "C" {
 
 BvNetHandle BvNetStartRecordPlay(BvNetHandle connection, const BvNetRecordPlayLegacyParam* param)

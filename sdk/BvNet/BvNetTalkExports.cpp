@@ -18,6 +18,12 @@ TalkTable& Talks()
 }
 }  // namespace
 
+void bvnet::StopAllDualtalks()
+{
+    for (auto& t : Talks().removeAll())
+        t->Stop();
+}
+
 extern "C" {
 
 BvNetHandle BvNetStartDualtalk(BvNetHandle connection, const BvNetDualtalkParam* param)

@@ -122,7 +122,7 @@ bool DevConnection::Start(const BvNetConnectionParam& p, bool first)
         std::memset(mDevInfo, 0, sizeof mDevInfo);
         mDevInfoLen = kDevInfoInitial;
     }
-    if (sl_task_add(&DevConnection::ConnectionFun, this) != 0) {
+    if (sl_task_add_named(&DevConnection::ConnectionFun, this, "device connection") != 0) {
         mRunning = false;
         return false;
     }

@@ -81,10 +81,10 @@ bool DevDualtalk::Start()
 {
     if (!m_key_client)
         return false;
-    m_sendScheduled = sl_task_add(&DevDualtalk::SendFunEntry, this) == 0;
+    m_sendScheduled = sl_task_add_named(&DevDualtalk::SendFunEntry, this, "talk send") == 0;
     if (!m_sendScheduled)
         m_send_done_event.Set();
-    m_recvScheduled = sl_task_add(&DevDualtalk::RecvFunEntry, this) == 0;
+    m_recvScheduled = sl_task_add_named(&DevDualtalk::RecvFunEntry, this, "talk receive") == 0;
     if (!m_recvScheduled)
         m_done_event.Set();
     return m_sendScheduled && m_recvScheduled;

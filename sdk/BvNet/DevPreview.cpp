@@ -150,7 +150,7 @@ bool DevPreview::Start(const BvNetPreviewParam& param, const void* handle)
         return true;
     m_id = param;
     m_running = true;
-    if (sl_task_add(&DevPreview::PreviewFun, this) != 0) {
+    if (sl_task_add_named(&DevPreview::PreviewFun, this, "live view") != 0) {
         m_running = false;
         SubLock lk(m_subMutex);
         m_subs.clear();

@@ -209,7 +209,7 @@ bool DevRecordPlay::StartEx(const BvNetRecordPlayParam& p)
     if (!m_key_client)
         return false;
     m_running = true;
-    m_scheduled = sl_task_add(&DevRecordPlay::RecordPlayFun, this) == 0;
+    m_scheduled = sl_task_add_named(&DevRecordPlay::RecordPlayFun, this, "remote playback") == 0;
     if (!m_scheduled)
         m_running = false;
     return m_scheduled;
@@ -364,7 +364,7 @@ void DevRecordPlay::PrivateRound()
         std::lock_guard<std::mutex> lk(m_queue_mutex);
         m_streaming = true;
     }
-    if (sl_task_add(&DevRecordPlay::SendFun, this) != 0)
+    if (sl_task_add_named(&DevRecordPlay::SendFun, this, "remote playback send") != 0)
         m_send_done_event.Set();
     // A stream opened at a changed speed or direction is told so first; a backwards play is
     // confirmed like a reposition, which must not wait for the caller.

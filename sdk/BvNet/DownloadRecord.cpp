@@ -204,7 +204,7 @@ bool DownloadRecord::SetSpan(const BvNetDownloadByTimeParam& p)
 bool DownloadRecord::Start()
 {
     m_running = true;
-    m_scheduled = sl_task_add(&DownloadRecord::DownloadRecordRecvFiles, this) == 0;
+    m_scheduled = sl_task_add_named(&DownloadRecord::DownloadRecordRecvFiles, this, "download") == 0;
     if (!m_scheduled)
         m_running = false;
     return m_scheduled;

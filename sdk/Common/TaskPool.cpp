@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct TaskRecord
 {
     long (*function)(void*);
     void* argument;
+    const char* name;  // for the shutdown's report of a task that overran; may be null
 };
 
 struct WorkerRecord
@@ -24,6 +26,9 @@ struct WorkerRecord
     WorkerRecord* previous = nullptr;
     bool quit = false;  // guarded by g_poolMutex
     uint32_t id = 0;    // never 0; names the worker for sl_task_add_affine
+    // Every live worker, for the shutdown's report; guarded by g_poolMutex.
+    WorkerRecord* nextLive = nullptr;
+    WorkerRecord* previousLive = nullptr;
 };
 
 pthread_mutex_t g_poolMutex = PTHREAD_MUTEX_INITIALIZER;
@@ -36,6 +41,8 @@ int g_users = 0;      // guarded by g_poolMutex
 // While set, a worker that finishes its task ends instead of waiting idle.
 bool g_draining = false;  // guarded by g_poolMutex
 std::atomic<int> g_idleTimeoutMs{30000};
+std::atomic<int> g_shutdownLimitMs{3000};
+WorkerRecord* g_liveHead = nullptr;  // guarded by g_poolMutex
 uint32_t g_nextWorkerId = 0;  // guarded by g_poolMutex
 thread_local bool t_isWorker = false;
 
@@ -72,6 +79,37 @@ void unlinkIdle(WorkerRecord* w)
     --g_idleCount;
 }
 
+void linkLive(WorkerRecord* w)
+{
+    w->previousLive = nullptr;
+    w->nextLive = g_liveHead;
+    if (g_liveHead)
+        g_liveHead->previousLive = w;
+    g_liveHead = w;
+}
+
+void unlinkLive(WorkerRecord* w)
+{
+    if (w->previousLive)
+        w->previousLive->nextLive = w->nextLive;
+    else if (g_liveHead == w)
+        g_liveHead = w->nextLive;
+    if (w->nextLive)
+        w->nextLive->previousLive = w->previousLive;
+    w->nextLive = w->previousLive = nullptr;
+}
+
+timespec deadlineIn(long ms)
+{
+    timeval now {};
+    gettimeofday(&now, nullptr);
+    long long usec = static_cast<long long>(now.tv_usec) + (ms % 1000) * 1000LL;
+    timespec ts {};
+    ts.tv_sec = now.tv_sec + ms / 1000 + usec / 1000000;
+    ts.tv_nsec = static_cast<long>((usec % 1000000) * 1000);
+    return ts;
+}
+
 timespec idleDeadline()
 {
     timeval now {};
@@ -103,10 +141,10 @@ void* workerLoop(void* p)
     for (;;) {
         TaskRecord* t = w->task;
         t->function(t->argument);
-        delete t;
 
         pthread_mutex_lock(&g_poolMutex);
         w->task = nullptr;
+        delete t;
         if (g_draining)
             break;  // with g_poolMutex held
         pushIdle(w);
@@ -125,6 +163,7 @@ void* workerLoop(void* p)
         pthread_mutex_unlock(&g_poolMutex);
     }
     // Still under g_poolMutex: the thread is handed to whoever joins it next.
+    unlinkLive(w);
     endedThreads().push_back(pthread_self());
     --g_threads;
     pthread_cond_broadcast(&g_workerEnded);
@@ -132,6 +171,22 @@ void* workerLoop(void* p)
     pthread_cond_destroy(&w->wakeUp);
     delete w;
     return nullptr;
+}
+
+// Under g_poolMutex: one line per task still running when the shutdown gave up on it.
+void reportOverrun()
+{
+    for (WorkerRecord* w = g_liveHead; w; w = w->nextLive) {
+        if (!w->task)
+            continue;
+        const TaskRecord* t = w->task;
+        if (t->name)
+            std::fprintf(stderr, "task pool: task \"%s\" still runs %d ms after the shutdown began; left running\n",
+                         t->name, g_shutdownLimitMs.load());
+        else
+            std::fprintf(stderr, "task pool: task %p(%p) still runs %d ms after the shutdown began; left running\n",
+                         reinterpret_cast<void*>(t->function), t->argument, g_shutdownLimitMs.load());
+    }
 }
 
 // At exit, workers that ended by idle time and were not joined yet are joined: they have
@@ -143,16 +198,31 @@ struct EndedThreadReaper
 
 }  // namespace
 
+namespace {
+int32_t addTask(long (*fn)(void*), void* arg, uint32_t* worker, const char* name);
+}
+
 int32_t sl_task_add(long (*fn)(void*), void* arg)
 {
-    return sl_task_add_affine(fn, arg, nullptr);
+    return addTask(fn, arg, nullptr, nullptr);
+}
+
+int32_t sl_task_add_named(long (*fn)(void*), void* arg, const char* name)
+{
+    return addTask(fn, arg, nullptr, name);
 }
 
 int32_t sl_task_add_affine(long (*fn)(void*), void* arg, uint32_t* worker)
 {
+    return addTask(fn, arg, worker, nullptr);
+}
+
+namespace {
+int32_t addTask(long (*fn)(void*), void* arg, uint32_t* worker, const char* name)
+{
     if (!fn)
         return -1;
-    auto* task = new (std::nothrow) TaskRecord {fn, arg};
+    auto* task = new (std::nothrow) TaskRecord {fn, arg, name};
     if (!task)
         return -1;
 
@@ -192,10 +262,14 @@ int32_t sl_task_add_affine(long (*fn)(void*), void* arg, uint32_t* worker)
     if (++g_nextWorkerId == 0)
         ++g_nextWorkerId;
     w->id = g_nextWorkerId;
+    linkLive(w);
     pthread_mutex_unlock(&g_poolMutex);
     if (worker)
         *worker = w->id;
     if (pthread_cond_init(&w->wakeUp, nullptr) != 0) {
+        pthread_mutex_lock(&g_poolMutex);
+        unlinkLive(w);
+        pthread_mutex_unlock(&g_poolMutex);
         delete w;
         delete task;
         return -1;
@@ -211,6 +285,9 @@ int32_t sl_task_add_affine(long (*fn)(void*), void* arg, uint32_t* worker)
         pthread_attr_destroy(&attr);
     if (rc != 0) {
         --g_threads;
+        pthread_mutex_lock(&g_poolMutex);
+        unlinkLive(w);
+        pthread_mutex_unlock(&g_poolMutex);
         pthread_cond_destroy(&w->wakeUp);
         delete w;
         delete task;
@@ -218,6 +295,7 @@ int32_t sl_task_add_affine(long (*fn)(void*), void* arg, uint32_t* worker)
     }
     return 0;
 }
+}  // namespace
 
 namespace bvcommon {
 
@@ -237,10 +315,14 @@ void taskPoolRelease()
         taskPoolShutdown();
 }
 
-void taskPoolShutdown()
+bool taskPoolShutdown()
 {
     // A worker calling this cannot wait for itself.
     const int own = t_isWorker ? 1 : 0;
+    // A task that does not end after its session's stop must not hold the process forever:
+    // the wait has a limit, and what still runs then is named.
+    const timespec limit = deadlineIn(g_shutdownLimitMs.load());
+    bool complete = true;
     pthread_mutex_lock(&g_poolMutex);
     g_draining = true;
     for (;;) {
@@ -253,7 +335,11 @@ void taskPoolShutdown()
         if (ended.empty()) {
             if (g_threads.load() <= own)
                 break;
-            pthread_cond_wait(&g_workerEnded, &g_poolMutex);
+            if (pthread_cond_timedwait(&g_workerEnded, &g_poolMutex, &limit) == ETIMEDOUT) {
+                reportOverrun();
+                complete = false;
+                break;
+            }
             continue;
         }
         pthread_mutex_unlock(&g_poolMutex);
@@ -263,6 +349,7 @@ void taskPoolShutdown()
     }
     g_draining = false;
     pthread_mutex_unlock(&g_poolMutex);
+    return complete;
 }
 
 int taskPoolThreadCount() { return g_threads.load(); }
@@ -284,5 +371,7 @@ int taskPoolUserCount()
 }
 
 void taskPoolSetIdleTimeoutMs(int ms) { g_idleTimeoutMs = ms > 0 ? ms : 1; }
+
+void taskPoolSetShutdownLimitMs(int ms) { g_shutdownLimitMs = ms > 0 ? ms : 1; }
 
 }  // namespace bvcommon

@@ -15,6 +15,9 @@ int32_t sl_task_add(long (*fn)(void*), void* arg);
 // again (a stream's decode) finds its data still in that thread's caches. `*worker` receives
 // the worker that took the task; 0 names none. Serialise calls that share one `worker`.
 int32_t sl_task_add_affine(long (*fn)(void*), void* arg, uint32_t* worker);
+// The same as sl_task_add for a task that runs until its session stops: `name` (a literal,
+// kept as it is) names it in the shutdown's report when it does not end in time.
+int32_t sl_task_add_named(long (*fn)(void*), void* arg, const char* name);
 
 namespace bvcommon {
 // A library starts / stops using the pool. The last release shuts the pool down
@@ -25,11 +28,14 @@ void taskPoolRelease();
 // task (and after any task added meanwhile). The users have stopped their work before, so
 // this returns as soon as the running steps end. Called on a pool worker, it joins every
 // other worker and leaves the caller's own thread to end by itself.
-void taskPoolShutdown();
+// The wait has a limit (taskPoolSetShutdownLimitMs, 3 s): a task still running then is
+// named on the standard error, left running, and false is returned.
+bool taskPoolShutdown();
 // Diagnostics for tests and benchmarks: threads alive and threads waiting idle.
 int taskPoolThreadCount();
 int taskPoolIdleCount();
 int taskPoolUserCount();
 // Idle time after which a worker ends (30 s); tests shorten it.
 void taskPoolSetIdleTimeoutMs(int ms);
+void taskPoolSetShutdownLimitMs(int ms);
 }  // namespace bvcommon

@@ -55,6 +55,32 @@ TEST_F(AlarmWidgetsTest, SoundAndPopupSwitchesPersistAndReachTheDistributor)
     DevMsgDistributor::setServiceInstance(nullptr);
 }
 
+// The pop-up switch is not a blind icon: its checked state and tool tip follow the switch,
+// by click as after a restart, and the tool tip of the off state says what it blocks.
+TEST_F(AlarmWidgetsTest, PopupSwitchShowsItsState)
+{
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    settings->alarmPopup.setValue(false);
+    Widget_StatusBar bar(false, true);
+    bar.setPopVisiable(true);
+    SSToolButton *b = bar.popupButton();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isCheckable());
+    EXPECT_FALSE(b->isChecked());
+    EXPECT_EQ(b->toolTip(), LoadStringFromID(9701));
+    EXPECT_FALSE(b->toolTip().isEmpty());
+    b->click();
+    EXPECT_TRUE(bar.isPopupOn());
+    EXPECT_TRUE(b->isChecked());
+    EXPECT_EQ(b->toolTip(), LoadStringFromID(9700));
+    Widget_StatusBar again(false, true);
+    EXPECT_TRUE(again.popupButton()->isChecked());
+    b->click();
+    EXPECT_FALSE(b->isChecked());
+    EXPECT_FALSE(bar.isPopupOn());
+}
+
 TEST_F(AlarmWidgetsTest, BarStatesFollowTabModeAutoHideAndSmartSearch)
 {
     Widget_StatusBar bar(false, true);

@@ -229,8 +229,11 @@ TEST_F(DeviceObjectTest, SeededDevicesLoadLogInAndLogOutThroughTheRegistry)
                 "--name", "gate", "--port", QString::number(ports[0]), "--port", QString::number(ports[1])});
     ASSERT_TRUE(seed.waitForFinished(30000));
     const QByteArray out = seed.readAllStandardOutput();
-    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+    ASSERT_EQ(seed.exitCode(), 0);
     EXPECT_EQ(out.count("seeded device"), 2) << out.toStdString();
+    EXPECT_TRUE(out.contains("2 of 2 devices added")) << out.toStdString();
+    // Only the tool's own words: the database layer's debug lines stay out of them.
+    EXPECT_FALSE(seed.readAllStandardError().contains("db thread")) << "debug lines in the tool's output";
 
     ASSERT_TRUE(openMain());
     BvEquipmentModel registry;

@@ -2,6 +2,7 @@
 // selection by click, control-click, band and right-click, the tool tip, the panels' refusals
 // (641, 485, 644, 112), a search in mode 1 filling each tab, the search-in flag per tab, and the
 // thumbnail reader over every kind of PNG.
+#include "base/ResFun.h"
 #include "filemanage/BvPictureView.h"
 #include "filemanage/FileManagementWork.h"
 #include "filemanage/ThumbnailReader.h"
@@ -20,6 +21,7 @@
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +54,16 @@ QString toastText()
 {
     Widget_Popup *p = Msg().toastPopup();
     return p ? p->getUrlText() : QString();
+}
+
+// Whether the last toast carries the failure mark (a refusal must not show the success tick).
+bool toastIsFailure()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    const QPixmap shown = p && p->statusLabel() ? p->statusLabel()->pixmap(Qt::ReturnByValue) : QPixmap();
+    const QImage failed =
+        QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("common/CustomDialog/failed"), true)).toImage();
+    return !shown.isNull() && !failed.isNull() && shown.toImage() == failed;
 }
 
 TEST(PictureViewTest, GridPagesAndGrowth)
@@ -226,9 +238,11 @@ TEST_F(FilePageTest, KindBoxesAndRefusals)
     picture.endEdit()->setDateTime(picture.startEdit()->dateTime().addSecs(-1));
     picture.searchButton()->click();
     EXPECT_EQ(toastText(), LoadStringFromID(641));
+    EXPECT_TRUE(toastIsFailure());
     picture.endEdit()->setDateTime(picture.startEdit()->dateTime());
     picture.searchButton()->click();
     EXPECT_EQ(toastText(), LoadStringFromID(485));
+    EXPECT_TRUE(toastIsFailure()) << "nothing selected is a refusal, shown as one";
     EXPECT_EQ(requests.count(), 0);
     // Mode 1 needs no selection and carries no channel of its own; equal ends are a range.
     picture.searchInBox()->setCurrentIndex(1);

@@ -1,10 +1,17 @@
 // The export without a dialog: size texts, the refusals before a start, and the copy into a
 // folder (a whole copy under the real name only, a file never copied onto itself).
+#include "localplayback/BvLoDownloadFileDelegate.h"
+#include "localplayback/BvLoDownloadFileModel.h"
 #include "localplayback/LocalRecordExport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableView>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -72,4 +79,47 @@ TEST(LocalRecordExportTest, CopyIntoFolderReplacesOnlyWithAWholeCopyAndSkipsItse
     EXPECT_EQ(QFileInfo(src).size(), 4096);
     EXPECT_EQ(lre::copyInto(root.filePath("day/gone.mp4"), root.filePath("out"), &dest), lre::CopyResult::Failed);
     EXPECT_EQ(lre::copyInto(src, root.filePath("nowhere"), &dest), lre::CopyResult::Failed);
+}
+
+// A large file's copy reports its progress as it goes, rising to 100; the export table's
+// delegate draws it as a bar in the row's state cell.
+TEST(LocalRecordExportTest, CopyReportsItsProgressAndTheTableDrawsIt)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    root.mkpath("out");
+    const QString src = root.filePath("big.mp4");
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray block(1 << 20, 'v');
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(f.write(block), block.size());
+    f.close();
+    QList<int> percents;
+    QString dest;
+    EXPECT_EQ(lre::copyInto(src, root.filePath("out"), &dest, [&](int p) { percents << p; }), lre::CopyResult::Copied);
+    ASSERT_GE(percents.size(), 2) << "one step for 40 MiB shows no progress";
+    EXPECT_EQ(percents.last(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_LT(percents.first(), 100);
+
+    BvLoDownloadFileModel model;
+    BvLocalRecordFileInfo row;
+    row.filePath = src;
+    model.setRecfileInfo({row});
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegate(new BvLoDownloadFileDelegate(&view));
+    view.resize(900, 200);
+    view.verticalHeader()->setDefaultSectionSize(50);
+    view.setColumnWidth(4, 200);
+    const auto grab = [&] { return view.viewport()->grab().toImage(); };
+    // Copying, nothing copied yet: an empty cell.
+    model.updateDownloadState(0, 0, BvLoDownloadFileModel::InProgress);
+    const QImage before = grab();
+    model.updateDownloadState(0, 60, BvLoDownloadFileModel::InProgress);
+    EXPECT_EQ(model.data(model.index(0, 4), BvLoDownloadFileModel::ProgressRole).toInt(), 60);
+    const QImage during = grab();
+    const QRect cell = view.visualRect(model.index(0, 4));
+    EXPECT_NE(before.copy(cell), during.copy(cell)) << "the state cell shows no bar";
 }

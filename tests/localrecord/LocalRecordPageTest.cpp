@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTabWidget>
+#include <QLabel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -215,6 +216,11 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
     EXPECT_TRUE(bvtest::waitUntil([&] { return disks->model()->index(0, bvLocalRecDiskModel::FreeColumn).data().toString() == "4096.000"; }, 5000));
     service->disks()->freeMiB = measure;
 
+    // No channel has a schedule yet: the empty channel list says how to get one into it.
+    ASSERT_NE(page.manager()->emptyHint(), nullptr);
+    EXPECT_TRUE(page.manager()->emptyHint()->isVisible());
+    EXPECT_EQ(page.manager()->emptyHint()->text(), LoadStringFromID(9702));
+
     // The empty strategy list gets its first strategy, stored at once.
     localrecordscheduleWidget *editor = page.editor();
     ASSERT_EQ(editor->strategyList()->count(), 1);
@@ -243,6 +249,8 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
     LocalRecOperatModel *model = page.manager()->recordModel();
     ASSERT_EQ(table->model(), model);
     ASSERT_EQ(model->rowCount(), 1);
+    page.tabs()->setCurrentIndex(0);
+    EXPECT_FALSE(page.manager()->emptyHint()->isVisible()) << "the hint stays over a listed channel";
     EXPECT_TRUE(page.manager()->isConfigLocalChn());
     model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(page.manager()->recordHeader()->state(), 2);

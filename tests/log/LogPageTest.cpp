@@ -9,11 +9,17 @@
 #include "logpage/BvLocalLogsModel.h"
 #include "logpage/BvLogBackup.h"
 #include "logpage/BvLogPage.h"
+#include "logpage/BvLogSearchDelege.h"
+#include "model/bvTreeKinds.h"
 #include "users/BvSession.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "base/XmlLanguage.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTreeView>
 #include <QDateTimeEdit>
 #include <QCoreApplication>
 #include <QFile>
@@ -338,3 +344,36 @@ TEST_F(LogPageTest, BackupWritesTheShownRowsOrSays481)
 }
 
 }  // namespace
+
+// The log tree's check marks are the theme's pictures, plainly seen on the dark rows: a ticked
+// and an unticked row differ in their box, and the box holds the theme's green.
+TEST(LogTreeChecks, TheBoxesAreDrawnWithTheThemesPictures)
+{
+    QStandardItemModel model;
+    for (int state : {int(Qt::Unchecked), int(Qt::Checked)}) {
+        auto *item = new QStandardItem(QStringLiteral("CH1_front"));
+        item->setData(state, LogSearchCheckRole);
+        model.appendRow(item);
+    }
+    QTreeView view;
+    view.setStyleSheet(QStringLiteral("QTreeView { background: rgb(18, 24, 30); color: white; }"));
+    view.setModel(&model);
+    view.setItemDelegate(new BvLogSearchDelege(&view));
+    view.resize(300, 120);
+    const QImage shot = view.viewport()->grab().toImage();
+    QStyleOptionViewItem opt;
+    opt.initFrom(view.viewport());
+    opt.rect = view.visualRect(model.index(0, 0));
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &view);
+    const QRect second = box.translated(0, view.visualRect(model.index(1, 0)).top() - opt.rect.top());
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_NE(shot.copy(box), shot.copy(second)) << "ticked and unticked look alike";
+    bool green = false;
+    for (int y = second.top(); y <= second.bottom() && !green; ++y)
+        for (int x = second.left(); x <= second.right() && !green; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            green = c.green() > 150 && c.red() < 120 && c.blue() < 170;
+        }
+    EXPECT_TRUE(green) << "the ticked box shows no theme green";
+}

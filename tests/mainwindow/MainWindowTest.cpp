@@ -240,6 +240,33 @@ TEST(MainWindowSingleDevice, RemotePlaybackTabFollowsTheCamerasSdCard)
     BvWindBase::m_pPages.clear();
 }
 
+// Single-device close (also the log-out): the pages stop their videos and the device logs out
+// before the databases go, so no playback session outlives the window into the libraries'
+// release.
+TEST(MainWindowSingleDevice, CloseStopsThePagesAndLogsTheDeviceOut)
+{
+    Model_ServiceLocator::bv_nLoginType = 1;
+    BvWindBase::m_pPages.clear();
+    {
+        Model_ServiceLocator locator;
+        locator.reSetDevLogin();
+        DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+        ASSERT_NE(dev, nullptr);
+        QStringList steps;
+        MainWindow::s_closeTrace = [&steps](const QString &s) { steps << s; };
+        MainWindow window;
+        window.show();
+        QSignalSpy logouts(dev, &DeviceIteminfo::DevLogout);
+        window.closeWindowRespone();
+        EXPECT_EQ(logouts.count(), 1);
+        EXPECT_EQ(steps, QStringList({"stop alarm timers", "close pages", "log out device", "release databases"}));
+        EXPECT_FALSE(window.isVisible());
+        MainWindow::s_closeTrace = nullptr;
+    }
+    Model_ServiceLocator::bv_nLoginType = 0;
+    BvWindBase::m_pPages.clear();
+}
+
 namespace {
 // Counts the P2P network status events that reach a window.
 struct P2PStatusCounter : QObject

@@ -6,7 +6,9 @@
 
 #include <QMenu>
 #include <QPropertyAnimation>
+#include <QSet>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -168,4 +170,45 @@ TEST(BvTab, MouseAndHomeTab)
     EXPECT_EQ(tab.status(), BvTab::Disabled);
     tab.setPressed(true);
     EXPECT_EQ(tab.status(), BvTab::Disabled);
+}
+
+namespace {
+QSet<QToolButton *> visibleButtons(TitleBar &bar)
+{
+    QSet<QToolButton *> out;
+    for (QToolButton *b : bar.findChildren<QToolButton *>())
+        if (b->isVisible())
+            out << b;
+    return out;
+}
+}  // namespace
+
+// Without a window manager the title bar's own buttons are the only way to close a page
+// window: close and minimise always show, and one of maximise and restore, by the state.
+TEST(TitleBar, WindowButtonsShowAndFollowTheMaximisedState)
+{
+    StripFixture f;
+    auto *close = f.bar.findChild<QToolButton *>(QStringLiteral("CloseButton"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    QSignalSpy closes(&f.bar, &TitleBar::closeRequest);
+    close->click();
+    EXPECT_EQ(closes.count(), 1);
+
+    const QSet<QToolButton *> normal = visibleButtons(f.bar);
+    f.bar.showMinBtn();  // the window was maximised by its page window
+    const QSet<QToolButton *> maximised = visibleButtons(f.bar);
+    const QSet<QToolButton *> gone = QSet<QToolButton *>(normal).subtract(maximised);
+    const QSet<QToolButton *> came = QSet<QToolButton *>(maximised).subtract(normal);
+    ASSERT_EQ(gone.size(), 1);  // maximise
+    ASSERT_EQ(came.size(), 1);  // restore
+    QSignalSpy restores(&f.bar, &TitleBar::showMinRequest);
+    QSignalSpy maximises(&f.bar, &TitleBar::showMaxRequest);
+    (*came.begin())->click();
+    EXPECT_EQ(restores.count(), 1);
+    EXPECT_FALSE(f.bar.isMaximized());
+    EXPECT_EQ(visibleButtons(f.bar), normal);
+    (*gone.begin())->click();
+    EXPECT_EQ(maximises.count(), 1);
+    EXPECT_EQ(visibleButtons(f.bar), maximised);
 }

@@ -7,6 +7,7 @@
 #include "BvNet/DownloadRecord.h"
 #include "BvNet/NetTesting.h"
 #include "NetRecorder.h"
+#include "ReleaseCheck.h"
 #include "SimConnection.h"
 #include "SimPorts.h"
 
@@ -750,26 +751,54 @@ TEST(NetDownloadClip, FrameHeadsCarryTheClipsOwnSize)
     }
 }
 
+namespace {
+// A 20-s record downloading at the device's own speed into one .bf file of a fresh folder.
+// Members go in reverse order: the download stops before the connection and the simulator.
+struct RunningDownload
+{
+    SimConnection dev;
+    QTemporaryDir dir;
+    std::vector<std::string> names;
+    std::vector<BvNetRecordRsp> recs;
+    Paths paths;
+    DownloadRecorder rec;
+    DownloadGuard dl;
+
+    bool start()
+    {
+        if (!StartDevice(dev, {"--mode", "4", "--download-speed", "1"}))
+            return false;
+        names = {dir.path().toStdString() + "/s.bf"};
+        recs = {Record(kBase, 20, 100000)};
+        paths = PathsOf(names);
+        auto p = FileParam(recs, paths, &rec);
+        dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+        return dl.h && dev.sim.waitFor("download-open", 1, 10000);
+    }
+};
+}  // namespace
+
 // A stop in the middle returns at once and leaves a file that ends at a whole frame.
 TEST(NetDownloadStop, StopMidwayClosesTheFile)
 {
-    SimConnection dev;
-    ASSERT_TRUE(StartDevice(dev, {"--mode", "4", "--download-speed", "1"}));
-    QTemporaryDir dir;
-    const std::vector<std::string> names{dir.path().toStdString() + "/s.bf"};
-    const std::vector<BvNetRecordRsp> recs{Record(kBase, 20, 100000)};
-    const Paths paths = PathsOf(names);
-    DownloadRecorder rec;
-    auto p = FileParam(recs, paths, &rec);
-    DownloadGuard dl;
-    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
-    ASSERT_TRUE(dev.sim.waitFor("download-open", 1, 10000));
+    RunningDownload d;
+    ASSERT_TRUE(d.start());
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    BvNetStopDownloadFile(&dl.h);
-    EXPECT_TRUE(rec.without(BvNetMsgDownloadRecordPercent).empty());
-    const auto frames = ReadFrames(names[0]);
+    BvNetStopDownloadFile(&d.dl.h);
+    EXPECT_TRUE(d.rec.without(BvNetMsgDownloadRecordPercent).empty());
+    const auto frames = ReadFrames(d.names[0]);
     EXPECT_GT(frames.size(), 10u);
     EXPECT_LT(frames.size(), 500u);
+}
+
+// A download its page never stopped (the client logging out) ends with the library's release.
+TEST(NetDownloadStop, ReleaseEndsADownloadLeftRunning)
+{
+    BvNetInit();
+    RunningDownload d;
+    ASSERT_TRUE(d.start());
+    bvtest::expectReleaseEndsEverySession();
+    BvNetStopDownloadFile(&d.dl.h);
 }
 
 namespace {

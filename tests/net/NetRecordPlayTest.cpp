@@ -6,6 +6,7 @@
 #include "BvNet/BvNetRecordPlay.h"
 #include "BvNet/DevRecordPlay.h"
 #include "BvNet/DownloadRecord.h"
+#include "ReleaseCheck.h"
 #include "SimConnection.h"
 #include "SimPorts.h"
 
@@ -406,6 +407,32 @@ TEST(NetRecordPlayEnds, RefusedOpenEndsTheSession)
 }
 
 // Without a data callback or a connection there is no session.
+// A playback its page never stopped (the client logging out) ends with the library's release,
+// in the middle of its stream (-1) and while the consumer holds it (3).
+class NetRecordPlayRelease : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(NetRecordPlayRelease, ReleaseEndsAPlaybackLeftRunning)
+{
+    BvNetInit();
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, QStringList{"--record-dates", "2024-05-01", "--record-spans", "10:00:00+600",
+                                             "--playback-speed", "1"}));
+    PlayRecorder rec;
+    rec.refuseAt = GetParam();
+    auto p = Request(&rec, kBase, kBase + 600);
+    PlayGuard pg;
+    pg.h = BvNetStartRecordPlayEx(dev.conn.h, &p);
+    ASSERT_NE(pg.h, nullptr);
+    ASSERT_TRUE(rec.waitUntil([](PlayRecorder& r) { return r.frames.size() >= 4; }));
+    bvtest::expectReleaseEndsEverySession();
+    // The release took the handle: the page's late stop finds nothing to stop.
+    BvNetStopRecordPlay(&pg.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Consumer, NetRecordPlayRelease, ::testing::Values(-1, 3));
+
 TEST(NetRecordPlayEnds, StartRefusesMissingCallbackAndConnection)
 {
     PlayRecorder rec;

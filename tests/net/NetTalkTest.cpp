@@ -4,6 +4,7 @@
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetDualtalk.h"
 #include "NetRecorder.h"
+#include "ReleaseCheck.h"
 #include "SimConnection.h"
 
 #include "Common/BvFrame.h"
@@ -243,4 +244,14 @@ TEST(NetTalk, DeviceDropEndsTalkAndBadRecordsAreRefused)
     ASSERT_TRUE(dev.sim.control("drop")) << dev.sim.lines().join("\n").toStdString();
     EXPECT_TRUE(rec.waitFor(BvNetMsgDualtalkClosed));
     EXPECT_EQ(rec.count(BvNetEDualtalkBusy), 0);
+}
+
+// A talk its window never stopped (the client logging out) ends with the library's release.
+TEST(NetTalk, ReleaseEndsATalkLeftRunning)
+{
+    BvNetInit();
+    OpenTalk t;
+    ASSERT_TRUE(t.open({}, true, true, false));
+    bvtest::expectReleaseEndsEverySession();
+    BvNetStopDualtalk(&t.talk.h);
 }

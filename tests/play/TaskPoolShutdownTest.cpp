@@ -143,3 +143,47 @@ TEST(TaskPoolShutdown, ShutdownFromAWorkerJoinsTheOthersAndNotItself)
     bvcommon::taskPoolShutdown();
     EXPECT_EQ(bvcommon::taskPoolThreadCount(), 0);
 }
+
+// A task that does not end after its session's stop: the shutdown gives up at its limit, names
+// the task, and the task is left to end by itself (here when the test lets it).
+TEST(TaskPoolShutdown, ATaskThatOverrunsIsNamedAndTheWaitEnds)
+{
+    struct Stuck
+    {
+        CSdkEvent started, release;
+        Stuck()
+        {
+            started.Init(true, false);
+            release.Init(true, false);
+        }
+    } stuck;
+    const auto task = [](void* p) -> long {
+        auto* s = static_cast<Stuck*>(p);
+        s->started.Set();
+        s->release.Wait(CSdkEvent::kInfinite);
+        return 0;
+    };
+    struct Cases
+    {
+        const char* name;
+        const char* expected;
+    };
+    for (const Cases& c : {Cases{"remote playback", "task \"remote playback\" still runs"},
+                           Cases{nullptr, "task 0x"}}) {
+        SCOPED_TRACE(c.expected);
+        stuck.started.Reset();
+        stuck.release.Reset();
+        ASSERT_EQ(c.name ? sl_task_add_named(task, &stuck, c.name) : sl_task_add(task, &stuck), 0);
+        ASSERT_TRUE(stuck.started.Wait(5000));
+        bvcommon::taskPoolSetShutdownLimitMs(200);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(bvcommon::taskPoolShutdown());
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+        EXPECT_EQ(bvcommon::taskPoolThreadCount(), 1);
+        stuck.release.Set();
+        bvcommon::taskPoolSetShutdownLimitMs(3000);
+        EXPECT_TRUE(bvcommon::taskPoolShutdown());
+        EXPECT_EQ(bvcommon::taskPoolThreadCount(), 0);
+    }
+}

@@ -6,6 +6,7 @@
 #include "playback/BvPlayBackModelDelege.h"
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_Video.h"
 #include "tree/BvTreeView.h"
 #include "tree/bvTreeServices.h"
 #include "model/bvTreeKinds.h"
@@ -127,6 +128,31 @@ TEST_F(PlaybackModeTreesTest, TheLeftSideFollowsTheModeAndTheTreesFoldAndFilter)
     EXPECT_TRUE(rowOf(tags, idx(ch(1001))).isValid());
     page->pictureFilter()->clear();
     EXPECT_TRUE(rowOf(pictures, idx(ch(1000))).isValid());
+
+    // The video tree has a filter box of its own too.
+    page->setMode(Widget_Playback::VideoMode);
+    ASSERT_NE(page->videoFilter(), nullptr);
+    EXPECT_TRUE(page->videoFilter()->isVisible());
+    // Over its tree, as the other modes have theirs.
+    EXPECT_EQ(page->videoFilter()->parentWidget(), page->tree()->parentWidget());
+    EXPECT_LT(page->videoFilter()->y(), page->tree()->y());
+    page->videoFilter()->setText(QStringLiteral("b2"));
+    EXPECT_FALSE(rowOf(page->tree(), idx(ch(1000))).isValid());
+    EXPECT_TRUE(rowOf(page->tree(), idx(ch(2002))).isValid());
+    EXPECT_TRUE(rowOf(pictures, idx(ch(1000))).isValid());
+    page->videoFilter()->clear();
+    EXPECT_TRUE(rowOf(page->tree(), idx(ch(1000))).isValid());
+}
+
+// Selecting a window that holds a channel makes that channel the video tree's current row.
+TEST_F(PlaybackModeTreesTest, SelectingAWindowShowsItsChannelInTheTree)
+{
+    page->window(1)->setChannel(ch(2002));
+    page->window(0)->setChannel(ch(1001));
+    for (const auto &c : {std::make_pair(1, 2002), std::make_pair(0, 1001)}) {
+        page->window(c.first)->setSelected(true);
+        EXPECT_EQ(page->tree()->currentIndex(), rowOf(page->tree(), idx(ch(quint64(c.second))))) << c.second;
+    }
 }
 
 }  // namespace

@@ -322,6 +322,8 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
         for (const char *f : fast) {
             page->fasterVideo();
             EXPECT_EQ(w->speedText(), QLatin1String(f));
+            // Playing at a speed is playing: the button offers pause.
+            EXPECT_EQ(page->playButtonState(), 3);
         }
         page->slowerVideo();
         EXPECT_EQ(w->speedText(), ">>1/2");
@@ -331,6 +333,15 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
         EXPECT_EQ(page->speedIconCode(), 9);
         page->setVideoWndSpeed(4);
         EXPECT_EQ(w->speedText(), ">>1/2");
+        EXPECT_EQ(page->playButtonState(), 3);
+        // A press pauses the window at its speed; the next one plays at normal speed.
+        page->playOrPause();
+        EXPECT_TRUE(w->isPaused());
+        EXPECT_EQ(page->playButtonState(), 1);
+        page->playOrPause();
+        EXPECT_EQ(page->playButtonState(), 2);
+        EXPECT_FALSE(w->isPaused());
+        page->setVideoWndSpeed(4);
         toasts.clear();
         const int r = w->reverse();
         if (reverseCapable) {

@@ -441,3 +441,43 @@ TEST(TimeBarTest, ClipEndsTypedExactlyWithinTheirBounds)
     EXPECT_EQ(b.bar.getCutEndTime(), QTime(10, 45, 30));
     Widget_Playback_TimeCtrl::clipTimeDialogSeam() = nullptr;
 }
+
+// A clip is what the records hold of its range: the default 30-minute range over a record that
+// ends 8 s in is an 8-s clip; gaps inside stay (the download skips them), a range without a
+// record is none.
+TEST(TimeBarTest, AClipIsNarrowedToItsRecords)
+{
+    struct Case
+    {
+        const char *what;
+        QList<std::pair<const char *, const char *>> records;
+        const char *begin, *end;
+        bool kept;
+        const char *clipBegin, *clipEnd;
+    };
+    const Case cases[] = {
+        {"record ends 8 s in", {{"09:00:00", "10:00:08"}}, "10:00:00", "10:30:00", true, "10:00:00", "10:00:08"},
+        {"record starts late", {{"10:10:00", "11:00:00"}}, "10:00:00", "10:30:00", true, "10:10:00", "10:30:00"},
+        {"two records with a gap", {{"10:05:00", "10:06:00"}, {"10:20:00", "10:21:00"}}, "10:00:00", "10:30:00",
+         true, "10:05:00", "10:21:00"},
+        {"inside one record", {{"09:00:00", "11:00:00"}}, "10:00:00", "10:30:00", true, "10:00:00", "10:30:00"},
+        {"only touching", {{"09:00:00", "10:00:00"}, {"10:30:00", "11:00:00"}}, "10:00:00", "10:30:00", false, "", ""},
+        {"no record", {}, "10:00:00", "10:30:00", false, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<_recfile_info_t> records;
+        for (const auto &r : c.records)
+            records << seg(r.first, r.second);
+        DateTime b{}, e{};
+        ASSERT_TRUE(PlaybackRecords::parseSpan(QStringLiteral("2024-05-03 %1 - 2024-05-03 %2").arg(c.begin, c.end), b, e));
+        EXPECT_EQ(PlaybackRecords::clipToRecords(records, b, e), c.kept);
+        if (!c.kept)
+            continue;
+        DateTime wantB{}, wantE{};
+        ASSERT_TRUE(PlaybackRecords::parseSpan(QStringLiteral("2024-05-03 %1 - 2024-05-03 %2").arg(c.clipBegin, c.clipEnd),
+                                               wantB, wantE));
+        EXPECT_EQ(PlaybackRecords::compare(b, wantB), 0) << PlaybackRecords::timeOf(b).toString().toStdString();
+        EXPECT_EQ(PlaybackRecords::compare(e, wantE), 0) << PlaybackRecords::timeOf(e).toString().toStdString();
+    }
+}

@@ -48,6 +48,8 @@
 #include <QPushButton>
 #include <QDateTimeEdit>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QImage>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -311,6 +313,25 @@ TEST_F(PlaybackToolsSimTest, SnapshotsAndZoom)
     ASSERT_TRUE(bvtest::waitUntil([&] { return picture.load(instant); }, 5000));
     EXPECT_GT(picture.width(), 0);
     EXPECT_EQ(popups.value(0), qMakePair(instant, 1));
+
+    // Paused, every snapshot is of the same second: each gets a name of its own, none replaces
+    // the one before.
+    w->pause(QStringLiteral("pause"));
+    QStringList sameSecond;
+    for (int i = 0; i < 3; ++i) {
+        w->capture();
+        sameSecond << w->lastCapturePath();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return QFileInfo::exists(sameSecond.last()); }, 5000));
+    }
+    sameSecond.prepend(instant);
+    EXPECT_EQ(QSet<QString>(sameSecond.begin(), sameSecond.end()).size(), 4) << sameSecond.join(' ').toStdString();
+    for (const QString &path : sameSecond)
+        EXPECT_TRUE(QImage(path).width() > 0) << "overwritten or empty: " << path.toStdString();
+    // The later ones are "<first of that second>_<n>".
+    const QRegularExpression suffixed(QStringLiteral("_[1-9][0-9]*\\.[a-z]+$"));
+    EXPECT_TRUE(sameSecond[3].contains(suffixed)) << sameSecond[3].toStdString();
+    w->pause(QStringLiteral("normal"));
+    popups.erase(popups.begin() + 1, popups.end());
 
     // Rectangle: the playback pauses, the part inside the red frame is previewed and saved.
     QList<QSize> previews;

@@ -29,6 +29,8 @@
 #include "model/bvChannelData.h"
 #include "users/BvRememberToken.h"
 
+#include <QLoggingCategory>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -120,6 +122,8 @@ bool writeRestoredWall(const QString &path, const QList<quint64> &channelIds)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The database layer's own debug lines ("db thread end ...") would bury what the tool says.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Adds devices to the client's database."));
     p.addHelpOption();
@@ -265,6 +269,8 @@ int main(int argc, char **argv)
         out << "seeded device " << dev.ID << ' ' << name << ' ' << dev.Address << ':' << port;
         if (channelCount > 0)
             out << " with " << channelCount << " channels";
+        else
+            out << " (its channels come with its first login)";
         out << "\n";
     }
     // An automatic login opens the live page: it shows the seeded channels, as a restored start does.
@@ -272,6 +278,8 @@ int main(int argc, char **argv)
         && writeRestoredWall(paths.runFolder + QStringLiteral("/statusConfig.ini"), seededChannels))
         out << "the live view opens with " << qMin(int(seededChannels.size()), kMaxRestoredWindows)
             << " seeded channels\n";
+    if (!p.values("port").isEmpty())
+        out << written << " of " << p.values("port").size() << " devices added to " << paths.dbFolder << "\n";
     out.flush();
     bvDatabaseSetup::releaseAll();
     return written > 0 || (autoLogin && p.values("port").isEmpty()) ? 0 : 1;

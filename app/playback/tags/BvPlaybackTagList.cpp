@@ -28,7 +28,8 @@ BvPlaybackTagList::Seams &BvPlaybackTagList::seams()
     static Seams s = [] {
         Seams d;
         d.confirmDelete = [] {
-            auto *box = new Widget_ConfirmBox(LoadStringFromID(312));
+            // The question names what goes: "Warning" alone left the user guessing.
+            auto *box = new Widget_ConfirmBox(LoadStringFromID(9703));
             Dialog_Base frame(box, LoadStringFromID(1830));
             frame.activateWindow();
             frame.raise();

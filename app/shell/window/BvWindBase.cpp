@@ -527,6 +527,7 @@ void BvWindBase::showMaxResponse()
     if (m_maximized)
         return;
     m_maximized = true;
+    m_titleBar->showMinBtn();
     showMaximized();
 }
 
@@ -535,6 +536,7 @@ void BvWindBase::showMinResponse()
     if (!m_maximized)
         return;
     m_maximized = false;
+    m_titleBar->showMaxBtn();
     if (isMaximized())
         showNormal();
     setGeometry(TabStripMath::restoreGeometry(availableArea(), m_normalRect));
@@ -543,6 +545,7 @@ void BvWindBase::showMinResponse()
 void BvWindBase::maxWindowRespone()
 {
     m_maximized = true;
+    m_titleBar->showMinBtn();
     setGeometry(availableArea());
 }
 

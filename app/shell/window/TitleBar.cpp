@@ -149,11 +149,11 @@ void TitleBar::CreateConnect()
     connect(m_playerBtn, &QToolButton::clicked, this, &TitleBar::OpenPlayer);
     connect(m_minBtn, &QToolButton::clicked, this, &TitleBar::minRequest);
     connect(m_restoreBtn, &QToolButton::clicked, this, [this] {
-        m_maximized = false;
+        setMaximizedState(false);
         emit showMinRequest();
     });
     connect(m_maxBtn, &QToolButton::clicked, this, [this] {
-        m_maximized = true;
+        setMaximizedState(true);
         emit showMaxRequest();
     });
     connect(m_closeBtn, &QToolButton::clicked, this, &TitleBar::closeRequest);
@@ -227,10 +227,11 @@ void TitleBar::SetStyle()
 {
     setObjectName(QStringLiteral("TitleBar"));
     m_closeBtn->setObjectName(QStringLiteral("CloseButton"));
-    m_minBtn->hide();
-    m_restoreBtn->hide();
-    m_maxBtn->hide();
-    m_closeBtn->hide();
+    // Every page window minimises, maximises or restores, and closes by its own buttons: without
+    // a window manager there is no other way to close it.
+    m_minBtn->show();
+    setMaximizedState(m_maximized);
+    m_closeBtn->show();
     m_viewBtn->setVisible(!titleEdition(2));
     DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
     m_upgradeBtn->setVisible(isSingleDeviceLogin() && dev
@@ -286,6 +287,13 @@ void TitleBar::loadBkPixmap(const QString &path, const QString &, const QString 
     m_bkLoaded = true;
     if (!m_bkMiddle.isNull())
         setFixedHeight(m_bkMiddle.height());
+}
+
+void TitleBar::setMaximizedState(bool maximized)
+{
+    m_maximized = maximized;
+    m_restoreBtn->setVisible(maximized);
+    m_maxBtn->setVisible(!maximized);
 }
 
 void TitleBar::showCloseBtn(bool show) { m_closeBtn->setVisible(show); }
@@ -628,7 +636,7 @@ void TitleBar::mouseReleaseEvent(QMouseEvent *event)
 void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const bool was = m_maximized;
-    m_maximized = !m_maximized;
+    setMaximizedState(!m_maximized);
     if (was)
         emit showMinRequest();
     else

@@ -69,8 +69,9 @@ public:
     void updateVisibleTabNum();
     bool checkCurIndexIsInMenu();
     bool isMaximized() const { return m_maximized; }
-    void showMaxBtn() { m_maximized = false; }
-    void showMinBtn() { m_maximized = true; }
+    // The maximised state, and with it which of maximise and restore shows.
+    void showMaxBtn() { setMaximizedState(false); }
+    void showMinBtn() { setMaximizedState(true); }
     void hideUserToolMenu();
     void showCloseBtn(bool show);
     void setCloseBtnEnabled(bool enabled);
@@ -140,6 +141,7 @@ private slots:
     void removeTabRespose(BvTab *tab);
 
 private:
+    void setMaximizedState(bool maximized);
     void CreateWidget();
     void CreateConnect();
     void CreateLayout();

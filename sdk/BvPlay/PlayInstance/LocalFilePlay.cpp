@@ -95,7 +95,7 @@ int CLocalFilePlay::SetCapturePictureCallback(BvCaptureTimeCallback cb, void* us
 void CLocalFilePlay::scheduleReader()
 {
     m_bReaderRunning = true;
-    if (sl_task_add(&CLocalFilePlay::readTask, this) != 0)
+    if (sl_task_add_named(&CLocalFilePlay::readTask, this, "local file read") != 0)
         m_bReaderRunning = false;
 }
 
