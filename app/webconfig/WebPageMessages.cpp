@@ -70,16 +70,23 @@ QByteArray cloudBlock(const QJsonObject &c)
     return block;
 }
 
-QJsonObject substituteRelay(int test, QJsonObject d, const Relay &relay)
+bool relayWanted(int test, const QJsonObject &d)
 {
     if (test != 412 && test != 413 && test != 427)
-        return d;
+        return false;
     const QString autoText = QStringLiteral("Auto");
     for (const char *key : {"SMTP", "username", "SendEmailPW"}) {
         const QJsonValue v = d.value(QLatin1String(key));
         if (!v.isString() || v.toString() != autoText)
-            return d;
+            return false;
     }
+    return true;
+}
+
+QJsonObject substituteRelay(int test, QJsonObject d, const Relay &relay)
+{
+    if (!relayWanted(test, d))
+        return d;
     d[QStringLiteral("SMTP")] = relay.host;
     d[QStringLiteral("username")] = relay.user;
     d[QStringLiteral("SendEmailPW")] = relay.password;

@@ -25,6 +25,8 @@ struct Relay
 };
 // The e-mail tests 412, 413 and 427 with "SMTP", "username" and "SendEmailPW" all exactly
 // "Auto" go through the relay; any other test or value leaves the data as it is.
+// True for an e-mail test (412, 413, 427) whose server, user name and password are all "Auto".
+bool relayWanted(int test, const QJsonObject &data);
 QJsonObject substituteRelay(int test, QJsonObject data, const Relay &relay);
 
 // The two values of an access-key file (the text after the first "=" of lines 1 and 2).
