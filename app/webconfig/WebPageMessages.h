@@ -7,6 +7,9 @@
 
 namespace WebPageMessages {
 
+// A number of a page message as a 32-bit word (-2^31 to 2^32 - 1); 0 for any other value.
+quint32 wordOf(const QJsonValue &value);
+
 // The channel list of an upgrade: bits of "Channelmask" (0 to 31) and of "Channelmask_EX"
 // (word k: channels 32 + 32k ...), blank-separated; "0" when none.
 QString upgradeChannels(const QJsonObject &data);

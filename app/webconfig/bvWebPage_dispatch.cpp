@@ -51,7 +51,7 @@ void bvWebPage::remoteTest(const QJsonObject &message)
         return;
     const int msgID = bvWebConext::messageId(message);
     const QJsonValue sub = message.value(QStringLiteral("SubType"));
-    const int subType = sub.isDouble() ? int(sub.toDouble()) : 0;
+    const int subType = sub.isDouble() ? int(WebPageMessages::wordOf(sub)) : 0;
     const QJsonObject data = message.value(QStringLiteral("Data")).toObject();
     switch (msgID) {
     case 36:
@@ -68,8 +68,8 @@ void bvWebPage::remoteTest(const QJsonObject &message)
         break;
     case 125:
         if (bvDevWrap *w = bvDevWrap::getDevWrap())
-            w->postSimpleMsgToDev(m_vendor, sdkHandle(), int(quint32(data.value(QStringLiteral("CmdMainType")).toDouble())),
-                                  int(quint32(data.value(QStringLiteral("CmdSubType")).toDouble())), this);
+            w->postSimpleMsgToDev(m_vendor, sdkHandle(), int(WebPageMessages::wordOf(data.value(QStringLiteral("CmdMainType")))),
+                                  int(WebPageMessages::wordOf(data.value(QStringLiteral("CmdSubType")))), this);
         break;
     case 138:
         m_asyncStart = QDateTime::currentMSecsSinceEpoch();
@@ -166,7 +166,7 @@ QJsonObject bvWebPage::OnMsgRemoteUpgrade(const QJsonObject &message, int subTyp
             break;
         }
         const QString channels = WebPageMessages::upgradeChannels(d);
-        const long type = long(d.value(QStringLiteral("Filetype")).toDouble());
+        const long type = long(WebPageMessages::wordOf(d.value(QStringLiteral("Filetype"))));
         const int sleep = d.value(QStringLiteral("time_sleep")).toInt();
         if (!m_devHandle) {
             answer[QStringLiteral("Code")] = 3;
