@@ -100,6 +100,21 @@ R record(uint8_t fill)
     return r;
 }
 
+// A write of one record, as the head or as the one item.
+template <typename R>
+void write(const bvonvif::ParamTarget& t, uint32_t code, const R& r, bool asHead)
+{
+    BvNetSetParamParam w{};
+    w.code = code;
+    if (asHead) {
+        w.head = &r;
+    } else {
+        w.items = &r;
+        w.itemCount = 1;
+    }
+    bvonvif::setParam(t, w, nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -147,7 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qx.itemBuffer = items;
     qx.itemSize = sizeof(BvNetParamUser);
     qx.itemCapacity = 64;
-    BvNetSetParamParam w{};
     switch ((data[0] & 0x7f) % 16) {
     case 0: q.code = BvNetParamCodeDeviceInfo; queryParam(t, q, nullptr); break;
     case 1: q.code = BvNetParamCodeLiveOsd; queryParam(t, q, nullptr); break;
@@ -161,20 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 9: {
         BvNetParamColor r = record<BvNetParamColor>(fill % 101);
         r.size = sizeof r;
-        w.code = BvNetParamCodeColor;
-        w.items = &r;
-        w.itemCount = 1;
-        setParam(t, w, nullptr);
+        write(t, BvNetParamCodeColor, r, false);
         break;
     }
     case 10: {
         BvNetParamMotion r = record<BvNetParamMotion>(fill);
         r.size = sizeof r;
         r.sensitivity = fill % 8;
-        w.code = BvNetParamCodeMotion;
-        w.items = &r;
-        w.itemCount = 1;
-        setParam(t, w, nullptr);
+        write(t, BvNetParamCodeMotion, r, false);
         break;
     }
     case 11: {
@@ -182,18 +190,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         r.size = sizeof r;
         r.irCutMode = fill % 3;
         r.backLightMode = r.dwdrMode = r.wbMode = fill & 1;
-        w.code = BvNetParamCodeCameraSet;
-        w.items = &r;
-        w.itemCount = 1;
-        setParam(t, w, nullptr);
+        write(t, BvNetParamCodeCameraSet, r, false);
         break;
     }
     case 12: {
         BvNetParamNetwork r = record<BvNetParamNetwork>(fill);
         r.size = sizeof r;
-        w.code = BvNetParamCodeNetwork;
-        w.head = &r;
-        setParam(t, w, nullptr);
+        write(t, BvNetParamCodeNetwork, r, true);
         break;
     }
     case 13: {
@@ -203,9 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         r.year = 2026;
         r.month = r.day = 1;
         std::memcpy(r.ntpServer, "pool.example", 12);
-        w.code = BvNetParamCodeDateTime;
-        w.head = &r;
-        setParam(t, w, nullptr);
+        write(t, BvNetParamCodeDateTime, r, true);
         break;
     }
     case 14: {
@@ -214,10 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(r.chnName, "Gate", 4);
         r.showChnName = fill & 1;
         r.showDateTime = (fill >> 1) & 1;
-        w.code = BvNetParamCodeLiveOsd;
-        w.items = &r;
-        w.itemCount = 1;
-        setParam(t, w, nullptr);
+        write(t, BvNetParamCodeLiveOsd, r, false);
         break;
     }
     default: {
@@ -225,10 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(u.name, "admin", 5);
         std::memcpy(u.password, "secret1", 7);
         u.admin = 1;
-        w.code = BvNetParamCodeUser;
-        w.items = &u;
-        w.itemCount = 1;
-        setParam(t, w, nullptr);
+        write(t, BvNetParamCodeUser, u, false);
         break;
     }
     }
