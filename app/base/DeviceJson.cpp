@@ -2,6 +2,8 @@
 
 #include "Common/JsonRead.h"
 
+#include <cmath>
+
 namespace DeviceJson {
 
 QJsonDocument parse(const QByteArray &text, bool *ok)
@@ -30,6 +32,23 @@ QJsonDocument parse(const QByteArray &text, QJsonParseError *error)
         error->error = ok ? QJsonParseError::NoError : QJsonParseError::IllegalValue;
     }
     return doc;
+}
+
+QJsonObject objectOf(const char *text, int capacity)
+{
+    if (!text || capacity <= 0)
+        return QJsonObject();
+    bool ok = false;
+    const QJsonDocument doc = parse(QByteArray(text, int(qstrnlen(text, size_t(capacity)))), &ok);
+    return ok && doc.isObject() ? doc.object() : QJsonObject();
+}
+
+qint64 integerOf(const QJsonValue &value, qint64 fallback)
+{
+    if (!value.isDouble())
+        return fallback;
+    const double d = value.toDouble();
+    return std::isfinite(d) && d > -9.2e18 && d < 9.2e18 ? qint64(d) : fallback;
 }
 
 }  // namespace DeviceJson

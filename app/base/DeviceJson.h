@@ -5,6 +5,8 @@
 // repeated key whose value is an object or array. Only accepted text reaches Qt.
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 
 namespace DeviceJson {
 
@@ -18,5 +20,12 @@ QJsonDocument parse(const QByteArray &text, bool *ok = nullptr);
 // The same in the form of QJsonDocument::fromJson: `error->error` is NoError only for an
 // accepted text.
 QJsonDocument parse(const QByteArray &text, QJsonParseError *error);
+
+// The object of a NUL-ended text in a buffer of `capacity` bytes (the status texts of the device
+// and play libraries), through the same gate; empty when there is none.
+QJsonObject objectOf(const char *text, int capacity);
+// A JSON number as a whole number, or `fallback` when it is none or lies beyond 64 bits (a cast
+// of such a double is undefined).
+qint64 integerOf(const QJsonValue &value, qint64 fallback = 0);
 
 }  // namespace DeviceJson

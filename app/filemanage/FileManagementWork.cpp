@@ -1,4 +1,5 @@
 #include "filemanage/FileManagementWork.h"
+#include "base/DeviceJson.h"
 
 #include "base/TsanHandOver.h"
 
@@ -350,7 +351,7 @@ void FileManagementWork::customEvent(QEvent *event)
     // A report of an ended conversion carries a token that is gone.
     if (!m_conversion || !m_token || quintptr(e->m_user) != quintptr(m_token->serial))
         return;
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray(e->m_data ? e->m_data : "")).object();
+    const QJsonObject o = DeviceJson::objectOf(e->m_data, e->m_len > 0 ? e->m_len : DeviceJson::kMaxTextBytes);
     if (o.isEmpty()) {
         stopConverVideo(false);
         return;

@@ -1,4 +1,5 @@
 #include "localrecord/BvLocalRecordOperator.h"
+#include "base/DeviceJson.h"
 
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/FileSearch.h"
@@ -655,7 +656,7 @@ void BvLocalRecordOperator::customEvent(QEvent *event)
         return;
     const bool alarm = (channelId & kAlarmUser) != 0;
     channelId &= ~kAlarmUser;
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray(ev->m_data)).object();
+    const QJsonObject o = DeviceJson::objectOf(ev->m_data, ev->m_len > 0 ? ev->m_len : DeviceJson::kMaxTextBytes);
     const QString status = o.value(QStringLiteral("status")).toString();
     if (status.isEmpty() || channelId == 0)
         return;

@@ -52,14 +52,16 @@ QString FileSearch::createFileName(const QDateTime &time)
 
 QString FileSearch::fileBaseName(quint64 channelId, int kindIndex, const QString &channelName, const QDateTime &time)
 {
-    QString name = QString::number(channelId) + QLatin1Char('_');
+    QString stem = QString::number(channelId) + QLatin1Char('_');
     if (kindIndex >= 0)
-        name += QString::number(kindIndex) + QLatin1Char('_');
-    name += channelName;
-    for (const QChar c : {QChar('/'), QChar(':'), QChar('\\'), QChar('*'), QChar('<'), QChar('>'), QChar('|'),
-                          QChar('"'), QChar('\n')})
-        name.replace(c, QLatin1Char('_'));
-    return name + createFileName(time);
+        stem += QString::number(kindIndex) + QLatin1Char('_');
+    stem += channelName;
+    // The device names the channel: the name is cleaned and cut as one path component, the time
+    // kept whole at its end, with room for the longest ending the callers add ("_hik.mp4").
+    const QString ending(kNameEndingRoom, QLatin1Char('.'));
+    QString name = LocalFileName::sanitizeComponent(stem, createFileName(time) + ending);
+    name.chop(ending.size());
+    return name;
 }
 
 QString FileSearch::generateFilePath(const QDateTime &time, FileType kind, int *kindIndex)

@@ -125,7 +125,10 @@ public:
     static QString generateFileName(const QDateTime &time, const bvChannelData *channel, FileType kind, bool = false);
     static QString createFileName(const QDateTime &time);
     // The one naming rule of local files: "<channel ID>_<kind index>_<channel name>_<yyyyMMddhhmmss>"
-    // (without the kind index when it is negative), characters no file name may hold made "_".
+    // (without the kind index when it is negative), characters no file name may hold and control
+    // characters made "_", the channel name cut so that the name with an ending of up to
+    // kNameEndingRoom bytes stays within 255 bytes.
+    static constexpr int kNameEndingRoom = 16;
     static QString fileBaseName(quint64 channelId, int kindIndex, const QString &channelName, const QDateTime &time);
 
 private:

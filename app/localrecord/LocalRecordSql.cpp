@@ -2,6 +2,8 @@
 
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 
+#include "base/DeviceJson.h"
+
 #include "sdkwrapper/devBase.h"
 
 #include <QDebug>
@@ -24,15 +26,18 @@ bool execLogged(QSqlQuery &q)
     return false;
 }
 
+constexpr qint64 kMaxFileTimeMs = 9000000000000000LL / 1000;
+
 bool measureFile(int vendor, const QString &file, QDateTime &start, QDateTime &end)
 {
     QByteArray buffer(512, '\0');
     if (devBase::getLocalPlayTime(unsigned(vendor), file.toUtf8().constData(), buffer.data(), buffer.size()) != 0)
         return false;
-    const QJsonObject o = QJsonDocument::fromJson(buffer.left(int(qstrnlen(buffer.constData(), size_t(buffer.size()))))).object();
-    const quint64 b = quint64(o.value(QStringLiteral("begin time millisecond")).toDouble());
-    const quint64 e = quint64(o.value(QStringLiteral("end time millisecond")).toDouble());
-    if (b == 0 || e == 0)
+    const QJsonObject o = DeviceJson::objectOf(buffer.constData(), buffer.size());
+    const qint64 b = DeviceJson::integerOf(o.value(QStringLiteral("begin time millisecond")));
+    const qint64 e = DeviceJson::integerOf(o.value(QStringLiteral("end time millisecond")));
+    // Times a file cannot hold (none, before 1970, beyond what microseconds count) measure nothing.
+    if (b <= 0 || e <= 0 || b > kMaxFileTimeMs || e > kMaxFileTimeMs)
         return false;
     start = BvLocalRecordFileInfoTable::fromFrameTime(b * 1000);
     end = BvLocalRecordFileInfoTable::fromFrameTime(e * 1000);

@@ -1,4 +1,5 @@
 #include "localrecord/alarmDownloadRec.h"
+#include "base/DeviceJson.h"
 
 #include "localrecord/FileSearch.h"
 
@@ -178,7 +179,7 @@ void alarmDownloadRec::customEvent(QEvent *event)
         // The search's texts, a null text last.
         if (e->m_data && e->m_data[0]) {
             // The download names the first record the window found.
-            const QJsonObject rec = QJsonDocument::fromJson(QByteArray(e->m_data)).object();
+            const QJsonObject rec = DeviceJson::objectOf(e->m_data, e->m_len > 0 ? e->m_len : DeviceJson::kMaxTextBytes);
             if (!m_run->found && rec.contains(QLatin1String("index"))) {
                 m_run->found = true;
                 m_run->index = rec.value(QLatin1String("index")).toDouble();
@@ -190,7 +191,7 @@ void alarmDownloadRec::customEvent(QEvent *event)
     }
     if (!e->m_data)
         return;
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray(e->m_data)).object();
+    const QJsonObject o = DeviceJson::objectOf(e->m_data, e->m_len > 0 ? e->m_len : DeviceJson::kMaxTextBytes);
     const QString status = o.value(QLatin1String("status")).toString();
     if (status.isEmpty())
         return;
@@ -226,7 +227,7 @@ void alarmDownloadRec::finish(bool ok)
         char buffer[512] = {0};
         QDateTime first, last;
         if (devBase::getLocalPlayTime(0, r.file.toUtf8().constData(), buffer, int(sizeof buffer)) == 0) {
-            const QJsonObject t = QJsonDocument::fromJson(QByteArray(buffer)).object();
+            const QJsonObject t = DeviceJson::objectOf(buffer, int(sizeof buffer));
             first = QDateTime::fromString(t.value(QLatin1String("begin time")).toString(), QLatin1String(kDownloadTimeForm));
             last = QDateTime::fromString(t.value(QLatin1String("end time")).toString(), QLatin1String(kDownloadTimeForm));
         }

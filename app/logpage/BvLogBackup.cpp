@@ -243,26 +243,28 @@ bool readXlsx(const QByteArray &bytes, QVector<BvLogRow> &rows, ReadFault &fault
     if (sheet->lastRow() > kMaxRows)
         return fail(fault, kMaxRows + 1, 0, kRows);
     const int columns = header().size();
-    QVector<QStringList> table;
-    table.reserve(sheet->lastRow());
-    for (int r = 1; r <= sheet->lastRow(); ++r) {
-        QStringList record;
-        for (int c = 1; c <= qMax(columns, sheet->lastColumn()); ++c) {
-            const QVariant v = sheet->cellAt(r, c);
-            if (c > columns) {
-                if (v.isValid())
-                    return fail(fault, r, c, r == 1 ? kHeader : kColumns);
-                continue;
-            }
-            if (v.isValid() && v.type() != QVariant::String)
-                return fail(fault, r, c, kNumber);
-            const QString text = v.toString();
-            if (text.size() > kMaxText)
-                return fail(fault, r, c, kLong);
-            record << text;
-        }
-        table << record;
+    // Only the cells present are walked (row by row, left to right), so the first fault found
+    // is the first in reading order, and a far-out cell costs nothing.
+    QVector<QStringList> table(sheet->lastRow(), QStringList());
+    const auto &cells = sheet->cells();
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        const int r = it.key().first, c = it.key().second;
+        const QVariant &v = it.value();
+        if (c > columns)
+            return fail(fault, r, c, r == 1 ? kHeader : kColumns);
+        if (v.type() != QVariant::String)
+            return fail(fault, r, c, kNumber);
+        const QString text = v.toString();
+        if (text.size() > kMaxText)
+            return fail(fault, r, c, kLong);
+        QStringList &record = table[r - 1];
+        while (record.size() < c - 1)
+            record << QString();
+        record << text;
     }
+    for (QStringList &record : table)
+        while (record.size() < columns)
+            record << QString();
     return takeRows(table, rows, fault);
 }
 

@@ -69,8 +69,11 @@ QString BvAppSettings::fileName()
 
 void BvAppSettings::sync()
 {
-    if (QSettings *s = BvAppSettingItemBase::settings())
+    if (QSettings *s = BvAppSettingItemBase::settings()) {
         s->sync();
+        // Owner only, also when the file was widened by hand while the client ran.
+        QFile::setPermissions(fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 BvAppSettings::BvAppSettings()

@@ -21,6 +21,8 @@
 #include "shell/ScaleFactor.h"
 #include "shell/StallProbe.h"
 #include "shell/StartupDatabases.h"
+#include "database/bvRelaySecret.h"
+#include "settings/BvAppSettingItem.h"
 #include "settings/merge/BackupMerge.h"
 #include "shell/TerminationSignals.h"
 #include "sdkwrapper/devBase.h"
@@ -229,6 +231,11 @@ int run(int argc, char **argv)
                                   runFolder + QStringLiteral("/base.db"));
     if (!StartupDatabases::openMain(runFolder, settingsFile, settings->dataFolder()))
         return -1;
+    // The database key exists now: a relay password written into the settings file by hand
+    // leaves it for its sealed file.
+    if (!bvRelaySecret::moveFromSettings(BvAppSettingItemBase::settings(), settings->dataFolder()))
+        qWarning() << "the relay password could not be moved out of the settings file";
+    BvAppSettings::sync();
     SrpMemoryFile::useIn(settings->dataFolder());
     DeviceCertPins::instance().setPath(settings->dataFolder() + QStringLiteral("/device_http_pins.txt"));
     SealedRecoveryMemory::instance().setPath(settings->dataFolder() + QStringLiteral("/sealed_recovery_devices.txt"));

@@ -427,9 +427,18 @@ bool BvSpreadsheet::load(QIODevice *device, QString *error)
         QXmlStreamReader xml(part);
         int row = 0;
         int column = 0;
+        // The declared used area ("A1:E20"); cells outside it make the sheet inconsistent.
+        int lastDeclaredRow = kMaxRows, lastDeclaredColumn = kMaxColumns;
         while (spreadsheetNextElement(xml)) {
             if (!xml.isStartElement())
                 continue;
+            if (xml.name() == QLatin1String("dimension")) {
+                const QString ref = xml.attributes().value(QLatin1String("ref")).toString();
+                const QString last = ref.section(QLatin1Char(':'), -1);
+                if (!last.isEmpty() && !spreadsheetCellRef(QStringRef(&last), lastDeclaredRow, lastDeclaredColumn))
+                    return fail(QStringLiteral("bad dimension in ") + sp.first);
+                continue;
+            }
             if (xml.name() == QLatin1String("row")) {
                 const QStringRef r = xml.attributes().value(QLatin1String("r"));
                 bool ok = true;
@@ -452,6 +461,8 @@ bool BvSpreadsheet::load(QIODevice *device, QString *error)
                 return fail(QStringLiteral("bad cell reference in ") + sp.first);
             if (cellColumn <= column || cellColumn > kMaxColumns)
                 return fail(QStringLiteral("bad cell reference in ") + sp.first);
+            if (cellRow > lastDeclaredRow || cellColumn > lastDeclaredColumn)
+                return fail(QStringLiteral("cell outside the dimension of ") + sp.first);
             column = cellColumn;
             const QString type = a.value(QLatin1String("t")).toString();
             QString value;

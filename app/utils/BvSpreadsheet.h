@@ -5,7 +5,8 @@
 //
 // The reader takes only what a device list needs and refuses the rest: at most 64 MiB unpacked
 // per part and in all, at most 100 000 rows, cell references inside the sheet grid, shared
-// string indexes inside the string table. A refused file loads nothing.
+// string indexes inside the string table, cells inside the sheet's declared dimension (when it
+// declares one). A refused file loads nothing.
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -31,6 +32,9 @@ public:
         int lastColumn() const { return m_lastColumn; }
         // A text (QString) or a number (double); invalid when the cell is empty.
         QVariant cellAt(int row, int column) const { return m_cells.value(qMakePair(row, column)); }
+        // The cells present, row by row and left to right: readers walk these, never the
+        // empty grid between them (one cell far out makes a vast used area).
+        const QMap<QPair<int, int>, QVariant> &cells() const { return m_cells; }
 
     private:
         friend class BvSpreadsheet;

@@ -1,6 +1,7 @@
 #include "webconfig/WebEngineViewNoSslError.h"
 
 #include "devices/DeviceHttpClient.h"
+#include "webconfig/WebLoadPolicy.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -28,11 +29,11 @@ bool WebEngineViewNoSslError::certificateError(const QWebEngineCertificateError 
 
 bool WebEngineViewNoSslError::acceptNavigationRequest(const QUrl &url, QWebEnginePage::NavigationType, bool isMainFrame)
 {
-    if (!isMainFrame)
-        return url.scheme() == m_origin.scheme() && url.host() == m_origin.host() && url.port() == m_origin.port();
-    if (url.scheme() == m_origin.scheme() && url.host() == m_origin.host() && url.port() == m_origin.port())
+    if (DeviceOriginFilter::sameOrigin(url, m_origin))
         return true;
-    if ((url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) && !url.host().isEmpty())
+    // Another origin never loads here; a web link may go to the browser once the operator agrees.
+    if (isMainFrame && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && !url.host().isEmpty())
         emit openInBrowser(url);
     return false;
 }

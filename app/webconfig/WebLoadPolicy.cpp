@@ -21,3 +21,31 @@ void WebLoadPolicy::interceptRequest(QWebEngineUrlRequestInfo &info)
     qDebug() << "web page: blocked load of" << info.requestUrl().toString(QUrl::RemoveQuery);
     info.block(true);
 }
+
+DeviceOriginFilter::DeviceOriginFilter(const QUrl &origin, QObject *parent)
+    : QWebEngineUrlRequestInterceptor(parent), m_origin(origin)
+{
+}
+
+bool DeviceOriginFilter::sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const QString scheme = a.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    return !a.host().isEmpty() && scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(defaultPort) == b.port(defaultPort);
+}
+
+bool DeviceOriginFilter::allowed(const QUrl &url, const QUrl &origin)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("data") || scheme == QLatin1String("blob") || sameOrigin(url, origin);
+}
+
+void DeviceOriginFilter::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    if (allowed(info.requestUrl(), m_origin))
+        return;
+    ++m_blocked;
+    qDebug() << "device web page: blocked load of" << info.requestUrl().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    info.block(true);
+}

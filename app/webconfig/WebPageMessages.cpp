@@ -8,13 +8,23 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <cmath>
 #include <cstring>
 
 namespace WebPageMessages {
 
+quint32 wordOf(const QJsonValue &v)
+{
+    const double d = v.toDouble();
+    // A 32-bit word as a page writes it, signed or not; anything else holds no bits.
+    if (!std::isfinite(d) || d < -2147483648.0 || d >= 4294967296.0)
+        return 0;
+    return quint32(qint64(d));
+}
+
 QString upgradeChannels(const QJsonObject &data)
 {
-    const quint32 mask = quint32(data.value(QStringLiteral("Channelmask")).toDouble());
+    const quint32 mask = wordOf(data.value(QStringLiteral("Channelmask")));
     const QJsonArray ext = data.value(QStringLiteral("Channelmask_EX")).toArray();
     QStringList list;
     for (int c = 0; c < 256; ++c) {
@@ -24,7 +34,7 @@ QString upgradeChannels(const QJsonObject &data)
         } else {
             const int word = c / 32 - 1;
             if (word < ext.size())
-                taken = (quint32(ext.at(word).toDouble()) >> (c % 32)) & 1u;
+                taken = (wordOf(ext.at(word)) >> (c % 32)) & 1u;
         }
         if (taken)
             list << QString::number(c);
@@ -70,16 +80,23 @@ QByteArray cloudBlock(const QJsonObject &c)
     return block;
 }
 
-QJsonObject substituteRelay(int test, QJsonObject d, const Relay &relay)
+bool relayWanted(int test, const QJsonObject &d)
 {
     if (test != 412 && test != 413 && test != 427)
-        return d;
+        return false;
     const QString autoText = QStringLiteral("Auto");
     for (const char *key : {"SMTP", "username", "SendEmailPW"}) {
         const QJsonValue v = d.value(QLatin1String(key));
         if (!v.isString() || v.toString() != autoText)
-            return d;
+            return false;
     }
+    return true;
+}
+
+QJsonObject substituteRelay(int test, QJsonObject d, const Relay &relay)
+{
+    if (!relayWanted(test, d))
+        return d;
     d[QStringLiteral("SMTP")] = relay.host;
     d[QStringLiteral("username")] = relay.user;
     d[QStringLiteral("SendEmailPW")] = relay.password;

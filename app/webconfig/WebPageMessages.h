@@ -7,6 +7,9 @@
 
 namespace WebPageMessages {
 
+// A number of a page message as a 32-bit word (-2^31 to 2^32 - 1); 0 for any other value.
+quint32 wordOf(const QJsonValue &value);
+
 // The channel list of an upgrade: bits of "Channelmask" (0 to 31) and of "Channelmask_EX"
 // (word k: channels 32 + 32k ...), blank-separated; "0" when none.
 QString upgradeChannels(const QJsonObject &data);
@@ -25,6 +28,8 @@ struct Relay
 };
 // The e-mail tests 412, 413 and 427 with "SMTP", "username" and "SendEmailPW" all exactly
 // "Auto" go through the relay; any other test or value leaves the data as it is.
+// True for an e-mail test (412, 413, 427) whose server, user name and password are all "Auto".
+bool relayWanted(int test, const QJsonObject &data);
 QJsonObject substituteRelay(int test, QJsonObject data, const Relay &relay);
 
 // The two values of an access-key file (the text after the first "=" of lines 1 and 2).

@@ -19,6 +19,9 @@ struct WebPageServices
     std::function<bool()> tarvoEdition;
     // The SMTP relay that an e-mail test set to "Auto" goes through (settings; empty: none).
     std::function<QString()> relayHost, relayUser, relayPassword, relaySender;
+    // Whether this device may be given the relay account (it keeps it): the operator's choice
+    // for that device, asked with a warning the first time. Empty: never.
+    std::function<bool(qint64 deviceId, const QString &deviceName)> relayAllowed;
     // Choosers: file mode as QFileDialog::FileMode (1 one file, 2 a folder), the start folder
     // and the name filter; the chosen paths, empty when cancelled.
     std::function<QStringList(int mode, const QString &folder, const QString &filter)> choose;
@@ -26,6 +29,8 @@ struct WebPageServices
     std::function<QString(const QString &folder)> chooseSave;
     // The system's default browser.
     std::function<void(const QUrl &)> openUrl;
+    // The operator's yes before a page's link leaves the window. Empty: never.
+    std::function<bool(const QUrl &)> confirmOpen;
     // A toast of 3000 ms.
     std::function<void(const QString &)> toast;
 

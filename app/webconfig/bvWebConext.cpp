@@ -1,5 +1,7 @@
 #include "webconfig/bvWebConext.h"
 
+#include "base/DeviceJson.h"
+
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -41,9 +43,10 @@ bool bvWebConext::parseObject(const QByteArray &text, QJsonObject &out)
     out = QJsonObject();
     if (text.size() > kMaxText)
         return false;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    // A page of a device's own server speaks here too: its text takes the device-JSON gate.
+    bool ok = false;
+    const QJsonDocument doc = DeviceJson::parse(text, &ok);
+    if (!ok || !doc.isObject())
         return false;
     out = doc.object();
     return true;

@@ -124,6 +124,14 @@ void bvWebPage::setDev(DeviceIteminfo *device)
 }
 
 int bvWebPage::blockedLoads() const { return m_policy ? m_policy->blocked() : 0; }
+int bvWebPage::deviceBlockedLoads() const { return m_deviceFilter ? m_deviceFilter->blocked() : 0; }
+
+void bvWebPage::openOutside(const QUrl &url)
+{
+    const auto &s = WebPageServices::get();
+    if (s.confirmOpen && s.confirmOpen(url) && s.openUrl)
+        s.openUrl(url);
+}
 
 QUrl bvWebPage::startUrl() const
 {
@@ -200,10 +208,8 @@ void bvWebPage::setUpLocalPages(bool withView)
         m_page->setWebChannel(m_channel);
         connect(m_page, &bvWebView::pageLoadStart, this, &bvWebPage::pageLoadStart);
         connect(m_page, &bvWebView::pageLoadFinished, this, &bvWebPage::pageLoadFinished);
-        connect(m_page, &bvWebView::openInBrowser, this, [](const QUrl &url) {
-            if (WebPageServices::get().openUrl)
-                WebPageServices::get().openUrl(url);
-        });
+        // Queued: the operator is asked after the engine's navigation call has returned.
+        connect(m_page, &bvWebView::openInBrowser, this, &bvWebPage::openOutside, Qt::QueuedConnection);
     } else {
         m_context = new bvWebConext(this);
         connect(m_context, &bvWebConext::webInit, this, [this] { pageLoadFinished(true); });
@@ -275,11 +281,10 @@ void bvWebPage::startDeviceServer(int webMode)
 {
     const QUrl url = startUrl();
     m_profile = new QWebEngineProfile(this);
+    m_deviceFilter = new DeviceOriginFilter(url, m_profile);
+    m_profile->setUrlRequestInterceptor(m_deviceFilter);
     auto *page = new WebEngineViewNoSslError(url, m_profile, this);
-    connect(page, &WebEngineViewNoSslError::openInBrowser, this, [](const QUrl &u) {
-        if (WebPageServices::get().openUrl)
-            WebPageServices::get().openUrl(u);
-    });
+    connect(page, &WebEngineViewNoSslError::openInBrowser, this, &bvWebPage::openOutside, Qt::QueuedConnection);
     const QString session = sessionValue(m_device->m_strCookie);
     if (session.isEmpty())
         return;
@@ -325,6 +330,9 @@ QJsonObject bvWebPage::initialData() const
     d[QStringLiteral("defaultLg")] = m_language;
     d[QStringLiteral("ip")] = QStringLiteral("127.0.0.1");
     d[QStringLiteral("port")] = m_server ? int(m_server->port()) : 0;
+    // The picture server serves only requests with the window's key.
+    if (m_server)
+        d[QStringLiteral("pictureKey")] = QString::fromLatin1(m_server->key());
     d[QStringLiteral("version")] = m_clientType;
     d[QStringLiteral("logo")] = m_clientType;
     d[QStringLiteral("width")] = m_owner ? m_pageWidth : 0;

@@ -30,6 +30,7 @@ class QWebChannel;
 class QWebEngineProfile;
 class QWebEngineView;
 class WebEngineViewNoSslError;
+class DeviceOriginFilter;
 class WebLoadPolicy;
 class bvWebConext;
 class bvWebServer;
@@ -88,6 +89,8 @@ public:
     void *liveHandle() const { return m_live; }
     int clientType() const { return m_clientType; }
     int blockedLoads() const;
+    // Loads of the device's own page to other origins, refused.
+    int deviceBlockedLoads() const;
     const QVector<QNetworkCookie> &seenCookies() const { return m_cookies; }
     // Paths the operator chose in this window (files and folders).
     bool chosen(const QString &path, bool folder) const;
@@ -121,6 +124,8 @@ public slots:
     void faceLinkStatusRsp(const QJsonObject &status);
     void faceWebParamRsp(QDevDataEvent *event);
     void reqOpenNewUrl(const QString &url);
+    // A web link out of the window: to the default browser once the operator agrees.
+    void openOutside(const QUrl &url);
     void upgradeWebRsp();
     void writeFileSlot(int code, const QJsonObject &root);
     void startStream(int channel, int streamType);
@@ -170,6 +175,7 @@ private:
     QWebEngineView *m_view = nullptr;
     QWebEngineProfile *m_profile = nullptr;
     WebLoadPolicy *m_policy = nullptr;
+    DeviceOriginFilter *m_deviceFilter = nullptr;
     QTimer *m_startTimer = nullptr;
     QTimer *m_pictureTimer = nullptr;
     bool m_loginAnswered = false;

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,7 +51,7 @@ void bvWebPage::remoteTest(const QJsonObject &message)
         return;
     const int msgID = bvWebConext::messageId(message);
     const QJsonValue sub = message.value(QStringLiteral("SubType"));
-    const int subType = sub.isDouble() ? int(sub.toDouble()) : 0;
+    const int subType = sub.isDouble() ? int(WebPageMessages::wordOf(sub)) : 0;
     const QJsonObject data = message.value(QStringLiteral("Data")).toObject();
     switch (msgID) {
     case 36:
@@ -67,8 +68,8 @@ void bvWebPage::remoteTest(const QJsonObject &message)
         break;
     case 125:
         if (bvDevWrap *w = bvDevWrap::getDevWrap())
-            w->postSimpleMsgToDev(m_vendor, sdkHandle(), int(quint32(data.value(QStringLiteral("CmdMainType")).toDouble())),
-                                  int(quint32(data.value(QStringLiteral("CmdSubType")).toDouble())), this);
+            w->postSimpleMsgToDev(m_vendor, sdkHandle(), int(WebPageMessages::wordOf(data.value(QStringLiteral("CmdMainType")))),
+                                  int(WebPageMessages::wordOf(data.value(QStringLiteral("CmdSubType")))), this);
         break;
     case 138:
         m_asyncStart = QDateTime::currentMSecsSinceEpoch();
@@ -89,15 +90,24 @@ void bvWebPage::onRemoteTestMessage(int subType, const QJsonObject &data)
         m_remoteTest = nullptr;
     }
     const auto &s = WebPageServices::get();
-    WebPageMessages::Relay relay;
-    relay.host = s.relayHost ? s.relayHost() : QString();
-    relay.user = s.relayUser ? s.relayUser() : QString();
-    relay.password = s.relayPassword ? s.relayPassword() : QString();
-    relay.sender = s.relaySender ? s.relaySender() : QString();
     QJsonObject test = data.value(QStringLiteral("RemoteTestData")).toObject();
-    // Without relay settings "Auto" stays as the page sent it.
-    if (!relay.host.isEmpty())
-        test = WebPageMessages::substituteRelay(subType, test, relay);
+    // Without relay settings, or for a device the operator does not give the relay account
+    // (the device keeps what it is sent), "Auto" stays as the page sent it.
+    const QString host = s.relayHost ? s.relayHost() : QString();
+    if (!host.isEmpty() && WebPageMessages::relayWanted(subType, test) && m_device && s.relayAllowed) {
+        const QPointer<bvWebPage> self(this);
+        const bool allowed = s.relayAllowed(m_device->ID, m_device->Name);
+        if (!self || !m_devHandle)
+            return;  // closed or logged out while the operator was asked
+        if (allowed) {
+            WebPageMessages::Relay relay;
+            relay.host = host;
+            relay.user = s.relayUser ? s.relayUser() : QString();
+            relay.password = s.relayPassword ? s.relayPassword() : QString();
+            relay.sender = s.relaySender ? s.relaySender() : QString();
+            test = WebPageMessages::substituteRelay(subType, test, relay);
+        }
+    }
     _BvRemote_Test_ record;
     record.type = uint32_t(subType);
     record.param = QString::fromUtf8(QJsonDocument(test).toJson(QJsonDocument::Compact));
@@ -156,7 +166,7 @@ QJsonObject bvWebPage::OnMsgRemoteUpgrade(const QJsonObject &message, int subTyp
             break;
         }
         const QString channels = WebPageMessages::upgradeChannels(d);
-        const long type = long(d.value(QStringLiteral("Filetype")).toDouble());
+        const long type = long(WebPageMessages::wordOf(d.value(QStringLiteral("Filetype"))));
         const int sleep = d.value(QStringLiteral("time_sleep")).toInt();
         if (!m_devHandle) {
             answer[QStringLiteral("Code")] = 3;

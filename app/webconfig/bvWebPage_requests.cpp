@@ -318,8 +318,7 @@ void bvWebPage::reqOpenNewUrl(const QString &url)
         qDebug() << "web page: link not opened, scheme" << u.scheme();
         return;
     }
-    if (WebPageServices::get().openUrl)
-        WebPageServices::get().openUrl(u);
+    openOutside(u);
 }
 
 void bvWebPage::upgradeWebRsp()

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QHostAddress>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -35,11 +36,28 @@ bvWebServer::Request bvWebServer::parseRequestLine(const QByteArray &line)
     r.streamType = partValue(parts.at(1));
     r.width = partValue(parts.at(2));
     r.height = partValue(parts.at(3));
+    for (int i = 4; i < parts.size(); ++i)
+        if (parts.at(i).startsWith("key="))
+            r.key = parts.at(i).mid(4);
     return r;
+}
+
+bool bvWebServer::acceptable(const Request &r, const QByteArray &key)
+{
+    // Constant-time comparison: the key is the only thing that keeps other local users out.
+    if (!r.valid || key.isEmpty() || r.key.size() != key.size())
+        return false;
+    int diff = 0;
+    for (int i = 0; i < key.size(); ++i)
+        diff |= r.key.at(i) ^ key.at(i);
+    return diff == 0 && r.width >= 0 && r.height >= 0 && r.width <= kMaxSide && r.height <= kMaxSide;
 }
 
 bvWebServer::bvWebServer(QObject *parent) : QObject(parent)
 {
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    m_key = QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
     m_server = new QTcpServer(this);
     if (m_server->listen(QHostAddress(QHostAddress::LocalHost), 0))
         m_port = m_server->serverPort();
@@ -52,21 +70,42 @@ bvWebServer::~bvWebServer() = default;
 void bvWebServer::newConnectSlot()
 {
     while (QTcpSocket *next = m_server->nextPendingConnection()) {
-        if (m_client)
-            socketClose();
-        m_client = next;
-        connect(m_client, &QTcpSocket::readyRead, this, &bvWebServer::getMessage);
-        connect(m_client, &QTcpSocket::disconnected, this, &bvWebServer::socketClose);
+        if (m_waiting.size() >= kMaxWaiting)
+            dropWaiting(m_waiting.first());
+        m_waiting << next;
+        connect(next, &QTcpSocket::readyRead, this, &bvWebServer::getMessage);
+        connect(next, &QTcpSocket::disconnected, this, &bvWebServer::socketClose);
     }
+}
+
+void bvWebServer::dropWaiting(QTcpSocket *socket)
+{
+    m_waiting.removeAll(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void bvWebServer::refuse(QTcpSocket *socket)
+{
+    ++m_refused;
+    m_waiting.removeAll(socket);
+    socket->disconnect(this);
+    socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
 }
 
 void bvWebServer::getMessage()
 {
     auto *socket = qobject_cast<QTcpSocket *>(sender());
-    if (!socket || socket != m_client)
+    if (!socket || (socket != m_client && !m_waiting.contains(socket)))
         return;
     // Every read stands alone; only a request line that came whole counts.
-    QByteArray text = socket->readAll();
+    QByteArray text = socket->read(4096);
+    socket->readAll();
     const int nul = text.indexOf('\0');
     if (nul >= 0)
         text.truncate(nul);
@@ -76,6 +115,20 @@ void bvWebServer::getMessage()
     const Request r = parseRequestLine(text.left(end));
     if (!r.valid)
         return;
+    if (!acceptable(r, m_key)) {
+        if (socket == m_client) {
+            m_client = nullptr;
+            m_headerSent = false;
+        }
+        refuse(socket);
+        return;
+    }
+    if (socket != m_client) {
+        // The newest page connection wins once it has shown the key.
+        closeClient();
+        m_waiting.removeAll(socket);
+        m_client = socket;
+    }
     if (r.width > 0)
         m_width = r.width;
     if (r.height > 0)
@@ -84,6 +137,17 @@ void bvWebServer::getMessage()
 }
 
 void bvWebServer::socketClose()
+{
+    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    if (socket && m_waiting.contains(socket)) {
+        dropWaiting(socket);
+        return;
+    }
+    if (!socket || socket == m_client)
+        closeClient();
+}
+
+void bvWebServer::closeClient()
 {
     if (!m_client)
         return;
@@ -98,7 +162,6 @@ void bvWebServer::sendHttpHeader()
     if (!m_client)
         return;
     m_client->write("HTTP/1.1 200 OK\r\n"
-                    "Access-Control-Allow-Origin: *\r\n"
                     "Connection: Keep-Alive\r\n"
                     "Content-Type: multipart/x-mixed-replace; boundary=ThisRandomString\r\n\r\n");
     m_headerSent = true;
@@ -133,8 +196,10 @@ void bvWebServer::writePart(const QPixmap &picture)
         return;
     }
     QImage image = picture.toImage();
-    if (image.width() > m_width || image.height() > m_height)
-        image = image.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Scaled down only: a side the page asks larger than the picture keeps the picture's own.
+    const int w = qMin(m_width, image.width()), h = qMin(m_height, image.height());
+    if (w != image.width() || h != image.height())
+        image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

@@ -1,6 +1,7 @@
 #include "webconfig/webWriteFile.h"
 #include "webconfig/AsyncJsonRoute.h"
 
+#include "base/DeviceJson.h"
 #include "base/bvDiskWorkThreadWrap.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
@@ -12,15 +13,17 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include <cmath>
 #include <vector>
 
 namespace {
 
+// The device's answers go through the bounded device-JSON gate before Qt's reader.
 QJsonObject parse(const QByteArray &text)
 {
-    QJsonParseError e;
-    const QJsonDocument d = QJsonDocument::fromJson(text, &e);
-    return e.error == QJsonParseError::NoError && d.isObject() ? d.object() : QJsonObject();
+    bool ok = false;
+    const QJsonDocument d = DeviceJson::parse(text, &ok);
+    return ok && d.isObject() ? d.object() : QJsonObject();
 }
 
 QJsonArray defaultStatus(const QJsonArray &channels)
@@ -63,9 +66,6 @@ QJsonArray webWriteFile::infoOfBytes(const QByteArray &bytes)
 
 bool webWriteFile::writeChFile(const QByteArray &reply, const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     const QJsonObject data = parse(reply).value(QStringLiteral("data")).toObject();
     if (data.value(QStringLiteral("result")).toString() != QLatin1String("success"))
         return false;
@@ -76,8 +76,13 @@ bool webWriteFile::writeChFile(const QByteArray &reply, const QString &path)
         if (!info.isArray() || numbers.size() > kMaxBlock)
             return false;
         block.resize(numbers.size());
-        for (int i = 0; i < numbers.size(); ++i)
-            block[i] = char(qint64(numbers.at(i).toDouble()) & 0xFF);
+        for (int i = 0; i < numbers.size(); ++i) {
+            // A number no 64-bit integer holds (or none at all) is not a byte of this file.
+            const double v = numbers.at(i).toDouble();
+            if (!std::isfinite(v) || v < -9.2e18 || v > 9.2e18)
+                return false;
+            block[i] = char(qint64(v) & 0xFF);
+        }
     } else if (data.value(QStringLiteral("InfoType")).toString() == QLatin1String("base64") && info.isString()) {
         block = info.toString().toLatin1();
         if (block.size() > kMaxBlock)
@@ -85,6 +90,10 @@ bool webWriteFile::writeChFile(const QByteArray &reply, const QString &path)
     } else {
         return false;
     }
+    // Opened only now: a refused answer leaves the file the operator chose as it was.
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
     return f.write(block) == block.size();
 }
 

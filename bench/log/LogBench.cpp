@@ -517,6 +517,21 @@ void BM_LogWriters(benchmark::State &state)
 
 BENCHMARK(BM_LogWriters)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A backup of 4.8 kB whose one cell lies at XFD100000: refused from the cells present, never from
+// the empty grid they span (goal <= 100 ms).
+void BM_LogBackupFarCellRefused(benchmark::State &state)
+{
+    const QString path = QStringLiteral(BV_SOURCE_DIR "/tests/fixtures/logbackup/far-cell.xlsx");
+    for (auto _ : state) {
+        QVector<BvLogRow> rows;
+        BvLogBackup::ReadFault fault;
+        if (BvLogBackup::read(path, rows, fault) || fault.reason != 9653)
+            state.SkipWithError("the far cell was not refused");
+    }
+}
+
+BENCHMARK(BM_LogBackupFarCellRefused)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char **argv)

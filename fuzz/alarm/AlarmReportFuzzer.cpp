@@ -1,5 +1,7 @@
 // The alarm list's reader of a device's JSON alarm report over device-chosen bytes: the entry
-// it becomes (its device log event and row) and the list it joins, through one cycle.
+// it becomes (its device log event and row) and the list it joins, through one cycle. The list
+// is emptied after every input: one that had grown to its 500 entries made each later input
+// cost about 18 ms under ASan, and an input's path does not depend on the inputs before it.
 #include "alarm/AlarmCentreHooks.h"
 #include "alarm/DevMsgDistributor.h"
 #include "alarm/alarm_modelitem.h"
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qDeleteAll(entry.toRowItems());  // the cells are the caller's
     dist->insertJsonAlarmData(dev, text);
     dist->processAlarmCache();
-    if (list->entryCount() >= alarm_tablemodel::kMaxEntries)
+    if (list->entryCount() > 0)
         list->clearList();
     return 0;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // For fuzz targets whose parser reads a file through Qt: one application object and one
-// temporary folder for the whole run, and the input written to a named file in it.
+// temporary folder for the whole run, and the input written to a named file in it. The folder
+// lies in memory (/dev/shm) where there is one: targets that write databases per input spent
+// most of their time waiting for the disk.
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,7 +25,13 @@ inline QTemporaryDir *&tempDir()
 inline void startQt(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    tempDir() = new QTemporaryDir;
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    tempDir() = memory.isDir() && memory.isWritable() ? new QTemporaryDir(QStringLiteral("/dev/shm/bvfuzz-XXXXXX"))
+                                                      : new QTemporaryDir;
+    if (!tempDir()->isValid()) {
+        delete tempDir();
+        tempDir() = new QTemporaryDir;
+    }
 }
 
 inline void writeFile(const QString &path, const QByteArray &bytes)

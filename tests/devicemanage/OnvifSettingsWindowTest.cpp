@@ -86,6 +86,11 @@ TEST(OnvifSettingsRecords, AnswersSavesAndBuffers)
     quint64 delay = 1;
     ASSERT_TRUE(parseUpgradeUrl(R"({"data":{"url":"","UploadDelay":0}})", url, delay));
     EXPECT_TRUE(url.isEmpty());
+    // A number beyond 64 bits reads as none; a repeated key refuses the answer.
+    delay = 1;
+    ASSERT_TRUE(parseUpgradeUrl(R"({"data":{"url":"http://c/x","UploadDelay":1e300}})", url, delay));
+    EXPECT_EQ(delay, 0u);
+    EXPECT_FALSE(parseUpgradeUrl(R"({"data":{"url":"a"},"data":{"url":"b"}})", url, delay));
     ServiceSupport s;
     s.SupportOSD = true;
     EXPECT_FALSE(parseServiceSupport("{", s));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -152,6 +153,23 @@ TEST_F(FileSearchTest, NamesByKindAndSettingAndTheirPiecesReadBack)
     s->captureType.setValue(2);
     EXPECT_EQ(FileSearch::getCaptureFileName(t, &gate, FileSearch::MainViewCapture),
               picture() + QStringLiteral("/Manual Capture/20240305/12_0_A_B_C__20240305140709.png"));
+    // A 300-byte channel name with control characters still makes a name that can be written,
+    // and reads back to its channel, kind and time.
+    gate.setTreeItemName(QStringLiteral("\x01Tor\t") + QString(148, QChar(0x00e9)));  // 301 bytes in UTF-8
+    s->recordType.setValue(2);
+    for (const FileSearch::FileType kind : {FileSearch::MainViewCapture, FileSearch::AlarmRecord}) {
+        const QString path = (int(kind) & 1) ? FileSearch::getRecordFileName(t, &gate, kind)
+                                             : FileSearch::getCaptureFileName(t, &gate, kind);
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_LE(name.toUtf8().size() + FileSearch::kNameEndingRoom - 4, 255) << name.toStdString();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("12_")) && name.contains(QStringLiteral("_Tor_"))) << name.toStdString();
+        const LocalFileNameParts parts = LocalFileName::parse(name);
+        EXPECT_EQ(parts.channel, 12u);
+        EXPECT_EQ(parts.time, t);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << f.errorString().toStdString();
+    }
     EXPECT_EQ(FileSearch::getRecordSnapName(QStringLiteral("/a/b.c/x.mp4")), QStringLiteral("/a/b.c/x.png"));
     EXPECT_EQ(FileSearch::getRecordSnapName(QStringLiteral("noext")), QStringLiteral("png"));
 

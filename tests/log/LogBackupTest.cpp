@@ -86,6 +86,8 @@ TEST(LogBackupTest, OpeningRefusesAFileAtItsFirstFault)
         {"wrong-header.csv", 1, 0, 9652}, {"six-columns.csv", 2, 6, 9653}, {"six-columns.xlsx", 2, 6, 9653},
         {"number-cell.xlsx", 2, 4, 9654}, {"broken-quoting.csv", 2, 2, 9655}, {"not-utf8.csv", 0, 0, 9658},
         {"long-text.csv", 2, 5, 9659},    {"zip-bomb.xlsx", 0, 0, 9657},
+        // One cell at XFD100000 is refused where it stands, without walking the empty grid.
+        {"far-cell.xlsx", 100000, 16384, 9653}, {"outside-dimension.xlsx", 0, 0, 9657},
     };
     for (const Case &c : cases) {
         QVector<BvLogRow> rows{BvLogRow()};

@@ -1,13 +1,17 @@
 #include "SettingsTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "database/bvDatabaseKey.h"
+#include "database/bvRelaySecret.h"
 #include "settings/BvAppSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace {
 
@@ -104,6 +108,44 @@ TEST_F(SettingsObject, SingleDeviceLoginUsesTheDeviceFolders)
     EXPECT_EQ(s.getCapturePath(1), s.devicePicture.value());
     EXPECT_EQ(s.getRecordPath(1), home.path() + QStringLiteral("/BrevantoVMS/device/video"));
     EXPECT_EQ(s.picture.value(), QStringLiteral("/data/pictures")) << "stored paths untouched";
+}
+
+TEST_F(SettingsObject, RelayPasswordLeavesTheSettingsFileWhichStaysOwnerOnly)
+{
+    BvAppSettings app;
+    const QString file = settingstest::settingsFile();
+    QSettings *s = BvAppSettingItemBase::settings();
+    // As an operator writes it by hand: the password in the file, the file readable by all.
+    s->setValue(QStringLiteral("smtp-relay/host"), QStringLiteral("relay.example"));
+    s->setValue(QStringLiteral("smtp-relay/password"), QStringLiteral("Relay-Secret-0123456789"));
+    s->sync();
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    bvDatabaseKey key;
+    ASSERT_TRUE(bvDatabaseKey::create(app.dataFolder() + QStringLiteral("/config/dbkey"), &key, nullptr));
+
+    ASSERT_TRUE(bvRelaySecret::moveFromSettings(s, app.dataFolder()));
+    BvAppSettings::sync();
+    auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(contents(file).contains("Relay-Secret")) << contents(file).toStdString();
+    EXPECT_TRUE(contents(file).contains("relay.example"));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    EXPECT_EQ(QFileInfo(file).permissions(), ownerOnly);
+    const QString sealed = bvRelaySecret::path(app.dataFolder());
+    EXPECT_EQ(QFileInfo(sealed).permissions(), ownerOnly);
+    EXPECT_FALSE(contents(sealed).contains("Relay-Secret"));
+    EXPECT_EQ(bvRelaySecret::load(app.dataFolder()), QStringLiteral("Relay-Secret-0123456789"));
+
+    // Sealed under one key, it opens under no other; a damaged seal opens not at all.
+    QString out;
+    EXPECT_FALSE(bvRelaySecret::open(QStringLiteral("other\nkey"), contents(sealed), &out));
+    QByteArray damaged = QByteArray::fromBase64(contents(sealed));
+    damaged[damaged.size() - 1] = char(damaged.at(damaged.size() - 1) ^ 1);
+    EXPECT_FALSE(bvRelaySecret::open(key.user + QLatin1Char('\n') + key.password, damaged.toBase64(), &out));
+    EXPECT_TRUE(bvRelaySecret::moveFromSettings(s, app.dataFolder())) << "nothing left to move";
 }
 
 }  // namespace

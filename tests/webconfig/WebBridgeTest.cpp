@@ -139,4 +139,21 @@ TEST(WebWindow, NavigationAndLoadPolicy)
     EXPECT_FALSE(WebLoadPolicy::allowed(QUrl("http://127.0.0.1:4000/other"), 4000));
     EXPECT_FALSE(WebLoadPolicy::allowed(QUrl("https://example.com/x.js"), 4000));
     EXPECT_FALSE(WebLoadPolicy::allowed(QUrl("file:///etc/passwd"), 4000));
+
+    // A device's own page: its origin only.
+    const QUrl device("https://192.168.1.20:8443/?vms=1");
+    const struct { const char *url; bool allowed; } loads[] = {
+        {"https://192.168.1.20:8443/js/app.js", true},
+        {"HTTPS://192.168.1.20:8443/x", true},
+        {"data:image/png;base64,AAAA", true},
+        {"http://192.168.1.20:8443/x", false},
+        {"https://192.168.1.20/x", false},
+        {"https://192.168.1.21:8443/x", false},
+        {"http://127.0.0.1:4000/action?ch=0,end", false},
+        {"file:///etc/passwd", false},
+        {"qrc:/www/res/common/pages.js", false},
+    };
+    for (const auto &l : loads)
+        EXPECT_EQ(DeviceOriginFilter::allowed(QUrl(l.url), device), l.allowed) << l.url;
+    EXPECT_TRUE(DeviceOriginFilter::sameOrigin(QUrl("https://cam.example/"), QUrl("https://cam.example:443/a")));
 }

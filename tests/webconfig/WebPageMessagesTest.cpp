@@ -1,5 +1,6 @@
 // The page messages' parts that need no window.
 #include "webconfig/WebPageMessages.h"
+#include "webconfig/webWriteFile.h"
 
 #include "utils/BvSpreadsheet.h"
 
@@ -114,4 +115,48 @@ TEST(WebFiles, AccessKeysAndSpreadsheetLayouts)
                                         "print(ws.cell(1,1).value, ws.max_row)", three});
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(py.readAllStandardOutput().trimmed(), QByteArray("s0 3"));
+}
+
+// A camera parameter file from the device's answer: only an accepted answer writes it, so a
+// refused one (an error, a repeated key, a block too long) leaves the chosen file as it was.
+TEST(WebFiles, ChannelFileOnlyFromAnAcceptedAnswer)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ipcParamPage_CH1"));
+    auto contents = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("older");
+    }
+    const QByteArray refused[] = {
+        R"({"data":{"result":"fail","Param":[{"Info":[1,2]}]}})",
+        R"({"data":{"result":"success","Param":[{"Info":[1,2]}]},"data":{"result":"success"}})",
+        R"({"data":{"result":"success","InfoType":"hex","Param":[{"Info":"0102"}]}})",
+        R"({"data":{"result":"success","Param":[{"Info":[80,-1444444444444444444444444]}]}})",  // no byte
+        "not json",
+    };
+    for (const QByteArray &answer : refused) {
+        EXPECT_FALSE(webWriteFile::writeChFile(answer, path)) << answer.constData();
+        EXPECT_EQ(contents(), QByteArray("older")) << answer.constData();
+    }
+    EXPECT_TRUE(webWriteFile::writeChFile(R"({"data":{"result":"success","Param":[{"Info":[80,-1,2]}]}})", path));
+    EXPECT_EQ(contents(), QByteArray("\x50\xff\x02", 3));
+}
+
+// Page numbers as 32-bit words: signed or not they keep their bits; beyond, none (a page's
+// 1e20 once cast straight to an unsigned word).
+TEST(WebUpgrade, MaskWordsBeyond32BitsHoldNoChannels)
+{
+    EXPECT_EQ(WebPageMessages::wordOf(QJsonValue(5)), 5u);
+    EXPECT_EQ(WebPageMessages::wordOf(QJsonValue(-1)), 0xFFFFFFFFu);
+    EXPECT_EQ(WebPageMessages::wordOf(QJsonValue(4294967295.0)), 0xFFFFFFFFu);
+    EXPECT_EQ(WebPageMessages::wordOf(QJsonValue(4294967296.0)), 0u);
+    EXPECT_EQ(WebPageMessages::wordOf(QJsonValue(1e20)), 0u);
+    EXPECT_EQ(WebPageMessages::wordOf(QJsonValue(QStringLiteral("7"))), 0u);
+    const QJsonObject huge {{"Channelmask", 1e20}, {"Channelmask_EX", QJsonArray {9.9e30, 1}}};
+    EXPECT_EQ(WebPageMessages::upgradeChannels(huge), QStringLiteral("64"));
 }

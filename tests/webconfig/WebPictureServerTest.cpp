@@ -31,6 +31,11 @@ QByteArray png(int w, int h, bool noise = false)
     return out;
 }
 
+QByteArray request(const bvWebServer &server, const char *size = "w=300,h=250")
+{
+    return "GET /action?ch=0,streamType=1," + QByteArray(size) + ",t=2,key=" + server.key() + ",end HTTP/1.1\r\n\r\n";
+}
+
 }  // namespace
 
 TEST(WebPictureServer, RequestLines)
@@ -42,6 +47,7 @@ TEST(WebPictureServer, RequestLines)
         {"GET /action?ch=1,streamType=1,w=300,h=250 HTTP/1.1", false, 0, 0, 0, 0},
         {"GET /other?ch=1,streamType=1,w=300,h=250,end HTTP/1.1", false, 0, 0, 0, 0},
         {"GET /action?ch=x,streamType=1,w=3=4,h,end HTTP/1.1", true, 0, 1, 3, 0},
+        {"GET /action?ch=2,streamType=0,w=1,h=2,t=9,key=abc,end HTTP/1.1", true, 2, 0, 1, 2},
     };
     for (const Case &c : cases) {
         const bvWebServer::Request r = bvWebServer::parseRequestLine(c.line);
@@ -51,6 +57,7 @@ TEST(WebPictureServer, RequestLines)
         EXPECT_EQ(r.width, c.w) << c.line;
         EXPECT_EQ(r.height, c.h) << c.line;
     }
+    EXPECT_EQ(bvWebServer::parseRequestLine("GET /action?ch=2,streamType=0,w=1,h=2,t=9,key=abc,end").key, "abc");
 }
 
 TEST(WebPictureServer, StreamOfPartsReadByAnOutsideReader)
@@ -67,7 +74,9 @@ TEST(WebPictureServer, StreamOfPartsReadByAnOutsideReader)
             server.onPictur(reinterpret_cast<const uchar *>((i % 2 ? small : big).constData()), (i % 2 ? small : big).size());
         served = server.partsWritten();
     });
-    const QString url = QStringLiteral("http://127.0.0.1:%1/action?ch=1,streamType=2,w=300,h=250,t=5,end").arg(server.port());
+    const QString url = QStringLiteral("http://127.0.0.1:%1/action?ch=1,streamType=2,w=300,h=250,t=5,key=%2,end")
+                            .arg(server.port())
+                            .arg(QString::fromLatin1(server.key()));
     QProcess ff;
     ff.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-f", "mpjpeg", "-i", url, "-frames:v", "3",
                                         "-f", "framemd5", "-"});
@@ -82,23 +91,25 @@ TEST(WebPictureServer, StreamOfPartsReadByAnOutsideReader)
 TEST(WebPictureServer, PartsSizesNewestClientAndStalledReader)
 {
     bvWebServer server;
+    QSignalSpy asked(&server, &bvWebServer::startStream);
     QTcpSocket a, b;
     a.connectToHost(QHostAddress::LocalHost, server.port());
     ASSERT_TRUE(a.waitForConnected(5000));
+    a.write(request(server));
     ASSERT_TRUE(bvtest::waitUntil([&] { return server.hasClient(); }, 5000));
     b.connectToHost(QHostAddress::LocalHost, server.port());
     ASSERT_TRUE(b.waitForConnected(5000));
-    QSignalSpy asked(&server, &bvWebServer::startStream);
-    // The newest connection is the client; the older one is closed.
+    b.write(request(server));
+    // The newest connection with the key is the client; the older one is closed.
     ASSERT_TRUE(bvtest::waitUntil([&] { return a.state() != QAbstractSocket::ConnectedState; }, 5000));
-    b.write("GET /action?ch=0,streamType=1,w=300,h=250,t=2,end HTTP/1.1\r\n\r\n");
-    ASSERT_TRUE(bvtest::waitUntil([&] { return asked.count() >= 1; }, 5000));
-    EXPECT_EQ(asked.count(), 1);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return asked.count() >= 2; }, 5000));
+    EXPECT_EQ(asked.count(), 2);
     server.sendHttpHeader();
     const QByteArray pic = png(640, 480);
     server.onPictur(reinterpret_cast<const uchar *>(pic.constData()), pic.size());
     QByteArray got;
     ASSERT_TRUE(bvtest::waitUntil([&] { got += b.readAll(); return got.endsWith("\r\n") && got.contains("Content-Length"); }, 5000));
+    EXPECT_FALSE(got.contains("Access-Control-Allow-Origin")) << "no other origin may read the pictures";
     const int at = got.indexOf("Content-Length: ") + 16;
     const int len = got.mid(at, got.indexOf("\r\n", at) - at).toInt();
     const int body = got.indexOf("\r\n\r\n", at) + 4;
@@ -110,4 +121,59 @@ TEST(WebPictureServer, PartsSizesNewestClientAndStalledReader)
     for (int i = 0; i < 200 && server.partsSkipped() == 0; ++i)
         server.onPictur(reinterpret_cast<const uchar *>(noisy.constData()), noisy.size());
     EXPECT_GT(server.partsSkipped(), 0);
+}
+
+// Another local program knows the port but not the window's key; nor may the page ask for a
+// picture larger than any device sends.
+TEST(WebPictureServer, RequestsWithoutTheKeyOrBeyondTheSizeAreRefused)
+{
+    bvWebServer server;
+    QSignalSpy asked(&server, &bvWebServer::startStream);
+    QTcpSocket page;
+    page.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(page.waitForConnected(5000));
+    page.write(request(server));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return asked.count() == 1; }, 5000));
+    server.sendHttpHeader();
+
+    const QByteArray wrongKey = "GET /action?ch=5,streamType=1,w=300,h=250,t=1,key=" + QByteArray(server.key().size(), '0') + ",end HTTP/1.1\r\n\r\n";
+    const QByteArray lines[] = {
+        "GET /action?ch=5,streamType=1,w=300,h=250,t=1,end HTTP/1.1\r\n\r\n",
+        wrongKey,
+        request(server, "w=10000,h=10000"),
+        request(server, "w=100,h=5300000"),
+    };
+    int refused = 0;
+    for (const QByteArray &line : lines) {
+        QTcpSocket other;
+        other.connectToHost(QHostAddress::LocalHost, server.port());
+        ASSERT_TRUE(other.waitForConnected(5000));
+        other.write(line);
+        QByteArray answer;
+        ASSERT_TRUE(bvtest::waitUntil([&] {
+            answer += other.readAll();
+            return other.state() == QAbstractSocket::UnconnectedState || answer.contains("\r\n\r\n");
+        }, 5000)) << line.constData();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 403")) << line.constData();
+        EXPECT_EQ(server.refused(), ++refused);
+    }
+    EXPECT_EQ(asked.count(), 1) << "no refused request reaches the window";
+    EXPECT_TRUE(server.hasClient() && server.headerSent()) << "the page keeps its stream";
+    EXPECT_EQ(page.state(), QAbstractSocket::ConnectedState);
+
+    // A page that asks a side larger than the picture gets the picture's own.
+    QTcpSocket tall;
+    tall.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(tall.waitForConnected(5000));
+    tall.write(request(server, "w=300,h=5000"));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return asked.count() == 2; }, 5000));
+    server.sendHttpHeader();
+    const QByteArray pic = png(640, 480);
+    server.onPictur(reinterpret_cast<const uchar *>(pic.constData()), pic.size());
+    QByteArray got;
+    ASSERT_TRUE(bvtest::waitUntil([&] { got += tall.readAll(); return got.endsWith("\r\n") && got.contains("Content-Length"); }, 5000));
+    const int at = got.indexOf("Content-Length: ") + 16;
+    const int len = got.mid(at, got.indexOf("\r\n", at) - at).toInt();
+    const int body = got.indexOf("\r\n\r\n", at) + 4;
+    EXPECT_EQ(QImage::fromData(got.mid(body, len), "JPEG").size(), QSize(300, 480));
 }

@@ -186,23 +186,34 @@ TEST_F(WebSimTest, EmailTestsThroughTheRelayAndOneAtATime)
     WebPageServices::get().relayUser = [] { return QStringLiteral("AKIAEXAMPLE000000000"); };
     WebPageServices::get().relayPassword = [] { return QStringLiteral("pw"); };
     WebPageServices::get().relaySender = [] { return QStringLiteral("noreply@relay.example"); };
+    bool allow = false;
+    int asked = 0;
+    WebPageServices::get().relayAllowed = [&](qint64, const QString &) { ++asked; return allow; };
     ASSERT_TRUE(loginPage());
     const QJsonObject autoTest {{"SMTP", "Auto"}, {"username", "Auto"}, {"SendEmailPW", "Auto"}, {"SendEmail", "Recorder"},
                                 {"Port", 25}, {"SSLSwitch", 0}, {"RecvEmail", "op@site.example"}};
+    // A device the operator has not given the relay account gets the page's "Auto" as it is.
     served(41, 413, {{"ID", 0}, {"RemoteTestData", autoTest}});
     ASSERT_TRUE(s_sim->waitFor("remote-test", 1, 20000, "kind=413"));
+    EXPECT_EQ(s_sim->count("remote-test", "smtp=Auto"), 1);
+    EXPECT_EQ(s_sim->count("remote-test", "smtp=relay.example"), 0);
+    EXPECT_EQ(asked, 1);
+    allow = true;
+    served(41, 413, {{"ID", 0}, {"RemoteTestData", autoTest}});
+    ASSERT_TRUE(s_sim->waitFor("remote-test", 2, 20000, "kind=413"));
     EXPECT_EQ(s_sim->count("remote-test", "smtp=relay.example"), 1);
     ASSERT_TRUE(waitEvent(7, 413));
     EXPECT_TRUE(event(7, 413).value("Data").toObject().contains("RetVal"));
     served(41, 301, {{"ID", 0}, {"RemoteTestData", autoTest}});
     ASSERT_TRUE(s_sim->waitFor("remote-test", 1, 20000, "kind=301"));
     EXPECT_EQ(s_sim->count("remote-test", "kind=301 len") , 1);
-    EXPECT_EQ(s_sim->count("remote-test", "smtp=Auto"), 1) << "only the newer tests substitute";
+    EXPECT_EQ(s_sim->count("remote-test", "smtp=Auto"), 2) << "only the newer tests substitute";
+    EXPECT_EQ(asked, 2) << "a test that takes no relay asks nothing";
     // Two in a row: the first is stopped and the second reaches the device. (A freed test's
     // address may come back for the next one, so the handles are not compared.)
     served(41, 413, {{"ID", 0}, {"RemoteTestData", autoTest}});
     EXPECT_NE(page->remoteTestHandle(), nullptr);
-    EXPECT_TRUE(s_sim->waitFor("remote-test", 2, 20000, "kind=413"));
+    EXPECT_TRUE(s_sim->waitFor("remote-test", 3, 20000, "kind=413"));
 }
 
 TEST_F(WebSimTest, UpgradeWithProgressAndRefusals)
@@ -357,7 +368,7 @@ TEST_F(WebSimTest, LivePictureThroughThePictureServer)
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, page->pictureServer()->port());
     ASSERT_TRUE(client.waitForConnected(5000));
-    client.write("GET /action?ch=2,streamType=1,w=300,h=250,t=1,end HTTP/1.1\r\n\r\n");
+    client.write("GET /action?ch=2,streamType=1,w=300,h=250,t=1,key=" + page->pictureServer()->key() + ",end HTTP/1.1\r\n\r\n");
     QByteArray got;
     ASSERT_TRUE(waitFor([&] { got += client.readAll(); return got.count("Content-Type: image/jpeg") >= 2; }));
     EXPECT_TRUE(got.startsWith("HTTP/1.1 200 OK\r\n"));
@@ -405,8 +416,8 @@ TEST_F(WebSimTest, TwoWindowsShareOnePictureEvery201Ms)
     a.connectToHost(QHostAddress::LocalHost, page->pictureServer()->port());
     b.connectToHost(QHostAddress::LocalHost, page2->pictureServer()->port());
     ASSERT_TRUE(a.waitForConnected(5000) && b.waitForConnected(5000));
-    a.write("GET /action?ch=1,streamType=1,w=300,h=250,t=1,end HTTP/1.1\r\n\r\n");
-    b.write("GET /action?ch=2,streamType=1,w=300,h=250,t=1,end HTTP/1.1\r\n\r\n");
+    a.write("GET /action?ch=1,streamType=1,w=300,h=250,t=1,key=" + page->pictureServer()->key() + ",end HTTP/1.1\r\n\r\n");
+    b.write("GET /action?ch=2,streamType=1,w=300,h=250,t=1,key=" + page2->pictureServer()->key() + ",end HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(waitFor([&] { return one.at.size() + two.at.size() >= 6; }))
         << one.at.size() << " and " << two.at.size() << " pictures";
     // Every picture was posted after the clock started and before it was counted here, at
@@ -421,8 +432,8 @@ TEST_F(WebSimTest, TwoWindowsShareOnePictureEvery201Ms)
     QTcpSocket a2;
     a2.connectToHost(QHostAddress::LocalHost, page->pictureServer()->port());
     ASSERT_TRUE(a2.waitForConnected(5000));
+    a2.write("GET /action?ch=1,streamType=1,w=300,h=250,t=1,key=" + page->pictureServer()->key() + ",end HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(waitFor([&] { return a.state() != QAbstractSocket::ConnectedState; }, 5000));
-    a2.write("GET /action?ch=1,streamType=1,w=300,h=250,t=1,end HTTP/1.1\r\n\r\n");
     QByteArray got;
     ASSERT_TRUE(waitFor([&] { got += a2.readAll(); return got.count("Content-Type: image/jpeg") >= 1; }));
     page->removeEventFilter(&one);

@@ -4,12 +4,14 @@
 
 #include "devices/DeviceHttpClient.h"
 #include "webconfig/WebEngineViewNoSslError.h"
+#include "webconfig/bvWebServer.h"
 #include "webconfig/bvWebView.h"
 
 #include "base/XmlLanguage.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
@@ -73,6 +75,10 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
               QStringLiteral("Ka\"nal"));
     EXPECT_EQ(runScript(window.pageObject(), "document.querySelector('#tabs button.on').textContent").toString(),
               QStringLiteral("Ka\"nal"));
+    // The page's live button reaches the picture server with the window's key.
+    runScript(window.pageObject(), "document.querySelector('#ch0 button').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return window.pictureServer()->partsWritten() >= 1; }, 30000));
+    EXPECT_EQ(window.pictureServer()->refused(), 0);
     // Words the table lacks stay English.
     EXPECT_EQ(runScript(window.pageObject(), "document.querySelectorAll('#chtable th')[1].textContent").toString(),
               QStringLiteral("Name"));
@@ -81,6 +87,14 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
     runScript(window.pageObject(), "var i = new Image(); i.src = 'https://example.com/x.png'; "
                                    "document.body.appendChild(i); fetch('file:///etc/hostname').catch(function(){}); 1");
     ASSERT_TRUE(waitFor([&] { return window.blockedLoads() >= 1; }, 10000));
+    // A web link waits for the operator's yes: refused, it opens nothing.
+    QList<QUrl> asked;
+    bool agree = false;
+    WebPageServices::get().confirmOpen = [&](const QUrl &u) { asked << u; return agree; };
+    runScript(window.pageObject(), "location.href = 'https://example.com/help'; 1");
+    ASSERT_TRUE(waitFor([&] { return !asked.isEmpty(); }, 10000));
+    EXPECT_TRUE(opened.isEmpty());
+    agree = true;
     runScript(window.pageObject(), "location.href = 'https://example.com/help'; 1");
     ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }, 10000));
     EXPECT_EQ(opened.first(), QUrl("https://example.com/help"));
@@ -231,6 +245,35 @@ TEST(WebDeviceServer, CookiesOfTheSessionAndThePinnedCertificate)
         return secure;
     }, 10000));
     EXPECT_FALSE(window.started()) << "no local start in this mode";
+
+    // The device's scripts reach no other server, a loopback one of this computer included, and
+    // a link elsewhere waits for the operator, who refuses here.
+    // (Scripts run in the device's document once it has loaded, not in the empty one before.)
+    ASSERT_TRUE(bvtest::waitUntil([&] { return window.devicePage()->title() == QLatin1String("Recorder"); }, 10000));
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    int reached = 0;
+    QObject::connect(&other, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = other.nextPendingConnection()) {
+            ++reached;
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nAccess-Control-Allow-Origin: *\r\n\r\nok");
+            s->disconnectFromHost();
+        }
+    });
+    QList<QUrl> asked;
+    WebPageServices::get().confirmOpen = [&](const QUrl &u) { asked << u; return false; };
+    bool opened = false;
+    WebPageServices::get().openUrl = [&](const QUrl &) { opened = true; };
+    window.devicePage()->runJavaScript(QStringLiteral("fetch('https://127.0.0.1:%1/secret').catch(function(){});"
+                                                      "var i = new Image(); i.src = 'https://127.0.0.1:%1/p.png';")
+                                           .arg(other.serverPort()));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return window.deviceBlockedLoads() >= 2; }, 10000));
+    window.devicePage()->runJavaScript(QStringLiteral("location.href = 'http://127.0.0.1:%1/elsewhere';").arg(other.serverPort()));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !asked.isEmpty(); }, 10000));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(reached, 0);
+    EXPECT_EQ(window.devicePage()->url().port(), port) << "the page stays on the device";
+    WebPageServices::get() = WebPageServices();
 
     // Another device whose certificate changed: another one is pinned for it.
     bvtest::DevSim changed;

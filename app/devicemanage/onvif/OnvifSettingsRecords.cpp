@@ -1,9 +1,12 @@
 #include "devicemanage/onvif/OnvifSettingsRecords.h"
 
+#include "base/DeviceJson.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <cmath>
 #include <cstring>
 
 namespace OnvifSettingsJson {
@@ -11,11 +14,12 @@ namespace {
 
 QByteArray onvifCompact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
+// The adapter's answers carry the camera's texts: they take the bounded device-JSON gate.
 bool onvifDataOf(const QByteArray& answer, QJsonObject& data)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(answer, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    bool ok = false;
+    const QJsonDocument doc = DeviceJson::parse(answer, &ok);
+    if (!ok || !doc.isObject())
         return false;
     data = doc.object().value(QStringLiteral("data")).toObject();
     return true;
@@ -27,7 +31,9 @@ QString onvifText(const QJsonObject& o, const char* key) { return o.value(QLatin
 qint64 onvifNum(const QJsonObject& o, const char* key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? qint64(v.toDouble()) : 0;
+    const double d = v.isDouble() ? v.toDouble() : 0.0;
+    // Beyond what 64 bits hold it is no number of a field (and casting it would be undefined).
+    return std::isfinite(d) && d > -9.2e18 && d < 9.2e18 ? qint64(d) : 0;
 }
 
 }  // namespace
@@ -158,9 +164,9 @@ bool parseUpgradeUrl(const QByteArray& answer, QString& url, quint64& uploadDela
 
 bool parseServiceSupport(const QByteArray& answer, ServiceSupport& out)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(answer, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
+    bool ok = false;
+    const QJsonDocument doc = DeviceJson::parse(answer, &ok);
+    if (!ok || !doc.isObject())
         return false;
     const QJsonObject o = doc.object();
     out.FirmwareUpgrade = o.value(QStringLiteral("FirmwareUpgrade")).toBool(false);

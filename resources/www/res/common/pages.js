@@ -4,7 +4,7 @@
 // Bridge; the pages load nothing from outside the program's resources.
 var Pages = (function () {
   var init = {}, channels = 0, login = null, status610 = null, status611 = null;
-  var picturePort = 0, liveCh = -1, lastParam = null, lastAnswer = null, chosenFolder = "", chosenFile = "";
+  var picturePort = 0, pictureKey = "", liveCh = -1, lastParam = null, lastAnswer = null, chosenFolder = "", chosenFile = "";
   var $ = function (id) { return document.getElementById(id); };
   function log(t) { var l = $("log"); l.textContent = (t + "\n" + l.textContent).slice(0, 2000); }
   function say(id, text, cls) { var r = $(id); if (r) { r.textContent = text; r.className = cls; } }
@@ -47,7 +47,7 @@ var Pages = (function () {
     var img = $("liveimg"); if (!img) return;
     liveCh = ch;
     img.src = "http://127.0.0.1:" + picturePort + "/action?ch=" + ch + ",streamType=1,w=300,h=250,t=" +
-              Date.now() + ",end";
+              Date.now() + ",key=" + pictureKey + ",end";
     $("livech").textContent = "CH" + (ch + 1);
   }
   function channelTable(main) {
@@ -384,7 +384,7 @@ var Pages = (function () {
     Object.keys(tabs).forEach(function (name) { var b = el("button", {"data-tab": name}, tabLabels[name]); b.onclick = function () { show(name); }; nav.appendChild(b); });
     wire();
     Bridge.open(function (d) {
-      init = d; picturePort = d.port || 0;
+      init = d; picturePort = d.port || 0; pictureKey = d.pictureKey || "";
       $("devname").textContent = T(215, "Device settings") + " (pages " + generation + ", edition " + d.version + ")";
     });
   }
