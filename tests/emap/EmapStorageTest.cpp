@@ -8,7 +8,9 @@
 #include "database/QDataBaseEvent.h"
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
+#include "emap/BvEditEmapWidget.h"
 #include "emap/BvEmap.h"
+#include "emap/Widget_emap_Object.h"
 #include "emap/BvEmapTables.h"
 #include "emap/EmapPicture.h"
 
@@ -368,7 +370,13 @@ TEST_F(EmapTest, AChannelDeletedFromTheTreeLeavesEveryMap)
         ASSERT_TRUE(BvEmapObjectTable().addEmapObject(o));
     maps->addChannelInEmapPair(1001, a->ID);
     maps->addChannelInEmapPair(1002, a->ID);
+    BvEditEmapWidget open;
+    open.resize(840, 720);
+    open.init(a, 840, 720);
+    ASSERT_EQ(open.objectWidgets().size(), 2);
     model->delChannel(1001);
+    ASSERT_EQ(open.objectWidgets().size(), 1) << "the open map drops the spot at once";
+    EXPECT_EQ(open.objectWidgets()[0]->getEmapObject()->ChannelID, 1002u);
     ASSERT_TRUE(bvtest::waitUntil(
         [&] { return scalar(QStringLiteral("SELECT COUNT(*) FROM TEmapObject WHERE ChannelID = 1001")) == "0"; }, 5000));
     EXPECT_TRUE(maps->mapsOfChannel(1001).isEmpty());
