@@ -11,6 +11,7 @@
 #include "tree/bvTreeServices.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSlider>
 #include <QWheelEvent>
@@ -227,14 +228,20 @@ void BvEditEmapWidget::rebuildView()
     p.drawPixmap(QRectF(QPointF(0, 0), m_out.size()), m_picture, m_src);
 }
 
-void BvEditEmapWidget::paintEvent(QPaintEvent *)
+void BvEditEmapWidget::paintEvent(QPaintEvent *event)
 {
     if (m_view.isNull())
         return;
     QPainter p(this);
-    p.save();
-    p.drawPixmap(m_out.topLeft(), m_view);
-    p.restore();
+    // Rectangle by rectangle: a blink repaints many small places, and copying each one is far
+    // cheaper than one copy of the whole view through a clip of all of them.
+    const QPoint origin = m_out.topLeft().toPoint();
+    const QRect view(origin, m_view.size());
+    for (const QRect &r : event->region()) {
+        const QRect part = r & view;
+        if (!part.isEmpty())
+            p.drawPixmap(part.topLeft(), m_view, part.translated(-origin));
+    }
 }
 
 void BvEditEmapWidget::updateEmapObjectsShow()

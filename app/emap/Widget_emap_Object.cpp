@@ -26,6 +26,10 @@ QPixmap themePicture(const char *name)
 
 BvLabelForAlarm::BvLabelForAlarm(QWidget *parent) : QLabel(parent)
 {
+    // An opaque box: a blink repaints the label alone, not the map and the spot below it.
+    setAutoFillBackground(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAlignment(Qt::AlignCenter);
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &BvLabelForAlarm::blinkStep);
 }
@@ -59,8 +63,19 @@ QString BvLabelForAlarm::pngPathForType(int type)
 
 void BvLabelForAlarm::blinkStep()
 {
-    setPixmap(m_iconShown ? QPixmap() : icon());
-    m_iconShown = !m_iconShown;
+    showIcon(!m_iconShown);
+}
+
+void BvLabelForAlarm::paintEvent(QPaintEvent *)
+{
+    if (!m_iconShown)
+        return;  // the box alone, filled by the widget's own background
+    QPainter p(this);
+    const QPixmap pic = icon();
+    if (!pic.isNull())
+        p.drawPixmap(QRect(QPoint(0, 0), pic.size().scaled(size(), Qt::KeepAspectRatio))
+                         .translated((width() - qMin(width(), pic.width())) / 2, (height() - qMin(height(), pic.height())) / 2),
+                     pic);
 }
 
 QPixmap BvLabelForAlarm::icon() const
@@ -76,8 +91,11 @@ QPixmap BvLabelForAlarm::icon() const
 
 void BvLabelForAlarm::showIcon(bool on)
 {
-    setPixmap(on ? icon() : QPixmap());
+    // Drawn by the label itself: a blink changes no contents, size or layout of the label.
+    if (m_iconShown == on)
+        return;
     m_iconShown = on;
+    update();
 }
 
 Widget_emap_Object::Widget_emap_Object(BvEmapObject *object, QWidget *parent) : QWidget(parent), m_object(object)

@@ -27,6 +27,9 @@ public:
     bool iconShown() const { return m_iconShown; }
     int m_type = -1;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void blinkStep();
     QPixmap icon() const;

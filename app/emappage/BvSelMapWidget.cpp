@@ -73,13 +73,27 @@ BvCruiseTaskWidget *BvSelMapWidget::makeTile(BvEmap *map)
     return tile;
 }
 
+namespace {
+// Two decodes at a time: a map picture decodes whole (up to 256 MiB) before it is scaled, so a
+// list of large maps must not decode them all at once.
+QThreadPool &tilePool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+}  // namespace
+
 void BvSelMapWidget::loadPicture(BvCruiseTaskWidget *tile, const QString &path)
 {
     const QSize size(kTileWidth, kTileHeight - 35);
     ++m_pending;
     QPointer<BvCruiseTaskWidget> guard(tile);
     QPointer<BvSelMapWidget> self(this);
-    QThreadPool::globalInstance()->start([path, size, guard, self]() {
+    tilePool().start([path, size, guard, self]() {
         const QImage image = EmapPicture::load(path, size);
         BvDelivery::run([image, guard, self]() {
             if (guard && !image.isNull())
