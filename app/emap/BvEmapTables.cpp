@@ -75,6 +75,8 @@ void postList(const QString &sql, bvDbJobs::Bindings values, QList<Record *> *li
             while (ok && q.next())
                 rows->append(read(q));
         }
+        if (!ok)
+            qWarning() << "e-map: a list read failed, the page shows what it has:" << sql;
         // An answer always comes, also from a base that is not open: the start-up chain waits
         // for it and must never stall on the e-map.
         bvgroupTable::notifyUI(new QDataBaseEvent(type, DB_OP_LOAD, ok, nullptr), to, [list, rows](QObject *) {
