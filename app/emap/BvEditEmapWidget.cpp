@@ -140,23 +140,15 @@ bool outputFor(double a, double b, double W, double H, double sw, double sh, QRe
 
 bool BvEditEmapWidget::caculateoutPutImageRect(int a, int b)
 {
-    if (!m_pPreview)
-        return false;
-    if (a == 0 && b == 0) {
-        a = width();
-        b = height();
-    }
-    const double sw = m_picture.width() * m_zoom, sh = m_picture.height() * m_zoom;
-    bool whole = false;
-    outputFor(a, b, width(), height(), sw, sh, &m_out, &whole);
-    if (whole || sw <= 0 || sh <= 0)
-        m_pPreview->setInputParam(0, 0, 0, 0);
-    else
-        m_pPreview->setInputParam(a * m_pPreview->frameWidth() / sw, b * m_pPreview->frameHeight() / sh, 0, 0);
-    return true;
+    return placeOutput(a, b, false);
 }
 
 bool BvEditEmapWidget::caculateoutPutImageRectForRestore(int a, int b)
+{
+    return placeOutput(a, b, true);
+}
+
+bool BvEditEmapWidget::placeOutput(int a, int b, bool restore)
 {
     if (!m_pPreview)
         return false;
@@ -167,7 +159,12 @@ bool BvEditEmapWidget::caculateoutPutImageRectForRestore(int a, int b)
     const double sw = m_picture.width() * m_zoom, sh = m_picture.height() * m_zoom;
     bool whole = false;
     outputFor(a, b, width(), height(), sw, sh, &m_out, &whole);
-    m_pPreview->restorLastStatus();
+    if (restore)
+        m_pPreview->restorLastStatus();  // the saved rectangle stays
+    else if (whole || sw <= 0 || sh <= 0)
+        m_pPreview->setInputParam(0, 0, 0, 0);
+    else
+        m_pPreview->setInputParam(a * m_pPreview->frameWidth() / sw, b * m_pPreview->frameHeight() / sh, 0, 0);
     return true;
 }
 

@@ -110,6 +110,7 @@ protected:
 
 private:
     void loadObjects();
+    bool placeOutput(int width, int height, bool restore);
     Widget_emap_Object *makeObjectWidget(BvEmapObject *object);
     void select(Widget_emap_Object *widget, bool mark);
     void removeObjectWidget(Widget_emap_Object *widget);

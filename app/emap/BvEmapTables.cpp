@@ -57,6 +57,27 @@ BvEmapObject readObject(const QSqlQuery &q)
     return o;
 }
 
+// The bindings of a hot spot's and a hot region's columns, shared by insert and update.
+bvDbJobs::Bindings spotBindings(const BvEmapObject &o)
+{
+    return {{":CoordinateX", o.CoordinateX}, {":CoordinateY", o.CoordinateY}, {":Type", int(o.Type)},
+            {":EmapID", qint64(o.EmapID)},   {":ChannelID", qint64(o.ChannelID)}, {":Name", o.Name},
+            {":ColorName", o.ColorName},     {":picType", int(o.picType)},     {":Reserve4", o.Reserve4}};
+}
+
+bvDbJobs::Bindings regionBindings(const BvEmapObject &o)
+{
+    return {{":CoordinateX", o.CoordinateX}, {":CoordinateY", o.CoordinateY}, {":Type", int(o.Type)},
+            {":EmapID", qint64(o.EmapID)},   {":LinkMapID", qint64(o.LinkMapID)}, {":Name", o.Name},
+            {":ColorName", o.ColorName},     {":Reserve4", o.Reserve4}};
+}
+
+bvDbJobs::Bindings withId(bvDbJobs::Bindings b, quint64 id)
+{
+    b.append({":ID", qint64(id)});
+    return b;
+}
+
 // Reads rows of one select on the database thread and hands them, on the GUI thread, to the
 // caller's list as new records just before the answer reaches the receiver.
 template <typename Record, typename Reader>
@@ -164,31 +185,14 @@ bool BvEmapObjectTable::addEmapObject(BvEmapObject *o)
             QStringLiteral("INSERT INTO TEmapObject(CoordinateX, CoordinateY, Type, EmapID, ChannelID, Name, ColorName, "
                            "picType, Reserve4) VALUES(:CoordinateX, :CoordinateY, :Type, :EmapID, :ChannelID, :Name, "
                            ":ColorName, :picType, :Reserve4)"),
-            {{":CoordinateX", o->CoordinateX},
-             {":CoordinateY", o->CoordinateY},
-             {":Type", int(o->Type)},
-             {":EmapID", qint64(o->EmapID)},
-             {":ChannelID", qint64(o->ChannelID)},
-             {":Name", o->Name},
-             {":ColorName", o->ColorName},
-             {":picType", int(o->picType)},
-             {":Reserve4", o->Reserve4}},
-            &id);
+            spotBindings(*o), &id);
     } else if (o->Type == BvEmapObject::HotRegion) {
         ok = bvDbJobs::sendPrepared(
             baseDb(),
             QStringLiteral("INSERT INTO TEmapObject(CoordinateX, CoordinateY, Type, EmapID, LinkMapID, Name, ColorName, "
                            "Reserve4) VALUES(:CoordinateX, :CoordinateY, :Type, :EmapID, :LinkMapID, :Name, :ColorName, "
                            ":Reserve4)"),
-            {{":CoordinateX", o->CoordinateX},
-             {":CoordinateY", o->CoordinateY},
-             {":Type", int(o->Type)},
-             {":EmapID", qint64(o->EmapID)},
-             {":LinkMapID", qint64(o->LinkMapID)},
-             {":Name", o->Name},
-             {":ColorName", o->ColorName},
-             {":Reserve4", o->Reserve4}},
-            &id);
+            regionBindings(*o), &id);
     } else {
         qDebug() << "sql errno:" << "no statement for an e-map object of type" << int(o->Type);
     }
@@ -208,31 +212,14 @@ bool BvEmapObjectTable::modifyEmapObject(const BvEmapObject *o, QObject *)
             QStringLiteral("UPDATE TEmapObject SET CoordinateX = :CoordinateX, CoordinateY = :CoordinateY, Type = :Type, "
                            "EmapID = :EmapID, ChannelID = :ChannelID, Name = :Name, ColorName = :ColorName, "
                            "picType = :picType, Reserve4 = :Reserve4 WHERE ID = :ID"),
-            {{":CoordinateX", o->CoordinateX},
-             {":CoordinateY", o->CoordinateY},
-             {":Type", int(o->Type)},
-             {":EmapID", qint64(o->EmapID)},
-             {":ChannelID", qint64(o->ChannelID)},
-             {":Name", o->Name},
-             {":ColorName", o->ColorName},
-             {":picType", int(o->picType)},
-             {":Reserve4", o->Reserve4},
-             {":ID", qint64(o->ID)}});
+            withId(spotBindings(*o), o->ID));
     if (o->Type == BvEmapObject::HotRegion)
         return bvDbJobs::sendPrepared(
             baseDb(),
             QStringLiteral("UPDATE TEmapObject SET CoordinateX = :CoordinateX, CoordinateY = :CoordinateY, Type = :Type, "
                            "EmapID = :EmapID, LinkMapID = :LinkMapID, Name = :Name, ColorName = :ColorName, "
                            "Reserve4 = :Reserve4 WHERE ID = :ID"),
-            {{":CoordinateX", o->CoordinateX},
-             {":CoordinateY", o->CoordinateY},
-             {":Type", int(o->Type)},
-             {":EmapID", qint64(o->EmapID)},
-             {":LinkMapID", qint64(o->LinkMapID)},
-             {":Name", o->Name},
-             {":ColorName", o->ColorName},
-             {":Reserve4", o->Reserve4},
-             {":ID", qint64(o->ID)}});
+            withId(regionBindings(*o), o->ID));
     qDebug() << "sql errno:" << "no statement for an e-map object of type" << int(o->Type);
     return false;
 }

@@ -55,6 +55,46 @@ void widget_emap_thumbnails_preview::init(BvEmap *map, const QPixmap &thumbnail)
     m_thumbnail = thumbnail;
 }
 
+namespace {
+// One side of the visible rectangle (start, length) takes a new length inside a frame side of
+// `frame` units; a rectangle that would pass the end is shifted back to end at frame - 1.
+void resizeSpan(double &start, double &length, double want, double frame, double eps)
+{
+    if (want == length)
+        return;
+    if (want == frame) {
+        start = 0;
+        length = frame;
+    } else if (start + want > frame - 1) {
+        if (frame - 1 - want < eps) {
+            start = 0;
+            length = frame;
+        } else {
+            start = frame - 1 - want;
+            length = want;
+        }
+    } else {
+        length = want;
+    }
+}
+
+// Moves one side by d, kept inside the frame; back steps stop at 0 (below `floor` counts as 0).
+void moveSpan(double &start, double length, double d, double frame, double forwardEps, double floor)
+{
+    if (d > forwardEps) {
+        if (start + length + d > frame - 1) {
+            const double s = frame - 1 - length;
+            start = s < 1e-7 ? 0 : s;
+        } else {
+            start += d;
+        }
+    } else if (d < -1e-9) {
+        const double s = start + d;
+        start = s < floor ? 0 : s;
+    }
+}
+}  // namespace
+
 void widget_emap_thumbnails_preview::setInputParam(double w, double h, double dx, double dy)
 {
     const double FW = frameWidth(), FH = frameHeight();
@@ -66,58 +106,12 @@ void widget_emap_thumbnails_preview::setInputParam(double w, double h, double dx
         return;
     }
     if (w > 1e-11 && h > 1e-11) {
-        if (w == V.width()) {
-        } else if (w == FW) {
-            V.setX(0);
-            V.setWidth(FW);
-        } else if (V.x() + w > FW - 1) {
-            if (FW - 1 - w < 1e-11) {
-                V.moveLeft(0);
-                V.setWidth(FW);
-            } else {
-                V.moveLeft(FW - 1 - w);
-                V.setWidth(w);
-            }
-        } else {
-            V.setWidth(w);
-        }
-        if (h == V.height()) {
-        } else if (h == FH) {
-            V.moveTop(0);
-            V.setHeight(FH);
-        } else if (V.y() + h > FH - 1) {
-            if (FH - 1 - h < 1e-9) {
-                V.moveTop(0);
-                V.setHeight(FH);
-            } else {
-                V.moveTop(FH - 1 - h);
-                V.setHeight(h);
-            }
-        } else {
-            V.setHeight(h);
-        }
-        if (dx > 1e-9) {
-            if (V.x() + V.width() + dx > FW - 1) {
-                const double x = FW - 1 - V.width();
-                V.moveLeft(x < 1e-7 ? 0 : x);
-            } else {
-                V.moveLeft(V.x() + dx);
-            }
-        } else if (dx < -1e-9) {
-            const double x = V.x() + dx;
-            V.moveLeft(x < 1e-8 ? 0 : x);
-        }
-        if (dy > 1e-8) {
-            if (V.y() + V.height() + dy > FH - 1) {
-                const double y = FH - 1 - V.height();
-                V.moveTop(y < 1e-7 ? 0 : y);
-            } else {
-                V.moveTop(V.y() + dy);
-            }
-        } else if (dy < -1e-9) {
-            const double y = V.y() + dy;
-            V.moveTop(y < 0 ? 0 : y);
-        }
+        double x = V.x(), vw = V.width(), y = V.y(), vh = V.height();
+        resizeSpan(x, vw, w, FW, 1e-11);
+        resizeSpan(y, vh, h, FH, 1e-9);
+        moveSpan(x, vw, dx, FW, 1e-9, 1e-8);
+        moveSpan(y, vh, dy, FH, 1e-8, 0);
+        V = QRectF(x, y, vw, vh);
     }
     emit updateEditEmapRequest();
     m_frame->update();

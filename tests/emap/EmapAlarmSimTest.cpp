@@ -2,6 +2,7 @@
 // report blinks its spot's motion label (and no other spot) soon after the alarm list took it,
 // the end report blanks it, and clearing the alarm list or the map's Clear alarms stops it.
 #include "DeviceObjectFixture.h"
+#include "AlarmTreeHooks.h"
 
 #include "alarm/AlarmCentreHooks.h"
 #include "alarm/AlarmDeviceHooks.h"
@@ -31,28 +32,7 @@ protected:
         DeviceObjectTest::SetUp();
         InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
         bvChannelAlarm::clear();
-        AlarmCentreHooks &h = AlarmCentreHooks::get();
-        h = AlarmCentreHooks();
-        h.loginType = [] { return 0; };
-        h.channelsOf = [this](DeviceIteminfo *dev, quint64 chNo) {
-            QList<bvChannelData *> out;
-            if (bvChannelData *c = tree.byDevice.value(quint64(dev->ID)).value(int(chNo)))
-                out.append(c);
-            return out;
-        };
-        h.previewChannelsOf = [this](DeviceIteminfo *dev, qint64 chNo) {
-            QList<bvChannelData *> out;
-            for (bvChannelData *c : tree.byDevice.value(quint64(dev->ID)))
-                if (chNo < 0 || c->m_chNo == quint64(chNo))
-                    out.append(c);
-            return out;
-        };
-        h.channelByKey = [this](quint64 id) -> bvChannelData * {
-            for (bvChannelData *c : qAsConst(tree.owned))
-                if (c->m_id == id)
-                    return c;
-            return nullptr;
-        };
+        alarm_tree_hooks::install(tree);
         list = std::make_unique<alarm_tablemodel>();
         service = std::make_unique<DevMsgDistributor>();
         DevMsgDistributor::setServiceInstance(service.get());
