@@ -22,7 +22,7 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Dialog_TitleBar.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
-#include "widgets/messages/Model_MsgHelper.h"
+#include "emap/EmapMessage.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -56,7 +56,7 @@ bvChannelData *channelOf(quint64 id)
 
 void toast(int textId)
 {
-    Msg() << LoadStringFromID(textId);
+    EmapMessage::refuse(textId);
 }
 }  // namespace
 
@@ -282,7 +282,7 @@ void BvEditEmapWidget::openLiveVideo(Widget_emap_Object *w)
         }
     }
     if (s_nDialogNums >= kMaxLiveDialogs) {
-        Msg() << LoadStringFromID(10001).arg(kMaxLiveDialogs);
+        EmapMessage::refuse(LoadStringFromID(10001).arg(kMaxLiveDialogs));
         return;
     }
     auto *content = new BvPreviewVideoForEmap(channel, nullptr, true, false);

@@ -7,7 +7,7 @@
 #include "emap/EmapPicture.h"
 #include "widgets/delegates/BvItemDelegate.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
-#include "widgets/messages/Model_MsgHelper.h"
+#include "emap/EmapMessage.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -128,7 +128,7 @@ void BvAddEmapWidget::addEmap()
         // Checked here from its header; the catalogue copies it under the map's ID.
         if (!EmapPicture::inspect(m_files[i]).ok) {
             qDeleteAll(made);
-            Msg() << LoadStringFromID(10000);
+            EmapMessage::refuse(10000);
             return;
         }
         made.append(new BvEmap(mapName, m_files[i]));
@@ -142,7 +142,7 @@ void BvAddEmapWidget::modifyEmap()
     if (!m_map)
         return;
     if (m_path->text().isEmpty()) {
-        Msg() << LoadStringFromID(1200);
+        EmapMessage::refuse(1200);
         return;
     }
     const QString name = m_name->text();
@@ -156,7 +156,7 @@ void BvAddEmapWidget::modifyEmap()
         QString target;
         int failure = 0;
         if (!EmapPicture::store(m_path->text(), m_map->ID, &target, &failure)) {
-            Msg() << LoadStringFromID(failure);
+            EmapMessage::refuse(failure);
             return;
         }
         m_map->Path = target;

@@ -11,7 +11,7 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/layouts/BvFlowlayout.h"
-#include "widgets/messages/Model_MsgHelper.h"
+#include "emap/EmapMessage.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -130,7 +130,7 @@ void BvSelMapWidget::addMaps()
     for (int i = 0; i < maps.size(); ++i) {
         int failure = 0;
         if (!model || !model->addEmap(maps[i], &failure)) {
-            Msg() << LoadStringFromID(failure ? failure : 10002);
+            EmapMessage::refuse(failure ? failure : 10002);
             qDeleteAll(maps.mid(i));
             return;
         }
