@@ -193,38 +193,38 @@ void Widget_emap_Object::setEmapObjectOnly()
 void Widget_emap_Object::mousePress()
 {
     m_selected = true;
-    m_picture->update();
+    redrawPicture();
 }
 
 void Widget_emap_Object::clearMousePress()
 {
     m_selected = false;
-    m_picture->update();
+    redrawPicture();
 }
 
 void Widget_emap_Object::setpaintColor(const QColor &color)
 {
     m_textColor = color;
-    m_picture->update();
+    redrawPicture();
 }
 
 void Widget_emap_Object::setbackgroundColor(const QColor &color)
 {
     m_background = color;
-    m_picture->update();
+    redrawPicture();
 }
 
 void Widget_emap_Object::setEmapObjectName(const QString &name)
 {
     m_displayName = name;
-    m_picture->update();
+    redrawPicture();
 }
 
 void Widget_emap_Object::setPicType(int type)
 {
     if (m_object)
         m_object->picType = quint8(type);
-    m_picture->update();
+    redrawPicture();
 }
 
 void Widget_emap_Object::updatehotSpotToolTips()
@@ -250,28 +250,41 @@ bool Widget_emap_Object::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void Widget_emap_Object::redrawPicture()
+{
+    m_drawn = QPixmap();
+    m_picture->update();
+}
+
 void Widget_emap_Object::paintPicture()
 {
-    QPainter p(m_picture);
-    p.setPen(m_textColor);
-    if (m_selected) {
-        const int w = m_picture->width() - 16, h = m_picture->height() - 25;
-        for (const QPoint &at : {QPoint(10, 0), QPoint(w, 0), QPoint(10, h), QPoint(w, h)})
-            p.drawRect(QRect(at, QSize(5, 5)));
+    // Drawn once per change: spots lie close on a map, and every blink of a neighbour's label
+    // repaints part of this one.
+    if (m_drawn.isNull() || m_drawn.size() != m_picture->size()) {
+        m_drawn = QPixmap(m_picture->size());
+        m_drawn.fill(Qt::transparent);
+        QPainter p(&m_drawn);
+        p.setPen(m_textColor);
+        if (m_selected) {
+            const int w = m_picture->width() - 16, h = m_picture->height() - 25;
+            for (const QPoint &at : {QPoint(10, 0), QPoint(w, 0), QPoint(10, h), QPoint(w, h)})
+                p.drawRect(QRect(at, QSize(5, 5)));
+        }
+        if (m_object) {
+            const char *name = nullptr;
+            if (m_object->Type == BvEmapObject::HotRegion)
+                name = "emap/emap-hot-region";
+            else if (m_object->Type == BvEmapObject::HotSpot)
+                name = m_object->picType ? "emap/emap-hotspot_ball" : "emap/emap-hotspot";
+            if (name)
+                p.drawPixmap(QRect(8, 5, 44, 44), themePicture(name));
+            const QRect box(0, 55, 60, 20);
+            p.fillRect(box, m_background);
+            p.setPen(m_textColor);
+            p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, getObjectNameDrawText());
+        }
     }
-    if (!m_object)
-        return;
-    const char *name = nullptr;
-    if (m_object->Type == BvEmapObject::HotRegion)
-        name = "emap/emap-hot-region";
-    else if (m_object->Type == BvEmapObject::HotSpot)
-        name = m_object->picType ? "emap/emap-hotspot_ball" : "emap/emap-hotspot";
-    if (name)
-        p.drawPixmap(QRect(8, 5, 44, 44), themePicture(name));
-    const QRect box(0, 55, 60, 20);
-    p.fillRect(box, m_background);
-    p.setPen(m_textColor);
-    p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, getObjectNameDrawText());
+    QPainter(m_picture).drawPixmap(0, 0, m_drawn);
 }
 
 void Widget_emap_Object::mousePressEvent(QMouseEvent *event)

@@ -4,6 +4,7 @@
 // The map editor owns the widgets; the object record stays the editor's. GUI thread only.
 #include <QColor>
 #include <QLabel>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -78,6 +79,7 @@ protected:
 
 private:
     void paintPicture();
+    void redrawPicture();
 
     bool m_selected = false;
     BvEmapObject *m_object = nullptr;
@@ -85,6 +87,7 @@ private:
     QColor m_textColor;
     QColor m_background;
     QWidget *m_picture = nullptr;
+    QPixmap m_drawn;  // the picture area as last drawn
     BvLabelForAlarm *m_motion = nullptr;
     BvLabelForAlarm *m_inputIO = nullptr;
     BvLabelForAlarm *m_covered = nullptr;

@@ -120,6 +120,25 @@ void BM_BlinkTick(benchmark::State &state)
             fn();
         return double(t.nsecsElapsed()) / n / 1000.0;
     };
+    {
+        // Where a tick goes: the label updates, and the paint that follows (BV_SPLIT ticks, for
+        // a profiler).
+        QElapsedTimer t;
+        qint64 up = 0, pe = 0;
+        const int reps = qEnvironmentVariableIntValue("BV_SPLIT") > 0 ? qEnvironmentVariableIntValue("BV_SPLIT") : 40;
+        for (int i = 0; i < reps; ++i) {
+            t.start();
+            for (Widget_emap_Object *w : blinking) {
+                BvLabelForAlarm *l = w->labelForType(0);
+                l->showIcon(!l->iconShown());
+            }
+            up += t.nsecsElapsed();
+            t.start();
+            QApplication::processEvents();
+            pe += t.nsecsElapsed();
+        }
+        std::printf("a tick: label updates %.0f us, then the paint %.0f us\n", up / reps / 1000.0, pe / reps / 1000.0);
+    }
     std::vector<double> ticks, bases, ratios;
     const double loadStart = bvbench::loadAverage();
     for (auto _ : state) {
