@@ -1,5 +1,6 @@
 #include "EmapFixture.h"
 
+#include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
@@ -14,6 +15,8 @@
 
 void EmapTest::SetUp()
 {
+    // A settings file of this process's own, so that its E-Map folder is no other test's.
+    bvtest::processSettingsFolder();
     TreeTest::SetUp();
     ASSERT_TRUE(dir.isValid());
     bvDatabasePaths p;
