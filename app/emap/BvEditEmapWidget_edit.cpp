@@ -290,11 +290,12 @@ void BvEditEmapWidget::openLiveVideo(Widget_emap_Object *w)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (Dialog_TitleBar *bar = dialog->getDialogTitle())
         bar->setMoreBtnVisble(true);
-    // The count follows the windows themselves, however they close.
-    connect(dialog, &QObject::destroyed, this, [this, dialog]() {
+    // Every way of closing the frame (its close button ends it without a close event) deletes it,
+    // and the count follows the windows themselves.
+    connect(dialog, &Dialog_Base::sendCloseReq, dialog, &QObject::deleteLater);
+    connect(dialog, &QObject::destroyed, this, [this]() {
         --s_nDialogNums;
         m_dialogs.removeAll(QPointer<Dialog_Base>());
-        Q_UNUSED(dialog)
     });
     m_dialogs.append(dialog);
     const int n = s_nDialogNums;

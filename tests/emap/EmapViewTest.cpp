@@ -13,14 +13,17 @@
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
+#include "users/BvChannelRightEnv.h"
 #include "users/BvSession.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/messages/Widget_Popup.h"
+#include "widgets/dialogs/Dialog_Base.h"
 
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QSlider>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeView>
 
@@ -287,4 +290,62 @@ TEST_F(EmapViewTest, AUserWithoutTheLiveViewRightGetsNoVideoAndIsTold)
     EXPECT_TRUE(e->liveDialogs().isEmpty());
     EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 0);
     EXPECT_EQ(lastToast(), LoadStringFromID(183));
+}
+
+TEST_F(EmapViewTest, AtMostSixLiveWindowsAndASecondDoubleClickRaisesTheFirst)
+{
+    BvEmap *map = addMap(QStringLiteral("Hall"));
+    ASSERT_NE(map, nullptr);
+    const quint64 channels[] = {1000, 1001, 1002, 1003, 2000, 2001, 2002};
+    for (quint64 c : channels) {
+        BvEmapObject s;
+        s.Type = BvEmapObject::HotSpot;
+        s.EmapID = map->ID;
+        s.ChannelID = c;
+        s.CoordinateX = 10 + double(c % 100) * 20;
+        s.CoordinateY = c < 2000 ? 40 : 120;
+        ASSERT_TRUE(BvEmapObjectTable().addEmapObject(&s));
+    }
+    static BvUser super;  // the session keeps it
+    super.Type = 0;
+    BvSession::setCurUser(&super);
+    // Devices that grant their channels' live view.
+    struct Granting : BvChannelRightEnv
+    {
+        BvChannelDeviceFacts deviceFacts(const bvChannelData *) const override
+        {
+            BvChannelDeviceFacts f;
+            f.known = true;
+            f.webMode = 0;
+            return f;
+        }
+    };
+    BvChannelRightEnv::install(std::make_shared<Granting>());
+    auto restore = qScopeGuard([] { BvChannelRightEnv::install(nullptr); });
+    QWidget host;
+    auto *e = new BvEditEmapWidget(&host);
+    e->resize(840, 720);
+    e->init(map, 840, 720);
+    e->m_bEditMode = false;
+    const QList<Widget_emap_Object *> spots = e->objectWidgets();
+    ASSERT_EQ(spots.size(), 7);
+    for (int i = 0; i < 6; ++i)
+        e->openLiveVideo(spots[i]);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 6);
+    e->openLiveVideo(spots[0]);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 6) << "the open one is raised";
+    e->openLiveVideo(spots[6]);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 6);
+    EXPECT_EQ(lastToast(), LoadStringFromID(10001).arg(6)) << "the seventh says why";
+    QList<Dialog_Base *> open = e->liveDialogs();
+    ASSERT_EQ(open.size(), 6);
+    open.first()->closeDialog();  // the title bar's close button
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 5);
+    e->openLiveVideo(spots[6]);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 6);
+    for (Dialog_Base *d : e->liveDialogs())
+        d->close();  // the window manager's close
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 0);
 }
