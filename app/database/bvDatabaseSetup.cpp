@@ -147,13 +147,15 @@ bool bvDatabaseSetup::openLocal(const bvDatabasePaths &paths, QString *error)
     return startPlain(paths, QStringLiteral("Local"), QStringLiteral("Local.db"), error);
 }
 
-void bvDatabaseSetup::repairBase()
+void bvDatabaseSetup::repairBase(const std::function<void(QSqlQuery *)> &first)
 {
-    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([](bvDataBase *db) {
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&first](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         const bool began = db->beginTransaction();
         QSqlQuery q(*db->getDB());
+        if (first)
+            first(&q);
         BvEquipmentTable::repairEmapObjTable(&q);
         bvgroupTable::repairGrpObjTable(&q);
         BvUserTable::repairUserReghtsTable(&q);

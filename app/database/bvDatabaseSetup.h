@@ -9,6 +9,10 @@
 //   bvDatabaseSetup::releaseAll();                    // at shut-down
 #include <QString>
 
+#include <functional>
+
+class QSqlQuery;
+
 struct bvDatabasePaths
 {
     QString dataFolder;  // per-user data folder; its "config" keeps the database key file
@@ -29,7 +33,9 @@ public:
     static bool openLocal(const bvDatabasePaths &paths, QString *error);
     // The start-up column repairs of "base" owned here (devices, channels, groups, users), in
     // one transaction.
-    static void repairBase();
+    // first, when given, runs before the repairs of the tables here, in the same transaction (the
+    // e-map tables of the module above).
+    static void repairBase(const std::function<void(QSqlQuery *)> &first = {});
     static void releaseAll();
     // Test hook: the flush interval of the batched writers started from now on.
     static void setFlushInterval(int ms);

@@ -1,6 +1,6 @@
 #include "preview/AlarmVideoScreen.h"
 
-#include "preview/BvPreviewVideoForEmap.h"
+#include "videowindow/BvPreviewVideoForEmap.h"
 #include "settings/BvAppSettings.h"
 
 #include <QElapsedTimer>

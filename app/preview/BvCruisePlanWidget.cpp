@@ -7,7 +7,7 @@
 #include "model/BvView.h"
 #include "preview/AddCruiseTaskDialog.h"
 #include "preview/BvCruisePlans.h"
-#include "preview/BvCruiseTaskWidget.h"
+#include "videowindow/BvCruiseTaskWidget.h"
 #include "preview/CruiseSetting.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"

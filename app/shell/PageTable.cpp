@@ -30,9 +30,6 @@ const Row kNotBuiltYet[] = {
     // The intelligent search tile stays hidden in every edition.
     {12, "Intelligent_Search", "home/Header/IntelligentTab", 656, nullptr, nullptr, [] { return false; },
      {"m_pBtnIntelligentSearch", 656, "home/controlPanel/13_Intelligent", 1, 7}, 669},
-    {13, "Emap_Config", "home/Header/MapTab", 1236, nullptr, &BvCurUserRight::isPermissionEmapOP,
-     [] { return !edition(79) && !edition(67) && !edition(83); },
-     {"m_pBtnEmap", 1236, "home/controlPanel/14_Map", 1, 8}, 1237},
     // A name without a page.
     {14, "Car_ID", nullptr, 0, nullptr, nullptr, nullptr, {nullptr, 0, nullptr, 0, 0}, 1239},
     {15, "AI_Search", "home/Header/AI_Search", 1677, nullptr, &BvCurUserRight::isPermissionAISearchOP,

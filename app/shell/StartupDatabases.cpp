@@ -7,6 +7,7 @@
 
 #include "database/DataBaseWrap.h"
 #include "database/bvDatabaseSetup.h"
+#include "emap/BvEmapTables.h"
 #include "log/BvLog.h"
 
 namespace StartupDatabases {
@@ -62,7 +63,7 @@ bool openLocal(const QString &runFolder, const QString &settingsFile, const QStr
     return true;
 }
 
-void repairBase() { bvDatabaseSetup::repairBase(); }
+void repairBase() { bvDatabaseSetup::repairBase(&BvEmapObjectTable::repairEmapObjTable); }
 
 void writeLogOff()
 {

@@ -40,7 +40,7 @@
 #include "model/bvTreeKinds.h"
 #include "preview/AlarmPopupWindow.h"
 #include "preview/AlarmVideoScreen.h"
-#include "preview/BvPreviewVideoForEmap.h"
+#include "videowindow/BvPreviewVideoForEmap.h"
 #include "settings/BvAppSettings.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/VideoScreen.h"

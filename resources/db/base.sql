@@ -183,3 +183,30 @@ CREATE TABLE TDevForCMSLogin (
 CREATE TABLE TUserForCMSLogin (
   Name TEXT
 );
+
+-- The e-maps: map pictures with their last view, and the hot spots (Type 0, a channel) and hot
+-- regions (Type 1, another map) placed on them.
+CREATE TABLE TEmap (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name TEXT,
+  Path TEXT,
+  ZoomRate DOUBLE DEFAULT 0,
+  CoordinateX DOUBLE DEFAULT 0,
+  CoordinateY DOUBLE DEFAULT 0,
+  Width DOUBLE DEFAULT 0,
+  Height DOUBLE DEFAULT 0
+);
+
+CREATE TABLE TEmapObject (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  CoordinateX DOUBLE DEFAULT 0,
+  CoordinateY DOUBLE DEFAULT 0,
+  Type INTEGER DEFAULT 0,
+  EmapID INTEGER DEFAULT 0,
+  ChannelID INTEGER,
+  LinkMapID INTEGER,
+  Name TEXT,
+  ColorName TEXT,
+  picType INTEGER,
+  Reserve4 TEXT
+);

@@ -1,6 +1,7 @@
 // Alarm reports of a device logged in to the simulator, through the device object, both
 // distributors and the list, to rows, log rows and the urgent popup.
 #include "DeviceObjectFixture.h"
+#include "AlarmTreeHooks.h"
 #include "common/DeviceTestServices.h"
 
 #include "alarm/AlarmCentreHooks.h"
@@ -76,28 +77,7 @@ protected:
         DeviceObjectTest::SetUp();
         InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
         bvChannelAlarm::clear();
-        AlarmCentreHooks &h = AlarmCentreHooks::get();
-        h = AlarmCentreHooks();
-        h.loginType = [] { return 0; };
-        h.channelsOf = [this](DeviceIteminfo *dev, quint64 chNo) {
-            QList<bvChannelData *> out;
-            if (bvChannelData *c = tree.byDevice.value(quint64(dev->ID)).value(int(chNo)))
-                out.append(c);
-            return out;
-        };
-        h.previewChannelsOf = [this](DeviceIteminfo *dev, qint64 chNo) {
-            QList<bvChannelData *> out;
-            for (bvChannelData *c : tree.byDevice.value(quint64(dev->ID)))
-                if (chNo < 0 || c->m_chNo == quint64(chNo))
-                    out.append(c);
-            return out;
-        };
-        h.channelByKey = [this](quint64 id) -> bvChannelData * {
-            for (bvChannelData *c : qAsConst(tree.owned))
-                if (c->m_id == id)
-                    return c;
-            return nullptr;
-        };
+        AlarmCentreHooks &h = alarm_tree_hooks::install(tree);
         h.liveVideoLoss = [this](bvChannelData *c, bool lost) {
             if (videoLoss.isEmpty())
                 videoLossRowsThen = rowsOfKind(LoadStringFromID(308));

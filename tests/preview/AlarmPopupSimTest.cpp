@@ -9,7 +9,7 @@
 
 #include "preview/AlarmPopupWindow.h"
 #include "preview/AlarmVideoScreen.h"
-#include "preview/BvPreviewVideoForEmap.h"
+#include "videowindow/BvPreviewVideoForEmap.h"
 #include "videowindow/PreviewVideo.h"
 #include "widgets/dialogs/Dialog_Base.h"
 

@@ -15,7 +15,7 @@
 #include "preview/BvCruisePlanList.h"
 #include "preview/BvCruisePlanListItem.h"
 #include "preview/BvCruisePlanWidget.h"
-#include "preview/BvCruiseTaskWidget.h"
+#include "videowindow/BvCruiseTaskWidget.h"
 #include "preview/BvModifyNameDialog.h"
 #include "preview/CruiseSetting.h"
 #include "settings/BvAppSettings.h"

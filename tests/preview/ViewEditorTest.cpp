@@ -8,7 +8,7 @@
 #include "database/bvTreeItem.h"
 #include "preview/AddCruiseTaskDialog.h"
 #include "preview/BvCruisePlanWidget.h"
-#include "preview/BvCruiseTaskWidget.h"
+#include "videowindow/BvCruiseTaskWidget.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "preview/BvViewFrame.h"

@@ -1,4 +1,4 @@
-#include "preview/BvVideoControlBar.h"
+#include "videowindow/BvVideoControlBar.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"

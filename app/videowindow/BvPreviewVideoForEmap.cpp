@@ -1,8 +1,8 @@
-#include "preview/BvPreviewVideoForEmap.h"
+#include "videowindow/BvPreviewVideoForEmap.h"
 
 #include "base/XmlLanguage.h"
 #include "model/bvChannelData.h"
-#include "preview/BvVideoControlBar.h"
+#include "videowindow/BvVideoControlBar.h"
 #include "videowindow/PreviewVideo.h"
 
 #include <QDateTime>

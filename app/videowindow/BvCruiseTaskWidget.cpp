@@ -1,4 +1,4 @@
-#include "preview/BvCruiseTaskWidget.h"
+#include "videowindow/BvCruiseTaskWidget.h"
 
 #include "base/ResFun.h"
 #include "widgets/buttons/SSToolButton.h"

@@ -1,0 +1,96 @@
+#pragma once
+// One object on a map: its picture, its name in a coloured box, four corner marks while it is
+// selected, and five alarm labels that blink one icon per alarm kind of a hot spot's channel.
+// The map editor owns the widgets; the object record stays the editor's. GUI thread only.
+#include <QColor>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+class BvEmapObject;
+class alarm_modelitem;
+
+// A label that blinks the icon of its alarm kind every 500 ms while its timer runs.
+class BvLabelForAlarm : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit BvLabelForAlarm(QWidget *parent = nullptr);
+
+    void timerStart(bool on);
+    bool isBlinking() const { return m_timer.isActive(); }
+    // The resource path of the kind's icon; empty for kinds without one.
+    QString getPngPathByType() const { return pngPathForType(m_type); }
+    static QString pngPathForType(int type);
+    // The kind's icon (true) or a blank (false), without touching the timer.
+    void showIcon(bool on);
+    bool iconShown() const { return m_iconShown; }
+    int m_type = -1;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void blinkStep();
+    QPixmap icon() const;
+    QTimer m_timer;
+    bool m_iconShown = false;
+};
+
+class Widget_emap_Object : public QWidget
+{
+    Q_OBJECT
+public:
+    Widget_emap_Object(BvEmapObject *object, QWidget *parent);
+
+    // Shows one alarm report: a start blinks the kind's icon, an end blanks its label.
+    void setHotSpotWithLight(const alarm_modelitem *alarm);
+    void setHotSpotWithLight(int type, bool on);
+    void clearAlarmLight();
+    void setEmapObjectOnly();
+    void mousePress();
+    void clearMousePress();
+    bool isSelectedMark() const { return m_selected; }
+    void setpaintColor(const QColor &color);
+    void setbackgroundColor(const QColor &color);
+    void setEmapObjectName(const QString &name);
+    void setPicType(int type);
+    BvEmapObject *getEmapObject() const { return m_object; }
+    void updatehotSpotToolTips();
+    QString getObjectNameDrawText() const;
+    static QString elide(const QString &name);
+
+    QColor textColor() const { return m_textColor; }
+    QColor backgroundColor() const { return m_background; }
+    QWidget *pictureArea() const { return m_picture; }
+    // The label of an alarm kind, null for kinds without one.
+    BvLabelForAlarm *labelForType(int type) const;
+    QList<BvLabelForAlarm *> alarmLabels() const;
+
+signals:
+    void eMapObjectPress();
+    void eMapObjectDBPress();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void paintPicture();
+    void redrawPicture();
+
+    bool m_selected = false;
+    BvEmapObject *m_object = nullptr;
+    QString m_displayName;
+    QColor m_textColor;
+    QColor m_background;
+    QWidget *m_picture = nullptr;
+    QPixmap m_drawn;  // the picture area as last drawn
+    BvLabelForAlarm *m_motion = nullptr;
+    BvLabelForAlarm *m_inputIO = nullptr;
+    BvLabelForAlarm *m_covered = nullptr;
+    BvLabelForAlarm *m_PIR = nullptr;
+    BvLabelForAlarm *m_intelligent = nullptr;
+};

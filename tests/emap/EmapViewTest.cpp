@@ -1,0 +1,351 @@
+// The map view headless: the thumbnail rectangle's arithmetic, the view's output rectangle and
+// zoom steps, the frame position of a drop, drags that are refused, the object widget's alarm
+// labels, and live video refused without the right.
+#include "EmapFixture.h"
+
+#include "base/MimeData.h"
+#include "common/TestSupport.h"
+#include "emap/BvEditEmapWidget.h"
+#include "emap/BvEmap.h"
+#include "emap/BvEmapTables.h"
+#include "emap/Widget_emap_Object.h"
+#include "emap/Widget_emap_movePanel.h"
+#include "emap/widget_emap_thumbnails_preview.h"
+#include "base/XmlLanguage.h"
+#include "database/BvUser.h"
+#include "users/BvChannelRightEnv.h"
+#include "users/BvSession.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+#include "widgets/dialogs/Dialog_Base.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QSlider>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTreeView>
+
+namespace emap_view_test {
+
+QString lastToast()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
+class EmapViewTest : public EmapTest
+{
+protected:
+    void SetUp() override
+    {
+        EmapTest::SetUp();
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    }
+    // An editor of 840 x 720 showing a map of the given picture size.
+    std::unique_ptr<BvEditEmapWidget> open(BvEmap *map)
+    {
+        auto e = std::make_unique<BvEditEmapWidget>();
+        e->resize(840, 720);
+        e->init(map, 840, 720);
+        return e;
+    }
+};
+
+}  // namespace emap_view_test
+
+using emap_view_test::EmapViewTest;
+using emap_view_test::lastToast;
+
+TEST_F(EmapViewTest, TheVisibleRectangleKeepsInsideTheFrame)
+{
+    widget_emap_thumbnails_preview panel;
+    EXPECT_EQ(panel.m_rect, QRectF(0, 0, 230, 180)) << "a new panel covers itself";
+    const struct
+    {
+        QRectF before;
+        double w, h, dx, dy;
+        QRectF after;
+    } cases[] = {
+        {{0, 0, 230, 180}, 0, 0, 0, 0, {0, 0, 210, 180}},
+        {{0, 0, 210, 180}, 300, 200, 0, 0, {0, 0, 210, 180}},
+        {{150, 100, 40, 40}, 105, 90, 0, 0, {104, 89, 105, 90}},
+        {{10, 10, 50, 50}, 50, 50, 3, 0, {13, 10, 50, 50}},
+        {{150, 10, 58, 50}, 58, 50, 3, 0, {151, 10, 58, 50}},
+        {{2, 2, 50, 50}, 50, 50, -3, -3, {0, 0, 50, 50}},
+        {{20, 20, 50, 50}, 50, 50, 0, 200, {20, 129, 50, 50}},
+        {{20, 20, 50, 50}, -1, 50, 5, 5, {20, 20, 50, 50}},
+    };
+    for (const auto &c : cases) {
+        panel.m_rect = c.before;
+        panel.setInputParam(c.w, c.h, c.dx, c.dy);
+        EXPECT_EQ(panel.m_rect, c.after) << c.before.x() << "," << c.before.y() << " " << c.w << "x" << c.h << " by "
+                                         << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(EmapViewTest, DraggingTheRectanglePastAnEdgeDropsThatStepWhole)
+{
+    widget_emap_thumbnails_preview panel;
+    panel.resize(230, 180);
+    panel.show();
+    QWidget *frame = panel.getFullWidgetWidget();
+    panel.m_rect = QRectF(150, 50, 50, 50);
+    QTest::mousePress(frame, Qt::LeftButton, Qt::NoModifier, QPoint(160, 60));
+    QMouseEvent move(QEvent::MouseMove, QPointF(175, 70), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &move);
+    EXPECT_EQ(panel.m_rect, QRectF(150, 60, 50, 50)) << "x would pass 210: only y moves";
+}
+
+TEST_F(EmapViewTest, TheViewPlacesThePictureAndItsObjects)
+{
+    BvEmap *map = addMap(QStringLiteral("Hall"), 420, 360);
+    ASSERT_NE(map, nullptr);
+    BvEmapObject centre;
+    centre.Type = BvEmapObject::HotSpot;
+    centre.EmapID = map->ID;
+    centre.ChannelID = 1001;
+    centre.CoordinateX = 105;
+    centre.CoordinateY = 90;
+    ASSERT_TRUE(BvEmapObjectTable().addEmapObject(&centre));
+    auto e = open(map);
+    EXPECT_DOUBLE_EQ(e->zoomRate(), 1.0);
+    EXPECT_EQ(e->outputRect(), QRectF(210, 180, 420, 360));
+    EXPECT_EQ(e->visibleRect(), QRectF(0, 0, 210, 180));
+    EXPECT_EQ(e->sourceRect(), QRectF(0, 0, 420, 360));
+    ASSERT_EQ(e->objectWidgets().size(), 1) << "a map never saved still shows its objects";
+    EXPECT_EQ(e->objectWidgets()[0]->pos(), QPoint(400, 340));
+
+    // Zoom steps through the slider: in, out, wheel, and the slider's floor.
+    QSlider *slider = e->movePanel()->getSlider();
+    const struct
+    {
+        int from;
+        void (*act)(BvEditEmapWidget *);
+        int to;
+    } steps[] = {
+        {100, [](BvEditEmapWidget *w) { w->largerres(); }, 107},
+        {100, [](BvEditEmapWidget *w) { w->smaller(); }, 93},
+        {93, [](BvEditEmapWidget *w) { w->largerres(); }, 99},
+        {33, [](BvEditEmapWidget *w) { w->smaller(); }, 33},
+        {100, [](BvEditEmapWidget *w) { w->fullScreen(); }, 200},
+    };
+    for (const auto &s : steps) {
+        slider->setValue(s.from);
+        s.act(e.get());
+        EXPECT_EQ(slider->value(), s.to) << s.from;
+        EXPECT_DOUBLE_EQ(e->zoomRate(), s.to / 100.0);
+    }
+    for (int delta : {120, -120}) {
+        slider->setValue(100);
+        QWheelEvent wheel(QPointF(400, 300), QPointF(400, 300), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(e.get(), &wheel);
+        EXPECT_EQ(slider->value(), delta > 0 ? 110 : 90);
+    }
+
+    // A saved view comes back with its zoom and rectangle.
+    slider->setValue(250);
+    e->forwordToRight();
+    const QRectF shown = e->visibleRect();
+    e->saveStateToDB();
+    e.reset();
+    EXPECT_DOUBLE_EQ(map->ZoomRate, 2.5);
+    auto again = open(map);
+    EXPECT_EQ(again->movePanel()->getSlider()->value(), 250);
+    EXPECT_EQ(again->visibleRect(), shown);
+}
+
+TEST_F(EmapViewTest, ADropIsStoredInFrameUnitsAndOnlyThisProcessesTreeDragsAreTaken)
+{
+    BvEmap *map = addMap(QStringLiteral("Hall"), 800, 600);
+    ASSERT_NE(map, nullptr);
+    // Drops come from the platform's drag manager; the test hands them in directly.
+    struct Editor : BvEditEmapWidget
+    {
+        using BvEditEmapWidget::dropEvent;
+    };
+    auto e = std::make_unique<Editor>();
+    e->resize(800, 600);
+    e->init(map, 800, 600);
+    ASSERT_EQ(e->outputRect(), QRectF(0, 0, 800, 600));
+    // Frame units: V = (50, 40, 105, 90) over an output of 800 x 600 at the origin.
+    e->thumbnails()->m_rect = QRectF(50, 40, 105, 90);
+    EXPECT_EQ(e->framePointOf(QPointF(400, 300)), QPointF(102.5, 85));
+
+    // Bytes that claim the format but come from elsewhere are no channel.
+    QMimeData foreign;
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << qint64(1001);
+    foreign.setData(QLatin1String(BvEditEmapWidget::kDragFormat), bytes);
+    MimeData<quint64> ours(1001, QLatin1String(BvEditEmapWidget::kDragFormat));
+    const struct
+    {
+        const char *what;
+        const QMimeData *data;
+        bool edit;
+        bool taken;
+    } cases[] = {{"another process's bytes", &foreign, true, false},
+                 {"preview mode", &ours, false, false},
+                 {"this tree's channel", &ours, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        e->m_bEditMode = c.edit;
+        const int before = e->objectWidgets().size();
+        QDropEvent d(QPointF(200, 150), Qt::MoveAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        e->dropEvent(&d);
+        EXPECT_EQ(e->objectWidgets().size() - before, c.taken ? 1 : 0);
+    }
+    // The spot is stored where it was dropped, the channel is marked and paired with the map.
+    ASSERT_EQ(e->objectWidgets().size(), 1);
+    const BvEmapObject *o = e->objectWidgets()[0]->getEmapObject();
+    EXPECT_EQ(o->ChannelID, 1001u);
+    EXPECT_EQ(o->Name, ch(1001)->itemName());
+    EXPECT_EQ(QPointF(o->CoordinateX, o->CoordinateY), QPointF(200 * 105 / 800.0 + 50, 150 * 90 / 600.0 + 40));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CoordinateX || ',' || CoordinateY FROM TEmapObject WHERE ID = %1").arg(o->ID)),
+              QStringLiteral("76.25,62.5"));
+    EXPECT_TRUE(ch(1001)->m_bOnEmap);
+    EXPECT_EQ(maps->mapsOfChannel(1001), QList<quint64>{map->ID});
+    EXPECT_EQ(e->objectWidgets()[0]->pos(), QPoint(180, 130));
+}
+
+TEST_F(EmapViewTest, EachAlarmKindBlinksItsLabelUntilItEndsOrIsCleared)
+{
+    BvEmapObject o;
+    o.Type = BvEmapObject::HotSpot;
+    o.ChannelID = 1001;
+    o.Name = QStringLiteral("entrance");
+    Widget_emap_Object w(&o, nullptr);
+    const struct
+    {
+        int type;
+        const char *label;
+    } kinds[] = {{0, "m_motion"}, {1, "m_inputIO"}, {8, "m_PIR"}, {9, "m_covered"}, {5, "m_intelligent"},
+                 {12, "m_intelligent"}};
+    for (const auto &k : kinds) {
+        BvLabelForAlarm *l = w.labelForType(k.type);
+        ASSERT_NE(l, nullptr) << k.type;
+        EXPECT_EQ(l->objectName(), QLatin1String(k.label));
+    }
+    for (int none : {2, 3, 4, 13, 17})
+        EXPECT_EQ(w.labelForType(none), nullptr) << none;
+
+    w.setHotSpotWithLight(0, true);
+    BvLabelForAlarm *motion = w.labelForType(0);
+    EXPECT_FALSE(motion->isHidden());
+    EXPECT_TRUE(motion->isBlinking());
+    EXPECT_TRUE(motion->iconShown()) << "the icon shows at once";
+    // One AI label: the last report decides its icon; an end of any AI kind blanks it.
+    w.setHotSpotWithLight(5, true);
+    w.setHotSpotWithLight(11, true);
+    BvLabelForAlarm *ai = w.labelForType(11);
+    EXPECT_EQ(ai->getPngPathByType(), BvLabelForAlarm::pngPathForType(11));
+    w.setHotSpotWithLight(5, false);
+    EXPECT_FALSE(ai->isBlinking());
+    EXPECT_FALSE(ai->iconShown());
+    w.setHotSpotWithLight(2, true);  // no label: nothing changes
+    EXPECT_TRUE(motion->isBlinking());
+    w.clearAlarmLight();
+    for (BvLabelForAlarm *l : w.alarmLabels()) {
+        EXPECT_TRUE(l->isHidden());
+        EXPECT_FALSE(l->isBlinking());
+    }
+
+    // Names: eight characters whole, more as five and "...".
+    const struct
+    {
+        const char *name;
+        const char *drawn;
+    } names[] = {{"", ""}, {"abcdefgh", "abcdefgh"}, {"abcdefghi", "abcde..."}, {"Parking lot 2", "Parki..."}};
+    for (const auto &n : names)
+        EXPECT_EQ(Widget_emap_Object::elide(QLatin1String(n.name)), QLatin1String(n.drawn));
+    // An empty text colour draws black on white whatever the box colour says.
+    BvEmapObject plain;
+    plain.ColorName.clear();
+    plain.Reserve4 = QStringLiteral("red");
+    Widget_emap_Object p(&plain, nullptr);
+    EXPECT_EQ(p.textColor(), QColor(Qt::black));
+    EXPECT_EQ(p.backgroundColor(), QColor(Qt::white));
+}
+
+TEST_F(EmapViewTest, AUserWithoutTheLiveViewRightGetsNoVideoAndIsTold)
+{
+    BvEmap *map = addMap(QStringLiteral("Hall"));
+    ASSERT_NE(map, nullptr);
+    BvEmapObject s;
+    s.Type = BvEmapObject::HotSpot;
+    s.EmapID = map->ID;
+    s.ChannelID = 1001;
+    s.CoordinateX = 50;
+    s.CoordinateY = 50;
+    ASSERT_TRUE(BvEmapObjectTable().addEmapObject(&s));
+    static BvUser operatorOnly;  // the session keeps it
+    operatorOnly.Type = 1;
+    BvSession::setCurUser(&operatorOnly);
+    auto e = open(map);
+    e->m_bEditMode = false;
+    ASSERT_EQ(e->objectWidgets().size(), 1);
+    e->openLiveVideo(e->objectWidgets()[0]);
+    EXPECT_TRUE(e->liveDialogs().isEmpty());
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 0);
+    EXPECT_EQ(lastToast(), LoadStringFromID(183));
+}
+
+TEST_F(EmapViewTest, AtMostSixLiveWindowsAndASecondDoubleClickRaisesTheFirst)
+{
+    BvEmap *map = addMap(QStringLiteral("Hall"));
+    ASSERT_NE(map, nullptr);
+    const quint64 channels[] = {1000, 1001, 1002, 1003, 2000, 2001, 2002};
+    for (quint64 c : channels) {
+        BvEmapObject s;
+        s.Type = BvEmapObject::HotSpot;
+        s.EmapID = map->ID;
+        s.ChannelID = c;
+        s.CoordinateX = 10 + double(c % 100) * 20;
+        s.CoordinateY = c < 2000 ? 40 : 120;
+        ASSERT_TRUE(BvEmapObjectTable().addEmapObject(&s));
+    }
+    static BvUser super;  // the session keeps it
+    super.Type = 0;
+    BvSession::setCurUser(&super);
+    // Devices that grant their channels' live view.
+    struct Granting : BvChannelRightEnv
+    {
+        BvChannelDeviceFacts deviceFacts(const bvChannelData *) const override
+        {
+            BvChannelDeviceFacts f;
+            f.known = true;
+            f.webMode = 0;
+            return f;
+        }
+    };
+    BvChannelRightEnv::install(std::make_shared<Granting>());
+    auto restore = qScopeGuard([] { BvChannelRightEnv::install(nullptr); });
+    QWidget host;
+    auto *e = new BvEditEmapWidget(&host);
+    e->resize(840, 720);
+    e->init(map, 840, 720);
+    e->m_bEditMode = false;
+    const QList<Widget_emap_Object *> spots = e->objectWidgets();
+    ASSERT_EQ(spots.size(), 7);
+    for (int i = 0; i < 6; ++i)
+        e->openLiveVideo(spots[i]);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 6);
+    e->openLiveVideo(spots[0]);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 6) << "the open one is raised";
+    e->openLiveVideo(spots[6]);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 6);
+    EXPECT_EQ(lastToast(), LoadStringFromID(10001).arg(6)) << "the seventh says why";
+    QList<Dialog_Base *> open = e->liveDialogs();
+    ASSERT_EQ(open.size(), 6);
+    open.first()->closeDialog();  // the title bar's close button
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 5);
+    e->openLiveVideo(spots[6]);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 6);
+    for (Dialog_Base *d : e->liveDialogs())
+        d->close();  // the window manager's close
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 0);
+}
