@@ -573,3 +573,14 @@ QVector<int> BvSwitchTopology::path(int nvr, int ipc) const
     std::reverse(out.begin(), out.end());
     return out;
 }
+
+void BvSwitchTopology::rename(int i, const QString &name)
+{
+    if (i <= 0 || i >= nodeCount())
+        return;
+    m_nodes[size_t(i)].name = name;
+    // An answering switch's record node carries the name into the next build.
+    auto rec = m_switchMap.find(m_nodes[size_t(i)].mac);
+    if (rec != m_switchMap.end() && rec->node == i)
+        rec->source.name = name;
+}

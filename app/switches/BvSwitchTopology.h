@@ -78,6 +78,10 @@ public:
     bool setRoot(const QString &mac);
     // Folds the tree to the display level n (rows shown, the placeholder included).
     void setLevelNum(int n);
+    // The expand/collapse picture of one node: its children shown or hidden.
+    void toggleChildren(int i) { m_nodes[size_t(i)].childrenShown = !m_nodes[size_t(i)].childrenShown; }
+    // The operator's name for a node (kept for a root change of the same refresh).
+    void rename(int i, const QString &name);
 
     // The device found on each port 1..count of that switch in the last build.
     QMap<int, _PortdevInfo> getPortList(const QString &swMac, int count) const;
