@@ -34,7 +34,7 @@ bvGraphicsView::bvGraphicsView(QWidget *parent) : QGraphicsView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHints(QPainter::SmoothPixmapTransform);
     setDragMode(QGraphicsView::ScrollHandDrag);
-    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    setTransformationAnchor(QGraphicsView::AnchorViewCenter);
 
     auto *grid = new QGridLayout(this);
     grid->setColumnStretch(1, 1);
@@ -284,7 +284,7 @@ void BvNetTopology::draw()
         const BvTopologyNode &n = m_model.node(i);
         if (i != 0 && n.parent < 0)
             continue;  // not placed in this build
-        auto *item = new bvRectItem(i, n.type, i == 0 ? QStringLiteral("Network node") : n.name, n.address, n.upPort);
+        auto *item = new bvRectItem(i, n.type, n.name, n.address, n.upPort);
         item->setPos(m_model.scenePos(i));
         m_scene->addItem(item);
         m_items[size_t(i)] = item;
@@ -402,8 +402,7 @@ void BvNetTopology::showPath(int nvr, int ipc, bool animate)
     m_pathScene->clear();
     for (int k = 0; k < column.size(); ++k) {
         const BvTopologyNode &n = m_model.node(column[k]);
-        auto *copy = new bvRectItem(column[k], n.type, column[k] == 0 ? QStringLiteral("Network node") : n.name, n.address,
-                                    k > 0 ? n.upPort : 0);
+        auto *copy = new bvRectItem(column[k], n.type, n.name, n.address, k > 0 ? n.upPort : 0);
         copy->setPos(0, k * BvSwitchTopology::kChildY);
         m_pathScene->addItem(copy);
         if (k > 0) {

@@ -83,6 +83,11 @@ void bvRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     const QColor c = statusColor(m_status);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    // Texts in scene units, so that a page of another resolution (the PDF export) shows the
+    // same picture.
+    QFont font = painter->font();
+    font.setPixelSize(12);
+    painter->setFont(font);
     painter->setPen(QPen(c, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(QColor(255, 255, 255, 230));
     painter->drawRoundedRect(m_rect, 10, 10);
