@@ -267,6 +267,18 @@ void BvSwitchTopology::levelRelation(int item, int level, int shieldPort, const 
     walk(item, level, shieldPort, parentMac);
 }
 
+int BvSwitchTopology::unknownNode(const QString &swMac, int port, int level)
+{
+    // The unmanaged switch assumed on a port: its made-up MAC is its key and its children's way up.
+    const QString name = unknownName(swMac, port);
+    const int u = newNode(kTopoUnknown, QString(), QString(), name);
+    m_nodes[size_t(u)].upMac = swMac;
+    m_nodes[size_t(u)].upKnown = true;
+    m_nodes[size_t(u)].upPort = port;
+    fileNode(u, level, name);
+    return u;
+}
+
 void BvSwitchTopology::walk(int item, int level, int, const QString &)
 {
     const QString mac = m_nodes[size_t(item)].mac;
@@ -295,11 +307,7 @@ void BvSwitchTopology::walk(int item, int level, int, const QString &)
         if (!anySwitch) {
             if (isHaveAddNode(name))
                 continue;
-            const int u = newNode(kTopoUnknown, QString(), QString(), name);
-            m_nodes[size_t(u)].upMac = mac;
-            m_nodes[size_t(u)].upKnown = true;
-            m_nodes[size_t(u)].upPort = int(p);
-            fileNode(u, level + 1, name);
+            const int u = unknownNode(mac, int(p), level + 1);
             QList<_otherdevInfo> others;
             int placed = 0;
             for (const _PortdevInfo &e : list) {
@@ -335,11 +343,7 @@ void BvSwitchTopology::walk(int item, int level, int, const QString &)
         }
         if (isHaveAddNode(name))
             continue;
-        const int u = newNode(kTopoUnknown, QString(), QString(), name);
-        m_nodes[size_t(u)].upMac = mac;
-        m_nodes[size_t(u)].upKnown = true;
-        m_nodes[size_t(u)].upPort = int(p);
-        fileNode(u, level + 1, name);
+        const int u = unknownNode(mac, int(p), level + 1);
         QList<_otherdevInfo> others;
         QVector<int> walkList;
         for (const _PortdevInfo &s : near) {

@@ -130,6 +130,7 @@ private:
     bool addsubNode(const _PortdevInfo &device, int level, const BvRoute_index &route);
     bool mayPlace(const _PortdevInfo &device, int level) const;
     void fileNode(int node, int level, const QString &key);
+    int unknownNode(const QString &swMac, int port, int level);
     void removenodirectconnSw(const QString &sw, const QString &root, QStringList &candidates) const;
     bool isHaveAddNode(const QString &mac) const { return m_addedNodeMap.contains(mac); }
     const QList<_PortdevInfo> &portDevs(const QString &mac, int port) const;
