@@ -33,7 +33,6 @@ void BvSwitchTopology::clear()
     m_topSucceeded = false;
     m_placeholderShown = false;
     m_switchMap.clear();
-    m_devVerMap.clear();
     m_addedNodeMap.clear();
     m_levelItemMap.clear();
     m_routeMap.clear();
@@ -57,14 +56,9 @@ bool BvSwitchTopology::addAnswer(const BvSwitchSource &device, const QJsonObject
     BvTopologyNode &n = m_nodes[size_t(node)];
     n.deviceId = device.deviceId;
     n.ports = device.ports;
-    for (const _otherdevInfo &o : rec.answer.others) {
-        m_devVerMap[o.dev_mac] = o.dev_ver;
-        n.otherDevList.append(o);
-    }
-    for (const QList<_PortdevInfo> &list : rec.answer.ports)
-        for (const _PortdevInfo &e : list)
-            m_devVerMap[e.dev_mac] = e.dev_ver;
-    // The entries by place are the record's own: the node shares them.
+    // The entries are the record's own: the node shares them (each entry keeps its firmware
+    // version; nothing looks versions up by MAC).
+    n.otherDevList = rec.answer.others;
     n.portMap = rec.answer.ports;
     rec.node = node;
     bool first = false;

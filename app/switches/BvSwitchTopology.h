@@ -145,7 +145,6 @@ private:
     bool m_topSucceeded = false;
     bool m_placeholderShown = false;
     QMap<QString, SwitchRecord> m_switchMap;
-    QMap<QString, QString> m_devVerMap;
     // Build products.
     QHash<QString, int> m_addedNodeMap;
     QMap<int, QVector<int>> m_levelItemMap;

@@ -58,7 +58,7 @@ QString BvTopologyRead::typeLabel(int type)
 
 namespace {
 
-// One entry's members, read in one pass over the object.
+// One entry's members.
 struct Members
 {
     QJsonValue index, port_name, dev_ip, dev_mac, dev_name, dev_ver, dev_type, media_port, web_port, is_activated;
@@ -66,20 +66,18 @@ struct Members
 
 Members members(const QJsonObject &o)
 {
+    // Looked up by Latin-1 key: no text is made for the keys of every entry.
     Members m;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const QString k = it.key();
-        if (k == QLatin1String("index")) m.index = it.value();
-        else if (k == QLatin1String("port_name")) m.port_name = it.value();
-        else if (k == QLatin1String("dev_ip")) m.dev_ip = it.value();
-        else if (k == QLatin1String("dev_mac")) m.dev_mac = it.value();
-        else if (k == QLatin1String("dev_name")) m.dev_name = it.value();
-        else if (k == QLatin1String("dev_ver")) m.dev_ver = it.value();
-        else if (k == QLatin1String("dev_type")) m.dev_type = it.value();
-        else if (k == QLatin1String("media_port")) m.media_port = it.value();
-        else if (k == QLatin1String("web_port")) m.web_port = it.value();
-        else if (k == QLatin1String("is_activated")) m.is_activated = it.value();
-    }
+    m.index = o.value(QLatin1String("index"));
+    m.port_name = o.value(QLatin1String("port_name"));
+    m.dev_ip = o.value(QLatin1String("dev_ip"));
+    m.dev_mac = o.value(QLatin1String("dev_mac"));
+    m.dev_name = o.value(QLatin1String("dev_name"));
+    m.dev_ver = o.value(QLatin1String("dev_ver"));
+    m.dev_type = o.value(QLatin1String("dev_type"));
+    m.media_port = o.value(QLatin1String("media_port"));
+    m.web_port = o.value(QLatin1String("web_port"));
+    m.is_activated = o.value(QLatin1String("is_activated"));
     return m;
 }
 
