@@ -28,6 +28,8 @@ PACKAGES=(
   libxlsxwriter-dev libquazip1-qt5-dev python3-openpyxl
   # device ID QR codes; zbarimg reads them back in tests
   libqrencode-dev zbar-tools
+  # the topology's PDF export; pdfinfo reads it back in tests
+  poppler-utils
   # encrypted local database
   libsqlcipher-dev libsqlite3-dev
   # tests and tools

@@ -1,6 +1,7 @@
 // The event pump of a device object: every posted result for the device lands here on the GUI
 // thread; event 1000 (login and connection status) becomes the login state code.
 #include "base/DeviceJson.h"
+#include "base/MacText.h"
 #include "devices/DeviceIteminfo.h"
 
 #include "comm/BvDevParamWrap.h"
@@ -302,7 +303,7 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
 
     if (info.isEmpty()) {
         m_nDevTypeBits = quint64(m_loginRsp.value(QStringLiteral("dev_type")).toVariant().toULongLong());
-        m_strMac = m_loginRsp.value(QStringLiteral("MacAddr")).toString().replace(QLatin1Char(':'), QLatin1Char('-'));
+        m_strMac = bvMacText(m_loginRsp.value(QStringLiteral("MacAddr")).toString());
     } else {
         const QByteArray deviceInfo = info.value(QStringLiteral("device_info")).toString().toUtf8();
         const QJsonObject di = parseObject(deviceInfo);
@@ -314,7 +315,7 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
         if (readDevTypeBits(deviceInfo, bits))
             m_nDevTypeBits = bits;
         EquipmentType = m_loginRsp.value(QStringLiteral("device_type")).toString();
-        m_strMac = m_loginRsp.value(QStringLiteral("mac_addr")).toString().replace(QLatin1Char(':'), QLatin1Char('-'));
+        m_strMac = bvMacText(m_loginRsp.value(QStringLiteral("mac_addr")).toString());
         const auto flag = [this](const char *k) { return m_loginRsp.value(QLatin1String(k)).toBool(); };
         m_bSupportAiCc = flag("support_ai_cc");
         m_bSupportHeatMap = flag("support_heat_map");

@@ -103,7 +103,12 @@ public:
     {
         FaceOperateObj::shared()->ParseFaceAlarmData(report, descriptor, dev);
     }
-    void faceHttpAnswer(DeviceIteminfo *, int, const QJsonObject &, int) override {}  // the face pages' answers
+    void faceHttpAnswer(DeviceIteminfo *dev, int index, const QJsonObject &reply, int result) override
+    {
+        if (index == 145)
+            FaceOperateObj::shared()->analyseSwitch(reply, dev, result, index);
+        // the face pages' answers
+    }
 };
 
 }  // namespace

@@ -51,6 +51,10 @@ public:
     int writtenCount() const { return m_writtenFacePaths.size(); }
     bool isTimerActive() const;
 
+    // A device's answer to the switch broadcast request (index 145): re-emitted as
+    // SwitchBroadcastInfo_Req; other indexes are not the switches'.
+    void analyseSwitch(const QJsonObject &reply, DeviceIteminfo *dev, int result, int index);
+
 public slots:
     void DiskWriteFinish(const QString &path, bool ok);
     void onFacePicShow();
@@ -61,6 +65,9 @@ public slots:
 signals:
     void previewFaceAlarm(QJsonObject entry);
     void sendDiskReadPic(QList<QJsonObject> entries);
+    // One device's switch broadcast answer with the HTTP client's result (2: timed out, the
+    // object empty).
+    void SwitchBroadcastInfo_Req(QJsonObject reply, DeviceIteminfo *dev, int result);
 
 private:
     static bool entryWithinLimits(const QJsonObject &entry);

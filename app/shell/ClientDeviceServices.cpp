@@ -10,6 +10,7 @@
 #include "settings/BvAppSettings.h"
 #include "shell/AlarmCentreSetup.h"
 #include "shell/Model_ServiceLocator.h"
+#include "switches/bvEventHandlingModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -98,8 +99,10 @@ void ClientDeviceShell::stopAlarmRecordForLogout(DeviceIteminfo *dev)
     AlarmCentreSetup::stopAlarmRecordForLogout(dev);
 }
 
-// The PoE switch pages will take a switch's alarm reports; until then they are dropped.
-void ClientDeviceShell::switchAlarmEvent(DeviceIteminfo *, const QJsonObject &) {}
+void ClientDeviceShell::switchAlarmEvent(DeviceIteminfo *dev, const QJsonObject &report)
+{
+    bvEventHandlingModel::instance()->AnalysisAlarmEvent(dev, report);
+}
 
 int ClientDeviceShell::sendHumanFaceParam(DeviceIteminfo *dev, const char *text, int length)
 {

@@ -1,6 +1,7 @@
 // The orderly end of the client: the confirmation, the close path, the quit step once the
 // workers have stopped, the closing screen, and the window status of the live-view pages.
 #include "shell/MainWindow.h"
+#include "switches/bvEventHandlingModel.h"
 
 #include "alarm/DevMsgDistributor.h"
 
@@ -105,6 +106,7 @@ void MainWindow::closeWindowRespone()
     // Manual recordings still running are indexed up to now.
     BvLocalManualRecordFileInfoTable::instance()->getAllToDb();
     trace("save switch events");
+    bvEventHandlingModel::instance()->saveDataBase();
     trace("close pages");
     closePageVideos();
     closeOwnWindows();

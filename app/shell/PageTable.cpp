@@ -48,8 +48,6 @@ const Row kNotBuiltYet[] = {
      nullptr, {"m_pDataAnalysis", 1678, "home/controlPanel/20_Data_Analysis", 0, 8}, 1681},
     {20, "AI_Scene", "home/Header/SceneTab", 1679, nullptr, &BvCurUserRight::isPermissionAISceneOP, nullptr,
      {"m_pBtnScene", 1679, "home/controlPanel/21_Scene", 0, 9}, 1682},
-    {21, "Topology_Management", "home/Header/TopologyTab", 1851, nullptr, &BvCurUserRight::isPermissionTopologyOP,
-     [] { return edition(7); }, {"m_pBtnTopology", 1851, "home/controlPanel/22_Topology", 0, 5}, 1852},
 };
 
 // The shell's host: the main window opens pages; the locator holds the registry.

@@ -58,13 +58,20 @@ def channel_info(o):
 
 
 def device_info(o):
-    return {"result": "success", "data": {
+    data = _device_info_data(o)
+    for change in ext.DEVICE_INFO:
+        change(o, data)
+    return {"result": "success", "data": data}
+
+
+def _device_info_data(o):
+    return {
         "dev_type": 3 << 40, "mac_addr": "00:11:22:33:44:55", "channel_num": o.channels,
         "analog_channel_num": 0, "dev_play_backcap": 1, "support_backward_play": True,
         "enable_encryption": o.stream_version == "v0",
         # What the playback extensions serve: stored pictures, record tags, smart search.
         "support_ie_down_snap": getattr(o, "pictures", 0) > 0, "support_record_tag": True,
-        "support_smart_record": bool(getattr(o, "smart_search", False))}}
+        "support_smart_record": bool(getattr(o, "smart_search", False))}
 
 
 class EventState:
@@ -167,7 +174,9 @@ async def answer(side, w, path, data, keep, headers=None, method="GET", query=""
             await send({"result": "success", "data": {"keep_alive": True}})
     elif path == "/API/SystemConfig/General/Get":
         await send({"result": "success", "data": {"device_name": "devsim"}})
-    elif path in ("/API/Event/Check", "/API/switch/Event/Check"):
+    elif path in ("/API/Event/Check", "/API/switch/Event/Check") and not (
+            path == "/API/switch/Event/Check" and getattr(o, "switch", False)):
+        # (A simulated switch answers its own event check: ext/switch_topology.py.)
         st = side.__dict__.setdefault("event_state", EventState())
         alarms = await _hold_for_queued(o.http_event_hold)
         loop = asyncio.get_event_loop()

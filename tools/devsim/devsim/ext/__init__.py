@@ -19,6 +19,8 @@ registers what it adds here, so a feature touches its own file and no shared dis
                                                                 with that result code
     LOGGED_IN.append(async fn(conn))                            after a login reply that let the
                                                                 connection in (reports it sends)
+    DEVICE_INFO.append(fn(opts, data))                          changes to the "data" of the HTTP
+                                                                API's device information
 """
 
 import importlib
@@ -34,6 +36,7 @@ LISTENING = []
 LOGIN_INFO = []
 LOGIN_REFUSED = {}
 LOGGED_IN = []
+DEVICE_INFO = []
 
 _loaded = False
 

@@ -9,7 +9,9 @@
 --ftp-upgrade   the login reply offers the FTP firmware check (and makes the user an administrator)
 --devices N     N devices in this process, each on its own port with its own MAC and P2P ID
                 (the second device's MAC ends in :02 and its P2P ID in "-2", and so on); one
-                "devsim listening on" line is printed per device, the first for --port.
+                "devsim listening on" line is printed per device, the first for --port. With
+                --http-port or --https-port every further device also gets an HTTP (HTTPS) side
+                of its own on a free port (EVENT device-http), which answers as that device.
 
 Control input (blocks the device reports on its own, to every logged-in connection):
   forbid-ip [times=S] [limit=N] [locktime=S]   block 113: the client's address is locked out
@@ -17,7 +19,8 @@ Control input (blocks the device reports on its own, to every logged-in connecti
   upgrade-progress [progress=P] [status=S]     block 203: firmware upgrade progress and state
   hdd-status [status=S] [sn=TEXT]              block 213: a disk's status and serial number
 
-EVENT lines: device-listening (port, index) for every extra device.
+EVENT lines: device-listening (port, index) for every extra device; device-http (index, port,
+tls) for every HTTP side of an extra device.
 """
 
 import asyncio
@@ -25,6 +28,7 @@ import copy
 import socket
 import struct
 import sys
+import tempfile
 
 from . import CONTROL, LOGIN_INFO, OPTIONS, STARTUP
 from ..events import event
@@ -94,11 +98,16 @@ async def _startup(dev, opts):
     if opts.devices <= 1:
         return []
     from ..device import Conn, Device
+    from ..http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
+    from .. import mptg
 
     servers = []
     lines = []
+    web = []
+    tls_ctx = None
     for index in range(1, opts.devices):
         o = copy.copy(opts)
+        o.sim_index = index  # what the HTTP answers of this device read of it
         extra = Device(o, dev.clip)
         extra.sim_index = index
         if getattr(dev, "audio", None) is not None:
@@ -114,6 +123,19 @@ async def _startup(dev, opts):
         port = srv.sockets[0].getsockname()[1]
         servers.append(srv)
         lines.append((port, index))
+        # The device's own HTTP side: its answers come from its own options and state.
+        if opts.http_port >= 0:
+            side = HttpSide(o, False)
+            hs = await asyncio.start_server(mptg.sniffer(side.run, extra), "127.0.0.1", 0, limit=HTTP_HEAD_LIMIT)
+            servers.append(hs)
+            web.append((index, hs.sockets[0].getsockname()[1], 0))
+        if opts.https_port >= 0:
+            if tls_ctx is None:
+                tls_ctx, _ = make_tls_context(tempfile.mkdtemp(prefix="devsim-tls-"), opts.tls_chained)
+            side = HttpSide(o, True)
+            hs = await mptg.serve_tls_port(side.run, extra, tls_ctx, 0, HTTP_HEAD_LIMIT)
+            servers.append(hs)
+            web.append((index, hs.sockets[0].getsockname()[1], 1))
 
     def announce():
         # After the first device's own line, so that a reader taking the first line gets --port.
@@ -121,6 +143,8 @@ async def _startup(dev, opts):
             sys.stdout.write("devsim listening on 127.0.0.1:%d\n" % port)
             event("device-listening", port=port, index=index, mac=_mac_of(opts, index),
                   p2p=_p2p_of(opts, index))
+        for index, port, tls in web:
+            event("device-http", index=index, port=port, tls=tls)
         sys.stdout.flush()
 
     asyncio.get_event_loop().call_later(1.0, announce)

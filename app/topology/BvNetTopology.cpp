@@ -1,0 +1,435 @@
+#include "topology/BvNetTopology.h"
+
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/httpObj.h"
+#include "face/FaceOperateObj.h"
+#include "settings/BvAppSettings.h"
+#include "topology/BvTopologyExport.h"
+#include "topology/bvLineItem.h"
+#include "topology/bvRectItem.h"
+#include "tree/BvEquipmentModel.h"
+#include "widgets/dialogs/WaitingDialog.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QGraphicsScene>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+// ---- view
+
+bvGraphicsView::bvGraphicsView(QWidget *parent) : QGraphicsView(parent)
+{
+    setObjectName(QStringLiteral("m_pGraphicsView"));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setRenderHints(QPainter::SmoothPixmapTransform);
+    setDragMode(QGraphicsView::ScrollHandDrag);
+    setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+
+    auto *grid = new QGridLayout(this);
+    grid->setColumnStretch(1, 1);
+    auto *banner = new QHBoxLayout;
+    m_pathLabel = new QLabel(QStringLiteral("Show Path"), this);
+    m_pathLabel->setObjectName(QStringLiteral("m_pLabShowPath"));
+    m_closePath = new QPushButton(QStringLiteral("\u00d7"), this);
+    m_closePath->setObjectName(QStringLiteral("m_pBtnClosePath"));
+    m_closePath->setFixedSize(24, 24);
+    banner->addStretch();
+    banner->addWidget(m_pathLabel);
+    banner->addWidget(m_closePath);
+    banner->addStretch();
+    grid->addLayout(banner, 0, 0, 1, 3);
+
+    auto *top = new QHBoxLayout;
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("m_pLinePosi"));
+    m_search->setPlaceholderText(QStringLiteral("Please enter the device Name/Ip"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumSize(250, 35);
+    m_search->setMaximumWidth(250);
+    QAction *find = m_search->addAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true, QStringLiteral("svg"))),
+                                        QLineEdit::TrailingPosition);
+    connect(find, &QAction::triggered, this, [this] { emit searchRequested(m_search->text()); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { emit searchRequested(m_search->text()); });
+    top->addWidget(m_search);
+    top->addStretch();
+    const struct
+    {
+        const char *picture;
+        const char *text;
+    } legend[] = {{"Switch/switch_gray", "OffLine"}, {"Switch/switch_blue", "Unobstructed"}, {"Switch/switch_red", "Alarm"}};
+    for (const auto &l : legend) {
+        auto *icon = new QLabel(this);
+        icon->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QString::fromLatin1(l.picture), true, QStringLiteral("png"))));
+        auto *text = new QLabel(QString::fromLatin1(l.text), this);
+        text->setMinimumHeight(25);
+        top->addWidget(icon);
+        top->addWidget(text);
+    }
+    grid->addLayout(top, 1, 0, 1, 3);
+
+    auto *left = new QVBoxLayout;
+    left->addStretch();
+    QPushButton *config = toolButton("Switch/Setup", QStringLiteral("Set the display level"));
+    config->setObjectName(QStringLiteral("m_pBtnConfig"));
+    left->addWidget(config);
+    grid->addLayout(left, 2, 0);
+    auto *right = new QVBoxLayout;
+    QPushButton *exp = toolButton("Switch/Export", QStringLiteral("ExportImage"));
+    exp->setObjectName(QStringLiteral("m_pBtnExport"));
+    QPushButton *path = toolButton("Switch/Showpath", QStringLiteral("ShowPath"));
+    path->setObjectName(QStringLiteral("m_pBtnShowPath"));
+    QPushButton *refresh = toolButton("Switch/Refresh", QStringLiteral("Refresh"));
+    refresh->setObjectName(QStringLiteral("m_pBtnRefresh"));
+    QPushButton *zin = toolButton("Switch/Zoom+", QStringLiteral("Zoom in"));
+    zin->setObjectName(QStringLiteral("m_pBtnZoomIn"));
+    QPushButton *zout = toolButton("Switch/Zoom-", QStringLiteral("Zoom out"));
+    zout->setObjectName(QStringLiteral("m_pBtnZoomOut"));
+    right->addWidget(exp);
+    right->addWidget(path);
+    right->addWidget(refresh);
+    right->addStretch();
+    right->addWidget(zin);
+    right->addWidget(zout);
+    grid->addLayout(right, 2, 2);
+    grid->setRowStretch(2, 1);
+    m_tools = {config, exp, path, refresh, zin, zout, m_search};
+
+    connect(config, &QPushButton::clicked, this, &bvGraphicsView::configClicked);
+    connect(exp, &QPushButton::clicked, this, &bvGraphicsView::exportClicked);
+    connect(path, &QPushButton::clicked, this, &bvGraphicsView::pathClicked);
+    connect(refresh, &QPushButton::clicked, this, &bvGraphicsView::refreshClicked);
+    connect(zin, &QPushButton::clicked, this, [this] { emit setzoom(1); });
+    connect(zout, &QPushButton::clicked, this, [this] { emit setzoom(-1); });
+    connect(m_closePath, &QPushButton::clicked, this, &bvGraphicsView::closePathClicked);
+    setPathShown(false);
+}
+
+QPushButton *bvGraphicsView::toolButton(const char *picture, const QString &tip)
+{
+    auto *b = new QPushButton(this);
+    b->setFixedSize(36, 36);
+    b->setIconSize(QSize(36, 36));
+    b->setStyleSheet(QStringLiteral("background-color:#ffffff"));
+    b->setIcon(QIcon(ResFun::GetPngResUrlByName(QString::fromLatin1(picture), true, QStringLiteral("png"))));
+    b->setToolTip(tip);
+    return b;
+}
+
+void bvGraphicsView::setPathShown(bool shown)
+{
+    for (QWidget *w : m_tools)
+        w->setVisible(!shown);
+    m_pathLabel->setVisible(shown);
+    m_closePath->setVisible(shown);
+}
+
+void bvGraphicsView::wheelEvent(QWheelEvent *event)
+{
+    const int d = event->angleDelta().y();
+    if (d != 0)
+        emit setzoom(d > 0 ? 1 : -1);
+    event->accept();
+}
+
+void bvGraphicsView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QGraphicsView::mouseReleaseEvent(event);
+    if (event->button() != Qt::RightButton)
+        return;
+    for (QGraphicsItem *item : items(event->pos()))
+        if (item->type() == bvRectItem::Type) {
+            emit nodeMenuRequested(static_cast<bvRectItem *>(item), event->globalPos() + QPoint(2, 0));
+            return;
+        }
+}
+
+// ---- page
+
+BvNetTopology::BvNetTopology(QWidget *parent, BvEquipmentModel *registry)
+    : QWidget(parent)
+    , m_registry(registry)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("BvNetTopology"));
+    resize(534, 471);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_view = new bvGraphicsView(this);
+    grid->addWidget(m_view, 0, 0);
+    m_scene = new QGraphicsScene(this);
+    m_view->setScene(m_scene);
+    if (const BvAppSettings *s = BvAppSettings::instance()) {
+        const int stored = s->switchLevel.value();
+        if (stored >= 1 && stored <= 10)
+            m_level = stored;
+    }
+
+    connect(m_view, &bvGraphicsView::setzoom, this, &BvNetTopology::slotZoom);
+    connect(m_view, &bvGraphicsView::refreshClicked, this, &BvNetTopology::reGetTopology);
+    connect(m_view, &bvGraphicsView::searchRequested, this, &BvNetTopology::setCenCer);
+    connect(m_view, &bvGraphicsView::nodeMenuRequested, this, &BvNetTopology::onNodeMenu);
+    connect(m_view, &bvGraphicsView::pathClicked, this, &BvNetTopology::openPathDialog);
+    connect(m_view, &bvGraphicsView::closePathClicked, this, &BvNetTopology::restoreView);
+    connect(m_view, &bvGraphicsView::configClicked, this, &BvNetTopology::openLevelPopup);
+    connect(m_view, &bvGraphicsView::exportClicked, this, &BvNetTopology::openExportDialog);
+    connect(FaceOperateObj::shared(), &FaceOperateObj::SwitchBroadcastInfo_Req, this, &BvNetTopology::OnAnalyseSwitchRes);
+
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setSingleShot(true);
+    m_waitTimer->setInterval(kAnswerWaitMs);
+    connect(m_waitTimer, &QTimer::timeout, this, [this] {
+        // Some device never answered: what came is drawn, and the operator is told.
+        m_pending.clear();
+        stopWaiting();
+        if (m_model.build())
+            draw();
+        Msg() << LoadStringFromID(10200);
+    });
+    m_startTimer = new QTimer(this);
+    m_startTimer->setSingleShot(true);
+    connect(m_startTimer, &QTimer::timeout, this, &BvNetTopology::reGetTopology);
+    m_startTimer->start(kStartMs);
+}
+
+BvNetTopology::~BvNetTopology()
+{
+    // Answers that come after the page are nobody's.
+    disconnect(FaceOperateObj::shared(), nullptr, this, nullptr);
+    stopWaiting();
+}
+
+bvRectItem *BvNetTopology::itemOf(int node) const
+{
+    return node >= 0 && size_t(node) < m_items.size() ? m_items[size_t(node)] : nullptr;
+}
+
+void BvNetTopology::reGetTopology()
+{
+    restoreView();
+    m_model.clear();
+    m_scene->clear();
+    m_items.clear();
+    m_lines.clear();
+    m_asked.clear();
+    m_pending.clear();
+    if (m_registry)
+        for (DeviceIteminfo *d : m_registry->devices()) {
+            if (!d || !d->isOnlineDev() || !d->http() || d->m_IsHttps != 1)
+                continue;
+            m_asked.insert(quint64(d->ID));
+            m_pending.insert(quint64(d->ID));
+            d->http()->postAPI(QStringLiteral("/API/switch/broadcast/Get"), QJsonObject{{"version", "1.0"}}, 145,
+                               kRequestTimeoutSec, -1);
+        }
+    if (m_asked.isEmpty()) {
+        Msg() << LoadStringFromID(10201);
+        return;
+    }
+    if (!m_waitDlg)
+        m_waitDlg = WaitingDialog::showModeless([this] {
+            m_pending.clear();
+            stopWaiting();
+            if (m_model.build())
+                draw();
+        });
+    m_waitTimer->start();
+}
+
+void BvNetTopology::stopWaiting()
+{
+    m_waitTimer->stop();
+    if (m_waitDlg)
+        WaitingDialog::end(m_waitDlg);
+    m_waitDlg = nullptr;
+}
+
+void BvNetTopology::OnAnalyseSwitchRes(QJsonObject obj, DeviceIteminfo *pdev, int res)
+{
+    // Only the devices asked in this refresh, each once, and only while they are configured.
+    if (!pdev || !m_registry || m_registry->getDevItemByID(quint64(pdev->ID)) != pdev ||
+        !m_pending.contains(quint64(pdev->ID)))
+        return;
+    m_pending.remove(quint64(pdev->ID));
+    BvSwitchSource s;
+    s.deviceId = quint64(pdev->ID);
+    s.name = pdev->Name;
+    s.address = pdev->Address;
+    s.mac = pdev->m_strMac;
+    s.ports = pdev->ChannelNum;
+    m_model.addAnswer(s, obj, res == 0 && obj.value(QLatin1String("result")).toString() == QLatin1String("success"));
+    if (!m_pending.isEmpty())
+        return;
+    stopWaiting();
+    if (m_model.build())
+        draw();
+}
+
+void BvNetTopology::draw()
+{
+    m_scene->clear();
+    m_items.assign(size_t(m_model.nodeCount()), nullptr);
+    m_lines.assign(size_t(m_model.nodeCount()), nullptr);
+    for (int i = 0; i < m_model.nodeCount(); ++i) {
+        const BvTopologyNode &n = m_model.node(i);
+        if (i != 0 && n.parent < 0)
+            continue;  // not placed in this build
+        auto *item = new bvRectItem(i, n.type, n.name, n.address, n.upPort);
+        item->setPos(m_model.scenePos(i));
+        m_scene->addItem(item);
+        m_items[size_t(i)] = item;
+        connect(item, &bvRectItem::toggleRequested, this, [this](int node) {
+            m_model.toggleChildren(node);
+            applyVisibility();
+        });
+        if (n.parent >= 0) {
+            const QPoint up = m_model.scenePos(n.parent) + QPoint(0, BvSwitchTopology::kLineTop);
+            const QPoint down = m_model.scenePos(i) - QPoint(0, BvSwitchTopology::kNodeHeight / 2);
+            auto *line = new bvLineItem(QPoint(0, 0), down - up);
+            line->setPos(up);
+            m_scene->addItem(line);
+            m_lines[size_t(i)] = line;
+        }
+        if (n.deviceId != 0 && m_registry) {
+            if (DeviceIteminfo *d = m_registry->getDevItemByID(n.deviceId)) {
+                item->setCurStatus(d->isOnlineDev() ? 0 : 2);
+                connect(d, &DeviceIteminfo::sendSwitchStatus, item, &bvRectItem::setCurStatus);
+            }
+        }
+    }
+    m_model.setLevelNum(m_level);
+    applyVisibility();
+    m_view->centerOn(m_items[size_t(m_model.top())]);
+    emit treeShown();
+}
+
+void BvNetTopology::applyVisibility()
+{
+    for (int i = 0; i < m_model.nodeCount(); ++i) {
+        bvRectItem *item = itemOf(i);
+        if (!item)
+            continue;
+        const bool shown = m_model.isShown(i);
+        item->setVisible(shown);
+        if (m_lines[size_t(i)])
+            m_lines[size_t(i)]->setVisible(shown);
+        item->setHasChildren(!m_model.node(i).children.isEmpty(), m_model.node(i).childrenShown);
+    }
+    m_scene->setSceneRect(m_scene->itemsBoundingRect().adjusted(-2000, -2000, 2000, 2000));
+}
+
+void BvNetTopology::slotZoom(int value)
+{
+    if (value > 0) {
+        if (m_nZoomLevel >= 75) {
+            Msg() << QStringLiteral("Maximum reached");
+            return;
+        }
+        m_view->scale(1.1, 1.1);
+    } else if (value < 0) {
+        if (m_nZoomLevel <= 43) {
+            Msg() << QStringLiteral("Minimum reached");
+            return;
+        }
+        m_view->scale(0.9090909090909091, 0.9090909090909091);
+    }
+    m_nZoomLevel += value;
+}
+
+void BvNetTopology::setCenCer(const QString &text)
+{
+    if (text.isEmpty()) {
+        Msg() << QStringLiteral("Please enter the device Name/Ip");
+        return;
+    }
+    const int node = m_model.find(text);
+    if (bvRectItem *item = itemOf(node)) {
+        if (!item->isVisible()) {
+            // A node under a folded switch is unfolded to be seen.
+            for (int up = m_model.node(node).parent; up > 0; up = m_model.node(up).parent)
+                if (!m_model.node(up).childrenShown)
+                    m_model.toggleChildren(up);
+            applyVisibility();
+        }
+        item->setSelected(true);
+        m_view->centerOn(item);
+        return;
+    }
+    Msg() << LoadStringFromID(10202).arg(text);
+}
+
+void BvNetTopology::setRoot(int node)
+{
+    if (node <= 0 || node >= m_model.nodeCount())
+        return;
+    if (m_model.setRoot(m_model.node(node).mac))
+        draw();
+}
+
+void BvNetTopology::setLevelNum(int level)
+{
+    m_level = level;
+    m_model.setLevelNum(level);
+    applyVisibility();
+}
+
+void BvNetTopology::paintEvent(QPaintEvent *event)
+{
+    const QBrush bg(QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("Switch/background"), true, QStringLiteral("png"))));
+    m_scene->setBackgroundBrush(bg);
+    if (m_pathScene)
+        m_pathScene->setBackgroundBrush(bg);
+    QWidget::paintEvent(event);
+}
+
+void BvNetTopology::showPath(int nvr, int ipc, bool animate)
+{
+    const QVector<int> column = m_model.path(nvr, ipc);
+    if (column.isEmpty())
+        return;
+    if (!m_pathScene)
+        m_pathScene = new QGraphicsScene(this);
+    m_pathScene->clear();
+    for (int k = 0; k < column.size(); ++k) {
+        const BvTopologyNode &n = m_model.node(column[k]);
+        auto *copy = new bvRectItem(column[k], n.type, n.name, n.address, k > 0 ? n.upPort : 0);
+        copy->setPos(0, k * BvSwitchTopology::kChildY);
+        m_pathScene->addItem(copy);
+        if (k > 0) {
+            auto *line = new bvLineItem(QPoint(0, 0), QPoint(0, BvSwitchTopology::kLineBottom - BvSwitchTopology::kLineTop));
+            line->setPos(0, (k - 1) * BvSwitchTopology::kChildY + BvSwitchTopology::kLineTop);
+            m_pathScene->addItem(line);
+            if (animate)
+                line->setAnimation();
+        }
+    }
+    m_view->setScene(m_pathScene);
+    m_view->centerOn(0, (column.size() - 1) * BvSwitchTopology::kChildY / 2.0);
+    m_view->setPathShown(true);
+}
+
+void BvNetTopology::restoreView()
+{
+    m_view->setScene(m_scene);
+    m_view->setPathShown(false);
+}
+
+bool BvNetTopology::exportPdf(const QString &path)
+{
+    QString error;
+    const QBrush bg = m_view->scene()->backgroundBrush();
+    m_view->scene()->setBackgroundBrush(Qt::white);
+    const bool ok = BvTopologyExport::writePdf(m_view->scene(), path, &error);
+    m_view->scene()->setBackgroundBrush(bg);
+    return ok;
+}

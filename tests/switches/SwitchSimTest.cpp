@@ -1,0 +1,182 @@
+// Nine simulated devices in switch mode (three switches of eight ports, a recorder, cameras)
+// asked for their switch broadcast over HTTPS, each on its own HTTP side; the answers come
+// back through the device objects' routing and the face client to the topology, which builds
+// the tree. A recorder's IP channels are read the same way.
+#include "TopologyFixture.h"
+
+#include "base/MacText.h"
+
+#include "devices/DeviceHttpClient.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/httpObj.h"
+#include "face/FaceOperateObj.h"
+
+#include "net/DevSim.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kDevices = 9;
+constexpr int kSwitches = 3;
+
+QString macOf(int index) { return QStringLiteral("02-00-00-00-00-%1").arg(index + 1, 2, 16, QLatin1Char('0')); }
+
+// The simulator's answer to a request of the test's own web login.
+QJsonObject post(int port, const QString &path, QString *cookie = nullptr, QString *token = nullptr,
+                 const QString &useCookie = {}, const QString &useToken = {})
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port).arg(path)));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);  // the test's own requests, not the client's
+    req.setSslConfiguration(tls);
+    if (!useCookie.isEmpty()) {
+        req.setRawHeader("Cookie", useCookie.toLatin1());
+        req.setRawHeader("X-csrftoken", useToken.toLatin1());
+    }
+    QNetworkReply *reply = nam.post(req, "{}");
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
+        return {};
+    if (cookie)
+        *cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
+    if (token)
+        *token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
+    const QJsonObject out = QJsonDocument::fromJson(reply->readAll()).object();
+    reply->deleteLater();
+    return out;
+}
+
+}  // namespace
+
+class SwitchSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FaceOperateObj::installDeviceHooks();
+        ASSERT_TRUE(sim.start({"--devices", QString::number(kDevices), "--switch", "--topology", "gen:3x8",
+                               "--http-api", "on", "--https-port", "0"}));
+        ASSERT_TRUE(sim.waitFor("device-http", kDevices - 1, 10000));
+        QMap<int, int> ports;
+        static const QRegularExpression first("devsim https on 127\\.0\\.0\\.1:(\\d+)");
+        static const QRegularExpression extra("EVENT device-http index=(\\d+) port=(\\d+) tls=1");
+        for (const QString &l : sim.lines()) {
+            if (first.match(l).hasMatch())
+                ports[0] = first.match(l).captured(1).toInt();
+            const QRegularExpressionMatch m = extra.match(l);
+            if (m.hasMatch())
+                ports[m.captured(1).toInt()] = m.captured(2).toInt();
+        }
+        ASSERT_EQ(ports.size(), kDevices);
+        for (int i = 0; i < kDevices; ++i) {
+            auto d = std::make_unique<DeviceIteminfo>();
+            d->ID = quint64(100 + i);
+            d->m_HttpPort = ports[i];
+            d->m_strHttpIp = d->Address = QStringLiteral("127.0.0.1");
+            d->m_IsHttps = 1;
+            d->CreateConnection();
+            post(ports[i], "/API/Web/Login", &d->m_strCookie, &d->m_Httptoken);
+            ASSERT_FALSE(d->m_Httptoken.isEmpty());
+            // What the login reads of the device: its MAC and its ports.
+            const QJsonObject info =
+                post(ports[i], "/API/Login/DeviceInfo/Get", nullptr, nullptr, d->m_strCookie, d->m_Httptoken)
+                    .value("data").toObject();
+            d->m_strMac = bvMacText(info.value("mac_addr").toString());
+            d->ChannelNum = info.value("channel_num").toInt();
+            d->Name = QStringLiteral("dev %1").arg(i);
+            devices.push_back(std::move(d));
+        }
+    }
+    void TearDown() override
+    {
+        for (auto &d : devices)
+            DeviceCertPins::instance().forget(QStringLiteral("127.0.0.1:%1").arg(d->m_HttpPort));
+    }
+
+    // Every device asked, as the page's refresh asks them; true when every answer came.
+    bool refresh(BvSwitchTopology &t)
+    {
+        t.clear();
+        int answers = 0;
+        QMetaObject::Connection c = QObject::connect(
+            FaceOperateObj::shared(), &FaceOperateObj::SwitchBroadcastInfo_Req,
+            [&](QJsonObject reply, DeviceIteminfo *dev, int result) {
+                ++answers;
+                BvSwitchSource s;
+                s.deviceId = quint64(dev->ID);
+                s.name = dev->Name;
+                s.address = dev->Address;
+                s.mac = dev->m_strMac;
+                s.ports = dev->ChannelNum;
+                t.addAnswer(s, reply, result == 0 && reply.value("result").toString() == "success");
+            });
+        for (auto &d : devices)
+            d->http()->postAPI(QStringLiteral("/API/switch/broadcast/Get"), QJsonObject{{"version", "1.0"}}, 145, 20, -1);
+        const bool all = QTest::qWaitFor([&] { return answers == kDevices; }, 20000);
+        QObject::disconnect(c);
+        return all;
+    }
+
+    bvtest::DevSim sim;
+    std::vector<std::unique_ptr<DeviceIteminfo>> devices;
+};
+
+TEST_F(SwitchSim, NineDevicesAnswerTheirOwnTablesAndMakeOneTree)
+{
+    BvSwitchTopology t;
+    ASSERT_TRUE(refresh(t)) << sim.lines().filter("EVENT").join("\n").toStdString();
+    EXPECT_EQ(sim.count("switch-broadcast"), kSwitches);  // the recorder and cameras refuse
+    ASSERT_TRUE(t.build());
+    // The top is the switch that answered first; the core is made the top for a fixed picture.
+    EXPECT_EQ(t.node(t.top()).type, kTopoSwitch);
+    EXPECT_LT(t.node(t.top()).deviceId, quint64(100 + kSwitches));
+    t.setRoot(macOf(0));
+    const auto level = [&](const QString &mac) { return t.placedNode(mac) < 0 ? -1 : t.levelOf(t.placedNode(mac)); };
+    EXPECT_EQ(level(macOf(0)), 1);
+    EXPECT_EQ(level(macOf(1)), 2);
+    EXPECT_EQ(level(macOf(2)), 2);
+    EXPECT_EQ(level(macOf(3)), 2);  // the recorder on the core's port 3
+    EXPECT_EQ(t.node(t.placedNode(macOf(3))).type, kTopoNvr);
+    EXPECT_EQ(level(macOf(4)), 3);  // a camera on switch 1
+    // The camera that two switches report is drawn once, on the core.
+    const int gate = t.placedNode("0a-00-00-ee-00-01");
+    ASSERT_GT(gate, 0);
+    EXPECT_EQ(t.levelOf(gate), 2);
+    int gates = 0;
+    for (int i = 1; i < t.nodeCount(); ++i)
+        gates += t.node(i).mac == "0a-00-00-ee-00-01" && t.node(i).parent >= 0;
+    EXPECT_EQ(gates, 1);
+    // The unmanaged switch on the core's port 5, the other maker's box on switch 1.
+    const int u = t.placedNode(BvSwitchTopology::unknownName(macOf(0), 5));
+    ASSERT_GT(u, 0);
+    EXPECT_EQ(t.node(u).children.size(), 3);
+    EXPECT_EQ(t.node(t.placedNode("0a-00-00-01-06-09")).type, kTopoOther);
+    // Names arrive as plain text; the camera at 192.168.1.10 is found by its padded address.
+    const int lobby = t.find("192.168.001.010");
+    ASSERT_GT(lobby, 0);
+    EXPECT_EQ(t.node(lobby).name, "Lobby <b>cam</b>");
+    // The switch pages' port list of switch 1: the core on its port 8 (the way up).
+    EXPECT_EQ(t.getPortList(macOf(1), 8).value(8).dev_mac, macOf(0));
+    // The path from a camera of switch 1 to the recorder, and the recorder's IP channels.
+    const QVector<int> path = t.path(t.placedNode(macOf(3)), t.placedNode(macOf(4)));
+    ASSERT_EQ(path.size(), 4);
+    EXPECT_EQ(t.node(path[1]).mac, macOf(0));
+    EXPECT_EQ(t.node(path[2]).mac, macOf(1));
+    QJsonObject channels;
+    QObject::connect(devices[3].get(), &DeviceIteminfo::getDevChannelInfo,
+                     [&](int index, QJsonObject reply, int) { if (index == 180) channels = reply; });
+    devices[3]->http()->postAPI(QStringLiteral("/API/ChannelConfig/IPChannel/Get"), QJsonObject(), 180, 20, -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !channels.isEmpty(); }, 10000));
+    EXPECT_TRUE(BvTopologyRead::channelsHoldMac(channels, macOf(4)));
+    EXPECT_FALSE(BvTopologyRead::channelsHoldMac(channels, macOf(1)));
+}
