@@ -15,12 +15,6 @@ BvPageList bvPageModules();
 namespace PageTable {
 namespace {
 
-bool edition(int flag)
-{
-    const BvAppSettings *s = BvAppSettings::instance();
-    return s && s->isEdition(flag);
-}
-
 // The pages no module builds yet: their tab and tile show, and the page shows its title only.
 // A page module that lands brings its own descriptor and its row goes from here.
 const Row kNotBuiltYet[] = {
