@@ -3,7 +3,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "emap/BvEMapsModel.h"
 #include "log/BvLog.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "settings/BvAppSettings.h"
 #include "shell/DeviceLoginSetup.h"
 #include "shell/DeviceServicesSetup.h"
