@@ -69,10 +69,12 @@ bool resultFailed(const QJsonObject &data)
 
 // The devices that own a client, with it: an event's user pointer is taken for a device only
 // when it is one of them.
+// Never destroyed: a device that outlives the statics (one made static itself) still takes its
+// client out at its end.
 QHash<DeviceIteminfo *, FaceOperateObj *> &deviceClients()
 {
-    static QHash<DeviceIteminfo *, FaceOperateObj *> clients;
-    return clients;
+    static auto *clients = new QHash<DeviceIteminfo *, FaceOperateObj *>;
+    return *clients;
 }
 
 }  // namespace

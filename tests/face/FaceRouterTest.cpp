@@ -4,6 +4,7 @@
 // that is gone reach no one else.
 #include "face/FaceOperateObj.h"
 
+#include "common/TestSupport.h"
 #include "devices/DeviceIteminfo.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
@@ -249,6 +250,37 @@ TEST_F(FaceRouterTest, SendingWithoutTheChannelSendsNothingButMovesTheCurrentDev
     EXPECT_FALSE(FaceOperateObj::sendRequest(&device, "/API/AI/SnapedFaces/Search", QJsonObject{}, 99))
         << "web mode 2 without a face-parameter channel cannot send";
     EXPECT_FALSE(FaceOperateObj::sendRequest(nullptr, "/API/AI/SnapedFaces/Search", QJsonObject{}, 99));
+}
+
+}  // namespace face_router_test
+
+namespace face_router_test {
+
+// The answer fixtures (the fuzzer's seeds) as a device sends them over its channel.
+TEST_F(FaceRouterTest, AnswerFixturesReachTheirSignals)
+{
+    const struct
+    {
+        const char *file;
+        std::map<std::string, int> raised;
+    } cases[] = {
+        {"search-count.json", {{"FaceID_Req", 1}}},
+        {"count-too-large.json", {{"FaceID_Req", 1}}},  // the page refuses the count
+        {"list-summaries.json", {{"FaceID_Req", 1}}},
+        {"page-with-pictures.json", {{"FaceID_Req", 1}}},
+        {"objects-page.json", {{"FaceID_Req", 1}}},
+        {"compare-added.json", {{"FaceID_Req", 1}}},  // "Result" is an array there
+        {"groups.json", {{"updateAlarmGrpReq", 1}}},
+        {"library-faces.json", {{"GroupPic_Req", 1}}},
+        {"refused.json", {{"Req_Failed", 1}}},
+    };
+    for (const auto &c : cases) {
+        SignalLog log(client);
+        const QByteArray text = bvtest::readFixture(QStringLiteral("face/answers/%1").arg(c.file));
+        ASSERT_FALSE(text.isEmpty()) << c.file;
+        client->ParseJsonData(text.constData(), text.size(), &device);
+        EXPECT_EQ(log.raised(), c.raised) << c.file;
+    }
 }
 
 }  // namespace face_router_test
