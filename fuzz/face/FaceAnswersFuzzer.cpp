@@ -7,7 +7,7 @@
 
 #include "base/DeviceJson.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <cstddef>
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static int argc = 1;
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    static QCoreApplication app(argc, argv);
     static DeviceIteminfo device;
     static FaceOperateObj *client = [] {
         FaceOperateObj::toastHook() = [](int) {};
