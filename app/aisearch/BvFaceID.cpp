@@ -18,6 +18,7 @@
 #include "tree/bvTreeServices.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
 #include <QCheckBox>
@@ -664,26 +665,29 @@ void BvFaceID::OnFullScreenRsp()
         return;
     }
     auto *player = new Widget_Playback_Fisheye(nullptr, 1);
-    player->setAttribute(Qt::WA_DeleteOnClose);
     player->setObjectName(QStringLiteral("faceCapturePlayer"));
+    player->setFixedSize(1027, 768);
     ++m_fullScreen;
     QPointer<BvFaceID> self(this);
-    connect(player, &Widget_Playback_Fisheye::getRecSuccess, player, [self, player](bool found) {
+    const auto done = [self] {
+        if (self)
+            self->m_fullScreen = qMax(0, self->m_fullScreen - 1);
+    };
+    connect(player, &Widget_Playback_Fisheye::getRecSuccess, this, [player, done](bool found) {
         if (!found) {
             PlaybackEnv::toast(155);
-            player->close();
+            player->deleteLater();
+            done();
             return;
         }
         player->SetDisableLayout();
-        player->setWindowTitle(LoadStringFromID(427));
-        player->resize(1027, 768);
-        player->show();
-        player->raise();
-        player->activateWindow();
-    });
-    connect(player, &QObject::destroyed, this, [self] {
-        if (self)
-            self->m_fullScreen = qMax(0, self->m_fullScreen - 1);
+        // Its own frame with a title and a close button; the page stays usable beside it.
+        auto *frame = new Dialog_Base(player, LoadStringFromID(427), nullptr);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        connect(frame, &QObject::destroyed, frame, done);
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
     });
     // A few seconds around the capture: the moment itself and what led to it.
     player->searchRecFile(channel, 0, m_selStart.addSecs(-10), m_selEnd.addSecs(20));
