@@ -129,6 +129,13 @@ private:
     void OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<DeviceIteminfo *> &devices,
                               const QString &msgId);
     bool send(DeviceIteminfo *dev, const QString &path, const QJsonObject &request);
+    // The start of a search chain: details cleared, the kind and engine set (process-wide and
+    // for this chain), channels and times checked; false (with its message) when it cannot start.
+    bool startChain(int searchType, QString &start, QString &end);
+    // The chain's first request to every device of the checked channels, then the wait; text
+    // 1312 when no device could be reached.
+    void sendToCheckedDevices(const QString &path, const char *msgType,
+                              const std::function<QJsonObject(DeviceIteminfo *)> &data);
     QList<DeviceIteminfo *> checkedDevices() const;
     QList<bvChannelData *> checkedChannels() const;
     QJsonArray channelNumbers(DeviceIteminfo *dev) const;

@@ -104,43 +104,24 @@ void BvFaceID::parseFaceObj_Add_ComparePic(DeviceIteminfo *dev, const QJsonObjec
 
 void BvFaceID::OnCompareReq(const QList<QJsonObject> &pics)
 {
-    clearDetails();
-    FaceOperateObj::s_SearchType = 1;
-    FaceOperateObj::s_EngineType = 0;
-    m_chainSearchType = 1;
-    m_chainEngine = 0;
-    if (checkedChannels().isEmpty()) {
-        PlaybackEnv::toast(626);
-        return;
-    }
     QString start, end;
-    if (!timesValid(start, end))
+    if (!startChain(1, start, end))
         return;
     QJsonArray faces;
     for (const QJsonObject &p : pics)
         faces.append(p);
-    int sent = 0;
-    for (DeviceIteminfo *d : checkedDevices()) {
-        const QJsonObject data{{"MsgId", "FaceID_SnapedFacesCompare_VMS"},
-                               {"StartTime", start},
-                               {"EndTime", end},
-                               {"Chn", channelNumbers(d)},
-                               {"Similarity", m_pSliderSimilarity->value()},
-                               {"WithRecord", 1},
-                               {"Engine", 0},
-                               {"count", pics.size()},
-                               {"FaceInfo", faces},
-                               {"AlarmGroup", QJsonArray()}};
-        sent += send(d, QStringLiteral("/API/AI/SnapedFaces/Search"),
-                     QJsonObject{{"msgType", "AI_searchSnapedFaces"}, {"data", data}})
-                    ? 1
-                    : 0;
-    }
-    if (!sent) {
-        PlaybackEnv::toast(FaceOperateObj::kFailureText);
-        return;
-    }
-    startWaitForDialg();
+    sendToCheckedDevices(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", [&](DeviceIteminfo *d) {
+        return QJsonObject{{"MsgId", "FaceID_SnapedFacesCompare_VMS"},
+                           {"StartTime", start},
+                           {"EndTime", end},
+                           {"Chn", channelNumbers(d)},
+                           {"Similarity", m_pSliderSimilarity->value()},
+                           {"WithRecord", 1},
+                           {"Engine", 0},
+                           {"count", pics.size()},
+                           {"FaceInfo", faces},
+                           {"AlarmGroup", QJsonArray()}};
+    });
 }
 
 void BvFaceID::QuickCompareRsp(QVariant id)

@@ -19,9 +19,6 @@ void BvFaceID::OnHVSearchBtnClick()
         PlaybackEnv::toast(1377);
         return;
     }
-    clearDetails();
-    FaceOperateObj::s_EngineType = 0;
-    m_chainEngine = 0;
     if (checkedChannels().isEmpty()) {
         PlaybackEnv::toast(626);
         return;
@@ -31,25 +28,21 @@ void BvFaceID::OnHVSearchBtnClick()
         PlaybackEnv::toast(1426);
         return;
     }
+    // The object search leaves the search kind as it is.
     QString start, end;
-    if (!timesValid(start, end))
+    if (!startChain(-1, start, end))
         return;
     const int detection = radioPD->isChecked() ? 0 : radioPID->isChecked() ? 1 : 2;
     const QJsonArray types = FaceRecords::objectTypes(m_pChkHuman->isChecked(), m_pChkVehicle->isChecked(), detection);
-    int sent = 0;
-    for (DeviceIteminfo *d : checkedDevices()) {
-        const QJsonObject data{{"MsgId", "FaceID_SearchSnapedObjects_VMS"}, {"StartTime", start}, {"EndTime", end},
-                               {"Chn", channelNumbers(d)},                  {"Engine", 0},        {"Type", types}};
-        sent += send(d, QStringLiteral("/API/AI/SnapedObjects/Search"),
-                     QJsonObject{{"msgType", "AI_searchSnapedObjects"}, {"data", data}})
-                    ? 1
-                    : 0;
-    }
-    if (!sent) {
-        PlaybackEnv::toast(FaceOperateObj::kFailureText);
-        return;
-    }
-    startWaitForDialg();
+    sendToCheckedDevices(QStringLiteral("/API/AI/SnapedObjects/Search"), "AI_searchSnapedObjects",
+                         [&](DeviceIteminfo *d) {
+                             return QJsonObject{{"MsgId", "FaceID_SearchSnapedObjects_VMS"},
+                                                {"StartTime", start},
+                                                {"EndTime", end},
+                                                {"Chn", channelNumbers(d)},
+                                                {"Engine", 0},
+                                                {"Type", types}};
+                         });
 }
 
 void BvFaceID::parseHVObj_SearchSnapedObjects(DeviceIteminfo *dev, const QJsonObject &data)

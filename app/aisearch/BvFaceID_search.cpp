@@ -49,47 +49,57 @@ void BvFaceID::OnSearchBtnClick()
         OnCompareReq(pics);
 }
 
-void BvFaceID::OnSearchReq()
+bool BvFaceID::startChain(int searchType, QString &start, QString &end)
 {
     clearDetails();
-    FaceOperateObj::s_SearchType = 0;
+    if (searchType >= 0) {
+        FaceOperateObj::s_SearchType = searchType;
+        m_chainSearchType = searchType;
+    }
     FaceOperateObj::s_EngineType = 0;
-    m_chainSearchType = 0;
     m_chainEngine = 0;
     if (checkedChannels().isEmpty()) {
         PlaybackEnv::toast(626);
-        return;
+        return false;
     }
-    QString start, end;
-    if (!timesValid(start, end))
-        return;
+    return timesValid(start, end);
+}
+
+void BvFaceID::sendToCheckedDevices(const QString &path, const char *msgType,
+                                    const std::function<QJsonObject(DeviceIteminfo *)> &data)
+{
     int sent = 0;
-    for (DeviceIteminfo *d : checkedDevices()) {
-        const QJsonObject data{{"MsgId", "FaceID_searchSnapedFaces_VMS"},
-                               {"StartTime", start},
-                               {"EndTime", end},
-                               {"Chn", channelNumbers(d)},
-                               {"Similarity", -1},
-                               {"WithRecord", 0},
-                               {"Engine", 0},
-                               {"count", 0},
-                               {"Gender", QJsonArray()},
-                               {"fAttrAge", QJsonArray()},
-                               {"GlassesType", QJsonArray()},
-                               {"Expression", QJsonArray()},
-                               {"MouthMask", QJsonArray()},
-                               {"AlarmGroup", QJsonArray()}};
-        sent += send(d, QStringLiteral("/API/AI/SnapedFaces/Search"),
-                     QJsonObject{{"msgType", "AI_searchSnapedFaces"}, {"data", data}})
-                    ? 1
-                    : 0;
-    }
+    for (DeviceIteminfo *d : checkedDevices())
+        sent += send(d, path, QJsonObject{{"msgType", msgType}, {"data", data(d)}}) ? 1 : 0;
     // A device that cannot be reached (not logged in, no channel) answers nothing: say so now.
     if (!sent) {
         PlaybackEnv::toast(FaceOperateObj::kFailureText);
         return;
     }
     startWaitForDialg();
+}
+
+void BvFaceID::OnSearchReq()
+{
+    QString start, end;
+    if (!startChain(0, start, end))
+        return;
+    sendToCheckedDevices(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", [&](DeviceIteminfo *d) {
+        return QJsonObject{{"MsgId", "FaceID_searchSnapedFaces_VMS"},
+                           {"StartTime", start},
+                           {"EndTime", end},
+                           {"Chn", channelNumbers(d)},
+                           {"Similarity", -1},
+                           {"WithRecord", 0},
+                           {"Engine", 0},
+                           {"count", 0},
+                           {"Gender", QJsonArray()},
+                           {"fAttrAge", QJsonArray()},
+                           {"GlassesType", QJsonArray()},
+                           {"Expression", QJsonArray()},
+                           {"MouthMask", QJsonArray()},
+                           {"AlarmGroup", QJsonArray()}};
+    });
 }
 
 void BvFaceID::parseFaceObj_SearchSnapedFaces(DeviceIteminfo *dev, const QJsonObject &data)
