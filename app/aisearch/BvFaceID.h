@@ -163,6 +163,8 @@ private:
     void parseHVObj_GetSnapedObjects(DeviceIteminfo *dev, const QJsonObject &data);
     void parseHVObj_GetSnapedObjectsById(DeviceIteminfo *dev, const QJsonObject &data);
     void Get_HVPicInfo_By_Page(DeviceIteminfo *dev, int offset);
+    // The current page of the current device again (a page switch or another order).
+    void fetchCurrentPage();
     void updateHVPicForPageRsp();
     void refuse();
 

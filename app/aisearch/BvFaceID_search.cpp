@@ -217,6 +217,18 @@ void BvFaceID::updatePicForPageRsp(DeviceIteminfo *dev)
     m_grid->AddPicWidget(page);
 }
 
+void BvFaceID::fetchCurrentPage()
+{
+    if (!FaceOperateObj::ofDevice(m_curDevice))
+        return;
+    const int offset = (m_curPage - 1) * FaceRecords::kPageSize;
+    if (stackedWidget->currentIndex() == 0)
+        Get_PicInfo_By_Page(m_curDevice, offset);
+    else
+        Get_HVPicInfo_By_Page(m_curDevice, offset);
+    startWaitForDialg();
+}
+
 void BvFaceID::goToPage(int page)
 {
     if (page < 1 || page > qMax(1, m_pageCount)) {
@@ -227,14 +239,7 @@ void BvFaceID::goToPage(int page)
     m_curPage = page;
     m_pEditPage->setText(QString::number(page));
     clearDetails();
-    if (!FaceOperateObj::ofDevice(m_curDevice))
-        return;
-    const int offset = (m_curPage - 1) * FaceRecords::kPageSize;
-    if (stackedWidget->currentIndex() == 0)
-        Get_PicInfo_By_Page(m_curDevice, offset);
-    else
-        Get_HVPicInfo_By_Page(m_curDevice, offset);
-    startWaitForDialg();
+    fetchCurrentPage();
 }
 
 void BvFaceID::OnPageBtnClick()
@@ -270,12 +275,5 @@ void BvFaceID::OnSortComboBoxChanged(int)
         PlaybackEnv::toast(195);
         return;
     }
-    if (!FaceOperateObj::ofDevice(m_curDevice))
-        return;
-    const int offset = (m_curPage - 1) * FaceRecords::kPageSize;
-    if (stackedWidget->currentIndex() == 0)
-        Get_PicInfo_By_Page(m_curDevice, offset);
-    else
-        Get_HVPicInfo_By_Page(m_curDevice, offset);
-    startWaitForDialg();
+    fetchCurrentPage();
 }
