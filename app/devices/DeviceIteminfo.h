@@ -247,7 +247,10 @@ public:
     int m_nCheckState = 0;
     bool m_bFaceIDOpen = false;
     void *m_pDevTalk = nullptr;
-    QMap<int, QJsonObject> m_faceGroupMap;
+    // The device's face groups by "Id", and whether a face-group answer ever came; written by
+    // the face client only.
+    QMap<qint64, QJsonObject> m_faceGroupMap;
+    bool m_faceGroupsLoaded = false;
     int m_nUpgradeState = 0;
 
     // ---- owned objects and handles

@@ -187,8 +187,10 @@ void DeviceIteminfo::queryDevInfo(bool &update)
     bool faceOp = false;
     if (capability(Cap::FaceOperator) || capability(Cap::PicPlayBack) || capability(Cap::HumanVehicle)) {
         // Without the HTTP API the face messages travel on the SDK's parameter channel.
-        if (m_conn && !m_pFaceParam && m_IsHttps == 2)
+        if (m_conn && !m_pFaceParam && m_IsHttps == 2) {
             m_pFaceParam = m_conn->startHumanFaceParam(this);
+            qInfo() << "face-parameter channel of device" << ID << (m_pFaceParam ? "opened" : "not opened");
+        }
         faceOp = capability(Cap::FaceOperator);
         if (capability(Cap::PicPlayBack))
             m_bPicPlayBack = true;

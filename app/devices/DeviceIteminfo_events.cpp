@@ -442,8 +442,13 @@ void DeviceIteminfo::onFaceMessage(QEvent *e)
 {
     QJsonParseError err{};
     const QJsonDocument doc = DeviceJson::parse(eventData(e), &err);
-    if (err.error != QJsonParseError::NoError)
+    if (err.error != QJsonParseError::NoError) {
+        // An unreadable answer of the channel is a failed face request: the device's own face
+        // client reports it, so that the page waiting for it is released.
+        if (m_pFaceOperate)
+            QCoreApplication::sendEvent(m_pFaceOperate, e);
         return;
+    }
     const QJsonObject o = doc.object();
     const QJsonObject data = o.value(QStringLiteral("data")).toObject();
     const auto present = [&o](const char *k) {

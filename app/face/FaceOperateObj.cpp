@@ -23,6 +23,7 @@ FaceOperateObj::FaceOperateObj(const QString &folder, QObject *parent)
     : QObject(parent)
     , m_folder(folder)
 {
+    registerTypes();
     if (m_folder.isEmpty())
         if (const BvAppSettings *settings = BvAppSettings::instance())
             m_folder = settings->facePicCacheFolder;
@@ -45,6 +46,7 @@ FaceOperateObj::FaceOperateObj(const QString &folder, QObject *parent)
 
 FaceOperateObj::~FaceOperateObj()
 {
+    forgetOwner();
     // The disk thread is joined before the members it reports to go.
     delete m_disk;
     m_disk = nullptr;
@@ -91,13 +93,17 @@ void FaceOperateObj::setShared(FaceOperateObj *feed) { s_faceOperateShared = fee
 
 namespace {
 
-// The face client's answers to the device objects; the face pages fill the rest.
+// The face client's side of the device objects: face-group queries, the clients, and the HTTP
+// answers of the face and switch indexes.
 class FaceDevicePort final : public DeviceFacePort
 {
 public:
-    void getFaceGroupInfo(DeviceIteminfo *, const QString &, int) override {}  // the face pages (face groups)
-    QObject *sharedFaceClient() override { return nullptr; }  // the face pages (the shared face client)
-    QObject *makeFaceClient(DeviceIteminfo *) override { return nullptr; }  // the face pages (a device's client)
+    void getFaceGroupInfo(DeviceIteminfo *dev, const QString &msgId, int index) override
+    {
+        FaceOperateObj::shared()->getGroupInfo(dev, msgId, index);
+    }
+    QObject *sharedFaceClient() override { return FaceOperateObj::shared(); }
+    QObject *makeFaceClient(DeviceIteminfo *dev) override { return new FaceOperateObj(dev); }
     bool faceFunctionOn() override { return true; }  // the face pages (the settings' face switch)
     void parseFaceAlarmData(DeviceIteminfo *dev, const QByteArray &report, const QString &descriptor) override
     {
@@ -105,9 +111,7 @@ public:
     }
     void faceHttpAnswer(DeviceIteminfo *dev, int index, const QJsonObject &reply, int result) override
     {
-        if (index == 145)
-            FaceOperateObj::shared()->analyseSwitch(reply, dev, result, index);
-        // the face pages' answers
+        FaceOperateObj::routeHttpAnswer(dev, index, reply, result);
     }
 };
 
@@ -242,4 +246,16 @@ void FaceOperateObj::RestartFaceTimer()
 {
     if (!m_facePicTimer->isActive())
         m_facePicTimer->start();
+}
+
+void FaceOperateObj::routeHttpAnswer(DeviceIteminfo *dev, int index, const QJsonObject &reply, int result)
+{
+    if (index == kGroupRefreshIndex || index == kInitGroupIndex) {
+        shared()->analyseMsgid(reply, dev, result, index == kGroupRefreshIndex);
+    } else if (index == kSwitchBroadcastIndex) {
+        shared()->analyseSwitch(reply, dev, result, index);
+    } else if (FaceOperateObj *own = ofDevice(dev)) {
+        // A device that is gone took its client along: its late answers reach nobody.
+        own->analyseMsgid(reply, dev, result, true);
+    }
 }

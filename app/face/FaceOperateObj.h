@@ -1,5 +1,13 @@
 #pragma once
-// The face-alarm feed. A device's face or object alarm report (event 1033) is split into
+// The client of the devices' face and AI messages, and the face-alarm feed.
+//
+// Client: a request is one envelope {"msgType", "data": {"MsgId", ...}}; it goes over the
+// device's face-parameter channel when the device has no HTTP API (web mode 2), else as the body
+// of an HTTP API request. Every answer comes back to a client (the shared one or the device's
+// own, by request index or MsgId), is checked for failure and emitted on the signal of the first
+// routing keyword its MsgId holds.
+//
+// Feed: the face-alarm feed. A device's face or object alarm report (event 1033) is split into
 // entries, each written as one JSON file into the face-picture cache folder by the feed's disk
 // thread; a 300 ms timer reads back at most five files per tick, in file-name order, and emits
 // each entry as previewFaceAlarm. Everything but the disk work runs on the GUI thread.
@@ -7,10 +15,14 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class DeviceIteminfo;
 class DiskThreadWrap;
+class QEvent;
 class QTimer;
 
 class FaceOperateObj : public QObject
@@ -32,7 +44,46 @@ public:
 
     // folder: where the entry files go (the settings' face-picture cache folder when empty).
     explicit FaceOperateObj(const QString &folder = QString(), QObject *parent = nullptr);
+    // A device's own client, a child of the device: it routes the device's answers and runs no
+    // feed (no cache folder, no disk thread).
+    explicit FaceOperateObj(DeviceIteminfo *owner);
     ~FaceOperateObj() override;
+
+    // ---- the message client
+    // Put into "Engine"/"WithBackgroud" and "MatchedFaces" of snapped-face queries; a page sets
+    // them before each request chain (and keeps what it sent with its chain).
+    static int s_EngineType;
+    static int s_SearchType;
+    // Request indexes of the face pages' HTTP answers.
+    static constexpr int kGroupRefreshIndex = 98;
+    static constexpr int kFaceSearchIndex = 99;
+    static constexpr int kInitGroupIndex = 122;
+    static constexpr int kSwitchBroadcastIndex = 145;
+    static constexpr int kRequestTimeoutSec = 20;
+    static constexpr int kFailureText = 1312;
+    // The toast of a failed request; replaceable (tests), the default is the message toast.
+    static std::function<void(int textId)> &toastHook();
+
+    // Sends the request over dev's face-parameter channel (serialised compact); sets the
+    // current device. Nothing goes out without the channel.
+    void OnOperateRsp(const QJsonObject &request, DeviceIteminfo *dev);
+    // Asks dev for its face groups (web mode 2: the channel; else "/API/AI/FDGroup/Get").
+    void getGroupInfo(DeviceIteminfo *dev, const QString &msgId, int requestIndex);
+    // Asks the current device for library faces by id, over the channel only.
+    void getAttendanceGrpFace(const QJsonArray &faceIds, const QString &msgId);
+    // How a page sends: web mode 2 through dev's own client, else postAPI(path, request, index,
+    // 20 s, the device's scheme). False when nothing could be sent.
+    static bool sendRequest(DeviceIteminfo *dev, const QString &path, const QJsonObject &request, int requestIndex);
+    // The client that routes dev's answers (null before its first login).
+    static FaceOperateObj *ofDevice(DeviceIteminfo *dev);
+
+    // Checks (when check) and routes one answer; result is the transport's (0 success).
+    void analyseMsgid(const QJsonObject &reply, DeviceIteminfo *dev, int result, bool check);
+    // An HTTP API answer of the face indexes, to the client that routes it.
+    static void routeHttpAnswer(DeviceIteminfo *dev, int index, const QJsonObject &reply, int result);
+    // One answer text of the face-parameter channel.
+    void ParseJsonData(const char *text, int length, DeviceIteminfo *dev);
+    DeviceIteminfo *currentDevice() const;
 
     // The process-wide instance that receives every device's reports and that new face-alarm
     // lists show; replaceable (tests), the default is made at first use.
@@ -63,14 +114,43 @@ public slots:
     void RestartFaceTimer();
 
 signals:
+    // One signal per page family, each with the whole answer.
+    void FaceID_Req(QJsonObject reply);
+    void SelDevPicDialog_Req(QJsonObject reply);
+    void RepeatVisitor_rsp(QJsonObject reply);
+    void Attendance_Req(QJsonObject reply);
+    void FaceConfigAddFaceDialog(QJsonObject reply, DeviceIteminfo *dev);
+    void DBOperatRespondProcess(QJsonObject reply);
+    void FaceConfigFaceReq(QJsonObject reply, QObject *dev);
+    void QueryFacePicRes(QJsonObject reply);
+    void FaceConfigImage(QJsonObject reply, DeviceIteminfo *dev);
+    void FaceItemInfo_Req(QJsonObject reply, DeviceIteminfo *dev);
+    void OnPersonnelManagementReq(QJsonObject reply);
+    void SendRecordObj(QJsonObject reply);
+    void SendCalculatObj(QJsonObject reply);
+    void SendUpdataModel(QJsonObject reply);
+    // The library faces asked by id under "Add_GroupPic_VMS", which holds no routing keyword.
+    void GroupPic_Req(QJsonObject reply);
+    void updateAlarmGrpReq(quint64 deviceId);
+    void Req_Failed();
+
     void previewFaceAlarm(QJsonObject entry);
     void sendDiskReadPic(QList<QJsonObject> entries);
     // One device's switch broadcast answer with the HTTP client's result (2: timed out, the
     // object empty).
     void SwitchBroadcastInfo_Req(QJsonObject reply, DeviceIteminfo *dev, int result);
 
+protected:
+    void customEvent(QEvent *e) override;
+
 private:
     static bool entryWithinLimits(const QJsonObject &entry);
+    static void registerTypes();
+    void fail();
+    void forgetOwner();
+    void refillGroups(DeviceIteminfo *dev, const QJsonObject &data);
+
+    QPointer<DeviceIteminfo> m_curDevice;
 
     QString m_folder;
     QMap<QString, bool> m_writtenFacePaths;

@@ -1,5 +1,7 @@
 #include "face/PreViewFaceListItem.h"
 
+#include "face/FaceRecords.h"
+
 #include "base/DateTime.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
@@ -23,16 +25,8 @@ BvFacePicWidget::BvFacePicWidget(QWidget *parent)
 void BvFacePicWidget::setPicture(const QByteArray &bytes)
 {
     m_picBytes = bytes;
-    m_image = QImage();
-    if (!bytes.isEmpty()) {
-        // The picture's own header says how much to allocate: a device's claim is checked first.
-        QBuffer buffer(&m_picBytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
-        if (size.isValid() && size.width() <= kMaxSide && size.height() <= kMaxSide)
-            m_image = reader.read();
-    }
+    // The picture's own header says how much to allocate: a device's claim is checked first.
+    m_image = FaceRecords::decodePictureBytes(bytes, kMaxSide);
     update();
 }
 

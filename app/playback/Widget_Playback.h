@@ -12,7 +12,7 @@
 // in that list is dropped, so a late answer never reaches a finished search. GUI thread only.
 #include "videowindow/PlaybackRecords.h"
 #include "videowindow/Widget_Playback_Videos.h"
-#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_Video.h"
 
 #include <QDate>
 #include <QFrame>

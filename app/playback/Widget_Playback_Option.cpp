@@ -4,7 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 #include "widgets/filters/SearchOptionParts.h"

@@ -5,7 +5,7 @@
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 #include "widgets/inputs/BvXPComboBox.h"

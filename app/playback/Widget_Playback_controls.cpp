@@ -2,13 +2,13 @@
 // single frame and reverse; play all and stop all; and synchronised playback, where one device
 // session plays every window with records in step.
 #include "playback/Widget_Playback.h"
-#include "playback/Widget_Playback_Controlbar.h"
+#include "videowindow/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"

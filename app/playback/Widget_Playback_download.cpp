@@ -3,7 +3,7 @@
 #include "playback/Widget_Playback.h"
 
 #include "base/XmlLanguage.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"

@@ -9,7 +9,7 @@
 #include "users/BvSession.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/pictures/BvPlaybackPictureMode.h"
 #include "playback/tags/BvPlaybackTagList.h"

@@ -8,7 +8,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/DeviceTime.h"

@@ -4,7 +4,7 @@
 #include "emap/BvEMapsModel.h"
 #include "localplayback/LocalPlaybackLog.h"
 #include "log/BvLog.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "settings/BvAppSettings.h"
 #include "shell/DeviceLoginSetup.h"
 #include "shell/DeviceServicesSetup.h"

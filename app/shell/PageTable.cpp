@@ -26,12 +26,6 @@ const Row kNotBuiltYet[] = {
      {"m_pBtnIntelligentSearch", 656, "home/controlPanel/13_Intelligent", 1, 7}, 669},
     // A name without a page.
     {14, "Car_ID", nullptr, 0, nullptr, nullptr, nullptr, {nullptr, 0, nullptr, 0, 0}, 1239},
-    {15, "AI_Search", "home/Header/AI_Search", 1677, nullptr, &BvCurUserRight::isPermissionAISearchOP,
-     [] {
-         const BvAppSettings *s = BvAppSettings::instance();
-         return s && s->faceAndAi;
-     },
-     {"m_pBtnAISearch", 1677, "home/controlPanel/19_AI_Search", 0, 7}, 1680},
     {16, "Face_Attendance", "home/Header/Attendance", 1269, nullptr, &BvCurUserRight::isPermissionAttendanceOP, nullptr,
      {"m_pFaceAttendance", 1269, "home/controlPanel/17_Attendance", 0, 6}, 1271},
     {17, "Repeat_Visitors", "home/Header/Repeat_Visitors", 1270, nullptr, nullptr, nullptr,

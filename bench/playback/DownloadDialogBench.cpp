@@ -23,7 +23,7 @@
 #include "model/bvChannelData.h"
 #include "../common/NodeBenchLookup.h"
 #include "model/bvTreeKinds.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "playback/download/BvPBDownloadFileModel.h"
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"

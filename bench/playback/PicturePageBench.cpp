@@ -11,7 +11,7 @@
 #include "database/bvDatabaseSetup.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "playback/pictures/BvPicPlayBackWidget.h"
 #include "playback/pictures/BvPlaybackPictureMode.h"
 #include "playback/pictures/PlaybackPictureRecords.h"

@@ -2,7 +2,7 @@
 // the same bytes, when they are a JSON object, as a picture search, month and tag search answer.
 #include "base/DeviceJson.h"
 #include "playback/pictures/PlaybackPictureRecords.h"
-#include "playback/tags/PlaybackTagRequests.h"
+#include "videowindow/PlaybackTagRequests.h"
 
 #include <QJsonObject>
 #include <QStringList>

@@ -408,7 +408,7 @@ TEST_F(DeviceObjectTest, FaceRepliesGoToTheClientTheirMessageIdNames)
         {R"({"status":"success"})", "link"},
         {R"({"msgType":"getFtpUpgradeInfo","status":2})", "ftp"},
         {R"({"data":{"MsgId":"PicPlayBack_search"}})", "none"},
-        {"{broken", "none"},
+        {"{broken", "own"},  // an unreadable answer fails the face request that waits for it
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.json);

@@ -3,7 +3,7 @@
 // passes before anything starts.
 #include "common/TestSupport.h"
 
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "playback/download/BvPBDownloadFileModel.h"
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"

@@ -9,7 +9,7 @@
 
 #include "common/TestSupport.h"
 
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/download/BvPBDownloadFileModel.h"

@@ -4,7 +4,7 @@
 #include "TreeFixture.h"
 
 #include "playback/BvPlayBackModelDelege.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_Video.h"
 #include "tree/BvTreeView.h"

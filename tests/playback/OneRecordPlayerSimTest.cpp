@@ -6,10 +6,10 @@
 
 #include "common/TestSupport.h"
 
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
-#include "playback/Widget_Playback_Video.h"
-#include "playback/fisheye/Widget_Playback_Fisheye.h"
+#include "videowindow/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_Fisheye.h"
 #include "settings/EditionFlags.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Video.h"

@@ -2,7 +2,7 @@
 // clips a record to the searched range, its buttons by mode, and the fish-eye button's way back.
 #include "common/TestSupport.h"
 
-#include "playback/fisheye/Widget_Playback_Fisheye.h"
+#include "videowindow/Widget_Playback_Fisheye.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"

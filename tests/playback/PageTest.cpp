@@ -1,9 +1,9 @@
 // The remote playback page without a device: its windows in the page's layouts, the swap of
 // two windows by a drag, the one-window toggle, full screen with Escape, and the drag payload
 // that only the same page takes.
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
-#include "playback/Widget_Playback_Controlbar.h"
+#include "videowindow/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
 #include "playback/Widget_Playback_Optionl.h"
 #include "comm/BvDevParamWrap.h"
@@ -27,7 +27,7 @@
 #include <QTimeEdit>
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
-#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_Video.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"

@@ -7,7 +7,7 @@
 
 #include "common/TestSupport.h"
 
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "users/BvSession.h"
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_Optionl.h"
@@ -16,11 +16,11 @@
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
 #include <QTimeEdit>
-#include "playback/Widget_Playback_Controlbar.h"
+#include "videowindow/Widget_Playback_Controlbar.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
-#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_Video.h"
 #include "videowindow/Widget_Video.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"

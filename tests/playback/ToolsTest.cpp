@@ -1,10 +1,10 @@
 // A playback window's tools without a device: the zoom and snapshot rectangles' arithmetic,
 // the smart-search overlay's grid and drags, the tag requests and answers, the tag table's
 // keys and the snapshot preview's results.
-#include "playback/smart/widget_playback_SmartRect.h"
-#include "playback/tags/PlaybackTagRequests.h"
-#include "playback/tags/tagInfoModel.h"
-#include "playback/tools/BvPlayBackScreenShotPic.h"
+#include "videowindow/widget_playback_SmartRect.h"
+#include "videowindow/PlaybackTagRequests.h"
+#include "videowindow/tagInfoModel.h"
+#include "videowindow/BvPlayBackScreenShotPic.h"
 #include "videowindow/PlaybackToolGeometry.h"
 
 #include <QJsonArray>

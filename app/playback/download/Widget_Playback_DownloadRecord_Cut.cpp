@@ -7,7 +7,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "localrecord/FileSearch.h"
 #include "model/bvChannelData.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"

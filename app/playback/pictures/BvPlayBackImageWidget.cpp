@@ -3,7 +3,7 @@
 #include "base/BvDelivery.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "playback/pictures/PlaybackPictureRecords.h"
 #include "playback/pictures/bvOpenPlayBackPic.h"
 #include "settings/BvAppSettings.h"

@@ -2,7 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "devices/httpObj.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "playback/pictures/BvPicOperateObj.h"
 #include "playback/pictures/BvPicPlayBackWidget.h"
 #include "playback/pictures/BvPlayBackImageWidget.h"

@@ -5,7 +5,7 @@
 // moved to each new search's device). A rename or delete remembers the tag's key, not its row.
 // GUI thread only.
 #include "devices/DeviceIteminfo.h"
-#include "playback/tags/tagInfoModel.h"
+#include "videowindow/tagInfoModel.h"
 
 #include <QJsonObject>
 #include <QPointer>

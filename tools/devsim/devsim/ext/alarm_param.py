@@ -2,7 +2,8 @@
 own length, the client value, zeros) is accepted on its connection, which from then on carries
 JSON texts as message 283 both ways and heartbeats (message 32, answered).  A text from the
 client is answered from --alarm-param-answers FILE (a JSON object: the first member whose name
-occurs in the text gives the answer) or else echoed with "result": "success".  The login
+occurs in the text gives the answer), by the AI backend when it is an AI request (ai_backend), or
+else echoed with "result": "success".  The login
 reply's control bit array announces face operations (word 0, bit 7) with --face-ops.
 
 Options:
@@ -25,6 +26,7 @@ import json
 import struct
 
 from . import CONTROL, LOGIN_INFO, MESSAGES, OPTIONS
+from . import ai_backend
 from ..events import event
 
 OPEN = 282
@@ -73,6 +75,9 @@ def answer(o, text):
     for key, value in _answers(o).items():
         if key in decoded:
             return (value if isinstance(value, str) else json.dumps(value, separators=(",", ":"))).encode()
+    ai = ai_backend.channel_answer(o, text)
+    if ai is not None:
+        return ai
     try:
         obj = json.loads(decoded)
     except ValueError:
@@ -104,8 +109,9 @@ class Channel:
             elif main == JSON_TEXT:
                 self.texts += 1
                 event("alarm-param-json", len=len(body), text=body.decode(errors="replace").replace(" ", ""))
-                if not self.muted:
-                    await c.send(c.build(0, JSON_TEXT, 0, seq, answer(c.o, body)))
+                out = answer(c.o, body)
+                if not self.muted and out:
+                    await c.send(c.build(0, JSON_TEXT, 0, seq, out))
             else:
                 event("alarm-param-unknown", main=main)
 

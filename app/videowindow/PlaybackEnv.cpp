@@ -1,4 +1,4 @@
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 
 #include "base/XmlLanguage.h"
 #include "model/bvNodeEnv.h"

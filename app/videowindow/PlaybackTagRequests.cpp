@@ -1,4 +1,4 @@
-#include "playback/tags/PlaybackTagRequests.h"
+#include "videowindow/PlaybackTagRequests.h"
 
 #include <QJsonArray>
 

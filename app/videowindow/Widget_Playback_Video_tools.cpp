@@ -2,7 +2,7 @@
 // and rectangle snapshots, and digital zoom. The rectangles the user drags are published to
 // the session's draw callback as one copy (PlaybackDrawRects); the zoom goes to the play
 // library as fractions of the surface.
-#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_Video.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
@@ -11,8 +11,8 @@
 #include "devices/DeviceIteminfo.h"
 #include "localrecord/FileSearch.h"
 #include "model/bvChannelData.h"
-#include "playback/PlaybackEnv.h"
-#include "playback/tools/BvPlayBackScreenShotPic.h"
+#include "videowindow/PlaybackEnv.h"
+#include "videowindow/BvPlayBackScreenShotPic.h"
 #include "videowindow/PlaybackDrawRects.h"
 #include "videowindow/PlaybackToolGeometry.h"
 #include "settings/BvAppSettings.h"

@@ -1,13 +1,13 @@
 // A tag at a playback window's play time, sent to the device's HTTP API: quick ("Tag" at once)
 // or named in the tag dialog. The device's answer changes nothing here; the tag is listed by
 // the next tag search.
-#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_Video.h"
 
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
-#include "playback/tags/PlaybackTagRequests.h"
+#include "videowindow/PlaybackTagRequests.h"
 #include "sdkwrapper/DeviceTime.h"
 
 void Widget_Playback_Video::AddTagPlayRecord(bool quick)

@@ -2,7 +2,7 @@
 // The record-tag requests of the device HTTP API and the reading of the search answer: search
 // (137, "/API/Playback/Tag/Get"), add (138), rename (139) and delete (140) ("/API/Playback/Tag/Set").
 // Every body is {"version": "1.0", "data": {...}}.
-#include "playback/tags/tagInfoModel.h"
+#include "videowindow/tagInfoModel.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
-#include "playback/fisheye/Widget_Playback_Fisheye.h"
+#include "videowindow/Widget_Playback_Fisheye.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"

@@ -1,4 +1,4 @@
-#include "playback/tools/BvPlayBackScreenShotPic.h"
+#include "videowindow/BvPlayBackScreenShotPic.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

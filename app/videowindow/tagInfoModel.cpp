@@ -1,4 +1,4 @@
-#include "playback/tags/tagInfoModel.h"
+#include "videowindow/tagInfoModel.h"
 
 #include "base/XmlLanguage.h"
 

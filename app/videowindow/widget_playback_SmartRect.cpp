@@ -1,4 +1,4 @@
-#include "playback/smart/widget_playback_SmartRect.h"
+#include "videowindow/widget_playback_SmartRect.h"
 
 #include "tree/BvTreeView.h"
 

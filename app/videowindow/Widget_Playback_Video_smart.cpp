@@ -1,10 +1,10 @@
 // Smart search on a playback window: the overlay over the surface in which the user draws the
 // cells, and the checks before the page searches with them.
-#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_Video.h"
 
-#include "playback/PlaybackEnv.h"
+#include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
-#include "playback/smart/widget_playback_SmartRect.h"
+#include "videowindow/widget_playback_SmartRect.h"
 #include "videowindow/Widget_Video.h"
 
 #include <QMouseEvent>

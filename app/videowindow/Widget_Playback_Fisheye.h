@@ -12,7 +12,7 @@
 // list of open searches, so the events of a replaced or timed-out search are dropped here.
 // A search whose list has not ended after kSearchTimeoutMs ends as "nothing found". A range
 // that crosses midnight ends at 23:59:59 of its first day. GUI thread only.
-#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_Video.h"
 #include "videowindow/PlaybackRecords.h"
 #include "widgets/dialogs/Widget_DialogBase.h"
 

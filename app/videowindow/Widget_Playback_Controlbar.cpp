@@ -1,10 +1,10 @@
-#include "playback/Widget_Playback_Controlbar.h"
+#include "videowindow/Widget_Playback_Controlbar.h"
 
 #include "base/ResFun.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "playback/PlaybackEnv.h"
-#include "playback/Widget_Playback_Video.h"
+#include "videowindow/PlaybackEnv.h"
+#include "videowindow/Widget_Playback_Video.h"
 #include "users/BvSession.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/buttons/SSToolButton.h"

@@ -1,0 +1,697 @@
+// The frame of a search page: its form, the device tabs, the waiting state, the reply dispatch
+// and the playback of a capture.
+#include "aisearch/BvFaceID.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "face/FaceOperateObj.h"
+#include "face/FaceRecords.h"
+#include "faceui/BvComparePicWidget.h"
+#include "faceui/BvFaceDevBtn.h"
+#include "face/PreViewFaceListItem.h"
+#include "faceui/BvSearchPicWidget.h"
+#include "model/bvChannelData.h"
+#include "model/bvTreeKinds.h"
+#include "tree/BvRoleCheckDelegate.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeModelProxy.h"
+#include "tree/bvTreeServices.h"
+#include "videowindow/PlaybackEnv.h"
+#include "videowindow/Widget_Playback_Fisheye.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/WaitingDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+int BvFaceID::s_nUIid = 0;
+
+namespace {
+
+QLineEdit *readOnlyField(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    e->setMinimumHeight(30);
+    return e;
+}
+
+QToolButton *pageButton(const QString &text, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(text);
+    return b;
+}
+
+}  // namespace
+
+BvFaceID::BvFaceID(bool bFaceID, DeviceIteminfo *dev, QWidget *parent)
+    : QFrame(parent)
+    , m_faceMode(bFaceID)
+    , m_curDevice(dev)
+{
+    setObjectName(QStringLiteral("BvFaceID"));
+    m_model = bvTreeServices::treeModel();
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setSingleShot(true);
+    connect(m_waitTimer, &QTimer::timeout, this, &BvFaceID::stopWaitForDialg);
+    buildForm();
+    setBtnEnable(false);
+    if (m_model) {
+        if (m_faceMode)
+            connect(m_model, &bvTreeModel::createFaceDevBtnReq, this, [this] { createFaceDevBtnRsp(true); });
+        else
+            connect(m_model, &bvTreeModel::createHVObjDevBtnReq, this, [this] { createFaceDevBtnRsp(false); });
+        connect(m_model, &bvTreeModel::delDevByIDSig, this, [this](qulonglong id) {
+            for (const Tab &t : qAsConst(m_tabs))
+                if (!t.dev || quint64(t.dev->ID) == id) {
+                    closeTabRespond(t.btn);
+                    return;
+                }
+        });
+    }
+    // A closed tab's button goes once its own signal has returned.
+    connect(this, &BvFaceID::removeDevBtn, this, [](QWidget *w) { delete w; }, Qt::QueuedConnection);
+}
+
+BvFaceID::~BvFaceID()
+{
+    stopWaitForDialg();
+    // The devices end their search sessions; their answers are not awaited.
+    const QJsonObject stop{{"msgType", m_faceMode ? "AI_stopSearchSnapedFaces" : "AI_stopSearchSnapedObjects"},
+                           {"data", QJsonObject{{"MsgId", "VMS"}, {"Engine", QJsonArray{0}}}}};
+    for (const Tab &t : qAsConst(m_tabs))
+        if (t.dev)
+            FaceOperateObj::sendRequest(t.dev, m_faceMode ? QStringLiteral("/API/AI/SnapedFaces/StopSearch")
+                                                          : QStringLiteral("/API/AI/SnapedObjects/StopSearch"),
+                                        stop, FaceOperateObj::kFaceSearchIndex);
+    connectSignal(false);
+    if (m_model)
+        m_model->ClearTreeForFaceOrVehicle(m_faceMode);
+}
+
+void BvFaceID::buildForm()
+{
+    auto *top = new QHBoxLayout(this);
+    top->setContentsMargins(6, 2, 2, 2);
+    top->setSpacing(6);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    m_FilterEdit = new QLineEdit(this);
+    m_FilterEdit->setMinimumHeight(35);
+    left->addWidget(m_FilterEdit);
+    m_pGrpTree = new QTreeView(this);
+    m_pGrpTree->setObjectName(QStringLiteral("m_pGrpTree"));
+    m_pGrpTree->setMinimumWidth(330);
+    m_pGrpTree->setHeaderHidden(true);
+    m_pGrpTree->setFocusPolicy(Qt::NoFocus);
+    m_proxy = new bvTreeModelProxy(true, this);
+    m_proxy->setRexType(m_faceMode ? bvTreeKind::REXTYPE_FACE : bvTreeKind::REXTYPE_HUMANVEHICLE);
+    m_proxy->setDynamicSortFilter(true);
+    if (m_model)
+        m_proxy->setSourceModel(m_model);
+    m_pGrpTree->setModel(m_proxy);
+    m_pGrpTree->setItemDelegate(
+        new BvRoleCheckDelegate(m_faceMode ? FaceCheckRole : HumanVehicleCheckRole, m_pGrpTree));
+    left->addWidget(m_pGrpTree, 1);
+    connect(m_FilterEdit, &QLineEdit::textChanged, this, [this](const QString &t) {
+        m_proxy->setRegExp(QRegExp(t, Qt::CaseInsensitive, QRegExp::FixedString));
+        m_proxy->update();
+    });
+
+    auto *times = new QGridLayout;
+    m_pDateStart = new QDateTimeEdit(this);
+    m_pDateEnd = new QDateTimeEdit(this);
+    for (QDateTimeEdit *e : {m_pDateStart, m_pDateEnd}) {
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        e->setCalendarPopup(true);
+        e->setMinimumSize(180, 35);
+    }
+    // The last hour by default: what an operator looks for first.
+    const QDateTime now = QDateTime::currentDateTime();
+    m_pDateStart->setDateTime(now.addSecs(-3600));
+    m_pDateEnd->setDateTime(now);
+    times->addWidget(new QLabel(LoadStringFromID(798), this), 0, 0);
+    times->addWidget(m_pDateStart, 0, 1);
+    times->addWidget(new QLabel(LoadStringFromID(799), this), 1, 0);
+    times->addWidget(m_pDateEnd, 1, 1);
+    left->addLayout(times);
+
+    stackedWidget = new QStackedWidget(this);
+    auto *facePage = new QWidget(stackedWidget);
+    auto *fv = new QVBoxLayout(facePage);
+    fv->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(LoadStringFromID(800), facePage));
+    m_pBtnAdd = pageButton(QStringLiteral("+"), facePage);
+    m_pBtnDel = pageButton(QStringLiteral("-"), facePage);
+    m_pBtnAdd->setObjectName(QStringLiteral("compareOPBtn"));
+    m_pBtnDel->setObjectName(QStringLiteral("compareOPBtn"));
+    row->addWidget(m_pBtnAdd);
+    row->addWidget(m_pBtnDel);
+    row->addStretch();
+    fv->addLayout(row);
+    auto *strip = new QScrollArea(facePage);
+    strip->setWidgetResizable(true);
+    strip->setMinimumHeight(120);
+    m_compare = new BvComparePicWidget(strip);
+    strip->setWidget(m_compare);
+    fv->addWidget(strip);
+    auto *sim = new QHBoxLayout;
+    sim->addWidget(new QLabel(LoadStringFromID(796), facePage));
+    m_pSliderSimilarity = new QSlider(Qt::Horizontal, facePage);
+    m_pSliderSimilarity->setRange(0, 100);
+    m_pEditSimilarity = new QLineEdit(facePage);
+    m_pEditSimilarity->setMaximumWidth(60);
+    m_pEditSimilarity->setValidator(new QIntValidator(0, 100, m_pEditSimilarity));
+    sim->addWidget(m_pSliderSimilarity);
+    sim->addWidget(m_pEditSimilarity);
+    fv->addLayout(sim);
+    connect(m_pSliderSimilarity, &QSlider::valueChanged, this,
+            [this](int v) { m_pEditSimilarity->setText(QString::number(v)); });
+    connect(m_pEditSimilarity, &QLineEdit::textChanged, this, [this](const QString &t) {
+        bool ok = false;
+        const int v = t.toInt(&ok);
+        if (ok)
+            m_pSliderSimilarity->setValue(v);
+    });
+    m_pSliderSimilarity->setValue(80);
+    m_pBtnSearch = new QPushButton(LoadStringFromID(764), facePage);
+    m_pBtnSearch->setMinimumSize(100, 35);
+    fv->addWidget(m_pBtnSearch);
+    stackedWidget->addWidget(facePage);
+
+    auto *humanPage = new QWidget(stackedWidget);
+    auto *hv = new QVBoxLayout(humanPage);
+    radioLCD = new QRadioButton(LoadStringFromID(1657), humanPage);
+    radioPID = new QRadioButton(LoadStringFromID(1656), humanPage);
+    radioPD = new QRadioButton(LoadStringFromID(1658), humanPage);
+    radioPD->setChecked(true);
+    hv->addWidget(radioLCD);
+    hv->addWidget(radioPID);
+    hv->addWidget(radioPD);
+    auto *kinds = new QHBoxLayout;
+    m_pChkHuman = new QCheckBox(LoadStringFromID(1006), humanPage);
+    m_pChkVehicle = new QCheckBox(LoadStringFromID(1007), humanPage);
+    m_pChkHuman->setChecked(true);
+    m_pChkVehicle->setChecked(true);
+    kinds->addWidget(m_pChkHuman);
+    kinds->addWidget(m_pChkVehicle);
+    hv->addLayout(kinds);
+    m_pBtnSearchHV = new QPushButton(LoadStringFromID(764), humanPage);
+    m_pBtnSearchHV->setMinimumHeight(35);
+    hv->addWidget(m_pBtnSearchHV);
+    hv->addStretch();
+    stackedWidget->addWidget(humanPage);
+    stackedWidget->setCurrentIndex(m_faceMode ? 0 : 1);
+    left->addWidget(stackedWidget);
+    top->addLayout(left, 0);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(4);
+    auto *tabs = new QFrame(this);
+    tabs->setObjectName(QStringLiteral("m_pDevBtnFrame"));
+    tabs->setMinimumHeight(36);
+    m_pDevBtnHBox = new QHBoxLayout(tabs);
+    m_pDevBtnHBox->setContentsMargins(10, 0, 10, 0);
+    m_pDevBtnHBox->setSpacing(1);
+    m_pDevBtnHBox->addWidget(new QLabel(LoadStringFromID(1352), tabs));
+    m_pSortComboBox = new QComboBox(tabs);
+    m_pSortComboBox->addItem(LoadStringFromID(1774), 0);
+    m_pSortComboBox->addItem(LoadStringFromID(1775), 1);
+    m_pSortComboBox->setCurrentIndex(1);
+    m_pSortComboBox->setMinimumSize(100, 35);
+    m_pDevBtnHBox->addWidget(m_pSortComboBox);
+    m_pDevBtnHBox->addStretch();
+    right->addWidget(tabs);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    m_grid = new BvSearchPicWidget(scroll);
+    scroll->setWidget(m_grid);
+    right->addWidget(scroll, 4);
+
+    auto *pages = new QFrame(this);
+    pages->setObjectName(QStringLiteral("m_pPageBtnFrame"));
+    auto *pr = new QHBoxLayout(pages);
+    pr->addStretch();
+    m_pBtnFirst = pageButton(QStringLiteral("|<"), pages);
+    m_pBtnPrev = pageButton(QStringLiteral("<"), pages);
+    m_pEditPage = new QLineEdit(QStringLiteral("1"), pages);
+    m_pEditPage->setFixedWidth(100);
+    m_pEditPage->setValidator(new QIntValidator(0, 100000, m_pEditPage));
+    m_pLabPage = new QLabel(QStringLiteral("/1"), pages);
+    m_pBtnNext = pageButton(QStringLiteral(">"), pages);
+    m_pBtnLast = pageButton(QStringLiteral(">|"), pages);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pEditPage, m_pLabPage, m_pBtnNext,
+                                                       m_pBtnLast})
+        pr->addWidget(w);
+    pr->addStretch();
+    right->addWidget(pages);
+
+    auto *info = new QFrame(this);
+    auto *il = new QHBoxLayout(info);
+    auto *fields = new QGridLayout;
+    m_pEditDevName = readOnlyField(info);
+    m_pEditCh = readOnlyField(info);
+    m_pEditStart = readOnlyField(info);
+    m_pEditSimi = readOnlyField(info);
+    const int labels[] = {491, 808, 493, 796};
+    QLineEdit *edits[] = {m_pEditDevName, m_pEditCh, m_pEditStart, m_pEditSimi};
+    for (int i = 0; i < 4; ++i) {
+        if (!m_faceMode && i == 3)
+            break;
+        fields->addWidget(new QLabel(LoadStringFromID(labels[i]), info), i, 0);
+        fields->addWidget(edits[i], i, 1);
+    }
+    if (!m_faceMode)
+        m_pEditSimi->hide();
+    m_pBtnPlay = new QPushButton(LoadStringFromID(427), info);
+    m_pBtnPlay->setEnabled(false);
+    fields->addWidget(m_pBtnPlay, 4, 1);
+    il->addLayout(fields, 1);
+    m_pFacePicWidget = new BvFacePicWidget(info);
+    m_pFacePicWidget->setMinimumSize(240, 180);
+    il->addWidget(m_pFacePicWidget, 1);
+    right->addWidget(info, 2);
+    top->addLayout(right, 2);
+
+    connect(m_pBtnSearch, &QPushButton::clicked, this, &BvFaceID::OnSearchBtnClick);
+    connect(m_pBtnSearchHV, &QPushButton::clicked, this, &BvFaceID::OnHVSearchBtnClick);
+    for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        connect(b, &QToolButton::clicked, this, &BvFaceID::OnPageBtnClick);
+    connect(m_pEditPage, &QLineEdit::returnPressed, this, [this] { goToPage(m_pEditPage->text().toInt()); });
+    connect(m_pSortComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &BvFaceID::OnSortComboBoxChanged);
+    connect(m_grid, &BvSearchPicWidget::addPicFinish, this, &BvFaceID::stopWaitForDialg);
+    connect(m_grid, &BvSearchPicWidget::picClickReq, this, &BvFaceID::picClickRsp);
+    connect(m_grid, &BvSearchPicWidget::quickCompareReq, this, &BvFaceID::QuickCompareRsp);
+    connect(m_pBtnPlay, &QPushButton::clicked, this, &BvFaceID::OnFullScreenRsp);
+    connect(m_pBtnAdd, &QToolButton::clicked, this, [this] {
+        const QStringList files = QFileDialog::getOpenFileNames(this, LoadStringFromID(800), QString(),
+                                                                QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
+        if (!files.isEmpty())
+            addComparePictureFiles(files);
+    });
+    connect(m_pBtnDel, &QToolButton::clicked, this, [this] {
+        for (const QJsonObject &r : m_compare->removeChecked())
+            m_comparePics.remove(r.value(QLatin1String("Id")).toVariant().toLongLong());
+    });
+}
+
+void BvFaceID::setBtnEnable(bool on)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnSearch, m_pBtnSearchHV, m_pBtnAdd, m_pBtnFirst,
+                                                       m_pBtnLast, m_pBtnNext, m_pBtnPrev})
+        w->setEnabled(on);
+}
+
+void BvFaceID::setTimeRange(const QDateTime &start, const QDateTime &end)
+{
+    m_pDateStart->setDateTime(start);
+    m_pDateEnd->setDateTime(end);
+}
+
+void BvFaceID::setSimilarity(int value) { m_pSliderSimilarity->setValue(value); }
+
+void BvFaceID::setObjectKinds(bool human, bool vehicle, int detection)
+{
+    m_pChkHuman->setChecked(human);
+    m_pChkVehicle->setChecked(vehicle);
+    (detection == 0 ? radioPD : detection == 1 ? radioPID : radioLCD)->setChecked(true);
+}
+
+std::function<QList<bvChannelData *>(bool)> &BvFaceID::checkedSeam()
+{
+    static std::function<QList<bvChannelData *>(bool)> seam;
+    return seam;
+}
+
+QList<bvChannelData *> BvFaceID::checkedChannels() const
+{
+    if (checkedSeam())
+        return checkedSeam()(m_faceMode);
+    if (!m_model)
+        return {};
+    return m_faceMode ? m_model->faceCheckList() : m_model->hvCheckList();
+}
+
+QList<DeviceIteminfo *> BvFaceID::checkedDevices() const
+{
+    QList<DeviceIteminfo *> out;
+    for (bvChannelData *c : checkedChannels())
+        if (DeviceIteminfo *d = c ? c->getDevice() : nullptr)
+            if (!out.contains(d))
+                out << d;
+    return out;
+}
+
+QJsonArray BvFaceID::channelNumbers(DeviceIteminfo *dev) const
+{
+    QJsonArray out;
+    for (bvChannelData *c : checkedChannels())
+        if (c && c->getDevice() == dev)
+            out.append(qint64(c->m_chNo));
+    return out;
+}
+
+void BvFaceID::connectSignal(bool on)
+{
+    for (const Tab &t : qAsConst(m_tabs)) {
+        FaceOperateObj *client = FaceOperateObj::ofDevice(t.dev);
+        if (!client)
+            continue;
+        disconnect(client, &FaceOperateObj::FaceID_Req, this, &BvFaceID::On_FaceID_Req_Slot);
+        disconnect(client, &FaceOperateObj::Req_Failed, this, &BvFaceID::On_Req_Failed_Slot);
+        if (on) {
+            connect(client, &FaceOperateObj::FaceID_Req, this, &BvFaceID::On_FaceID_Req_Slot);
+            connect(client, &FaceOperateObj::Req_Failed, this, &BvFaceID::On_Req_Failed_Slot);
+        }
+    }
+}
+
+void BvFaceID::createFaceDevBtnRsp(bool face)
+{
+    if (face != m_faceMode)
+        return;
+    createDevBtn(checkedDevices());
+    setBtnEnable(!m_tabs.isEmpty());
+}
+
+QList<BvFaceDevBtn *> BvFaceID::tabs() const
+{
+    QList<BvFaceDevBtn *> out;
+    for (const Tab &t : m_tabs)
+        out << t.btn;
+    return out;
+}
+
+void BvFaceID::createDevBtn(const QList<DeviceIteminfo *> &devs)
+{
+    connectSignal(false);
+    for (const Tab &t : qAsConst(m_tabs)) {
+        m_pDevBtnHBox->removeWidget(t.btn);
+        t.btn->deleteLater();
+    }
+    m_tabs.clear();
+    for (DeviceIteminfo *d : devs) {
+        Tab t;
+        t.dev = d;
+        t.btn = new BvFaceDevBtn(d->Name, this);
+        t.btn->setSelectedEx(m_tabs.isEmpty(), false);
+        m_pDevBtnHBox->insertWidget(m_tabs.size(), t.btn);
+        BvFaceDevBtn *btn = t.btn;
+        connect(btn, &BvFaceDevBtn::btnClicked, this, [this, btn] { onTabClicked(btn); });
+        connect(btn, &BvFaceDevBtn::closeTabReq, this, [this, btn] { closeTabRespond(btn); });
+        m_tabs.append(t);
+    }
+    connectSignal(true);
+    if (!devs.isEmpty())
+        m_curDevice = devs.first();
+}
+
+BvFaceID::Tab *BvFaceID::selectedTab()
+{
+    for (Tab &t : m_tabs)
+        if (t.btn->isSelected())
+            return &t;
+    return nullptr;
+}
+
+BvFaceID::Tab *BvFaceID::tabOf(BvFaceDevBtn *btn)
+{
+    for (Tab &t : m_tabs)
+        if (t.btn == btn)
+            return &t;
+    return nullptr;
+}
+
+void BvFaceID::onTabClicked(BvFaceDevBtn *btn)
+{
+    if (btn->isSelected())
+        return;
+    if (playerBusy()) {
+        PlaybackEnv::toast(1377);
+        return;
+    }
+    for (const Tab &t : qAsConst(m_tabs))
+        t.btn->setSelectedEx(t.btn == btn, false);
+    onSwitchDevBtn(btn);
+}
+
+void BvFaceID::onSwitchDevBtn(BvFaceDevBtn *btn)
+{
+    m_grid->AddPicWidget({});
+    clearDetails();
+    const int n = m_pEditPage->text().toInt();
+    for (Tab &t : m_tabs)
+        if (t.dev == m_curDevice)
+            t.page = n > 0 ? n - 1 : 0;
+    Tab *tab = tabOf(btn);
+    if (!tab)
+        return;
+    m_curDevice = tab->dev;
+    if (!FaceOperateObj::ofDevice(m_curDevice))
+        return;
+    const quint64 id = quint64(m_curDevice->ID);
+    const int held = m_faceMode ? m_facePicInfos.value(id).allPics.size() : m_hvPicInfos.value(id).allPics.size();
+    updatePageCountRsp(held);
+    const int page = held ? tab->page : 0;
+    m_curPage = page + 1;
+    m_pEditPage->setText(QString::number(held ? page + 1 : 0));
+    if (m_faceMode)
+        Get_PicInfo_By_Page(m_curDevice, page * FaceRecords::kPageSize);
+    else
+        Get_HVPicInfo_By_Page(m_curDevice, page * FaceRecords::kPageSize);
+    startWaitForDialg();
+}
+
+void BvFaceID::closeTabRespond(BvFaceDevBtn *btn)
+{
+    const int at = [&] {
+        for (int i = 0; i < m_tabs.size(); ++i)
+            if (m_tabs.at(i).btn == btn)
+                return i;
+        return -1;
+    }();
+    if (at < 0)
+        return;
+    const Tab gone = m_tabs.takeAt(at);
+    m_pDevBtnHBox->removeWidget(btn);
+    if (gone.dev == m_curDevice) {
+        m_grid->AddPicWidget({});
+        clearDetails();
+    }
+    if (FaceOperateObj *client = FaceOperateObj::ofDevice(gone.dev)) {
+        disconnect(client, &FaceOperateObj::FaceID_Req, this, &BvFaceID::On_FaceID_Req_Slot);
+        disconnect(client, &FaceOperateObj::Req_Failed, this, &BvFaceID::On_Req_Failed_Slot);
+    }
+    if (btn->isSelected() && !m_tabs.isEmpty()) {
+        BvFaceDevBtn *next = m_tabs.at(qMin(at, m_tabs.size() - 1)).btn;
+        next->setSelectedEx(true, false);
+        onSwitchDevBtn(next);
+    }
+    setBtnEnable(!m_tabs.isEmpty());
+    if (m_tabs.isEmpty()) {
+        m_pEditPage->setText(QStringLiteral("1"));
+        m_pLabPage->setText(QStringLiteral("/1"));
+    }
+    btn->hide();
+    emit removeDevBtn(btn);
+}
+
+DeviceIteminfo *BvFaceID::deviceOfClient(QObject *client) const
+{
+    if (!client)
+        return nullptr;
+    for (const Tab &t : m_tabs)
+        if (t.dev && FaceOperateObj::ofDevice(t.dev) == client)
+            return t.dev;
+    return nullptr;
+}
+
+bool BvFaceID::send(DeviceIteminfo *dev, const QString &path, const QJsonObject &request)
+{
+    return FaceOperateObj::sendRequest(dev, path, request, FaceOperateObj::kFaceSearchIndex);
+}
+
+void BvFaceID::On_FaceID_Req_Slot(QJsonObject obj)
+{
+    DeviceIteminfo *dev = deviceOfClient(sender());
+    const QJsonObject data = obj.value(QLatin1String("data")).toObject();
+    const QString msgId = data.value(QLatin1String("MsgId")).toString();
+    // Answers of a device no tab shows any more (its channels were unchecked) are dropped.
+    if (!dev)
+        return;
+    if (m_faceMode) {
+        if (msgId == QLatin1String("FaceID_searchSnapedFaces_VMS") || msgId == QLatin1String("FaceID_SnapedFacesCompare_VMS"))
+            parseFaceObj_SearchSnapedFaces(dev, data);
+        else if (msgId == QLatin1String("FaceID_getSnapedFaces_VMS"))
+            parseFaceObj_GetSnapedFaces(dev, data);
+        else if (msgId == QLatin1String("FaceID_getSnapedFacesById_VMS"))
+            parseFaceObj_GetSnapedFacesById(dev, data);
+        else if (msgId == QLatin1String("FaceID_Add_ComparePic_VMS") || msgId == QLatin1String("FaceID_Add_ManualComparePic_VMS"))
+            parseFaceObj_Add_ComparePic(dev, data, msgId);
+    } else {
+        if (msgId == QLatin1String("FaceID_SearchSnapedObjects_VMS"))
+            parseHVObj_SearchSnapedObjects(dev, data);
+        else if (msgId == QLatin1String("FaceID_GetSnapedObjects_VMS"))
+            parseHVObj_GetSnapedObjects(dev, data);
+        else if (msgId == QLatin1String("FaceID_GetSnapedObjectsById_VMS"))
+            parseHVObj_GetSnapedObjectsById(dev, data);
+    }
+}
+
+void BvFaceID::On_Req_Failed_Slot() { stopWaitForDialg(); }
+
+void BvFaceID::refuse()
+{
+    PlaybackEnv::toast(FaceOperateObj::kFailureText);
+    stopWaitForDialg();
+}
+
+void BvFaceID::startWaitForDialg()
+{
+    if (m_wait)
+        return;
+    m_wait = WaitingDialog::showModeless([this] { stopWaitForDialg(); });
+    m_waitTimer->start(kWaitMs);
+}
+
+void BvFaceID::stopWaitForDialg()
+{
+    m_waitTimer->stop();
+    if (!m_wait)
+        return;
+    QWidget *w = m_wait;
+    m_wait = nullptr;
+    WaitingDialog::end(w);
+}
+
+bool BvFaceID::playerBusy() const { return m_fullScreen > 0; }
+
+void BvFaceID::clearDetails()
+{
+    for (QLineEdit *e : {m_pEditDevName, m_pEditCh, m_pEditStart, m_pEditSimi})
+        e->clear();
+    m_pFacePicWidget->setPicture(QByteArray());
+    m_pBtnPlay->setEnabled(false);
+    m_selectedId = -1;
+}
+
+QString BvFaceID::detailText() const
+{
+    return QStringList{m_pEditDevName->text(), m_pEditCh->text(), m_pEditStart->text(), m_pEditSimi->text()}.join('|');
+}
+
+FacePicInfo BvFaceID::faceInfo(DeviceIteminfo *dev) const
+{
+    return dev ? m_facePicInfos.value(quint64(dev->ID)) : FacePicInfo();
+}
+
+HVPicInfo BvFaceID::hvInfo(DeviceIteminfo *dev) const { return dev ? m_hvPicInfos.value(quint64(dev->ID)) : HVPicInfo(); }
+
+void BvFaceID::picClickRsp(QVariant id)
+{
+    if (!m_curDevice)
+        return;
+    const quint64 devId = quint64(m_curDevice->ID);
+    const QList<QJsonObject> page = m_faceMode ? m_facePicInfos.value(devId).pagePics : m_hvPicInfos.value(devId).pagePics;
+    QJsonObject rec;
+    for (const QJsonObject &r : page)
+        if (r.value(QLatin1String("UUId")).toVariant() == id)
+            rec = r;
+    if (rec.isEmpty())
+        return;
+    m_selectedId = id;
+    m_selStart = QDateTime::fromSecsSinceEpoch(quint32(rec.value(QLatin1String("StartTime")).toVariant().toLongLong()), Qt::UTC);
+    m_selEnd = QDateTime::fromSecsSinceEpoch(quint32(rec.value(QLatin1String("EndTime")).toVariant().toLongLong()), Qt::UTC);
+    m_pEditDevName->setText(m_curDevice->Name);
+    m_pEditCh->setText(QStringLiteral("CH%1").arg(rec.value(QLatin1String("Chn")).toInt() + 1));
+    m_pEditStart->setText(m_selStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QJsonValue s = rec.value(QLatin1String("Similarity"));
+    m_pEditSimi->setText(s.isDouble() ? QStringLiteral("%1%").arg(s.toInt()) : QString());
+    const QString scene = rec.value(QLatin1String("Background")).toString();
+    m_pFacePicWidget->setPicture(FaceRecords::pictureBytes(scene.isEmpty() ? FaceRecords::pictureText(rec) : scene));
+    m_pBtnPlay->setEnabled(true);
+}
+
+void BvFaceID::OnFullScreenRsp()
+{
+    if (m_fullScreen > 0) {
+        PlaybackEnv::toast(1377);
+        return;
+    }
+    if (!FaceOperateObj::ofDevice(m_curDevice) || m_selectedId == QVariant(-1))
+        return;
+    const quint64 devId = quint64(m_curDevice->ID);
+    const QList<QJsonObject> page = m_faceMode ? m_facePicInfos.value(devId).pagePics : m_hvPicInfos.value(devId).pagePics;
+    int chn = -1;
+    for (const QJsonObject &r : page)
+        if (r.value(QLatin1String("UUId")).toVariant() == m_selectedId)
+            chn = r.value(QLatin1String("Chn")).toInt(-1);
+    // The capture's channel is one of the channels the search was made on.
+    bvChannelData *channel = nullptr;
+    for (bvChannelData *c : checkedChannels())
+        if (c && c->m_deviceID == devId && int(c->m_chNo) == chn)
+            channel = c;
+    if (!channel) {
+        PlaybackEnv::toast(155);
+        return;
+    }
+    // The right is checked at every entry: it may have been taken since the search.
+    if (!PlaybackEnv::mayPlay(channel)) {
+        PlaybackEnv::toast(154);
+        return;
+    }
+    auto *player = new Widget_Playback_Fisheye(nullptr, 1);
+    player->setObjectName(QStringLiteral("faceCapturePlayer"));
+    player->setFixedSize(1027, 768);
+    ++m_fullScreen;
+    QPointer<BvFaceID> self(this);
+    const auto done = [self] {
+        if (self)
+            self->m_fullScreen = qMax(0, self->m_fullScreen - 1);
+    };
+    connect(player, &Widget_Playback_Fisheye::getRecSuccess, this, [player, done](bool found) {
+        if (!found) {
+            PlaybackEnv::toast(155);
+            player->deleteLater();
+            done();
+            return;
+        }
+        player->SetDisableLayout();
+        // Its own frame with a title and a close button; the page stays usable beside it.
+        auto *frame = new Dialog_Base(player, LoadStringFromID(427), nullptr);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        connect(frame, &QObject::destroyed, frame, done);
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
+    });
+    // A few seconds around the capture: the moment itself and what led to it.
+    player->searchRecFile(channel, 0, m_selStart.addSecs(-10), m_selEnd.addSecs(20));
+}
+
+// Keys typed outside the edits do nothing and never reach the host window.
+void BvFaceID::keyPressEvent(QKeyEvent *event) { event->accept(); }

@@ -1,0 +1,225 @@
+#pragma once
+// A search page of the AI search window: in face mode the snapped faces of the checked channels'
+// devices within a time range (optionally compared with chosen pictures), in human-and-vehicle
+// mode their objects. One tab per device; each device keeps its own results, fetched as count,
+// then the list of summaries, then the pictures of the page shown (30 a page).
+//
+// Every request goes through the device's face client (the face-parameter channel in web mode
+// 2, else the HTTP API under index 99); the answers come back on the client's FaceID_Req and are
+// dispatched by their whole MsgId. A chain remembers the search kind and engine it was started
+// with, so that another page setting the process-wide values cannot change it.
+#include "devices/DeviceIteminfo.h"
+
+#include <QDateTime>
+#include <QFrame>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+
+#include <functional>
+
+class BvComparePicWidget;
+class BvFaceDevBtn;
+class BvFacePicWidget;  // face/PreViewFaceListItem.h
+class BvSearchPicWidget;
+class FaceOperateObj;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QTreeView;
+class bvChannelData;
+class bvTreeModel;
+class bvTreeModelProxy;
+
+struct FacePicInfo
+{
+    QList<QJsonObject> allPics;
+    QList<QJsonObject> pagePics;
+    QList<QJsonObject> sentComparePics;
+};
+
+struct HVPicInfo
+{
+    QList<QJsonObject> allPics;
+    QList<QJsonObject> pagePics;
+};
+
+class BvFaceID : public QFrame
+{
+    Q_OBJECT
+public:
+    BvFaceID(bool bFaceID, DeviceIteminfo *dev, QWidget *parent = nullptr);
+    ~BvFaceID() override;
+
+    static constexpr int kWaitMs = 60000;
+    // The channels checked on the face (true) or human-and-vehicle page; the tree's by default,
+    // replaceable (tests).
+    static std::function<QList<bvChannelData *>(bool face)> &checkedSeam();
+
+    bool faceMode() const { return m_faceMode; }
+    // Only the shown page of the window takes the device clients' answers.
+    void connectSignal(bool on);
+    // Tabs from the channels checked in the tree (kept in step with the tree's signals).
+    void createFaceDevBtnRsp(bool face);
+    void createDevBtn(const QList<DeviceIteminfo *> &devs);
+    void setBtnEnable(bool on);
+
+    // The criteria (tests and the window).
+    void setTimeRange(const QDateTime &start, const QDateTime &end);
+    void setSimilarity(int value);
+    void setObjectKinds(bool human, bool vehicle, int detection);
+
+    // Compare pictures: local JPEG or PNG files are read, bounded and offered to the strip.
+    bool addComparePictureFiles(const QStringList &paths);
+
+    // State (tests).
+    int pageCount() const { return m_pageCount; }
+    int curPage() const { return m_curPage; }
+    DeviceIteminfo *currentDevice() const { return m_curDevice; }
+    QList<BvFaceDevBtn *> tabs() const;
+    BvSearchPicWidget *grid() const { return m_grid; }
+    BvComparePicWidget *compareStrip() const { return m_compare; }
+    bool isWaiting() const { return m_wait != nullptr; }
+    QString detailText() const;
+    FacePicInfo faceInfo(DeviceIteminfo *dev) const;
+    HVPicInfo hvInfo(DeviceIteminfo *dev) const;
+
+public slots:
+    void OnSearchBtnClick();
+    void OnHVSearchBtnClick();
+    void OnPageBtnClick();
+    void OnSortComboBoxChanged(int index);
+    void On_FaceID_Req_Slot(QJsonObject obj);
+    void On_Req_Failed_Slot();
+    void picClickRsp(QVariant id);
+    void QuickCompareRsp(QVariant id);
+    // Plays the recording around the selected capture in the one-record player.
+    void OnFullScreenRsp();
+    void startWaitForDialg();
+    void stopWaitForDialg();
+    void goToPage(int page);
+
+signals:
+    void removeDevBtn(QWidget *sender);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Tab
+    {
+        BvFaceDevBtn *btn = nullptr;
+        QPointer<DeviceIteminfo> dev;
+        int page = 0;
+    };
+
+    void buildForm();
+    void OnSearchReq();
+    void OnCompareReq(const QList<QJsonObject> &pics);
+    void OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<DeviceIteminfo *> &devices,
+                              const QString &msgId);
+    bool send(DeviceIteminfo *dev, const QString &path, const QJsonObject &request);
+    // The start of a search chain: details cleared, the kind and engine set (process-wide and
+    // for this chain), channels and times checked; false (with its message) when it cannot start.
+    bool startChain(int searchType, QString &start, QString &end);
+    // The chain's first request to every device of the checked channels, then the wait; text
+    // 1312 when no device could be reached.
+    void sendToCheckedDevices(const QString &path, const char *msgType,
+                              const std::function<QJsonObject(DeviceIteminfo *)> &data);
+    QList<DeviceIteminfo *> checkedDevices() const;
+    QList<bvChannelData *> checkedChannels() const;
+    QJsonArray channelNumbers(DeviceIteminfo *dev) const;
+    DeviceIteminfo *deviceOfClient(QObject *client) const;
+    Tab *selectedTab();
+    Tab *tabOf(BvFaceDevBtn *btn);
+    void onTabClicked(BvFaceDevBtn *btn);
+    void onSwitchDevBtn(BvFaceDevBtn *btn);
+    void closeTabRespond(BvFaceDevBtn *btn);
+    void clearDetails();
+    bool playerBusy() const;
+    bool timesValid(QString &start, QString &end);
+    int sortChoice() const;
+
+    // The chain of the face search.
+    void parseFaceObj_SearchSnapedFaces(DeviceIteminfo *dev, const QJsonObject &data);
+    void parseFaceObj_GetSnapedFaces(DeviceIteminfo *dev, const QJsonObject &data);
+    void parseFaceObj_GetSnapedFacesById(DeviceIteminfo *dev, const QJsonObject &data);
+    void parseFaceObj_Add_ComparePic(DeviceIteminfo *dev, const QJsonObject &data, const QString &msgId);
+    void Get_PicInfo_By_Page(DeviceIteminfo *dev, int offset);
+    void updatePageCountRsp(int total);
+    void updatePicForPageRsp(DeviceIteminfo *dev);
+    // The chain of the object search.
+    void parseHVObj_SearchSnapedObjects(DeviceIteminfo *dev, const QJsonObject &data);
+    void parseHVObj_GetSnapedObjects(DeviceIteminfo *dev, const QJsonObject &data);
+    void parseHVObj_GetSnapedObjectsById(DeviceIteminfo *dev, const QJsonObject &data);
+    void Get_HVPicInfo_By_Page(DeviceIteminfo *dev, int offset);
+    // The current page of the current device again (a page switch or another order).
+    void fetchCurrentPage();
+    void updateHVPicForPageRsp();
+    void refuse();
+
+    bool m_faceMode;
+    QPointer<DeviceIteminfo> m_curDevice;
+    bvTreeModel *m_model = nullptr;
+    bvTreeModelProxy *m_proxy = nullptr;
+    QList<Tab> m_tabs;
+    QMap<quint64, FacePicInfo> m_facePicInfos;  // by device ID
+    QMap<quint64, HVPicInfo> m_hvPicInfos;
+    QMap<qint64, QJsonObject> m_comparePics;  // uploaded compare pictures by their device "Id"
+    int m_pageCount = 0;
+    int m_curPage = 1;
+    // What the chain under way was started with.
+    int m_chainSearchType = 0;
+    int m_chainEngine = 0;
+    QVariant m_selectedId = -1;
+    QDateTime m_selStart, m_selEnd;
+    int m_fullScreen = 0;
+    QPointer<QWidget> m_wait;
+    QTimer *m_waitTimer = nullptr;
+
+    // The form.
+    QTreeView *m_pGrpTree = nullptr;
+    QLineEdit *m_FilterEdit = nullptr;
+    QDateTimeEdit *m_pDateStart = nullptr;
+    QDateTimeEdit *m_pDateEnd = nullptr;
+    QStackedWidget *stackedWidget = nullptr;
+    BvComparePicWidget *m_compare = nullptr;
+    QToolButton *m_pBtnAdd = nullptr;
+    QToolButton *m_pBtnDel = nullptr;
+    QSlider *m_pSliderSimilarity = nullptr;
+    QLineEdit *m_pEditSimilarity = nullptr;
+    QPushButton *m_pBtnSearch = nullptr;
+    QRadioButton *radioLCD = nullptr;
+    QRadioButton *radioPID = nullptr;
+    QRadioButton *radioPD = nullptr;
+    QCheckBox *m_pChkHuman = nullptr;
+    QCheckBox *m_pChkVehicle = nullptr;
+    QPushButton *m_pBtnSearchHV = nullptr;
+    QHBoxLayout *m_pDevBtnHBox = nullptr;
+    QComboBox *m_pSortComboBox = nullptr;
+    BvSearchPicWidget *m_grid = nullptr;
+    QToolButton *m_pBtnFirst = nullptr;
+    QToolButton *m_pBtnPrev = nullptr;
+    QToolButton *m_pBtnNext = nullptr;
+    QToolButton *m_pBtnLast = nullptr;
+    QLineEdit *m_pEditPage = nullptr;
+    QLabel *m_pLabPage = nullptr;
+    QLineEdit *m_pEditDevName = nullptr;
+    QLineEdit *m_pEditCh = nullptr;
+    QLineEdit *m_pEditStart = nullptr;
+    QLineEdit *m_pEditSimi = nullptr;
+    BvFacePicWidget *m_pFacePicWidget = nullptr;
+    QPushButton *m_pBtnPlay = nullptr;
+
+    static int s_nUIid;
+};

@@ -1,0 +1,143 @@
+// Comparison on a search page: pictures from local files or from a result are uploaded to the
+// devices as compare faces, and a comparison search finds the captures that resemble them.
+#include "aisearch/BvFaceID.h"
+
+#include "devices/DeviceIteminfo.h"
+#include "face/FaceOperateObj.h"
+#include "face/FaceRecords.h"
+#include "faceui/BvComparePicWidget.h"
+#include "videowindow/PlaybackEnv.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QSlider>
+#include <QToolButton>
+
+namespace {
+// A compare picture from a file: a photo, not a film.
+constexpr qint64 kMaxCompareFile = 4 * 1024 * 1024;
+}
+
+bool BvFaceID::addComparePictureFiles(const QStringList &paths)
+{
+    QList<QJsonObject> pics;
+    for (const QString &path : paths) {
+        QFile f(path);
+        if (QFileInfo(path).size() > kMaxCompareFile || !f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLatin1(f.readAll().toBase64());
+        if (FaceRecords::decodePicture(text).isNull())
+            continue;  // not a readable picture of a sensible size
+        pics << QJsonObject{{"Id", -1}, {"GrpId", 1}, {"Image1", text}, {"UIid", s_nUIid++}};
+    }
+    if (pics.isEmpty()) {
+        PlaybackEnv::toast(1312);
+        return false;
+    }
+    const QList<DeviceIteminfo *> devices = checkedDevices();
+    if (devices.isEmpty()) {
+        PlaybackEnv::toast(626);
+        return false;
+    }
+    OnFillComparePicJson(pics, devices, QStringLiteral("FaceID_Add_ComparePic_VMS"));
+    return true;
+}
+
+void BvFaceID::OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<DeviceIteminfo *> &devices,
+                                    const QString &msgId)
+{
+    QJsonArray faces;
+    for (const QJsonObject &p : pics)
+        faces.append(p);
+    const QJsonObject request{{"msgType", "AI_addCompareFaces"},
+                              {"data", QJsonObject{{"MsgId", msgId},
+                                                   {"Count", pics.size()},
+                                                   {"WithImage", 1},
+                                                   {"WithFeature", 1},
+                                                   {"FaceInfo", faces}}}};
+    int sent = 0;
+    for (DeviceIteminfo *d : devices) {
+        m_facePicInfos[quint64(d->ID)].sentComparePics = pics;
+        sent += send(d, QStringLiteral("/API/AI/CompareFaces/Add"), request) ? 1 : 0;
+    }
+    if (!sent) {
+        PlaybackEnv::toast(FaceOperateObj::kFailureText);
+        return;
+    }
+    startWaitForDialg();
+}
+
+void BvFaceID::parseFaceObj_Add_ComparePic(DeviceIteminfo *dev, const QJsonObject &data, const QString &msgId)
+{
+    const QList<QJsonObject> sent = m_facePicInfos.value(quint64(dev->ID)).sentComparePics;
+    const QJsonArray results = data.value(QLatin1String("Result")).toArray();
+    const QList<QJsonObject> faces = FaceRecords::readRecords(data, QStringLiteral("FaceInfo"), nullptr, 64);
+    const int n = qMin(qMin(results.size(), faces.size()), sent.size());
+    QList<QJsonObject> added;
+    for (int i = 0; i < n; ++i) {
+        QJsonObject entry = faces.at(i);
+        if (sent.at(i).contains(QLatin1String("UIid")))
+            entry.insert(QStringLiteral("UIid"), sent.at(i).value(QLatin1String("UIid")).toInt());
+        entry.insert(QStringLiteral("bUpload"), true);
+        entry.insert(QStringLiteral("bSelOnUi"), true);
+        const QString md5 = entry.value(QLatin1String("MD5")).toString();
+        bool held = false;
+        for (const QJsonObject &p : qAsConst(m_comparePics))
+            held = held || (!md5.isEmpty() && p.value(QLatin1String("MD5")).toString() == md5);
+        if (held)
+            continue;
+        // The strip shows what was sent when the device gives no picture back.
+        if (!entry.value(QLatin1String("Image1")).isString())
+            entry.insert(QStringLiteral("Image1"), sent.at(i).value(QLatin1String("Image1")));
+        m_comparePics.insert(entry.value(QLatin1String("Id")).toVariant().toLongLong(), entry);
+        added << entry;
+    }
+    if (!added.isEmpty())
+        m_compare->AddPicWidget(added, false);
+    stopWaitForDialg();
+    if (msgId == QLatin1String("FaceID_Add_ManualComparePic_VMS") && !added.isEmpty())
+        OnCompareReq(added);
+}
+
+void BvFaceID::OnCompareReq(const QList<QJsonObject> &pics)
+{
+    QString start, end;
+    if (!startChain(1, start, end))
+        return;
+    QJsonArray faces;
+    for (const QJsonObject &p : pics)
+        faces.append(p);
+    sendToCheckedDevices(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", [&](DeviceIteminfo *d) {
+        return QJsonObject{{"MsgId", "FaceID_SnapedFacesCompare_VMS"},
+                           {"StartTime", start},
+                           {"EndTime", end},
+                           {"Chn", channelNumbers(d)},
+                           {"Similarity", m_pSliderSimilarity->value()},
+                           {"WithRecord", 1},
+                           {"Engine", 0},
+                           {"count", pics.size()},
+                           {"FaceInfo", faces},
+                           {"AlarmGroup", QJsonArray()}};
+    });
+}
+
+void BvFaceID::QuickCompareRsp(QVariant id)
+{
+    if (!m_curDevice)
+        return;
+    QJsonObject rec;
+    for (const QJsonObject &r : m_facePicInfos.value(quint64(m_curDevice->ID)).pagePics)
+        if (r.value(QLatin1String("UUId")).toVariant() == id)
+            rec = r;
+    if (rec.isEmpty())
+        return;
+    const QJsonObject pic{{"Id", 0},
+                          {"GrpId", 1},
+                          {"Image1", rec.value(QLatin1String("FaceImage"))},
+                          {"Feature", rec.value(QLatin1String("Feature"))},
+                          {"UIid", s_nUIid++}};
+    OnFillComparePicJson({pic}, {m_curDevice.data()}, QStringLiteral("FaceID_Add_ManualComparePic_VMS"));
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The compare strip of a face page: the pictures the operator chose to compare captures with,
+// each a tile with a check box; the checked ones go into a comparison.
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+class QHBoxLayout;
+class BvFacePicItem;
+
+class BvComparePicWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BvComparePicWidget(QWidget *parent = nullptr);
+
+    // The strip's pictures; with clear the strip is emptied first. New pictures come checked.
+    void AddPicWidget(const QList<QJsonObject> &records, bool clear);
+    // The checked pictures (all of them with checkedOnly false).
+    QList<QJsonObject> getSelPic(bool checkedOnly) const;
+    // Takes the checked pictures out and returns them.
+    QList<QJsonObject> removeChecked();
+    void setAllChecked(bool on);
+    int count() const { return m_items.size(); }
+
+signals:
+    void addPicFinish();
+    void picSelReq(int state);  // 0 none, 1 some, 2 all checked
+
+private:
+    void reportChecks();
+
+    QHBoxLayout *m_row = nullptr;
+    QList<BvFacePicItem *> m_items;
+};

@@ -1,0 +1,204 @@
+// The AI search page against the simulator's AI backend, headless: two devices (one over the
+// face-parameter channel, one over the HTTP API) with two channels ticked; the last hour's count
+// per tab, 30 tiles a page newest first, Next and Last, a tile's details, comparison with a local
+// JPEG, the human and vehicle search by type, and a refusal that releases the page.
+#include "FaceSimFixture.h"
+
+#include "aisearch/BvFaceID.h"
+#include "common/NodeTestServices.h"
+#include "face/FaceRecords.h"
+#include "face/PreViewFaceListItem.h"
+#include "faceui/BvComparePicWidget.h"
+#include "faceui/BvFaceDevBtn.h"
+#include "faceui/BvFacePicItem.h"
+#include "faceui/BvSearchPicWidget.h"
+#include "model/bvChannelData.h"
+#include "videowindow/PlaybackEnv.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace face_client_sim_test {
+
+class AiSearchPageSimTest : public FaceClientSimTest
+{
+protected:
+    void SetUp() override
+    {
+        FaceClientSimTest::SetUp();
+        zone = std::make_unique<bvtest::ScopedZone>("UTC");
+        PlaybackEnv::seams().toast = [this](int id) { toasts.append(id); };
+        BvFaceID::checkedSeam() = [this](bool) {
+            QList<bvChannelData *> out;
+            for (auto &c : channels)
+                out << c.get();
+            return out;
+        };
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
+            for (DeviceIteminfo *d : devices)
+                if (quint64(d->ID) == id)
+                    return d;
+            return nullptr;
+        };
+    }
+    void TearDown() override
+    {
+        pages.clear();
+        BvFaceID::checkedSeam() = nullptr;
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+        bvtest::resetNodeServices();
+        channels.clear();
+        zone.reset();
+        FaceClientSimTest::TearDown();
+    }
+    void tick(DeviceIteminfo *d, int chNo)
+    {
+        auto c = std::make_unique<bvChannelData>();
+        c->m_deviceID = quint64(d->ID);
+        c->m_chNo = quint64(chNo);
+        channels.push_back(std::move(c));
+    }
+    BvFaceID *page(bool face)
+    {
+        pages.push_back(std::make_unique<BvFaceID>(face, nullptr));
+        BvFaceID *p = pages.back().get();
+        p->createFaceDevBtnRsp(face);
+        const QDateTime now = QDateTime::currentDateTime();
+        p->setTimeRange(now.addSecs(-3600), now);
+        return p;
+    }
+    bool settled(BvFaceID *p, int tiles)
+    {
+        return waitFor([&] { return !p->isWaiting() && p->grid()->items().size() == tiles; }, 30000);
+    }
+    static QList<quint32> times(BvFaceID *p)
+    {
+        QList<quint32> out;
+        for (BvFacePicItem *i : p->grid()->items())
+            out << quint32(i->record().value("StartTime").toVariant().toULongLong());
+        return out;
+    }
+    static void press(BvFaceID *p, const char *text)
+    {
+        for (QToolButton *b : p->findChildren<QToolButton *>())
+            if (b->text() == QLatin1String(text)) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << text;
+    }
+
+    std::unique_ptr<bvtest::ScopedZone> zone;
+    std::vector<std::unique_ptr<bvChannelData>> channels;
+    std::vector<std::unique_ptr<BvFaceID>> pages;
+};
+
+TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
+{
+    bvtest::DevSim viaChannel, viaHttp;
+    const QStringList ai{"--ai-faces", "50/h", "--ai-seed", "3"};
+    DeviceIteminfo *a = channelDevice(viaChannel, ai);
+    ASSERT_NE(a, nullptr);
+    DeviceIteminfo *b = webDevice(viaHttp, ai);
+    ASSERT_NE(b, nullptr);
+    for (DeviceIteminfo *d : {a, b}) {
+        tick(d, 0);
+        tick(d, 1);
+    }
+    BvFaceID *p = page(true);
+    ASSERT_EQ(p->tabs().size(), 2);
+    p->OnSearchBtnClick();
+    ASSERT_TRUE(settled(p, 30));
+    ASSERT_TRUE(waitFor([&] { return p->tabs().at(1)->text().startsWith("side["); }));
+    const int count = p->faceInfo(a).allPics.size();
+    EXPECT_GE(count, 80) << "50 an hour on two channels";
+    EXPECT_EQ(p->tabs().at(0)->text(), QStringLiteral("front[%1]").arg(count));
+    EXPECT_EQ(p->pageCount(), FaceRecords::pageCount(count));
+    EXPECT_EQ(p->curPage(), 1);
+
+    // Newest first: the first tile is the latest capture of all, and the page runs backwards.
+    quint32 latest = 0;
+    for (const QJsonObject &r : p->faceInfo(a).allPics)
+        latest = qMax(latest, quint32(r.value("StartTime").toVariant().toULongLong()));
+    QList<quint32> shown = times(p);
+    EXPECT_EQ(shown.first(), latest);
+    EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
+    for (BvFacePicItem *i : p->grid()->items())
+        EXPECT_TRUE(i->picture()->hasPicture()) << "every tile shown has its picture";
+
+    press(p, ">");
+    ASSERT_TRUE(settled(p, 30));
+    EXPECT_EQ(p->curPage(), 2);
+    EXPECT_LT(times(p).first(), shown.last());
+    press(p, ">|");
+    ASSERT_TRUE(settled(p, 30)) << "the last page repeats items of the one before";
+    EXPECT_EQ(p->curPage(), p->pageCount());
+
+    // A tile's details.
+    BvFacePicItem *tile = p->grid()->items().at(3);
+    p->picClickRsp(tile->id());
+    EXPECT_TRUE(p->detailText().startsWith(QStringLiteral("front|CH"))) << p->detailText().toStdString();
+    EXPECT_TRUE(p->detailText().contains(tile->timeText()));
+
+    // The other tab's device answered over the HTTP API; its page shows on a switch.
+    p->tabs().at(1)->btnClicked();
+    ASSERT_TRUE(settled(p, 30));
+    EXPECT_EQ(p->currentDevice(), b);
+
+    // A local JPEG as compare picture, uploaded to both devices; the comparison finds matches.
+    QTemporaryDir dir;
+    QImage img(96, 112, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    const QString jpeg = dir.filePath("me.jpg");
+    ASSERT_TRUE(img.save(jpeg, "JPEG"));
+    QSignalSpy answersA(FaceOperateObj::ofDevice(a), &FaceOperateObj::FaceID_Req);
+    QSignalSpy answersB(FaceOperateObj::ofDevice(b), &FaceOperateObj::FaceID_Req);
+    ASSERT_TRUE(p->addComparePictureFiles({jpeg, dir.filePath("missing.jpg")}));
+    // Both devices answer the upload; the second's picture (the same MD5) is held already.
+    ASSERT_TRUE(waitFor([&] { return answersA.count() == 1 && answersB.count() == 1 && !p->isWaiting(); }));
+    EXPECT_EQ(p->compareStrip()->count(), 1);
+    p->setSimilarity(70);
+    p->OnSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] {
+        return !p->isWaiting() && !p->grid()->items().isEmpty()
+               && p->grid()->items().first()->record().contains("Similarity");
+    }, 30000));
+    for (BvFacePicItem *i : p->grid()->items()) {
+        EXPECT_TRUE(i->similarityText().endsWith('%'));
+        EXPECT_GE(i->record().value("Similarity").toInt(), 70);
+    }
+    EXPECT_EQ(FaceOperateObj::s_SearchType, 1);
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.first();
+}
+
+TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
+{
+    bvtest::DevSim viaHttp;
+    DeviceIteminfo *b = webDevice(viaHttp, {"--ai-objects", "120/h", "--ai-faces", "20"});
+    ASSERT_NE(b, nullptr);
+    tick(b, 0);
+    BvFaceID *objects = page(false);
+    BvFaceID *faces = page(true);  // a second page on the same device takes nothing of the first's
+    objects->setObjectKinds(true, false, 1);
+    objects->OnHVSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] { return !objects->isWaiting() && !objects->grid()->items().isEmpty(); }, 30000));
+    for (const QJsonObject &r : objects->hvInfo(b).pagePics)
+        EXPECT_EQ(r.value("Type").toInt(), 3) << "human, perimeter intrusion";
+    EXPECT_TRUE(faces->grid()->items().isEmpty());
+    EXPECT_TRUE(faces->faceInfo(b).allPics.isEmpty());
+
+    faces->OnSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] { return !faces->isWaiting() && !faces->grid()->items().isEmpty(); }, 30000));
+    EXPECT_TRUE(objects->hvInfo(b).allPics.size() > 0) << "the object page keeps its results";
+
+    ASSERT_TRUE(viaHttp.control("ai-fault result=1"));
+    toasts.clear();
+    faces->OnSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty(); }, 30000));
+    EXPECT_TRUE(waitFor([&] { return !faces->isWaiting(); }));
+    EXPECT_EQ(this->toasts, QList<int>{1312}) << "the client's failure text";
+    EXPECT_TRUE(faces->findChildren<QPushButton *>().first()->isEnabled());
+}
+
+}  // namespace face_client_sim_test

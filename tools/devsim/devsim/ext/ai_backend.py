@@ -1,0 +1,382 @@
+"""The AI backend of an AI device: face groups, library persons, snapped faces and human/vehicle
+objects, search sessions and comparison, answered alike over the HTTP API (paths under
+"/API/AI/") and over the face-parameter channel (message 283 texts of the 282 channel), from one
+state per device.  Requests and answers are the envelope {"msgType", "data": {"MsgId", ...}};
+every answer echoes the MsgId and carries "Result" (0 success).
+
+Snapped faces and objects are made per channel and hour from a seed: the same options give the
+same captures, times and ids on every run and on both roads.  A capture's "UUId" holds its hour,
+channel and number (hour * 100000 + channel * 1000 + n; objects add 10^15), so a by-id request
+needs no stored list.  Pictures are small real JPEGs made once by ffmpeg.
+
+    AI_getGroupConfig         /API/AI/FDGroup/Get            "Group" (ids 1-4, 4 is "Stranger")
+    AI_searchSnapedFaces      /API/AI/SnapedFaces/Search     "Count"; with "FaceInfo" a comparison:
+                                                             the matches get "Similarity", "MatchedId"
+    AI_getSnapedFaces         /API/AI/SnapedFaces/GetByIndex "SnapedFaceInfo" from "StartIndex"
+    AI_getSnapedFacesById     /API/AI/SnapedFaces/GetById    full records of "UUIds"
+    AI_stopSearchSnapedFaces  /API/AI/SnapedFaces/StopSearch the session ends
+    AI_searchSnapedObjects ... /API/AI/SnapedObjects/...     the same for objects ("Type" codes 1-6)
+    AI_addCompareFaces        /API/AI/CompareFaces/Add       "Result" [0...], "FaceInfo" with "Id", "MD5"
+    AI_getAddedFacesId        /API/AI/AddedFaces/GetId       "FaceIds" of the asked groups
+    AI_getAddedFacesById      /API/AI/AddedFaces/GetById     library faces of "FacesId"
+
+Options:
+  --ai-faces N[/h]      snapped faces per channel and hour (0: none)
+  --ai-objects N[/h]    human and vehicle objects per channel and hour (0: none)
+  --ai-seed S           seed of the captures (default 1)
+  --ai-hours H          hours back from now that hold captures (default 24)
+  --ai-persons N        library persons (default 6)
+  --ai-fault KIND       result=N (every answer "Result" N), nonjson, stall (no answer; HTTP after
+                        25 s), http500; also as control input "ai-fault KIND" ("ai-fault none")
+
+EVENT lines: ai-request (road=http|channel, msg, count), ai-fault (kind, road).
+"""
+
+import asyncio
+import base64
+import calendar
+import hashlib
+import json
+import os
+import random
+import time
+
+from . import CONTROL, HTTP, OPTIONS
+from ..events import event
+from ..files import make_once, media_folder
+
+OBJECT_BASE = 10 ** 15
+MAX_PER_HOUR = 999
+MAX_CHANNELS = 99
+MAX_PAGE = 10000
+GROUPS = [(1, "Allow list"), (2, "Block list"), (3, "VIP"), (4, "Stranger")]
+
+PATHS = {
+    "/API/AI/FDGroup/Get": "AI_getGroupConfig",
+    "/API/AI/SnapedFaces/Search": "AI_searchSnapedFaces",
+    "/API/AI/SnapedFaces/GetByIndex": "AI_getSnapedFaces",
+    "/API/AI/SnapedFaces/GetById": "AI_getSnapedFacesById",
+    "/API/AI/SnapedFaces/StopSearch": "AI_stopSearchSnapedFaces",
+    "/API/AI/SnapedObjects/Search": "AI_searchSnapedObjects",
+    "/API/AI/SnapedObjects/GetByIndex": "AI_getSnapedObjects",
+    "/API/AI/SnapedObjects/GetById": "AI_getSnapedObjectsById",
+    "/API/AI/SnapedObjects/StopSearch": "AI_stopSearchSnapedObjects",
+    "/API/AI/CompareFaces/Add": "AI_addCompareFaces",
+    "/API/AI/AddedFaces/GetId": "AI_getAddedFacesId",
+    "/API/AI/AddedFaces/GetById": "AI_getAddedFacesById",
+}
+
+
+def _rate(text):
+    n = str(text or "0").split("/")[0].strip()
+    return max(0, min(int(n or 0), MAX_PER_HOUR))
+
+
+def _options(ap):
+    ap.add_argument("--ai-faces", type=_rate, default=0, help="snapped faces per channel and hour")
+    ap.add_argument("--ai-objects", type=_rate, default=0, help="human and vehicle objects per channel and hour")
+    ap.add_argument("--ai-seed", type=int, default=1)
+    ap.add_argument("--ai-hours", type=int, default=24)
+    ap.add_argument("--ai-persons", type=int, default=6)
+    ap.add_argument("--ai-fault", default="", help="result=N, nonjson, stall or http500")
+
+
+OPTIONS.append(_options)
+
+_jpegs = {}
+
+
+def jpeg(kind):
+    """A small JPEG made once: a face tile, a scene, an object or a library face."""
+    sizes = {"face": ("testsrc", "96x112"), "scene": ("smptebars", "320x180"),
+             "object": ("testsrc2", "80x160"), "person": ("rgbtestsrc", "96x112")}
+    src, size = sizes[kind]
+    if kind not in _jpegs:
+        path = make_once(os.path.join(media_folder(), "ai-%s-%s.jpg" % (kind, size)),
+                         ["-f", "lavfi", "-i", "%s=size=%s:rate=1" % (src, size), "-frames:v", "1", "-f", "image2"])
+        with open(path, "rb") as f:
+            _jpegs[kind] = base64.b64encode(f.read()).decode()
+    return _jpegs[kind]
+
+
+class State:
+    def __init__(self, o):
+        self.o = o
+        self.fault = o.ai_fault or ""
+        self.face_session = None
+        self.object_session = None
+        self.compare = {}  # id -> uploaded compare face
+        self.next_compare = 1000
+        self.persons = {}
+        for n in range(1, max(0, min(o.ai_persons, 500)) + 1):
+            self.persons[n] = {"Id": n, "Name": "Person %d" % n, "GrpId": 1 + (n - 1) % 3,
+                               "Image1": jpeg("person"), "MD5": hashlib.md5(b"person-%d" % n).hexdigest()}
+
+
+def state(o):
+    st = o.__dict__.get("ai_state")
+    if st is None:
+        st = State(o)
+        o.__dict__["ai_state"] = st
+    return st
+
+
+def _channels(o):
+    return max(1, min(getattr(o, "channels", 4), MAX_CHANNELS))
+
+
+def _hour_rng(o, kind, hour, ch):
+    return random.Random("%s-%d-%s-%d-%d" % ("devsim-ai", o.ai_seed, kind, hour, ch))
+
+
+def _captures(o, kind, hour, ch):
+    """The captures of one channel and hour: (uuid, start) in time order."""
+    per_hour = o.ai_faces if kind == "face" else o.ai_objects
+    if per_hour <= 0:
+        return []
+    rng = _hour_rng(o, kind, hour, ch)
+    step = 3600 // per_hour
+    out = []
+    for n in range(per_hour):
+        start = hour * 3600 + n * step + rng.randrange(max(1, step))
+        uuid = hour * 100000 + ch * 1000 + n + (OBJECT_BASE if kind == "object" else 0)
+        out.append((uuid, start, rng.randrange(1 << 30)))
+    return out
+
+
+def _decode(uuid):
+    kind = "object" if uuid >= OBJECT_BASE else "face"
+    u = uuid - (OBJECT_BASE if kind == "object" else 0)
+    return kind, u // 100000, (u // 1000) % 100, u % 1000
+
+
+def _parse_time(text):
+    try:
+        return calendar.timegm(time.strptime(str(text), "%Y-%m-%d %H:%M:%S"))
+    except ValueError:
+        return None
+
+
+def _record(o, uuid, with_images, data):
+    kind, hour, ch, n = _decode(uuid)
+    for u, start, r in _captures(o, kind, hour, ch):
+        if u != uuid:
+            continue
+        rec = {"UUId": uuid, "Chn": ch, "StartTime": start, "EndTime": start + 2}
+        if kind == "face":
+            rec.update({"Gender": r % 2, "Age": 18 + r % 50, "GlassesType": r % 3, "MouthMask": (r >> 3) % 2,
+                        "Expression": (r >> 5) % 4})
+            if with_images:
+                rec["FaceImage"] = jpeg("face")
+                if data.get("WithBackgroud"):
+                    rec["Background"] = jpeg("scene")
+                if data.get("WithFeature"):
+                    rec["Feature"] = base64.b64encode(hashlib.sha256(b"%d" % uuid).digest()).decode()
+                    rec["FtVersion"] = 1
+        else:
+            rec["Type"] = 1 + r % 6
+            if with_images:
+                rec["ObjectImage"] = jpeg("object")
+                if data.get("WithBackgroud"):
+                    rec["Background"] = jpeg("scene")
+        return rec
+    return None
+
+
+def _ints(v, limit=4096):
+    return [int(x) for x in v[:limit] if isinstance(x, (int, float)) and not isinstance(x, bool)] \
+        if isinstance(v, list) else []
+
+
+def _search(o, kind, data):
+    start, end = _parse_time(data.get("StartTime")), _parse_time(data.get("EndTime"))
+    if start is None or end is None:
+        return None
+    now = int(time.time())
+    first_hour = max(start, now - o.ai_hours * 3600) // 3600
+    chans = [c for c in _ints(data.get("Chn")) if 0 <= c < _channels(o)]
+    types = set(_ints(data.get("Type")))
+    genders = set(_ints(data.get("Gender")))
+    found = []
+    for hour in range(first_hour, min(end, now) // 3600 + 1):
+        for ch in chans:
+            for uuid, t, r in _captures(o, kind, hour, ch):
+                if not (start <= t <= end and t <= now):
+                    continue
+                if kind == "object" and types and 1 + r % 6 not in types:
+                    continue
+                if kind == "face" and genders and r % 2 not in genders:
+                    continue
+                found.append({"UUId": uuid, "Chn": ch, "StartTime": t, "EndTime": t + 2, "_r": r})
+    found.sort(key=lambda x: (x["StartTime"], x["UUId"]))
+    faces = data.get("FaceInfo")
+    if kind == "face" and isinstance(faces, list) and faces:
+        # A comparison: a capture matches the compare face it resembles most, when that
+        # resemblance reaches the asked similarity.
+        floor = data.get("Similarity", 0)
+        floor = floor if isinstance(floor, (int, float)) and not isinstance(floor, bool) else 0
+        matched = []
+        for f in found:
+            best = None
+            for face in faces[:64]:
+                fid = face.get("Id", 0) if isinstance(face, dict) else 0
+                sim = 40 + int(hashlib.md5(b"%d-%s" % (f["UUId"], str(fid).encode())).hexdigest(), 16) % 60
+                if best is None or sim > best[0]:
+                    best = (sim, fid)
+            if best and best[0] >= floor:
+                f = dict(f, Similarity=best[0], MatchedId=best[1])
+                matched.append(f)
+        found = matched
+    for f in found:
+        f.pop("_r", None)
+    return found
+
+
+def _by_index(session, data, image_key, o):
+    if session is None:
+        return []
+    first = data.get("StartIndex", 0)
+    count = data.get("Count", 0)
+    first = first if isinstance(first, int) and first >= 0 else 0
+    count = count if isinstance(count, int) and count >= 0 else 0
+    items = session[first:first + min(count, MAX_PAGE)]
+    if data.get("SimpleInfo", 1) and not data.get(image_key):
+        return [dict(i) for i in items]
+    out = []
+    for i in items:
+        rec = _record(o, i["UUId"], True, data)
+        if rec:
+            rec.update({k: i[k] for k in ("Similarity", "MatchedId") if k in i})
+            out.append(rec)
+    return out
+
+
+def handle(o, req):
+    """The answer envelope to one request envelope (None when it is no AI request)."""
+    if not isinstance(req, dict) or not str(req.get("msgType", "")).startswith("AI_"):
+        return None
+    st = state(o)
+    kind = req["msgType"]
+    data = req.get("data") if isinstance(req.get("data"), dict) else {}
+    out = {"MsgId": data.get("MsgId", ""), "Result": 0}
+    if kind == "AI_getGroupConfig":
+        groups = [{"Id": i, "Name": n, "Type": 1 if i != 4 else 2} for i, n in GROUPS]
+        out.update({"Count": len(groups), "Group": groups})
+    elif kind in ("AI_searchSnapedFaces", "AI_searchSnapedObjects"):
+        found = _search(o, "face" if kind == "AI_searchSnapedFaces" else "object", data)
+        if found is None:
+            out["Result"] = 1
+        else:
+            if kind == "AI_searchSnapedFaces":
+                st.face_session = found
+            else:
+                st.object_session = found
+            out["Count"] = len(found)
+    elif kind == "AI_getSnapedFaces":
+        out["SnapedFaceInfo"] = _by_index(st.face_session, data, "WithFaceImage", o)
+        out["Count"] = len(out["SnapedFaceInfo"])
+    elif kind == "AI_getSnapedObjects":
+        out["SnapedObjInfo"] = _by_index(st.object_session, data, "WithObjectImage", o)
+        out["Count"] = len(out["SnapedObjInfo"])
+    elif kind in ("AI_getSnapedFacesById", "AI_getSnapedObjectsById"):
+        session = st.face_session if kind == "AI_getSnapedFacesById" else st.object_session
+        extra = {i["UUId"]: i for i in (session or [])}
+        recs = []
+        for u in _ints(data.get("UUIds"), MAX_PAGE):
+            rec = _record(o, u, True, data)
+            if rec:
+                rec.update({k: extra[u][k] for k in ("Similarity", "MatchedId") if k in extra.get(u, {})})
+                recs.append(rec)
+        out["SnapedFaceInfo" if kind == "AI_getSnapedFacesById" else "SnapedObjInfo"] = recs
+        out["Count"] = len(recs)
+    elif kind == "AI_stopSearchSnapedFaces":
+        st.face_session = None
+    elif kind == "AI_stopSearchSnapedObjects":
+        st.object_session = None
+    elif kind == "AI_addCompareFaces":
+        faces = data.get("FaceInfo") if isinstance(data.get("FaceInfo"), list) else []
+        results, stored = [], []
+        for f in faces[:64]:
+            if not isinstance(f, dict) or not isinstance(f.get("Image1"), str):
+                results.append(1)
+                continue
+            st.next_compare += 1
+            rec = {"Id": st.next_compare, "GrpId": f.get("GrpId", 1), "Image1": f["Image1"],
+                   "MD5": hashlib.md5(f["Image1"].encode()).hexdigest()}
+            st.compare[rec["Id"]] = rec
+            results.append(0)
+            stored.append(rec)
+        out.update({"Result": results, "FaceInfo": stored, "Count": len(stored)})
+    elif kind == "AI_getAddedFacesId":
+        groups = set(_ints(data.get("GrpId")))
+        out["FaceIds"] = [p["Id"] for p in st.persons.values() if not groups or p["GrpId"] in groups]
+        out["Count"] = len(out["FaceIds"])
+    elif kind == "AI_getAddedFacesById":
+        recs = [dict(st.persons[i]) for i in _ints(data.get("FacesId")) if i in st.persons]
+        if not data.get("WithImage", 1):
+            for r in recs:
+                r.pop("Image1", None)
+        out.update({"FaceInfo": recs, "Count": len(recs)})
+    else:
+        out["Result"] = 1
+    if st.fault.startswith("result="):
+        out["Result"] = int(st.fault.partition("=")[2] or 1)
+    return {"msgType": kind, "data": out}
+
+
+def _count(answer):
+    d = answer.get("data", {})
+    return d.get("Count", 0) if isinstance(d.get("Count", 0), int) else 0
+
+
+def channel_answer(o, text):
+    """The channel's answer bytes to one text, b"" for none, None when it is no AI request."""
+    try:
+        req = json.loads(text.decode(errors="replace"))
+    except ValueError:
+        return None
+    answer = handle(o, req)
+    if answer is None:
+        return None
+    fault = state(o).fault
+    event("ai-request", road="channel", msg=req.get("msgType"), count=_count(answer))
+    if fault in ("stall", "nonjson"):
+        event("ai-fault", kind=fault, road="channel")
+        return b"" if fault == "stall" else b"{\"msgType\":\"AI_x\",\"data\":{"
+    return json.dumps(answer, separators=(",", ":")).encode()
+
+
+async def on_http(side, w, method, path, query, data, keep, headers):
+    o = side.o
+    req = data if isinstance(data, dict) else {}
+    if not str(req.get("msgType", "")).startswith("AI_"):
+        req = {"msgType": PATHS[path], "data": req.get("data", {})}
+    answer = handle(o, req)
+    fault = state(o).fault
+    event("ai-request", road="http", msg=req.get("msgType"), count=_count(answer))
+    if fault == "stall":
+        event("ai-fault", kind=fault, road="http")
+        await asyncio.sleep(25)
+    elif fault == "http500":
+        event("ai-fault", kind=fault, road="http")
+        await side.reply(w, 500, "Internal Server Error", b"<html>error</html>", keep=keep)
+        return True
+    elif fault == "nonjson":
+        event("ai-fault", kind=fault, road="http")
+        await side.reply(w, 200, "OK", b"{\"data\":", keep=keep)
+        return True
+    await side.reply(w, 200, "OK", json.dumps(answer).encode(), keep=keep)
+    return True
+
+
+for _path in PATHS:
+    HTTP[_path] = on_http
+
+
+async def ctl_ai_fault(dev, pos, kv):
+    kind = pos[0] if pos else ("result=%s" % kv["result"] if "result" in kv else "")
+    state(dev.o).fault = "" if kind in ("", "none") else kind
+    event("control", cmd="ai-fault", kind=kind or "none")
+
+
+CONTROL["ai-fault"] = ctl_ai_fault
