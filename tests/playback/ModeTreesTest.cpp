@@ -6,7 +6,7 @@
 #include "playback/BvPlayBackModelDelege.h"
 #include "videowindow/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
-#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_Video.h"
 #include "tree/BvTreeView.h"
 #include "tree/bvTreeServices.h"
 #include "model/bvTreeKinds.h"
