@@ -57,7 +57,7 @@ def _synthetic_mac(a, b, c):
     return "0a:00:%02x:%02x:%02x:%02x" % ((a >> 8) & 0xFF, a & 0xFF, b & 0xFF, c & 0xFF)
 
 
-def gen(spec, devices, base_opts):
+def gen(shape, devices, base_opts):
     """gen:SxP with `devices` simulated devices.
 
     Devices 0..S-1 are switches of P ports: switch 0 is the core; switch k > 0 hangs on port 1
@@ -69,7 +69,7 @@ def gen(spec, devices, base_opts):
     port, a device of another maker (switch 1), a camera at 192.168.1.10 (switch 0), and one
     plain camera on every other port up to P-1. Each switch also reports one device seen on
     no port. The NVR records the simulated cameras and one of the made ones."""
-    s_text, _, p_text = spec.partition("x")
+    s_text, _, p_text = shape.partition("x")
     S, P = max(1, int(s_text)), max(4, int(p_text))
     S = min(S, devices)
     mac = lambda i: _mac_of(base_opts, i)
