@@ -1,7 +1,8 @@
 #pragma once
 // The maps a new hot region may open: one row per candidate map with a tick, the region's name
-// (editable) and the colour of its name. The map editor reads the ticked rows after the dialog
-// ended with 1; the dialog writes nothing.
+// and the colour of its name, each edited in an editor that a click places in the cell and that
+// leaving the cell commits. The map editor reads the ticked rows after the dialog ended with 1;
+// the dialog writes nothing.
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QList>
@@ -9,12 +10,14 @@
 class BvEmap;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 class Widget_emap_addHotRegion : public Widget_DialogBase
 {
     Q_OBJECT
 public:
     Widget_emap_addHotRegion(BvEmap *map, const QList<BvEmap *> &maps, QWidget *parent = nullptr);
+    explicit Widget_emap_addHotRegion(QWidget *parent = nullptr);
 
     struct Choice
     {
@@ -25,14 +28,24 @@ public:
     // The ticked rows, in the order of the candidates.
     QList<Choice> choices() const;
     QList<BvEmap *> getEmapList() const { return m_maps; }
+    void setEmapList(const QList<BvEmap *> &maps) { m_maps = maps; }
     QTableWidget *getTableWidget() const { return m_table; }
     QPushButton *yesButton() const { return m_yes; }
 
 public slots:
     void yes();
     void cancel();
+    void clickItemResponse(QTableWidgetItem *item);
+    void currentItemChangedResponse(QTableWidgetItem *current, QTableWidgetItem *previous);
+    void getHotRegionColor(const QString &colorName);
+    void getHotRegionName(const QString &hotRegionName);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildForm();
+
     BvEmap *m_map = nullptr;
     QList<BvEmap *> m_maps;
     QTableWidget *m_table = nullptr;

@@ -9,6 +9,7 @@
 #include "emap/BvEmap.h"
 #include "emap/BvEmapTables.h"
 #include "emap/Widget_emap_Object.h"
+#include "emap/Widget_emap_addHotRegion.h"
 #include "emap/Widget_emap_movePanel.h"
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "base/XmlLanguage.h"
@@ -19,7 +20,9 @@
 #include "widgets/messages/Widget_Popup.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
+#include <QComboBox>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMimeData>
 #include <QSlider>
@@ -348,4 +351,58 @@ TEST_F(EmapViewTest, AtMostSixLiveWindowsAndASecondDoubleClickRaisesTheFirst)
         d->close();  // the window manager's close
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 0);
+}
+
+// The hot region dialog edits through editors a click places: a chosen colour is committed when
+// the cell is left, a second click opens the chooser afresh, a name being typed counts at once,
+// and only ticked rows make regions.
+TEST_F(EmapViewTest, TheHotRegionDialogCommitsClickPlacedEditorsAndReadsTickedRowsOnly)
+{
+    BvEmap a(QStringLiteral("hall"), QString()), b(QStringLiteral("yard"), QString()), c(QStringLiteral("roof"), QString());
+    Widget_emap_addHotRegion dialog(nullptr, {&a, &b, &c});
+    QTableWidget *t = dialog.getTableWidget();
+    ASSERT_EQ(t->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(t->item(r, 0)->text(), dialog.getEmapList()[r]->Name);
+        EXPECT_EQ(t->item(r, 1)->text(), dialog.getEmapList()[r]->Name);
+        EXPECT_EQ(t->item(r, 2)->text(), LoadStringFromID(1206));
+        EXPECT_EQ(t->item(r, 0)->checkState(), Qt::Unchecked);
+    }
+    auto click = [&](int r, int c) {
+        t->setCurrentCell(r, c);
+        dialog.clickItemResponse(t->item(r, c));
+    };
+    // Entry 2 (red) in row 0's colour cell, committed by moving to row 1.
+    click(0, 2);
+    auto *box = qobject_cast<QComboBox *>(t->cellWidget(0, 2));
+    ASSERT_NE(box, nullptr);
+    dialog.show();
+    box->setCurrentIndex(2);
+    t->setCurrentCell(1, 0);
+    EXPECT_EQ(t->item(0, 2)->text(), LoadStringFromID(1208));
+    EXPECT_EQ(t->cellWidget(0, 2), nullptr);
+    const QImage red = t->item(0, 2)->icon().pixmap(16).toImage();
+    // A second click opens the chooser on entry 0 and resets the text; the icon stays red.
+    click(0, 2);
+    ASSERT_NE(qobject_cast<QComboBox *>(t->cellWidget(0, 2)), nullptr);
+    EXPECT_EQ(qobject_cast<QComboBox *>(t->cellWidget(0, 2))->currentIndex(), 0);
+    EXPECT_EQ(t->item(0, 2)->text(), LoadStringFromID(1206));
+    EXPECT_EQ(t->item(0, 2)->icon().pixmap(16).toImage(), red);
+    qobject_cast<QComboBox *>(t->cellWidget(0, 2))->setCurrentIndex(2);
+    // A name typed in row 2 and not committed before Yes still counts.
+    click(2, 1);
+    auto *edit = qobject_cast<QLineEdit *>(t->cellWidget(2, 1));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("to the roof"));
+    t->item(0, 0)->setCheckState(Qt::Checked);
+    t->item(2, 0)->setCheckState(Qt::Checked);
+    const QList<Widget_emap_addHotRegion::Choice> chosen = dialog.choices();
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(chosen[0].map, &a);
+    EXPECT_EQ(chosen[0].name, QStringLiteral("hall"));
+    EXPECT_EQ(chosen[0].colour, QStringLiteral("red"));
+    EXPECT_EQ(chosen[1].map, &c);
+    EXPECT_EQ(chosen[1].name, QStringLiteral("to the roof"));
+    EXPECT_EQ(chosen[1].colour, QStringLiteral("green"));
 }
