@@ -1,6 +1,8 @@
 // E-map figures against their goals:
 //   one blink tick (100 of 500 hot spots toggle their icon, the view repaints what changed)
-//     <= 2 x a QImage::fill plus one drawImage of the same visible area (same rounds)
+//     <= 2 x a QImage::fill plus one drawImage of the same visible area (same rounds); beside it,
+//     the same tick of plain Qt widgets in the same tree (500 boxes with a 24 x 24 opaque child,
+//     100 of them repainted), which is what child widgets cost before any drawing of ours
 //   the map list of 20 maps of 4096 x 4096: resident memory <= 300 MiB above the empty list,
 //     and no wait of the GUI thread over 50 ms while it fills
 #include "BuildPaths.h"
@@ -112,6 +114,27 @@ void BM_BlinkTick(benchmark::State &state)
         QPainter p(&canvas);
         p.drawImage(QPoint(0, 0), picture, QRect(QPoint(0, 0), kView));
     };
+    // Plain widgets in the same arrangement: Qt's own floor for this tick.
+    QWidget plain;
+    plain.resize(kView);
+    std::vector<QWidget *> plainBlinking;
+    for (int i = 0; i < kSpots; ++i) {
+        auto *box = new QWidget(&plain);
+        box->setGeometry((i % 25) * 64, (i / 25) * 45, 124, 78);
+        auto *label = new QWidget(box);
+        label->setGeometry(60, 0, 24, 24);
+        label->setAutoFillBackground(true);
+        label->setAttribute(Qt::WA_OpaquePaintEvent);
+        if (i % (kSpots / kBlinking) == 0)
+            plainBlinking.push_back(label);
+    }
+    plain.show();
+    bvbench::spin(200);
+    auto plainTick = [&] {
+        for (QWidget *w : plainBlinking)
+            w->update();
+        QApplication::processEvents();
+    };
     auto timeOf = [](auto &&fn) {
         constexpr int n = 40;
         QElapsedTimer t;
@@ -139,21 +162,27 @@ void BM_BlinkTick(benchmark::State &state)
         }
         std::printf("a tick: label updates %.0f us, then the paint %.0f us\n", up / reps / 1000.0, pe / reps / 1000.0);
     }
-    std::vector<double> ticks, bases, ratios;
+    std::vector<double> ticks, bases, ratios, floors, overFloor;
     const double loadStart = bvbench::loadAverage();
     for (auto _ : state) {
         for (int r = 0; r < bvbench::roundCount(); ++r) {
             const double b = timeOf(baseline);
             const double k = timeOf(tick);
+            const double f = timeOf(plainTick);
             bases.push_back(b);
             ticks.push_back(k);
             ratios.push_back(k / b);
+            floors.push_back(f);
+            overFloor.push_back(k / f);
         }
     }
     std::printf("blink tick %s us, fill + draw of the visible area %s us, ratio %s (goal <= 2); load %.1f -> %.1f\n",
                 bvbench::describe(ticks, "%.0f").c_str(), bvbench::describe(bases, "%.0f").c_str(),
                 bvbench::describe(ratios).c_str(), loadStart, bvbench::loadAverage());
+    std::printf("the same tick of plain Qt child widgets %s us; the map's tick is %s of it\n",
+                bvbench::describe(floors, "%.0f").c_str(), bvbench::describe(overFloor).c_str());
     state.counters["ratio"] = bvbench::spread(ratios).median;
+    state.counters["over_plain_widgets"] = bvbench::spread(overFloor).median;
 }
 BENCHMARK(BM_BlinkTick)->Iterations(1)->Unit(benchmark::kMillisecond);
 
