@@ -1,0 +1,125 @@
+#include "ai/BvRulePage.h"
+
+#include "base/XmlLanguage.h"
+#include "settings/EditionFlags.h"
+#include "widgets/KitEnvironment.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSpacerItem>
+
+BvRulePage::BvRulePage(QWidget *parent) : QWidget(parent) {}
+
+QPixmap BvRulePage::placeholder()
+{
+    QPixmap grey(kPictureWidth, kPictureHeight);
+    grey.fill(QColor(Qt::gray));
+    return grey;
+}
+
+int BvRulePage::channelNumber(const QString &name)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const QRegularExpressionMatch m = digits.match(name);
+    return m.hasMatch() ? m.captured().left(9).toInt() : 0;
+}
+
+QJsonObject BvRulePage::requestBody()
+{
+    return QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")},
+                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("page_type"), QStringLiteral("ChannelConfig")}}}};
+}
+
+QJsonObject BvRulePage::setEnvelope(const QJsonObject &channels)
+{
+    return QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")},
+                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("channel_info"), channels},
+                                                            {QStringLiteral("page_type"), QStringLiteral("ChannelConfig")}}}};
+}
+
+QJsonObject BvRulePage::rangeChannels(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject()
+        .value(QStringLiteral("items")).toObject();
+}
+
+QJsonObject BvRulePage::valueChannels(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
+}
+
+std::optional<int> BvRulePage::shapeMaximum(const QJsonObject &shapeDescriptor, const char *coordinate)
+{
+    const int max = shapeDescriptor.value(QStringLiteral("items")).toObject().value(QLatin1String(coordinate)).toObject()
+                        .value(QStringLiteral("max")).toInt();
+    if (max <= 0)
+        return std::nullopt;
+    return max;
+}
+
+void BvRulePage::initFrame()
+{
+    QColor background(214, 226, 236);
+    if (KitEnvironment::isEdition(EditionFlag::kFirstGrey))
+        background = QColor(119, 119, 119);
+    else if (KitEnvironment::isEdition(EditionFlag::kSecondGrey))
+        background = QColor(185, 185, 185);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::All, QPalette::Window, background);
+    setPalette(pal);
+    m_pixmap = placeholder();
+}
+
+void BvRulePage::showHint(QLabel *hint, QSpacerItem *hintSpacer, int textId)
+{
+    hint->setText(LoadStringFromID(textId));
+    if (hintSpacer)
+        hintSpacer->changeSize(0, 5, QSizePolicy::Expanding, QSizePolicy::Fixed);
+    hint->show();
+    if (layout())
+        layout()->invalidate();
+    update();
+}
+
+void BvRulePage::placeDeleteRow(QLayout *row, const QPixmap &picture)
+{
+    if (!row)
+        return;
+    const int side = (picture.width() - 180) / 2;
+    row->setContentsMargins(side, picture.height() + 36, side, 0);
+}
+
+bool BvRulePage::beginPicture(QPainter &p, int originX)
+{
+    if (!m_valueMap.contains(m_curChannel) || !m_rangeMap.contains(m_curChannel))
+        return false;
+    m_picOrigin = QPoint(originX, 30);
+    p.setFont(QFont(QStringLiteral("Arial"), 12));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate(m_picOrigin);
+    p.setClipRect(QRect(0, 0, m_pixmap.width(), m_pixmap.height()), Qt::ReplaceClip);
+    p.drawPixmap(0, 0, m_pixmap);
+    return true;
+}
+
+void BvRulePage::drawZoneWarning(QPainter &p)
+{
+    p.save();
+    p.setClipRect(QRect(QPoint(0, -30), QPoint(499, -1)), Qt::ReplaceClip);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawText(QPoint(0, -5), LoadStringFromID(1636));
+    p.restore();
+}
+
+std::optional<QPoint> BvRulePage::picturePoint(const QPoint &widgetPos) const
+{
+    const QPoint p = widgetPos - m_picOrigin;
+    if (p.x() < 0 || p.y() < 0 || p.x() > m_pixmap.width() || p.y() > m_pixmap.height())
+        return std::nullopt;
+    return p;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// What every AI rule page shares. A page shows one channel of one device: its settings in a
+// column of controls and, to the right, the channel's live picture with the rules over it. The
+// page never talks to the device: the host hands it the Range reply (what the device allows, per
+// channel and setting) and the Get reply (what each channel holds), and sends the Set body the page
+// builds from the two maps below.
+#include <QJsonObject>
+#include <QMap>
+#include <QPixmap>
+#include <QPoint>
+#include <QVariant>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPainter;
+class QSpacerItem;
+
+class BvRulePage : public QWidget
+{
+    Q_OBJECT
+public:
+    using RangeEntry = QMap<QString, QJsonObject>;  // setting key -> descriptor
+    using ValueEntry = QMap<QString, QVariant>;     // setting key -> value
+
+    static constexpr int kPictureWidth = 320;
+    static constexpr int kPictureHeight = 240;
+
+    QString currentChannel() const { return m_curChannel; }
+    const QMap<QString, RangeEntry> &rangeMap() const { return m_rangeMap; }
+    const QMap<QString, ValueEntry> &valueMap() const { return m_valueMap; }
+    QPixmap pixmap() const { return m_pixmap; }
+    QPoint pictureOrigin() const { return m_picOrigin; }
+
+    // The grey picture shown until the channel's first live picture.
+    static QPixmap placeholder();
+    // The channel number the host streams for a channel name: its first run of decimal digits
+    // (0 when it has none).
+    static int channelNumber(const QString &name);
+    // The Range and Get bodies, and the Set envelope around the channels' objects.
+    static QJsonObject requestBody();
+    static QJsonObject setEnvelope(const QJsonObject &channels);
+    // The Range reply's channels, each with its settings' descriptors, and the Get reply's
+    // channels ("reason" marks one the device cannot serve: left out). Empty for an empty reply.
+    static QJsonObject rangeChannels(const QJsonObject &reply);
+    static QJsonObject valueChannels(const QJsonObject &reply);
+    // The "max" of a coordinate's descriptor under a shape's "items" ("x1" or "y1"): no value when
+    // missing or not positive, so a shape without a usable maximum is neither drawn nor edited.
+    static std::optional<int> shapeMaximum(const QJsonObject &shapeDescriptor, const char *coordinate);
+
+protected:
+    explicit BvRulePage(QWidget *parent = nullptr);
+
+    // Background by edition, grey placeholder.
+    void initFrame();
+    // The hint row's text state (no data, time-out): only the hint and Refresh show.
+    void showHint(QLabel *hint, QSpacerItem *hintSpacer, int textId);
+    // The delete buttons' row under a picture of the pixmap's size.
+    static void placeDeleteRow(QLayout *row, const QPixmap &picture);
+    // Painting: false when the shown channel lacks either entry (nothing is painted then);
+    // otherwise the painter is set up in picture coordinates, clipped to the picture, with the
+    // picture drawn.
+    bool beginPicture(QPainter &p, int originX);
+    // The warning above the picture that a zone is not a convex quadrilateral.
+    static void drawZoneWarning(QPainter &p);
+    // A mouse position in picture coordinates, when it lies on the picture (edges included).
+    std::optional<QPoint> picturePoint(const QPoint &widgetPos) const;
+
+    QString m_curChannel;
+    QPixmap m_pixmap;
+    QPoint m_picOrigin;
+    QMap<QString, RangeEntry> m_rangeMap;
+    QMap<QString, ValueEntry> m_valueMap;
+};

@@ -1,0 +1,363 @@
+// The cross counting rule on the picture: painting the counting line with its side marks, its
+// direction arrow, the tick box and the zone, and editing them with the mouse. The points live
+// only in the shown channel's value entry, in device coordinates; the zone's corners are also
+// kept in the line's own frame (m_midRect) so that the zone follows the line.
+#include "ai/bvSetupCCountWidget.h"
+
+#include "aigeometry/RuleGeometry.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+const char *const kZone[4][2] = {{"x1", "y1"}, {"x2", "y2"}, {"x3", "y3"}, {"x4", "y4"}};
+const char *const kLine[2][2] = {{"x1", "y1"}, {"x2", "y2"}};
+
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+const QColor kArrow(80, 241, 241);
+
+QPen pen(const QColor &c, int width)
+{
+    return QPen(QBrush(c), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+QPoint pointOf(const QJsonObject &shape, const char *const names[2])
+{
+    return QPoint(shape.value(QLatin1String(names[0])).toInt(), shape.value(QLatin1String(names[1])).toInt());
+}
+
+void setPoint(QJsonObject &shape, const char *const names[2], const QPoint &p)
+{
+    shape.insert(QLatin1String(names[0]), p.x());
+    shape.insert(QLatin1String(names[1]), p.y());
+}
+
+// The 12 x 12 handle around a point, edges included.
+QRect handle(const QPoint &p)
+{
+    return QRect(QPoint(p.x() - 6, p.y() - 6), QPoint(p.x() + 5, p.y() + 5));
+}
+
+void drawHandle(QPainter &p, const QPoint &at)
+{
+    p.save();
+    p.setPen(pen(Qt::black, 2));
+    p.setBrush(kRed);
+    p.drawEllipse(handle(at));
+    p.restore();
+}
+
+double lengthOf(const QPoint &a, const QPoint &b)
+{
+    const double dx = double(b.x()) - a.x(), dy = double(b.y()) - a.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+// The maxima of a shape (x and y): the picture mapping needs both.
+struct Scale
+{
+    int xmax = 0, ymax = 0, w = 0, h = 0;
+    QPoint toPicture(const QPoint &d) const
+    {
+        return QPoint(RuleGeometry::deviceToPicture(d.x(), xmax, w).value_or(0),
+                      RuleGeometry::deviceToPicture(d.y(), ymax, h).value_or(0));
+    }
+    QPoint toDevice(const QPoint &p) const
+    {
+        return QPoint(RuleGeometry::pictureToDevice(p.x(), xmax, w).value_or(0),
+                      RuleGeometry::pictureToDevice(p.y(), ymax, h).value_or(0));
+    }
+    bool inside(const QPoint &p) const { return p.x() >= 1 && p.x() <= w && p.y() >= 1 && p.y() <= h; }
+};
+
+struct bvSetupCCountWidget::Shapes
+{
+    QJsonObject rule;  // the value entry's rule
+    std::optional<Scale> line, zone;
+    QPoint lineEnd(int i) const { return pointOf(rule.value(QStringLiteral("rule_line")).toObject(), kLine[i]); }
+    QPoint corner(int i) const { return pointOf(rule.value(QStringLiteral("rule_rect")).toObject(), kZone[i]); }
+};
+
+std::optional<bvSetupCCountWidget::Shapes> bvSetupCCountWidget::shapes() const
+{
+    const auto value = m_valueMap.find(m_curChannel);
+    if (value == m_valueMap.end())
+        return std::nullopt;
+    Shapes s;
+    s.rule = value->value(QStringLiteral("rule_info")).toJsonObject();
+    const QJsonObject range = m_rangeMap.value(m_curChannel).value(QStringLiteral("rule_info"));
+    auto scale = [&](const char *shape) -> std::optional<Scale> {
+        const QJsonObject d = range.value(QLatin1String(shape)).toObject();
+        const std::optional<int> x = shapeMaximum(d, "x1"), y = shapeMaximum(d, "y1");
+        if (!x || !y || m_pixmap.width() <= 0 || m_pixmap.height() <= 0)
+            return std::nullopt;  // no usable maximum: the shape is neither drawn nor edited
+        return Scale{*x, *y, m_pixmap.width(), m_pixmap.height()};
+    };
+    s.line = scale("rule_line");
+    s.zone = scale("rule_rect");
+    return s;
+}
+
+void bvSetupCCountWidget::storeRule(const QJsonObject &rule)
+{
+    m_valueMap[m_curChannel].insert(QStringLiteral("rule_info"), rule);
+}
+
+void bvSetupCCountWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const int w = m_pixmap.width(), h = m_pixmap.height();
+    if (!beginPicture(p, ui->m_BtnDelete->x() - (w - 180) / 2))
+        return;
+    const std::optional<Shapes> s = shapes();
+    if (!s || !s->line)
+        return;
+    const QPoint a = s->lineEnd(0), b = s->lineEnd(1);
+    if (a == b)
+        return;  // an absent rule shows the picture alone
+    const QPoint P1 = s->line->toPicture(a), P2 = s->line->toPicture(b);
+    const QColor ruleColour = m_bSelected ? kRed : kYellow;
+    p.setPen(pen(ruleColour, 1));
+    p.drawLine(P1, P2);
+    if (m_bSelected) {
+        drawHandle(p, P1);
+        drawHandle(p, P2);
+    }
+    QPoint E1, E2;
+    RuleGeometry::getVerline(P1, P2, E1, E2);
+    const QPoint A = P1.x() < P2.x() ? E1 : E2, B = P1.x() < P2.x() ? E2 : E1;
+    p.setPen(pen(kYellow, 1));
+    p.drawText(A + QPoint(1, 1), QStringLiteral("A"));
+    p.drawText(B + QPoint(1, 1), QStringLiteral("B"));
+    const QString direction = s->rule.value(QStringLiteral("rule_type")).toString();
+    if (direction == QLatin1String("A->B") || direction == QLatin1String("B->A")) {
+        const QPoint T = direction == QLatin1String("A->B") ? B : A;
+        const QPoint M((P1.x() + P2.x()) / 2, (P1.y() + P2.y()) / 2);
+        p.setPen(pen(kArrow, 1));
+        p.drawLine(M, T);
+        const QPoint Q(int(M.x() + (T.x() - M.x()) * 7 * 0.125), int(M.y() + (T.y() - M.y()) * 7 * 0.125));
+        QPoint head;
+        RuleGeometry::PointRotate(Q, T, 45, head);
+        p.drawLine(T, head);
+        RuleGeometry::PointRotate(Q, T, 315, head);
+        p.drawLine(T, head);
+    }
+    if (m_bDrawing)
+        return;
+    const int sx = P1.x() < w / 2 ? 17 : -17, sy = P1.y() < h / 2 ? 17 : -17;
+    const int left = sx == 17 ? P1.x() : P1.x() - 17, top = sy == 17 ? P1.y() : P1.y() - 17;
+    m_bLineDone = true;
+    m_selectBox = QRect(left, top, 17, 17);
+    p.setPen(pen(kRed, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(QPoint(left, top), QPoint(left + 16, top + 16)));
+    const int discLeft = sx == 17 ? P1.x() + 17 : P1.x() - 33, discTop = sy == 17 ? P1.y() : P1.y() - 16;
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRect(QPoint(discLeft, discTop), QPoint(discLeft + 15, discTop + 15)));
+    p.setBrush(Qt::NoBrush);
+    p.drawText(QPoint(sx == 17 ? P1.x() + 21 : P1.x() - 30, sy == 17 ? P1.y() + 14 : P1.y() - 3), QStringLiteral("1"));
+    if (m_bSelected) {
+        const int l = m_selectBox.left(), r = m_selectBox.right(), t = m_selectBox.top(), bt = m_selectBox.bottom();
+        p.setPen(pen(kYellow, 2));
+        p.drawPolyline(QVector<QPoint>{{l + 2, t + (bt - t) / 2}, {l + (r - l) / 2, bt - 2}, {r - 2, t + 2}});
+    }
+    if (!s->zone)
+        return;
+    QPoint C[4];
+    for (int k = 0; k < 4; ++k)
+        C[k] = s->zone->toPicture(s->corner(k));
+    p.setPen(pen(ruleColour, 1));
+    for (int k = 0; k < 4; ++k) {
+        p.drawLine(C[k], C[(k + 1) % 4]);
+        if (m_bSelected) {
+            drawHandle(p, C[k]);
+            p.setPen(pen(ruleColour, 1));
+        }
+    }
+    if (!RuleGeometry::judgeRuleRect(s->corner(0), s->corner(1), s->corner(2), s->corner(3)))
+        drawZoneWarning(p);
+}
+
+void bvSetupCCountWidget::mousePressEvent(QMouseEvent *event)
+{
+    const std::optional<QPoint> at = picturePoint(event->pos());
+    const std::optional<Shapes> s = shapes();
+    // Edits scale with both shapes' maxima: without them the rule is left as the device sent it.
+    if (!at || !s || !s->line || !s->zone)
+        return;
+    const QPoint p = *at;
+    if (!m_bLineDone) {
+        m_bDrawing = true;
+        m_nEditMode = 0;
+        m_pressPoint = m_lastPoint = p;
+        update();
+        return;
+    }
+    if (!m_selectBox.isEmpty() && m_selectBox.contains(p)) {
+        m_bSelected = !m_bSelected;
+        update();
+        return;
+    }
+    if (m_bSelected) {
+        const QPoint P1 = s->line->toPicture(s->lineEnd(0)), P2 = s->line->toPicture(s->lineEnd(1));
+        QPoint C[4];
+        for (int k = 0; k < 4; ++k)
+            C[k] = s->zone->toPicture(s->corner(k));
+        int mode = -1;
+        for (int k = 0; k < 4 && mode < 0; ++k)
+            if (handle(C[k]).contains(p))
+                mode = k + 1;
+        if (mode < 0 && handle(P1).contains(p))
+            mode = 6;
+        if (mode < 0 && handle(P2).contains(p))
+            mode = 7;
+        if (mode < 0) {
+            const bool band = std::abs(P1.y() - P2.y()) > 5
+                ? RuleGeometry::judgeIfMove(p, {P1.x() - 7, P1.y()}, {P2.x() - 7, P2.y()}, {P2.x() + 7, P2.y()}, {P1.x() + 7, P1.y()})
+                : RuleGeometry::judgeIfMove(p, {P1.x(), P1.y() - 7}, {P2.x(), P2.y() - 7}, {P2.x(), P2.y() + 7}, {P1.x(), P1.y() + 7});
+            if (band || RuleGeometry::judgeIfMove(p, C[0], C[1], C[2], C[3]))
+                mode = 5;
+        }
+        if (mode >= 0)
+            m_nEditMode = mode;
+    }
+    if (m_nEditMode != -1)
+        m_pressPoint = m_lastPoint = p;
+    storeRule(s->rule);
+    update();
+}
+
+void bvSetupCCountWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const std::optional<QPoint> at = picturePoint(event->pos());
+    if (!at)
+        return;
+    m_curPoint = *at;
+    const QPoint d = m_curPoint - m_lastPoint;
+    if (std::abs(d.x()) <= 3 && std::abs(d.y()) <= 3)
+        return;
+    std::optional<Shapes> s = shapes();
+    if (!s)
+        return;
+    QJsonObject &rule = s->rule;
+    QJsonObject line = rule.value(QStringLiteral("rule_line")).toObject();
+    QJsonObject zone = rule.value(QStringLiteral("rule_rect")).toObject();
+    if (m_nEditMode == 0) {
+        if (s->line) {
+            setPoint(line, kLine[0], s->line->toDevice(m_pressPoint));
+            setPoint(line, kLine[1], s->line->toDevice(m_curPoint));
+        }
+    } else if (m_nEditMode >= 1 && s->zone) {
+        const Scale &z = *s->zone;
+        const QPoint dd(int(qint64(d.x()) * z.xmax / z.w), int(qint64(d.y()) * z.ymax / z.h));
+        const QPoint a = s->lineEnd(0), b = s->lineEnd(1);
+        if (m_nEditMode <= 4) {
+            const int k = m_nEditMode - 1;
+            const QPoint P = z.toDevice(m_curPoint);
+            QPoint uv;
+            RuleGeometry::toMidLineCoordinate(a, b, P, uv);
+            const int half = int(lengthOf(a, b) / 2);
+            const int u = uv.x(), v = uv.y();
+            const bool ok = (k == 0 && u >= 50 && u <= half && v >= 50) || (k == 1 && u >= -half && u <= -50 && v >= 50)
+                || (k == 2 && u >= -half && u <= -50 && v <= -50) || (k == 3 && u >= 50 && u <= half && v <= -50);
+            if (ok) {
+                setPoint(zone, kZone[k], P);
+                m_midRect[std::size_t(k)] = uv;
+            }
+        } else if (m_nEditMode == 5) {
+            bool ok = true;
+            for (int k = 0; k < 4; ++k)
+                ok = ok && z.inside(z.toPicture(s->corner(k)) + d);
+            for (int i = 0; i < 2; ++i)
+                ok = ok && z.inside(z.toPicture(s->lineEnd(i)) + d);
+            if (ok) {
+                for (int k = 0; k < 4; ++k)
+                    setPoint(zone, kZone[k], s->corner(k) + dd);
+                for (int i = 0; i < 2; ++i)
+                    setPoint(line, kLine[i], s->lineEnd(i) + dd);
+            }
+        } else if (m_nEditMode == 6 || m_nEditMode == 7) {
+            const QPoint na = m_nEditMode == 6 ? a + dd : a, nb = m_nEditMode == 7 ? b + dd : b;
+            const double half = lengthOf(na, nb) / 2;
+            bool ok = half >= 100;
+            for (const QPoint &m : m_midRect)
+                ok = ok && half >= std::abs(m.x());
+            QPoint C[4];
+            for (int k = 0; k < 4 && ok; ++k) {
+                RuleGeometry::toMFCCoordinate(na, nb, m_midRect[std::size_t(k)], C[k]);
+                ok = z.inside(z.toPicture(C[k]));
+            }
+            if (ok) {
+                setPoint(line, kLine[0], na);
+                setPoint(line, kLine[1], nb);
+                for (int k = 0; k < 4; ++k)
+                    setPoint(zone, kZone[k], C[k]);
+            }
+        }
+    }
+    rule.insert(QStringLiteral("rule_line"), line);
+    rule.insert(QStringLiteral("rule_rect"), zone);
+    storeRule(rule);
+    m_lastPoint = m_curPoint;
+    update();
+}
+
+void bvSetupCCountWidget::mouseReleaseEvent(QMouseEvent *)
+{
+    if (m_nEditMode == 0) {
+        const std::optional<Shapes> s = shapes();
+        bool keep = false;
+        if (s && s->zone) {
+            QJsonObject rule = s->rule;
+            const QPoint a = s->lineEnd(0), b = s->lineEnd(1);
+            const double len = lengthOf(a, b);
+            const int along = int(len * 0.375);
+            m_midRect = {QPoint(along, 75), QPoint(-along, 75), QPoint(-along, -75), QPoint(along, -75)};
+            QJsonObject zone = rule.value(QStringLiteral("rule_rect")).toObject();
+            keep = len >= 200 && a.x() != 0 && a.y() != 0 && b.x() != 0 && b.y() != 0;
+            for (int k = 0; k < 4 && keep; ++k) {
+                QPoint c;
+                RuleGeometry::toMFCCoordinate(a, b, m_midRect[std::size_t(k)], c);
+                keep = s->zone->inside(s->zone->toPicture(c));
+                setPoint(zone, kZone[k], c);
+            }
+            if (keep) {
+                rule.insert(QStringLiteral("rule_rect"), zone);
+                storeRule(rule);
+            }
+        }
+        if (!keep)
+            deleteRect();
+    }
+    m_bDrawing = false;
+    m_nEditMode = -1;
+    update();
+}
+
+void bvSetupCCountWidget::deleteRect()
+{
+    auto entry = m_valueMap.find(m_curChannel);
+    if (entry != m_valueMap.end()) {
+        // Only a channel the device sent is cleared: an invented entry would go out in the Set.
+        QJsonObject rule = entry->value(QStringLiteral("rule_info")).toJsonObject();
+        QJsonObject zone = rule.value(QStringLiteral("rule_rect")).toObject();
+        QJsonObject line = rule.value(QStringLiteral("rule_line")).toObject();
+        for (const auto &c : kZone)
+            setPoint(zone, c, QPoint());
+        for (const auto &c : kLine)
+            setPoint(line, c, QPoint());
+        rule.insert(QStringLiteral("rule_rect"), zone);
+        rule.insert(QStringLiteral("rule_line"), line);
+        entry->insert(QStringLiteral("rule_info"), rule);
+    }
+    m_bSelected = false;
+    m_bLineDone = false;
+    m_selectBox = QRect();
+}
