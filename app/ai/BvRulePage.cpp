@@ -1,15 +1,21 @@
 #include "ai/BvRulePage.h"
 
+#include "aigeometry/RuleGeometry.h"
+
 #include "base/XmlLanguage.h"
 #include "settings/EditionFlags.h"
 #include "widgets/KitEnvironment.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/switches/BvAlarmConfigBtn.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
+#include <QSpinBox>
 
 BvRulePage::BvRulePage(QWidget *parent) : QWidget(parent) {}
 
@@ -58,6 +64,89 @@ std::optional<int> BvRulePage::shapeMaximum(const QJsonObject &shapeDescriptor, 
     if (max <= 0)
         return std::nullopt;
     return max;
+}
+
+QLabel *BvRulePage::formLabel(const char *name)
+{
+    auto *l = new QLabel(this);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+BvXPComboBox *BvRulePage::formCombo(const char *name)
+{
+    auto *c = new BvXPComboBox(this);
+    c->setObjectName(QLatin1String(name));
+    c->setMinimumSize(290, 35);
+    return c;
+}
+
+BvAlarmConfigBtn *BvRulePage::formSwitch(const char *name)
+{
+    auto *b = new BvAlarmConfigBtn(this);
+    b->setObjectName(QLatin1String(name));
+    b->setFrameShape(QFrame::StyledPanel);
+    b->setFrameShadow(QFrame::Raised);
+    return b;
+}
+
+QPushButton *BvRulePage::formButton(const char *name, QSize minimum)
+{
+    auto *b = new QPushButton(this);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumSize(minimum);
+    return b;
+}
+
+QSpinBox *BvRulePage::formSpin(const char *name)
+{
+    auto *s = new QSpinBox(this);
+    s->setObjectName(QLatin1String(name));
+    s->setMinimumSize(180, 35);
+    return s;
+}
+
+void BvRulePage::fillRange(QSpinBox *spin, QLabel *hint, const QJsonObject &descriptor, int value)
+{
+    const int min = descriptor.value(QStringLiteral("min")).toInt(), max = descriptor.value(QStringLiteral("max")).toInt();
+    spin->setMinimum(min);
+    spin->setMaximum(max);
+    spin->setValue(value);
+    hint->setText(QStringLiteral("(%1~%2)").arg(min).arg(max));
+}
+
+void BvRulePage::setTexts(std::initializer_list<std::pair<QWidget *, int>> texts)
+{
+    for (const auto &t : texts) {
+        if (auto *l = qobject_cast<QLabel *>(t.first))
+            l->setText(LoadStringFromID(t.second));
+        else if (auto *b = qobject_cast<QAbstractButton *>(t.first))
+            b->setText(LoadStringFromID(t.second));
+    }
+}
+
+QPoint BvRulePage::Scale::toPicture(const QPoint &d) const
+{
+    return QPoint(RuleGeometry::deviceToPicture(d.x(), xmax, w).value_or(0), RuleGeometry::deviceToPicture(d.y(), ymax, h).value_or(0));
+}
+
+QPoint BvRulePage::Scale::toDevice(const QPoint &p) const
+{
+    return QPoint(RuleGeometry::pictureToDevice(p.x(), xmax, w).value_or(0), RuleGeometry::pictureToDevice(p.y(), ymax, h).value_or(0));
+}
+
+QPoint BvRulePage::Scale::deviceStep(const QPoint &step) const
+{
+    return QPoint(int(qint64(step.x()) * xmax / w), int(qint64(step.y()) * ymax / h));
+}
+
+std::optional<BvRulePage::Scale> BvRulePage::shapeScale(const char *shape) const
+{
+    const QJsonObject d = m_rangeMap.value(m_curChannel).value(QStringLiteral("rule_info")).value(QLatin1String(shape)).toObject();
+    const std::optional<int> x = shapeMaximum(d, "x1"), y = shapeMaximum(d, "y1");
+    if (!x || !y || m_pixmap.width() <= 0 || m_pixmap.height() <= 0)
+        return std::nullopt;  // no usable maximum: the shape is neither drawn nor edited
+    return Scale{*x, *y, m_pixmap.width(), m_pixmap.height()};
 }
 
 void BvRulePage::initFrame()

@@ -13,9 +13,13 @@
 
 #include <optional>
 
+class BvAlarmConfigBtn;
+class BvXPComboBox;
 class QLabel;
 class QPainter;
+class QPushButton;
 class QSpacerItem;
+class QSpinBox;
 
 class BvRulePage : public QWidget
 {
@@ -45,12 +49,42 @@ public:
     // channels ("reason" marks one the device cannot serve: left out). Empty for an empty reply.
     static QJsonObject rangeChannels(const QJsonObject &reply);
     static QJsonObject valueChannels(const QJsonObject &reply);
+    // Device coordinates of one shape and picture pixels, both ways (product first, truncated), and
+    // the test that a picture point lies within 1..w and 1..h.
+    struct Scale
+    {
+        int xmax = 0, ymax = 0, w = 0, h = 0;
+        QPoint toPicture(const QPoint &device) const;
+        QPoint toDevice(const QPoint &picture) const;
+        // A picture offset as a device offset.
+        QPoint deviceStep(const QPoint &pictureStep) const;
+        bool inside(const QPoint &picture) const
+        {
+            return picture.x() >= 1 && picture.x() <= w && picture.y() >= 1 && picture.y() <= h;
+        }
+    };
+    // The scale of a shape of the shown channel's rule ("rule_rect", "rule_line"): no value when the
+    // Range gives it no usable maximum or there is no picture.
+    std::optional<Scale> shapeScale(const char *shape) const;
+
     // The "max" of a coordinate's descriptor under a shape's "items" ("x1" or "y1"): no value when
     // missing or not positive, so a shape without a usable maximum is neither drawn nor edited.
     static std::optional<int> shapeMaximum(const QJsonObject &shapeDescriptor, const char *coordinate);
 
 protected:
     explicit BvRulePage(QWidget *parent = nullptr);
+
+    // The form's controls, named as the pages' forms name them.
+    QLabel *formLabel(const char *name);
+    BvXPComboBox *formCombo(const char *name);
+    BvAlarmConfigBtn *formSwitch(const char *name);
+    QPushButton *formButton(const char *name, QSize minimum);
+    QSpinBox *formSpin(const char *name);
+    // A number setting's row from its descriptor: minimum, maximum, then the value (so a value out
+    // of range shows clamped), and the hint "(min~max)".
+    static void fillRange(QSpinBox *spin, QLabel *hint, const QJsonObject &descriptor, int value);
+    // Each of the labels and buttons its text id.
+    static void setTexts(std::initializer_list<std::pair<QWidget *, int>> texts);
 
     // Background by edition, grey placeholder.
     void initFrame();

@@ -45,30 +45,6 @@ QString typeWord(const QString &text)
     return text;
 }
 
-QLabel *label(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-BvXPComboBox *combo(QWidget *parent, const char *name)
-{
-    auto *c = new BvXPComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setMinimumSize(290, 35);
-    return c;
-}
-
-BvAlarmConfigBtn *toggle(QWidget *parent, const char *name)
-{
-    auto *b = new BvAlarmConfigBtn(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFrameShape(QFrame::StyledPanel);
-    b->setFrameShadow(QFrame::Raised);
-    return b;
-}
-
 QTimeEdit *timeEdit(QWidget *parent, const char *name)
 {
     auto *t = new QTimeEdit(parent);
@@ -77,14 +53,6 @@ QTimeEdit *timeEdit(QWidget *parent, const char *name)
     t->setDisplayFormat(kTimeFormat);
     t->setMinimumTime(QTime(0, 0, 0));
     return t;
-}
-
-QPushButton *button(QWidget *parent, const char *name, QSize minimum)
-{
-    auto *b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumSize(minimum);
-    return b;
 }
 
 }  // namespace
@@ -139,47 +107,45 @@ void bvSetupCCountWidget::buildForm()
         }
         grid->addLayout(line, r, 1);
     };
-    f.m_LabCCchannel = label(this, "m_LabCCchannel");
-    f.m_CombCCchannel = combo(this, "m_CombCCchannel");
+    f.m_LabCCchannel = formLabel("m_LabCCchannel");
+    f.m_CombCCchannel = formCombo("m_CombCCchannel");
     row(0, f.m_LabCCchannel, f.m_CombCCchannel, true);
-    f.m_LabCCenable = label(this, "m_LabCCenable");
-    f.m_BtnCCenable = toggle(this, "m_BtnCCenable");
+    f.m_LabCCenable = formLabel("m_LabCCenable");
+    f.m_BtnCCenable = formSwitch("m_BtnCCenable");
     row(1, f.m_LabCCenable, f.m_BtnCCenable, false);
-    f.m_LabCCsensitivity = label(this, "m_LabCCsensitivity");
-    f.m_CombCCsensitivity = combo(this, "m_CombCCsensitivity");
+    f.m_LabCCsensitivity = formLabel("m_LabCCsensitivity");
+    f.m_CombCCsensitivity = formCombo("m_CombCCsensitivity");
     row(2, f.m_LabCCsensitivity, f.m_CombCCsensitivity, true);
-    f.m_LabCCdynamic = label(this, "m_LabCCdynamic");
-    f.m_BtnCCdynamic = toggle(this, "m_BtnCCdynamic");
+    f.m_LabCCdynamic = formLabel("m_LabCCdynamic");
+    f.m_BtnCCdynamic = formSwitch("m_BtnCCdynamic");
     row(3, f.m_LabCCdynamic, f.m_BtnCCdynamic, false);
-    f.m_LabCCtype = label(this, "m_LabCCtype");
-    f.m_CombCCtype = combo(this, "m_CombCCtype");
+    f.m_LabCCtype = formLabel("m_LabCCtype");
+    f.m_CombCCtype = formCombo("m_CombCCtype");
     f.m_LayoutCCtype = new QHBoxLayout;
     f.m_LayoutCCtype->setObjectName(QStringLiteral("m_LayoutCCtype"));
     f.m_LayoutCCtype->addWidget(f.m_CombCCtype);
     row(4, f.m_LabCCtype, nullptr, true, f.m_LayoutCCtype);
-    f.m_LabCCalarmType = label(this, "m_LabCCalarmType");
-    f.m_SpinbCCalarmNumber = new QSpinBox(this);
-    f.m_SpinbCCalarmNumber->setObjectName(QStringLiteral("m_SpinbCCalarmNumber"));
-    f.m_SpinbCCalarmNumber->setMinimumSize(180, 35);
-    f.m_LabCCalarmNumberRange = label(this, "m_LabCCalarmNumberRange");
+    f.m_LabCCalarmType = formLabel("m_LabCCalarmType");
+    f.m_SpinbCCalarmNumber = formSpin("m_SpinbCCalarmNumber");
+    f.m_LabCCalarmNumberRange = formLabel("m_LabCCalarmNumberRange");
     auto *alarm = new QHBoxLayout;
     alarm->addWidget(f.m_SpinbCCalarmNumber);
     alarm->addWidget(f.m_LabCCalarmNumberRange);
     row(5, f.m_LabCCalarmType, nullptr, true, alarm);
-    f.m_LabCCstartTime = label(this, "m_LabCCstartTime");
+    f.m_LabCCstartTime = formLabel("m_LabCCstartTime");
     f.m_TimeCCstartTime = timeEdit(this, "m_TimeCCstartTime");
     row(6, f.m_LabCCstartTime, f.m_TimeCCstartTime, true);
-    f.m_LabCCendTime = label(this, "m_LabCCendTime");
+    f.m_LabCCendTime = formLabel("m_LabCCendTime");
     f.m_TimeCCendTime = timeEdit(this, "m_TimeCCendTime");
     row(7, f.m_LabCCendTime, f.m_TimeCCendTime, true);
-    f.m_LabCCruleNumber = label(this, "m_LabCCruleNumber");
-    f.m_CombCCruleNumber = combo(this, "m_CombCCruleNumber");
+    f.m_LabCCruleNumber = formLabel("m_LabCCruleNumber");
+    f.m_CombCCruleNumber = formCombo("m_CombCCruleNumber");
     row(8, f.m_LabCCruleNumber, f.m_CombCCruleNumber, true);
-    f.m_LabCCruleSwitch = label(this, "m_LabCCruleSwitch");
-    f.m_BtnCCruleSwitch = toggle(this, "m_BtnCCruleSwitch");
+    f.m_LabCCruleSwitch = formLabel("m_LabCCruleSwitch");
+    f.m_BtnCCruleSwitch = formSwitch("m_BtnCCruleSwitch");
     row(9, f.m_LabCCruleSwitch, f.m_BtnCCruleSwitch, false);
-    f.m_LabCCruleType = label(this, "m_LabCCruleType");
-    f.m_CombCCruleType = combo(this, "m_CombCCruleType");
+    f.m_LabCCruleType = formLabel("m_LabCCruleType");
+    f.m_CombCCruleType = formCombo("m_CombCCruleType");
     row(10, f.m_LabCCruleType, f.m_CombCCruleType, true);
 
     auto *controls = new QVBoxLayout;
@@ -187,16 +153,16 @@ void bvSetupCCountWidget::buildForm()
     controls->addLayout(grid);
     auto *hintRow = new QHBoxLayout;
     hintRow->setContentsMargins(0, 10, 0, 10);
-    f.m_LabCCResHint = label(this, "m_LabCCResHint");
+    f.m_LabCCResHint = formLabel("m_LabCCResHint");
     hintRow->addWidget(f.m_LabCCResHint);
     f.hintSpacer = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
     hintRow->addItem(f.hintSpacer);
     controls->addLayout(hintRow);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    f.m_BtnCCsave = button(this, "m_BtnCCsave", QSize(60, 25));
-    f.m_BtnCCrefresh = button(this, "m_BtnCCrefresh", QSize(60, 25));
-    f.m_BtnCCresetCount = button(this, "m_BtnCCresetCount", QSize(60, 25));
+    f.m_BtnCCsave = formButton("m_BtnCCsave", QSize(60, 25));
+    f.m_BtnCCrefresh = formButton("m_BtnCCrefresh", QSize(60, 25));
+    f.m_BtnCCresetCount = formButton("m_BtnCCresetCount", QSize(60, 25));
     buttons->addWidget(f.m_BtnCCsave);
     buttons->addWidget(f.m_BtnCCrefresh);
     buttons->addWidget(f.m_BtnCCresetCount);
@@ -207,8 +173,8 @@ void bvSetupCCountWidget::buildForm()
     f.layout_deleteButton = new QHBoxLayout;
     f.layout_deleteButton->setObjectName(QStringLiteral("layout_deleteButton"));
     f.layout_deleteButton->setSpacing(20);
-    f.m_BtnDelete = button(this, "m_BtnDelete", QSize(80, 30));
-    f.m_BtnDeleteAll = button(this, "m_BtnDeleteAll", QSize(80, 30));
+    f.m_BtnDelete = formButton("m_BtnDelete", QSize(80, 30));
+    f.m_BtnDeleteAll = formButton("m_BtnDeleteAll", QSize(80, 30));
     for (QPushButton *b : {f.m_BtnDelete, f.m_BtnDeleteAll}) {
         b->setFixedSize(80, 30);
         f.layout_deleteButton->addWidget(b);
@@ -227,22 +193,12 @@ void bvSetupCCountWidget::init()
 {
     initFrame();
     Ui &f = *ui;
-    const struct
-    {
-        QWidget *w;
-        int text;
-    } texts[] = {{f.m_LabCCchannel, 1572}, {f.m_LabCCenable, 75},       {f.m_LabCCsensitivity, 1625},
-                 {f.m_LabCCdynamic, 1594}, {f.m_LabCCtype, 1629},         {f.m_LabCCalarmType, 1630},
-                 {f.m_LabCCstartTime, 267}, {f.m_LabCCendTime, 77},       {f.m_LabCCruleNumber, 1631},
-                 {f.m_LabCCruleSwitch, 1632}, {f.m_LabCCruleType, 1610},  {f.m_BtnCCsave, 224},
-                 {f.m_BtnCCrefresh, 1342}, {f.m_BtnCCresetCount, 1633},   {f.m_BtnDelete, 54},
-                 {f.m_BtnDeleteAll, 1613}};
-    for (const auto &t : texts) {
-        if (auto *l = qobject_cast<QLabel *>(t.w))
-            l->setText(LoadStringFromID(t.text));
-        else if (auto *b = qobject_cast<QPushButton *>(t.w))
-            b->setText(LoadStringFromID(t.text));
-    }
+    setTexts({{f.m_LabCCchannel, 1572},    {f.m_LabCCenable, 75},      {f.m_LabCCsensitivity, 1625},
+              {f.m_LabCCdynamic, 1594},    {f.m_LabCCtype, 1629},      {f.m_LabCCalarmType, 1630},
+              {f.m_LabCCstartTime, 267},   {f.m_LabCCendTime, 77},     {f.m_LabCCruleNumber, 1631},
+              {f.m_LabCCruleSwitch, 1632}, {f.m_LabCCruleType, 1610},  {f.m_BtnCCsave, 224},
+              {f.m_BtnCCrefresh, 1342},    {f.m_BtnCCresetCount, 1633}, {f.m_BtnDelete, 54},
+              {f.m_BtnDeleteAll, 1613}});
     placeDeleteRow(f.layout_deleteButton, m_pixmap);
 }
 
@@ -391,11 +347,7 @@ void bvSetupCCountWidget::updateCCInterface(const QString &name)
         const QJsonObject &d = it.value();
         const QVariant v = value.value(k);
         if (k == QLatin1String("alarm_num")) {
-            const int min = d.value(QStringLiteral("min")).toInt(), max = d.value(QStringLiteral("max")).toInt();
-            f.m_SpinbCCalarmNumber->setMinimum(min);
-            f.m_SpinbCCalarmNumber->setMaximum(max);
-            f.m_SpinbCCalarmNumber->setValue(v.toInt());
-            f.m_LabCCalarmNumberRange->setText(QStringLiteral("(%1~%2)").arg(min).arg(max));
+            fillRange(f.m_SpinbCCalarmNumber, f.m_LabCCalarmNumberRange, d, v.toInt());
             f.m_LabCCalarmNumberRange->show();
             f.m_SpinbCCalarmNumber->show();
             f.m_LabCCalarmType->show();

@@ -4,6 +4,7 @@
 // kept in the line's own frame (m_midRect) so that the zone follows the line.
 #include "ai/bvSetupCCountWidget.h"
 
+#include "ai/RuleDrawing.h"
 #include "aigeometry/RuleGeometry.h"
 
 #include <QMouseEvent>
@@ -12,47 +13,11 @@
 
 #include <cmath>
 
+using namespace RuleDrawing;
+
 namespace {
 
-const char *const kZone[4][2] = {{"x1", "y1"}, {"x2", "y2"}, {"x3", "y3"}, {"x4", "y4"}};
-const char *const kLine[2][2] = {{"x1", "y1"}, {"x2", "y2"}};
-
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
-const QColor kArrow(80, 241, 241);
-
-QPen pen(const QColor &c, int width)
-{
-    return QPen(QBrush(c), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-}
-
-QPoint pointOf(const QJsonObject &shape, const char *const names[2])
-{
-    return QPoint(shape.value(QLatin1String(names[0])).toInt(), shape.value(QLatin1String(names[1])).toInt());
-}
-
-void setPoint(QJsonObject &shape, const char *const names[2], const QPoint &p)
-{
-    shape.insert(QLatin1String(names[0]), p.x());
-    shape.insert(QLatin1String(names[1]), p.y());
-}
-
-// The 12 x 12 handle around a point, edges included.
-QRect handle(const QPoint &p)
-{
-    return QRect(QPoint(p.x() - 6, p.y() - 6), QPoint(p.x() + 5, p.y() + 5));
-}
-
-void drawHandle(QPainter &p, const QPoint &at)
-{
-    p.save();
-    p.setPen(pen(Qt::black, 2));
-    p.setBrush(kRed);
-    p.drawEllipse(handle(at));
-    p.restore();
-}
-
-double lengthOf(const QPoint &a, const QPoint &b)
+double lineLength(const QPoint &a, const QPoint &b)
 {
     const double dx = double(b.x()) - a.x(), dy = double(b.y()) - a.y();
     return std::sqrt(dx * dx + dy * dy);
@@ -60,29 +25,12 @@ double lengthOf(const QPoint &a, const QPoint &b)
 
 }  // namespace
 
-// The maxima of a shape (x and y): the picture mapping needs both.
-struct Scale
-{
-    int xmax = 0, ymax = 0, w = 0, h = 0;
-    QPoint toPicture(const QPoint &d) const
-    {
-        return QPoint(RuleGeometry::deviceToPicture(d.x(), xmax, w).value_or(0),
-                      RuleGeometry::deviceToPicture(d.y(), ymax, h).value_or(0));
-    }
-    QPoint toDevice(const QPoint &p) const
-    {
-        return QPoint(RuleGeometry::pictureToDevice(p.x(), xmax, w).value_or(0),
-                      RuleGeometry::pictureToDevice(p.y(), ymax, h).value_or(0));
-    }
-    bool inside(const QPoint &p) const { return p.x() >= 1 && p.x() <= w && p.y() >= 1 && p.y() <= h; }
-};
-
 struct bvSetupCCountWidget::Shapes
 {
     QJsonObject rule;  // the value entry's rule
     std::optional<Scale> line, zone;
-    QPoint lineEnd(int i) const { return pointOf(rule.value(QStringLiteral("rule_line")).toObject(), kLine[i]); }
-    QPoint corner(int i) const { return pointOf(rule.value(QStringLiteral("rule_rect")).toObject(), kZone[i]); }
+    QPoint lineEnd(int i) const { return point(rule.value(QStringLiteral("rule_line")).toObject(), i + 1); }
+    QPoint corner(int i) const { return point(rule.value(QStringLiteral("rule_rect")).toObject(), i + 1); }
 };
 
 std::optional<bvSetupCCountWidget::Shapes> bvSetupCCountWidget::shapes() const
@@ -92,16 +40,8 @@ std::optional<bvSetupCCountWidget::Shapes> bvSetupCCountWidget::shapes() const
         return std::nullopt;
     Shapes s;
     s.rule = value->value(QStringLiteral("rule_info")).toJsonObject();
-    const QJsonObject range = m_rangeMap.value(m_curChannel).value(QStringLiteral("rule_info"));
-    auto scale = [&](const char *shape) -> std::optional<Scale> {
-        const QJsonObject d = range.value(QLatin1String(shape)).toObject();
-        const std::optional<int> x = shapeMaximum(d, "x1"), y = shapeMaximum(d, "y1");
-        if (!x || !y || m_pixmap.width() <= 0 || m_pixmap.height() <= 0)
-            return std::nullopt;  // no usable maximum: the shape is neither drawn nor edited
-        return Scale{*x, *y, m_pixmap.width(), m_pixmap.height()};
-    };
-    s.line = scale("rule_line");
-    s.zone = scale("rule_rect");
+    s.line = shapeScale("rule_line");
+    s.zone = shapeScale("rule_rect");
     return s;
 }
 
@@ -123,7 +63,7 @@ void bvSetupCCountWidget::paintEvent(QPaintEvent *)
     if (a == b)
         return;  // an absent rule shows the picture alone
     const QPoint P1 = s->line->toPicture(a), P2 = s->line->toPicture(b);
-    const QColor ruleColour = m_bSelected ? kRed : kYellow;
+    const QColor ruleColour = m_bSelected ? kSelected : kUnselected;
     p.setPen(pen(ruleColour, 1));
     p.drawLine(P1, P2);
     if (m_bSelected) {
@@ -133,7 +73,7 @@ void bvSetupCCountWidget::paintEvent(QPaintEvent *)
     QPoint E1, E2;
     RuleGeometry::getVerline(P1, P2, E1, E2);
     const QPoint A = P1.x() < P2.x() ? E1 : E2, B = P1.x() < P2.x() ? E2 : E1;
-    p.setPen(pen(kYellow, 1));
+    p.setPen(pen(kUnselected, 1));
     p.drawText(A + QPoint(1, 1), QStringLiteral("A"));
     p.drawText(B + QPoint(1, 1), QStringLiteral("B"));
     const QString direction = s->rule.value(QStringLiteral("rule_type")).toString();
@@ -155,7 +95,7 @@ void bvSetupCCountWidget::paintEvent(QPaintEvent *)
     const int left = sx == 17 ? P1.x() : P1.x() - 17, top = sy == 17 ? P1.y() : P1.y() - 17;
     m_bLineDone = true;
     m_selectBox = QRect(left, top, 17, 17);
-    p.setPen(pen(kRed, 1));
+    p.setPen(pen(kSelected, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(QPoint(left, top), QPoint(left + 16, top + 16)));
     const int discLeft = sx == 17 ? P1.x() + 17 : P1.x() - 33, discTop = sy == 17 ? P1.y() : P1.y() - 16;
@@ -163,11 +103,8 @@ void bvSetupCCountWidget::paintEvent(QPaintEvent *)
     p.drawEllipse(QRect(QPoint(discLeft, discTop), QPoint(discLeft + 15, discTop + 15)));
     p.setBrush(Qt::NoBrush);
     p.drawText(QPoint(sx == 17 ? P1.x() + 21 : P1.x() - 30, sy == 17 ? P1.y() + 14 : P1.y() - 3), QStringLiteral("1"));
-    if (m_bSelected) {
-        const int l = m_selectBox.left(), r = m_selectBox.right(), t = m_selectBox.top(), bt = m_selectBox.bottom();
-        p.setPen(pen(kYellow, 2));
-        p.drawPolyline(QVector<QPoint>{{l + 2, t + (bt - t) / 2}, {l + (r - l) / 2, bt - 2}, {r - 2, t + 2}});
-    }
+    if (m_bSelected)
+        drawTick(p, m_selectBox);
     if (!s->zone)
         return;
     QPoint C[4];
@@ -251,24 +188,24 @@ void bvSetupCCountWidget::mouseMoveEvent(QMouseEvent *event)
     QJsonObject zone = rule.value(QStringLiteral("rule_rect")).toObject();
     if (m_nEditMode == 0) {
         if (s->line) {
-            setPoint(line, kLine[0], s->line->toDevice(m_pressPoint));
-            setPoint(line, kLine[1], s->line->toDevice(m_curPoint));
+            setPoint(line, 0 + 1, s->line->toDevice(m_pressPoint));
+            setPoint(line, 1 + 1, s->line->toDevice(m_curPoint));
         }
     } else if (m_nEditMode >= 1 && s->zone) {
         const Scale &z = *s->zone;
-        const QPoint dd(int(qint64(d.x()) * z.xmax / z.w), int(qint64(d.y()) * z.ymax / z.h));
+        const QPoint dd = z.deviceStep(d);
         const QPoint a = s->lineEnd(0), b = s->lineEnd(1);
         if (m_nEditMode <= 4) {
             const int k = m_nEditMode - 1;
             const QPoint P = z.toDevice(m_curPoint);
             QPoint uv;
             RuleGeometry::toMidLineCoordinate(a, b, P, uv);
-            const int half = int(lengthOf(a, b) / 2);
+            const int half = int(lineLength(a, b) / 2);
             const int u = uv.x(), v = uv.y();
             const bool ok = (k == 0 && u >= 50 && u <= half && v >= 50) || (k == 1 && u >= -half && u <= -50 && v >= 50)
                 || (k == 2 && u >= -half && u <= -50 && v <= -50) || (k == 3 && u >= 50 && u <= half && v <= -50);
             if (ok) {
-                setPoint(zone, kZone[k], P);
+                setPoint(zone, k + 1, P);
                 m_midRect[std::size_t(k)] = uv;
             }
         } else if (m_nEditMode == 5) {
@@ -279,13 +216,13 @@ void bvSetupCCountWidget::mouseMoveEvent(QMouseEvent *event)
                 ok = ok && z.inside(z.toPicture(s->lineEnd(i)) + d);
             if (ok) {
                 for (int k = 0; k < 4; ++k)
-                    setPoint(zone, kZone[k], s->corner(k) + dd);
+                    setPoint(zone, k + 1, s->corner(k) + dd);
                 for (int i = 0; i < 2; ++i)
-                    setPoint(line, kLine[i], s->lineEnd(i) + dd);
+                    setPoint(line, i + 1, s->lineEnd(i) + dd);
             }
         } else if (m_nEditMode == 6 || m_nEditMode == 7) {
             const QPoint na = m_nEditMode == 6 ? a + dd : a, nb = m_nEditMode == 7 ? b + dd : b;
-            const double half = lengthOf(na, nb) / 2;
+            const double half = lineLength(na, nb) / 2;
             bool ok = half >= 100;
             for (const QPoint &m : m_midRect)
                 ok = ok && half >= std::abs(m.x());
@@ -295,10 +232,10 @@ void bvSetupCCountWidget::mouseMoveEvent(QMouseEvent *event)
                 ok = z.inside(z.toPicture(C[k]));
             }
             if (ok) {
-                setPoint(line, kLine[0], na);
-                setPoint(line, kLine[1], nb);
+                setPoint(line, 0 + 1, na);
+                setPoint(line, 1 + 1, nb);
                 for (int k = 0; k < 4; ++k)
-                    setPoint(zone, kZone[k], C[k]);
+                    setPoint(zone, k + 1, C[k]);
             }
         }
     }
@@ -317,7 +254,7 @@ void bvSetupCCountWidget::mouseReleaseEvent(QMouseEvent *)
         if (s && s->zone) {
             QJsonObject rule = s->rule;
             const QPoint a = s->lineEnd(0), b = s->lineEnd(1);
-            const double len = lengthOf(a, b);
+            const double len = lineLength(a, b);
             const int along = int(len * 0.375);
             m_midRect = {QPoint(along, 75), QPoint(-along, 75), QPoint(-along, -75), QPoint(along, -75)};
             QJsonObject zone = rule.value(QStringLiteral("rule_rect")).toObject();
@@ -326,7 +263,7 @@ void bvSetupCCountWidget::mouseReleaseEvent(QMouseEvent *)
                 QPoint c;
                 RuleGeometry::toMFCCoordinate(a, b, m_midRect[std::size_t(k)], c);
                 keep = s->zone->inside(s->zone->toPicture(c));
-                setPoint(zone, kZone[k], c);
+                setPoint(zone, k + 1, c);
             }
             if (keep) {
                 rule.insert(QStringLiteral("rule_rect"), zone);
@@ -349,10 +286,10 @@ void bvSetupCCountWidget::deleteRect()
         QJsonObject rule = entry->value(QStringLiteral("rule_info")).toJsonObject();
         QJsonObject zone = rule.value(QStringLiteral("rule_rect")).toObject();
         QJsonObject line = rule.value(QStringLiteral("rule_line")).toObject();
-        for (const auto &c : kZone)
-            setPoint(zone, c, QPoint());
-        for (const auto &c : kLine)
-            setPoint(line, c, QPoint());
+        for (int n = 1; n <= 4; ++n)
+            setPoint(zone, n, QPoint());
+        for (int n = 1; n <= 2; ++n)
+            setPoint(line, n, QPoint());
         rule.insert(QStringLiteral("rule_rect"), zone);
         rule.insert(QStringLiteral("rule_line"), line);
         entry->insert(QStringLiteral("rule_info"), rule);

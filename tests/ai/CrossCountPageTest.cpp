@@ -5,6 +5,7 @@
 #include "aigeometry/RuleGeometry.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
+#include "RulePageFixture.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using rulepage::reply;
 
 QJsonObject coordinates(std::initializer_list<std::pair<const char *, int>> values)
 {
@@ -56,11 +59,6 @@ QJsonObject channelRange(int xmax = 640, int ymax = 480)
                                     {"end_time", QJsonObject{}},
                                     {"reset_count", QJsonObject{}},
                                     {"rule_info", QJsonObject{{"items", QJsonObject{{"rule_number1", QJsonObject{{"items", rule}}}}}}}}}};
-}
-
-QJsonObject reply(const QJsonObject &channels, bool range)
-{
-    return QJsonObject{{"data", QJsonObject{{"channel_info", range ? QJsonObject{{"items", channels}} : channels}}}};
 }
 
 QJsonObject rule(const QJsonObject &zone, const QJsonObject &line, const char *direction = "A->B")
