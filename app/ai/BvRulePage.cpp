@@ -149,6 +149,30 @@ std::optional<BvRulePage::Scale> BvRulePage::shapeScale(const char *shape) const
     return Scale{*x, *y, m_pixmap.width(), m_pixmap.height()};
 }
 
+QJsonObject BvRulePage::sentZone(const QJsonObject &shape, int corners)
+{
+    auto corner = [&](int n) {
+        return QPoint(shape.value(QStringLiteral("x%1").arg(n)).toInt(), shape.value(QStringLiteral("y%1").arg(n)).toInt());
+    };
+    bool valid = false;
+    if (corners == 4) {
+        valid = RuleGeometry::judgeRuleRect(corner(1), corner(2), corner(3), corner(4));
+    } else if (corners == 8) {
+        RuleGeometry::Polygon8 c;
+        for (int n = 1; n <= 8; ++n)
+            c[std::size_t(n - 1)] = corner(n);
+        valid = RuleGeometry::judgeRuleRect(c);
+    }
+    if (valid)
+        return shape;
+    QJsonObject zero = shape;
+    for (int n = 1; n <= corners; ++n) {
+        zero.insert(QStringLiteral("x%1").arg(n), 0);
+        zero.insert(QStringLiteral("y%1").arg(n), 0);
+    }
+    return zero;
+}
+
 void BvRulePage::initFrame()
 {
     QColor background(214, 226, 236);

@@ -67,6 +67,10 @@ public:
     // Range gives it no usable maximum or there is no picture.
     std::optional<Scale> shapeScale(const char *shape) const;
 
+    // A shape as the Set body sends it: its corners "x1".."y<n>" as they are when they form a valid
+    // zone (convex for four corners, not crossing itself for eight), otherwise all zero.
+    static QJsonObject sentZone(const QJsonObject &shape, int corners);
+
     // The "max" of a coordinate's descriptor under a shape's "items" ("x1" or "y1"): no value when
     // missing or not positive, so a shape without a usable maximum is neither drawn nor edited.
     static std::optional<int> shapeMaximum(const QJsonObject &shapeDescriptor, const char *coordinate);
@@ -98,6 +102,22 @@ protected:
     bool beginPicture(QPainter &p, int originX);
     // The warning above the picture that a zone is not a convex quadrilateral.
     static void drawZoneWarning(QPainter &p);
+    // Drawing pieces that several pages share, in picture coordinates.
+    // The 17 x 17 tick box beside a shape's first point, toward the picture's middle (its hit box).
+    static QRect tickBox(const QPoint &at, const QSize &picture);
+    // The red box, and its tick while selected.
+    static void drawTickBox(QPainter &p, const QRect &box, bool selected);
+    // The outline of a shape of n corners ("x1".."y<n>"), side by side from corner 1; a side is
+    // not drawn ahead of a zero corner while placing, nor between two zero corners. Handles on
+    // every corner while selected. Gives the number of sides drawn.
+    static int drawOutline(QPainter &p, const Scale &scale, const QJsonObject &shape, int corners, bool placing, bool selected);
+    // A text beside the tick box of the shape's first point, further toward the picture's middle.
+    static void drawBoxLabel(QPainter &p, const QPoint &at, const QSize &picture, const QString &text);
+    // The white disc numbered "1" on the far side of the tick box.
+    static void drawNumberDisc(QPainter &p, const QPoint &at, const QSize &picture);
+    // The direction arrow from the middle of a line to a side mark.
+    static void drawArrow(QPainter &p, const QPoint &middle, const QPoint &tip);
+
     // A mouse position in picture coordinates, when it lies on the picture (edges included).
     std::optional<QPoint> picturePoint(const QPoint &widgetPos) const;
 

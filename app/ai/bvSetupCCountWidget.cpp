@@ -99,7 +99,7 @@ void bvSetupCCountWidget::buildForm()
         if (controlLayout)
             line->addLayout(controlLayout);
         else
-            line->addWidget(control);
+            line->addWidget(control, 0, Qt::AlignLeft);
         if (spacer) {
             auto *s = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding);
             line->addItem(s);
@@ -521,17 +521,7 @@ QJsonObject bvSetupCCountWidget::getJsonObject() const
                 out.insert(k, it->toInt());
             } else if (k == QLatin1String("rule_info")) {
                 QJsonObject rule = it->toJsonObject();
-                QJsonObject zone = rule.value(QStringLiteral("rule_rect")).toObject();
-                QPoint c[4];
-                for (int i = 0; i < 4; ++i)
-                    c[i] = QPoint(zone.value(QLatin1String(kCorners[i][0])).toInt(), zone.value(QLatin1String(kCorners[i][1])).toInt());
-                if (!RuleGeometry::judgeRuleRect(c[0], c[1], c[2], c[3])) {
-                    for (const auto &corner : kCorners) {
-                        zone.insert(QLatin1String(corner[0]), 0);
-                        zone.insert(QLatin1String(corner[1]), 0);
-                    }
-                    rule.insert(QStringLiteral("rule_rect"), zone);
-                }
+                rule.insert(QStringLiteral("rule_rect"), sentZone(rule.value(QStringLiteral("rule_rect")).toObject(), 4));
                 rule.insert(QStringLiteral("rule_number"), QStringLiteral("rule_number1"));
                 out.insert(k, QJsonObject{{QStringLiteral("rule_number1"), rule}});
             }

@@ -53,8 +53,7 @@ void bvSetupCCountWidget::storeRule(const QJsonObject &rule)
 void bvSetupCCountWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const int w = m_pixmap.width(), h = m_pixmap.height();
-    if (!beginPicture(p, ui->m_BtnDelete->x() - (w - 180) / 2))
+    if (!beginPicture(p, ui->m_BtnDelete->x() - (m_pixmap.width() - 180) / 2))
         return;
     const std::optional<Shapes> s = shapes();
     if (!s || !s->line)
@@ -77,45 +76,27 @@ void bvSetupCCountWidget::paintEvent(QPaintEvent *)
     p.drawText(A + QPoint(1, 1), QStringLiteral("A"));
     p.drawText(B + QPoint(1, 1), QStringLiteral("B"));
     const QString direction = s->rule.value(QStringLiteral("rule_type")).toString();
-    if (direction == QLatin1String("A->B") || direction == QLatin1String("B->A")) {
-        const QPoint T = direction == QLatin1String("A->B") ? B : A;
-        const QPoint M((P1.x() + P2.x()) / 2, (P1.y() + P2.y()) / 2);
-        p.setPen(pen(kArrow, 1));
-        p.drawLine(M, T);
-        const QPoint Q(int(M.x() + (T.x() - M.x()) * 7 * 0.125), int(M.y() + (T.y() - M.y()) * 7 * 0.125));
-        QPoint head;
-        RuleGeometry::PointRotate(Q, T, 45, head);
-        p.drawLine(T, head);
-        RuleGeometry::PointRotate(Q, T, 315, head);
-        p.drawLine(T, head);
-    }
+    if (direction == QLatin1String("A->B") || direction == QLatin1String("B->A"))
+        drawArrow(p, QPoint((P1.x() + P2.x()) / 2, (P1.y() + P2.y()) / 2), direction == QLatin1String("A->B") ? B : A);
     if (m_bDrawing)
         return;
-    const int sx = P1.x() < w / 2 ? 17 : -17, sy = P1.y() < h / 2 ? 17 : -17;
-    const int left = sx == 17 ? P1.x() : P1.x() - 17, top = sy == 17 ? P1.y() : P1.y() - 17;
     m_bLineDone = true;
-    m_selectBox = QRect(left, top, 17, 17);
-    p.setPen(pen(kSelected, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(QPoint(left, top), QPoint(left + 16, top + 16)));
-    const int discLeft = sx == 17 ? P1.x() + 17 : P1.x() - 33, discTop = sy == 17 ? P1.y() : P1.y() - 16;
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRect(QPoint(discLeft, discTop), QPoint(discLeft + 15, discTop + 15)));
-    p.setBrush(Qt::NoBrush);
-    p.drawText(QPoint(sx == 17 ? P1.x() + 21 : P1.x() - 30, sy == 17 ? P1.y() + 14 : P1.y() - 3), QStringLiteral("1"));
+    m_selectBox = tickBox(P1, m_pixmap.size());
+    drawTickBox(p, m_selectBox, false);
+    drawNumberDisc(p, P1, m_pixmap.size());
     if (m_bSelected)
         drawTick(p, m_selectBox);
     if (!s->zone)
         return;
-    QPoint C[4];
-    for (int k = 0; k < 4; ++k)
-        C[k] = s->zone->toPicture(s->corner(k));
-    p.setPen(pen(ruleColour, 1));
-    for (int k = 0; k < 4; ++k) {
-        p.drawLine(C[k], C[(k + 1) % 4]);
+    // The zone is drawn whole: its corners lie around the line, never placed one by one.
+    const QJsonObject zone = s->rule.value(QStringLiteral("rule_rect")).toObject();
+    QPen zonePen = pen(ruleColour, 1);
+    p.setPen(zonePen);
+    for (int k = 1; k <= 4; ++k) {
+        p.drawLine(s->zone->toPicture(point(zone, k)), s->zone->toPicture(point(zone, k % 4 + 1)));
         if (m_bSelected) {
-            drawHandle(p, C[k]);
-            p.setPen(pen(ruleColour, 1));
+            drawHandle(p, s->zone->toPicture(point(zone, k)));
+            p.setPen(zonePen);
         }
     }
     if (!RuleGeometry::judgeRuleRect(s->corner(0), s->corner(1), s->corner(2), s->corner(3)))

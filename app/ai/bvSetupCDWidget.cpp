@@ -61,7 +61,7 @@ void bvSetupCDWidget::buildForm()
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 0, 0, 0);
         for (QWidget *c : controls)
-            line->addWidget(c);
+            line->addWidget(c, 0, Qt::AlignLeft);
         if (spacer) {
             auto *s = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
             line->addItem(s);
@@ -449,18 +449,7 @@ QJsonObject bvSetupCDWidget::getJsonObject() const
                 out.insert(k, it->toString());
             else if (k == QLatin1String("rule_info")) {
                 QJsonObject rule = it->toJsonObject();
-                QJsonObject area = rule.value(QStringLiteral("rule_rect")).toObject();
-                RuleGeometry::Polygon8 corners;
-                for (int n = 1; n <= 8; ++n)
-                    corners[std::size_t(n - 1)] = QPoint(area.value(QStringLiteral("x%1").arg(n)).toInt(),
-                                                         area.value(QStringLiteral("y%1").arg(n)).toInt());
-                if (!RuleGeometry::judgeRuleRect(corners)) {
-                    for (int n = 1; n <= 8; ++n) {
-                        area.insert(QStringLiteral("x%1").arg(n), 0);
-                        area.insert(QStringLiteral("y%1").arg(n), 0);
-                    }
-                    rule.insert(QStringLiteral("rule_rect"), area);
-                }
+                rule.insert(QStringLiteral("rule_rect"), sentZone(rule.value(QStringLiteral("rule_rect")).toObject(), 8));
                 out.insert(k, QJsonObject{{QStringLiteral("rule_number1"), rule}});
             }
         }

@@ -8,7 +8,6 @@
 #include "base/XmlLanguage.h"
 #include "widgets/inputs/BvXPComboBox.h"
 
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -44,36 +43,13 @@ void bvSetupCDWidget::paintEvent(QPaintEvent *)
     const QJsonObject area = shownArea();
     if (point(area, 1).isNull() && point(area, 2).isNull())
         return;  // no polygon
-    p.setPen(pen(m_bSelected ? kSelected : kUnselected, 1));
-    int drawn = 0;
-    for (int i = 1; i <= 8; ++i) {
-        const int j = i % 8 + 1;
-        const QPoint vi = point(area, i), vj = point(area, j);
-        if ((vj.isNull() && m_bDrawing) || (vi.isNull() && vj.isNull()))
-            break;
-        p.drawLine(scale->toPicture(vi), scale->toPicture(vj));
-        if (m_bSelected) {
-            drawHandle(p, scale->toPicture(vi));
-            p.setPen(pen(kSelected, 1));
-        }
-        ++drawn;
-    }
-    if (drawn < 8 || m_bDrawing)
+    if (drawOutline(p, *scale, area, 8, m_bDrawing, m_bSelected) < 8 || m_bDrawing)
         return;
     m_bAreaDone = true;
-    const int w = m_pixmap.width(), h = m_pixmap.height();
     const QPoint v1 = scale->toPicture(point(area, 1));
-    const int sx = v1.x() < w / 2 ? 17 : -17, sy = v1.y() < h / 2 ? 17 : -17;
-    p.setPen(pen(kSelected, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(v1, v1 + QPoint(sx, sy)).normalized());
-    m_selectBox = QRect(sx > 0 ? v1.x() : v1.x() - 17, sy > 0 ? v1.y() : v1.y() - 17, 17, 17);
-    p.setPen(pen(Qt::black, 1));
-    const QString label = LoadStringFromID(1061);
-    const int labelX = sx > 0 ? v1.x() + 17 : v1.x() - 17 - QFontMetrics(p.font()).boundingRect(label).width();
-    p.drawText(QPoint(labelX, sy > 0 ? v1.y() + 17 : v1.y()), label);
-    if (m_bSelected)
-        drawTick(p, m_selectBox);
+    m_selectBox = tickBox(v1, m_pixmap.size());
+    drawTickBox(p, m_selectBox, m_bSelected);
+    drawBoxLabel(p, v1, m_pixmap.size(), LoadStringFromID(1061));
     RuleGeometry::Polygon8 corners;
     for (int n = 1; n <= 8; ++n)
         corners[std::size_t(n - 1)] = point(area, n);
