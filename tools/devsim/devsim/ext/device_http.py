@@ -63,9 +63,10 @@ async def base_info(side, w, method, path, query, data, keep, headers):
 
 
 async def device_page(side, w, method, path, query, data, keep, headers):
+    pages = [{"page": p.strip()} for p in getattr(side.o, "ai_setup_pages", "").split(",") if p.strip()]
     return await _send(side, w, keep, {"result": "success", "data": {"main": [
         {"title": "Live", "sub": []},
-        {"title": "AI", "sub": [{"title": "Setup", "pages": ["PD", "FD", "CC"]}, {"title": "Statistics"}]}]}})
+        {"title": "AI", "sub": [{"title": "Setup", "pages": pages}, {"title": "Statistics"}]}]}})
 
 
 async def osd_get(side, w, method, path, query, data, keep, headers):

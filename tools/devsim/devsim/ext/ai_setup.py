@@ -1,0 +1,142 @@
+"""The AI setup pages of the device's HTTP API: Range, Get and Set of face detection (FD), cross
+counting (CrossCount), crowd density (CD) and queue detection (QD), per channel, seeded from the
+JSON files of one channel each (--ai-setup-fixtures, "<type>.json" with "range" and "value").
+A Set is checked against the Range (numbers within "min".."max", choices among "items", the
+channel known and served) and kept, so a Get reads it back. The AI menu of the device page list
+(--ai-setup-pages) says which pages the device offers.
+
+EVENT lines: ai-setup-set (type=, channels=), ai-setup-refused (type=, reason=).
+"""
+
+import copy
+import json
+import os
+
+from . import HTTP, OPTIONS
+from ..events import event
+
+TYPES = ("FD", "CrossCount", "CD", "QD")
+_HERE = os.path.dirname(os.path.abspath(__file__))
+_DEFAULT_FIXTURES = os.path.normpath(os.path.join(_HERE, "..", "..", "..", "..", "tests", "fixtures", "ai_setup"))
+
+
+def _options(ap):
+    ap.add_argument("--ai-setup-fixtures", default=_DEFAULT_FIXTURES,
+                    help="folder of the AI setup seeds, one <type>.json per page")
+    ap.add_argument("--ai-setup-pages", default="chn_ai_fd,chn_ai_cc,chn_ai_cd,chn_ai_qd",
+                    help="page keys the device's AI setup menu lists, in order (comma separated)")
+    ap.add_argument("--ai-setup-unserved", default="",
+                    help="channels (1-based, comma separated) the AI pages answer with a \"reason\"")
+    ap.add_argument("--ai-setup-refuse", default="",
+                    help="page types whose Set is refused with conflicting functions (comma separated)")
+
+
+OPTIONS.append(_options)
+
+
+def _channel_count(o):
+    return getattr(o, "web_channels", 0) or getattr(o, "channels", 4)
+
+
+def _unserved(o):
+    return {int(c) for c in o.ai_setup_unserved.split(",") if c.strip().isdigit()}
+
+
+def _store(o):
+    # Kept with the device's options: the HTTP and HTTPS sides show the same settings.
+    store = o.__dict__.setdefault("ai_setup_store", {})
+    if not store:
+        for t in TYPES:
+            try:
+                with open(os.path.join(o.ai_setup_fixtures, t + ".json"), encoding="utf-8") as f:
+                    seed = json.load(f)
+            except (OSError, ValueError):
+                continue
+            store[t] = {"range": seed.get("range", {}),
+                        "values": {"CH%d" % (i + 1): copy.deepcopy(seed.get("value", {}))
+                                   for i in range(_channel_count(o))}}
+    return store
+
+
+async def _send(side, w, keep, obj):
+    await side.reply(w, 200, "OK", json.dumps(obj).encode(), keep=keep)
+    return True
+
+
+def _check(descriptor, value, path=""):
+    """None when the value fits the descriptor, else why not."""
+    if not isinstance(descriptor, dict):
+        return None
+    if "min" in descriptor and "max" in descriptor:
+        if isinstance(value, bool) or not isinstance(value, int):
+            return "%s is not a number" % path
+        if not descriptor["min"] <= value <= descriptor["max"]:
+            return "%s=%d outside %d..%d" % (path, value, descriptor["min"], descriptor["max"])
+        return None
+    items = descriptor.get("items")
+    if isinstance(items, list):
+        if value not in items:
+            return "%s=%r not offered" % (path, value)
+        return None
+    if isinstance(items, dict) and isinstance(value, dict):
+        for k, v in value.items():
+            if k in items:
+                why = _check(items[k], v, path + "." + k)
+                if why:
+                    return why
+    return None
+
+
+def _handler(kind, t):
+    async def handle(side, w, method, path, query, data, keep, headers):
+        o = side.o
+        store = _store(o).get(t)
+        if store is None:
+            return await _send(side, w, keep, {"result": "failed", "reason": "not supported"})
+        unserved = _unserved(o)
+        if kind == "Range":
+            return await _send(side, w, keep, {"result": "success", "data": {"channel_info": {"items": {
+                ch: {"items": store["range"]} for ch in store["values"]}}}})
+        if kind == "Get":
+            info = {}
+            for ch, v in store["values"].items():
+                info[ch] = {"reason": "not supported"} if int(ch[2:]) in unserved else v
+            return await _send(side, w, keep, {"result": "success", "data": {"channel_info": info}})
+        channels = ((data or {}).get("data") or {}).get("channel_info")
+        if t in [x.strip() for x in o.ai_setup_refuse.split(",")]:
+            event("ai-setup-refused", type=t, reason="conflict")
+            return await _send(side, w, keep, {"result": "failed",
+                                               "ch_error_code": [{"mutual_array": ["PID", "LCD", "Heat"]}]})
+        if not isinstance(channels, dict):
+            return await _send(side, w, keep, {"result": "failed", "reason": "no channel_info"})
+        for ch, values in channels.items():
+            why = None
+            if ch not in store["values"] or int(ch[2:]) in unserved:
+                why = "%s not served" % ch
+            elif not isinstance(values, dict):
+                why = "%s is not an object" % ch
+            else:
+                for k, v in values.items():
+                    d = store["range"].get(k)
+                    if k == "rule_info" and isinstance(d, dict):
+                        d = ((d.get("items") or {}).get("rule_number1") or {})
+                        v = (v or {}).get("rule_number1") if isinstance(v, dict) else v
+                    why = _check(d, v, ch + "." + k)
+                    if why:
+                        break
+            if why:
+                event("ai-setup-refused", type=t, reason=why.replace(" ", "_"))
+                return await _send(side, w, keep, {"result": "failed", "reason": why})
+        for ch, values in channels.items():
+            stored = store["values"][ch]
+            for k, v in values.items():
+                if k in store["range"]:
+                    stored[k] = v
+        event("ai-setup-set", type=t, channels=",".join(sorted(channels)))
+        return await _send(side, w, keep, {"result": "success"})
+    return handle
+
+
+for _t in TYPES:
+    for _kind in ("Range", "Get", "Set"):
+        HTTP["/API/AI/Setup/%s/%s" % (_t, _kind)] = _handler(_kind, _t)
