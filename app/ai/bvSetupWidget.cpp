@@ -1,0 +1,585 @@
+#include "ai/bvSetupWidget.h"
+
+#include "ai/bvSetupCCountWidget.h"
+#include "ai/bvSetupCDWidget.h"
+#include "ai/bvSetupFDWidget.h"
+#include "base/BvDelivery.h"
+#include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/httpObj.h"
+#include "faceui/BvFaceDevBtn.h"
+#include "model/bvGroupData.h"
+#include "sdkwrapper/DevParams.h"
+#include "sdkwrapper/devBase.h"
+#include "settings/EditionFlags.h"
+#include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
+#include "widgets/KitEnvironment.h"
+#include "widgets/dialogs/WaitingDialog.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+std::atomic<qint64> bvSetupWidget::s_lastPicture{0};
+
+namespace {
+
+constexpr int kRequestTimeoutSec = 20;
+constexpr int kProbeCode = 74;
+// The live picture's hand-over to the GUI thread: the event only carries the call.
+const QEvent::Type kPictureEvent = QEvent::Type(QEvent::registerEventType());
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// Page index -> the page's name in the device's paths, its button text.
+const struct
+{
+    const char *path;
+    const char *key;
+    const char *button;
+    int text;
+} kPageTable[bvSetupWidget::kPages] = {
+    {"FD", "chn_ai_fd", "m_pBtnFD", 1158},          {"PVD", "chn_ai_pvd", "m_pBtnPVD", 1563},
+    {"PID", "chn_ai_pid", "m_pBtnPID", 1567},       {"LCD", "chn_ai_lcd", "m_pBtnLCD", 1566},
+    {"CrossCount", "chn_ai_cc", "m_pBtnCC", 1583},  {"HeatMap", "chn_heat_map", "m_pBtnHeatMap", 1640},
+    {"CD", "chn_ai_cd", "m_pBtnCD", 1865},          {"QD", "chn_ai_qd", "m_pBtnQD", 1866},
+    {"LPD", "chn_ai_lpd", "m_pBtnLPD", 1910},       {"RSD", "chn_ai_rsd", "m_pBtnRSD", 1911},
+    {nullptr, "schedules_ai", "m_pBtnSchedule", 1641},
+};
+
+QJsonObject channelQuery()
+{
+    return QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")},
+                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("page_type"), QStringLiteral("ChannelConfig")}}}};
+}
+
+}  // namespace
+
+bvSetupWidget::bvSetupWidget(QWidget *parent, BvEquipmentModel *registry, bvTreeModel *tree)
+    : QWidget(parent), m_registry(registry), m_tree(tree ? tree : bvTreeServices::treeModel())
+{
+    buildForm();
+    init();
+    createConnect();
+}
+
+bvSetupWidget::~bvSetupWidget()
+{
+    stopStream();
+    stopWaitDialog();
+}
+
+QString bvSetupWidget::requestPath(int code)
+{
+    if (code == kProbeCode)
+        return QStringLiteral("/API/AI/Setup/FD/Get");
+    if (code < 41 || code > 73)
+        return QString();
+    const int page = (code - 41) / 3, kind = (code - 41) % 3;
+    static const char *const kinds[] = {"Range", "Get", "Set"};
+    if (!kPageTable[page].path)
+        return QStringLiteral("/API/Schedules/AI/%1").arg(QLatin1String(kinds[kind]));
+    return QStringLiteral("/API/AI/Setup/%1/%2").arg(QLatin1String(kPageTable[page].path), QLatin1String(kinds[kind]));
+}
+
+void bvSetupWidget::buildForm()
+{
+    setObjectName(QStringLiteral("bvSetupWidget"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(942, 693);
+    auto *top = new QGridLayout(this);
+    top->setObjectName(QStringLiteral("gridLayout_2"));
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setHorizontalSpacing(0);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(0);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("m_pListGroup"));
+    m_list->setStyleSheet(QStringLiteral("border:1px solid #9cb7c4;"));
+    left->addWidget(m_list);
+    auto *copyRow = new QHBoxLayout;
+    copyRow->addStretch();
+    m_copy = new QPushButton(this);
+    m_copy->setObjectName(QStringLiteral("m_pBtnCopyDev"));
+    m_copy->setMinimumSize(70, 25);
+    copyRow->addWidget(m_copy);
+    left->addLayout(copyRow);
+    top->addLayout(left, 0, 0, 2, 1);
+    m_buttonGrid = new QGridLayout;
+    m_buttonGrid->setObjectName(QStringLiteral("gridLayout"));
+    m_buttonGrid->setSpacing(6);
+    top->addLayout(m_buttonGrid, 0, 1);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setWidgetResizable(true);
+    auto *inner = new QWidget;
+    inner->setObjectName(QStringLiteral("scrollArea_Setup"));
+    auto *innerLayout = new QVBoxLayout(inner);
+    innerLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(inner);
+    m_stack->setObjectName(QStringLiteral("stackedWidget"));
+    innerLayout->addWidget(m_stack);
+    scroll->setWidget(inner);
+    top->addWidget(scroll, 1, 1);
+    top->setRowStretch(1, 1);
+    top->setColumnStretch(1, 1);
+
+    static const char *const containers[kPages] = {"page_FD", "page_PVD", "page_PID", "page_LCD", "page_CC", "page_HeatMap",
+                                                   "page", "page_2", "page_3", "page_4", "page_Schedule"};
+    for (int i = 0; i < kPages; ++i) {
+        Page &p = m_pages[i];
+        p.key = kPageTable[i].key;
+        auto *container = new QWidget;
+        container->setObjectName(QLatin1String(containers[i]));
+        auto *l = new QVBoxLayout(container);
+        l->setContentsMargins(0, 0, 0, 0);
+        m_stack->addWidget(container);
+        p.button = new BvFaceDevBtn(LoadStringFromID(kPageTable[i].text), this);
+        p.button->setObjectName(QLatin1String(kPageTable[i].button));
+        if (i != 8 && i != 9)
+            p.button->setMinimumSize(75, 25);
+        m_buttonGrid->addWidget(p.button, i < 7 ? 0 : 1, i < 7 ? i : i - 7);
+        p.widget = container;
+    }
+    // The pages built so far; the others keep an empty container and their buttons stay hidden.
+    auto place = [&](int i, QWidget *page) { m_pages[i].widget->layout()->addWidget(page); };
+    m_fd = new bvSetupFDWidget(m_pages[0].widget);
+    place(0, m_fd);
+    m_cc = new bvSetupCCountWidget(m_pages[4].widget);
+    place(4, m_cc);
+    m_cd = new bvSetupCDWidget(m_pages[6].widget);
+    m_cd->setObjectName(QStringLiteral("CDWidget"));
+    place(6, m_cd);
+    m_qd = new bvSetupCDWidget(m_pages[7].widget);
+    m_qd->setObjectName(QStringLiteral("QDWidget"));
+    place(7, m_qd);
+    auto bind = [](Page &p, auto *page, auto range, auto data, auto display, auto body) {
+        p.clear = [page] { page->clearData(); };
+        p.timeOut = [page] { page->refreshTimeOut(); };
+        p.range = [page, range](const QJsonObject &o) { (page->*range)(o); };
+        p.data = [page, data](const QJsonObject &o) { (page->*data)(o); };
+        p.display = [page, display] { (page->*display)(QString()); };
+        p.body = [page, body] { return (page->*body)(); };
+        p.picture = [page](const QPixmap &pic) { page->setPixmap(pic); };
+    };
+    bind(m_pages[0], m_fd, &bvSetupFDWidget::analysisFDRange, &bvSetupFDWidget::analysisFDData,
+         &bvSetupFDWidget::updateFDInterface, &bvSetupFDWidget::getJsonObject);
+    bind(m_pages[4], m_cc, &bvSetupCCountWidget::analysisCCRange, &bvSetupCCountWidget::analysisCCData,
+         &bvSetupCCountWidget::updateCCInterface, &bvSetupCCountWidget::getJsonObject);
+    for (int i : {6, 7}) {
+        bvSetupCDWidget *page = i == 6 ? m_cd : m_qd;
+        bind(m_pages[i], page, &bvSetupCDWidget::analysisCDRange, &bvSetupCDWidget::analysisCDData,
+             &bvSetupCDWidget::updateCDInterface, &bvSetupCDWidget::getJsonObject);
+        m_pages[i].conflictsNamed = true;
+    }
+}
+
+void bvSetupWidget::init()
+{
+    QColor background(214, 226, 236);
+    if (KitEnvironment::isEdition(EditionFlag::kFirstGrey))
+        background = QColor(119, 119, 119);
+    else if (KitEnvironment::isEdition(EditionFlag::kSecondGrey))
+        background = QColor(185, 185, 185);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::All, QPalette::Window, background);
+    setPalette(pal);
+    m_copy->setText(LoadStringFromID(756));
+    for (Page &p : m_pages)
+        p.button->hide();
+    m_fd->hideWidget();
+    m_stack->setCurrentIndex(0);
+    m_pageIndex = 0;
+    changeBtnState();
+    m_waitTimer.setInterval(90000);
+    buildDeviceList(false);
+}
+
+void bvSetupWidget::createConnect()
+{
+    connect(&m_waitTimer, &QTimer::timeout, this, &bvSetupWidget::stopWaitDialog);
+    if (m_registry) {
+        connect(m_registry, &BvEquipmentModel::devConnectStatusChange, this, &bvSetupWidget::updataDevLogin);
+        connect(m_registry, &BvEquipmentModel::delDevForVMSOpReq, this, QOverload<quint64>::of(&bvSetupWidget::stopStream));
+    }
+    if (m_tree)
+        connect(m_tree, &bvTreeModel::UpdataConfig, this, &bvSetupWidget::updataDevLogin);
+    connect(m_list, &QListWidget::itemClicked, this, &bvSetupWidget::OnSingleClicked);
+    connect(m_pages[0].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnFDetectionClicked);
+    connect(m_pages[4].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnCCountingClick);
+    connect(m_pages[6].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnCDClicked);
+    connect(m_pages[7].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnQDClicked);
+    connect(m_fd, &bvSetupFDWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
+    connect(m_fd, &bvSetupFDWidget::refreshFDReq, this, [this] { refreshPage(0); });
+    connect(m_fd, &bvSetupFDWidget::savaFDRrq, this, [this] { savePage(0); });
+    connect(m_cc, &bvSetupCCountWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
+    connect(m_cc, &bvSetupCCountWidget::refreshCCReq, this, [this] { refreshPage(4); });
+    connect(m_cc, &bvSetupCCountWidget::saveCCountReq, this, [this] { savePage(4); });
+    for (int i : {6, 7}) {
+        bvSetupCDWidget *page = i == 6 ? m_cd : m_qd;
+        connect(page, &bvSetupCDWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
+        connect(page, &bvSetupCDWidget::refreshCdReq, this, [this, i] { refreshPage(i); });
+        connect(page, &bvSetupCDWidget::saveCDReq, this, [this, i] { savePage(i); });
+    }
+    connect(this, &bvSetupWidget::sendPicture, this, &bvSetupWidget::recvPicture);
+}
+
+void bvSetupWidget::buildDeviceList(bool update)
+{
+    if (update)
+        m_list->clear();
+    if (m_registry) {
+        QList<DeviceIteminfo *> devices = m_registry->devices();
+        std::sort(devices.begin(), devices.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
+        for (DeviceIteminfo *d : qAsConst(devices)) {
+            if (!d->SupportFaceOP || d->m_IsHttps == 2 || d->isIPCDevice())
+                continue;
+            const bool online = !update || d->isOnlineDev();
+            auto *item = new QListWidgetItem(d->Name, nullptr, online ? int(d->ID) : 0);
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            item->setSizeHint(QSize(0, 30));
+            if (bvGroupData *group = m_tree ? m_tree->getGroupByGrpID(d->GroupID) : nullptr)
+                item->setIcon(group->icon(online ? 364 : 379));
+            m_list->addItem(item);
+        }
+    }
+    m_copy->setEnabled(m_list->count() >= 2);
+}
+
+void bvSetupWidget::updataDevLogin()
+{
+    buildDeviceList(true);
+    if (m_curDev) {
+        for (int r = 0; r < m_list->count(); ++r)
+            if (m_list->item(r)->text() == m_curDev->Name) {
+                m_list->setCurrentRow(r);
+                return;
+            }
+        m_curChannel = -1;
+        attachDevice(nullptr);
+    }
+    m_pageIndex = 0;
+    changeBtnState();
+    stopWaitDialog();
+    m_fd->clearData();
+    m_fd->hideWidget();
+    m_stack->setCurrentIndex(0);
+}
+
+void bvSetupWidget::attachDevice(DeviceIteminfo *device)
+{
+    if (m_replies)
+        disconnect(m_replies);
+    m_curDev = device;
+    if (device)
+        m_replies = connect(device, &DeviceIteminfo::sendHttpObjSigSetupWidget, this, &bvSetupWidget::HttpRespSlot);
+}
+
+void bvSetupWidget::OnSingleClicked(QListWidgetItem *item)
+{
+    if (m_curDev) {
+        m_curChannel = -1;
+        stopStream();
+    }
+    DeviceIteminfo *found = item && item->type() && m_registry ? m_registry->getDevItemByID(quint64(item->type())) : nullptr;
+    attachDevice(found);
+    m_refreshing = m_saving = false;
+    if (!found)
+        return;
+    AnalyzeAlarmConfig();
+}
+
+void bvSetupWidget::AnalyzeAlarmConfig()
+{
+    const QJsonArray sub = m_curDev->m_aiPages;
+    if (sub.isEmpty())
+        return;
+    QJsonArray pages;
+    for (const QJsonValue &v : sub)
+        if (v.toObject().value(QStringLiteral("title")).toString() == QLatin1String("Setup")) {
+            pages = v.toObject().value(QStringLiteral("pages")).toArray();
+            break;
+        }
+    if (pages.isEmpty())
+        return;
+    showAlarmConfigBtn(pages);
+    if (m_curDev)
+        refreshPage(0);
+}
+
+void bvSetupWidget::showAlarmConfigBtn(const QJsonArray &pages)
+{
+    for (Page &p : m_pages) {
+        p.button->hide();
+        m_buttonGrid->removeWidget(p.button);
+    }
+    int row0 = 0, row1 = 0;
+    for (int j = 0; j < pages.size(); ++j) {
+        const QString key = pages.at(j).toObject().value(QStringLiteral("page")).toString();
+        for (Page &p : m_pages) {
+            if (key != QLatin1String(p.key))
+                continue;
+            if (!p.range)
+                break;  // not built here: no button
+            if (j <= 6)
+                m_buttonGrid->addWidget(p.button, 0, row0++);
+            else
+                m_buttonGrid->addWidget(p.button, 1, row1++);
+            p.button->show();
+            break;
+        }
+    }
+}
+
+void bvSetupWidget::changeBtnState()
+{
+    for (Page &p : m_pages)
+        p.button->setSelectedEx(false, false);
+    if (m_pageIndex >= 0 && m_pageIndex < kPages)
+        m_pages[m_pageIndex].button->setSelectedEx(true, false);
+}
+
+void bvSetupWidget::refreshPage(int page)
+{
+    if (!m_curDev || !m_pages[page].range)
+        return;
+    m_refreshing = true;
+    m_pageIndex = page;
+    changeBtnState();
+    m_pages[page].clear();
+    sendHttpReq(41 + 3 * page);
+}
+
+void bvSetupWidget::savePage(int page)
+{
+    m_saving = true;
+    sendHttpReq(43 + 3 * page);
+}
+
+void bvSetupWidget::btnFDetectionClicked() { refreshPage(0); }
+void bvSetupWidget::btnCCountingClick() { refreshPage(4); }
+void bvSetupWidget::btnCDClicked() { refreshPage(6); }
+void bvSetupWidget::btnQDClicked() { refreshPage(7); }
+
+void bvSetupWidget::sendHttpReq(int code)
+{
+    if (!m_curDev || !m_curDev->http())
+        return;
+    if (!m_curDev->m_bLogined || !m_curDev->isOnlineDev()) {
+        Msg() << LoadStringFromID(1310);
+        return;
+    }
+    const QString path = requestPath(code);
+    if (path.isEmpty())
+        return;
+    qDebug() << "sendHttpReq: " << code << "m_curDev:" << m_curDev->Name;
+    QJsonObject body = channelQuery();
+    if (code >= 71 && code <= 73)
+        body = QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")}, {QStringLiteral("data"), QJsonObject()}};
+    if (code != kProbeCode && (code - 41) % 3 == 2) {
+        const Page &p = m_pages[(code - 41) / 3];
+        if (!p.body)
+            return;
+        body = p.body();
+    }
+    m_curDev->http()->postAPI(path, body, code, kRequestTimeoutSec, -1);
+    startWaitDialog();
+}
+
+QString bvSetupWidget::analysisRes(const QJsonObject &reply)
+{
+    const QJsonArray codes = reply.value(QStringLiteral("ch_error_code")).toArray();
+    if (codes.isEmpty() || codes.first().toObject().isEmpty())
+        return LoadStringFromID(1171);
+    QStringList names;
+    for (const QJsonValue &v : codes.first().toObject().value(QStringLiteral("mutual_array")).toArray()) {
+        const QString n = v.toString();
+        names << (n == QLatin1String("PD&VD") ? LoadStringFromID(1563)
+                  : n == QLatin1String("PID") ? LoadStringFromID(1567)
+                  : n == QLatin1String("LCD") ? LoadStringFromID(1566)
+                  : n == QLatin1String("CC")  ? LoadStringFromID(1583)
+                                              : n);
+    }
+    return LoadStringFromID(1645) + names.join(QLatin1Char(','));
+}
+
+void bvSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
+{
+    qDebug() << "HttpRespSlot" << index << "result" << res;
+    if (res != 0 || obj.isEmpty()) {
+        if (m_refreshing)
+            refreshTimeOut();
+        if (m_saving) {
+            m_saving = false;
+            stopWaitDialog();
+            Msg() << LoadStringFromID(378);
+        }
+        return;
+    }
+    if (index < 41 || index > 73)
+        return;
+    const int page = (index - 41) / 3, kind = (index - 41) % 3;
+    Page &p = m_pages[page];
+    if (!p.range)
+        return;
+    if (kind == 0) {
+        p.range(obj);
+        sendHttpReq(index + 1);
+    } else if (kind == 1) {
+        p.data(obj);
+        m_refreshing = false;
+        p.display();
+        m_stack->setCurrentIndex(page);
+        stopWaitDialog();
+        Msg() << LoadStringFromID(1348);
+    } else {
+        m_saving = false;
+        stopWaitDialog();
+        if (obj.value(QStringLiteral("result")).toString() == QLatin1String("success"))
+            Msg() << LoadStringFromID(225);
+        else
+            Msg() << (p.conflictsNamed ? analysisRes(obj) : LoadStringFromID(1171));
+    }
+}
+
+void bvSetupWidget::startWaitDialog()
+{
+    if (m_wait)
+        return;
+    m_waitTimer.start();
+    auto *wait = new WaitingDialog(this, 1);
+    m_wait = wait;
+    wait->Start();
+    wait->exec();
+}
+
+void bvSetupWidget::stopWaitDialog()
+{
+    if (!m_wait)
+        return;
+    m_waitTimer.stop();
+    WaitingDialog *wait = m_wait;
+    m_wait = nullptr;
+    wait->Stop();
+    wait->dismiss();
+}
+
+void bvSetupWidget::refreshTimeOut()
+{
+    if (m_pageIndex >= 0 && m_pageIndex < kPages && m_pages[m_pageIndex].timeOut) {
+        m_pages[m_pageIndex].timeOut();
+        m_stack->setCurrentIndex(m_pageIndex);
+    }
+    m_refreshing = false;
+    stopWaitDialog();
+    Msg() << LoadStringFromID(211);
+}
+
+void bvSetupWidget::channelChangeSlot(const QString &curChannel)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const QRegularExpressionMatch m = digits.match(curChannel);
+    if (!m.hasMatch())
+        return;
+    const int n = m.captured().left(9).toInt();
+    if (n != m_curChannel + 1 && m_curDev) {
+        m_curChannel = n - 1;
+        startStream(n - 1);
+    }
+}
+
+void bvSetupWidget::startStream(int channel)
+{
+    if (m_preview)
+        stopStream();
+    devBase *dev = m_curDev ? m_curDev->conn() : nullptr;
+    int channels = 0, analog = 0;
+    if (!dev || !dev->getchNums(channels, analog) || channel < 0 || channel >= channels)
+        return;
+    const BvDevParamWrap *caps = m_curDev->paramWrap();
+    const bool sub = !caps || caps->isSupportSubStream(quint64(channel));
+    const QJsonObject request{{QStringLiteral("channel"), channel},
+                              {QStringLiteral("stream type"), sub ? QStringLiteral("sub stream") : QStringLiteral("main stream")},
+                              {QStringLiteral("auto connect"), true}};
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    _Stream_Params_ params;
+    params.owner = this;
+    params.user = this;
+    params.json = json.constData();
+    params.pictureCallback = &bvSetupWidget::pictureCb;
+    params.pictureMinIntervalMs = kPictureGapMs;
+    params.pictureWidth = 320;
+    params.pictureHeight = 240;
+    m_preview = dev->startPreview(params);
+    m_previewConn = dev;
+    s_lastPicture = nowMs();
+}
+
+void bvSetupWidget::pictureCb(const BvPlayPictureRecord *picture, void *user)
+{
+    if (!picture || !picture->bmp || picture->length <= 0)
+        return;
+    const qint64 now = nowMs();
+    qint64 last = s_lastPicture.load();
+    if (now - last < kPictureGapMs || !s_lastPicture.compare_exchange_strong(last, now))
+        return;
+    const BvDelivery::ReceiverId owner = devBase::sessionOwner(user);
+    if (!owner)
+        return;
+    // Decoded and scaled here, off the GUI thread; only the pixmap is made there.
+    QImage image = QImage::fromData(picture->bmp, picture->length);
+    if (image.isNull())
+        return;
+    if (image.size() != QSize(320, 240))
+        image = image.scaled(320, 240, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    BvDelivery::post(owner, new QEvent(kPictureEvent), [image](QObject *host) {
+        emit static_cast<bvSetupWidget *>(host)->sendPicture(QPixmap::fromImage(image));
+    });
+}
+
+void bvSetupWidget::customEvent(QEvent *event)
+{
+    if (event->type() != kPictureEvent)
+        QWidget::customEvent(event);
+}
+
+void bvSetupWidget::recvPicture(QPixmap pixmap)
+{
+    if (m_pageIndex >= 0 && m_pageIndex <= 8 && m_pages[m_pageIndex].picture)
+        m_pages[m_pageIndex].picture(pixmap);
+}
+
+void bvSetupWidget::stopStream()
+{
+    if (!m_preview)
+        return;
+    auto *dev = static_cast<devBase *>(m_previewConn);
+    if (m_curDev && devBase::isDevExist(dev))
+        dev->stopPreview(m_preview);
+    m_preview = nullptr;
+    m_previewConn = nullptr;
+    qDebug() << "close video";
+}
+
+void bvSetupWidget::stopStream(quint64 id)
+{
+    if (m_curDev && quint64(m_curDev->ID) == id)
+        stopStream();
+}

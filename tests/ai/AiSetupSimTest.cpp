@@ -1,0 +1,203 @@
+// The AI setup tab against the simulator: the device list and the buttons of the pages the
+// device offers, each page's Range -> Get chain filling it, an edit saved with Set and read back,
+// a refused Set naming the conflicting functions, and a request for an offline device refused.
+#include "DeviceObjectFixture.h"
+
+#include "ai/bvSetupCCountWidget.h"
+#include "ai/bvSetupCDWidget.h"
+#include "ai/bvSetupFDWidget.h"
+#include "ai/bvSetupWidget.h"
+#include "BvPlay/BvPlay.h"
+#include "base/XmlLanguage.h"
+#include "devices/httpObj.h"
+#include "faceui/BvFaceDevBtn.h"
+#include "tree/BvEquipmentModel.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace ai_setup_sim_test {
+
+using device_object_test::DeviceObjectTest;
+
+QString lastToast()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
+class AiSetupSimTest : public DeviceObjectTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DeviceObjectTest::SetUpTestSuite();
+        BvPlayInitPlayLib(4, 0, nullptr);  // the live picture is decoded by it, as at the client's start
+    }
+
+    void SetUp() override
+    {
+        DeviceObjectTest::SetUp();
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+        registry = std::make_unique<BvEquipmentModel>();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        registry.reset();  // its devices log out before the simulators stop
+        DeviceObjectTest::TearDown();
+    }
+    // A recorder logged in over its own protocol with a web session on its HTTP API, in the
+    // registry, its AI menu read.
+    DeviceIteminfo *aiDevice(bvtest::DevSim &sim, QStringList args, qint64 id, const QString &name)
+    {
+        if (!sim.start(args << "--http-api" << "on" << "--http-port" << "0" << "--channels" << "2"))
+            return nullptr;
+        auto *d = new DeviceIteminfo(true, nullptr);
+        d->ID = id;
+        d->GroupID = 70;
+        d->Name = name;
+        d->Address = QStringLiteral("127.000.000.001");
+        d->Port = sim.port();
+        d->User = QStringLiteral("admin");
+        d->Password = QStringLiteral("123456");
+        d->ChannelNum = 2;
+        d->EnableHttpCheck = false;
+        registry->addDeviceInfo(d, false);
+        d->login(false, true);
+        if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http(); }))
+            return nullptr;
+        d->m_HttpPort = httpPort(sim);
+        d->m_strHttpIp = QStringLiteral("127.0.0.1");
+        d->m_IsHttps = 0;
+        d->SupportFaceOP = true;
+        if (!webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
+            return nullptr;
+        d->http()->postAPI(QStringLiteral("/API/Login/DevicePage/Get"), QJsonObject(), 8, 20, -1);
+        return waitFor([&] { return !d->m_aiPages.isEmpty(); }) ? d : nullptr;
+    }
+    static bool webLogin(const QString &base, QString &cookie, QString &token)
+    {
+        QNetworkAccessManager nam;
+        QNetworkRequest req(QUrl(base + "/API/Web/Login"));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply *reply = nam.post(req, "{}");
+        if (!bvtest::waitUntil([&] { return reply->isFinished(); }, 10000))
+            return false;
+        cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
+        token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
+        reply->deleteLater();
+        return !cookie.isEmpty() && !token.isEmpty();
+    }
+    void openHost()
+    {
+        host = std::make_unique<bvSetupWidget>(nullptr, registry.get());
+        host->resize(1400, 1000);
+        host->show();
+    }
+    // Clicks the device's row; the host reads its menu and loads the face detection page (the
+    // waiting dialog's loop returns once the Get has been shown).
+    void choose(int row)
+    {
+        QListWidgetItem *item = host->deviceList()->item(row);
+        ASSERT_NE(item, nullptr);
+        host->OnSingleClicked(item);
+    }
+
+    std::unique_ptr<BvEquipmentModel> registry;
+    std::unique_ptr<bvSetupWidget> host;
+};
+
+TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheDevice)
+{
+    bvtest::DevSim first, second;
+    ASSERT_NE(aiDevice(first, {"--ai-setup-pages", "chn_ai_cc,chn_ai_fd,chn_bogus,chn_ai_pid,chn_ai_cd,chn_ai_lcd,chn_ai_pvd,chn_ai_qd"},
+                       11, QStringLiteral("hall")),
+              nullptr);
+    openHost();
+    EXPECT_FALSE(host->copyButton()->isEnabled());  // one device listed
+    ASSERT_EQ(host->deviceList()->count(), 1);
+    EXPECT_EQ(host->deviceList()->item(0)->text(), QStringLiteral("hall"));
+    choose(0);
+    // The face detection page first, whatever the menu's order; a text of the menu no page knows
+    // gives no button, and pages not built here give none either.
+    EXPECT_FALSE(host->isWaiting());
+    EXPECT_EQ(lastToast(), LoadStringFromID(1348));
+    EXPECT_EQ(host->stack()->currentIndex(), 0);
+    EXPECT_EQ(host->fdPage()->valueMap().keys(), (QStringList{"CH1", "CH2"}));
+    EXPECT_EQ(host->fdPage()->form().m_CombFDsnapMode->currentText(), LoadStringFromID(1615));
+    EXPECT_EQ(host->currentChannel(), 0);  // the page's channel streams: live pictures replace the grey
+    const QImage grey = bvSetupFDWidget::placeholder().toImage();
+    EXPECT_TRUE(waitFor([&] { return host->fdPage()->pixmap().toImage() != grey; }, 15000));
+    EXPECT_EQ(host->fdPage()->pixmap().size(), QSize(320, 240));
+    EXPECT_TRUE(host->pageButton(4)->isVisible());
+    EXPECT_TRUE(host->pageButton(0)->isVisible());
+    EXPECT_TRUE(host->pageButton(6)->isVisible());
+    EXPECT_TRUE(host->pageButton(7)->isVisible());
+    EXPECT_FALSE(host->pageButton(2)->isVisible());
+
+    // Cross counting: read, an alarm number changed and saved, read back from the device.
+    host->btnCCountingClick();
+    EXPECT_EQ(host->stack()->currentIndex(), 4);
+    EXPECT_EQ(host->ccPage()->form().m_SpinbCCalarmNumber->value(), 100);
+    host->ccPage()->form().m_SpinbCCalarmNumber->setValue(250);
+    host->ccPage()->form().m_BtnCCsave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    host->ccPage()->form().m_SpinbCCalarmNumber->setValue(1);
+    host->btnCCountingClick();
+    EXPECT_EQ(host->ccPage()->form().m_SpinbCCalarmNumber->value(), 250);
+
+    // Crowd density and queue read their own paths: each shows the rows its device lists.
+    host->btnCDClicked();
+    EXPECT_EQ(host->stack()->currentIndex(), 6);
+    EXPECT_TRUE(host->cdPage()->form().m_spinBoxDType->isVisible());
+    EXPECT_FALSE(host->cdPage()->form().m_spinBoxMaxTime->isVisible());
+    host->btnQDClicked();
+    EXPECT_EQ(host->stack()->currentIndex(), 7);
+    EXPECT_TRUE(host->qdPage()->form().m_spinBoxMaxTime->isVisible());
+    EXPECT_FALSE(host->qdPage()->form().m_spinBoxDType->isVisible());
+
+    // A second device enables the copy button once the list is built again.
+    ASSERT_NE(aiDevice(second, {}, 12, QStringLiteral("yard")), nullptr);
+    host->updataDevLogin();
+    EXPECT_EQ(host->deviceList()->count(), 2);
+    EXPECT_TRUE(host->copyButton()->isEnabled());
+    EXPECT_EQ(host->currentDevice()->Name, QStringLiteral("hall"));
+}
+
+TEST_F(AiSetupSimTest, RefusedSetsSayWhyAndAnOfflineDeviceIsNotAsked)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = aiDevice(sim, {"--ai-setup-refuse", "CrossCount", "--control"}, 11, QStringLiteral("hall"));
+    ASSERT_NE(d, nullptr);
+    openHost();
+    choose(0);
+    host->btnCCountingClick();
+    host->ccPage()->form().m_BtnCCsave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1645) + LoadStringFromID(1567) + "," + LoadStringFromID(1566) + ",Heat");
+    // The face detection page saves through its own path.
+    host->btnFDetectionClicked();
+    host->fdPage()->form().m_SpinbFDmaxPixel->setValue(200);
+    host->fdPage()->form().m_SpinbFDminPixel->setValue(100);
+    host->fdPage()->form().m_BtnFDsave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+
+    d->m_nLoginStatus = 0;  // offline
+    Msg() << QStringLiteral("-");
+    host->btnFDetectionClicked();
+    EXPECT_FALSE(host->isWaiting());
+    EXPECT_EQ(lastToast(), LoadStringFromID(1310));
+}
+
+}  // namespace ai_setup_sim_test
