@@ -1,8 +1,8 @@
-#include "ai/bvSetupWidget.h"
+#include "aisetup/bvSetupWidget.h"
 
-#include "ai/bvSetupCCountWidget.h"
-#include "ai/bvSetupCDWidget.h"
-#include "ai/bvSetupFDWidget.h"
+#include "aisetup/bvSetupCCountWidget.h"
+#include "aisetup/bvSetupCDWidget.h"
+#include "aisetup/bvSetupFDWidget.h"
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"

@@ -1,10 +1,10 @@
 // The face detection rule on the picture: a four-corner zone placed corner by corner, or a
 // directed line, each selected with its tick box and then dragged by a point or as a whole. The
 // points live only in the shown channel's value entry, each shape in its own device scale.
-#include "ai/bvSetupFDWidget.h"
+#include "aisetup/bvSetupFDWidget.h"
 
-#include "ai/RuleDrawing.h"
-#include "aigeometry/RuleGeometry.h"
+#include "aisetup/RuleDrawing.h"
+#include "rulegeom/RuleGeometry.h"
 #include "base/XmlLanguage.h"
 #include "widgets/inputs/BvXPComboBox.h"
 

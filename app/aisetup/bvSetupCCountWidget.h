@@ -4,7 +4,7 @@
 // direction and a four-corner zone laid around it, drawn and edited with the mouse over the live
 // picture. Channels are listed by a display name ("CH" replaced by its UI text); the Set body
 // uses the device's "CH" keys again.
-#include "ai/BvRulePage.h"
+#include "aisetup/BvRulePage.h"
 
 #include <QRect>
 

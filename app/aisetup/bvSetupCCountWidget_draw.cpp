@@ -2,10 +2,10 @@
 // direction arrow, the tick box and the zone, and editing them with the mouse. The points live
 // only in the shown channel's value entry, in device coordinates; the zone's corners are also
 // kept in the line's own frame (m_midRect) so that the zone follows the line.
-#include "ai/bvSetupCCountWidget.h"
+#include "aisetup/bvSetupCCountWidget.h"
 
-#include "ai/RuleDrawing.h"
-#include "aigeometry/RuleGeometry.h"
+#include "aisetup/RuleDrawing.h"
+#include "rulegeom/RuleGeometry.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // The rule pages' integer geometry as tables: the exact integers matter, because a zone the
 // client accepts must be one the device accepts and a point must land on the pixel it was drawn.
-#include "aigeometry/RuleGeometry.h"
+#include "rulegeom/RuleGeometry.h"
 
 #include <gtest/gtest.h>
 

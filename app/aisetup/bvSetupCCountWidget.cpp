@@ -1,6 +1,6 @@
-#include "ai/bvSetupCCountWidget.h"
+#include "aisetup/bvSetupCCountWidget.h"
 
-#include "aigeometry/RuleGeometry.h"
+#include "rulegeom/RuleGeometry.h"
 #include "base/XmlLanguage.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"

@@ -1,6 +1,6 @@
-#include "ai/BvRulePage.h"
+#include "aisetup/BvRulePage.h"
 
-#include "aigeometry/RuleGeometry.h"
+#include "rulegeom/RuleGeometry.h"
 
 #include "base/XmlLanguage.h"
 #include "settings/EditionFlags.h"

@@ -2,7 +2,7 @@
 // The face detection rule page: snapshot policy, face angle and size limits, picture quality,
 // face enhancement and attributes, and one rule per channel that is either a four-corner zone
 // (placed corner by corner) or a directed line, drawn and edited over the live picture.
-#include "ai/BvRulePage.h"
+#include "aisetup/BvRulePage.h"
 
 #include <QRect>
 

@@ -1,7 +1,7 @@
-#include "ai/BvRulePage.h"
+#include "aisetup/BvRulePage.h"
 
-#include "ai/RuleDrawing.h"
-#include "aigeometry/RuleGeometry.h"
+#include "aisetup/RuleDrawing.h"
+#include "rulegeom/RuleGeometry.h"
 
 #include <QFontMetrics>
 

@@ -1,6 +1,6 @@
 // The face detection page headless: the rows its modes show, what a save writes or refuses, the
 // Set body, and the zone and line drawn with the mouse.
-#include "ai/bvSetupFDWidget.h"
+#include "aisetup/bvSetupFDWidget.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "RulePageFixture.h"

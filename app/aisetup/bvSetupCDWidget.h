@@ -3,7 +3,7 @@
 // its own requests): per channel the enable switch, sensitivity, dynamic marking, pixel bounds,
 // detection number and time, full-screen or customised detection range, and one detection area, a
 // closed polygon of eight corners that the user places click by click over the live picture.
-#include "ai/BvRulePage.h"
+#include "aisetup/BvRulePage.h"
 
 #include <QRect>
 

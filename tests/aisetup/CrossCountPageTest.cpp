@@ -1,8 +1,8 @@
 // The cross counting page headless: the Range and Get replies into its two maps, the channel it
 // shows, its hint states, the Set body built back from the maps, and the rule drawn and edited
 // with the mouse over the picture.
-#include "ai/bvSetupCCountWidget.h"
-#include "aigeometry/RuleGeometry.h"
+#include "aisetup/bvSetupCCountWidget.h"
+#include "rulegeom/RuleGeometry.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "RulePageFixture.h"

@@ -1,6 +1,6 @@
-#include "ai/bvSetupFDWidget.h"
+#include "aisetup/bvSetupFDWidget.h"
 
-#include "aigeometry/RuleGeometry.h"
+#include "rulegeom/RuleGeometry.h"
 #include "base/XmlLanguage.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/messages/Model_MsgHelper.h"

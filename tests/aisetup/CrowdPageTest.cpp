@@ -1,7 +1,7 @@
 // The crowd density and queue page headless: the rows each device lists, the detection range
 // mode, what a save writes, the Set body, and the eight-corner area placed and edited with the
 // mouse.
-#include "ai/bvSetupCDWidget.h"
+#include "aisetup/bvSetupCDWidget.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "RulePageFixture.h"

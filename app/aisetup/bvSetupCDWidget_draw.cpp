@@ -1,10 +1,10 @@
 // The crowd or queue detection area on the picture: a closed polygon of eight corners, placed
 // click by click, selected with its tick box, dragged by a corner or as a whole, and flagged when
 // its edges cross. The corners live only in the shown channel's value entry, in device units.
-#include "ai/bvSetupCDWidget.h"
+#include "aisetup/bvSetupCDWidget.h"
 
-#include "ai/RuleDrawing.h"
-#include "aigeometry/RuleGeometry.h"
+#include "aisetup/RuleDrawing.h"
+#include "rulegeom/RuleGeometry.h"
 #include "base/XmlLanguage.h"
 #include "widgets/inputs/BvXPComboBox.h"
 

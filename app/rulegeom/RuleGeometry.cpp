@@ -1,4 +1,4 @@
-#include "aigeometry/RuleGeometry.h"
+#include "rulegeom/RuleGeometry.h"
 
 #include <cmath>
 #include <limits>

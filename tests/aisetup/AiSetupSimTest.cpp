@@ -3,10 +3,10 @@
 // a refused Set naming the conflicting functions, and a request for an offline device refused.
 #include "DeviceObjectFixture.h"
 
-#include "ai/bvSetupCCountWidget.h"
-#include "ai/bvSetupCDWidget.h"
-#include "ai/bvSetupFDWidget.h"
-#include "ai/bvSetupWidget.h"
+#include "aisetup/bvSetupCCountWidget.h"
+#include "aisetup/bvSetupCDWidget.h"
+#include "aisetup/bvSetupFDWidget.h"
+#include "aisetup/bvSetupWidget.h"
 #include "BvPlay/BvPlay.h"
 #include "base/XmlLanguage.h"
 #include "devices/httpObj.h"
