@@ -3,6 +3,7 @@
 #include "aisetup/bvSetupCCountWidget.h"
 #include "aisetup/bvSetupCDWidget.h"
 #include "aisetup/bvSetupFDWidget.h"
+#include "aisetup/bvSetupRSDWidget.h"
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <type_traits>
 
 std::atomic<qint64> bvSetupWidget::s_lastPicture{0};
 
@@ -169,6 +171,8 @@ void bvSetupWidget::buildForm()
     m_qd = new bvSetupCDWidget(m_pages[7].widget);
     m_qd->setObjectName(QStringLiteral("QDWidget"));
     place(7, m_qd);
+    m_rsd = new bvSetupRSDWidget(m_pages[9].widget);
+    place(9, m_rsd);
     auto bind = [](Page &p, auto *page, auto range, auto data, auto display, auto body) {
         p.clear = [page] { page->clearData(); };
         p.timeOut = [page] { page->refreshTimeOut(); };
@@ -176,7 +180,8 @@ void bvSetupWidget::buildForm()
         p.data = [page, data](const QJsonObject &o) { (page->*data)(o); };
         p.display = [page, display] { (page->*display)(QString()); };
         p.body = [page, body] { return (page->*body)(); };
-        p.picture = [page](const QPixmap &pic) { page->setPixmap(pic); };
+        if constexpr (!std::is_same_v<std::remove_pointer_t<decltype(page)>, bvSetupRSDWidget>)
+            p.picture = [page](const QPixmap &pic) { page->setPixmap(pic); };
     };
     bind(m_pages[0], m_fd, &bvSetupFDWidget::analysisFDRange, &bvSetupFDWidget::analysisFDData,
          &bvSetupFDWidget::updateFDInterface, &bvSetupFDWidget::getJsonObject);
@@ -188,6 +193,8 @@ void bvSetupWidget::buildForm()
              &bvSetupCDWidget::updateCDInterface, &bvSetupCDWidget::getJsonObject);
         m_pages[i].conflictsNamed = true;
     }
+    bind(m_pages[9], m_rsd, &bvSetupRSDWidget::analysisRSDRange, &bvSetupRSDWidget::analysisRSDData,
+         &bvSetupRSDWidget::updateRSDInterface, &bvSetupRSDWidget::getJsonObject);
 }
 
 void bvSetupWidget::init()
@@ -226,6 +233,10 @@ void bvSetupWidget::createConnect()
     connect(m_pages[4].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnCCountingClick);
     connect(m_pages[6].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnCDClicked);
     connect(m_pages[7].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnQDClicked);
+    connect(m_pages[9].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnRSDClicked);
+    connect(m_rsd, &bvSetupRSDWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
+    connect(m_rsd, &bvSetupRSDWidget::refreshRSDReq, this, [this] { refreshPage(9); });
+    connect(m_rsd, &bvSetupRSDWidget::saveRSDReq, this, [this] { savePage(9); });
     connect(m_fd, &bvSetupFDWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
     connect(m_fd, &bvSetupFDWidget::refreshFDReq, this, [this] { refreshPage(0); });
     connect(m_fd, &bvSetupFDWidget::savaFDRrq, this, [this] { savePage(0); });
@@ -377,6 +388,7 @@ void bvSetupWidget::btnFDetectionClicked() { refreshPage(0); }
 void bvSetupWidget::btnCCountingClick() { refreshPage(4); }
 void bvSetupWidget::btnCDClicked() { refreshPage(6); }
 void bvSetupWidget::btnQDClicked() { refreshPage(7); }
+void bvSetupWidget::btnRSDClicked() { refreshPage(9); }
 
 void bvSetupWidget::sendHttpReq(int code)
 {

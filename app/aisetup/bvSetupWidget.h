@@ -29,6 +29,7 @@ class QStackedWidget;
 class bvSetupCCountWidget;
 class bvSetupCDWidget;
 class bvSetupFDWidget;
+class bvSetupRSDWidget;
 class bvTreeModel;
 struct BvPlayPictureRecord;
 
@@ -54,6 +55,7 @@ public:
     bvSetupCCountWidget *ccPage() const { return m_cc; }
     bvSetupCDWidget *cdPage() const { return m_cd; }
     bvSetupCDWidget *qdPage() const { return m_qd; }
+    bvSetupRSDWidget *rsdPage() const { return m_rsd; }
     bool isWaiting() const { return m_wait != nullptr; }
     // The text of the Set failure a reply carries (conflicting functions named).
     static QString analysisRes(const QJsonObject &reply);
@@ -74,6 +76,7 @@ public slots:
     void btnCCountingClick();
     void btnCDClicked();
     void btnQDClicked();
+    void btnRSDClicked();
     void recvPicture(QPixmap pixmap);
 
 private:
@@ -120,6 +123,7 @@ private:
     bvSetupCCountWidget *m_cc = nullptr;
     bvSetupCDWidget *m_cd = nullptr;
     bvSetupCDWidget *m_qd = nullptr;
+    bvSetupRSDWidget *m_rsd = nullptr;
 
     int m_pageIndex = 0;
     int m_curChannel = -1;

@@ -6,6 +6,7 @@
 #include "aisetup/bvSetupCCountWidget.h"
 #include "aisetup/bvSetupCDWidget.h"
 #include "aisetup/bvSetupFDWidget.h"
+#include "aisetup/bvSetupRSDWidget.h"
 #include "aisetup/bvSetupWidget.h"
 #include "BvPlay/BvPlay.h"
 #include "base/XmlLanguage.h"
@@ -16,6 +17,7 @@
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/messages/Widget_Popup.h"
 
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -122,7 +124,7 @@ protected:
 TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheDevice)
 {
     bvtest::DevSim first, second;
-    ASSERT_NE(aiDevice(first, {"--ai-setup-pages", "chn_ai_cc,chn_ai_fd,chn_bogus,chn_ai_pid,chn_ai_cd,chn_ai_lcd,chn_ai_pvd,chn_ai_qd"},
+    ASSERT_NE(aiDevice(first, {"--ai-setup-pages", "chn_ai_cc,chn_ai_fd,chn_bogus,chn_ai_pid,chn_ai_cd,chn_ai_lcd,chn_ai_pvd,chn_ai_qd,chn_ai_rsd"},
                        11, QStringLiteral("hall")),
               nullptr);
     openHost();
@@ -146,6 +148,7 @@ TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheD
     EXPECT_TRUE(host->pageButton(6)->isVisible());
     EXPECT_TRUE(host->pageButton(7)->isVisible());
     EXPECT_FALSE(host->pageButton(2)->isVisible());
+    EXPECT_TRUE(host->pageButton(9)->isVisible());
 
     // Cross counting: read, an alarm number changed and saved, read back from the device.
     host->btnCCountingClick();
@@ -167,6 +170,18 @@ TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheD
     EXPECT_EQ(host->stack()->currentIndex(), 7);
     EXPECT_TRUE(host->qdPage()->form().m_spinBoxMaxTime->isVisible());
     EXPECT_FALSE(host->qdPage()->form().m_spinBoxDType->isVisible());
+
+    // RSD: the types the device offers; one ticked, saved and read back. Pictures are not for it.
+    host->btnRSDClicked();
+    EXPECT_EQ(host->stack()->currentIndex(), 9);
+    ASSERT_EQ(host->rsdPage()->typeBoxes().size(), 3);
+    EXPECT_TRUE(host->rsdPage()->typeBoxes()[0]->isChecked());
+    host->rsdPage()->typeBoxes()[2]->setChecked(true);
+    host->rsdPage()->form().m_BtnRSDsave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    host->btnRSDClicked();
+    ASSERT_EQ(host->rsdPage()->typeBoxes().size(), 3);
+    EXPECT_TRUE(host->rsdPage()->typeBoxes()[2]->isChecked());
 
     // A second device enables the copy button once the list is built again.
     ASSERT_NE(aiDevice(second, {}, 12, QStringLiteral("yard")), nullptr);

@@ -1,5 +1,5 @@
 """The AI setup pages of the device's HTTP API: Range, Get and Set of face detection (FD), cross
-counting (CrossCount), crowd density (CD) and queue detection (QD), per channel, seeded from the
+counting (CrossCount), crowd density (CD), queue detection (QD) and RSD, per channel, seeded from the
 JSON files of one channel each (--ai-setup-fixtures, "<type>.json" with "range" and "value").
 A Set is checked against the Range (numbers within "min".."max", choices among "items", the
 channel known and served) and kept, so a Get reads it back. The AI menu of the device page list
@@ -15,7 +15,7 @@ import os
 from . import HTTP, OPTIONS
 from ..events import event
 
-TYPES = ("FD", "CrossCount", "CD", "QD")
+TYPES = ("FD", "CrossCount", "CD", "QD", "RSD")
 _HERE = os.path.dirname(os.path.abspath(__file__))
 _DEFAULT_FIXTURES = os.path.normpath(os.path.join(_HERE, "..", "..", "..", "..", "tests", "fixtures", "ai_setup"))
 
@@ -23,7 +23,7 @@ _DEFAULT_FIXTURES = os.path.normpath(os.path.join(_HERE, "..", "..", "..", "..",
 def _options(ap):
     ap.add_argument("--ai-setup-fixtures", default=_DEFAULT_FIXTURES,
                     help="folder of the AI setup seeds, one <type>.json per page")
-    ap.add_argument("--ai-setup-pages", default="chn_ai_fd,chn_ai_cc,chn_ai_cd,chn_ai_qd",
+    ap.add_argument("--ai-setup-pages", default="chn_ai_fd,chn_ai_cc,chn_ai_cd,chn_ai_qd,chn_ai_rsd",
                     help="page keys the device's AI setup menu lists, in order (comma separated)")
     ap.add_argument("--ai-setup-unserved", default="",
                     help="channels (1-based, comma separated) the AI pages answer with a \"reason\"")
@@ -74,6 +74,11 @@ def _check(descriptor, value, path=""):
             return "%s=%d outside %d..%d" % (path, value, descriptor["min"], descriptor["max"])
         return None
     items = descriptor.get("items")
+    if isinstance(items, dict) and isinstance(items.get("items"), list) and isinstance(value, list):
+        for v in value:
+            if v not in items["items"]:
+                return "%s has %r not offered" % (path, v)
+        return None
     if isinstance(items, list):
         if value not in items:
             return "%s=%r not offered" % (path, value)
