@@ -4,6 +4,7 @@
 #include "aisetup/bvSetupCDWidget.h"
 #include "aisetup/bvSetupFDWidget.h"
 #include "aisetup/bvSetupRSDWidget.h"
+#include "aisetup/bvSetupScheduleWidget.h"
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
@@ -195,6 +196,17 @@ void bvSetupWidget::buildForm()
     }
     bind(m_pages[9], m_rsd, &bvSetupRSDWidget::analysisRSDRange, &bvSetupRSDWidget::analysisRSDData,
          &bvSetupRSDWidget::updateRSDInterface, &bvSetupRSDWidget::getJsonObject);
+    // The schedule page keeps its grids across a refresh: it is never cleared, and shows no picture.
+    m_schedule = new bvSetupScheduleWidget(m_pages[10].widget);
+    place(10, m_schedule);
+    Page &sche = m_pages[10];
+    sche.clear = [] {};
+    sche.timeOut = [this] { m_schedule->refreshTimeOut(); };
+    sche.range = [this](const QJsonObject &o) { m_schedule->analysisScheRange(o); };
+    sche.data = [this](const QJsonObject &o) { m_schedule->analysisScheData(o); };
+    sche.display = [this] { m_schedule->updateScheInterface(); };
+    sche.body = [this] { return m_schedule->getJsonObject(); };
+    sche.conflictsNamed = false;
 }
 
 void bvSetupWidget::init()
@@ -237,6 +249,9 @@ void bvSetupWidget::createConnect()
     connect(m_rsd, &bvSetupRSDWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
     connect(m_rsd, &bvSetupRSDWidget::refreshRSDReq, this, [this] { refreshPage(9); });
     connect(m_rsd, &bvSetupRSDWidget::saveRSDReq, this, [this] { savePage(9); });
+    connect(m_pages[10].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnScheduleClicked);
+    connect(m_schedule, &bvSetupScheduleWidget::refreshScheReq, this, [this] { refreshPage(10); });
+    connect(m_schedule, &bvSetupScheduleWidget::saveScheapReq, this, [this] { savePage(10); });
     connect(m_fd, &bvSetupFDWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
     connect(m_fd, &bvSetupFDWidget::refreshFDReq, this, [this] { refreshPage(0); });
     connect(m_fd, &bvSetupFDWidget::savaFDRrq, this, [this] { savePage(0); });
@@ -389,6 +404,7 @@ void bvSetupWidget::btnCCountingClick() { refreshPage(4); }
 void bvSetupWidget::btnCDClicked() { refreshPage(6); }
 void bvSetupWidget::btnQDClicked() { refreshPage(7); }
 void bvSetupWidget::btnRSDClicked() { refreshPage(9); }
+void bvSetupWidget::btnScheduleClicked() { refreshPage(10); }
 
 void bvSetupWidget::sendHttpReq(int code)
 {

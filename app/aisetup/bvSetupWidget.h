@@ -30,6 +30,7 @@ class bvSetupCCountWidget;
 class bvSetupCDWidget;
 class bvSetupFDWidget;
 class bvSetupRSDWidget;
+class bvSetupScheduleWidget;
 class bvTreeModel;
 struct BvPlayPictureRecord;
 
@@ -56,6 +57,7 @@ public:
     bvSetupCDWidget *cdPage() const { return m_cd; }
     bvSetupCDWidget *qdPage() const { return m_qd; }
     bvSetupRSDWidget *rsdPage() const { return m_rsd; }
+    bvSetupScheduleWidget *schedulePage() const { return m_schedule; }
     bool isWaiting() const { return m_wait != nullptr; }
     // The text of the Set failure a reply carries (conflicting functions named).
     static QString analysisRes(const QJsonObject &reply);
@@ -77,6 +79,7 @@ public slots:
     void btnCDClicked();
     void btnQDClicked();
     void btnRSDClicked();
+    void btnScheduleClicked();
     void recvPicture(QPixmap pixmap);
 
 private:
@@ -124,6 +127,7 @@ private:
     bvSetupCDWidget *m_cd = nullptr;
     bvSetupCDWidget *m_qd = nullptr;
     bvSetupRSDWidget *m_rsd = nullptr;
+    bvSetupScheduleWidget *m_schedule = nullptr;
 
     int m_pageIndex = 0;
     int m_curChannel = -1;

@@ -7,6 +7,8 @@
 #include "aisetup/bvSetupCDWidget.h"
 #include "aisetup/bvSetupFDWidget.h"
 #include "aisetup/bvSetupRSDWidget.h"
+#include "aisetup/bvSetupScheduleFrame.h"
+#include "aisetup/bvSetupScheduleWidget.h"
 #include "aisetup/bvSetupWidget.h"
 #include "BvPlay/BvPlay.h"
 #include "base/XmlLanguage.h"
@@ -124,7 +126,7 @@ protected:
 TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheDevice)
 {
     bvtest::DevSim first, second;
-    ASSERT_NE(aiDevice(first, {"--ai-setup-pages", "chn_ai_cc,chn_ai_fd,chn_bogus,chn_ai_pid,chn_ai_cd,chn_ai_lcd,chn_ai_pvd,chn_ai_qd,chn_ai_rsd"},
+    ASSERT_NE(aiDevice(first, {"--ai-setup-pages", "chn_ai_cc,chn_ai_fd,chn_bogus,chn_ai_pid,chn_ai_cd,chn_ai_lcd,chn_ai_pvd,chn_ai_qd,chn_ai_rsd,schedules_ai"},
                        11, QStringLiteral("hall")),
               nullptr);
     openHost();
@@ -182,6 +184,25 @@ TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheD
     host->btnRSDClicked();
     ASSERT_EQ(host->rsdPage()->typeBoxes().size(), 3);
     EXPECT_TRUE(host->rsdPage()->typeBoxes()[2]->isChecked());
+
+    // AI schedules: the device's eight types; Monday 08:00 is on for face detection. Tuesday
+    // 20:00 of channel 1 copied to channel 2, saved and read back.
+    host->btnScheduleClicked();
+    EXPECT_EQ(host->stack()->currentIndex(), 10);
+    bvSetupScheduleWidget *sche = host->schedulePage();
+    ASSERT_EQ(sche->rowsPerDay(), 8);
+    ASSERT_NE(sche->grid("CH1"), nullptr);
+    EXPECT_EQ(sche->grid("CH1")->at((1 * 8 + 0) * 48 + 16), 1);
+    std::vector<quint8> edited = *sche->grid("CH1");
+    edited[(2 * 8 + 3) * 48 + 40] = 1;  // Tuesday 20:00, cross counting
+    sche->saveScheChannelConfig(edited.data());
+    sche->copyChannelConfig("CH1", {"CH2"}, {LoadStringFromID(1327)});
+    sche->form().m_BtnSchesave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    host->btnScheduleClicked();
+    ASSERT_NE(sche->grid("CH2"), nullptr);
+    EXPECT_EQ(sche->grid("CH2")->at((2 * 8 + 3) * 48 + 40), 1);
+    EXPECT_EQ(sche->grid("CH2")->at((3 * 8 + 3) * 48 + 40), 0);
 
     // A second device enables the copy button once the list is built again.
     ASSERT_NE(aiDevice(second, {}, 12, QStringLiteral("yard")), nullptr);

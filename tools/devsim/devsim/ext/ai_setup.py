@@ -2,7 +2,9 @@
 counting (CrossCount), crowd density (CD), queue detection (QD) and RSD, per channel, seeded from the
 JSON files of one channel each (--ai-setup-fixtures, "<type>.json" with "range" and "value").
 A Set is checked against the Range (numbers within "min".."max", choices among "items", the
-channel known and served) and kept, so a Get reads it back. The AI menu of the device page list
+channel known and served) and kept, so a Get reads it back. The AI schedules ("/API/Schedules/AI")
+hold per channel one week of 48 half-hours for each type of --ai-schedule-types; a Set must keep
+that shape (7 days, 48 values of 0 or 1, known types). The AI menu of the device page list
 (--ai-setup-pages) says which pages the device offers.
 
 EVENT lines: ai-setup-set (type=, channels=), ai-setup-refused (type=, reason=).
@@ -23,10 +25,12 @@ _DEFAULT_FIXTURES = os.path.normpath(os.path.join(_HERE, "..", "..", "..", "..",
 def _options(ap):
     ap.add_argument("--ai-setup-fixtures", default=_DEFAULT_FIXTURES,
                     help="folder of the AI setup seeds, one <type>.json per page")
-    ap.add_argument("--ai-setup-pages", default="chn_ai_fd,chn_ai_cc,chn_ai_cd,chn_ai_qd,chn_ai_rsd",
+    ap.add_argument("--ai-setup-pages", default="chn_ai_fd,chn_ai_cc,chn_ai_cd,chn_ai_qd,chn_ai_rsd,schedules_ai",
                     help="page keys the device's AI setup menu lists, in order (comma separated)")
     ap.add_argument("--ai-setup-unserved", default="",
                     help="channels (1-based, comma separated) the AI pages answer with a \"reason\"")
+    ap.add_argument("--ai-schedule-types", default="fd,pvd,pld_lcd,cc,cd,qd,lpd,rsd",
+                    help="detection types the AI schedules list, in row order (comma separated)")
     ap.add_argument("--ai-setup-refuse", default="",
                     help="page types whose Set is refused with conflicting functions (comma separated)")
 
@@ -145,3 +149,73 @@ def _handler(kind, t):
 for _t in TYPES:
     for _kind in ("Range", "Get", "Set"):
         HTTP["/API/AI/Setup/%s/%s" % (_t, _kind)] = _handler(_kind, _t)
+
+
+_DAYS = ("Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday")
+
+
+def _schedule_types(o):
+    return [t.strip() for t in o.ai_schedule_types.split(",") if t.strip()]
+
+
+def _schedules(o):
+    store = o.__dict__.setdefault("ai_schedule_store", {})
+    if not store:
+        for i in range(_channel_count(o)):
+            category = []
+            for t in _schedule_types(o):
+                # Face detection runs on weekdays from 08:00 to 18:00; the rest is off.
+                week = [{"day": d, "time": [1 if t == "fd" and 1 <= k <= 5 and 16 <= h < 36 else 0 for h in range(48)]}
+                        for k, d in enumerate(_DAYS)]
+                category.append({"schedule_type": t, "week": week})
+            store["CH%d" % (i + 1)] = category
+    return store
+
+
+def _schedule_shape(o, category):
+    if not isinstance(category, list) or len(category) > len(_schedule_types(o)):
+        return "category is not a list of the types"
+    for entry in category:
+        if not isinstance(entry, dict) or entry.get("schedule_type") not in _schedule_types(o):
+            return "unknown schedule_type"
+        week = entry.get("week")
+        if not isinstance(week, list) or len(week) != 7:
+            return "week is not 7 days"
+        for day in week:
+            t = day.get("time") if isinstance(day, dict) else None
+            if not isinstance(t, list) or len(t) != 48 or any(v not in (0, 1) or isinstance(v, bool) for v in t):
+                return "time is not 48 values of 0 or 1"
+    return None
+
+
+def _schedule_handler(kind):
+    async def handle(side, w, method, path, query, data, keep, headers):
+        o = side.o
+        store = _schedules(o)
+        unserved = _unserved(o)
+        if kind == "Range":
+            return await _send(side, w, keep, {"result": "success", "data": {"channel_info": {"items": {
+                ch: {"items": {"category": {"items": [{"schedule_type": {"items": _schedule_types(o)}}]}}}
+                for ch in store}}}})
+        if kind == "Get":
+            return await _send(side, w, keep, {"result": "success", "data": {"channel_info": {
+                ch: ({"reason": "not supported"} if int(ch[2:]) in unserved else {"category": v})
+                for ch, v in store.items()}}})
+        channels = ((data or {}).get("data") or {}).get("channel_info")
+        if not isinstance(channels, dict):
+            return await _send(side, w, keep, {"result": "failed", "reason": "no channel_info"})
+        for ch, v in channels.items():
+            why = "%s not served" % ch if ch not in store or int(ch[2:]) in unserved else \
+                _schedule_shape(o, (v or {}).get("category") if isinstance(v, dict) else None)
+            if why:
+                event("ai-setup-refused", type="Schedules", reason=why.replace(" ", "_"))
+                return await _send(side, w, keep, {"result": "failed", "reason": why})
+        for ch, v in channels.items():
+            store[ch] = v["category"]
+        event("ai-setup-set", type="Schedules", channels=",".join(sorted(channels)))
+        return await _send(side, w, keep, {"result": "success"})
+    return handle
+
+
+for _kind in ("Range", "Get", "Set"):
+    HTTP["/API/Schedules/AI/%s" % _kind] = _schedule_handler(_kind)
