@@ -2,6 +2,7 @@
 
 #include "aisetup/bvSetupCCountWidget.h"
 #include "aisetup/bvSetupCDWidget.h"
+#include "aisetup/bvSetupCopyWidget.h"
 #include "aisetup/bvSetupFDWidget.h"
 #include "aisetup/bvSetupRSDWidget.h"
 #include "aisetup/bvSetupScheduleWidget.h"
@@ -19,6 +20,7 @@
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
 #include "widgets/KitEnvironment.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -241,6 +243,7 @@ void bvSetupWidget::createConnect()
     if (m_tree)
         connect(m_tree, &bvTreeModel::UpdataConfig, this, &bvSetupWidget::updataDevLogin);
     connect(m_list, &QListWidget::itemClicked, this, &bvSetupWidget::OnSingleClicked);
+    connect(m_copy, &QPushButton::clicked, this, &bvSetupWidget::copyDevToDevs);
     connect(m_pages[0].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnFDetectionClicked);
     connect(m_pages[4].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnCCountingClick);
     connect(m_pages[6].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnCDClicked);
@@ -326,7 +329,7 @@ void bvSetupWidget::OnSingleClicked(QListWidgetItem *item)
     }
     DeviceIteminfo *found = item && item->type() && m_registry ? m_registry->getDevItemByID(quint64(item->type())) : nullptr;
     attachDevice(found);
-    m_refreshing = m_saving = false;
+    m_refreshing = m_saving = m_copying = false;
     if (!found)
         return;
     AnalyzeAlarmConfig();
@@ -406,17 +409,17 @@ void bvSetupWidget::btnQDClicked() { refreshPage(7); }
 void bvSetupWidget::btnRSDClicked() { refreshPage(9); }
 void bvSetupWidget::btnScheduleClicked() { refreshPage(10); }
 
-void bvSetupWidget::sendHttpReq(int code)
+bool bvSetupWidget::sendHttpReq(int code)
 {
     if (!m_curDev || !m_curDev->http())
-        return;
+        return false;
     if (!m_curDev->m_bLogined || !m_curDev->isOnlineDev()) {
         Msg() << LoadStringFromID(1310);
-        return;
+        return false;
     }
     const QString path = requestPath(code);
     if (path.isEmpty())
-        return;
+        return false;
     qDebug() << "sendHttpReq: " << code << "m_curDev:" << m_curDev->Name;
     QJsonObject body = channelQuery();
     if (code >= 71 && code <= 73)
@@ -424,11 +427,147 @@ void bvSetupWidget::sendHttpReq(int code)
     if (code != kProbeCode && (code - 41) % 3 == 2) {
         const Page &p = m_pages[(code - 41) / 3];
         if (!p.body)
-            return;
+            return false;
         body = p.body();
+        if (m_copying)
+            filterNotOnlineChannels(body, m_onlineChannels);
     }
     m_curDev->http()->postAPI(path, body, code, kRequestTimeoutSec, -1);
     startWaitDialog();
+    return true;
+}
+
+bool bvSetupWidget::isBuilt(int code) const
+{
+    if (code == kProbeCode || code == -1)
+        return true;
+    return code >= 41 && code <= 73 && m_pages[(code - 41) / 3].range;
+}
+
+void bvSetupWidget::filterNotOnlineChannels(QJsonObject &body, const QList<QString> &online)
+{
+    QJsonObject data = body.value(QStringLiteral("data")).toObject();
+    QJsonObject channels = data.value(QStringLiteral("channel_info")).toObject();
+    for (const QString &key : channels.keys())
+        if (!online.contains(key))
+            channels.remove(key);
+    data.insert(QStringLiteral("channel_info"), channels);
+    body.insert(QStringLiteral("data"), data);
+}
+
+void bvSetupWidget::copyDevToDevs()
+{
+    QListWidgetItem *current = m_list->currentItem() ? m_list->currentItem() : m_list->item(0);
+    const QString source = current ? current->text() : QString();
+    QStringList names;
+    for (int r = 0; r < m_list->count(); ++r)
+        names << m_list->item(r)->text();
+    if (source.isEmpty() || names.size() < 2)
+        return;
+    auto *content = new bvAlarmCopyWidget(nullptr);
+    content->setItems(names, source, LoadStringFromID(1440));
+    QString from;
+    QStringList to;
+    connect(content, &bvAlarmCopyWidget::copyRequest, this, [&](const QString &f, const QStringList &t) {
+        from = f;
+        to = t;
+    });
+    auto *dialog = new Dialog_Base(content, LoadStringFromID(1577), this, true, 0);
+    dialog->exec();
+    delete dialog;
+    if (!from.isEmpty() && !to.isEmpty())
+        startCopy(from, to);
+}
+
+void bvSetupWidget::startCopy(const QString &source, const QStringList &targets)
+{
+    // Devices are taken by the IDs their list rows carry, not by name: two devices of one name
+    // are two rows, and only the ticked rows' devices are written.
+    DeviceIteminfo *sourceDev = nullptr;
+    m_copyTargets.clear();
+    for (int r = 0; r < m_list->count(); ++r) {
+        const QListWidgetItem *item = m_list->item(r);
+        DeviceIteminfo *d = item->type() && m_registry ? m_registry->getDevItemByID(quint64(item->type())) : nullptr;
+        if (!d)
+            continue;
+        if (targets.contains(item->text()) && item->text() != source)
+            m_copyTargets << quint64(d->ID);
+        else if (item->text() == source && !sourceDev)
+            sourceDev = d;
+    }
+    if (!sourceDev || m_copyTargets.isEmpty())
+        return;
+    m_copying = true;
+    m_devBeforeCopy = m_curDev;
+    attachDevice(sourceDev);
+    m_queue = {41, 44, 47, 50, 53, 56, 59, 62, 66, 69, 71};
+    for (int i = 0; i < m_copyTargets.size(); ++i)
+        m_queue << QList<int>{74, 43, 46, 49, 52, 55, 58, 61, 64, 67, 70, 73};
+    m_queue << -1;
+    getNextHttp();
+}
+
+void bvSetupWidget::getNextHttp()
+{
+    while (!m_queue.isEmpty() && !isBuilt(m_queue.first()))
+        m_queue.removeFirst();  // pages not built here have nothing to read or write
+    if (m_queue.isEmpty())
+        return;
+    const int code = m_queue.takeFirst();
+    if (code == -1) {
+        copyDevRes(true, QString());
+        return;
+    }
+    if (code == kProbeCode) {
+        DeviceIteminfo *target = m_copyTargets.isEmpty() || !m_registry ? nullptr : m_registry->getDevItemByID(m_copyTargets.takeFirst());
+        if (!target) {
+            copyDevRes(false, LoadStringFromID(1310));  // the device left the registry during the run
+            return;
+        }
+        attachDevice(target);
+    }
+    // A refused request gets no reply: the run ends here rather than waiting on nothing.
+    if (!sendHttpReq(code))
+        copyDevRes(false, LoadStringFromID(1310));
+}
+
+void bvSetupWidget::getOnlineChannels(const QJsonObject &reply)
+{
+    m_onlineChannels.clear();
+    const QJsonObject channels = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
+    for (auto it = channels.begin(); it != channels.end(); ++it)
+        if (!it.value().toObject().contains(QStringLiteral("reason")))
+            m_onlineChannels << it.key();
+    if (m_onlineChannels.isEmpty())
+        for (int i = 0; i < 11 && !m_queue.isEmpty(); ++i)
+            m_queue.removeFirst();  // nothing online: the target's Sets are skipped
+}
+
+void bvSetupWidget::copyDevRes(bool ok, const QString &reason)
+{
+    m_copying = false;
+    m_queue.clear();
+    stopWaitDialog();
+    attachDevice(nullptr);
+    if (m_devBeforeCopy) {
+        const QString name = m_devBeforeCopy->Name;
+        m_devBeforeCopy = nullptr;
+        QListWidgetItem *found = nullptr;
+        for (int r = 0; r < m_list->count() && !found; ++r)
+            if (m_list->item(r)->text() == name)
+                found = m_list->item(r);
+        if (found) {
+            m_list->setCurrentItem(found);
+            OnSingleClicked(found);
+        } else {
+            m_pageIndex = 0;
+            m_fd->clearData();
+            m_fd->hideWidget();
+            changeBtnState();
+            m_stack->setCurrentIndex(0);
+        }
+    }
+    Msg() << (ok ? LoadStringFromID(1564) : LoadStringFromID(1565) + reason);
 }
 
 QString bvSetupWidget::analysisRes(const QJsonObject &reply)
@@ -459,6 +598,13 @@ void bvSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
             stopWaitDialog();
             Msg() << LoadStringFromID(378);
         }
+        if (m_copying)
+            copyDevRes(false, LoadStringFromID(378));
+        return;
+    }
+    if (index == kProbeCode) {
+        getOnlineChannels(obj);
+        getNextHttp();
         return;
     }
     if (index < 41 || index > 73)
@@ -467,20 +613,34 @@ void bvSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
     Page &p = m_pages[page];
     if (!p.range)
         return;
+    const bool success = obj.value(QStringLiteral("result")).toString() == QLatin1String("success");
     if (kind == 0) {
         p.range(obj);
         sendHttpReq(index + 1);
     } else if (kind == 1) {
         p.data(obj);
+        if (m_copying) {
+            // The schedules go out from the grids: they are rebuilt from the source's reply, so the
+            // copy sends the source's schedules, not the ones last shown.
+            if (page == 10)
+                p.display();
+            getNextHttp();
+            return;
+        }
         m_refreshing = false;
         p.display();
         m_stack->setCurrentIndex(page);
         stopWaitDialog();
         Msg() << LoadStringFromID(1348);
+    } else if (m_copying) {
+        if (success)
+            getNextHttp();
+        else
+            copyDevRes(false, page <= 4 ? analysisRes(obj) : QString());
     } else {
         m_saving = false;
         stopWaitDialog();
-        if (obj.value(QStringLiteral("result")).toString() == QLatin1String("success"))
+        if (success)
             Msg() << LoadStringFromID(225);
         else
             Msg() << (p.conflictsNamed ? analysisRes(obj) : LoadStringFromID(1171));

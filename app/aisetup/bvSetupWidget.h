@@ -59,6 +59,9 @@ public:
     bvSetupRSDWidget *rsdPage() const { return m_rsd; }
     bvSetupScheduleWidget *schedulePage() const { return m_schedule; }
     bool isWaiting() const { return m_wait != nullptr; }
+    bool isCopying() const { return m_copying; }
+    // What the copy dialog hands over, for tests that drive the copy without the dialog.
+    void copyTo(const QString &source, const QStringList &targets) { startCopy(source, targets); }
     // The text of the Set failure a reply carries (conflicting functions named).
     static QString analysisRes(const QJsonObject &reply);
     // Request code -> path and body; an empty path for a code that is not sent.
@@ -81,6 +84,7 @@ public slots:
     void btnRSDClicked();
     void btnScheduleClicked();
     void recvPicture(QPixmap pixmap);
+    void copyDevToDevs();
 
 private:
     // One page of the stacked area, as the host drives it; pages not built have no operations
@@ -106,7 +110,7 @@ private:
     void savePage(int page);
     void AnalyzeAlarmConfig();
     void showAlarmConfigBtn(const QJsonArray &pages);
-    void sendHttpReq(int code);
+    bool sendHttpReq(int code);
     void startWaitDialog();
     void refreshTimeOut();
     void stopStream();
@@ -114,6 +118,14 @@ private:
     void customEvent(QEvent *event) override;
     static void pictureCb(const BvPlayPictureRecord *picture, void *user);
     void attachDevice(DeviceIteminfo *device);
+    // The copy of every page of one device to others: the source's pages read, then per target
+    // its online channels asked and every page's Set sent cut down to them.
+    void startCopy(const QString &source, const QStringList &targets);
+    void getNextHttp();
+    void getOnlineChannels(const QJsonObject &reply);
+    static void filterNotOnlineChannels(QJsonObject &body, const QList<QString> &online);
+    void copyDevRes(bool ok, const QString &reason);
+    bool isBuilt(int code) const;
 
     BvEquipmentModel *m_registry = nullptr;
     bvTreeModel *m_tree = nullptr;
@@ -133,6 +145,11 @@ private:
     int m_curChannel = -1;
     bool m_refreshing = false;
     bool m_saving = false;
+    bool m_copying = false;
+    QList<quint64> m_copyTargets;
+    QList<int> m_queue;
+    QList<QString> m_onlineChannels;
+    QPointer<DeviceIteminfo> m_devBeforeCopy;
     QPointer<DeviceIteminfo> m_curDev;
     QMetaObject::Connection m_replies;
     QPointer<WaitingDialog> m_wait;

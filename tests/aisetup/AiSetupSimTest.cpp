@@ -236,4 +236,39 @@ TEST_F(AiSetupSimTest, RefusedSetsSayWhyAndAnOfflineDeviceIsNotAsked)
     EXPECT_EQ(lastToast(), LoadStringFromID(1310));
 }
 
+TEST_F(AiSetupSimTest, ACopyWritesEveryPageOfTheSourceToTheTargetsOnlineChannelsOnly)
+{
+    bvtest::DevSim source, target, away;
+    ASSERT_NE(aiDevice(source, {}, 11, QStringLiteral("hall")), nullptr);
+    ASSERT_NE(aiDevice(target, {"--ai-setup-unserved", "2"}, 12, QStringLiteral("yard")), nullptr);
+    DeviceIteminfo *gone = aiDevice(away, {}, 13, QStringLiteral("roof"));
+    ASSERT_NE(gone, nullptr);
+    openHost();
+    ASSERT_EQ(host->deviceList()->count(), 3);
+    choose(0);
+    host->btnCCountingClick();
+    host->ccPage()->form().m_SpinbCCalarmNumber->setValue(321);
+    host->ccPage()->form().m_BtnCCsave->click();
+    ASSERT_EQ(lastToast(), LoadStringFromID(225));
+
+    host->copyTo(QStringLiteral("hall"), {QStringLiteral("yard")});
+    EXPECT_EQ(lastToast(), LoadStringFromID(1564));
+    EXPECT_FALSE(host->isCopying());
+    EXPECT_EQ(host->currentDevice()->Name, QStringLiteral("hall"));  // shown again
+    for (const char *type : {"FD", "CrossCount", "CD", "QD", "RSD", "Schedules"})
+        EXPECT_EQ(target.count("ai-setup-set", QStringLiteral("type=%1 channels=CH1").arg(type)), 1) << type;
+    EXPECT_EQ(target.count("ai-setup-set", "CH2"), 0);
+    EXPECT_EQ(source.count("ai-setup-set", "type=FD"), 0);
+    host->OnSingleClicked(host->deviceList()->item(1));
+    host->btnCCountingClick();
+    EXPECT_EQ(host->ccPage()->form().m_SpinbCCalarmNumber->value(), 321);
+
+    // A target that went offline ends the run at once with the reason; nothing is written to it.
+    gone->m_nLoginStatus = 0;
+    host->copyTo(QStringLiteral("hall"), {QStringLiteral("roof")});
+    EXPECT_EQ(lastToast(), LoadStringFromID(1565) + LoadStringFromID(1310));
+    EXPECT_FALSE(host->isCopying());
+    EXPECT_EQ(away.count("ai-setup-set"), 0);
+}
+
 }  // namespace ai_setup_sim_test
