@@ -44,6 +44,8 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   # fonts for the theme pictures drawn at build time
   fonts-dejavu-core
+  # the metric-compatible faces that fontconfig gives pages asking for "Arial" (the AI rule pages)
+  fonts-liberation2
 )
 
 missing=()

@@ -229,6 +229,15 @@ void BvRulePage::drawZoneWarning(QPainter &p)
     p.restore();
 }
 
+void BvRulePage::updatePicture()
+{
+    if (m_picOrigin.isNull()) {
+        update();  // not painted yet: where the picture stands is known after the first paint
+        return;
+    }
+    update(QRect(m_picOrigin.x(), m_picOrigin.y() - 30, qMax(m_pixmap.width(), 500), m_pixmap.height() + 30));
+}
+
 std::optional<QPoint> BvRulePage::picturePoint(const QPoint &widgetPos) const
 {
     const QPoint p = widgetPos - m_picOrigin;

@@ -118,6 +118,10 @@ protected:
     // The direction arrow from the middle of a line to a side mark.
     static void drawArrow(QPainter &p, const QPoint &middle, const QPoint &tip);
 
+    // Repaints the picture and the warning strip above it only: a new live picture changes
+    // nothing else of the page.
+    void updatePicture();
+
     // A mouse position in picture coordinates, when it lies on the picture (edges included).
     std::optional<QPoint> picturePoint(const QPoint &widgetPos) const;
 

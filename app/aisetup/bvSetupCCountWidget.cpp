@@ -233,7 +233,7 @@ void bvSetupCCountWidget::setPixmap(const QPixmap &picture)
 {
     m_pixmap = picture;
     placeDeleteRow(ui->layout_deleteButton, m_pixmap);
-    update();
+    updatePicture();
 }
 
 void bvSetupCCountWidget::changeLayout()

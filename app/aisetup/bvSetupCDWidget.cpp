@@ -201,7 +201,7 @@ void bvSetupCDWidget::setPixmap(const QPixmap &picture)
 {
     m_pixmap = picture;
     placeDeleteRow(ui->hLayout_deleteButton_3, m_pixmap);
-    update();
+    updatePicture();
 }
 
 void bvSetupCDWidget::changeLayout()

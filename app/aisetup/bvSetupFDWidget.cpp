@@ -254,7 +254,7 @@ void bvSetupFDWidget::clearData()
 void bvSetupFDWidget::setPixmap(const QPixmap &picture)
 {
     m_pixmap = picture;
-    update();
+    updatePicture();
 }
 
 void bvSetupFDWidget::analysisFDRange(const QJsonObject &reply)

@@ -1,5 +1,7 @@
 #include "aisetup/bvSetupWidget.h"
 
+#include "aisetup/LivePicture.h"
+
 #include "aisetup/bvSetupCCountWidget.h"
 #include "aisetup/bvSetupCDWidget.h"
 #include "aisetup/bvSetupCopyWidget.h"
@@ -732,7 +734,7 @@ void bvSetupWidget::pictureCb(const BvPlayPictureRecord *picture, void *user)
     if (!owner)
         return;
     // Decoded and scaled here, off the GUI thread; only the pixmap is made there.
-    QImage image = QImage::fromData(picture->bmp, picture->length);
+    QImage image = LivePicture::fromBmp(picture->bmp, picture->length);
     if (image.isNull())
         return;
     if (image.size() != QSize(320, 240))

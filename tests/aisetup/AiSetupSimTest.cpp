@@ -20,7 +20,9 @@
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QListWidget>
 #include <QNetworkAccessManager>
@@ -145,6 +147,15 @@ TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheD
     const QImage grey = bvSetupFDWidget::placeholder().toImage();
     EXPECT_TRUE(waitFor([&] { return host->fdPage()->pixmap().toImage() != grey; }, 15000));
     EXPECT_EQ(host->fdPage()->pixmap().size(), QSize(320, 240));
+    {
+        // The 25 pictures a second of the stream reach the page at most every 201 ms.
+        QSignalSpy pictures(host.get(), &bvSetupWidget::sendPicture);
+        QElapsedTimer window;
+        window.start();
+        waitFor([&] { return window.elapsed() >= 2000; }, 3000);
+        EXPECT_LE(pictures.count(), 11);
+        EXPECT_GE(pictures.count(), 2);
+    }
     EXPECT_TRUE(host->pageButton(4)->isVisible());
     EXPECT_TRUE(host->pageButton(0)->isVisible());
     EXPECT_TRUE(host->pageButton(6)->isVisible());

@@ -1,0 +1,144 @@
+// A live-picture step of the cross counting page against its goal: <= 2 x a plain
+// QImage::fill plus one drawImage of 320 x 240 (same rounds). The step is what the host and the
+// page do per picture: decode the BMP the play library delivers, make the pixmap, paint the page
+// with its rule.
+#include "BuildPaths.h"
+#include "../common/BenchRounds.h"
+
+#include "aisetup/LivePicture.h"
+#include "aisetup/bvSetupCCountWidget.h"
+#include "base/XmlLanguage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+QJsonObject maxima(int corners)
+{
+    QJsonObject items;
+    for (int n = 1; n <= corners; ++n) {
+        items.insert(QStringLiteral("x%1").arg(n), QJsonObject{{"max", 10000}});
+        items.insert(QStringLiteral("y%1").arg(n), QJsonObject{{"max", 10000}});
+    }
+    return QJsonObject{{"items", items}};
+}
+
+QJsonObject points(std::initializer_list<int> v)
+{
+    QJsonObject o;
+    int i = 0;
+    for (int x : v) {
+        o.insert(QStringLiteral("%1%2").arg(i % 2 ? 'y' : 'x').arg(i / 2 + 1), x);
+        ++i;
+    }
+    return o;
+}
+
+void BM_LivePictureStep(benchmark::State &state)
+{
+    bvSetupCCountWidget page;
+    const QJsonObject rule{{"rule_type", QJsonObject{{"items", QJsonArray{"A->B", "B->A"}}}},
+                           {"rule_rect", maxima(4)}, {"rule_line", maxima(2)}};
+    page.analysisCCRange(QJsonObject{{"data", QJsonObject{{"channel_info", QJsonObject{{"items", QJsonObject{{"CH1", QJsonObject{{"items",
+        QJsonObject{{"switch", QJsonObject{}},
+                    {"rule_info", QJsonObject{{"items", QJsonObject{{"rule_number1", QJsonObject{{"items", rule}}}}}}}}}}}}}}}}}});
+    page.analysisCCData(QJsonObject{{"data", QJsonObject{{"channel_info", QJsonObject{{"CH1", QJsonObject{{"switch", true},
+        {"rule_info", QJsonObject{{"rule_number1", QJsonObject{{"rule_type", "A->B"},
+            {"rule_rect", points({8000, 7000, 2000, 7000, 2000, 3000, 8000, 3000})},
+            {"rule_line", points({1000, 5000, 9000, 5000})}}}}}}}}}}}});
+    page.resize(1000, 700);
+    page.show();
+    page.updateCCInterface(QString());
+    for (int i = 0; i < 200 && !(page.windowHandle() && page.windowHandle()->isExposed()); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    QImage frame(320, 240, QImage::Format_RGB888);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            frame.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    // The play library's picture: a top-down 24-bit BMP of the scaled frame.
+    const int row = (320 * 3 + 3) & ~3;
+    QByteArray bmp(54 + row * 240, '\0');
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, quint32(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 320);
+    put32(22, quint32(-240));
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, quint32(row * 240));
+    const QImage bgr = frame.rgbSwapped();
+    for (int y = 0; y < 240; ++y)
+        std::memcpy(bmp.data() + 54 + y * row, bgr.constScanLine(y), 320 * 3);
+    QImage canvas(320, 240, QImage::Format_ARGB32_Premultiplied);
+    const QImage picture = frame.convertToFormat(QImage::Format_RGB32);
+    auto step = [&] {
+        const QImage decoded = LivePicture::fromBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size());
+        page.setPixmap(QPixmap::fromImage(decoded));
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();  // the picture's repaint
+    };
+    auto baseline = [&] {
+        canvas.fill(Qt::white);
+        QPainter p(&canvas);
+        p.drawImage(QPoint(0, 0), picture);
+    };
+    auto timeOf = [](auto &&fn) {
+        constexpr int n = 200;
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n; ++i)
+            fn();
+        return double(t.nsecsElapsed()) / n / 1000.0;
+    };
+    {
+        QImage decoded;
+        QPixmap pix;
+        const double d = timeOf([&] { decoded = LivePicture::fromBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size()); });
+        const double x = timeOf([&] { pix = QPixmap::fromImage(decoded); });
+        const double q = timeOf([&] { page.setPixmap(pix); QApplication::sendPostedEvents(); QApplication::processEvents(); });
+        std::printf("parts: decode %.0f us, pixmap %.0f us, paint %.0f us\n", d, x, q);
+    }
+    std::vector<double> steps, bases, ratios;
+    const double loadStart = bvbench::loadAverage();
+    for (auto _ : state)
+        for (int r = 0; r < bvbench::roundCount(5); ++r) {
+            const double b = timeOf(baseline), s = timeOf(step);
+            bases.push_back(b);
+            steps.push_back(s);
+            ratios.push_back(s / b);
+        }
+    std::printf("live picture step %s us, fill + draw of 320 x 240 %s us, ratio %s (goal <= 2); load %.1f -> %.1f\n",
+                bvbench::describe(steps, "%.0f").c_str(), bvbench::describe(bases, "%.0f").c_str(),
+                bvbench::describe(ratios).c_str(), loadStart, bvbench::loadAverage());
+    state.counters["ratio"] = bvbench::spread(ratios).median;
+}
+BENCHMARK(BM_LivePictureStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitXmlLanguage(QStringLiteral(BV_RUN_DIR) + QStringLiteral("/Language/ENU.xml"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
