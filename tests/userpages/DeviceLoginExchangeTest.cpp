@@ -114,9 +114,27 @@ protected:
     // The agent check's retry period, shortened so that a test sees its retries and its end.
     static void shortenAgentRetries(Widget_UserLogin &dlg, int ms)
     {
+        if (QTimer *t = agentRetryTimer(dlg))
+            t->setInterval(ms);
+    }
+    // The agent check's retry timer, held so that it never fires by itself: the test fires each
+    // period when what the period waits on has ended, instead of outlasting it on the clock.
+    static QTimer *holdAgentRetries(Widget_UserLogin &dlg)
+    {
+        QTimer *t = agentRetryTimer(dlg);
+        if (t)
+            t->setInterval(24 * 3600 * 1000);
+        return t;
+    }
+    static void endAgentRetryPeriod(QTimer *t) { QMetaObject::invokeMethod(t, "timeout"); }
+
+private:
+    static QTimer *agentRetryTimer(Widget_UserLogin &dlg)
+    {
         for (QTimer *t : dlg.findChildren<QTimer *>())
             if (t->interval() == 20000)
-                t->setInterval(ms);
+                return t;
+        return nullptr;
     }
 };
 
@@ -312,8 +330,8 @@ TEST_F(DeviceLoginExchangeTest, NoServiceShortIdLogsInAsTypedAndAgainFromTheHist
 }
 
 // Replies that give no ID: the request is stopped, the agent is not asked with a made-up ID,
-// every retry asks the service again, and the check ends with its time-out text. Each case waits
-// out four retry periods, so the cases are tests of their own that CTest runs side by side.
+// every retry asks the service again, and the check ends with its time-out text. The test ends
+// each of the four retry periods itself once the period's exchange has ended.
 struct FailedExchange
 {
     const char *name;
@@ -353,19 +371,28 @@ TEST_P(DeviceLoginFailedExchangeTest, LeavesThePageUsable)
     agent.output();
     const int before = service.requests(c.id);
     auto dlg = dialog(c.id, 6036);
-    shortenAgentRetries(*dlg, 1500);
+    QTimer *retry = holdAgentRetries(*dlg);
+    ASSERT_TRUE(retry);
     dlg->deviceLoginButton()->click();
     EXPECT_TRUE(dlg->idExchangeRunning());
     ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->idExchangeRunning(); }, 10000)) << "stopped after its reply";
     EXPECT_TRUE(dlg->agentCheckRunning());
     EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(28));
     // The retries ask again and the fourth period ends the attempt.
-    ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->agentCheckRunning(); }, 20000));
+    for (int period = 1; period <= 3; ++period) {
+        endAgentRetryPeriod(retry);
+        ASSERT_TRUE(dlg->agentCheckRunning()) << "period " << period;
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->idExchangeRunning(); }, 10000)) << "period " << period;
+    }
+    endAgentRetryPeriod(retry);
+    EXPECT_FALSE(dlg->agentCheckRunning());
     EXPECT_EQ(dlg->deviceTipLabel()->text(), LoadStringFromID(129));
     EXPECT_TRUE(fieldsEnabled(*dlg));
     EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(973));
     EXPECT_FALSE(dlg->idExchangeRunning());
     if (!c.serviceDown) {
+        // The service logs a request as it reads it; its line may follow the reply.
+        bvtest::waitUntil([&] { return service.requests(c.id) - before >= 4; }, 5000);
         EXPECT_EQ(service.requests(c.id) - before, 4);
     }
     EXPECT_FALSE(agentSaw().contains("/Check")) << "no ID was delivered";
