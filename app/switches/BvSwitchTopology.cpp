@@ -211,6 +211,7 @@ bool BvSwitchTopology::build()
     m_claiming = false;
     levelRelation(m_top, 1, -1, QString());
     layout();
+    separateSubtrees();
     setLevelNum(kDefaultLevel);
     return true;
 }
@@ -458,6 +459,55 @@ void BvSwitchTopology::layout()
                 continue;  // its switch is not on the level above: not drawn
             (m_nodes[size_t(ch)].type == kTopoIpc ? m_ipcList : m_nodeList) << ch;
             addRectItem(ch, *p, m_nodes[size_t(*p)].assigned >= 4);
+        }
+    }
+}
+
+void BvSwitchTopology::separateSubtrees()
+{
+    // A wide family is spread by exactly a box's width, so its boxes (and their outlines) lie on
+    // one another, and the pushes' fixed steps can leave neighbouring subtrees as close. Bottom
+    // up, each family's subtrees are compared row by row (the leftmost and rightmost centre of
+    // each row); a subtree that comes closer than a box and the gap to those left of it moves
+    // right with the siblings after it, and the family is centred again by half of what it grew.
+    // Rows that keep the gap keep their positions.
+    using Row = std::pair<int, int>;
+    std::vector<int> order{m_top};
+    for (size_t i = 0; i < order.size(); ++i)
+        for (int ch : m_nodes[size_t(order[i])].children)
+            order.push_back(ch);
+    std::vector<std::vector<Row>> contour(m_nodes.size());
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const BvTopologyNode &v = m_nodes[size_t(*it)];
+        std::vector<Row> &mine = contour[size_t(*it)];
+        mine.push_back({0, 0});
+        int grown = 0;
+        for (int i = 0; i < v.children.size(); ++i) {
+            const int ch = v.children[i];
+            std::vector<Row> &theirs = contour[size_t(ch)];
+            const BvTopologyNode &c = m_nodes[size_t(ch)];
+            int need = 0;
+            for (size_t d = 0; d < theirs.size() && d + 1 < mine.size(); ++d)
+                need = std::max(need, mine[d + 1].second + kNodeWidth + kSiblingGap - (c.relX + theirs[d].first));
+            if (need > 0) {
+                for (int k = i; k < v.children.size(); ++k)
+                    push(v.children[k], need);
+                grown += need;
+            }
+            for (size_t d = 0; d < theirs.size(); ++d) {
+                const Row r{c.relX + theirs[d].first, c.relX + theirs[d].second};
+                if (d + 1 < mine.size())
+                    mine[d + 1] = {std::min(mine[d + 1].first, r.first), std::max(mine[d + 1].second, r.second)};
+                else
+                    mine.push_back(r);
+            }
+            std::vector<Row>().swap(theirs);
+        }
+        if (grown > 0) {
+            for (int ch : v.children)
+                push(ch, -(grown / 2));
+            for (size_t d = 1; d < mine.size(); ++d)
+                mine[d] = {mine[d].first - grown / 2, mine[d].second - grown / 2};
         }
     }
 }

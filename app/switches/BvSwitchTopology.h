@@ -56,6 +56,8 @@ class BvSwitchTopology
 public:
     // Geometry of the layout, in scene units.
     static constexpr int kNodeWidth = 240;
+    // The least space between the boxes of one row.
+    static constexpr int kSiblingGap = 20;
     static constexpr int kNodeHeight = 120;
     static constexpr int kLineTop = 70;
     static constexpr int kLineBottom = 170;
@@ -139,6 +141,8 @@ private:
     void addRectItem(int item, int parent, bool wide);
     void updataparentPosi(int item, int kind);
     void push(int node, int dx) { m_nodes[size_t(node)].relX += dx; }
+    // Moves apart the sibling subtrees that the fixed pushes left overlapping.
+    void separateSubtrees();
 
     std::vector<BvTopologyNode> m_nodes;
     int m_top = -1;
