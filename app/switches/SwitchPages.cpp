@@ -5,7 +5,8 @@
 
 namespace {
 
-void notAvailable(const QString &page) { Msg() << LoadStringFromID(11600).arg(page); }
+// A refusal, not a success: the failure look.
+void notAvailable(const QString &page) { Msg().setMsg(LoadStringFromID(11600).arg(page), 0, false); }
 
 }  // namespace
 

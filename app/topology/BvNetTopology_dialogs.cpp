@@ -103,12 +103,12 @@ void BvNetTopology::openPreview(bvRectItem *node)
     bvTreeModel *tree = bvTreeServices::treeModel();
     bvChannelData *channel = dev && dev->isOnlineDev() && tree ? tree->getChByDevIDChn(quint64(dev->ID), 0, false) : nullptr;
     if (!channel) {
-        Msg() << QStringLiteral("Please log in to the current IPC first!");
+        Msg().setMsg(QStringLiteral("Please log in to the current IPC first!"), 0, false);
         return;
     }
     const BvCurUserRight *right = BvSession::curUserRight();
     if (!right || !right->isPermissionChannelLiveview(channel)) {
-        Msg() << LoadStringFromID(183);
+        Msg().setMsg(LoadStringFromID(183), 0, false);
         return;
     }
     auto *video = new BvPreviewVideoForEmap(channel, nullptr, true, false);
