@@ -15,6 +15,7 @@
 #include "shell/AlarmCentreSetup.h"
 #include "shell/MainWindow.h"
 #include "shell/StartupDatabases.h"
+#include "switches/bvEventHandlingModel.h"
 #include "tree/BvDelGroupChannel.h"
 #include "tree/bvDelTreeModel.h"
 #include "tree/BvEquipmentModel.h"
@@ -198,6 +199,10 @@ void Model_ServiceLocator::createServices()
         };
         bv_equipmentModel->hooks().operationLog = [](int manner, DeviceIteminfo *d) {
             BvLog::deviceOperation(manner, d);
+        };
+        // A deleted switch's events go with it, not only at the next load.
+        bv_equipmentModel->hooks().clearSwitchEvents = [](DeviceIteminfo *d) {
+            bvEventHandlingModel::instance()->ClearDevice(quint64(d->ID));
         };
         PlaybackEnv::seams().playbackOperation = [](bvChannelData *c, bool start) {
             if (start)

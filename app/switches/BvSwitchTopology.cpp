@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
 
-const QList<_PortdevInfo> BvSwitchTopology::s_empty;
 
 BvSwitchTopology::BvSwitchTopology() { clear(); }
 
@@ -72,15 +72,6 @@ bool BvSwitchTopology::addAnswer(const BvSwitchSource &device, const QJsonObject
     }
     m_switchMap.insert(device.mac, rec);
     return first;
-}
-
-const QList<_PortdevInfo> &BvSwitchTopology::portDevs(const QString &mac, int port) const
-{
-    const auto rec = m_switchMap.constFind(mac);
-    if (rec == m_switchMap.constEnd())
-        return s_empty;
-    const auto it = rec->answer.ports.constFind(port);
-    return it == rec->answer.ports.constEnd() ? s_empty : *it;
 }
 
 int BvSwitchTopology::findDstSWport(const QString &src, const QString &dst) const
@@ -189,6 +180,9 @@ void BvSwitchTopology::resetBuild()
     m_routeMap.clear();
     m_nodeList.clear();
     m_ipcList.clear();
+    // Every entry may become a node and a route: no rehash while the tree grows.
+    m_addedNodeMap.reserve(int(m_nodes.capacity()));
+    m_routeMap.reserve(int(entries) + m_switchMap.size());
 }
 
 bool BvSwitchTopology::build()
@@ -211,6 +205,7 @@ bool BvSwitchTopology::build()
     m_claiming = false;
     levelRelation(m_top, 1, -1, QString());
     layout();
+    separateSubtrees();
     setLevelNum(kDefaultLevel);
     return true;
 }
@@ -219,6 +214,10 @@ bool BvSwitchTopology::singlesReportedTwice() const
 {
     QHash<QString, int> singles;
     QSet<QString> inGroups;
+    int entries = 0;
+    for (const SwitchRecord &r : m_switchMap)
+        entries += r.answer.ports.size();
+    singles.reserve(entries);
     for (const SwitchRecord &r : m_switchMap)
         for (const QList<_PortdevInfo> &list : r.answer.ports) {
             if (list.size() == 1 && list.first().dev_type != kTopoSwitch) {
@@ -276,10 +275,16 @@ int BvSwitchTopology::unknownNode(const QString &swMac, int port, int level)
 void BvSwitchTopology::walk(int item, int level, int, const QString &)
 {
     const QString mac = m_nodes[size_t(item)].mac;
-    const unsigned ports = m_nodes[size_t(item)].ports;
-    for (unsigned p = 1; p <= ports; ++p) {
-        const QList<_PortdevInfo> &list = portDevs(mac, int(p));
-        const BvRoute_index here{mac, int(p)};
+    const auto rec = m_switchMap.constFind(mac);
+    if (rec == m_switchMap.constEnd())
+        return;
+    // The answer's ports 1 to the device's port count, in order.
+    const QMap<int, QList<_PortdevInfo>> &answered = rec->answer.ports;
+    const int ports = int(qMin(m_nodes[size_t(item)].ports, unsigned(INT_MAX)));
+    for (auto at = answered.lowerBound(1); at != answered.constEnd() && at.key() <= ports; ++at) {
+        const int p = at.key();
+        const QList<_PortdevInfo> &list = at.value();
+        const BvRoute_index here{mac, p};
         if (list.isEmpty())
             continue;
         const bool anySwitch = std::any_of(list.begin(), list.end(), [](const _PortdevInfo &e) { return e.dev_type == kTopoSwitch; });
@@ -297,11 +302,11 @@ void BvSwitchTopology::walk(int item, int level, int, const QString &)
         }
         if (!anySwitch && m_claiming)
             continue;  // nothing of this port changes where the switches go
-        const QString name = unknownName(mac, int(p));
+        const QString name = unknownName(mac, p);
         if (!anySwitch) {
             if (isHaveAddNode(name))
                 continue;
-            const int u = unknownNode(mac, int(p), level + 1);
+            const int u = unknownNode(mac, p, level + 1);
             QList<_otherdevInfo> others;
             int placed = 0;
             for (const _PortdevInfo &e : list) {
@@ -332,12 +337,12 @@ void BvSwitchTopology::walk(int item, int level, int, const QString &)
             back.port = 0;
             back.is_activated = 2;
             m_routeMap.insert({s.dev_mac, dst}, back);
-            levelRelation(m_switchMap.value(s.dev_mac).node, level + 1, int(p), mac);
+            levelRelation(m_switchMap.value(s.dev_mac).node, level + 1, p, mac);
             continue;
         }
         if (isHaveAddNode(name))
             continue;
-        const int u = unknownNode(mac, int(p), level + 1);
+        const int u = unknownNode(mac, p, level + 1);
         QList<_otherdevInfo> others;
         QVector<int> walkList;
         for (const _PortdevInfo &s : near) {
@@ -352,7 +357,7 @@ void BvSwitchTopology::walk(int item, int level, int, const QString &)
             fileNode(sn, level + 2, s.dev_mac);
         }
         for (int sn : walkList)
-            levelRelation(sn, level + 2, int(p), name);
+            levelRelation(sn, level + 2, p, name);
         int placed = 0;
         for (const _PortdevInfo &e : list) {
             if (e.dev_type == kTopoSwitch || m_claiming)
@@ -373,22 +378,17 @@ void BvSwitchTopology::walk(int item, int level, int, const QString &)
 
 void BvSwitchTopology::addRectItem(int item, int parent, bool wide)
 {
+    // A family is spread evenly under its parent, by the unit of the child hung last (the family
+    // is re-spaced at every child); the spacing is applied when the placement is done, as
+    // nothing reads it before.
     BvTopologyNode &p = m_nodes[size_t(parent)];
     BvTopologyNode &c = m_nodes[size_t(item)];
-    if (parent == 0) {
-        c.relX = 0;
-    } else {
-        const int u = wide && c.type != kTopoSwitch ? 240 : 340;
-        const int n = p.children.size();
-        for (int i = 0; i < n; ++i)
-            m_nodes[size_t(p.children[i])].relX = u * i - n * (u / 2);
-        c.relX = (n * u + kNodeWidth) / 2 - kNodeWidth / 2;
-    }
     c.parent = parent;
     p.children.append(item);
     c.order = p.children.size();
     if (parent == 0)
         return;
+    m_families[size_t(parent)].unit = wide && c.type != kTopoSwitch ? 240 : 340;
     const int count = p.children.size();
     const int g = p.parent;
     if (count == 1 && g >= 0 && m_nodes[size_t(g)].children.size() >= 4)
@@ -397,12 +397,18 @@ void BvSwitchTopology::addRectItem(int item, int parent, bool wide)
         updataparentPosi(parent, wide ? 1 : 0);
 }
 
+void BvSwitchTopology::pushRange(int node, int first, int last, int dx)
+{
+    std::vector<int> &pushes = m_families[size_t(node)].pushes;
+    pushes[size_t(first)] += dx;
+    pushes[size_t(last)] -= dx;
+}
+
 void BvSwitchTopology::updataparentPosi(int item, int kind)
 {
     const int d = kind == 1 ? 120 : kind == 2 ? 100 : 170;
-    // A sibling carries a subtree when the level placement gave it children.
-    const auto carries = [this](int s) { return m_nodes[size_t(s)].assigned > 0; };
-    // The chain ends at the placeholder, which hangs under nothing.
+    // The chain ends at the placeholder, which hangs under nothing. The families it climbs
+    // through are complete, and so is what their children carry.
     for (int cur = item; cur > 0;) {
         const int g = m_nodes[size_t(cur)].parent;
         if (g < 0)
@@ -411,21 +417,26 @@ void BvSwitchTopology::updataparentPosi(int item, int kind)
         const int n = lines.size();
         const int c = m_nodes[size_t(cur)].order;
         if (n >= 2) {
+            Family &f = m_families[size_t(g)];
+            if (f.carrying.empty()) {
+                // A sibling carries a subtree when the level placement gave it children.
+                f.carrying.assign(size_t(n) + 1, 0);
+                for (int i = 0; i < n; ++i)
+                    f.carrying[size_t(i) + 1] = f.carrying[size_t(i)] + (m_nodes[size_t(lines[i])].assigned > 0);
+                f.pushes.assign(size_t(n) + 1, 0);
+            }
+            const auto carries = [&f](int from, int to) { return f.carrying[size_t(to)] > f.carrying[size_t(from)]; };
             if (c == 1) {
-                if (std::any_of(lines.begin() + 1, lines.end(), carries))
-                    for (int i = 1; i < n; ++i)
-                        push(lines[i], d);
+                if (carries(1, n))
+                    pushRange(g, 1, n, d);
             } else if (c == n) {
-                if (std::any_of(lines.begin(), lines.end() - 1, carries))
-                    for (int i = 0; i < n - 1; ++i)
-                        push(lines[i], -d);
+                if (carries(0, n - 1))
+                    pushRange(g, 0, n - 1, -d);
             } else {
-                if (std::any_of(lines.begin(), lines.begin() + (c - 1), carries))
-                    for (int i = 0; i < c - 1; ++i)
-                        push(lines[i], -d);
-                if (std::any_of(lines.begin() + c, lines.end(), carries))
-                    for (int i = c; i < n; ++i)
-                        push(lines[i], d);
+                if (carries(0, c - 1))
+                    pushRange(g, 0, c - 1, -d);
+                if (carries(c, n))
+                    pushRange(g, c, n, d);
             }
         }
         cur = g;
@@ -434,12 +445,14 @@ void BvSwitchTopology::updataparentPosi(int item, int kind)
 
 void BvSwitchTopology::layout()
 {
+    m_families.assign(m_nodes.size(), Family());
     m_nodeList << m_top;
+    m_nodes[size_t(m_top)].relX = 0;
     addRectItem(m_top, 0, false);
     for (int level = 1;; ++level) {
         const auto childrenAt = m_levelItemMap.constFind(level + 1);
         if (childrenAt == m_levelItemMap.constEnd() || childrenAt->isEmpty())
-            return;
+            break;
         QHash<QString, int> parents;
         for (int n : m_levelItemMap.value(level))
             if (!m_nodes[size_t(n)].mac.isEmpty() && !parents.contains(m_nodes[size_t(n)].mac))
@@ -447,17 +460,84 @@ void BvSwitchTopology::layout()
         QVector<int> children = *childrenAt;
         std::stable_sort(children.begin(), children.end(),
                          [this](int a, int b) { return m_nodes[size_t(a)].upPort < m_nodes[size_t(b)].upPort; });
-        for (int ch : children) {
-            const auto p = parents.constFind(m_nodes[size_t(ch)].upMac);
-            if (p != parents.constEnd())
+        QVector<int> parentOf(children.size(), -1);
+        for (int k = 0; k < children.size(); ++k) {
+            const auto p = parents.constFind(m_nodes[size_t(children[k])].upMac);
+            if (p != parents.constEnd()) {
+                parentOf[k] = *p;
                 m_nodes[size_t(*p)].assigned += 1;
+            }
         }
-        for (int ch : children) {
-            const auto p = parents.constFind(m_nodes[size_t(ch)].upMac);
-            if (p == parents.constEnd())
+        for (int k = 0; k < children.size(); ++k) {
+            const int ch = children[k], p = parentOf[k];
+            if (p < 0)
                 continue;  // its switch is not on the level above: not drawn
             (m_nodes[size_t(ch)].type == kTopoIpc ? m_ipcList : m_nodeList) << ch;
-            addRectItem(ch, *p, m_nodes[size_t(*p)].assigned >= 4);
+            addRectItem(ch, p, m_nodes[size_t(p)].assigned >= 4);
+        }
+    }
+    // Each family evenly spaced by its unit, centred under its parent, plus its pushes.
+    for (size_t i = 1; i < m_nodes.size(); ++i) {
+        const QVector<int> &ch = m_nodes[i].children;
+        if (ch.isEmpty())
+            continue;
+        const Family &f = m_families[i];
+        const int last = ch.size() - 1;
+        int pushed = 0;
+        for (int k = 0; k < ch.size(); ++k) {
+            if (!f.pushes.empty())
+                pushed += f.pushes[size_t(k)];
+            m_nodes[size_t(ch[k])].relX = f.unit * k - last * (f.unit / 2) + pushed;
+        }
+    }
+    std::vector<Family>().swap(m_families);
+}
+
+void BvSwitchTopology::separateSubtrees()
+{
+    // A wide family is spread by exactly a box's width, so its boxes (and their outlines) lie on
+    // one another, and the pushes' fixed steps can leave neighbouring subtrees as close. Bottom
+    // up, each family's subtrees are compared row by row (the leftmost and rightmost centre of
+    // each row); a subtree that comes closer than a box and the gap to those left of it moves
+    // right with the siblings after it, and the family is centred again by half of what it grew.
+    // Rows that keep the gap keep their positions.
+    using Row = std::pair<int, int>;
+    std::vector<int> order{m_top};
+    for (size_t i = 0; i < order.size(); ++i)
+        for (int ch : m_nodes[size_t(order[i])].children)
+            order.push_back(ch);
+    std::vector<std::vector<Row>> contour(m_nodes.size());
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const BvTopologyNode &v = m_nodes[size_t(*it)];
+        std::vector<Row> &mine = contour[size_t(*it)];
+        mine.push_back({0, 0});
+        int grown = 0;
+        for (int i = 0; i < v.children.size(); ++i) {
+            const int ch = v.children[i];
+            std::vector<Row> &theirs = contour[size_t(ch)];
+            const BvTopologyNode &c = m_nodes[size_t(ch)];
+            int need = 0;
+            for (size_t d = 0; d < theirs.size() && d + 1 < mine.size(); ++d)
+                need = std::max(need, mine[d + 1].second + kNodeWidth + kSiblingGap - (c.relX + theirs[d].first));
+            if (need > 0) {
+                for (int k = i; k < v.children.size(); ++k)
+                    push(v.children[k], need);
+                grown += need;
+            }
+            for (size_t d = 0; d < theirs.size(); ++d) {
+                const Row r{c.relX + theirs[d].first, c.relX + theirs[d].second};
+                if (d + 1 < mine.size())
+                    mine[d + 1] = {std::min(mine[d + 1].first, r.first), std::max(mine[d + 1].second, r.second)};
+                else
+                    mine.push_back(r);
+            }
+            std::vector<Row>().swap(theirs);
+        }
+        if (grown > 0) {
+            for (int ch : v.children)
+                push(ch, -(grown / 2));
+            for (size_t d = 1; d < mine.size(); ++d)
+                mine[d] = {mine[d].first - grown / 2, mine[d].second - grown / 2};
         }
     }
 }

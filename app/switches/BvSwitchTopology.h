@@ -56,6 +56,8 @@ class BvSwitchTopology
 public:
     // Geometry of the layout, in scene units.
     static constexpr int kNodeWidth = 240;
+    // The least space between the boxes of one row.
+    static constexpr int kSiblingGap = 20;
     static constexpr int kNodeHeight = 120;
     static constexpr int kLineTop = 70;
     static constexpr int kLineBottom = 170;
@@ -133,12 +135,15 @@ private:
     int unknownNode(const QString &swMac, int port, int level);
     void removenodirectconnSw(const QString &sw, const QString &root, QStringList &candidates) const;
     bool isHaveAddNode(const QString &mac) const { return m_addedNodeMap.contains(mac); }
-    const QList<_PortdevInfo> &portDevs(const QString &mac, int port) const;
 
     void layout();
     void addRectItem(int item, int parent, bool wide);
     void updataparentPosi(int item, int kind);
+    // Pushes the children first..last-1 of a node by dx.
+    void pushRange(int node, int first, int last, int dx);
     void push(int node, int dx) { m_nodes[size_t(node)].relX += dx; }
+    // Moves apart the sibling subtrees that the fixed pushes left overlapping.
+    void separateSubtrees();
 
     std::vector<BvTopologyNode> m_nodes;
     int m_top = -1;
@@ -148,12 +153,21 @@ private:
     // Build products.
     QHash<QString, int> m_addedNodeMap;
     QMap<int, QVector<int>> m_levelItemMap;
-    QMap<BvRoute_index, _PortdevInfo> m_routeMap;
+    QHash<BvRoute_index, _PortdevInfo> m_routeMap;
     QVector<int> m_nodeList;
     QVector<int> m_ipcList;
     // The first pass of a build: the shallowest level at which each end device is the one
     // device of a port; the second pass places it there only.
     QHash<QString, int> m_claimLevel;
     bool m_claiming = false;
-    static const QList<_PortdevInfo> s_empty;
+    // The level placement's pushes and spacing of each family, applied once it is done: a
+    // family's spacing unit (that of its last hung child), the count of its children that carry
+    // a subtree before each of them, and the pushes as differences between neighbours.
+    struct Family
+    {
+        int unit = 340;
+        std::vector<int> carrying;
+        std::vector<int> pushes;
+    };
+    std::vector<Family> m_families;
 };

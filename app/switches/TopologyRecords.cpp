@@ -66,18 +66,26 @@ struct Members
 
 Members members(const QJsonObject &o)
 {
-    // Looked up by Latin-1 key: no text is made for the keys of every entry.
+    // One pass over the entry's members: a switch writes about ten, and every lookup by key
+    // would search them again.
+    static const struct
+    {
+        QLatin1String key;
+        QJsonValue Members::*slot;
+    } table[] = {{QLatin1String("index"), &Members::index},       {QLatin1String("port_name"), &Members::port_name},
+                 {QLatin1String("dev_ip"), &Members::dev_ip},     {QLatin1String("dev_mac"), &Members::dev_mac},
+                 {QLatin1String("dev_name"), &Members::dev_name}, {QLatin1String("dev_ver"), &Members::dev_ver},
+                 {QLatin1String("dev_type"), &Members::dev_type}, {QLatin1String("media_port"), &Members::media_port},
+                 {QLatin1String("web_port"), &Members::web_port}, {QLatin1String("is_activated"), &Members::is_activated}};
     Members m;
-    m.index = o.value(QLatin1String("index"));
-    m.port_name = o.value(QLatin1String("port_name"));
-    m.dev_ip = o.value(QLatin1String("dev_ip"));
-    m.dev_mac = o.value(QLatin1String("dev_mac"));
-    m.dev_name = o.value(QLatin1String("dev_name"));
-    m.dev_ver = o.value(QLatin1String("dev_ver"));
-    m.dev_type = o.value(QLatin1String("dev_type"));
-    m.media_port = o.value(QLatin1String("media_port"));
-    m.web_port = o.value(QLatin1String("web_port"));
-    m.is_activated = o.value(QLatin1String("is_activated"));
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        const QString key = it.key();
+        for (const auto &t : table)
+            if (key.size() == t.key.size() && key == t.key) {
+                m.*t.slot = it.value();
+                break;
+            }
+    }
     return m;
 }
 
@@ -107,14 +115,22 @@ void common(const Members &m, Entry &e)
 
 }  // namespace
 
-_PortdevInfo BvTopologyRead::portEntry(const QJsonObject &o)
+namespace {
+
+void portEntryFrom(const Members &m, _PortdevInfo &e)
 {
-    const Members m = members(o);
-    _PortdevInfo e;
     e.index = m.index.isDouble() ? m.index.toInt() : 0;
     e.port_name = str(m.port_name);
     common(m, e);
     e.port = given(m.web_port) ? unsigned32(m.web_port) : given(m.media_port) ? unsigned32(m.media_port) : 0;
+}
+
+}  // namespace
+
+_PortdevInfo BvTopologyRead::portEntry(const QJsonObject &o)
+{
+    _PortdevInfo e;
+    portEntryFrom(members(o), e);
     return e;
 }
 
@@ -136,8 +152,11 @@ BvSwitchAnswer BvTopologyRead::answer(const QJsonObject &reply)
     for (int i = 0; i < others.size() && i < kMaxEntries; ++i)
         a.others.append(otherEntry(others.at(i).toObject()));
     for (int i = 0; i < ports.size() && i < kMaxEntries; ++i) {
-        const _PortdevInfo e = portEntry(ports.at(i).toObject());
-        a.ports[e.index].append(e);
+        // Read into its place in the port's list: no copy of every entry.
+        const Members m = members(ports.at(i).toObject());
+        QList<_PortdevInfo> &list = a.ports[m.index.isDouble() ? m.index.toInt() : 0];
+        list.append(_PortdevInfo());
+        portEntryFrom(m, list.last());
     }
     return a;
 }

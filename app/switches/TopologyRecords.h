@@ -2,6 +2,7 @@
 // What the switches' broadcast answers say: the device seen behind a port, the device seen on
 // no port, a place behind a switch port, and the node types of the topology. Plain values; the
 // readers never throw and take every missing or mistyped member as its empty value.
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -53,6 +54,7 @@ struct BvRoute_index
     bool operator<(const BvRoute_index &o) const { return sw_mac < o.sw_mac || (sw_mac == o.sw_mac && port < o.port); }
     bool operator==(const BvRoute_index &o) const { return sw_mac == o.sw_mac && port == o.port; }
 };
+inline uint qHash(const BvRoute_index &r, uint seed = 0) { return qHash(r.sw_mac, seed) ^ uint(r.port); }
 
 // One answer read: its port entries by port (each list in answer order) and its other entries.
 struct BvSwitchAnswer

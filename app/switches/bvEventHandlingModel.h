@@ -64,7 +64,12 @@ public:
     quint64 shownDevice() const { return m_shown; }
     QList<EventHandling> getDeviceAlarm(quint64 deviceId);
     QMap<int, SwitchPortState> getDevPortStatus(quint64 deviceId) const { return m_ports.value(deviceId); }
-    void ClearDevice(quint64 deviceId) { m_events.remove(deviceId); }
+    // A deleted switch: its rows and port states go (a later device may get its ID).
+    void ClearDevice(quint64 deviceId)
+    {
+        m_events.remove(deviceId);
+        m_ports.remove(deviceId);
+    }
     // Removes the shown rows that are checked; their switch's status goes back to normal.
     void clearSelectData();
     void oncheckstatechange(int state);

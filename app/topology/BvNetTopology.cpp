@@ -5,10 +5,11 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "face/FaceOperateObj.h"
-#include "settings/BvAppSettings.h"
 #include "topology/BvTopologyExport.h"
 #include "topology/bvLineItem.h"
 #include "topology/bvRectItem.h"
+#include "topology/bvSwitchConfig.h"
+#include "switches/SwitchPages.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -82,6 +83,8 @@ bvGraphicsView::bvGraphicsView(QWidget *parent) : QGraphicsView(parent)
     left->addStretch();
     QPushButton *config = toolButton("Switch/Setup", QStringLiteral("Set the display level"));
     config->setObjectName(QStringLiteral("m_pBtnConfig"));
+    m_configButton = config;
+    m_config = new bvSwitchConfig(this);
     left->addWidget(config);
     grid->addLayout(left, 2, 0);
     auto *right = new QVBoxLayout;
@@ -105,7 +108,7 @@ bvGraphicsView::bvGraphicsView(QWidget *parent) : QGraphicsView(parent)
     grid->setRowStretch(2, 1);
     m_tools = {config, exp, path, refresh, zin, zout, m_search};
 
-    connect(config, &QPushButton::clicked, this, &bvGraphicsView::configClicked);
+    connect(config, &QPushButton::clicked, this, &bvGraphicsView::setConfig);
     connect(exp, &QPushButton::clicked, this, &bvGraphicsView::exportClicked);
     connect(path, &QPushButton::clicked, this, &bvGraphicsView::pathClicked);
     connect(refresh, &QPushButton::clicked, this, &bvGraphicsView::refreshClicked);
@@ -132,6 +135,20 @@ void bvGraphicsView::setPathShown(bool shown)
         w->setVisible(!shown);
     m_pathLabel->setVisible(shown);
     m_closePath->setVisible(shown);
+}
+
+void bvGraphicsView::setConfig()
+{
+    if (m_config->isVisible()) {
+        m_config->hide();
+        return;
+    }
+    m_config->InitStatus();
+    // Beside the button, its bottom at the button's bottom, so it stays over the view.
+    const QPoint g = m_configButton->mapToGlobal(QPoint(0, 0));
+    m_config->adjustSize();
+    m_config->move(g.x(), g.y() + m_configButton->height() - m_config->height());
+    m_config->show();
 }
 
 void bvGraphicsView::wheelEvent(QWheelEvent *event)
@@ -169,11 +186,8 @@ BvNetTopology::BvNetTopology(QWidget *parent, BvEquipmentModel *registry)
     grid->addWidget(m_view, 0, 0);
     m_scene = new QGraphicsScene(this);
     m_view->setScene(m_scene);
-    if (const BvAppSettings *s = BvAppSettings::instance()) {
-        const int stored = s->switchLevel.value();
-        if (stored >= 1 && stored <= 10)
-            m_level = stored;
-    }
+    m_level = m_view->config()->level();
+    connect(m_view->config(), &bvSwitchConfig::setConfirmlevel, this, [this] { setLevelNum(m_view->config()->level()); });
 
     connect(m_view, &bvGraphicsView::setzoom, this, &BvNetTopology::slotZoom);
     connect(m_view, &bvGraphicsView::refreshClicked, this, &BvNetTopology::reGetTopology);
@@ -181,7 +195,6 @@ BvNetTopology::BvNetTopology(QWidget *parent, BvEquipmentModel *registry)
     connect(m_view, &bvGraphicsView::nodeMenuRequested, this, &BvNetTopology::onNodeMenu);
     connect(m_view, &bvGraphicsView::pathClicked, this, &BvNetTopology::openPathDialog);
     connect(m_view, &bvGraphicsView::closePathClicked, this, &BvNetTopology::restoreView);
-    connect(m_view, &bvGraphicsView::configClicked, this, &BvNetTopology::openLevelPopup);
     connect(m_view, &bvGraphicsView::exportClicked, this, &BvNetTopology::openExportDialog);
     connect(FaceOperateObj::shared(), &FaceOperateObj::SwitchBroadcastInfo_Req, this, &BvNetTopology::OnAnalyseSwitchRes);
 
@@ -292,6 +305,7 @@ void BvNetTopology::draw()
             m_model.toggleChildren(node);
             applyVisibility();
         });
+        connect(item, &bvRectItem::detailsRequested, this, &BvNetTopology::openDetails);
         if (n.parent >= 0) {
             const QPoint up = m_model.scenePos(n.parent) + QPoint(0, BvSwitchTopology::kLineTop);
             const QPoint down = m_model.scenePos(i) - QPoint(0, BvSwitchTopology::kNodeHeight / 2);

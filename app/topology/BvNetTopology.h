@@ -21,8 +21,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QMenu;
 class bvLineItem;
 class bvRectItem;
+class bvSwitchConfig;
 
 class bvGraphicsView : public QGraphicsView
 {
@@ -31,6 +33,9 @@ public:
     explicit bvGraphicsView(QWidget *parent = nullptr);
     QLineEdit *search() const { return m_search; }
     void setPathShown(bool shown);
+    // The settings popup (display level), shown and hidden at the settings button.
+    bvSwitchConfig *config() const { return m_config; }
+    void setConfig();
 
 signals:
     void setzoom(int step);
@@ -38,7 +43,6 @@ signals:
     void exportClicked();
     void pathClicked();
     void closePathClicked();
-    void configClicked();
     void searchRequested(const QString &text);
     void nodeMenuRequested(bvRectItem *node, const QPoint &globalPos);
 
@@ -53,6 +57,8 @@ private:
     QList<QWidget *> m_tools;
     QLabel *m_pathLabel = nullptr;
     QPushButton *m_closePath = nullptr;
+    QPushButton *m_configButton = nullptr;
+    bvSwitchConfig *m_config = nullptr;
 };
 
 class BvNetTopology : public QWidget
@@ -87,6 +93,8 @@ public slots:
     void showPath(int nvr, int ipc, bool animate);
     void restoreView();
     bool exportPdf(const QString &path);
+    // The menu of a node, filled for it (empty when the node has none); shown at a right click.
+    QMenu *nodeMenu(bvRectItem *node);
 
 signals:
     void treeShown();
@@ -100,7 +108,8 @@ private:
     void applyVisibility();
     void onNodeMenu(bvRectItem *node, const QPoint &globalPos);
     void openPathDialog();
-    void openLevelPopup();
+    void openPreview(bvRectItem *node);
+    void openDetails(int node);
     void openExportDialog();
     void openEvents(bvRectItem *node);
     void openUnknownList(bvRectItem *node);
@@ -118,6 +127,7 @@ private:
     QTimer *m_startTimer = nullptr;
     QTimer *m_waitTimer = nullptr;
     QPointer<QWidget> m_waitDlg;
+    QMenu *m_menu = nullptr;
     int m_nZoomLevel = 50;
     int m_level = BvSwitchTopology::kDefaultLevel;
 };

@@ -4,11 +4,17 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "settings/BvAppSettings.h"
+#include "switches/SwitchPages.h"
 #include "switches/bvEventHandlingModel.h"
 #include "topology/BvNetTopology.h"
 #include "topology/BvTopologyExport.h"
 #include "topology/bvRectItem.h"
 #include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
+#include "users/BvCurUserRight.h"
+#include "users/BvSession.h"
+#include "videowindow/BvPreviewVideoForEmap.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -22,10 +28,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSlider>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -51,22 +58,74 @@ QString typeText(int type)
 
 }  // namespace
 
+QMenu *BvNetTopology::nodeMenu(bvRectItem *node)
+{
+    if (!m_menu)
+        m_menu = new QMenu(this);
+    m_menu->clear();
+    if (!node)
+        return m_menu;
+    const int type = node->nodeType();
+    const auto add = [this](const QString &text, std::function<void()> run) {
+        QAction *a = m_menu->addAction(text);
+        connect(a, &QAction::triggered, this, std::move(run));
+    };
+    if (type == kTopoUnknown) {
+        add(QStringLiteral("Display device list"), [this, node] { openUnknownList(node); });
+    } else if (type == kTopoIpc) {
+        add(QStringLiteral("PreView"), [this, node] { openPreview(node); });
+    } else if (type == kTopoSwitch && node->status() != 2 && m_view->scene() == m_scene) {
+        // The switch's pages take its ID: the node may be gone when the page opens.
+        const quint64 id = m_model.node(node->node()).deviceId;
+        add(QStringLiteral("Device Status"), [this, id] { openSwitchDeviceStatus(id, this); });
+        add(QStringLiteral("Event handling"), [this, node] { openEvents(node); });
+        add(QStringLiteral("Remote Config"), [this, id] { openSwitchRemoteConfig(id, this); });
+        add(QStringLiteral("Modify Name"), [this, node] { rename(node); });
+        add(QStringLiteral("Set as root node"), [this, node] { setRoot(node->node()); });
+        add(QStringLiteral("Upgrade Device"), [this, id] { openSwitchUpgrade(id, this); });
+    }
+    return m_menu;
+}
+
 void BvNetTopology::onNodeMenu(bvRectItem *node, const QPoint &globalPos)
 {
-    if (!node)
+    QMenu *menu = nodeMenu(node);
+    if (!menu->isEmpty())
+        menu->popup(globalPos);
+}
+
+void BvNetTopology::openPreview(bvRectItem *node)
+{
+    const QString mac = m_model.node(node->node()).mac;
+    if (mac.isEmpty())
         return;
-    const int type = node->nodeType();
-    QMenu menu;
-    if (type == kTopoUnknown) {
-        menu.addAction(QStringLiteral("Display device list"), this, [this, node] { openUnknownList(node); });
-    } else if (type == kTopoSwitch && node->status() != 2 && m_view->scene() == m_scene) {
-        menu.addAction(QStringLiteral("Event handling"), this, [this, node] { openEvents(node); });
-        menu.addAction(QStringLiteral("Modify Name"), this, [this, node] { rename(node); });
-        menu.addAction(QStringLiteral("Set as root node"), this, [this, node] { setRoot(node->node()); });
+    DeviceIteminfo *dev = m_registry ? m_registry->getDevItemByMac(mac) : nullptr;
+    bvTreeModel *tree = bvTreeServices::treeModel();
+    bvChannelData *channel = dev && dev->isOnlineDev() && tree ? tree->getChByDevIDChn(quint64(dev->ID), 0, false) : nullptr;
+    if (!channel) {
+        Msg().setMsg(QStringLiteral("Please log in to the current IPC first!"), 0, false);
+        return;
     }
-    if (menu.isEmpty())
+    const BvCurUserRight *right = BvSession::curUserRight();
+    if (!right || !right->isPermissionChannelLiveview(channel)) {
+        Msg().setMsg(LoadStringFromID(183), 0, false);
         return;
-    menu.exec(globalPos);
+    }
+    auto *video = new BvPreviewVideoForEmap(channel, nullptr, true, false);
+    Dialog_Base frame(video, node->name(), nullptr, true, 0);
+    frame.setWindowModality(Qt::ApplicationModal);
+    frame.activateWindow();
+    frame.raise();
+    frame.exec();
+}
+
+void BvNetTopology::openDetails(int node)
+{
+    if (node <= 0 || node >= m_model.nodeCount())
+        return;
+    const quint64 id = m_model.node(node).deviceId;
+    if (id != 0)
+        openSwitchDetails(id, this);
 }
 
 void BvNetTopology::rename(bvRectItem *node)
@@ -240,34 +299,6 @@ void BvNetTopology::openPathDialog()
     disconnect(reply);
     if (result == 1 && ipc > 0 && nvr > 0)
         showPath(nvr, ipc, animate);
-}
-
-void BvNetTopology::openLevelPopup()
-{
-    auto *content = new QWidget;
-    auto *slider = new QSlider(Qt::Horizontal, content);
-    slider->setObjectName(QStringLiteral("m_pSliderLevel"));
-    slider->setRange(1, 10);
-    slider->setPageStep(1);
-    slider->setMinimumWidth(200);
-    slider->setValue(m_level);
-    auto *number = new QLabel(QString::number(m_level), content);
-    number->setMinimumSize(80, 23);
-    connect(slider, &QSlider::valueChanged, number, [number](int v) { number->setText(QString::number(v)); });
-    QPushButton *ok = tableButton(QStringLiteral("OK"), content);
-    auto *grid = new QGridLayout(content);
-    grid->addWidget(new QLabel(QStringLiteral("Set the display level"), content), 0, 0);
-    grid->addWidget(slider, 0, 1);
-    grid->addWidget(number, 0, 2);
-    grid->addWidget(ok, 1, 2);
-    Dialog_Base frame(content, QStringLiteral("Level"), nullptr, true, 0);
-    frame.setWindowModality(Qt::ApplicationModal);
-    connect(ok, &QPushButton::clicked, &frame, [&] { frame.done(1); });
-    if (frame.exec() != 1)
-        return;
-    if (BvAppSettings *s = BvAppSettings::instance())
-        s->switchLevel.setValue(slider->value());
-    setLevelNum(slider->value());
 }
 
 void BvNetTopology::openExportDialog()

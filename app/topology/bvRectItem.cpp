@@ -136,3 +136,11 @@ void bvRectItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
     }
     QGraphicsObject::mousePressEvent(event);
 }
+
+void bvRectItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    // Never passed on: a double click elsewhere on the picture does nothing.
+    event->accept();
+    if (m_type == kTopoSwitch && m_status != 2)
+        emit detailsRequested(m_node);
+}

@@ -33,9 +33,12 @@ public slots:
 
 signals:
     void toggleRequested(int node);
+    // A double click on a switch that is not offline: its details page.
+    void detailsRequested(int node);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
     QString letter() const;

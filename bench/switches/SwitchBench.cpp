@@ -4,15 +4,24 @@
 //                          counters: x_json (against the baseline, target <= 3), longest_ms
 //                          (the longest GUI-thread slice: one answer, or the build; target <= 50)
 //                          and peak_MiB (the process's peak resident size; target <= 150)
+//   BM_PdfExportPeak       that topology drawn as the page draws it and exported to one A4 PDF
+//                          page; counters peak_MiB (the process's peak resident size during the
+//                          export, the peak reset before it; target <= 256) and pdf_MiB
 //   BM_EventsSortBaseline  100,000 rows sorted by a parsed time key
 //   BM_EventsAddReport     one report added while 100,000 rows are shown; counters x_sort
 //                          (target <= 2) and peak_MiB (target <= 64 above the start)
 #include "switches/BvSwitchTopology.h"
 #include "switches/bvEventHandlingModel.h"
+#include "topology/BvTopologyExport.h"
+#include "topology/bvLineItem.h"
+#include "topology/bvRectItem.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QTemporaryDir>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -131,6 +140,48 @@ void BM_AnswersBuildLayout(benchmark::State &state)
 }
 BENCHMARK(BM_AnswersBuildLayout)->Unit(benchmark::kMillisecond);
 
+void BM_PdfExportPeak(benchmark::State &state)
+{
+    BvSwitchTopology t;
+    for (size_t i = 0; i < answers().bytes.size(); ++i)
+        t.addAnswer(answers().sources[i], QJsonDocument::fromJson(answers().bytes[i]).object());
+    t.build();
+    // The nodes and links as the page puts them in its scene.
+    QGraphicsScene scene;
+    for (int i = 1; i < t.nodeCount(); ++i) {
+        const BvTopologyNode &n = t.node(i);
+        if (n.parent < 0)
+            continue;
+        auto *item = new bvRectItem(i, n.type, n.name, n.address, n.upPort);
+        item->setPos(t.scenePos(i));
+        scene.addItem(item);
+        if (n.parent > 0) {
+            const QPoint up = t.scenePos(n.parent) + QPoint(0, BvSwitchTopology::kLineTop);
+            auto *line = new bvLineItem(QPoint(0, 0), t.scenePos(i) - QPoint(0, BvSwitchTopology::kNodeHeight / 2) - up);
+            line->setPos(up);
+            scene.addItem(line);
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("topology.pdf"));
+    double peak = 0;
+    for (auto _ : state) {
+        // The peak so far is forgotten: what is left is the export's own.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        QString error;
+        if (!BvTopologyExport::writePdf(&scene, path, &error))
+            state.SkipWithError(error.toStdString().c_str());
+        peak = std::max(peak, peakMiB());
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["pdf_MiB"] = QFileInfo(path).size() / 1048576.0;
+    state.counters["nodes"] = scene.items().size();
+}
+BENCHMARK(BM_PdfExportPeak)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 constexpr int kEvents = 100000;
 
 QJsonObject reportAt(const QDateTime &t)
@@ -211,7 +262,9 @@ BENCHMARK(BM_EventsAddReport)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The export draws the page's items: fonts and painters need the GUI side, not a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,12 +5,16 @@
 #include "database/DbAnswer.h"
 #include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
+#include "devices/DeviceIteminfo.h"
+#include "switches/bvEventHandlingModel.h"
+#include "tree/BvEquipmentModel.h"
 #include "database/BvUser.h"
 #include "users/BvCurUserRight.h"
 #include "widgets/chrome/BvCpuToolTip.h"
 #include "widgets/chrome/Widget_Cpu.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -119,6 +123,29 @@ TEST_F(Chain, StagesCreateOnceAndSetMainWndKeepsTheFirst)
     MainWindow other;
     Model_ServiceLocator::setMainWnd(&other);
     EXPECT_EQ(Model_ServiceLocator::getMainWnd(), window.get());
+}
+
+TEST_F(Chain, ADeletedSwitchTakesItsEventsAlong)
+{
+    bvEventHandlingModel *events = bvEventHandlingModel::instance();
+    bvEventHandlingModel::Services s;
+    s.load = [] { return QMap<quint64, QList<EventHandling>>(); };
+    events->setServices(s);
+    const QJsonObject port{{"port", 3}, {"port_category", "poe"}, {"poe_state", "poe close"}};
+    const QJsonObject report{{"data", QJsonObject{{"first_flag", false},
+                                                  {"alarm_list", QJsonArray{QJsonObject{{"time", "01/02/2024 08:00:00"},
+                                                                                        {"port_alarm", QJsonArray{port}}}}}}}};
+    ASSERT_EQ(events->analyse(41, "sw", report), 1);
+    ASSERT_EQ(events->analyse(42, "kept", report), 1);
+    DeviceIteminfo gone;
+    gone.ID = 41;
+    auto &hook = Model_ServiceLocator::getDevicesModel()->hooks().clearSwitchEvents;
+    ASSERT_TRUE(bool(hook));
+    hook(&gone);
+    EXPECT_TRUE(events->getDeviceAlarm(41).isEmpty());
+    EXPECT_TRUE(events->getDevPortStatus(41).isEmpty());
+    EXPECT_EQ(events->getDeviceAlarm(42).size(), 1);
+    events->ClearDevice(42);
 }
 
 TEST_F(Chain, EverySetCurUserMakesAFreshRightsObject)

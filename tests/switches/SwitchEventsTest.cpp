@@ -176,8 +176,10 @@ TEST(SwitchEvents, StoredRowsComeFirstAndAFailedSaveKeepsThem)
     h.saveOk = true;
     EXPECT_TRUE(h.model.saveDataBase());
     EXPECT_EQ(h.saved.value(11).size(), 2);
+    EXPECT_FALSE(h.model.getDevPortStatus(11).isEmpty());
     h.model.ClearDevice(11);
     EXPECT_TRUE(h.model.getDeviceAlarm(11).isEmpty());
+    EXPECT_TRUE(h.model.getDevPortStatus(11).isEmpty());
     h.model.saveDataBase();
     EXPECT_FALSE(h.saved.contains(11));
 }

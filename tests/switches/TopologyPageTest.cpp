@@ -6,12 +6,87 @@
 #include "topology/BvTopologyExport.h"
 #include "topology/bvLineItem.h"
 #include "topology/bvRectItem.h"
+#include "topology/bvSwitchConfig.h"
+
+#include "base/XmlLanguage.h"
+#include "common/SettingsFileSupport.h"
+#include "common/TestSupport.h"
+#include "devices/DeviceIteminfo.h"
+#include "settings/BvAppSettings.h"
+#include "tree/BvEquipmentModel.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The settings file of this process, before any page reads it.
+const QString kSettingsFolder = bvtest::processSettingsFolder();
+
+QString lastToast()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
+// A page over one online switch that answered: a camera on port 1, two devices on port 3 (an
+// unmanaged switch between), an offline switch's twin is made by a status change.
+struct AnsweredPage
+{
+    AnsweredPage()
+    {
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+        sw = new DeviceIteminfo;
+        sw->ID = 7;
+        sw->Name = QStringLiteral("core");
+        sw->m_nLoginStatus = 1;
+        sw->m_IsHttps = 1;
+        sw->m_strMac = topo::dash(kSwitch);
+        sw->ChannelNum = 8;
+        sw->m_strHttpIp = sw->Address = QStringLiteral("127.0.0.1");
+        sw->m_HttpPort = 1;  // nobody listens: the request fails, the test answers in its place
+        sw->CreateConnection();
+        registry.addDeviceInfo(sw, false);
+        page = std::make_unique<BvNetTopology>(nullptr, &registry);
+        page->reGetTopology();
+        page->OnAnalyseSwitchRes(topo::answer({{1, kCamera, kTopoIpc}, {3, "aa:00:00:00:00:08", kTopoIpc},
+                                               {3, "aa:00:00:00:00:09", kTopoIpc}}),
+                                 sw, 0);
+    }
+    bvRectItem *item(const QString &mac) const { return page->itemOf(page->topology().placedNode(mac)); }
+    QStringList menu(bvRectItem *node) const
+    {
+        QStringList texts;
+        for (QAction *a : page->nodeMenu(node)->actions())
+            texts << a->text();
+        return texts;
+    }
+    void choose(bvRectItem *node, const QString &text) const
+    {
+        for (QAction *a : page->nodeMenu(node)->actions())
+            if (a->text() == text)
+                a->trigger();
+    }
+
+    static constexpr const char *kSwitch = "00:11:22:33:44:01";
+    static constexpr const char *kCamera = "aa:00:00:00:00:01";
+    BvEquipmentModel registry;
+    DeviceIteminfo *sw = nullptr;
+    std::unique_ptr<BvNetTopology> page;
+};
+
+}  // namespace
 
 TEST(TopologyPage, ZoomStopsAtItsLimits)
 {
@@ -93,4 +168,99 @@ TEST(TopologyPage, PdfOfALargeTopologyIsOneA4LandscapePage)
     // A folder that cannot be written says so.
     EXPECT_FALSE(BvTopologyExport::writePdf(&scene, dir.filePath("missing/net.pdf"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(TopologyPage, NodeMenusByKindAndThePagesTheyOpen)
+{
+    AnsweredPage p;
+    ASSERT_FALSE(p.page->waiting());
+    bvRectItem *sw = p.item(topo::dash(AnsweredPage::kSwitch));
+    bvRectItem *cam = p.item(topo::dash(AnsweredPage::kCamera));
+    bvRectItem *unmanaged = p.item(BvSwitchTopology::unknownName(topo::dash(AnsweredPage::kSwitch), 3));
+    ASSERT_TRUE(sw && cam && unmanaged);
+    EXPECT_EQ(p.menu(sw), (QStringList{"Device Status", "Event handling", "Remote Config", "Modify Name",
+                                       "Set as root node", "Upgrade Device"}));
+    EXPECT_EQ(p.menu(cam), QStringList{"PreView"});
+    EXPECT_EQ(p.menu(unmanaged), QStringList{"Display device list"});
+    EXPECT_TRUE(p.menu(p.page->itemOf(0)).isEmpty());  // the placeholder
+
+    // The switch pages not built here say so on screen.
+    const struct
+    {
+        const char *entry;
+        const char *page;
+    } pages[] = {{"Device Status", "Device Status"}, {"Remote Config", "Remote Config"}, {"Upgrade Device", "Upgrade Device"}};
+    for (const auto &c : pages) {
+        p.choose(sw, c.entry);
+        EXPECT_EQ(lastToast(), LoadStringFromID(11600).arg(c.page)) << c.entry;
+    }
+    // A double click on the switch opens its details; on a camera nothing.
+    const auto doubleClick = [&](bvRectItem *node) {
+        QGraphicsSceneMouseEvent e(QEvent::GraphicsSceneMouseDoubleClick);
+        e.setButton(Qt::LeftButton);
+        p.page->scene()->sendEvent(node, &e);
+    };
+    Msg() << QStringLiteral("-");
+    doubleClick(cam);
+    EXPECT_EQ(lastToast(), "-");
+    doubleClick(sw);
+    EXPECT_EQ(lastToast(), LoadStringFromID(11600).arg("Device details"));
+    // A camera that is not a configured device online asks for its login first.
+    p.choose(cam, "PreView");
+    EXPECT_EQ(lastToast(), "Please log in to the current IPC first!");
+
+    // Offline, the switch has no menu and no details.
+    emit p.sw->sendSwitchStatus(2);
+    EXPECT_TRUE(p.menu(sw).isEmpty());
+    Msg() << QStringLiteral("-");
+    doubleClick(sw);
+    EXPECT_EQ(lastToast(), "-");
+}
+
+TEST(TopologyPage, DisplayLevelPopupKeepsItsLevel)
+{
+    QSettings *settings = BvAppSettingItemBase::settings();
+    ASSERT_NE(settings, nullptr);
+    const struct
+    {
+        QVariant stored;
+        int level;
+    } cases[] = {{QVariant(), 7}, {0, 7}, {11, 7}, {QStringLiteral("many"), 7}, {1, 1}, {10, 10}, {3, 3}};
+    for (const auto &c : cases) {
+        if (c.stored.isValid())
+            settings->setValue("switch/level", c.stored);
+        else
+            settings->remove("switch/level");
+        bvSwitchConfig popup;
+        EXPECT_EQ(popup.level(), c.level) << c.stored.toString().toStdString();
+        EXPECT_EQ(popup.levelSlider()->value(), c.level);
+    }
+    settings->remove("switch/level");
+    AnsweredPage p;
+    bvSwitchConfig *popup = p.page->view()->config();
+    ASSERT_EQ(popup->level(), 7);
+    // The bandwidth alarm rows are never shown.
+    p.page->view()->setConfig();
+    EXPECT_TRUE(popup->isVisible());
+    for (const char *hidden : {"m_pLabOneLevel", "m_pSliderOne", "m_pLabOneLevelNum", "m_pLabTwoLevel", "m_pSliderTwo",
+                               "m_pLabTwoLevelNum"})
+        EXPECT_FALSE(popup->findChild<QWidget *>(hidden)->isVisible()) << hidden;
+    // A move without OK is forgotten at the next showing.
+    popup->levelSlider()->setValue(3);
+    p.page->view()->setConfig();
+    EXPECT_FALSE(popup->isVisible());
+    p.page->view()->setConfig();
+    EXPECT_EQ(popup->levelSlider()->value(), 7);
+    EXPECT_FALSE(settings->contains("switch/level"));
+    // OK stores the level and the page folds the tree to it.
+    const int top = p.page->topology().top();
+    EXPECT_TRUE(p.page->topology().isShown(top));
+    QSignalSpy confirmed(popup, &bvSwitchConfig::setConfirmlevel);
+    popup->levelSlider()->setValue(1);
+    popup->okButton()->click();
+    EXPECT_EQ(confirmed.count(), 1);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(settings->value("switch/level").toInt(), 1);
+    EXPECT_FALSE(p.page->topology().isShown(top));
+    settings->remove("switch/level");
 }

@@ -230,12 +230,14 @@ TEST(TopologyLayout, FamiliesSpreadUnderTheirParent)
         {{{1, CAM1, kTopoIpc}}, {0}},
         {{{1, CAM1, kTopoIpc}, {2, CAM2, kTopoIpc}}, {-170, 170}},
         {{{3, CAM3, kTopoIpc}, {1, CAM1, kTopoIpc}, {2, CAM2, kTopoIpc}}, {-340, 0, 340}},
+        // A wide family spreads by a box's width (-360, -120, 120, 360), and then its boxes are
+        // moved apart by the gap between siblings, centred under the parent.
         {{{1, "aa:01", kTopoIpc}, {2, "aa:02", kTopoIpc}, {3, "aa:03", kTopoIpc}, {4, "aa:04", kTopoIpc}},
-         {-360, -120, 120, 360}},
+         {-390, -130, 130, 390}},
         // The last hung is not answering but reported as a switch type: it is a silent switch,
         // not drawn; a recorder keeps the narrow unit.
         {{{1, "aa:01", kTopoIpc}, {2, "aa:02", kTopoIpc}, {3, "aa:03", kTopoIpc}, {4, "aa:04", kTopoNvr}},
-         {-360, -120, 120, 360}},
+         {-390, -130, 130, 390}},
     };
     for (const Case &c : cases) {
         BvSwitchTopology t;
@@ -279,6 +281,66 @@ TEST(TopologyLayout, SubtreesPushSiblingsApart)
     EXPECT_EQ(t.nodeList().first(), t.top());
     EXPECT_EQ(t.ipcList().size(), 4);
     EXPECT_EQ(t.nodeList().size(), 3);
+}
+
+TEST(TopologyLayout, WideFamiliesDoNotOverlapTheirNeighbours)
+{
+    // n cameras of switch k on ports 1..n, "aa:kk:nn" MACs.
+    const auto cams = [](int k, int n, int firstPort = 1) {
+        static std::vector<QByteArray> keep;
+        std::vector<Seen> out;
+        for (int i = 0; i < n; ++i) {
+            keep.push_back(QStringLiteral("aa:%1:%2").arg(k).arg(i).toLatin1());
+            out.push_back({firstPort + i, keep.back().constData(), kTopoIpc});
+        }
+        return out;
+    };
+    const auto plus = [](std::vector<Seen> a, const std::vector<Seen> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    constexpr const char *D = "00:11:22:33:44:04";
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<const char *, std::vector<Seen>>> switches;  // the first is the top
+    } cases[] = {
+        {"two switches of six", {{C, {{1, A, kTopoSwitch}, {2, B, kTopoSwitch}}}, {A, plus({{20, C, kTopoSwitch}}, cams(1, 6))},
+                                 {B, plus({{20, C, kTopoSwitch}}, cams(2, 6))}}},
+        {"a small one between", {{C, {{1, A, kTopoSwitch}, {2, B, kTopoSwitch}, {3, D, kTopoSwitch}}},
+                                 {A, plus({{20, C, kTopoSwitch}}, cams(1, 4))}, {B, plus({{20, C, kTopoSwitch}}, cams(2, 1))},
+                                 {D, plus({{20, C, kTopoSwitch}}, cams(4, 8))}}},
+        {"a wide row two levels down", {{C, {{1, A, kTopoSwitch}, {2, B, kTopoSwitch}}}, {A, plus({{20, C, kTopoSwitch}}, cams(1, 5))},
+                                        {B, {{20, C, kTopoSwitch}, {1, D, kTopoSwitch}}},
+                                        {D, plus({{20, B, kTopoSwitch}}, cams(4, 6, 2))}}},
+    };
+    for (const Case &c : cases) {
+        BvSwitchTopology t;
+        quint64 id = 1;
+        for (const auto &sw : c.switches)
+            t.addAnswer(source(sw.first, 24, id++), answer(sw.second));
+        ASSERT_TRUE(t.build()) << c.name;
+        QMap<int, QVector<int>> rows;  // level -> x of its nodes
+        for (int i = 1; i < t.nodeCount(); ++i) {
+            if (t.node(i).parent < 0)
+                continue;
+            rows[t.scenePos(i).y()] << t.scenePos(i).x();
+            // Families stay in port order, their parent above them.
+            const QVector<int> &ch = t.node(i).children;
+            for (int k = 1; k < ch.size(); ++k)
+                EXPECT_LT(t.scenePos(ch[k - 1]).x(), t.scenePos(ch[k]).x()) << c.name;
+            if (!ch.isEmpty()) {
+                EXPECT_GE(t.scenePos(i).x(), t.scenePos(ch.first()).x()) << c.name;
+                EXPECT_LE(t.scenePos(i).x(), t.scenePos(ch.last()).x()) << c.name;
+            }
+        }
+        for (QVector<int> xs : rows) {
+            std::sort(xs.begin(), xs.end());
+            for (int k = 1; k < xs.size(); ++k)
+                EXPECT_GE(xs[k] - xs[k - 1], BvSwitchTopology::kNodeWidth + BvSwitchTopology::kSiblingGap)
+                    << c.name << " at " << xs[k];
+        }
+    }
 }
 
 TEST(TopologyLayout, DisplayLevelFolds)
