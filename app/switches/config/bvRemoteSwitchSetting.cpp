@@ -398,7 +398,10 @@ void bvRemoteSwitchSetting::AnalyseSwitchInfo(int index, QJsonObject reply, int)
         }
         break;
     case Effect::LogToken: GetBoardEndLog(reply); break;
-    case Effect::LogText: DownLoadLogText(reply); break;
+    case Effect::LogText:
+        // The save dialog runs modally: not inside the network answer's own call.
+        QMetaObject::invokeMethod(this, [this, reply] { DownLoadLogText(reply); }, Qt::QueuedConnection);
+        break;
     case Effect::PasswordRules: m_user->getPassWordRule(reply); break;
     case Effect::TransKey: AnalyseMainTransKey(reply); break;
     case Effect::UserChanged: afterParamChanged(); break;
@@ -487,8 +490,8 @@ void bvRemoteSwitchSetting::DownLoadLogText(QJsonObject reply)
         Msg() << LoadStringFromID(11901).arg(path);
         return;
     }
-    // The text holds the log's bytes one per character: they are written back as they came.
-    const QByteArray bytes = reply.value(QLatin1String("download text")).toString().toLatin1();
+    // The HTTP client decoded the log once (UTF-8): its UTF-8 form is the bytes the switch sent.
+    const QByteArray bytes = reply.value(QLatin1String("download text")).toString().toUtf8();
     if (file.write(bytes) == bytes.size() && file.flush())
         Msg().Popup(path, 3, true, false, 3000, true);
     else
