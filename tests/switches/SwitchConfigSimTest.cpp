@@ -87,13 +87,19 @@ protected:
             relogins << d->Address + QLatin1Char(' ') + d->Password;
             d->m_strHttpIp = d->Address;
             // As the device's own login does it: the answer comes later, on the event loop.
-            QTimer::singleShot(0, [this, d] { loggedIn += webLogin(*d) ? 1 : 0; });
+            QTimer::singleShot(0, [this, d] {
+                if (d->Address.startsWith("127.") && webLogin(*d)) {
+                    ++loggedIn;
+                    emit d->loginSuccess();
+                }
+            });
         };
         bvRemoteSwitchSetting::hooks().storeDevice = [this](DeviceIteminfo *d) { stored << d->Address; };
         bvRemoteSwitchSettingUser::s_confirm = [](const QString &expected) { return expected == "123456"; };
         bvRemoteSwitchSettingSysMain::s_confirm = [](const QString &expected) { return !expected.isEmpty(); };
         bvRemoteSwitchSettingSysMain::s_countdownStepMs = 2;
         bvRemoteSwitchSettingSysMain::s_progressStepMs = 2;
+        bvRemoteSwitchSetting::s_reloginDeadlineMs = 3000;
     }
     void TearDown() override
     {
@@ -103,6 +109,7 @@ protected:
         bvRemoteSwitchSettingSysMain::s_confirm = confirmSwitchPassword;
         bvRemoteSwitchSettingSysMain::s_countdownStepMs = 1000;
         bvRemoteSwitchSettingSysMain::s_progressStepMs = 500;
+        bvRemoteSwitchSetting::s_reloginDeadlineMs = 30000;
     }
 
     // A fresh switch (with extra options) and the dialog on it, its first group loaded.
@@ -355,6 +362,21 @@ TEST_F(SwitchConfigSim, NetworkChangeMovesTheDevice)
     dialog->infoPage()->nameField()->clear();
     press(1);
     EXPECT_TRUE(settled([&] { return dialog->infoPage()->nameField()->text() == "Switch 0"; }));
+}
+
+TEST_F(SwitchConfigSim, AReloginThatNeverSucceedsSaysSo)
+{
+    open();
+    bvRemoteSwitchSetting::s_reloginDeadlineMs = 100;
+    press(2);
+    bvRemoteSwitchSettingNetWork *net = dialog->networkPage();
+    ASSERT_TRUE(settled([&] { return !net->field("ip_address")->text().isEmpty(); }));
+    net->field("ip_address")->setText("192.0.2.1");  // nothing answers there
+    net->saveButton()->click();
+    ASSERT_TRUE(settled([&] { return relogins.size() == 1; }));
+    EXPECT_TRUE(settled([] { return shownToast().startsWith(LoadStringFromID(11903).section('%', 0, 0)); }))
+        << shownToast().toStdString();
+    EXPECT_TRUE(shownToast().contains("192.0.2.1"));
 }
 
 TEST_F(SwitchConfigSim, LogIsWrittenWithTheBytesItCameWith)

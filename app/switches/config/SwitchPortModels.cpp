@@ -41,12 +41,12 @@ QJsonObject portPropertiesBody(const QList<_DevPortInfo> &ports)
 {
     QJsonArray list;
     for (const _DevPortInfo &p : ports)
-        list.append(QJsonObject{{"index", p.index},
-                                {"port_rate", p.isUplink() && p.rate > 0 ? p.rate + 1 : p.rate},
-                                {"port_duplex", p.duplex},
-                                {"flow_ctrl", p.flowControl},
-                                {"port_switch", p.portSwitch}});
-    return QJsonObject{{"data", QJsonObject{{"port", list}}}};
+        list.append(QJsonObject{{QStringLiteral("index"), p.index},
+                                {QStringLiteral("port_rate"), p.isUplink() && p.rate > 0 ? p.rate + 1 : p.rate},
+                                {QStringLiteral("port_duplex"), p.duplex},
+                                {QStringLiteral("flow_ctrl"), p.flowControl},
+                                {QStringLiteral("port_switch"), p.portSwitch}});
+    return QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("port"), list}}}};
 }
 
 bvPropertyConfigModel::bvPropertyConfigModel(QObject *parent)
@@ -172,9 +172,10 @@ QList<_DevLongDistanceInfo> readOnOffPorts(const QJsonObject &reply, int kind)
 QJsonObject onOffPortsBody(const QList<_DevLongDistanceInfo> &ports, int kind)
 {
     QJsonArray list;
+    const QString member = QLatin1String(onOffMember(kind));
     for (const _DevLongDistanceInfo &p : ports)
-        list.append(QJsonObject{{"index", p.index}, {QLatin1String(onOffMember(kind)), p.enabled}});
-    return QJsonObject{{"data", QJsonObject{{"port", list}}}};
+        list.append(QJsonObject{{QStringLiteral("index"), p.index}, {member, p.enabled}});
+    return QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("port"), list}}}};
 }
 
 bvPOEorLongDistanceConfigModel::bvPOEorLongDistanceConfigModel(QObject *parent, int kind) : QAbstractTableModel(parent)

@@ -4,6 +4,7 @@
 #include "base/ResFun.h"
 #include "database/BvEquipmentTable.h"
 #include "devices/DeviceIteminfo.h"
+#include "devices/DeviceObjectServices.h"
 #include "devices/httpObj.h"
 #include "model/bvGroupData.h"
 #include "switches/config/SwitchInfoPages.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace SwitchSettings;
@@ -88,9 +90,14 @@ bvRemoteSwitchSetting::Hooks &bvRemoteSwitchSetting::hooks()
     return h;
 }
 
+int bvRemoteSwitchSetting::s_reloginDeadlineMs = 30000;
+
 bvRemoteSwitchSetting::bvRemoteSwitchSetting(DeviceIteminfo *device, QWidget *parent)
     : Widget_DialogBase(parent), m_device(device)
 {
+    m_loginDeadline = new QTimer(this);
+    m_loginDeadline->setSingleShot(true);
+    connect(m_loginDeadline, &QTimer::timeout, this, &bvRemoteSwitchSetting::reloginFailed);
     buildForm();
     connectPages();
     if (m_device) {
@@ -110,8 +117,7 @@ bvRemoteSwitchSetting::~bvRemoteSwitchSetting()
 
 void bvRemoteSwitchSetting::stopRequests()
 {
-    disconnect(m_loginWatch);
-    disconnect(m_loginFailWatch);
+    endLoginWatch();
     if (m_device) {
         disconnect(m_device, nullptr, this, nullptr);
         if (httpObj *http = m_device->http())
@@ -395,6 +401,8 @@ void bvRemoteSwitchSetting::AnalyseSwitchInfo(int index, QJsonObject reply, int)
             m_device->Address = m_network->getSaveWanInfo().value(QLatin1String("ip_address")).toString();
             loginCurDevice();
             hooks().storeDevice(m_device);
+            // The device list shows the new address at once.
+            DeviceObjectServices::registry().sendDevConnectStatus(quint64(m_device->ID));
         }
         break;
     case Effect::LogToken: GetBoardEndLog(reply); break;
@@ -502,22 +510,33 @@ void bvRemoteSwitchSetting::loginCurDevice()
 {
     if (!m_device)
         return;
-    disconnect(m_loginWatch);
-    disconnect(m_loginFailWatch);
+    endLoginWatch();
     m_loginWatch = connect(m_device, &DeviceIteminfo::loginSuccess, this, [this] {
-        disconnect(m_loginWatch);
-        disconnect(m_loginFailWatch);
+        endLoginWatch();
         loginStatusSuccess();
     });
-    // A login that ends refused or unreachable says so; "connecting" (0) is still on the way.
+    // A login that ends refused says so at once; "connecting" (0) is still on the way, and one
+    // that never ends (an address where nothing answers) says so when the deadline passes.
     m_loginFailWatch = connect(m_device, &DeviceIteminfo::sendConnectStatus, this, [this](int status, bool, int) {
-        if (status == 0 || DeviceIteminfo::isOnlineCode(status) || !m_device)
-            return;
-        disconnect(m_loginWatch);
-        disconnect(m_loginFailWatch);
-        Msg() << LoadStringFromID(11903).arg(m_device->Address, m_device->getDevLoginStatus());
+        if (status != 0 && !DeviceIteminfo::isOnlineCode(status))
+            reloginFailed();
     });
+    m_loginDeadline->start(s_reloginDeadlineMs);
     hooks().relogin(m_device);
+}
+
+void bvRemoteSwitchSetting::endLoginWatch()
+{
+    disconnect(m_loginWatch);
+    disconnect(m_loginFailWatch);
+    m_loginDeadline->stop();
+}
+
+void bvRemoteSwitchSetting::reloginFailed()
+{
+    endLoginWatch();
+    if (m_device)
+        Msg() << LoadStringFromID(11903).arg(m_device->Address, m_device->getDevLoginStatus());
 }
 
 void bvRemoteSwitchSetting::loginStatusSuccess() { m_main->showStatus(QString()); }

@@ -14,6 +14,7 @@ class DeviceIteminfo;
 class QListWidget;
 class QListWidgetItem;
 class QStackedWidget;
+class QTimer;
 class bvRemoteSwitchSettingAttriConfig;
 class bvRemoteSwitchSettingInfo;
 class bvRemoteSwitchSettingLongDistance;
@@ -40,6 +41,8 @@ public:
         std::function<QString()> chooseLogFile;            // where the log goes ("" cancels)
     };
     static Hooks &hooks();
+    // How long a re-login may take before the dialog says it did not succeed.
+    static int s_reloginDeadlineMs;
 
     // The pages and controls, for the tests.
     QListWidget *list() const { return m_list; }
@@ -82,11 +85,14 @@ private:
     void selectPort(int page);
     void afterParamChanged();
     void stopRequests();
+    void endLoginWatch();
+    void reloginFailed();
 
     QPointer<DeviceIteminfo> m_device;
     int m_pending = -1;
     QObject *m_portSaver = nullptr;
     QMetaObject::Connection m_loginWatch, m_loginFailWatch;
+    QTimer *m_loginDeadline = nullptr;
     QListWidget *m_list = nullptr;
     QStackedWidget *m_outer = nullptr, *m_deviceStack = nullptr, *m_portStack = nullptr;
     QList<bvSwitchBtn *> m_buttons;
