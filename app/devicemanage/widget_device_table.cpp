@@ -1,5 +1,7 @@
 #include "devicemanage/widget_device_table.h"
 
+#include "switches/SwitchPages.h"
+
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "database/BvEquipmentTable.h"
@@ -521,8 +523,12 @@ void widget_device_table::RemoteSetting(int row)
         m_remoteWin = openOnvifSettings(device);
         return;
     }
-    // PoE switches have pages of their own.
-    if (!device || !device->isOnlineDev() || device->DevType == 7 || device->FactoryType != 0)
+    // PoE switches have a settings dialog of their own.
+    if (device && device->DevType == 7) {
+        openSwitchRemoteConfig(quint64(device->ID), this);
+        return;
+    }
+    if (!device || !device->isOnlineDev() || device->FactoryType != 0)
         return;
     auto *window = new bvWebPage(nullptr);
     m_remoteWin = window;

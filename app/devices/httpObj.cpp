@@ -200,3 +200,15 @@ void httpObj::ClearAllHttp()
         reply->deleteLater();
     }
 }
+
+void httpObj::cancelIndexes(const QList<int> &indexes)
+{
+    const QList<QNetworkReply *> replies = m_pending.keys();
+    for (QNetworkReply *reply : replies) {
+        if (!indexes.contains(m_pending.value(reply).index))
+            continue;
+        take(reply);
+        reply->abort();
+        reply->deleteLater();
+    }
+}

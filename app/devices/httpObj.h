@@ -42,6 +42,8 @@ public:
     void postFile(const QString &path, const QByteArray &data, const QString &upgradeToken, int index,
                   int timeoutSec);
     void ClearAllHttp();
+    // Drops the pending requests of these indexes unanswered (a window that sent them closes).
+    void cancelIndexes(const QList<int> &indexes);
 
     // False from sending a PTZ request (125, 128, 129) until an answer to one arrives; a
     // time-out sets it back too, or HTTP PTZ would stay locked after one lost answer.

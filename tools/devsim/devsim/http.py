@@ -146,10 +146,17 @@ class HttpSide:
                         k, _, v = line.partition(":")
                         headers[k.strip().lower()] = v.strip()
                 length = int(headers.get("content-length", "0"))
+                path, _, query = target.partition("?")
+                raw = ext.HTTP_RAW.get(path)
+                if raw is not None:
+                    # Bodies that are no JSON (uploads, token lines): the handler reads them.
+                    keep = version == "HTTP/1.1" and headers.get("connection", "").lower() != "close"
+                    if not await raw(self, r, w, method, path, query, length, keep, headers) or not keep:
+                        break
+                    continue
                 if length < 0 or length > HTTP_BODY_LIMIT:
                     raise ConnectionError("body too long")
                 body = await r.readexactly(length)
-                path, _, query = target.partition("?")
                 keep = version == "HTTP/1.1" and headers.get("connection", "").lower() != "close" \
                     and "close" not in query.split("&")
                 ok, sent = self.check_auth(method, target, headers.get("authorization"))

@@ -10,6 +10,9 @@ registers what it adds here, so a feature touches its own file and no shared dis
                  paths under "/API/" are answered only inside a web session; others after the
                  HTTP side's own authentication
     HTTP_OPEN[path] = the same fn for "/API/" paths a device answers without a web session
+    HTTP_RAW[path] = async fn(side, reader, w, method, path, query, length, keep, headers) -> bool
+                 a path whose body is not JSON: the handler reads the `length` body bytes
+                 itself (and checks the web session); False closes the connection
     STARTUP.append(async fn(dev, opts) -> list of servers)      extra listeners, closed at exit
     LISTENING.append(async fn(dev, opts, port) -> list)         the same, once the device's TCP
                                                                 port is bound (its number given)
@@ -31,6 +34,7 @@ OPTIONS = []
 CONTROL = {}
 HTTP = {}
 HTTP_OPEN = {}
+HTTP_RAW = {}
 STARTUP = []
 LISTENING = []
 LOGIN_INFO = []
