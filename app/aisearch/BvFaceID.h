@@ -43,14 +43,17 @@ class bvTreeModelProxy;
 
 struct FacePicInfo
 {
-    QList<QJsonObject> allPics;
+    QJsonArray allPics;
+    // The summaries of the page asked for: its answer is matched against these alone.
+    QList<QJsonObject> askedPics;
     QList<QJsonObject> pagePics;
     QList<QJsonObject> sentComparePics;
 };
 
 struct HVPicInfo
 {
-    QList<QJsonObject> allPics;
+    QJsonArray allPics;
+    QList<QJsonObject> askedPics;
     QList<QJsonObject> pagePics;
 };
 

@@ -119,8 +119,8 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
 
     // Newest first: the first tile is the latest capture of all, and the page runs backwards.
     quint32 latest = 0;
-    for (const QJsonObject &r : p->faceInfo(a).allPics)
-        latest = qMax(latest, quint32(r.value("StartTime").toVariant().toULongLong()));
+    for (const QJsonValue &r : p->faceInfo(a).allPics)
+        latest = qMax(latest, quint32(r.toObject().value("StartTime").toVariant().toULongLong()));
     QList<quint32> shown = times(p);
     EXPECT_EQ(shown.first(), latest);
     EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
