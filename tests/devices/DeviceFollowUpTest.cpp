@@ -613,3 +613,27 @@ TEST_F(DeviceObjectTest, FaceParameterChannelOpensAfterLoginCarriesTextsAndClose
     EXPECT_FALSE(d->sendFaceParam(request.constData(), request.size()));
     ASSERT_TRUE(sim.waitFor("alarm-param-closed", 1, 10000));
 }
+
+TEST_F(DeviceObjectTest, FaceParameterChannelOpensWhenOnlyTheRoadChangedSinceTheLastLogin)
+{
+    // A device entered beforehand: its channels are in the tree, its record has the HTTP API on
+    // (the record's default), and it logs in over the private protocol. No channel row is to be
+    // written, only the road changed.
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--face-ops", "--control", "--channels", "2"}));
+    DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"), 2);
+    d->EnableHttpCheck = true;
+    QList<bvChannelData *> known;
+    for (int ch = 0; ch < 2; ++ch) {
+        auto *c = new bvChannelData;
+        c->m_deviceID = quint64(d->ID);
+        c->m_chNo = quint64(ch);
+        known << c;
+    }
+    tree.addChannelsToTree(known);
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; }));
+    EXPECT_FALSE(d->EnableHttpCheck);
+    EXPECT_TRUE(waitFor([&] { return d->faceParamSession() != nullptr; }))
+        << "the face-parameter channel opens at the first login too";
+}
