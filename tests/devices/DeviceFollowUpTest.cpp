@@ -637,3 +637,32 @@ TEST_F(DeviceObjectTest, FaceParameterChannelOpensWhenOnlyTheRoadChangedSinceThe
     EXPECT_TRUE(waitFor([&] { return d->faceParamSession() != nullptr; }))
         << "the face-parameter channel opens at the first login too";
 }
+
+TEST_F(DeviceObjectTest, AiDevicesAnnounceFaceAndObjectSearchOnBothRoads)
+{
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        bool httpApi;
+        bool face, objects;
+    } cases[] = {
+        {"private, faces and objects", {"--ai-faces", "20", "--ai-objects", "10"}, false, true, true},
+        {"private, objects only", {"--ai-objects", "10"}, false, false, true},
+        {"HTTP API, faces and objects", {"--ai-faces", "20", "--ai-objects", "10"}, true, true, true},
+        {"HTTP API, faces only", {"--ai-faces", "20"}, true, true, false},
+        {"HTTP API, no AI", {}, true, false, false},
+    };
+    for (const auto &c : cases) {
+        DevSim sim;
+        ASSERT_TRUE(sim.start(QStringList(c.args) << "--channels" << "2" << "--http-api" << "on" << "--http-port" << "0"))
+            << c.name;
+        DeviceIteminfo *d = device(c.httpApi ? httpPort(sim) : sim.port(), QStringLiteral("123456"), 2);
+        d->login(c.httpApi, true);
+        ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; })) << c.name;
+        EXPECT_EQ(d->m_IsHttps != 2, c.httpApi) << c.name;
+        EXPECT_EQ(d->SupportFaceOP, c.face) << c.name;
+        EXPECT_EQ(d->m_bSupportHumanVehicle, c.objects) << c.name;
+        d->logout(false);
+    }
+}
