@@ -250,6 +250,7 @@ void BvFaceID::buildForm()
     m_grid = new BvSearchPicWidget(scroll);
     scroll->setWidget(m_grid);
     right->addWidget(scroll, 4);
+    buildControls(times, m_pDevBtnHBox, row);
 
     auto *pages = new QFrame(this);
     pages->setObjectName(QStringLiteral("m_pPageBtnFrame"));

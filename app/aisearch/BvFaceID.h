@@ -19,7 +19,9 @@
 
 #include <functional>
 
+class BvAttributesWidget;
 class BvComparePicWidget;
+class BvExportFacePicDlg;
 class BvFaceDevBtn;
 class BvFacePicWidget;  // face/PreViewFaceListItem.h
 class BvSearchPicWidget;
@@ -27,6 +29,7 @@ class FaceOperateObj;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -91,6 +94,11 @@ public:
     DeviceIteminfo *currentDevice() const { return m_curDevice; }
     QList<BvFaceDevBtn *> tabs() const;
     BvSearchPicWidget *grid() const { return m_grid; }
+    BvAttributesWidget *attributes() const { return m_pAttributes; }
+    QCheckBox *resultsCheckAll() const { return m_pChkAllEx; }
+    QCheckBox *compareCheckAll() const { return m_pChkAll; }
+    // The export dialog is run through this (tests replace it); the dialog frame by default.
+    static std::function<void(BvExportFacePicDlg *)> &exportRunner();
     BvComparePicWidget *compareStrip() const { return m_compare; }
     bool isWaiting() const { return m_wait != nullptr; }
     QString detailText() const;
@@ -110,6 +118,9 @@ public slots:
     void OnFullScreenRsp();
     void startWaitForDialg();
     void stopWaitForDialg();
+    void OnAttributesClick();
+    // The checked results written as files (none checked: text 1232).
+    void OnExportClick();
     void goToPage(int page);
 
 signals:
@@ -127,6 +138,10 @@ private:
     };
 
     void buildForm();
+    // The attribute button beside the times, select-all and export beside the tabs, select-all
+    // of the compare strip; connected to the grid and the strip.
+    void buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout *compareRow);
+    static void setTriState(QCheckBox *box, int state);
     void OnSearchReq();
     void OnCompareReq(const QList<QJsonObject> &pics);
     void OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<DeviceIteminfo *> &devices,
@@ -223,6 +238,12 @@ private:
     QLineEdit *m_pEditSimi = nullptr;
     BvFacePicWidget *m_pFacePicWidget = nullptr;
     QPushButton *m_pBtnPlay = nullptr;
+    // The attribute filter, select-all boxes and export (BvFaceID_controls.cpp).
+    QPushButton *m_pBtnAttributes = nullptr;
+    BvAttributesWidget *m_pAttributes = nullptr;
+    QCheckBox *m_pChkAllEx = nullptr;
+    QCheckBox *m_pChkAll = nullptr;
+    QToolButton *m_pBtnBackup = nullptr;
 
     static int s_nUIid;
 };

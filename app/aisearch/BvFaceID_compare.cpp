@@ -2,6 +2,8 @@
 // devices as compare faces, and a comparison search finds the captures that resemble them.
 #include "aisearch/BvFaceID.h"
 
+#include "faceui/BvAttributesWidget.h"
+
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
@@ -110,17 +112,25 @@ void BvFaceID::OnCompareReq(const QList<QJsonObject> &pics)
     QJsonArray faces;
     for (const QJsonObject &p : pics)
         faces.append(p);
+    QJsonArray attrs[5];
+    m_pAttributes->getBvAttributesValue(attrs[0], attrs[1], attrs[4], attrs[2], attrs[3]);
     sendToCheckedDevices(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", [&](DeviceIteminfo *d) {
-        return QJsonObject{{"MsgId", "FaceID_SnapedFacesCompare_VMS"},
-                           {"StartTime", start},
-                           {"EndTime", end},
-                           {"Chn", channelNumbers(d)},
-                           {"Similarity", m_pSliderSimilarity->value()},
-                           {"WithRecord", 1},
-                           {"Engine", 0},
-                           {"count", pics.size()},
-                           {"FaceInfo", faces},
-                           {"AlarmGroup", QJsonArray()}};
+        QJsonObject data{{"MsgId", "FaceID_SnapedFacesCompare_VMS"},
+                         {"StartTime", start},
+                         {"EndTime", end},
+                         {"Chn", channelNumbers(d)},
+                         {"Similarity", m_pSliderSimilarity->value()},
+                         {"WithRecord", 1},
+                         {"Engine", 0},
+                         {"count", pics.size()},
+                         {"FaceInfo", faces},
+                         {"AlarmGroup", QJsonArray()}};
+        // A comparison names only the attributes filtered on.
+        const char *const keys[] = {"Gender", "fAttrAge", "GlassesType", "Expression", "MouthMask"};
+        for (int i = 0; i < 5; ++i)
+            if (!attrs[i].isEmpty())
+                data.insert(QLatin1String(keys[i]), attrs[i]);
+        return data;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
+#include "faceui/BvAttributesWidget.h"
 #include "faceui/BvComparePicWidget.h"
 #include "faceui/BvFaceDevBtn.h"
 #include "faceui/BvSearchPicWidget.h"
@@ -84,6 +85,8 @@ void BvFaceID::OnSearchReq()
     QString start, end;
     if (!startChain(0, start, end))
         return;
+    QJsonArray gender, age, mouthMask, glasses, expression;
+    m_pAttributes->getBvAttributesValue(gender, age, mouthMask, glasses, expression);
     sendToCheckedDevices(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", [&](DeviceIteminfo *d) {
         return QJsonObject{{"MsgId", "FaceID_searchSnapedFaces_VMS"},
                            {"StartTime", start},
@@ -93,11 +96,11 @@ void BvFaceID::OnSearchReq()
                            {"WithRecord", 0},
                            {"Engine", 0},
                            {"count", 0},
-                           {"Gender", QJsonArray()},
-                           {"fAttrAge", QJsonArray()},
-                           {"GlassesType", QJsonArray()},
-                           {"Expression", QJsonArray()},
-                           {"MouthMask", QJsonArray()},
+                           {"Gender", gender},
+                           {"fAttrAge", age},
+                           {"GlassesType", glasses},
+                           {"Expression", expression},
+                           {"MouthMask", mouthMask},
                            {"AlarmGroup", QJsonArray()}};
     });
 }

@@ -8,7 +8,9 @@
 #include "common/NodeTestServices.h"
 #include "face/FaceRecords.h"
 #include "face/PreViewFaceListItem.h"
+#include "faceui/BvAttributesWidget.h"
 #include "faceui/BvComparePicWidget.h"
+#include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFaceDevBtn.h"
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvSearchPicWidget.h"
@@ -16,6 +18,8 @@
 #include "videowindow/PlaybackEnv.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -199,6 +203,56 @@ TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
     EXPECT_TRUE(waitFor([&] { return !faces->isWaiting(); }));
     EXPECT_EQ(this->toasts, QList<int>{1312}) << "the client's failure text";
     EXPECT_TRUE(faces->findChildren<QPushButton *>().first()->isEnabled());
+}
+
+TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPictureFiles)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = webDevice(sim, {"--ai-faces", "60/h", "--ai-seed", "5"});
+    ASSERT_NE(d, nullptr);
+    tick(d, 0);
+    tick(d, 1);
+    BvFaceID *p = page(true);
+    p->OnSearchBtnClick();
+    ASSERT_TRUE(settled(p, 30));
+    const int all = p->faceInfo(d).allPics.size();
+
+    // Gender "Male" only: fewer results, each of them male.
+    p->attributes()->options(BvAttributesWidget::Gender).at(0)->setChecked(true);
+    p->OnSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->faceInfo(d).allPics.size() < all; }, 30000));
+    ASSERT_TRUE(settled(p, 30));
+    for (BvFacePicItem *i : p->grid()->items())
+        EXPECT_EQ(i->record().value("Gender").toInt(-1), 0);
+    EXPECT_GT(p->faceInfo(d).allPics.size(), 0);
+
+    // Select-all follows the tiles: all, then one taken out.
+    QList<BvExportFacePicDlg *> runs;
+    BvFaceID::exportRunner() = [&](BvExportFacePicDlg *dlg) { runs << dlg; };
+    p->OnExportClick();
+    EXPECT_TRUE(runs.isEmpty()) << "nothing checked, no dialog";
+    EXPECT_EQ(toasts.value(toasts.size() - 1), 1232);
+    p->resultsCheckAll()->click();
+    EXPECT_EQ(p->grid()->checkedRecords().size(), 30);
+    EXPECT_EQ(p->resultsCheckAll()->checkState(), Qt::Checked);
+    p->grid()->items().first()->setChecked(false);
+    EXPECT_EQ(p->resultsCheckAll()->checkState(), Qt::PartiallyChecked);
+
+    p->OnExportClick();
+    ASSERT_EQ(runs.size(), 1);
+    std::unique_ptr<BvExportFacePicDlg> dlg(runs.first());
+    QTemporaryDir dir;
+    dlg->setFolder(dir.path() + "/missing");
+    EXPECT_EQ(dlg->exportPictures(), 0);
+    dlg->setFolder(dir.path());
+    EXPECT_EQ(dlg->exportPictures(), 29);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 29);
+    const QJsonObject second = p->grid()->items().at(1)->record();
+    EXPECT_TRUE(files.contains(BvExportFacePicDlg::fileNameOf(second, QByteArray())));
+    QImage written(dir.filePath(files.first()));
+    EXPECT_FALSE(written.isNull()) << "the file is the picture";
+    BvFaceID::exportRunner() = nullptr;
 }
 
 }  // namespace face_client_sim_test
