@@ -22,6 +22,7 @@
 class BvAttributesWidget;
 class BvComparePicWidget;
 class BvExportFacePicDlg;
+class GroupWidget;
 class BvFaceDevBtn;
 class BvFacePicWidget;  // face/PreViewFaceListItem.h
 class BvSearchPicWidget;
@@ -99,6 +100,12 @@ public:
     QCheckBox *compareCheckAll() const { return m_pChkAll; }
     // The export dialog is run through this (tests replace it); the dialog frame by default.
     static std::function<void(BvExportFacePicDlg *)> &exportRunner();
+    // The group dialog is run through this (tests replace it): the dialog's result.
+    static std::function<int(GroupWidget *)> &groupDialogRunner();
+    int comparePageCount() const;
+    int comparePage() const;
+    void goToComparePage(int page);
+    int comparePictureCount() const { return m_comparePics.size(); }
     BvComparePicWidget *compareStrip() const { return m_compare; }
     bool isWaiting() const { return m_wait != nullptr; }
     QString detailText() const;
@@ -119,6 +126,13 @@ public slots:
     void startWaitForDialg();
     void stopWaitForDialg();
     void OnAttributesClick();
+    // The face groups of the checked channels' devices; the chosen groups' library faces become
+    // the compare strip's pictures.
+    void OnAlarmGrpClick();
+    // The compare strip's current page (12 pictures), fetching the details it lacks first.
+    void getPicReq();
+    void ClearCompareFaceInfo();
+    void Get_AllFaceId_ByGrpId(DeviceIteminfo *dev, const QList<qint64> &groupIds);
     // The checked results written as files (none checked: text 1232).
     void OnExportClick();
     void goToPage(int page);
@@ -173,6 +187,10 @@ private:
     void parseFaceObj_GetSnapedFaces(DeviceIteminfo *dev, const QJsonObject &data);
     void parseFaceObj_GetSnapedFacesById(DeviceIteminfo *dev, const QJsonObject &data);
     void parseFaceObj_Add_ComparePic(DeviceIteminfo *dev, const QJsonObject &data, const QString &msgId);
+    void parseFaceObj_GetAddedFacesId(DeviceIteminfo *dev, const QJsonObject &data);
+    void parseFaceObj_GetAddedFacesById(DeviceIteminfo *dev, const QJsonObject &data);
+    void Get_FaceInfo_ByFaceId(DeviceIteminfo *dev, const QJsonArray &faceIds);
+    void buildGroupControls(QGridLayout *times, QHBoxLayout *compareRow);
     void Get_PicInfo_By_Page(DeviceIteminfo *dev, int offset);
     void updatePageCountRsp(int total);
     void updatePicForPageRsp(DeviceIteminfo *dev);
@@ -244,6 +262,13 @@ private:
     QCheckBox *m_pChkAllEx = nullptr;
     QCheckBox *m_pChkAll = nullptr;
     QToolButton *m_pBtnBackup = nullptr;
+    // The face-group choice and the compare strip's pages (BvFaceID_groups.cpp).
+    QPushButton *m_pBtnAlarmGrp = nullptr;
+    QLineEdit *m_pLinePage_2 = nullptr;
+    QLabel *m_pLabPage_3 = nullptr;
+    QMap<quint64, QMap<qint64, bool>> m_groupsPerDevice;  // device ID -> face-group ID -> checked
+    QPointer<DeviceIteminfo> m_groupDialogDevice;
+    QList<qint64> m_askedFaces;  // library faces whose details were asked last
 
     static int s_nUIid;
 };

@@ -98,7 +98,7 @@ void BvFaceID::parseFaceObj_Add_ComparePic(DeviceIteminfo *dev, const QJsonObjec
         added << entry;
     }
     if (!added.isEmpty())
-        m_compare->AddPicWidget(added, false);
+        getPicReq();
     stopWaitForDialg();
     if (msgId == QLatin1String("FaceID_Add_ManualComparePic_VMS") && !added.isEmpty())
         OnCompareReq(added);

@@ -60,6 +60,7 @@ void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout 
         setTriState(m_pChkAll, checked ? 2 : 0);
     });
     connect(m_compare, &BvComparePicWidget::picSelReq, this, [this](int state) { setTriState(m_pChkAll, state); });
+    buildGroupControls(times, compareRow);
 }
 
 void BvFaceID::OnAttributesClick()

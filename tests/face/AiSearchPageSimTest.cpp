@@ -14,6 +14,7 @@
 #include "faceui/BvFaceDevBtn.h"
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvSearchPicWidget.h"
+#include "faceui/GroupWidget.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PlaybackEnv.h"
 
@@ -253,6 +254,59 @@ TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPi
     QImage written(dir.filePath(files.first()));
     EXPECT_FALSE(written.isNull()) << "the file is the picture";
     BvFaceID::exportRunner() = nullptr;
+}
+
+TEST_F(AiSearchPageSimTest, ChosenFaceGroupsFillTheCompareStripTwelveAPage)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = webDevice(sim, {"--ai-faces", "10/h", "--ai-persons", "30"});
+    ASSERT_NE(d, nullptr);
+    tick(d, 0);
+    BvFaceID *p = page(true);
+    ASSERT_EQ(p->currentDevice(), d);
+    QList<int> offered;
+    BvFaceID::groupDialogRunner() = [&](GroupWidget *w) {
+        for (QCheckBox *b : w->boxes())
+            offered << b->property("groupId").toInt();
+        w->boxes().at(0)->setChecked(true);  // group 1: persons 1, 4, ... 28
+        w->boxes().at(1)->setChecked(true);  // group 2: persons 2, 5, ... 29
+        return 1;
+    };
+    // Groups never fetched: none to offer.
+    p->OnAlarmGrpClick();
+    EXPECT_EQ(toasts.value(toasts.size() - 1), 1296);
+    EXPECT_TRUE(offered.isEmpty());
+
+    shared->getGroupInfo(d, "FDGroup_getInitGroupConfig_VMS", FaceOperateObj::kInitGroupIndex);
+    ASSERT_TRUE(waitFor([&] { return d->m_faceGroupsLoaded; }));
+    p->OnAlarmGrpClick();
+    EXPECT_EQ(offered, (QList<int>{1, 2, 3})) << "the stranger group is not offered";
+    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == 12; }));
+    EXPECT_EQ(p->comparePictureCount(), 20);
+    EXPECT_EQ(p->comparePageCount(), 2);
+    QList<int> ids;
+    for (const QJsonObject &r : p->compareStrip()->getSelPic(false))
+        ids << r.value("Id").toInt();
+    EXPECT_EQ(ids, (QList<int>{1, 2, 4, 5, 7, 8, 10, 11, 13, 14, 16, 17})) << "the lowest ids first";
+
+    // The second page fetches what it lacks, then shows it.
+    p->goToComparePage(2);
+    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == 8; }));
+    EXPECT_EQ(p->comparePage(), 2);
+    p->goToComparePage(3);
+    EXPECT_EQ(p->comparePage(), 2) << "no third page";
+
+    // The choice is kept: the dialog opens with the same checks; cancelling changes nothing.
+    QList<bool> checks;
+    BvFaceID::groupDialogRunner() = [&](GroupWidget *w) {
+        for (QCheckBox *b : w->boxes())
+            checks << b->isChecked();
+        return 0;
+    };
+    p->OnAlarmGrpClick();
+    EXPECT_EQ(checks, (QList<bool>{true, true, false}));
+    EXPECT_EQ(p->comparePictureCount(), 20);
+    BvFaceID::groupDialogRunner() = nullptr;
 }
 
 }  // namespace face_client_sim_test
