@@ -126,6 +126,9 @@ public slots:
     void startWaitForDialg();
     void stopWaitForDialg();
     void OnAttributesClick();
+    // The checked results uploaded to the current device as compare pictures and compared there
+    // as soon as it has answered.
+    void OnMCompareBtnClick();
     // The face groups of the checked channels' devices; the chosen groups' library faces become
     // the compare strip's pictures.
     void OnAlarmGrpClick();
@@ -262,6 +265,7 @@ private:
     QCheckBox *m_pChkAllEx = nullptr;
     QCheckBox *m_pChkAll = nullptr;
     QToolButton *m_pBtnBackup = nullptr;
+    QPushButton *m_pBtnMCompare = nullptr;
     // The face-group choice and the compare strip's pages (BvFaceID_groups.cpp).
     QPushButton *m_pBtnAlarmGrp = nullptr;
     QLineEdit *m_pLinePage_2 = nullptr;

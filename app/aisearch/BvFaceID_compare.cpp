@@ -134,6 +134,29 @@ void BvFaceID::OnCompareReq(const QList<QJsonObject> &pics)
     });
 }
 
+void BvFaceID::OnMCompareBtnClick()
+{
+    if (playerBusy()) {
+        PlaybackEnv::toast(1377);
+        return;
+    }
+    if (!m_curDevice)
+        return;
+    QList<QJsonObject> pics;
+    for (const QJsonObject &r : m_grid->checkedRecords()) {
+        const bool face = !r.contains(QLatin1String("bFaceImage")) || r.value(QLatin1String("bFaceImage")).toBool();
+        pics << QJsonObject{{"Id", -1},
+                            {"GrpId", 1},
+                            {"Image1", r.value(QLatin1String(face ? "FaceImage" : "Image1"))},
+                            {"Feature", r.value(QLatin1String("Feature"))},
+                            {"FtVersion", r.value(QLatin1String("FtVersion"))},
+                            {"UIid", s_nUIid++}};
+    }
+    if (pics.isEmpty())
+        return;
+    OnFillComparePicJson(pics, {m_curDevice.data()}, QStringLiteral("FaceID_Add_ManualComparePic_VMS"));
+}
+
 void BvFaceID::QuickCompareRsp(QVariant id)
 {
     if (!m_curDevice)

@@ -39,7 +39,13 @@ void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout 
     m_pBtnAttributes->setVisible(m_faceMode);
     connect(m_pBtnAttributes, &QPushButton::clicked, this, &BvFaceID::OnAttributesClick);
 
-    m_pChkAllEx = new QCheckBox(LoadStringFromID(12226), this);
+    m_pBtnMCompare = new QPushButton(LoadStringFromID(998), this);
+    m_pBtnMCompare->setMinimumHeight(25);
+    m_pBtnMCompare->setVisible(m_faceMode);
+    m_pBtnMCompare->setEnabled(false);
+    tabs->addWidget(m_pBtnMCompare);
+    connect(m_pBtnMCompare, &QPushButton::clicked, this, &BvFaceID::OnMCompareBtnClick);
+    m_pChkAllEx = new QCheckBox(LoadStringFromID(914), this);
     m_pBtnBackup = new QToolButton(this);
     m_pBtnBackup->setText(LoadStringFromID(1266));
     m_pBtnBackup->setToolTip(LoadStringFromID(1266));
@@ -51,9 +57,12 @@ void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout 
         // A click on a partly checked box checks everything: the box shows what it did.
         setTriState(m_pChkAllEx, checked ? 2 : 0);
     });
-    connect(m_grid, &BvSearchPicWidget::picSelReq, this, [this](int state) { setTriState(m_pChkAllEx, state); });
+    connect(m_grid, &BvSearchPicWidget::picSelReq, this, [this](int state) {
+        setTriState(m_pChkAllEx, state);
+        m_pBtnMCompare->setEnabled(state != 0);
+    });
 
-    m_pChkAll = new QCheckBox(LoadStringFromID(12226), this);
+    m_pChkAll = new QCheckBox(LoadStringFromID(914), this);
     compareRow->insertWidget(compareRow->count() - 1, m_pChkAll);
     connect(m_pChkAll, &QCheckBox::clicked, this, [this](bool checked) {
         m_compare->setAllChecked(checked);

@@ -254,6 +254,15 @@ TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPi
     QImage written(dir.filePath(files.first()));
     EXPECT_FALSE(written.isNull()) << "the file is the picture";
     BvFaceID::exportRunner() = nullptr;
+
+    // The checked results compared at once: uploaded (the device holds one picture for equal
+    // ones), then the comparison's matches with their similarity.
+    p->OnMCompareBtnClick();
+    ASSERT_TRUE(waitFor([&] {
+        return !p->isWaiting() && !p->grid()->items().isEmpty()
+               && p->grid()->items().first()->record().contains("Similarity");
+    }, 30000));
+    EXPECT_EQ(p->compareStrip()->count(), 1);
 }
 
 TEST_F(AiSearchPageSimTest, ChosenFaceGroupsFillTheCompareStripTwelveAPage)
