@@ -7,6 +7,7 @@
 
 #include "base/XmlLanguage.h"
 #include "database/BvChannelRightTable.h"
+#include "model/NodeDeviceStates.h"
 #include "devices/BvDeviceUpdateWidget.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -663,6 +664,10 @@ TEST_F(DeviceObjectTest, AiDevicesAnnounceFaceAndObjectSearchOnBothRoads)
         EXPECT_EQ(d->m_IsHttps != 2, c.httpApi) << c.name;
         EXPECT_EQ(d->SupportFaceOP, c.face) << c.name;
         EXPECT_EQ(d->m_bSupportHumanVehicle, c.objects) << c.name;
+        // The tree's object branch shows the devices with human and vehicle support.
+        DeviceIteminfo::installNodeHooks();
+        EXPECT_EQ(NodeDeviceStates::get().supportsVehicle(d), c.objects) << c.name;
+        NodeDeviceStates::install(nullptr);
         d->logout(false);
     }
 }
