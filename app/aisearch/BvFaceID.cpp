@@ -250,6 +250,7 @@ void BvFaceID::buildForm()
     m_grid = new BvSearchPicWidget(scroll);
     scroll->setWidget(m_grid);
     right->addWidget(scroll, 4);
+    buildControls(times, m_pDevBtnHBox, row);
 
     auto *pages = new QFrame(this);
     pages->setObjectName(QStringLiteral("m_pPageBtnFrame"));
@@ -316,6 +317,7 @@ void BvFaceID::buildForm()
     connect(m_pBtnDel, &QToolButton::clicked, this, [this] {
         for (const QJsonObject &r : m_compare->removeChecked())
             m_comparePics.remove(r.value(QLatin1String("Id")).toVariant().toLongLong());
+        getPicReq();
     });
 }
 
@@ -552,6 +554,10 @@ void BvFaceID::On_FaceID_Req_Slot(QJsonObject obj)
             parseFaceObj_GetSnapedFacesById(dev, data);
         else if (msgId == QLatin1String("FaceID_Add_ComparePic_VMS") || msgId == QLatin1String("FaceID_Add_ManualComparePic_VMS"))
             parseFaceObj_Add_ComparePic(dev, data, msgId);
+        else if (msgId == QLatin1String("FaceID_GetAddedFacesId_VMS"))
+            parseFaceObj_GetAddedFacesId(dev, data);
+        else if (msgId == QLatin1String("FaceID_GetAddedFacesById_VMS"))
+            parseFaceObj_GetAddedFacesById(dev, data);
     } else {
         if (msgId == QLatin1String("FaceID_SearchSnapedObjects_VMS"))
             parseHVObj_SearchSnapedObjects(dev, data);

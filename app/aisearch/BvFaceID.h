@@ -19,7 +19,10 @@
 
 #include <functional>
 
+class BvAttributesWidget;
 class BvComparePicWidget;
+class BvExportFacePicDlg;
+class GroupWidget;
 class BvFaceDevBtn;
 class BvFacePicWidget;  // face/PreViewFaceListItem.h
 class BvSearchPicWidget;
@@ -27,6 +30,7 @@ class FaceOperateObj;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -43,14 +47,17 @@ class bvTreeModelProxy;
 
 struct FacePicInfo
 {
-    QList<QJsonObject> allPics;
+    QJsonArray allPics;
+    // The summaries of the page asked for: its answer is matched against these alone.
+    QList<QJsonObject> askedPics;
     QList<QJsonObject> pagePics;
     QList<QJsonObject> sentComparePics;
 };
 
 struct HVPicInfo
 {
-    QList<QJsonObject> allPics;
+    QJsonArray allPics;
+    QList<QJsonObject> askedPics;
     QList<QJsonObject> pagePics;
 };
 
@@ -88,6 +95,17 @@ public:
     DeviceIteminfo *currentDevice() const { return m_curDevice; }
     QList<BvFaceDevBtn *> tabs() const;
     BvSearchPicWidget *grid() const { return m_grid; }
+    BvAttributesWidget *attributes() const { return m_pAttributes; }
+    QCheckBox *resultsCheckAll() const { return m_pChkAllEx; }
+    QCheckBox *compareCheckAll() const { return m_pChkAll; }
+    // The export dialog is run through this (tests replace it); the dialog frame by default.
+    static std::function<void(BvExportFacePicDlg *)> &exportRunner();
+    // The group dialog is run through this (tests replace it): the dialog's result.
+    static std::function<int(GroupWidget *)> &groupDialogRunner();
+    int comparePageCount() const;
+    int comparePage() const;
+    void goToComparePage(int page);
+    int comparePictureCount() const { return m_comparePics.size(); }
     BvComparePicWidget *compareStrip() const { return m_compare; }
     bool isWaiting() const { return m_wait != nullptr; }
     QString detailText() const;
@@ -107,6 +125,19 @@ public slots:
     void OnFullScreenRsp();
     void startWaitForDialg();
     void stopWaitForDialg();
+    void OnAttributesClick();
+    // The checked results uploaded to the current device as compare pictures and compared there
+    // as soon as it has answered.
+    void OnMCompareBtnClick();
+    // The face groups of the checked channels' devices; the chosen groups' library faces become
+    // the compare strip's pictures.
+    void OnAlarmGrpClick();
+    // The compare strip's current page (12 pictures), fetching the details it lacks first.
+    void getPicReq();
+    void ClearCompareFaceInfo();
+    void Get_AllFaceId_ByGrpId(DeviceIteminfo *dev, const QList<qint64> &groupIds);
+    // The checked results written as files (none checked: text 1232).
+    void OnExportClick();
     void goToPage(int page);
 
 signals:
@@ -124,6 +155,10 @@ private:
     };
 
     void buildForm();
+    // The attribute button beside the times, select-all and export beside the tabs, select-all
+    // of the compare strip; connected to the grid and the strip.
+    void buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout *compareRow);
+    static void setTriState(QCheckBox *box, int state);
     void OnSearchReq();
     void OnCompareReq(const QList<QJsonObject> &pics);
     void OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<DeviceIteminfo *> &devices,
@@ -155,6 +190,10 @@ private:
     void parseFaceObj_GetSnapedFaces(DeviceIteminfo *dev, const QJsonObject &data);
     void parseFaceObj_GetSnapedFacesById(DeviceIteminfo *dev, const QJsonObject &data);
     void parseFaceObj_Add_ComparePic(DeviceIteminfo *dev, const QJsonObject &data, const QString &msgId);
+    void parseFaceObj_GetAddedFacesId(DeviceIteminfo *dev, const QJsonObject &data);
+    void parseFaceObj_GetAddedFacesById(DeviceIteminfo *dev, const QJsonObject &data);
+    void Get_FaceInfo_ByFaceId(DeviceIteminfo *dev, const QJsonArray &faceIds);
+    void buildGroupControls(QGridLayout *times, QHBoxLayout *compareRow);
     void Get_PicInfo_By_Page(DeviceIteminfo *dev, int offset);
     void updatePageCountRsp(int total);
     void updatePicForPageRsp(DeviceIteminfo *dev);
@@ -220,6 +259,20 @@ private:
     QLineEdit *m_pEditSimi = nullptr;
     BvFacePicWidget *m_pFacePicWidget = nullptr;
     QPushButton *m_pBtnPlay = nullptr;
+    // The attribute filter, select-all boxes and export (BvFaceID_controls.cpp).
+    QPushButton *m_pBtnAttributes = nullptr;
+    BvAttributesWidget *m_pAttributes = nullptr;
+    QCheckBox *m_pChkAllEx = nullptr;
+    QCheckBox *m_pChkAll = nullptr;
+    QToolButton *m_pBtnBackup = nullptr;
+    QPushButton *m_pBtnMCompare = nullptr;
+    // The face-group choice and the compare strip's pages (BvFaceID_groups.cpp).
+    QPushButton *m_pBtnAlarmGrp = nullptr;
+    QLineEdit *m_pLinePage_2 = nullptr;
+    QLabel *m_pLabPage_3 = nullptr;
+    QMap<quint64, QMap<qint64, bool>> m_groupsPerDevice;  // device ID -> face-group ID -> checked
+    QPointer<DeviceIteminfo> m_groupDialogDevice;
+    QList<qint64> m_askedFaces;  // library faces whose details were asked last
 
     static int s_nUIid;
 };

@@ -2,6 +2,8 @@
 // devices as compare faces, and a comparison search finds the captures that resemble them.
 #include "aisearch/BvFaceID.h"
 
+#include "faceui/BvAttributesWidget.h"
+
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
@@ -96,7 +98,7 @@ void BvFaceID::parseFaceObj_Add_ComparePic(DeviceIteminfo *dev, const QJsonObjec
         added << entry;
     }
     if (!added.isEmpty())
-        m_compare->AddPicWidget(added, false);
+        getPicReq();
     stopWaitForDialg();
     if (msgId == QLatin1String("FaceID_Add_ManualComparePic_VMS") && !added.isEmpty())
         OnCompareReq(added);
@@ -110,18 +112,49 @@ void BvFaceID::OnCompareReq(const QList<QJsonObject> &pics)
     QJsonArray faces;
     for (const QJsonObject &p : pics)
         faces.append(p);
+    QJsonArray attrs[5];
+    m_pAttributes->getBvAttributesValue(attrs[0], attrs[1], attrs[4], attrs[2], attrs[3]);
     sendToCheckedDevices(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", [&](DeviceIteminfo *d) {
-        return QJsonObject{{"MsgId", "FaceID_SnapedFacesCompare_VMS"},
-                           {"StartTime", start},
-                           {"EndTime", end},
-                           {"Chn", channelNumbers(d)},
-                           {"Similarity", m_pSliderSimilarity->value()},
-                           {"WithRecord", 1},
-                           {"Engine", 0},
-                           {"count", pics.size()},
-                           {"FaceInfo", faces},
-                           {"AlarmGroup", QJsonArray()}};
+        QJsonObject data{{"MsgId", "FaceID_SnapedFacesCompare_VMS"},
+                         {"StartTime", start},
+                         {"EndTime", end},
+                         {"Chn", channelNumbers(d)},
+                         {"Similarity", m_pSliderSimilarity->value()},
+                         {"WithRecord", 1},
+                         {"Engine", 0},
+                         {"count", pics.size()},
+                         {"FaceInfo", faces},
+                         {"AlarmGroup", QJsonArray()}};
+        // A comparison names only the attributes filtered on.
+        const char *const keys[] = {"Gender", "fAttrAge", "GlassesType", "Expression", "MouthMask"};
+        for (int i = 0; i < 5; ++i)
+            if (!attrs[i].isEmpty())
+                data.insert(QLatin1String(keys[i]), attrs[i]);
+        return data;
     });
+}
+
+void BvFaceID::OnMCompareBtnClick()
+{
+    if (playerBusy()) {
+        PlaybackEnv::toast(1377);
+        return;
+    }
+    if (!m_curDevice)
+        return;
+    QList<QJsonObject> pics;
+    for (const QJsonObject &r : m_grid->checkedRecords()) {
+        const bool face = !r.contains(QLatin1String("bFaceImage")) || r.value(QLatin1String("bFaceImage")).toBool();
+        pics << QJsonObject{{"Id", -1},
+                            {"GrpId", 1},
+                            {"Image1", r.value(QLatin1String(face ? "FaceImage" : "Image1"))},
+                            {"Feature", r.value(QLatin1String("Feature"))},
+                            {"FtVersion", r.value(QLatin1String("FtVersion"))},
+                            {"UIid", s_nUIid++}};
+    }
+    if (pics.isEmpty())
+        return;
+    OnFillComparePicJson(pics, {m_curDevice.data()}, QStringLiteral("FaceID_Add_ManualComparePic_VMS"));
 }
 
 void BvFaceID::QuickCompareRsp(QVariant id)

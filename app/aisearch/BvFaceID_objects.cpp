@@ -73,7 +73,7 @@ void BvFaceID::parseHVObj_SearchSnapedObjects(DeviceIteminfo *dev, const QJsonOb
 void BvFaceID::parseHVObj_GetSnapedObjects(DeviceIteminfo *dev, const QJsonObject &data)
 {
     bool ok = false;
-    const QList<QJsonObject> all = FaceRecords::readRecords(data, QStringLiteral("SnapedObjInfo"), &ok);
+    const QJsonArray all = FaceRecords::readList(data, QStringLiteral("SnapedObjInfo"), &ok);
     if (!ok || all.isEmpty()) {
         refuse();
         return;
@@ -90,8 +90,9 @@ void BvFaceID::Get_HVPicInfo_By_Page(DeviceIteminfo *dev, int offset)
         return;
     HVPicInfo &info = m_hvPicInfos[quint64(dev->ID)];
     info.pagePics.clear();
+    info.askedPics = FaceRecords::pageSlice(info.allPics, offset, sortChoice());
     QJsonArray ids;
-    for (const QJsonObject &r : FaceRecords::pageSlice(info.allPics, offset, sortChoice()))
+    for (const QJsonObject &r : qAsConst(info.askedPics))
         if (!r.contains(QLatin1String("ObjectImage")))
             ids.append(r.value(QLatin1String("UUId")));
     const QJsonObject data{{"MsgId", "FaceID_GetSnapedObjectsById_VMS"},
@@ -114,7 +115,7 @@ void BvFaceID::parseHVObj_GetSnapedObjectsById(DeviceIteminfo *dev, const QJsonO
     }
     HVPicInfo &info = m_hvPicInfos[quint64(dev->ID)];
     QSet<QString> known;
-    for (const QJsonObject &s : qAsConst(info.allPics))
+    for (const QJsonObject &s : qAsConst(info.askedPics))
         known.insert(s.value(QLatin1String("UUId")).toVariant().toString());
     QList<QJsonObject> page;
     for (const QJsonObject &r : answered)

@@ -5,6 +5,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
+#include "faceui/BvAttributesWidget.h"
 #include "faceui/BvComparePicWidget.h"
 #include "faceui/BvFaceDevBtn.h"
 #include "faceui/BvSearchPicWidget.h"
@@ -84,6 +85,8 @@ void BvFaceID::OnSearchReq()
     QString start, end;
     if (!startChain(0, start, end))
         return;
+    QJsonArray gender, age, mouthMask, glasses, expression;
+    m_pAttributes->getBvAttributesValue(gender, age, mouthMask, glasses, expression);
     sendToCheckedDevices(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", [&](DeviceIteminfo *d) {
         return QJsonObject{{"MsgId", "FaceID_searchSnapedFaces_VMS"},
                            {"StartTime", start},
@@ -93,11 +96,11 @@ void BvFaceID::OnSearchReq()
                            {"WithRecord", 0},
                            {"Engine", 0},
                            {"count", 0},
-                           {"Gender", QJsonArray()},
-                           {"fAttrAge", QJsonArray()},
-                           {"GlassesType", QJsonArray()},
-                           {"Expression", QJsonArray()},
-                           {"MouthMask", QJsonArray()},
+                           {"Gender", gender},
+                           {"fAttrAge", age},
+                           {"GlassesType", glasses},
+                           {"Expression", expression},
+                           {"MouthMask", mouthMask},
                            {"AlarmGroup", QJsonArray()}};
     });
 }
@@ -140,7 +143,7 @@ void BvFaceID::updatePageCountRsp(int total)
 void BvFaceID::parseFaceObj_GetSnapedFaces(DeviceIteminfo *dev, const QJsonObject &data)
 {
     bool ok = false;
-    const QList<QJsonObject> all = FaceRecords::readRecords(data, QStringLiteral("SnapedFaceInfo"), &ok);
+    const QJsonArray all = FaceRecords::readList(data, QStringLiteral("SnapedFaceInfo"), &ok);
     if (!ok) {
         refuse();
         return;
@@ -165,8 +168,9 @@ void BvFaceID::Get_PicInfo_By_Page(DeviceIteminfo *dev, int offset)
         return;
     FacePicInfo &info = m_facePicInfos[quint64(dev->ID)];
     info.pagePics.clear();
+    info.askedPics = FaceRecords::pageSlice(info.allPics, offset, sortChoice());
     QJsonArray ids;
-    for (const QJsonObject &r : FaceRecords::pageSlice(info.allPics, offset, sortChoice()))
+    for (const QJsonObject &r : qAsConst(info.askedPics))
         if (!r.contains(QLatin1String("FaceImage")))
             ids.append(r.value(QLatin1String("UUId")));
     const QJsonObject data{{"MsgId", "FaceID_getSnapedFacesById_VMS"},
@@ -191,7 +195,7 @@ void BvFaceID::parseFaceObj_GetSnapedFacesById(DeviceIteminfo *dev, const QJsonO
     FacePicInfo &info = m_facePicInfos[quint64(dev->ID)];
     // The page's records are those asked for: a summary of the list gives each its match.
     QHash<QString, QJsonObject> summaries;
-    for (const QJsonObject &s : qAsConst(info.allPics))
+    for (const QJsonObject &s : qAsConst(info.askedPics))
         summaries.insert(s.value(QLatin1String("UUId")).toVariant().toString(), s);
     QList<QJsonObject> page;
     for (QJsonObject r : answered) {

@@ -1,6 +1,6 @@
 #include "base/DeviceJson.h"
 
-#include "Common/JsonRead.h"
+#include "base/DeviceJsonGate.h"
 
 #include <cmath>
 
@@ -10,9 +10,7 @@ QJsonDocument parse(const QByteArray &text, bool *ok)
 {
     if (ok)
         *ok = false;
-    Json::Value checked;
-    if (text.isEmpty() || text.size() > kMaxTextBytes ||
-        !bvcommon::json::parseStrict(text.constData(), size_t(text.size()), &checked))
+    if (text.isEmpty() || text.size() > kMaxTextBytes || !strictShape(text.constData(), size_t(text.size())))
         return QJsonDocument();
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &err);

@@ -1,8 +1,9 @@
 #pragma once
 // JSON text from a device (HTTP replies, SDK answers, the P2P-ID exchange) for Qt's reader:
-// first checked by the strict reader of the device libraries (repeated keys, nesting beyond
-// 64 and oversized texts refused, never throwing), because Qt 5.15's reader leaks on a
-// repeated key whose value is an object or array. Only accepted text reaches Qt.
+// first checked as strictly as the device libraries' reader checks it (repeated keys, nesting
+// beyond 64 and oversized texts refused, never throwing), because Qt 5.15's reader leaks on a
+// repeated key whose value is an object or array. Only accepted text reaches Qt. The check is
+// one scan that builds nothing (DeviceJsonGate.h), so a large answer is read once into a DOM.
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>

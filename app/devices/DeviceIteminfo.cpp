@@ -77,8 +77,8 @@ public:
     int recordState(DeviceIteminfo *d, int ch) override { return d ? d->recordStateOf(ch) : 0; }
     // The AI pages will read a channel's smart status; until then no channel has one.
     int smartState(DeviceIteminfo *, int) override { return -1; }
-    // The vehicle pages will read a device's vehicle support; until then none has it.
-    bool supportsVehicle(DeviceIteminfo *) override { return false; }
+    // The device's human and vehicle support, as the AI search's object tree shows it.
+    bool supportsVehicle(DeviceIteminfo *d) override { return d && d->m_bSupportHumanVehicle; }
     // The device page's channel renaming will send the name; until then the device keeps its own.
     void writeChannelName(DeviceIteminfo *, bvChannelData *) override {}
     // The remote playback page will end its record searches; until then none runs.

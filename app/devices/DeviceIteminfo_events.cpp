@@ -358,7 +358,10 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     } else {
         changed = true;
         updateGroupChannels(channels, analogs);
-        if (!isTreeMode())
+        // In the tree the queries wait for the new channels' rows; with none to write (the
+        // channels are known and only the road changed, as on the first login of a device
+        // entered beforehand) nothing would call them, and the face channel never opened.
+        if (!isTreeMode() || m_addChannels.isEmpty())
             queryDevInfo(changed);
     }
     emit updateChannelNumAndDevType(this, changed);

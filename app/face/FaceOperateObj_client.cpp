@@ -210,8 +210,9 @@ void FaceOperateObj::refillGroups(DeviceIteminfo *dev, const QJsonObject &data)
 
 void FaceOperateObj::ParseJsonData(const char *text, int length, DeviceIteminfo *dev)
 {
-    // The text ends at its terminating zero, whatever length says.
-    const QByteArray bytes = text ? QByteArray(text, int(qstrnlen(text, uint(qMax(length, 0))))) : QByteArray();
+    // The text ends at its terminating zero, whatever length says. Read in place: a list answer
+    // is megabytes, and the caller's buffer outlives the call.
+    const QByteArray bytes = text ? QByteArray::fromRawData(text, int(qstrnlen(text, uint(qMax(length, 0))))) : QByteArray();
     QJsonParseError err{};
     const QJsonDocument doc = DeviceJson::parse(bytes, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {

@@ -35,17 +35,50 @@ QList<QJsonObject> readRecords(const QJsonObject &data, const QString &key, bool
     return out;
 }
 
+QJsonArray readList(const QJsonObject &data, const QString &key, bool *ok, int limit)
+{
+    const QJsonArray array = data.value(key).toArray();
+    if (ok)
+        *ok = array.size() <= limit;
+    if (array.size() > limit)
+        return QJsonArray();
+    for (const QJsonValue &v : array)
+        if (!v.isObject()) {
+            QJsonArray objects;
+            for (const QJsonValue &o : array)
+                if (o.isObject())
+                    objects.append(o);
+            return objects;
+        }
+    return array;
+}
+
 int pageCount(int total) { return total <= 0 ? 1 : (total - 1) / kPageSize + 1; }
+
+namespace {
+int sliceStart(int n, int offset, int sortChoice)
+{
+    if (offset < 0)
+        offset = 0;
+    if (sortChoice == 1)
+        return n >= offset + kPageSize ? n - offset - kPageSize : 0;
+    return offset;
+}
+}  // namespace
 
 QList<QJsonObject> pageSlice(const QList<QJsonObject> &all, int offset, int sortChoice)
 {
-    const int n = all.size();
-    if (offset < 0)
-        offset = 0;
-    int start = offset;
-    if (sortChoice == 1)
-        start = n >= offset + kPageSize ? n - offset - kPageSize : 0;
-    return start >= n ? QList<QJsonObject>() : all.mid(start, kPageSize);
+    const int start = sliceStart(all.size(), offset, sortChoice);
+    return start >= all.size() ? QList<QJsonObject>() : all.mid(start, kPageSize);
+}
+
+QList<QJsonObject> pageSlice(const QJsonArray &all, int offset, int sortChoice)
+{
+    QList<QJsonObject> out;
+    const int start = sliceStart(all.size(), offset, sortChoice);
+    for (int i = start; i < all.size() && i < start + kPageSize; ++i)
+        out << all.at(i).toObject();
+    return out;
 }
 
 void sortByTime(QList<QJsonObject> &pics, int sortChoice)

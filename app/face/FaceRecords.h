@@ -23,11 +23,15 @@ int readCount(const QJsonObject &data, int limit = kMaxResults);
 // The objects of data[key]; ok false (and nothing) when it holds more than limit elements.
 QList<QJsonObject> readRecords(const QJsonObject &data, const QString &key, bool *ok = nullptr,
                                int limit = kMaxResults);
+// The same kept as the answer's own array, so that a list of many results costs no object per
+// record; elements that are no objects are dropped.
+QJsonArray readList(const QJsonObject &data, const QString &key, bool *ok = nullptr, int limit = kMaxResults);
 // Pages for total results: total / 30 rounded up, at least 1.
 int pageCount(int total);
 // The records of the page that begins at offset: newest first (sortChoice 1) counts from the
 // end of the list; any other choice from the front.
 QList<QJsonObject> pageSlice(const QList<QJsonObject> &all, int offset, int sortChoice);
+QList<QJsonObject> pageSlice(const QJsonArray &all, int offset, int sortChoice);
 // A page in place by "StartTime": 0 oldest first, 1 newest first, other choices leave it.
 void sortByTime(QList<QJsonObject> &pics, int sortChoice);
 // "Type" codes of an object search: human first; detection 0 PD, 1 PID, 2 LCD.

@@ -111,12 +111,12 @@ void BM_PlainParse(benchmark::State &state)
 void BM_FaceSearchChain(benchmark::State &state)
 {
     Fixture &f = fixture();
-    QList<QJsonObject> held;
+    QJsonArray held;
     QList<QJsonObject> page;
     QObject::connect(f.client, &FaceOperateObj::FaceID_Req, f.client, [&](const QJsonObject &r) {
         const QJsonObject data = r.value(QLatin1String("data")).toObject();
         if (data.value(QLatin1String("MsgId")).toString() == QLatin1String("FaceID_getSnapedFaces_VMS"))
-            held = FaceRecords::readRecords(data, QStringLiteral("SnapedFaceInfo"));
+            held = FaceRecords::readList(data, QStringLiteral("SnapedFaceInfo"));
         else
             page = FaceRecords::readRecords(data, QStringLiteral("SnapedFaceInfo"), nullptr, FaceRecords::kPageSize);
     });
@@ -151,7 +151,7 @@ void BM_FaceSearchChain(benchmark::State &state)
     state.counters["parse_list_ms"] = double(one.nsecsElapsed()) / 1e6;
     const QJsonObject data = QJsonDocument::fromJson(f.list).object().value("data").toObject();
     one.start();
-    benchmark::DoNotOptimize(FaceRecords::readRecords(data, QStringLiteral("SnapedFaceInfo")));
+    benchmark::DoNotOptimize(FaceRecords::readList(data, QStringLiteral("SnapedFaceInfo")));
     state.counters["read_list_ms"] = double(one.nsecsElapsed()) / 1e6;
     one.start();
     f.grid.AddPicWidget(page);
@@ -163,12 +163,12 @@ void BM_HeldResults(benchmark::State &state)
     Fixture &f = fixture();
     for (auto _ : state) {
         const double before = heapMiB();
-        QList<QList<QJsonObject>> devices;
+        QList<QJsonArray> devices;
         {
             // Each result held as the page holds it: the list answer's summaries of one device,
             // the answer itself gone.
             const QJsonObject data = QJsonDocument::fromJson(f.list).object().value("data").toObject();
-            devices << FaceRecords::readRecords(data, QStringLiteral("SnapedFaceInfo"));
+            devices << FaceRecords::readList(data, QStringLiteral("SnapedFaceInfo"));
         }
         state.counters["held_MiB"] = heapMiB() - before;
         state.counters["held"] = devices.first().size();

@@ -7,6 +7,7 @@
 
 #include "base/XmlLanguage.h"
 #include "database/BvChannelRightTable.h"
+#include "model/NodeDeviceStates.h"
 #include "devices/BvDeviceUpdateWidget.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -612,4 +613,61 @@ TEST_F(DeviceObjectTest, FaceParameterChannelOpensAfterLoginCarriesTextsAndClose
     EXPECT_EQ(d->faceParamSession(), nullptr);
     EXPECT_FALSE(d->sendFaceParam(request.constData(), request.size()));
     ASSERT_TRUE(sim.waitFor("alarm-param-closed", 1, 10000));
+}
+
+TEST_F(DeviceObjectTest, FaceParameterChannelOpensWhenOnlyTheRoadChangedSinceTheLastLogin)
+{
+    // A device entered beforehand: its channels are in the tree, its record has the HTTP API on
+    // (the record's default), and it logs in over the private protocol. No channel row is to be
+    // written, only the road changed.
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--face-ops", "--control", "--channels", "2"}));
+    DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"), 2);
+    d->EnableHttpCheck = true;
+    QList<bvChannelData *> known;
+    for (int ch = 0; ch < 2; ++ch) {
+        auto *c = new bvChannelData;
+        c->m_deviceID = quint64(d->ID);
+        c->m_chNo = quint64(ch);
+        known << c;
+    }
+    tree.addChannelsToTree(known);
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; }));
+    EXPECT_FALSE(d->EnableHttpCheck);
+    EXPECT_TRUE(waitFor([&] { return d->faceParamSession() != nullptr; }))
+        << "the face-parameter channel opens at the first login too";
+}
+
+TEST_F(DeviceObjectTest, AiDevicesAnnounceFaceAndObjectSearchOnBothRoads)
+{
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        bool httpApi;
+        bool face, objects;
+    } cases[] = {
+        {"private, faces and objects", {"--ai-faces", "20", "--ai-objects", "10"}, false, true, true},
+        {"private, objects only", {"--ai-objects", "10"}, false, false, true},
+        {"HTTP API, faces and objects", {"--ai-faces", "20", "--ai-objects", "10"}, true, true, true},
+        {"HTTP API, faces only", {"--ai-faces", "20"}, true, true, false},
+        {"HTTP API, no AI", {}, true, false, false},
+    };
+    for (const auto &c : cases) {
+        DevSim sim;
+        ASSERT_TRUE(sim.start(QStringList(c.args) << "--channels" << "2" << "--http-api" << "on" << "--http-port" << "0"))
+            << c.name;
+        DeviceIteminfo *d = device(c.httpApi ? httpPort(sim) : sim.port(), QStringLiteral("123456"), 2);
+        d->login(c.httpApi, true);
+        ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; })) << c.name;
+        EXPECT_EQ(d->m_IsHttps != 2, c.httpApi) << c.name;
+        EXPECT_EQ(d->SupportFaceOP, c.face) << c.name;
+        EXPECT_EQ(d->m_bSupportHumanVehicle, c.objects) << c.name;
+        // The tree's object branch shows the devices with human and vehicle support.
+        DeviceIteminfo::installNodeHooks();
+        EXPECT_EQ(NodeDeviceStates::get().supportsVehicle(d), c.objects) << c.name;
+        NodeDeviceStates::install(nullptr);
+        d->logout(false);
+    }
 }

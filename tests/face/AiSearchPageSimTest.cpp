@@ -8,14 +8,19 @@
 #include "common/NodeTestServices.h"
 #include "face/FaceRecords.h"
 #include "face/PreViewFaceListItem.h"
+#include "faceui/BvAttributesWidget.h"
 #include "faceui/BvComparePicWidget.h"
+#include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFaceDevBtn.h"
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvSearchPicWidget.h"
+#include "faceui/GroupWidget.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PlaybackEnv.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -119,8 +124,8 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
 
     // Newest first: the first tile is the latest capture of all, and the page runs backwards.
     quint32 latest = 0;
-    for (const QJsonObject &r : p->faceInfo(a).allPics)
-        latest = qMax(latest, quint32(r.value("StartTime").toVariant().toULongLong()));
+    for (const QJsonValue &r : p->faceInfo(a).allPics)
+        latest = qMax(latest, quint32(r.toObject().value("StartTime").toVariant().toULongLong()));
     QList<quint32> shown = times(p);
     EXPECT_EQ(shown.first(), latest);
     EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
@@ -199,6 +204,118 @@ TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
     EXPECT_TRUE(waitFor([&] { return !faces->isWaiting(); }));
     EXPECT_EQ(this->toasts, QList<int>{1312}) << "the client's failure text";
     EXPECT_TRUE(faces->findChildren<QPushButton *>().first()->isEnabled());
+}
+
+TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPictureFiles)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = webDevice(sim, {"--ai-faces", "60/h", "--ai-seed", "5"});
+    ASSERT_NE(d, nullptr);
+    tick(d, 0);
+    tick(d, 1);
+    BvFaceID *p = page(true);
+    p->OnSearchBtnClick();
+    ASSERT_TRUE(settled(p, 30));
+    const int all = p->faceInfo(d).allPics.size();
+
+    // Gender "Male" only: fewer results, each of them male.
+    p->attributes()->options(BvAttributesWidget::Gender).at(0)->setChecked(true);
+    p->OnSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->faceInfo(d).allPics.size() < all; }, 30000));
+    ASSERT_TRUE(settled(p, 30));
+    for (BvFacePicItem *i : p->grid()->items())
+        EXPECT_EQ(i->record().value("Gender").toInt(-1), 0);
+    EXPECT_GT(p->faceInfo(d).allPics.size(), 0);
+
+    // Select-all follows the tiles: all, then one taken out.
+    QList<BvExportFacePicDlg *> runs;
+    BvFaceID::exportRunner() = [&](BvExportFacePicDlg *dlg) { runs << dlg; };
+    p->OnExportClick();
+    EXPECT_TRUE(runs.isEmpty()) << "nothing checked, no dialog";
+    EXPECT_EQ(toasts.value(toasts.size() - 1), 1232);
+    p->resultsCheckAll()->click();
+    EXPECT_EQ(p->grid()->checkedRecords().size(), 30);
+    EXPECT_EQ(p->resultsCheckAll()->checkState(), Qt::Checked);
+    p->grid()->items().first()->setChecked(false);
+    EXPECT_EQ(p->resultsCheckAll()->checkState(), Qt::PartiallyChecked);
+
+    p->OnExportClick();
+    ASSERT_EQ(runs.size(), 1);
+    std::unique_ptr<BvExportFacePicDlg> dlg(runs.first());
+    QTemporaryDir dir;
+    dlg->setFolder(dir.path() + "/missing");
+    EXPECT_EQ(dlg->exportPictures(), 0);
+    dlg->setFolder(dir.path());
+    EXPECT_EQ(dlg->exportPictures(), 29);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 29);
+    const QJsonObject second = p->grid()->items().at(1)->record();
+    EXPECT_TRUE(files.contains(BvExportFacePicDlg::fileNameOf(second, QByteArray())));
+    QImage written(dir.filePath(files.first()));
+    EXPECT_FALSE(written.isNull()) << "the file is the picture";
+    BvFaceID::exportRunner() = nullptr;
+
+    // The checked results compared at once: uploaded (the device holds one picture for equal
+    // ones), then the comparison's matches with their similarity.
+    p->OnMCompareBtnClick();
+    ASSERT_TRUE(waitFor([&] {
+        return !p->isWaiting() && !p->grid()->items().isEmpty()
+               && p->grid()->items().first()->record().contains("Similarity");
+    }, 30000));
+    EXPECT_EQ(p->compareStrip()->count(), 1);
+}
+
+TEST_F(AiSearchPageSimTest, ChosenFaceGroupsFillTheCompareStripTwelveAPage)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = webDevice(sim, {"--ai-faces", "10/h", "--ai-persons", "30"});
+    ASSERT_NE(d, nullptr);
+    tick(d, 0);
+    BvFaceID *p = page(true);
+    ASSERT_EQ(p->currentDevice(), d);
+    QList<int> offered;
+    BvFaceID::groupDialogRunner() = [&](GroupWidget *w) {
+        for (QCheckBox *b : w->boxes())
+            offered << b->property("groupId").toInt();
+        w->boxes().at(0)->setChecked(true);  // group 1: persons 1, 4, ... 28
+        w->boxes().at(1)->setChecked(true);  // group 2: persons 2, 5, ... 29
+        return 1;
+    };
+    // Groups never fetched: none to offer.
+    p->OnAlarmGrpClick();
+    EXPECT_EQ(toasts.value(toasts.size() - 1), 1296);
+    EXPECT_TRUE(offered.isEmpty());
+
+    shared->getGroupInfo(d, "FDGroup_getInitGroupConfig_VMS", FaceOperateObj::kInitGroupIndex);
+    ASSERT_TRUE(waitFor([&] { return d->m_faceGroupsLoaded; }));
+    p->OnAlarmGrpClick();
+    EXPECT_EQ(offered, (QList<int>{1, 2, 3})) << "the stranger group is not offered";
+    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == 12; }));
+    EXPECT_EQ(p->comparePictureCount(), 20);
+    EXPECT_EQ(p->comparePageCount(), 2);
+    QList<int> ids;
+    for (const QJsonObject &r : p->compareStrip()->getSelPic(false))
+        ids << r.value("Id").toInt();
+    EXPECT_EQ(ids, (QList<int>{1, 2, 4, 5, 7, 8, 10, 11, 13, 14, 16, 17})) << "the lowest ids first";
+
+    // The second page fetches what it lacks, then shows it.
+    p->goToComparePage(2);
+    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == 8; }));
+    EXPECT_EQ(p->comparePage(), 2);
+    p->goToComparePage(3);
+    EXPECT_EQ(p->comparePage(), 2) << "no third page";
+
+    // The choice is kept: the dialog opens with the same checks; cancelling changes nothing.
+    QList<bool> checks;
+    BvFaceID::groupDialogRunner() = [&](GroupWidget *w) {
+        for (QCheckBox *b : w->boxes())
+            checks << b->isChecked();
+        return 0;
+    };
+    p->OnAlarmGrpClick();
+    EXPECT_EQ(checks, (QList<bool>{true, true, false}));
+    EXPECT_EQ(p->comparePictureCount(), 20);
+    BvFaceID::groupDialogRunner() = nullptr;
 }
 
 }  // namespace face_client_sim_test

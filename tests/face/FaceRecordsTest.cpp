@@ -74,6 +74,15 @@ TEST(FaceRecordsTest, RecordArraysKeepObjectsAndRefuseTooManyWhole)
     EXPECT_FALSE(ok);
     EXPECT_TRUE(readRecords(QJsonObject{{"SnapedFaceInfo", 5}}, "SnapedFaceInfo", &ok).isEmpty());
     EXPECT_TRUE(ok) << "a missing or wrong array is empty, not refused";
+
+    // The list kept as an array reads the same.
+    QList<QJsonObject> kept;
+    for (const QJsonValue &v : readList(data, "SnapedFaceInfo", &ok))
+        kept << v.toObject();
+    EXPECT_EQ(ids(kept), (QList<int>{1, 2}));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(readList(data, "SnapedFaceInfo", &ok, 3).isEmpty());
+    EXPECT_FALSE(ok);
 }
 
 TEST(FaceRecordsTest, PagesSliceFromTheEndNewestFirstAndFromTheFrontOtherwise)
@@ -89,8 +98,13 @@ TEST(FaceRecordsTest, PagesSliceFromTheEndNewestFirstAndFromTheFrontOtherwise)
         {60, 1, range(0, 30)},  // the last page: the first 30, repeating items of the page before
         {0, 0, range(0, 30)},   {60, 0, range(60, 5)},  {90, 0, {}}, {30, 2, range(30, 30)},
     };
-    for (const auto &c : cases)
+    QJsonArray array;
+    for (const QJsonObject &o : all)
+        array.append(o);
+    for (const auto &c : cases) {
         EXPECT_EQ(ids(pageSlice(all, c.offset, c.sort)), c.expected) << c.offset << " " << c.sort;
+        EXPECT_EQ(ids(pageSlice(array, c.offset, c.sort)), c.expected) << "array " << c.offset << " " << c.sort;
+    }
     EXPECT_EQ(pageCount(0), 1);
     EXPECT_EQ(pageCount(30), 1);
     EXPECT_EQ(pageCount(31), 2);

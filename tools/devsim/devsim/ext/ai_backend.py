@@ -380,3 +380,33 @@ async def ctl_ai_fault(dev, pos, kv):
 
 
 CONTROL["ai-fault"] = ctl_ai_fault
+
+
+# What the device announces of its AI backend at login, on both roads: face operations with
+# --ai-faces, human and vehicle search with --ai-objects (the private login reply's control bit
+# array: word 0 bit 7 and word 1 bit 0; the HTTP device information's "support_face_config" and
+# "support_human_vehicle_search").
+_CONTROL_BIT_ARRAY = 0x228
+
+
+def _ai_login_info(dev, opts, info):
+    import struct
+    o = dev.o
+    for word, bit, on in ((0, 7, o.ai_faces > 0), (1, 0, o.ai_objects > 0)):
+        if on:
+            at = _CONTROL_BIT_ARRAY + 4 * word
+            value, = struct.unpack_from("<I", info, at)
+            struct.pack_into("<I", info, at, value | (1 << bit))
+
+
+def _ai_device_info(o, data):
+    if o.ai_faces > 0:
+        data["support_face_config"] = True
+    if o.ai_objects > 0:
+        data["support_human_vehicle_search"] = True
+
+
+from . import DEVICE_INFO, LOGIN_INFO  # noqa: E402  (appended with the announcements)
+
+LOGIN_INFO.append(_ai_login_info)
+DEVICE_INFO.append(_ai_device_info)

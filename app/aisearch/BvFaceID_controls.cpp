@@ -1,0 +1,93 @@
+// The face search page's attribute filter, select-all boxes and export.
+#include "aisearch/BvFaceID.h"
+
+#include "base/XmlLanguage.h"
+#include "faceui/BvAttributesWidget.h"
+#include "faceui/BvComparePicWidget.h"
+#include "faceui/BvExportFacePicDlg.h"
+#include "faceui/BvSearchPicWidget.h"
+#include "faceui/BvFacePicItem.h"
+#include "videowindow/PlaybackEnv.h"
+#include "widgets/dialogs/Dialog_Base.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+
+std::function<void(BvExportFacePicDlg *)> &BvFaceID::exportRunner()
+{
+    static std::function<void(BvExportFacePicDlg *)> runner = [](BvExportFacePicDlg *content) {
+        Dialog_Base frame(content, QStringLiteral("Copy pic"), nullptr);
+        frame.exec();
+    };
+    return runner;
+}
+
+void BvFaceID::setTriState(QCheckBox *box, int state)
+{
+    box->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout *compareRow)
+{
+    m_pAttributes = new BvAttributesWidget(this);
+    m_pBtnAttributes = new QPushButton(LoadStringFromID(1482), this);
+    m_pBtnAttributes->setMinimumHeight(30);
+    times->addWidget(m_pBtnAttributes, 1, 2);
+    m_pBtnAttributes->setVisible(m_faceMode);
+    connect(m_pBtnAttributes, &QPushButton::clicked, this, &BvFaceID::OnAttributesClick);
+
+    m_pBtnMCompare = new QPushButton(LoadStringFromID(998), this);
+    m_pBtnMCompare->setMinimumHeight(25);
+    m_pBtnMCompare->setVisible(m_faceMode);
+    m_pBtnMCompare->setEnabled(false);
+    tabs->addWidget(m_pBtnMCompare);
+    connect(m_pBtnMCompare, &QPushButton::clicked, this, &BvFaceID::OnMCompareBtnClick);
+    m_pChkAllEx = new QCheckBox(LoadStringFromID(914), this);
+    m_pBtnBackup = new QToolButton(this);
+    m_pBtnBackup->setText(LoadStringFromID(1266));
+    m_pBtnBackup->setToolTip(LoadStringFromID(1266));
+    tabs->addWidget(m_pChkAllEx);
+    tabs->addWidget(m_pBtnBackup);
+    connect(m_pBtnBackup, &QToolButton::clicked, this, &BvFaceID::OnExportClick);
+    connect(m_pChkAllEx, &QCheckBox::clicked, this, [this](bool checked) {
+        m_grid->setAllChecked(checked);
+        // A click on a partly checked box checks everything: the box shows what it did.
+        setTriState(m_pChkAllEx, checked ? 2 : 0);
+    });
+    connect(m_grid, &BvSearchPicWidget::picSelReq, this, [this](int state) {
+        setTriState(m_pChkAllEx, state);
+        m_pBtnMCompare->setEnabled(state != 0);
+    });
+
+    m_pChkAll = new QCheckBox(LoadStringFromID(914), this);
+    compareRow->insertWidget(compareRow->count() - 1, m_pChkAll);
+    connect(m_pChkAll, &QCheckBox::clicked, this, [this](bool checked) {
+        m_compare->setAllChecked(checked);
+        setTriState(m_pChkAll, checked ? 2 : 0);
+    });
+    connect(m_compare, &BvComparePicWidget::picSelReq, this, [this](int state) { setTriState(m_pChkAll, state); });
+    buildGroupControls(times, compareRow);
+}
+
+void BvFaceID::OnAttributesClick()
+{
+    const QPoint p = m_pBtnAttributes->mapToGlobal(QPoint(0, 0));
+    m_pAttributes->adjustSize();
+    m_pAttributes->move(p.x() + m_pBtnAttributes->width(), p.y() - m_pAttributes->height() / 2);
+    m_pAttributes->show();
+}
+
+void BvFaceID::OnExportClick()
+{
+    const QList<QJsonObject> pics = m_grid->checkedRecords();
+    if (pics.isEmpty()) {
+        PlaybackEnv::toast(1232);
+        return;
+    }
+    auto *content = new BvExportFacePicDlg(pics);
+    content->setFaceMode(m_faceMode);
+    exportRunner()(content);
+}
