@@ -36,7 +36,7 @@ EVENT lines: face-library (action, group, id, result) for every change.
 import base64
 import binascii
 
-from . import CONTROL, OPTIONS, HTTP
+from . import CONTROL, DEVICE_INFO, HTTP, OPTIONS
 from . import ai_backend
 from ..events import event
 
@@ -318,3 +318,12 @@ async def ctl_ai_refuse(dev, pos, kv):
 
 
 CONTROL["ai-refuse"] = ctl_ai_refuse
+
+
+def _device_info(o, data):
+    # An HTTP-API device announces its face configuration in its device information.
+    if getattr(o, "face_ops", False):
+        data["support_face_config"] = True
+
+
+DEVICE_INFO.append(_device_info)
