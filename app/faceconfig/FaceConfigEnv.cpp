@@ -25,7 +25,14 @@ void toast(int textId)
     if (seams().toast)
         seams().toast(textId);
     else
-        Msg() << LoadStringFromID(textId);
+        Msg().setMsg(LoadStringFromID(textId), isSuccessText(textId) ? 1 : 0, false);
+}
+
+bool isSuccessText(int textId)
+{
+    // Only these say that something worked; every other toast of the pages reports a fault
+    // and must not carry the success mark.
+    return textId == 212 || textId == 1281 || textId == 1847;
 }
 
 QList<DeviceIteminfo *> devices()

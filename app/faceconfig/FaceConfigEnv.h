@@ -26,6 +26,7 @@ struct Seams
 Seams &seams();
 
 void toast(int textId);
+bool isSuccessText(int textId);
 QList<DeviceIteminfo *> devices();
 DeviceIteminfo *deviceById(quint64 id);
 int runDialog(QWidget *content, const QString &title);

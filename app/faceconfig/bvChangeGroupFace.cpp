@@ -131,7 +131,7 @@ void bvChangeGroupFace::buildForm()
 
     // Right: the person form.
     auto *right = new QWidget(this);
-    right->setMinimumWidth(375);
+    right->setMinimumWidth(460);
     auto *rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
     m_labInformation = new QLabel(right);
@@ -203,6 +203,10 @@ void bvChangeGroupFace::buildForm()
     m_pTableDev->horizontalHeader()->setStretchLastSection(true);
     m_pTableDev->setSelectionMode(QAbstractItemView::NoSelection);
     m_pTableDev->setMinimumHeight(160);
+    m_pTableDev->setWordWrap(false);
+    const int widths[] = {48, 110, 60};
+    for (int c = 0; c < 3; ++c)
+        m_pTableDev->setColumnWidth(c, widths[c]);
     m_pHeaderChkBox = new QCheckBox(m_pTableDev->horizontalHeader());
     m_pHeaderChkBox->setTristate(true);
     m_pHeaderChkBox->move(6, 6);

@@ -78,17 +78,15 @@ void bvRecognition::buildForm()
 {
     auto *row = new QHBoxLayout(this);
     auto *buttons = new QVBoxLayout;
-    const char *icons[] = {"modelConfig", "groDataBase", "dataBase"};
     const int tips[] = {1524, 1525, 1526};
     QToolButton **btns[] = {&m_pBtnModelPage, &m_pBtnGroupPage, &m_pBtnUploadPage};
     for (int i = 0; i < 3; ++i) {
         auto *b = new QToolButton(this);
         b->setObjectName(QStringLiteral("tabbutton"));
-        b->setFixedSize(48, 48);
-        b->setIconSize(QSize(48, 48));
+        // The page's theme pictures are not part of this build: the buttons show their names.
+        b->setFixedSize(150, 48);
         b->setToolTip(LoadStringFromID(tips[i]));
-        b->setText(QString::number(i + 1));
-        b->setProperty("icon", QString::fromLatin1(icons[i]));
+        b->setText(LoadStringFromID(tips[i]));
         connect(b, &QToolButton::clicked, this, [this, i] { showPage(i); });
         buttons->addWidget(b);
         *btns[i] = b;
@@ -231,8 +229,9 @@ void bvRecognition::updataDevLogin()
         auto *item = new QListWidgetItem(d->Name, m_pListGroup);
         item->setData(Qt::UserRole, QVariant::fromValue(quint64(d->ID)));
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        item->setSizeHint(QSize(item->sizeHint().width(), 30));
-        item->setForeground(d->isOnlineDev() ? palette().color(QPalette::Text) : QColor(Qt::gray));
+        item->setSizeHint(QSize(200, 30));
+        if (!d->isOnlineDev())
+            item->setForeground(QColor(Qt::gray));
         if (quint64(d->ID) == m_curDevId)
             item->setSelected(true);
     }
