@@ -13,7 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcFaceConfig, "bv.faceconfig", QtWarningMsg)
 
 namespace {
 
@@ -295,7 +297,7 @@ void bvChangeGroupFace::OnRefreshBtnClick() { setGroupId(m_nGroupId); }
 void bvChangeGroupFace::recHttpResp(int index, QJsonObject reply, int result)
 {
     // The reply holds names and pictures: only its index and outcome go to the debug output.
-    qDebug() << "recHttpResp" << index << result;
+    qCDebug(lcFaceConfig) << "recHttpResp" << index << result;
     if (result == 1 || reply.isEmpty()) {
         stopWaitForDialg();
         FaceConfigEnv::toast(1515);

@@ -30,11 +30,12 @@ QImage BvPersonTile::decode(const QByteArray &base64)
     if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
         return QImage();
     // Decoding straight to the tile's size costs less than decoding the whole picture.
-    reader.setScaledSize(size.scaled(kTileW, kTileH - 24, Qt::KeepAspectRatio));
+    if (size.width() > kTileW || size.height() > kTileH - 24)
+        reader.setScaledSize(size.scaled(kTileW, kTileH - 24, Qt::KeepAspectRatio));
     return reader.read();
 }
 
-BvPersonTile::BvPersonTile(const QJsonObject &person, QWidget *parent) : QFrame(parent), m_person(person)
+BvPersonTile::BvPersonTile(const QJsonObject &person, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("BvPersonTile"));
     setFixedSize(kTileW + 8, kTileH + 8);
@@ -42,30 +43,43 @@ BvPersonTile::BvPersonTile(const QJsonObject &person, QWidget *parent) : QFrame(
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(4, 4, 4, 4);
     v->setSpacing(2);
-    auto *pic = new QLabel(this);
-    pic->setAlignment(Qt::AlignCenter);
-    pic->setMinimumHeight(kTileH - 28);
-    v->addWidget(pic, 1);
-    if (isAddTile()) {
-        pic->setText(QStringLiteral("+"));
-        QFont f = pic->font();
+    m_pic = new QLabel(this);
+    m_pic->setAlignment(Qt::AlignCenter);
+    m_pic->setMinimumHeight(kTileH - 28);
+    v->addWidget(m_pic, 1);
+    if (person.isEmpty()) {
+        m_pic->setText(QStringLiteral("+"));
+        QFont f = m_pic->font();
         f.setPointSize(28);
-        pic->setFont(f);
-        pic->setToolTip(LoadStringFromID(1691));
+        m_pic->setFont(f);
+        m_pic->setToolTip(LoadStringFromID(1691));
         return;
     }
-    const QImage img = decode(person.value(QStringLiteral("Image1")).toString().toLatin1());
-    m_hasPicture = !img.isNull();
-    if (m_hasPicture)
-        pic->setPixmap(QPixmap::fromImage(img));
     auto *row = new QHBoxLayout;
     m_check = new QCheckBox(this);
     row->addWidget(m_check);
-    auto *name = new QLabel(person.value(QStringLiteral("Name")).toString(), this);
-    name->setTextFormat(Qt::PlainText);
-    row->addWidget(name, 1);
+    m_name = new QLabel(this);
+    m_name->setTextFormat(Qt::PlainText);
+    row->addWidget(m_name, 1);
     v->addLayout(row);
     connect(m_check, &QCheckBox::stateChanged, this, [this](int state) { emit checkChanged(state, m_person); });
+    setPerson(person);
+}
+
+void BvPersonTile::setPerson(const QJsonObject &person)
+{
+    if (!m_check)
+        return;  // the add tile stays what it is
+    m_person = person;
+    const QImage img = decode(person.value(QStringLiteral("Image1")).toString().toLatin1());
+    m_hasPicture = !img.isNull();
+    if (m_hasPicture)
+        m_pic->setPixmap(QPixmap::fromImage(img));
+    else
+        m_pic->setText(QStringLiteral("?"));
+    m_name->setText(person.value(QStringLiteral("Name")).toString());
+    const QSignalBlocker quiet(m_check);
+    m_check->setChecked(false);
 }
 
 bool BvPersonTile::isChecked() const { return m_check && m_check->isChecked(); }
@@ -110,15 +124,19 @@ BvPersonGrid::BvPersonGrid(QWidget *parent) : QWidget(parent)
 
 void BvPersonGrid::setPersons(const QList<QJsonObject> &persons)
 {
-    delete m_add;
-    qDeleteAll(m_tiles);
-    m_tiles.clear();
-    m_add = new BvPersonTile(QJsonObject(), this);
-    connect(m_add, &BvPersonTile::clicked, this, &BvPersonGrid::showinfo);
-    m_grid->addWidget(m_add, 0, 0);
-    int at = 1;
-    for (const QJsonObject &p : persons) {
-        auto *t = new BvPersonTile(p, this);
+    if (!m_add) {
+        m_add = new BvPersonTile(QJsonObject(), this);
+        connect(m_add, &BvPersonTile::clicked, this, &BvPersonGrid::showinfo);
+        m_grid->addWidget(m_add, 0, 0);
+    }
+    m_shown = persons.size();
+    for (int i = 0; i < persons.size(); ++i) {
+        if (i < m_tiles.size()) {
+            m_tiles.at(i)->setPerson(persons.at(i));
+            m_tiles.at(i)->show();
+            continue;
+        }
+        auto *t = new BvPersonTile(persons.at(i), this);
         connect(t, &BvPersonTile::clicked, this, &BvPersonGrid::showinfo);
         connect(t, &BvPersonTile::checkChanged, this, [this](int state, const QJsonObject &person) {
             emit selPicObj(state, person);
@@ -127,15 +145,16 @@ void BvPersonGrid::setPersons(const QList<QJsonObject> &persons)
         connect(t, &BvPersonTile::editReq, this, &BvPersonGrid::ChangeFaceInfoSig, Qt::QueuedConnection);
         connect(t, &BvPersonTile::deleteReq, this, &BvPersonGrid::DeleteFaceInfoSig, Qt::QueuedConnection);
         connect(t, &BvPersonTile::moveReq, this, &BvPersonGrid::MoveToFaceInfoSig, Qt::QueuedConnection);
-        m_grid->addWidget(t, at / kColumns, at % kColumns);
+        m_grid->addWidget(t, (i + 1) / kColumns, (i + 1) % kColumns);
         m_tiles << t;
-        ++at;
     }
+    for (int i = persons.size(); i < m_tiles.size(); ++i)
+        m_tiles.at(i)->hide();
     emit addPicFinish();
 }
 
 void BvPersonGrid::setAllPicChkStates(bool on)
 {
-    for (BvPersonTile *t : m_tiles)
+    for (BvPersonTile *t : tiles())
         t->setChecked(on);
 }

@@ -16,6 +16,8 @@ class BvPersonTile : public QFrame
 public:
     // An empty person is the add tile.
     explicit BvPersonTile(const QJsonObject &person, QWidget *parent = nullptr);
+    // Shows another person in the same tile (unchecked): a page change reuses its tiles.
+    void setPerson(const QJsonObject &person);
     const QJsonObject &person() const { return m_person; }
     bool isAddTile() const { return m_person.isEmpty(); }
     bool isChecked() const;
@@ -37,6 +39,8 @@ protected:
 
 private:
     QJsonObject m_person;
+    QLabel *m_pic = nullptr;
+    QLabel *m_name = nullptr;
     QCheckBox *m_check = nullptr;
     bool m_hasPicture = false;
 };
@@ -49,7 +53,7 @@ public:
     explicit BvPersonGrid(QWidget *parent = nullptr);
 
     void setPersons(const QList<QJsonObject> &persons);
-    QList<BvPersonTile *> tiles() const { return m_tiles; }  // persons only, the add tile apart
+    QList<BvPersonTile *> tiles() const { return m_tiles.mid(0, m_shown); }  // persons only, the add tile apart
     BvPersonTile *addTile() const { return m_add; }
     void setAllPicChkStates(bool on);
 
@@ -65,5 +69,6 @@ signals:
 private:
     QGridLayout *m_grid = nullptr;
     BvPersonTile *m_add = nullptr;
-    QList<BvPersonTile *> m_tiles;
+    QList<BvPersonTile *> m_tiles;  // made so far; the first m_shown show the page
+    int m_shown = 0;
 };
