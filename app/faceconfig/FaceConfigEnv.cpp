@@ -3,11 +3,13 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceObjectServices.h"
+#include "tree/BvEquipmentModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QFileDialog>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -19,6 +21,14 @@ Seams &seams()
     static Seams s;
     return s;
 }
+
+namespace {
+QPointer<BvEquipmentModel> s_registry;
+}
+
+void setRegistry(BvEquipmentModel *registry) { s_registry = registry; }
+
+BvEquipmentModel *registry() { return s_registry; }
 
 void toast(int textId)
 {

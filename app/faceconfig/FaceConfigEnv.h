@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class BvEquipmentModel;
 class DeviceIteminfo;
 class QWidget;
 
@@ -24,6 +25,10 @@ struct Seams
     std::function<QString()> pickPicture;
 };
 Seams &seams();
+
+// The registry whose connection changes refresh the device lists (the page's host hands it in).
+void setRegistry(BvEquipmentModel *registry);
+BvEquipmentModel *registry();
 
 void toast(int textId);
 bool isSuccessText(int textId);

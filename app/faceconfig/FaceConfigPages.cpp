@@ -1,11 +1,16 @@
 // The pages of this module: the face configuration window.
 #include "base/BvPageDescriptor.h"
 #include "faceconfig/BvFaceConfig.h"
+#include "faceconfig/FaceConfigEnv.h"
 #include "users/BvCurUserRight.h"
 
 namespace {
 
-QWidget *makeFaceConfigPage(QWidget *parent, BvPageHost &host) { return new BvFaceConfig(host.pageStackOf(parent)); }
+QWidget *makeFaceConfigPage(QWidget *parent, BvPageHost &host)
+{
+    FaceConfigEnv::setRegistry(host.deviceRegistry());
+    return new BvFaceConfig(host.pageStackOf(parent));
+}
 
 }  // namespace
 

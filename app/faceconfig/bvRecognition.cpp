@@ -9,6 +9,9 @@
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/FaceLibraryRules.h"
+#include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
 #include <QHBoxLayout>
@@ -59,6 +62,10 @@ bvRecognition::bvRecognition(QWidget *parent) : QWidget(parent)
     resize(853, 671);
     m_wait = new FaceWait(kWaitMs, this);
     buildForm();
+    if (BvEquipmentModel *registry = FaceConfigEnv::registry())
+        connect(registry, &BvEquipmentModel::devConnectStatusChange, this, &bvRecognition::updataDevLogin);
+    if (bvTreeModel *tree = bvTreeServices::treeModel())
+        connect(tree, &bvTreeModel::UpdataConfig, this, &bvRecognition::updataDevLogin);
     updataDevLogin();
 }
 
