@@ -88,6 +88,16 @@ QString pickPicture()
 
 bool connected(const DeviceIteminfo *dev) { return dev && dev->m_bLogined && dev->isOnlineDev(); }
 
+bool failedTransport(const QJsonObject &reply, int result, FaceWait *wait)
+{
+    if (result != 1 && result != 2 && !reply.isEmpty())
+        return false;
+    if (wait)
+        wait->close();
+    toast(result == 2 ? 1517 : 1515);
+    return true;
+}
+
 QJsonObject versioned(const QJsonObject &data)
 {
     QJsonObject body{{"version", "1.0"}};

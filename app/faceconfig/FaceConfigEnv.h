@@ -11,6 +11,7 @@
 
 class BvEquipmentModel;
 class DeviceIteminfo;
+class FaceWait;
 class QWidget;
 
 namespace FaceConfigEnv {
@@ -38,6 +39,9 @@ int runDialog(QWidget *content, const QString &title);
 QString pickPicture();
 // Logged in and online: the pages send nothing to a device that is not.
 bool connected(const DeviceIteminfo *dev);
+// A transport failure or an empty answer (text 1515) or a time-out (1517): the wait ends and the
+// text shows; true when the answer was one of those.
+bool failedTransport(const QJsonObject &reply, int result, FaceWait *wait);
 // An HTTP API body: "version" "1.0" and the data (none when empty).
 QJsonObject versioned(const QJsonObject &data = QJsonObject());
 

@@ -298,16 +298,8 @@ void bvChangeGroupFace::recHttpResp(int index, QJsonObject reply, int result)
 {
     // The reply holds names and pictures: only its index and outcome go to the debug output.
     qCDebug(lcFaceConfig) << "recHttpResp" << index << result;
-    if (result == 1 || reply.isEmpty()) {
-        stopWaitForDialg();
-        FaceConfigEnv::toast(1515);
+    if (FaceConfigEnv::failedTransport(reply, result, m_wait))
         return;
-    }
-    if (result == 2) {
-        stopWaitForDialg();
-        FaceConfigEnv::toast(1517);
-        return;
-    }
     switch (index) {
     case kSearch: analyzeSearchFaces(reply, result); break;
     case kByIndex: analyzeGetByIndex(reply, result); break;

@@ -288,16 +288,8 @@ void bvRecognition::clearModels()
 
 void bvRecognition::recHttpResp(int index, QJsonObject reply, int result)
 {
-    if (result == 1 || reply.isEmpty()) {
-        stopWaitForDialg();
-        FaceConfigEnv::toast(1515);
+    if (FaceConfigEnv::failedTransport(reply, result, m_wait))
         return;
-    }
-    if (result == 2) {
-        stopWaitForDialg();
-        FaceConfigEnv::toast(1517);
-        return;
-    }
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     using namespace FaceLibraryRules;
     switch (index) {
