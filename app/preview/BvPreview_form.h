@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "preview/PTZControlWidget.h"
-#include "preview/PreviewDevList.h"
+#include "videowindow/PreviewDevList.h"
 #include "preview/PreviewTree.h"
 #include "preview/previewPTZ.h"
 #include "tree/previewtreelist.h"

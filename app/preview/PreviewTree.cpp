@@ -58,17 +58,6 @@ bool previewTreeBattery(DeviceIteminfo *d, quint64 ch)
 
 }  // namespace
 
-bool IsDigtalDev(int devType, uint channelNum, uint analogNum)
-{
-    return devType == 3 || devType == 4 || channelNum != analogNum;
-}
-
-bool IsDigtalChannel(int devType, uint channelNum, uint analogNum, quint64 channel)
-{
-    // The same rule as the capability record's: the IP channels follow the analog ones.
-    return IsDigtalDev(devType, channelNum, analogNum) && channel >= analogNum;
-}
-
 PreviewTree::PreviewTree(QWidget *parent) : QTreeView(parent)
 {
     header()->setStretchLastSection(true);

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QTreeView>
 
+#include "videowindow/PreviewDevList.h"  // IsDigtalDev, IsDigtalChannel
+
 class BvWidgetAction;
 class DeviceIteminfo;
 class QAction;
@@ -18,9 +20,6 @@ class bvItemData;
 class bvPopMenuWidget;
 class bvTreeModel;
 
-// Whether a device has IP channels, and whether a channel is one (they follow the analog ones).
-bool IsDigtalDev(int devType, uint channelNum, uint analogNum);
-bool IsDigtalChannel(int devType, uint channelNum, uint analogNum, quint64 channel);
 
 class PreviewTree : public QTreeView
 {

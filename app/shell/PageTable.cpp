@@ -30,8 +30,6 @@ const Row kNotBuiltYet[] = {
      {"m_pFaceAttendance", 1269, "home/controlPanel/17_Attendance", 0, 6}, 1271},
     {17, "Repeat_Visitors", "home/Header/Repeat_Visitors", 1270, nullptr, nullptr, nullptr,
      {nullptr, 0, nullptr, 0, 0}, 1276},
-    {18, "Face_Config", "home/Header/FaceTab", 1523, nullptr, &BvCurUserRight::isPermissionAIConfigOP, nullptr,
-     {"m_pBtnFaceConfig", 1523, "home/controlPanel/16_AISearch", 1, 9}, 1304},
     {19, "Data_Analysis", "home/Header/Data_Analysis", 1678, nullptr, &BvCurUserRight::isPermissionDataAnalyzeOP,
      nullptr, {"m_pDataAnalysis", 1678, "home/controlPanel/20_Data_Analysis", 0, 8}, 1681},
     {20, "AI_Scene", "home/Header/SceneTab", 1679, nullptr, &BvCurUserRight::isPermissionAISceneOP, nullptr,

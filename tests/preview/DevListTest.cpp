@@ -8,7 +8,7 @@
 #include "model/bvChannelData.h"
 #include "videowindow/BvWidgetAction.h"
 #include "videowindow/GroupTreeDrag.h"
-#include "preview/PreviewDevList.h"
+#include "videowindow/PreviewDevList.h"
 #include "settings/EditionFlags.h"
 #include "users/BvSession.h"
 #include "widgets/menus/bvPopMenuWidget.h"

@@ -85,6 +85,10 @@ OPTIONS.append(_options)
 
 _jpegs = {}
 
+# Answerers of further message kinds (face libraries, models): fn(options, state, kind, data,
+# out) -> the answer, or None to leave the kind to this module.
+LIBRARY = []
+
 
 def jpeg(kind):
     """A small JPEG made once: a face tile, a scene, an object or a library face."""
@@ -259,6 +263,10 @@ def handle(o, req):
     kind = req["msgType"]
     data = req.get("data") if isinstance(req.get("data"), dict) else {}
     out = {"MsgId": data.get("MsgId", ""), "Result": 0}
+    for library in LIBRARY:
+        answer = library(o, st, kind, data, out)
+        if answer is not None:
+            return answer
     if kind == "AI_getGroupConfig":
         groups = [{"Id": i, "Name": n, "Type": 1 if i != 4 else 2} for i, n in GROUPS]
         out.update({"Count": len(groups), "Group": groups})

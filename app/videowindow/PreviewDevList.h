@@ -13,6 +13,10 @@ class QMimeData;
 class bvChannelData;
 class bvPopMenuWidget;
 
+// Whether a device has IP channels, and whether a channel is one (they follow the analog ones).
+bool IsDigtalDev(int devType, uint channelNum, uint analogNum);
+bool IsDigtalChannel(int devType, uint channelNum, uint analogNum, quint64 channel);
+
 class PreviewDevList : public QListWidget
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "preview/PreviewDevList.h"
+#include "videowindow/PreviewDevList.h"
 
 #include "base/MimeData.h"
 #include "base/ResFun.h"
@@ -9,7 +9,6 @@
 #include "model/bvNodeEnv.h"
 #include "videowindow/BvWidgetAction.h"
 #include "videowindow/GroupTreeDrag.h"
-#include "preview/PreviewTree.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
@@ -21,6 +20,17 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QMouseEvent>
+
+bool IsDigtalDev(int devType, uint channelNum, uint analogNum)
+{
+    return devType == 3 || devType == 4 || channelNum != analogNum;
+}
+
+bool IsDigtalChannel(int devType, uint channelNum, uint analogNum, quint64 channel)
+{
+    // The same rule as the capability record's: the IP channels follow the analog ones.
+    return IsDigtalDev(devType, channelNum, analogNum) && channel >= analogNum;
+}
 
 namespace {
 

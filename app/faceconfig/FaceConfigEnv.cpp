@@ -1,0 +1,136 @@
+#include "faceconfig/FaceConfigEnv.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceObjectServices.h"
+#include "tree/BvEquipmentModel.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/WaitingDialog.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace FaceConfigEnv {
+
+Seams &seams()
+{
+    static Seams s;
+    return s;
+}
+
+namespace {
+QPointer<BvEquipmentModel> s_registry;
+}
+
+void setRegistry(BvEquipmentModel *registry) { s_registry = registry; }
+
+BvEquipmentModel *registry() { return s_registry; }
+
+void toast(int textId)
+{
+    if (seams().toast)
+        seams().toast(textId);
+    else
+        Msg().setMsg(LoadStringFromID(textId), isSuccessText(textId) ? 1 : 0, false);
+}
+
+bool isSuccessText(int textId)
+{
+    // Only these say that something worked; every other toast of the pages reports a fault
+    // and must not carry the success mark.
+    return textId == 212 || textId == 1281 || textId == 1847;
+}
+
+QList<DeviceIteminfo *> devices()
+{
+    QList<DeviceIteminfo *> all = seams().devices ? seams().devices() : DeviceObjectServices::registry().allDevices();
+    all.removeAll(nullptr);
+    std::sort(all.begin(), all.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
+    return all;
+}
+
+DeviceIteminfo *deviceById(quint64 id)
+{
+    for (DeviceIteminfo *d : devices())
+        if (quint64(d->ID) == id)
+            return d;
+    return nullptr;
+}
+
+int runDialog(QWidget *content, const QString &title)
+{
+    if (seams().runDialog)
+        return seams().runDialog(content, title);
+    Dialog_Base frame(content, title, nullptr);
+    frame.activateWindow();
+    frame.raise();
+    return frame.exec();
+}
+
+QString pickPicture()
+{
+    if (seams().pickPicture)
+        return seams().pickPicture();
+    const QStringList files = QFileDialog::getOpenFileNames(
+        nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+        QStringLiteral("*.jpg *.jpeg *.png "));
+    if (files.size() != 1) {
+        if (!files.isEmpty())
+            toast(1280);
+        return QString();
+    }
+    return files.first();
+}
+
+bool connected(const DeviceIteminfo *dev) { return dev && dev->m_bLogined && dev->isOnlineDev(); }
+
+bool failedTransport(const QJsonObject &reply, int result, FaceWait *wait)
+{
+    if (result != 1 && result != 2 && !reply.isEmpty())
+        return false;
+    if (wait)
+        wait->close();
+    toast(result == 2 ? 1517 : 1515);
+    return true;
+}
+
+QJsonObject versioned(const QJsonObject &data)
+{
+    QJsonObject body{{"version", "1.0"}};
+    if (!data.isEmpty())
+        body.insert(QStringLiteral("data"), data);
+    return body;
+}
+
+}  // namespace FaceConfigEnv
+
+FaceWait::FaceWait(int guardMs, QObject *parent) : QObject(parent)
+{
+    m_guard.setSingleShot(true);
+    m_guard.setInterval(guardMs);
+    connect(&m_guard, &QTimer::timeout, this, &FaceWait::close);
+}
+
+FaceWait::~FaceWait() { close(); }
+
+void FaceWait::open()
+{
+    if (m_dialog)
+        return;
+    m_dialog = WaitingDialog::showModeless([this] { close(); });
+    m_guard.start();
+}
+
+void FaceWait::close()
+{
+    m_guard.stop();
+    if (!m_dialog)
+        return;
+    QWidget *w = m_dialog;
+    m_dialog = nullptr;
+    WaitingDialog::end(w);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// What the face configuration pages ask of their surroundings: toasts, the device registry in
+// ascending ID order, the modal frame of a dialog and the picture file chooser. Tests replace
+// them.
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class BvEquipmentModel;
+class DeviceIteminfo;
+class FaceWait;
+class QWidget;
+
+namespace FaceConfigEnv {
+
+struct Seams
+{
+    std::function<void(int textId)> toast;
+    std::function<QList<DeviceIteminfo *>()> devices;
+    // Runs content (owned by the call) in a modal frame titled title; its result.
+    std::function<int(QWidget *content, const QString &title)> runDialog;
+    // One local picture file ("" when none or several were chosen).
+    std::function<QString()> pickPicture;
+};
+Seams &seams();
+
+// The registry whose connection changes refresh the device lists (the page's host hands it in).
+void setRegistry(BvEquipmentModel *registry);
+BvEquipmentModel *registry();
+
+void toast(int textId);
+bool isSuccessText(int textId);
+QList<DeviceIteminfo *> devices();
+DeviceIteminfo *deviceById(quint64 id);
+int runDialog(QWidget *content, const QString &title);
+QString pickPicture();
+// Logged in and online: the pages send nothing to a device that is not.
+bool connected(const DeviceIteminfo *dev);
+// A transport failure or an empty answer (text 1515) or a time-out (1517): the wait ends and the
+// text shows; true when the answer was one of those.
+bool failedTransport(const QJsonObject &reply, int result, FaceWait *wait);
+// An HTTP API body: "version" "1.0" and the data (none when empty).
+QJsonObject versioned(const QJsonObject &data = QJsonObject());
+
+}  // namespace FaceConfigEnv
+
+// The waiting state of a page: an application-modal indicator shown without a nested loop,
+// closed by the reply, a failure or its guard timer; never two at a time.
+class FaceWait : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FaceWait(int guardMs, QObject *parent = nullptr);
+    ~FaceWait() override;
+    void open();
+    void close();
+    bool isOpen() const { return m_dialog != nullptr; }
+
+private:
+    QWidget *m_dialog = nullptr;
+    QTimer m_guard;
+};

@@ -1,0 +1,780 @@
+#include "faceconfig/bvChangeGroupFace.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/httpObj.h"
+#include "face/FaceOperateObj.h"
+#include "faceconfig/BvSelectFaceGroupDialog.h"
+#include "faceconfig/FaceConfigEnv.h"
+#include "faceui/BvFaceConfigModels.h"
+#include "faceui/BvPersonGrid.h"
+#include "faceui/FaceLibraryRules.h"
+#include "widgets/inputs/BvXPComboBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLoggingCategory>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcFaceConfig, "bv.faceconfig", QtWarningMsg)
+
+namespace {
+
+const char kAdding[] = "Adding face";
+const char kEditing[] = "Editing face";
+const char kUnsupported[] = "Device unsupport";
+const char kAddFailed[] = "Failed to add";
+const char kEditFailed[] = "Failed to Edit";
+const char kSaveMsgId[] = "FaceConfigImage_modifyFaces_VMS";
+const char kGroupMsgId[] = "FaceConfigImage_addGroup_VMS";
+const char kExtraMsgId[] = "FaceConfigImage_getExtraFaces_VMS";
+
+QLineEdit *field(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setMinimumHeight(35);
+    e->setMaxLength(64);
+    return e;
+}
+
+}  // namespace
+
+bvChangeGroupFace::bvChangeGroupFace(QWidget *parent, DeviceIteminfo *device) : Widget_DialogBase(parent)
+{
+    setObjectName(QStringLiteral("bvChangeGroupFace"));
+    resize(1238, 1020);
+    m_devId = device ? quint64(device->ID) : 0;
+    m_wait = new FaceWait(kWaitMs, this);
+    m_pApplyModel = new BvApplyToDeviceModel(this);
+    m_pApplyModel->currentDeviceId = m_devId;
+    buildForm();
+    if (device) {
+        if (device->m_faceGroupMap.isEmpty())
+            FaceConfigEnv::toast(1314);
+        m_replies = connect(device, &DeviceIteminfo::sendHttpObjSigChangeGroup, this, &bvChangeGroupFace::recHttpResp);
+        if (FaceOperateObj *client = FaceOperateObj::ofDevice(device))
+            connect(client, &FaceOperateObj::FaceConfigImage, this, &bvChangeGroupFace::FaceConfigAddFaceDialogSlot,
+                    Qt::UniqueConnection);
+    }
+    fillGroupBox();
+    initDataByObj(QJsonObject());
+    m_pApplyModel->init(FaceConfigEnv::devices());
+}
+
+bvChangeGroupFace::~bvChangeGroupFace()
+{
+    // The page chain ends here: no answer reaches a half-destroyed editor, no wait outlives it.
+    disconnect(m_replies);
+    m_wait->close();
+}
+
+DeviceIteminfo *bvChangeGroupFace::device() const { return m_devId ? FaceConfigEnv::deviceById(m_devId) : nullptr; }
+
+bool bvChangeGroupFace::waiting() const { return m_wait->isOpen(); }
+
+void bvChangeGroupFace::buildForm()
+{
+    auto *grid = new QGridLayout(this);
+    // Left: tools, tiles, pager.
+    auto *left = new QVBoxLayout;
+    auto *tools = new QHBoxLayout;
+    tools->addStretch();
+    m_pChkAll = new QCheckBox(LoadStringFromID(1468), this);
+    m_pBtnRefresh = new QPushButton(LoadStringFromID(1342), this);
+    m_pBtnDelete = new QPushButton(LoadStringFromID(54), this);
+    tools->addWidget(m_pChkAll);
+    for (QPushButton *b : {m_pBtnRefresh, m_pBtnDelete}) {
+        b->setObjectName(QStringLiteral("tablebtn"));
+        tools->addWidget(b);
+    }
+    left->addLayout(tools);
+    auto *scroll = new QScrollArea(this);
+    scroll->setMinimumSize(790, 560);
+    scroll->setWidgetResizable(true);
+    picwidget = new BvPersonGrid(scroll);
+    scroll->setWidget(picwidget);
+    left->addWidget(scroll, 1);
+    auto *pager = new QHBoxLayout;
+    pager->addStretch();
+    QToolButton **btns[] = {&m_pBtnFirst, &m_pBtnPrev, &m_pBtnNext, &m_pBtnLast};
+    const char *glyphs[] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QToolButton(this);
+        b->setText(QString::fromLatin1(glyphs[i]));
+        connect(b, &QToolButton::clicked, this, [this, i] { OnPageBtnClick(i); });
+        *btns[i] = b;
+    }
+    m_pEditPage = new QLineEdit(QStringLiteral("1"), this);
+    m_pEditPage->setReadOnly(true);
+    m_pEditPage->setFixedWidth(100);
+    m_pEditPage->setMinimumHeight(35);
+    m_pLabPage = new QLabel(QStringLiteral("/1"), this);
+    for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
+                       static_cast<QWidget *>(m_pEditPage), static_cast<QWidget *>(m_pLabPage),
+                       static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)})
+        pager->addWidget(w);
+    left->addLayout(pager);
+    grid->addLayout(left, 0, 0);
+
+    // Right: the person form.
+    auto *right = new QWidget(this);
+    right->setMinimumWidth(460);
+    auto *rv = new QVBoxLayout(right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    m_labInformation = new QLabel(right);
+    rv->addWidget(m_labInformation);
+    auto *groupRow = new QHBoxLayout;
+    m_pLabGroup = new QLabel(LoadStringFromID(1031) + QLatin1Char(' ') + LoadStringFromID(1034), right);
+    m_pComGroup = new BvXPComboBox(right);
+    m_pComGroup->setMinimumSize(150, 35);
+    groupRow->addWidget(m_pLabGroup);
+    groupRow->addWidget(m_pComGroup, 1);
+    rv->addLayout(groupRow);
+    auto *top = new QHBoxLayout;
+    auto *form = new QFormLayout;
+    m_pLineName = field(right);
+    m_pComboSexEditPage = new BvXPComboBox(right);
+    m_pComboSexEditPage->addItem(LoadStringFromID(1017), 0);
+    m_pComboSexEditPage->addItem(LoadStringFromID(1018), 1);
+    m_pLineAge = field(right);
+    m_pLineAge->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^([0-1][0-9][0-9])|([2][0-4][0-9])|([2][5][0-5])|([0-9][0-9])$")), m_pLineAge));
+    m_pLineCountry = field(right);
+    m_pLineNation = field(right);
+    m_pLineNative = field(right);
+    form->addRow(LoadStringFromID(761), m_pLineName);
+    form->addRow(LoadStringFromID(1035), m_pComboSexEditPage);
+    form->addRow(LoadStringFromID(1036), m_pLineAge);
+    form->addRow(LoadStringFromID(1037), m_pLineCountry);
+    form->addRow(LoadStringFromID(1038), m_pLineNation);
+    form->addRow(LoadStringFromID(1039), m_pLineNative);
+    top->addLayout(form, 1);
+    auto *picCol = new QVBoxLayout;
+    m_PicWidEditPage = new QLabel(right);
+    m_PicWidEditPage->setMinimumSize(160, 180);
+    m_PicWidEditPage->setAlignment(Qt::AlignCenter);
+    m_PicWidEditPage->setFrameShape(QFrame::StyledPanel);
+    m_pBtnPicture = new QPushButton(LoadStringFromID(12506), right);
+    m_pBtnPicture->setObjectName(QStringLiteral("tablebtn"));
+    picCol->addWidget(m_PicWidEditPage);
+    picCol->addWidget(m_pBtnPicture);
+    picCol->addStretch();
+    top->addLayout(picCol);
+    rv->addLayout(top);
+    auto *form2 = new QFormLayout;
+    form2->setVerticalSpacing(5);
+    m_pLineIDcode = field(right);
+    m_pLineOccupation = field(right);
+    m_pLinePhone = field(right);
+    m_pLineEmail = field(right);
+    m_pLineResidence = field(right);
+    form2->addRow(LoadStringFromID(1041), m_pLineIDcode);
+    form2->addRow(LoadStringFromID(1042), m_pLineOccupation);
+    form2->addRow(LoadStringFromID(1040), m_pLinePhone);
+    form2->addRow(LoadStringFromID(907), m_pLineEmail);
+    form2->addRow(LoadStringFromID(1346), m_pLineResidence);
+    rv->addLayout(form2);
+    rv->addWidget(new QLabel(LoadStringFromID(1044), right));
+    m_pTextRemark = new QTextEdit(right);
+    m_pTextRemark->setMaximumHeight(70);
+    m_pTextRemark->setAcceptRichText(false);
+    rv->addWidget(m_pTextRemark);
+    m_pLabAddFace = new QLabel(LoadStringFromID(1046), right);
+    m_pExtraFaces = new QLabel(right);
+    rv->addWidget(m_pLabAddFace);
+    rv->addWidget(m_pExtraFaces);
+    rv->addWidget(new QLabel(LoadStringFromID(1693), right));
+    m_pTableDev = new QTableView(right);
+    m_pTableDev->setModel(m_pApplyModel);
+    m_pTableDev->verticalHeader()->hide();
+    m_pTableDev->horizontalHeader()->setStretchLastSection(true);
+    m_pTableDev->setSelectionMode(QAbstractItemView::NoSelection);
+    m_pTableDev->setMinimumHeight(160);
+    m_pTableDev->setWordWrap(false);
+    const int widths[] = {48, 110, 60};
+    for (int c = 0; c < 3; ++c)
+        m_pTableDev->setColumnWidth(c, widths[c]);
+    m_pHeaderChkBox = new QCheckBox(m_pTableDev->horizontalHeader());
+    m_pHeaderChkBox->setTristate(true);
+    m_pHeaderChkBox->move(6, 6);
+    rv->addWidget(m_pTableDev);
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addStretch();
+    m_pBtnSave = new QPushButton(LoadStringFromID(224), right);
+    m_pBtnSave->setObjectName(QStringLiteral("tablebtn"));
+    saveRow->addWidget(m_pBtnSave);
+    rv->addLayout(saveRow);
+    grid->addWidget(right, 0, 1);
+
+    connect(m_pBtnDelete, &QPushButton::clicked, this, &bvChangeGroupFace::OnDeleteBtnClick);
+    connect(m_pBtnRefresh, &QPushButton::clicked, this, &bvChangeGroupFace::OnRefreshBtnClick);
+    connect(m_pBtnSave, &QPushButton::clicked, this, &bvChangeGroupFace::OnBtnSaveClick);
+    connect(m_pBtnPicture, &QPushButton::clicked, this, &bvChangeGroupFace::getLocalPicSLOT);
+    connect(picwidget, &BvPersonGrid::addPicFinish, this, &bvChangeGroupFace::stopWaitForDialg);
+    connect(picwidget, &BvPersonGrid::selPicObj, this, &bvChangeGroupFace::chkPicObjSlot);
+    connect(picwidget, &BvPersonGrid::showinfo, this, &bvChangeGroupFace::initDataByObj);
+    connect(picwidget, &BvPersonGrid::ChangeFaceInfoSig, this, &bvChangeGroupFace::ChangeFaceInfoSlot);
+    connect(picwidget, &BvPersonGrid::DeleteFaceInfoSig, this, &bvChangeGroupFace::DeleteFaceInfoSlot);
+    connect(picwidget, &BvPersonGrid::MoveToFaceInfoSig, this, &bvChangeGroupFace::MoveToFaceInfoSlot);
+    connect(picwidget, &BvPersonGrid::picSelReq, this, &bvChangeGroupFace::setSelAllChkBoxStatus);
+    connect(m_pChkAll, &QCheckBox::clicked, this, [this](bool checked) {
+        m_pChkAll->setTristate(false);
+        picwidget->setAllPicChkStates(checked);
+    });
+    connect(this, &bvChangeGroupFace::headerViewStateChange, m_pApplyModel, &BvApplyToDeviceModel::headerViewStateToTable);
+    connect(m_pHeaderChkBox, &QCheckBox::clicked, this, [this] {
+        if (m_pHeaderChkBox->checkState() == Qt::PartiallyChecked) {
+            m_pHeaderChkBox->setCheckState(Qt::Checked);
+            emit headerViewStateChange(2);
+        } else {
+            emit headerViewStateChange(int(m_pHeaderChkBox->checkState()));
+        }
+    });
+    connect(m_pApplyModel, &BvApplyToDeviceModel::checkStateToHeaderView, this, [this](int state) {
+        const QSignalBlocker block(m_pHeaderChkBox);
+        m_pHeaderChkBox->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
+    });
+}
+
+QToolButton *bvChangeGroupFace::pagerButton(int which) const
+{
+    switch (which) {
+    case 0: return m_pBtnFirst;
+    case 1: return m_pBtnPrev;
+    case 2: return m_pBtnNext;
+    case 3: return m_pBtnLast;
+    default: return nullptr;
+    }
+}
+
+void bvChangeGroupFace::fillGroupBox()
+{
+    m_pComGroup->clear();
+    if (DeviceIteminfo *dev = device())
+        for (auto it = dev->m_faceGroupMap.constBegin(); it != dev->m_faceGroupMap.constEnd(); ++it)
+            if (!FaceLibraryRules::isStranger(it.key(), it.value()))
+                m_pComGroup->addItem(it.value().value(QStringLiteral("Name")).toString(), it.key());
+}
+
+// ---- requests and replies of the group's device
+
+bool bvChangeGroupFace::post(const QString &path, const QJsonObject &body, int index)
+{
+    DeviceIteminfo *dev = device();
+    if (!dev || !dev->http())
+        return false;
+    dev->http()->postAPI(path, body, index, FaceOperateObj::kRequestTimeoutSec, -1);
+    m_wait->open();
+    return true;
+}
+
+void bvChangeGroupFace::stopWaitForDialg() { m_wait->close(); }
+
+void bvChangeGroupFace::setGroupId(qint64 id)
+{
+    m_nGroupId = id;
+    post(QStringLiteral("/API/AI/AddedFaces/Search"), FaceConfigEnv::versioned({{"FaceInfo", QJsonArray{QJsonObject{{"GrpId", id}}}}}),
+         kSearch);
+}
+
+void bvChangeGroupFace::OnRefreshBtnClick() { setGroupId(m_nGroupId); }
+
+void bvChangeGroupFace::recHttpResp(int index, QJsonObject reply, int result)
+{
+    // The reply holds names and pictures: only its index and outcome go to the debug output.
+    qCDebug(lcFaceConfig) << "recHttpResp" << index << result;
+    if (FaceConfigEnv::failedTransport(reply, result, m_wait))
+        return;
+    switch (index) {
+    case kSearch: analyzeSearchFaces(reply, result); break;
+    case kByIndex: analyzeGetByIndex(reply, result); break;
+    case kById: analyzeGetById(reply, result); break;
+    case kRemove: analyzeRemoveFace(reply); break;
+    case kMove: analyzeMoveToFace(reply); break;
+    default: break;
+    }
+}
+
+void bvChangeGroupFace::analyzeSearchFaces(const QJsonObject &reply, int result)
+{
+    m_nFaceCount = 0;
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    if (result != 0 || data.value(QStringLiteral("Result")).toInt() != 0)
+        FaceConfigEnv::toast(1515);
+    // A device's count beyond what a group can hold is no count.
+    m_nFaceCount = qBound(0, data.value(QStringLiteral("Count")).toInt(), 1000000);
+    updatePageCountRsp(m_nFaceCount);
+    stopWaitForDialg();
+    if (m_nFaceCount < 1) {
+        m_listGrpPagePics.clear();
+        m_listPageFaceIds.clear();
+        m_nChkCount = 0;
+        m_listSelFaces.clear();
+        m_pChkAll->setCheckState(Qt::Unchecked);
+        picwidget->setPersons({});
+    } else {
+        getGrpAllFace();
+    }
+}
+
+void bvChangeGroupFace::updatePageCountRsp(int count)
+{
+    m_nPageCount = FaceLibraryRules::pageCount(count);
+    m_pLabPage->setText(QStringLiteral("/%1").arg(qMax(1, m_nPageCount)));
+    m_nCurPage = 0;
+    m_pEditPage->setText(QStringLiteral("1"));
+}
+
+void bvChangeGroupFace::getGrpAllFace()
+{
+    const FaceLibraryRules::Slice s = FaceLibraryRules::pageSlice(m_nFaceCount, m_nCurPage);
+    post(QStringLiteral("/API/AI/AddedFaces/GetByIndex"),
+         FaceConfigEnv::versioned({{"StartIndex", s.start}, {"Count", s.count}, {"SimpleInfo", 1}, {"WithImage", 0}, {"WithFeature", 0}}),
+         kByIndex);
+}
+
+void bvChangeGroupFace::analyzeGetByIndex(const QJsonObject &reply, int result)
+{
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    if (result != 0 || data.value(QStringLiteral("Result")).toInt() != 0)
+        FaceConfigEnv::toast(1515);
+    m_listPageFaceIds.clear();
+    const QJsonArray faces = data.value(QStringLiteral("FaceInfo")).toArray();
+    for (int i = 0; i < faces.size() && i < FaceLibraryRules::kPageSize; ++i)
+        m_listPageFaceIds << faces.at(i).toObject().value(QStringLiteral("Id")).toVariant().toLongLong();
+    stopWaitForDialg();
+    if (!m_listPageFaceIds.isEmpty())
+        getFaceDetails();
+}
+
+void bvChangeGroupFace::getFaceDetails()
+{
+    QJsonArray ids;
+    for (qint64 id : m_listPageFaceIds)
+        ids.append(id);
+    post(QStringLiteral("/API/AI/AddedFaces/GetById"),
+         FaceConfigEnv::versioned({{"FacesId", ids}, {"SimpleInfo", 0}, {"WithImage", 1}, {"WithFeature", 1}}), kById);
+}
+
+void bvChangeGroupFace::analyzeGetById(const QJsonObject &reply, int result)
+{
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    if (result != 0 || data.value(QStringLiteral("Result")).toInt() != 0)
+        FaceConfigEnv::toast(1515);
+    m_listGrpPagePics.clear();
+    const QJsonArray faces = data.value(QStringLiteral("FaceInfo")).toArray();
+    for (int i = 0; i < faces.size() && i < FaceLibraryRules::kPageSize; ++i) {
+        QJsonObject f = faces.at(i).toObject();
+        // The tile needs its picture; the feature is never shown and is dropped at once.
+        f.remove(QStringLiteral("Feature"));
+        m_listGrpPagePics << f;
+    }
+    m_nChkCount = 0;
+    m_listSelFaces.clear();
+    m_pChkAll->setCheckState(Qt::Unchecked);
+    picwidget->setPersons(m_listGrpPagePics);
+    stopWaitForDialg();
+}
+
+void bvChangeGroupFace::OnPageBtnClick(int which)
+{
+    if (m_nPageCount < 2)
+        return;
+    switch (which) {
+    case 0: m_nCurPage = 0; break;
+    case 3: m_nCurPage = m_nPageCount - 1; break;
+    case 1:
+        if (m_nCurPage <= 0)
+            return;
+        --m_nCurPage;
+        break;
+    case 2:
+        if (m_nCurPage >= m_nPageCount - 1)
+            return;
+        ++m_nCurPage;
+        break;
+    default: return;
+    }
+    m_pEditPage->setText(QString::number(m_nCurPage + 1));
+    getGrpAllFace();
+}
+
+void bvChangeGroupFace::chkPicObjSlot(int state, const QJsonObject &face)
+{
+    if (state != 0)
+        m_listSelFaces << face;
+    else
+        m_listSelFaces.removeOne(face);
+}
+
+void bvChangeGroupFace::setSelAllChkBoxStatus(int state)
+{
+    m_nChkCount += state == 2 ? 1 : -1;
+    m_nChkCount = qBound(0, m_nChkCount, picwidget->tiles().size());
+    const QSignalBlocker block(m_pChkAll);
+    if (m_nChkCount == 0) {
+        m_pChkAll->setCheckState(Qt::Unchecked);
+    } else if (m_nChkCount == picwidget->tiles().size()) {
+        m_pChkAll->setCheckState(Qt::Checked);
+    } else {
+        m_pChkAll->setTristate(true);
+        m_pChkAll->setCheckState(Qt::PartiallyChecked);
+    }
+}
+
+// ---- the person form
+
+void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
+{
+    m_bEditFace = !face.isEmpty();
+    m_labInformation->setText(LoadStringFromID(m_bEditFace ? 1692 : 1691));
+    for (QWidget *w : {static_cast<QWidget *>(m_pComGroup), static_cast<QWidget *>(m_pLabGroup),
+                       static_cast<QWidget *>(m_pLabAddFace), static_cast<QWidget *>(m_pExtraFaces)})
+        w->setVisible(m_bEditFace);
+    if (!m_bEditFace) {
+        m_PicWidEditPage->clear();
+        m_PicWidEditPage->setText(QStringLiteral("+"));
+        m_newPicObj = QJsonObject();
+    }
+    m_curFaceObj = face;
+    const qint64 grp = face.value(QStringLiteral("GrpId")).toVariant().toLongLong();
+    DeviceIteminfo *dev = device();
+    const QString grpName = dev ? dev->m_faceGroupMap.value(grp).value(QStringLiteral("Name")).toString() : QString();
+    const int at = m_pComGroup->findText(grpName);
+    if (at >= 0)
+        m_pComGroup->setCurrentIndex(at);
+    auto text = [&face](const char *key) { return face.value(QLatin1String(key)).toString(); };
+    m_pLineName->setText(text("Name"));
+    m_pLineAge->setText(QString::number(face.value(QStringLiteral("Age")).toInt()));
+    m_pComboSexEditPage->setCurrentIndex(face.value(QStringLiteral("Sex")).toInt() == 1 ? 1 : 0);
+    m_pLineCountry->setText(text("Country"));
+    m_pLineNation->setText(text("Nation"));
+    m_pLineNative->setText(text("NativePlace"));
+    m_pLineIDcode->setText(text("IdCode"));
+    m_pLineOccupation->setText(text("Job"));
+    m_pLinePhone->setText(text("Phone"));
+    m_pLineEmail->setText(text("Email"));
+    m_pTextRemark->setPlainText(text("Remark"));
+    m_pLineResidence->setText(text("Domicile"));
+    m_listExtraFaces.clear();
+    m_pExtraFaces->clear();
+    if (m_bEditFace) {
+        showPicture(face.value(QStringLiteral("Image1")).toString().toLatin1());
+        const QJsonObject ask{{"msgType", "AI_getExtraFaces"},
+                              {"data", QJsonObject{{"MsgId", kExtraMsgId},
+                                                   {"FaceId", face.value(QStringLiteral("Id"))},
+                                                   {"WithImage", 1},
+                                                   {"WithFeature", 0}}}};
+        if (dev && dev->http())
+            FaceOperateObj::sendRequest(dev, QStringLiteral("/API/AI/ExtraFaces/Get"), ask, kFaceMsg);
+        for (int row : m_pApplyModel->getChkLs())
+            m_pApplyModel->setResult(row, QString());
+    }
+}
+
+void bvChangeGroupFace::showPicture(const QByteArray &base64)
+{
+    const QImage img = BvPersonTile::decode(base64);
+    if (img.isNull()) {
+        m_PicWidEditPage->setText(QStringLiteral("?"));
+        return;
+    }
+    m_PicWidEditPage->setPixmap(QPixmap::fromImage(img).scaled(160, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void bvChangeGroupFace::getLocalPicSLOT()
+{
+    const QString path = FaceConfigEnv::pickPicture();
+    if (!path.isEmpty())
+        setPictureFile(path);
+}
+
+void bvChangeGroupFace::setPictureFile(const QString &path)
+{
+    const FaceLibraryRules::Picture p = FaceLibraryRules::devicePictureFromFile(path);
+    if (!p.ok) {
+        FaceConfigEnv::toast(p.textId);
+        return;
+    }
+    const QString base64 = QString::fromLatin1(p.bytes.toBase64());
+    m_newPicObj.insert(QStringLiteral("Image1"), base64);
+    m_curFaceObj.insert(QStringLiteral("Image1"), base64);
+    showPicture(base64.toLatin1());
+}
+
+// ---- saving to several devices
+
+QString bvChangeGroupFace::targetGroupName() const
+{
+    if (m_bEditFace)
+        return m_pComGroup->currentText();
+    DeviceIteminfo *dev = device();
+    return dev ? dev->m_faceGroupMap.value(m_nGroupId).value(QStringLiteral("Name")).toString() : QString();
+}
+
+qint64 bvChangeGroupFace::IsHaveGroup(const QMap<qint64, QJsonObject> &groups) const
+{
+    // A new person joins the group shown on its own device; elsewhere the group of the same
+    // name, created where it is missing (group Ids differ from device to device).
+    if (!m_bEditFace && groups.contains(m_nGroupId)
+        && groups.value(m_nGroupId).value(QStringLiteral("Name")).toString() == targetGroupName())
+        return m_nGroupId;
+    const QString name = targetGroupName();
+    return name.isEmpty() ? -1 : FaceLibraryRules::groupIdByName(groups, name);
+}
+
+QJsonObject bvChangeGroupFace::faceRecord(qint64 groupId, bool modify) const
+{
+    const QJsonObject &src = m_bEditFace ? m_curFaceObj : m_newPicObj;
+    QJsonObject r{{"Name", m_pLineName->text()},
+                  {"Age", m_pLineAge->text().toInt()},
+                  {"Nation", m_pLineNation->text()},
+                  {"Phone", m_pLinePhone->text()},
+                  {"Sex", m_pComboSexEditPage->currentIndex()},
+                  {"Country", m_pLineCountry->text()},
+                  {"NativePlace", m_pLineNative->text()},
+                  {"IdCode", m_pLineIDcode->text()},
+                  {"Job", m_pLineOccupation->text()},
+                  {"Domicile", m_pLineResidence->text()},
+                  {"Remark", m_pTextRemark->toPlainText()},
+                  {"Email", m_pLineEmail->text()},
+                  {"GrpId", groupId},
+                  {"Image1", src.value(QStringLiteral("Image1"))}};
+    if (modify)
+        r.insert(QStringLiteral("Id"), m_curFaceObj.value(QStringLiteral("Id")));
+    return r;
+}
+
+void bvChangeGroupFace::OnBtnSaveClick()
+{
+    const QJsonValue pic = (m_bEditFace ? m_curFaceObj : m_newPicObj).value(QStringLiteral("Image1"));
+    if (pic.isUndefined() || pic.isNull() || pic.toString().isEmpty()) {
+        FaceConfigEnv::toast(1315);
+        return;
+    }
+    if (m_pLineName->text().isEmpty() || m_pLineAge->text().isEmpty()) {
+        FaceConfigEnv::toast(1316);
+        return;
+    }
+    // Targets: the checked usable rows, by device ID, logged in; checked rows that cannot
+    // take the person say so.
+    QList<DeviceIteminfo *> targets;
+    for (int row : m_pApplyModel->getChkLs()) {
+        const ApplyToDevice &r = m_pApplyModel->rowsList().at(row);
+        DeviceIteminfo *d = FaceConfigEnv::deviceById(r.deviceId);
+        if (!r.usable || !d || !d->m_bLogined || !FaceOperateObj::ofDevice(d)) {
+            m_pApplyModel->setResult(row, QString::fromLatin1(kUnsupported));
+            continue;
+        }
+        if (!targets.contains(d))
+            targets << d;
+    }
+    if (targets.isEmpty()) {
+        FaceConfigEnv::toast(485);
+        return;
+    }
+    for (DeviceIteminfo *d : targets) {
+        FaceOperateObj *client = FaceOperateObj::ofDevice(d);
+        connect(client, &FaceOperateObj::Req_Failed, this, &bvChangeGroupFace::OnSearchFail, Qt::UniqueConnection);
+        connect(client, &FaceOperateObj::FaceConfigImage, this, &bvChangeGroupFace::FaceConfigAddFaceDialogSlot,
+                Qt::UniqueConnection);
+        const qint64 grp = IsHaveGroup(d->m_faceGroupMap);
+        if (grp < 0)
+            AddGroupReq(d);
+        else
+            AddFaceInfoReq(d, grp);
+    }
+    m_wait->open();
+}
+
+void bvChangeGroupFace::AddGroupReq(DeviceIteminfo *dev)
+{
+    const QJsonObject msg{
+        {"msgType", "AI_addGroup"},
+        {"data", QJsonObject{{"MsgId", kGroupMsgId},
+                             {"Group", QJsonArray{QJsonObject{{"Name", targetGroupName()}, {"DetectType", 0}, {"Id", -1}}}}}}};
+    m_saving.insert(quint64(dev->ID), false);
+    m_pApplyModel->setResultFor(quint64(dev->ID), QString::fromLatin1(m_bEditFace ? kEditing : kAdding));
+    if (!FaceOperateObj::sendRequest(dev, QStringLiteral("/API/AI/FDGroup/Add"), msg, kFaceMsg))
+        OnAddFaceFinish(-1, dev);
+}
+
+void bvChangeGroupFace::AddFaceInfoReq(DeviceIteminfo *dev, qint64 groupId)
+{
+    if (groupId < 0) {
+        // Never a person into group -1: the device's row fails instead.
+        OnAddFaceFinish(-1, dev);
+        return;
+    }
+    const bool modify = m_bEditFace && quint64(dev->ID) == m_devId
+                        && groupId == m_curFaceObj.value(QStringLiteral("GrpId")).toVariant().toLongLong();
+    const QJsonObject msg{{"msgType", modify ? "AI_modifyFaces" : "AI_addFaces"},
+                          {"data", QJsonObject{{"MsgId", kSaveMsgId}, {"FaceInfo", QJsonArray{faceRecord(groupId, modify)}}}}};
+    m_saving.insert(quint64(dev->ID), modify);
+    m_pApplyModel->setResultFor(quint64(dev->ID), QString::fromLatin1(m_bEditFace ? kEditing : kAdding));
+    if (!FaceOperateObj::sendRequest(dev, modify ? QStringLiteral("/API/AI/Faces/Modify") : QStringLiteral("/API/AI/Faces/Add"),
+                                     msg, kFaceMsg))
+        OnAddFaceFinish(-1, dev);
+}
+
+void bvChangeGroupFace::FaceConfigAddFaceDialogSlot(QJsonObject reply, DeviceIteminfo *dev)
+{
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    const QString msgId = data.value(QStringLiteral("MsgId")).toString();
+    if (!dev)
+        return;
+    if (msgId == QLatin1String(kExtraMsgId)) {
+        if (quint64(dev->ID) != m_devId)
+            return;
+        const QJsonArray extra = data.value(QStringLiteral("ExtFaceInfo")).toArray();
+        const int n = qBound(0, data.value(QStringLiteral("Count")).toInt(), extra.size());
+        for (int i = 0; i < n; ++i)
+            m_listExtraFaces << extra.at(i).toObject();
+        m_pExtraFaces->setText(QString::number(m_listExtraFaces.size()));
+    } else if (msgId == QLatin1String(kGroupMsgId)) {
+        OnAddGroupFinish(data, dev);
+    } else if (msgId == QLatin1String(kSaveMsgId)) {
+        OnAddFaceFinish(FaceLibraryRules::firstResult(data.value(QStringLiteral("Result"))), dev);
+    }
+}
+
+void bvChangeGroupFace::OnAddGroupFinish(const QJsonObject &data, DeviceIteminfo *dev)
+{
+    if (!m_saving.contains(quint64(dev->ID)))
+        return;
+    const QJsonArray groups = data.value(QStringLiteral("Group")).toArray();
+    for (int i = 0; i < groups.size() && i < FaceLibraryRules::kMaxGroups; ++i) {
+        const QJsonObject g = groups.at(i).toObject();
+        dev->m_faceGroupMap.insert(g.value(QStringLiteral("Id")).toVariant().toLongLong(), g);
+    }
+    if (FaceLibraryRules::firstResult(data.value(QStringLiteral("Result"))) != 0) {
+        FaceConfigEnv::toast(1283);
+        OnAddFaceFinish(-1, dev);
+        return;
+    }
+    AddFaceInfoReq(dev, IsHaveGroup(dev->m_faceGroupMap));
+}
+
+void bvChangeGroupFace::OnAddFaceFinish(int result, DeviceIteminfo *dev)
+{
+    const quint64 id = quint64(dev->ID);
+    if (!m_saving.contains(id))
+        return;
+    const bool editing = m_bEditFace;
+    m_saving.remove(id);
+    m_pApplyModel->setResultFor(id, result == 0 ? LoadStringFromID(1847)
+                                                : QString::fromLatin1(editing ? kEditFailed : kAddFailed));
+    if (m_saving.isEmpty())
+        stopWaitForDialg();
+    if (result == 0 && id == m_devId)
+        setGroupId(m_nGroupId);
+}
+
+void bvChangeGroupFace::OnSearchFail()
+{
+    FaceConfigEnv::toast(229);
+    // Every device still under way fails; nothing keeps the page waiting.
+    for (quint64 id : m_saving.keys())
+        m_pApplyModel->setResultFor(id, QString::fromLatin1(m_bEditFace ? kEditFailed : kAddFailed));
+    m_saving.clear();
+    stopWaitForDialg();
+}
+
+// ---- deleting, moving, editing
+
+void bvChangeGroupFace::removeFaces(const QList<QJsonObject> &faces)
+{
+    QJsonArray list;
+    for (const QJsonObject &f : faces) {
+        QJsonObject sent = f;
+        sent.remove(QStringLiteral("Image1"));  // the device needs the person, not the picture back
+        list.append(sent);
+    }
+    post(QStringLiteral("/API/AI/Faces/Remove"), FaceConfigEnv::versioned({{"FaceInfo", list}, {"Count", list.size()}}), kRemove);
+}
+
+void bvChangeGroupFace::DeleteFaceInfoSlot(QJsonObject face) { removeFaces(QList<QJsonObject>{face}); }
+
+void bvChangeGroupFace::OnDeleteBtnClick()
+{
+    if (m_listSelFaces.isEmpty()) {
+        FaceConfigEnv::toast(1311);
+        return;
+    }
+    removeFaces(m_listSelFaces);
+}
+
+void bvChangeGroupFace::analyzeRemoveFace(const QJsonObject &reply)
+{
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    const QJsonValue results = data.value(QStringLiteral("Result"));
+    stopWaitForDialg();
+    if (data.isEmpty() || results.toArray().isEmpty()) {
+        FaceConfigEnv::toast(1549);
+        return;
+    }
+    if (!FaceLibraryRules::allZero(results)) {
+        FaceConfigEnv::toast(1549);
+        return;
+    }
+    initDataByObj(QJsonObject());
+    setGroupId(m_nGroupId);
+}
+
+void bvChangeGroupFace::MoveToFaceInfoSlot(QJsonObject face)
+{
+    DeviceIteminfo *dev = device();
+    if (!dev) {
+        FaceConfigEnv::toast(642);
+        return;
+    }
+    auto *dlg = new BvSelectFaceGroupDialog(nullptr, dev);
+    auto target = std::make_shared<qint64>(-1);
+    connect(dlg, &BvSelectFaceGroupDialog::doneRequest, dlg, [dlg, target](int r, QObject *) {
+        if (r == 1)
+            *target = dlg->m_nMoveToGroupId;
+    });
+    FaceConfigEnv::runDialog(dlg, LoadStringFromID(1551));
+    if (*target < 0)
+        return;
+    QJsonObject sent = face;
+    sent.remove(QStringLiteral("Image1"));
+    post(QStringLiteral("/API/AI/FDGroup/Change"),
+         FaceConfigEnv::versioned({{"Count", 1}, {"FaceInfo", QJsonArray{sent}}, {"Group", *target}}), kMove);
+}
+
+void bvChangeGroupFace::analyzeMoveToFace(const QJsonObject &reply)
+{
+    const QJsonValue results = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("Result"));
+    stopWaitForDialg();
+    if (results.toArray().isEmpty() || FaceLibraryRules::allZero(results)) {
+        initDataByObj(QJsonObject());
+        setGroupId(m_nGroupId);
+    } else {
+        FaceConfigEnv::toast(1550);
+    }
+}
+
+void bvChangeGroupFace::ChangeFaceInfoSlot(QJsonObject face)
+{
+    if (!device()) {
+        FaceConfigEnv::toast(642);
+        return;
+    }
+    initDataByObj(face);
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The member editor of one face group of one device: the group's persons 30 a page as tiles,
+// and a person form (picture, texts, the devices the person is saved to). Saving sends the
+// person to every checked device at once, creating the group by name where a device lacks
+// it; each device's row tells what happened there. Tiles delete, move and edit persons.
+//
+// Browsing and deleting go to the device's HTTP API (indexes 80-84, answered through its
+// sendHttpObjSigChangeGroup); saving goes through each target's face client (index 107, its
+// FaceConfigImage signal). Devices are held by ID.
+#include "widgets/dialogs/Widget_DialogBase.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QMetaObject>
+
+class BvApplyToDeviceModel;
+class BvPersonGrid;
+class BvXPComboBox;
+class DeviceIteminfo;
+class FaceWait;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTextEdit;
+class QToolButton;
+class QComboBox;
+
+class bvChangeGroupFace : public Widget_DialogBase
+{
+    Q_OBJECT
+public:
+    static constexpr int kWaitMs = 90000;
+    enum Index { kSearch = 80, kByIndex = 81, kById = 82, kRemove = 83, kMove = 84, kFaceMsg = 107 };
+
+    bvChangeGroupFace(QWidget *parent, DeviceIteminfo *device);
+    ~bvChangeGroupFace() override;
+
+    void setGroupId(qint64 id);
+    void initDataByObj(const QJsonObject &face);
+    // The person's picture from a local file (checked and scaled for the device).
+    void setPictureFile(const QString &path);
+
+    // What the tests and the trial look at.
+    BvPersonGrid *grid() const { return picwidget; }
+    BvApplyToDeviceModel *applyModel() const { return m_pApplyModel; }
+    QTableView *deviceTable() const { return m_pTableDev; }
+    int faceCount() const { return m_nFaceCount; }
+    int pageCount() const { return m_nPageCount; }
+    int currentPage() const { return m_nCurPage; }
+    bool editMode() const { return m_bEditFace; }
+    bool waiting() const;
+    qint64 groupId() const { return m_nGroupId; }
+    QLineEdit *nameField() const { return m_pLineName; }
+    QLineEdit *ageField() const { return m_pLineAge; }
+    QLineEdit *phoneField() const { return m_pLinePhone; }
+    BvXPComboBox *groupBox() const { return m_pComGroup; }
+    QCheckBox *checkAll() const { return m_pChkAll; }
+    QToolButton *pagerButton(int which) const;  // 0 first, 1 previous, 2 next, 3 last
+    QList<QJsonObject> selectedFaces() const { return m_listSelFaces; }
+
+public slots:
+    void OnBtnSaveClick();
+    void OnDeleteBtnClick();
+    void OnRefreshBtnClick();
+    void OnPageBtnClick(int which);
+    void DeleteFaceInfoSlot(QJsonObject face);
+    void MoveToFaceInfoSlot(QJsonObject face);
+    void ChangeFaceInfoSlot(QJsonObject face);
+    void recHttpResp(int index, QJsonObject reply, int result);
+    void FaceConfigAddFaceDialogSlot(QJsonObject reply, DeviceIteminfo *device);
+    void OnSearchFail();
+    void stopWaitForDialg();
+    void getLocalPicSLOT();
+
+signals:
+    void headerViewStateChange(int state);
+
+private:
+    void buildForm();
+    DeviceIteminfo *device() const;
+    bool post(const QString &path, const QJsonObject &data, int index);
+    void getGrpAllFace();
+    void getFaceDetails();
+    void analyzeSearchFaces(const QJsonObject &reply, int result);
+    void analyzeGetByIndex(const QJsonObject &reply, int result);
+    void analyzeGetById(const QJsonObject &reply, int result);
+    void analyzeRemoveFace(const QJsonObject &reply);
+    void analyzeMoveToFace(const QJsonObject &reply);
+    void updatePageCountRsp(int count);
+    void chkPicObjSlot(int state, const QJsonObject &face);
+    void setSelAllChkBoxStatus(int state);
+    qint64 IsHaveGroup(const QMap<qint64, QJsonObject> &groups) const;
+    void AddGroupReq(DeviceIteminfo *device);
+    void AddFaceInfoReq(DeviceIteminfo *device, qint64 groupId);
+    void OnAddGroupFinish(const QJsonObject &data, DeviceIteminfo *device);
+    void OnAddFaceFinish(int result, DeviceIteminfo *device);
+    void removeFaces(const QList<QJsonObject> &faces);
+    void fillGroupBox();
+    QString targetGroupName() const;
+    QJsonObject faceRecord(qint64 groupId, bool modify) const;
+    void showPicture(const QByteArray &base64);
+
+    quint64 m_devId = 0;
+    qint64 m_nGroupId = -1;
+    int m_nFaceCount = 0;
+    int m_nCurPage = 0;
+    int m_nPageCount = 0;
+    int m_nChkCount = 0;
+    QList<qint64> m_listPageFaceIds;
+    QList<QJsonObject> m_listGrpPagePics;
+    QList<QJsonObject> m_listSelFaces;
+    bool m_bEditFace = false;
+    QJsonObject m_curFaceObj;
+    QJsonObject m_newPicObj;
+    QList<QJsonObject> m_listExtraFaces;
+    // Devices whose save is under way: the device ID and whether it modifies.
+    QMap<quint64, bool> m_saving;
+    QMetaObject::Connection m_replies;
+    FaceWait *m_wait = nullptr;
+    BvApplyToDeviceModel *m_pApplyModel = nullptr;
+
+    BvPersonGrid *picwidget = nullptr;
+    QCheckBox *m_pChkAll = nullptr;
+    QPushButton *m_pBtnRefresh = nullptr;
+    QPushButton *m_pBtnDelete = nullptr;
+    QToolButton *m_pBtnFirst = nullptr;
+    QToolButton *m_pBtnPrev = nullptr;
+    QToolButton *m_pBtnNext = nullptr;
+    QToolButton *m_pBtnLast = nullptr;
+    QLineEdit *m_pEditPage = nullptr;
+    QLabel *m_pLabPage = nullptr;
+    QLabel *m_labInformation = nullptr;
+    QLabel *m_pLabGroup = nullptr;
+    BvXPComboBox *m_pComGroup = nullptr;
+    QLineEdit *m_pLineName = nullptr;
+    QComboBox *m_pComboSexEditPage = nullptr;
+    QLineEdit *m_pLineAge = nullptr;
+    QLineEdit *m_pLineCountry = nullptr;
+    QLineEdit *m_pLineNation = nullptr;
+    QLineEdit *m_pLineNative = nullptr;
+    QLineEdit *m_pLineIDcode = nullptr;
+    QLineEdit *m_pLineOccupation = nullptr;
+    QLineEdit *m_pLinePhone = nullptr;
+    QLineEdit *m_pLineEmail = nullptr;
+    QLineEdit *m_pLineResidence = nullptr;
+    QTextEdit *m_pTextRemark = nullptr;
+    QLabel *m_PicWidEditPage = nullptr;
+    QPushButton *m_pBtnPicture = nullptr;
+    QLabel *m_pLabAddFace = nullptr;
+    QLabel *m_pExtraFaces = nullptr;
+    QTableView *m_pTableDev = nullptr;
+    QCheckBox *m_pHeaderChkBox = nullptr;
+    QPushButton *m_pBtnSave = nullptr;
+};

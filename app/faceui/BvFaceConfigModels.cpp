@@ -1,0 +1,252 @@
+#include "faceui/BvFaceConfigModels.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "face/FaceOperateObj.h"
+
+// ---- recognition models
+
+void BvFaceModelConfiguration::initData(std::vector<std::unique_ptr<Configuration>> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+Configuration *BvFaceModelConfiguration::row(int r) const
+{
+    return r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].get() : nullptr;
+}
+
+void BvFaceModelConfiguration::setEnabled(int r, bool on)
+{
+    Configuration *c = row(r);
+    if (c && c->enable_face_recognition != on) {
+        c->enable_face_recognition = on;
+        emit dataChanged(index(r, 3), index(r, 3));
+    }
+}
+
+int BvFaceModelConfiguration::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int BvFaceModelConfiguration::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 4; }
+
+QVariant BvFaceModelConfiguration::data(const QModelIndex &index, int role) const
+{
+    const Configuration *c = row(index.row());
+    if (!c)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role == kEnableRole && index.column() == 3)
+        return c->enable_face_recognition;
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case 0: return c->channel;
+    case 1: return c->face_recognition;
+    case 2: return c->face_detection;
+    default: return {};
+    }
+}
+
+bool BvFaceModelConfiguration::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != kEnableRole || index.column() != 3 || !row(index.row()))
+        return false;
+    setEnabled(index.row(), value.toBool());
+    return true;
+}
+
+QVariant BvFaceModelConfiguration::headerData(int section, Qt::Orientation o, int role) const
+{
+    static const int ids[] = {1530, 1503, 1531, 1532};
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 3)
+        return {};
+    return LoadStringFromID(ids[section]);
+}
+
+Qt::ItemFlags BvFaceModelConfiguration::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+// ---- face groups
+
+void BvFaceGroupsConfigModel::initData(const QList<QJsonObject> &groups)
+{
+    beginResetModel();
+    m_groups = groups;
+    endResetModel();
+}
+
+int BvFaceGroupsConfigModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_groups.size(); }
+
+int BvFaceGroupsConfigModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 5; }
+
+QVariant BvFaceGroupsConfigModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_groups.size())
+        return {};
+    const QJsonObject &g = m_groups.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return index.column() == 1 ? g.value(QStringLiteral("Name")).toString() : QVariant();
+    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+    case PolicyRole:
+    case EditableRole: return g.value(QStringLiteral("Policy")).toInt();
+    case CanDelRole: return g.value(QStringLiteral("CanDel")).toInt();
+    case EnabledRole: return g.value(QStringLiteral("Enabled")).toInt();
+    case IdRole: return g.value(QStringLiteral("Id")).toVariant().toLongLong();
+    default: return {};
+    }
+}
+
+bool BvFaceGroupsConfigModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= m_groups.size())
+        return false;
+    QJsonObject &g = m_groups[index.row()];
+    if (data(index, role) == value)
+        return true;
+    if (role == Qt::EditRole && index.column() == 1)
+        g.insert(QStringLiteral("Name"), value.toString());
+    else if (role == PolicyRole)
+        g.insert(QStringLiteral("Policy"), value.toInt());
+    else if (role == EnabledRole)
+        g.insert(QStringLiteral("Enabled"), value.toBool() ? 1 : 0);
+    else
+        return false;
+    // Only the cell that changed: a name being typed in its row's editor stays as it is.
+    const QModelIndex changed = role == Qt::EditRole ? index : index.siblingAtColumn(role == EnabledRole ? 4 : 0);
+    emit dataChanged(changed, changed);
+    return true;
+}
+
+QVariant BvFaceGroupsConfigModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    static const int ids[] = {0, 722, 54, 1010, 75};
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 1 || section > 4)
+        return {};
+    return LoadStringFromID(ids[section]);
+}
+
+Qt::ItemFlags BvFaceGroupsConfigModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return index.column() == 1 ? f | Qt::ItemIsEditable : f;
+}
+
+// ---- apply to device
+
+void BvApplyToDeviceModel::init(const QList<DeviceIteminfo *> &devices)
+{
+    beginResetModel();
+    m_rows.clear();
+    for (DeviceIteminfo *d : devices) {
+        if (!d || !d->SupportFaceOP)
+            continue;
+        ApplyToDevice r;
+        r.deviceId = quint64(d->ID);
+        r.name = d->Name;
+        r.usable = d->m_bLogined && FaceOperateObj::ofDevice(d);
+        r.checked = r.deviceId == currentDeviceId;
+        m_rows << r;
+    }
+    endResetModel();
+    reportChecks();
+}
+
+QList<int> BvApplyToDeviceModel::getChkLs() const
+{
+    QList<int> out;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).checked)
+            out << i;
+    return out;
+}
+
+void BvApplyToDeviceModel::setResult(int row, const QString &text)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row].result = text;
+    emit dataChanged(index(row, 3), index(row, 3));
+}
+
+void BvApplyToDeviceModel::setResultFor(quint64 deviceId, const QString &text)
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).deviceId == deviceId)
+            setResult(i, text);
+}
+
+int BvApplyToDeviceModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows.size(); }
+
+int BvApplyToDeviceModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 4; }
+
+QVariant BvApplyToDeviceModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const ApplyToDevice &r = m_rows.at(index.row());
+    if (role == Qt::CheckStateRole && index.column() == 0)
+        return r.checked ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case 0: return index.row() + 1;
+    case 1: return r.name;
+    case 2: return r.usable ? QStringLiteral("1") : QStringLiteral("0");
+    case 3: return r.result;
+    default: return {};
+    }
+}
+
+bool BvApplyToDeviceModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() != 0 || role != Qt::CheckStateRole)
+        return false;
+    m_rows[index.row()].checked = value.toInt() == Qt::Checked;
+    emit dataChanged(index, index);
+    reportChecks();
+    return true;
+}
+
+QVariant BvApplyToDeviceModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    static const int ids[] = {157, 1440, 268, 1441};
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 3)
+        return {};
+    return LoadStringFromID(ids[section]);
+}
+
+Qt::ItemFlags BvApplyToDeviceModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return index.column() == 0 ? f | Qt::ItemIsUserCheckable : f;
+}
+
+void BvApplyToDeviceModel::headerViewStateToTable(int state)
+{
+    for (ApplyToDevice &r : m_rows)
+        r.checked = state == 2;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, 0));
+    reportChecks();
+}
+
+void BvApplyToDeviceModel::reportChecks()
+{
+    const int n = getChkLs().size();
+    emit checkStateToHeaderView(n == 0 ? 0 : n == m_rows.size() ? 2 : 1);
+}

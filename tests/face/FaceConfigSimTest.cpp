@@ -1,0 +1,359 @@
+// The face configuration pages against two simulated AI devices over their HTTP APIs, headless:
+// the group library (list, add with its generated name, rename, remove), a person saved to both
+// devices (the group created where it is missing, a refusal shown on its device's row), the
+// member editor paging 30 persons, editing, moving and deleting them, a channel's recognition
+// model switched and read back, and a window torn down while its request is out.
+#include "FaceSimFixture.h"
+
+#include "faceconfig/BvFaceConfig.h"
+#include "faceconfig/BvSelectFaceGroupDialog.h"
+#include "faceconfig/FaceConfigEnv.h"
+#include "faceconfig/bvChangeGroupFace.h"
+#include "faceconfig/bvRecognition.h"
+#include "faceui/BvFaceConfigDelegates.h"
+#include "faceui/BvFaceConfigModels.h"
+#include "faceui/BvPersonGrid.h"
+#include "faceui/FaceLibraryRules.h"
+#include "base/XmlLanguage.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/switches/BvAlarmConfigBtn.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace face_client_sim_test {
+
+class FaceConfigSimTest : public FaceClientSimTest
+{
+protected:
+    void SetUp() override
+    {
+        FaceClientSimTest::SetUp();
+        FaceConfigEnv::seams().toast = [this](int id) { toasts.append(id); };
+        FaceConfigEnv::seams().devices = [this] { return mine; };
+        bvRecognition::editorHost() = [this](bvChangeGroupFace *e, const QString &) { editors.emplace_back(e); };
+        ASSERT_TRUE(dir.isValid());
+        picture = dir.filePath("head.png");
+        QImage img(300, 360, QImage::Format_RGB32);
+        img.fill(Qt::darkYellow);
+        ASSERT_TRUE(img.save(picture, "PNG"));
+    }
+    void TearDown() override
+    {
+        editors.clear();
+        window.reset();
+        bvRecognition::editorHost() = nullptr;
+        FaceConfigEnv::seams() = FaceConfigEnv::Seams();
+        FaceClientSimTest::TearDown();
+    }
+    // An AI device over the HTTP API, logged in, with its own face client.
+    DeviceIteminfo *aiDevice(bvtest::DevSim &sim, qint64 id, const char *name, QStringList args = {})
+    {
+        DeviceIteminfo *d = webDevice(sim, args << "--channels" << "4");
+        if (!d)
+            return nullptr;
+        d->ID = id;
+        d->Name = QString::fromLatin1(name);
+        d->SupportFaceOP = true;
+        d->m_bLogined = true;
+        d->m_nLoginStatus = 1;
+        mine << d;
+        return d;
+    }
+    bvRecognition *openTab()
+    {
+        window = std::make_unique<BvFaceConfig>();
+        return qobject_cast<bvRecognition *>(window->page(0));
+    }
+    static void choose(bvRecognition *tab, DeviceIteminfo *d)
+    {
+        for (int i = 0; i < tab->deviceList()->count(); ++i)
+            if (tab->deviceList()->item(i)->text() == d->Name)
+                tab->OnSingleClicked(tab->deviceList()->item(i));
+    }
+    static QStringList groupNames(bvRecognition *tab)
+    {
+        QStringList out;
+        for (const QJsonObject &g : tab->groupTable()->GetCurGroupsInfo())
+            out << g.value("Name").toString();
+        return out;
+    }
+    // Whether the simulator printed a line holding text (the client's requests go out meanwhile).
+    bool saw(bvtest::DevSim &sim, const QString &text)
+    {
+        return waitFor([&] {
+            for (const QString &l : sim.lines())
+                if (l.contains(text))
+                    return true;
+            return false;
+        }, 10000);
+    }
+    bool settled(bvRecognition *tab) { return waitFor([&] { return !tab->waiting(); }, 30000); }
+    bool settled(bvChangeGroupFace *e) { return waitFor([&] { return !e->waiting(); }, 30000); }
+    bvChangeGroupFace *editorOf(DeviceIteminfo *d, qint64 group)
+    {
+        editors.emplace_back(new bvChangeGroupFace(nullptr, d));
+        editors.back()->setGroupId(group);
+        return editors.back().get();
+    }
+    QStringList results(bvChangeGroupFace *e)
+    {
+        QStringList out;
+        for (const ApplyToDevice &r : e->applyModel()->rowsList())
+            out << r.result;
+        return out;
+    }
+    // The devices' groups as a page lists them.
+    void loadGroups(DeviceIteminfo *d)
+    {
+        bvRecognition *tab = openTab();
+        tab->showPage(1);
+        choose(tab, d);
+        ASSERT_TRUE(settled(tab));
+    }
+
+    bvtest::DevSim north, south;
+    QList<DeviceIteminfo *> mine;
+    std::unique_ptr<BvFaceConfig> window;
+    std::vector<std::unique_ptr<bvChangeGroupFace>> editors;
+    QTemporaryDir dir;
+    QString picture;
+};
+
+TEST_F(FaceConfigSimTest, GroupsAreListedAddedRenamedAndRemoved)
+{
+    DeviceIteminfo *d = aiDevice(north, 11, "north");
+    ASSERT_TRUE(d);
+    bvRecognition *tab = openTab();
+    tab->showPage(1);
+    choose(tab, d);
+    ASSERT_TRUE(settled(tab));
+    EXPECT_EQ(groupNames(tab), (QStringList{"Allow list", "Block list", "VIP", "Stranger"}));
+    EXPECT_EQ(d->m_faceGroupMap.size(), 4);
+    tab->addButton()->click();
+    ASSERT_TRUE(settled(tab));
+    EXPECT_EQ(groupNames(tab).value(4), "Group 5");
+    tab->addButton()->click();
+    ASSERT_TRUE(settled(tab));
+    EXPECT_EQ(groupNames(tab).value(5), "Group 6");
+    // Rename through the row's editor and flip the policy, then save and read back.
+    BvFaceGroupsConfigModel *m = tab->groupTable();
+    auto *name = qobject_cast<QLineEdit *>(tab->groupView()->indexWidget(m->index(4, 1)));
+    ASSERT_TRUE(name);
+    name->setText("Staff");
+    m->setData(m->index(4, 0), 1, BvFaceGroupsConfigModel::PolicyRole);
+    toasts.clear();
+    tab->saveGroupsButton()->click();
+    ASSERT_TRUE(settled(tab));
+    EXPECT_EQ(toasts, QList<int>{1281});
+    tab->GetFaceGroupsInfo();
+    ASSERT_TRUE(settled(tab));
+    EXPECT_EQ(groupNames(tab).value(4), "Staff");
+    EXPECT_EQ(m->data(m->index(4, 0), BvFaceGroupsConfigModel::PolicyRole).toInt(), 1);
+    tab->DeleteFaceGroupInfo(int(m->data(m->index(5, 0), BvFaceGroupsConfigModel::IdRole).toLongLong()));
+    ASSERT_TRUE(settled(tab));
+    EXPECT_EQ(groupNames(tab), (QStringList{"Allow list", "Block list", "VIP", "Stranger", "Staff"}));
+    // The stranger group cannot go: the refusal says so and the page is free again.
+    toasts.clear();
+    tab->DeleteFaceGroupInfo(4);
+    ASSERT_TRUE(settled(tab));
+    EXPECT_EQ(toasts, QList<int>{1528});
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=remove-group"));
+}
+
+TEST_F(FaceConfigSimTest, APersonIsSavedToTwoDevicesCreatingTheGroupWhereItIsMissing)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *b = aiDevice(south, 12, "south");
+    ASSERT_TRUE(a && b);
+    ask(a, "/API/AI/FDGroup/Add", envelope("AI_addGroup", {{"MsgId", "FaceID_config_VMS"}, {"Group", QJsonArray{QJsonObject{{"Name", "Staff"}}}}}));
+    loadGroups(a);
+    const qint64 staff = FaceLibraryRules::groupIdByName(a->m_faceGroupMap, "Staff");
+    ASSERT_GT(staff, 4);
+    bvChangeGroupFace *e = editorOf(a, staff);
+    ASSERT_TRUE(settled(e));
+    EXPECT_EQ(e->faceCount(), 0);
+    // No picture, then no name: nothing goes out.
+    toasts.clear();
+    e->OnBtnSaveClick();
+    e->setPictureFile(picture);
+    e->OnBtnSaveClick();
+    EXPECT_EQ(toasts, (QList<int>{1315, 1316}));
+    e->nameField()->setText("Ada");
+    e->ageField()->setText("36");
+    emit e->headerViewStateChange(2);
+    e->OnBtnSaveClick();
+    ASSERT_TRUE(settled(e));
+    EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), LoadStringFromID(1847)}));
+    EXPECT_TRUE(south.waitFor("face-library", 1, 5000, "action=add-group"));
+    EXPECT_TRUE(south.waitFor("face-library", 1, 5000, "action=add-person"));
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=add-person"));
+    EXPECT_NE(FaceLibraryRules::groupIdByName(b->m_faceGroupMap, "Staff"), -1);
+    waitFor([&] { return e->grid()->tiles().size() == 1; });
+    ASSERT_EQ(e->grid()->tiles().size(), 1);
+    EXPECT_TRUE(e->grid()->tiles().at(0)->hasPicture());
+    const QJsonObject found = ask(b, "/API/AI/AddedFaces/Search",
+                                  envelope("AI_searchAddedFaces", {{"MsgId", "FaceID_config_VMS"}, {"FaceInfo", QJsonArray{QJsonObject{
+                                                                                       {"GrpId", FaceLibraryRules::groupIdByName(b->m_faceGroupMap, "Staff")}}}}}));
+    EXPECT_EQ(found.value("Count").toInt(), 1);
+}
+
+TEST_F(FaceConfigSimTest, ARefusalIsShownOnItsDeviceAndReleasesThePage)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *b = aiDevice(south, 12, "south", {"--ai-refuse", "AI_addFaces"});
+    ASSERT_TRUE(a && b);
+    loadGroups(a);
+    bvChangeGroupFace *e = editorOf(a, 3);  // VIP
+    ASSERT_TRUE(settled(e));
+    e->setPictureFile(picture);
+    e->nameField()->setText("Bo");
+    e->ageField()->setText("41");
+    emit e->headerViewStateChange(2);
+    e->OnBtnSaveClick();
+    ASSERT_TRUE(settled(e));
+    EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), "Failed to add"}));
+    // A picture of the wrong type is refused before anything is sent.
+    const QString text = dir.filePath("notes.png");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    toasts.clear();
+    e->setPictureFile(text);
+    EXPECT_EQ(toasts, QList<int>{FaceLibraryRules::kTextWrongType});
+}
+
+TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north", {"--ai-library", "40"});
+    DeviceIteminfo *b = aiDevice(south, 12, "south");
+    ASSERT_TRUE(a && b);
+    loadGroups(a);
+    loadGroups(b);
+    bvChangeGroupFace *e = editorOf(a, 1);
+    bvChangeGroupFace *other = editorOf(b, 1);  // the same group Id on another device
+    ASSERT_TRUE(settled(e) && settled(other));
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30 && other->grid()->tiles().size() == 2; }));
+    EXPECT_EQ(e->faceCount(), 42);
+    EXPECT_EQ(e->pageCount(), 2);
+    EXPECT_EQ(other->faceCount(), 2);
+    for (BvPersonTile *t : e->grid()->tiles())
+        EXPECT_TRUE(t->hasPicture());
+    e->pagerButton(2)->click();
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 12; }));
+    EXPECT_EQ(e->currentPage(), 1);
+    e->pagerButton(2)->click();  // no page beyond the last
+    EXPECT_EQ(e->currentPage(), 1);
+    e->pagerButton(0)->click();
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
+
+    // Edit the first person on its own device only.
+    const QJsonObject first = e->grid()->tiles().at(0)->person();
+    emit e->grid()->showinfo(first);
+    EXPECT_TRUE(e->editMode());
+    e->nameField()->setText("Renamed");
+    e->OnBtnSaveClick();
+    ASSERT_TRUE(settled(e));
+    EXPECT_EQ(results(e).value(0), LoadStringFromID(1847));
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=modify-person"));
+    const QJsonObject read = ask(a, "/API/AI/AddedFaces/GetById",
+                                 envelope("AI_getAddedFacesById", {{"MsgId", "FaceID_config_VMS"}, {"FacesId", QJsonArray{first.value("Id")}}}));
+    EXPECT_EQ(read.value("FaceInfo").toArray().at(0).toObject().value("Name").toString(), "Renamed");
+
+    // Move it to VIP.
+    FaceConfigEnv::seams().runDialog = [](QWidget *content, const QString &) {
+        auto *dlg = qobject_cast<BvSelectFaceGroupDialog *>(content);
+        int r = -1;
+        if (dlg) {
+            dlg->groups()->setCurrentIndex(dlg->groups()->findText("VIP"));
+            QObject::connect(dlg, &BvSelectFaceGroupDialog::doneRequest, [&r](int v, QObject *) { r = v; });
+            dlg->moveToclicked();
+        }
+        delete content;
+        return r;
+    };
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
+    e->MoveToFaceInfoSlot(first);
+    ASSERT_TRUE(waitFor([&] { return e->faceCount() == 41 && !e->waiting(); }));
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=move-person group=3"));
+
+    // Delete two checked persons, then one from its tile.
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
+    e->grid()->tiles().at(0)->setChecked(true);
+    e->grid()->tiles().at(1)->setChecked(true);
+    EXPECT_EQ(e->checkAll()->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(e->selectedFaces().size(), 2);
+    e->OnDeleteBtnClick();
+    ASSERT_TRUE(waitFor([&] { return e->faceCount() == 39 && !e->waiting(); }));
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
+    e->DeleteFaceInfoSlot(e->grid()->tiles().at(0)->person());
+    ASSERT_TRUE(waitFor([&] { return e->faceCount() == 38 && !e->waiting(); }));
+    toasts.clear();
+    e->OnDeleteBtnClick();
+    EXPECT_EQ(toasts, QList<int>{1311});
+    // The other device's editor saw none of it.
+    EXPECT_EQ(other->faceCount(), 2);
+}
+
+TEST_F(FaceConfigSimTest, AChannelsModelIsSwitchedAndReadBack)
+{
+    DeviceIteminfo *d = aiDevice(north, 11, "north", {"--ai-models", "FR-A,FR-A,FR-B,FR-A"});
+    ASSERT_TRUE(d);
+    bvRecognition *tab = openTab();
+    choose(tab, d);
+    ASSERT_TRUE(settled(tab));
+    ASSERT_EQ(tab->modelTable()->rowCount(), 4);
+    EXPECT_FALSE(tab->autoSelect()->isHidden());
+    auto states = [&] {
+        QVector<bool> s;
+        for (const auto &c : tab->modelTable()->rows())
+            s << c->enable_face_recognition;
+        return s;
+    };
+    EXPECT_EQ(states(), (QVector<bool>{true, false, false, false}));
+    tab->modelDelegate()->m_btnList.at(2).btn->setBtnStatus(true);
+    EXPECT_EQ(states(), (QVector<bool>{false, false, true, false}));
+    toasts.clear();
+    tab->saveModelsButton()->click();
+    ASSERT_TRUE(settled(tab));
+    EXPECT_EQ(toasts, QList<int>{1281});
+    tab->StartAddInfo();
+    ASSERT_TRUE(settled(tab));
+    EXPECT_EQ(states(), (QVector<bool>{false, false, true, false}));
+    // A change made through the table obeys the same rule: one model is sent, and kept.
+    tab->modelTable()->setEnabled(0, true);
+    EXPECT_EQ(states(), (QVector<bool>{true, true, false, true}));
+    tab->OnBtnSaveClick();
+    ASSERT_TRUE(settled(tab));
+    tab->StartAddInfo();
+    ASSERT_TRUE(settled(tab));
+    EXPECT_EQ(states(), (QVector<bool>{true, true, false, true}));
+}
+
+TEST_F(FaceConfigSimTest, AWindowTornDownWhileWaitingStopsItsRequests)
+{
+    DeviceIteminfo *d = aiDevice(north, 11, "north");
+    ASSERT_TRUE(d);
+    bvRecognition *tab = openTab();
+    choose(tab, d);
+    EXPECT_TRUE(tab->waiting());
+    window.reset();
+    EXPECT_TRUE(saw(north, "msg=AI_stopSearchSnapedFaces"));
+    // The model answer that was still out reaches nobody; an editor closed mid-chain neither.
+    EXPECT_TRUE(saw(north, "msg=AI_getModel"));
+    bvChangeGroupFace *e = editorOf(d, 1);
+    EXPECT_TRUE(e->waiting());
+    editors.clear();
+    // A later editor's answers come after the closed one's: by then nothing went astray.
+    bvChangeGroupFace *next = editorOf(d, 2);
+    ASSERT_TRUE(settled(next));
+    toasts.removeAll(1314);  // the device's groups were never listed: each editor says so
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+}  // namespace face_client_sim_test

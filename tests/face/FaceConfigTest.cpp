@@ -1,0 +1,343 @@
+// The face configuration pages without a device: group names, result codes, the one-model rule
+// of the recognition switches (as rules and through the delegate's switches), paging, head
+// pictures (wrong type, corrupt, oversized, scaled), the move-to-group choices, the
+// apply-to-device rows, and the window's tabs built when first shown.
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "faceconfig/BvFaceConfig.h"
+#include "faceconfig/BvSelectFaceGroupDialog.h"
+#include "faceconfig/FaceConfigEnv.h"
+#include "faceconfig/bvRecognition.h"
+#include "faceui/BvFaceConfigDelegates.h"
+#include "faceui/BvFaceConfigModels.h"
+#include "faceui/FaceLibraryRules.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/switches/BvAlarmConfigBtn.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QListWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace face_config_test {
+
+using namespace FaceLibraryRules;
+
+QList<QJsonObject> named(const QStringList &names)
+{
+    QList<QJsonObject> out;
+    for (const QString &n : names)
+        out << QJsonObject{{"Name", n}};
+    return out;
+}
+
+TEST(FaceGroupNameTest, FirstFreeGroupNumber)
+{
+    const struct {
+        QStringList names;
+        const char *expected;
+    } cases[] = {
+        {{}, "Group 1"},
+        {{"Group 1", "Group 2"}, "Group 3"},
+        {{"Group 2"}, "Group 3"},
+        {{"Group 3", "Group 4"}, "Group 5"},
+        {{"Staff Group"}, "Group 2"},
+        {{"group 2"}, "Group 2"},
+        {{"Allow list", "Block list", "VIP", "Stranger"}, "Group 5"},
+        {{"Group 5", "Allow list", "Block list", "VIP"}, "Group 6"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(nextGroupName(named(c.names)), QString::fromLatin1(c.expected)) << c.names.join(',').toStdString();
+}
+
+TEST(FaceGroupNameTest, StrangerAndLookupByExactName)
+{
+    EXPECT_TRUE(isStranger(4, QJsonObject{{"Name", "Staff"}}));
+    EXPECT_TRUE(isStranger(9, QJsonObject{{"Name", "Stranger"}}));
+    EXPECT_FALSE(isStranger(9, QJsonObject{{"Name", "stranger"}}));
+    const QMap<qint64, QJsonObject> groups{{7, {{"Name", "Family"}}}, {3, {{"Name", "Family 2"}}}, {9, {{"Name", "Family"}}}};
+    EXPECT_EQ(groupIdByName(groups, "Family"), 7);
+    EXPECT_EQ(groupIdByName(groups, "Family 2"), 3);
+    EXPECT_EQ(groupIdByName(groups, "family"), -1);
+}
+
+TEST(FaceResultTest, NumbersAndArraysReadAlike)
+{
+    const struct {
+        QJsonValue v;
+        int first;
+        bool allZero;
+    } cases[] = {
+        {QJsonValue(0), 0, true},
+        {QJsonValue(5), 5, false},
+        {QJsonArray{0}, 0, true},
+        {QJsonArray{0, 5}, 0, false},
+        {QJsonArray{3, 0}, 3, false},
+        {QJsonArray{}, -1, false},
+        {QJsonValue(QJsonValue::Undefined), -1, false},
+        {QJsonValue("0"), -1, false},
+        {QJsonValue(true), -1, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(firstResult(c.v), c.first);
+        EXPECT_EQ(allZero(c.v), c.allZero);
+    }
+}
+
+TEST(FaceModelRuleTest, OneRecognitionModelAtATime)
+{
+    using V = QVector<bool>;
+    const struct {
+        QStringList keys;
+        V before;
+        int row;
+        bool on;
+        V after;
+    } cases[] = {
+        {{"A", "A", "B"}, {false, false, false}, 0, true, {true, true, false}},
+        {{"A", "A", "B"}, {true, true, false}, 2, true, {false, false, true}},
+        {{"A", "A", "B"}, {true, true, false}, 0, false, {false, true, false}},
+        {{"", "", ""}, {false, false, false}, 1, true, {true, true, true}},
+        {{"A", "B"}, {true, false}, 5, true, {true, false}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(switchModel(c.keys, c.before, c.row, c.on), c.after);
+    EXPECT_EQ(modelLockReason("FR-A", true), kTextAutoSelectLock);
+    EXPECT_EQ(modelLockReason("  ", false), kTextNoModelLock);
+    EXPECT_EQ(modelLockReason("FR-A", false), 0);
+}
+
+TEST(FacePagingTest, PagesOfThirty)
+{
+    const struct {
+        int count, page, pages, start, n;
+    } cases[] = {
+        {0, 0, 0, 0, 0}, {30, 0, 1, 0, 30}, {31, 0, 2, 0, 30}, {31, 1, 2, 30, 1}, {5000, 166, 167, 4980, 20},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(pageCount(c.count), c.pages);
+        const Slice s = pageSlice(c.count, c.page);
+        EXPECT_EQ(s.start, c.start);
+        EXPECT_EQ(s.count, c.n);
+    }
+}
+
+QByteArray encoded(const QSize &size, const char *format)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, format);
+    return out;
+}
+
+// A JPEG whose frame header claims a size no pixel of which is ever decoded.
+QByteArray claimedJpeg(quint16 w, quint16 h)
+{
+    QByteArray jpeg = encoded(QSize(8, 8), "JPEG");
+    const int sof = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    if (sof > 0) {
+        qToBigEndian(h, reinterpret_cast<uchar *>(jpeg.data() + sof + 5));
+        qToBigEndian(w, reinterpret_cast<uchar *>(jpeg.data() + sof + 7));
+    }
+    return jpeg;
+}
+
+TEST(FacePictureTest, TypeSizeAndScaling)
+{
+    const QByteArray small = encoded(QSize(96, 112), "JPEG");
+    const struct {
+        const char *what;
+        QByteArray file;
+        bool ok;
+        int text;
+    } cases[] = {
+        {"jpeg as it is", small, true, 0},
+        {"png", encoded(QSize(120, 140), "PNG"), true, 0},
+        {"gif", QByteArray("GIF89a\x01\x00\x01\x00", 10), false, kTextWrongType},
+        {"text", "hello", false, kTextWrongType},
+        {"corrupt jpeg", QByteArray("\xff\xd8\xff\xe0garbage", 11), false, kTextUnreadable},
+        {"huge claim", claimedJpeg(20000, 20000), false, kTextTooLarge},
+        {"big picture", encoded(QSize(3000, 2000), "PNG"), true, 0},
+    };
+    for (const auto &c : cases) {
+        const Picture p = devicePicture(c.file);
+        EXPECT_EQ(p.ok, c.ok) << c.what;
+        EXPECT_EQ(p.textId, c.text) << c.what;
+        if (!p.ok)
+            continue;
+        const QImage img = QImage::fromData(p.bytes);
+        EXPECT_FALSE(img.isNull()) << c.what;
+        EXPECT_LE(qMax(img.width(), img.height()), kDeviceSide) << c.what;
+        EXPECT_LE(p.bytes.size(), kDeviceBytes) << c.what;
+        EXPECT_TRUE(p.bytes.startsWith("\xff\xd8\xff")) << c.what;
+    }
+    EXPECT_EQ(devicePicture(small).bytes, small);
+    EXPECT_EQ(devicePictureFromFile("/nonexistent/face.jpg").textId, kTextUnreadable);
+}
+
+class FaceConfigWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FaceConfigEnv::seams().toast = [this](int id) { toasts << id; };
+        FaceConfigEnv::seams().devices = [this] { return devices; };
+    }
+    void TearDown() override
+    {
+        FaceConfigEnv::seams() = FaceConfigEnv::Seams();
+        qDeleteAll(devices);
+    }
+    DeviceIteminfo *add(qint64 id, const QString &name)
+    {
+        auto *d = new DeviceIteminfo(true, nullptr);
+        d->ID = id;
+        d->Name = name;
+        d->SupportFaceOP = true;
+        d->m_IsHttps = 0;
+        devices << d;
+        return d;
+    }
+    QList<DeviceIteminfo *> devices;
+    QList<int> toasts;
+};
+
+TEST_F(FaceConfigWidgetTest, SwitchesFollowTheOneModelRuleAndSayWhyTheyAreLocked)
+{
+    BvFaceModelConfiguration model;
+    std::vector<std::unique_ptr<Configuration>> rows;
+    QList<Configuration *> records;
+    for (const char *m : {"A", "A", "B", ""}) {
+        auto c = std::make_unique<Configuration>();
+        c->face_recognition = QString::fromLatin1(m);
+        c->enable_face_recognition = records.isEmpty();
+        records << c.get();
+        rows.push_back(std::move(c));
+    }
+    model.initData(std::move(rows));
+    QTableView view;
+    view.setModel(&model);
+    auto *delegate = new bvFaceConfigurationDelegate(&view);
+    view.setItemDelegate(delegate);
+    QObject::connect(delegate, &bvFaceConfigurationDelegate::setModelDatesig, &view, [&](BvAlarmConfigBtn *b) {
+        model.setEnabled(bvFaceConfigurationDelegate::rowOf(b), b->getBtnStatus());
+    });
+    for (int r = 0; r < model.rowCount(); ++r)
+        view.openPersistentEditor(model.index(r, 3));
+    delegate->setCurBtndata(records);
+    ASSERT_EQ(delegate->m_btnList.size(), 4);
+    auto states = [&] {
+        QVector<bool> s;
+        for (const auto &c : model.rows())
+            s << c->enable_face_recognition;
+        return s;
+    };
+    EXPECT_EQ(states(), (QVector<bool>{true, false, false, false}));  // opening changes nothing
+    delegate->m_btnList.at(2).btn->setBtnStatus(true);
+    EXPECT_EQ(states(), (QVector<bool>{false, false, true, false}));
+    delegate->m_btnList.at(1).btn->setBtnStatus(true);
+    EXPECT_EQ(states(), (QVector<bool>{true, true, false, false}));
+    EXPECT_FALSE(delegate->m_btnList.at(3).btn->isEnabled());
+    EXPECT_EQ(delegate->m_btnList.at(3).btn->toolTip(), LoadStringFromID(kTextNoModelLock));
+    delegate->setAutoSelectmodel(true);
+    for (const auto &s : delegate->m_btnList) {
+        EXPECT_FALSE(s.btn->isEnabled());
+        EXPECT_EQ(s.btn->toolTip(), LoadStringFromID(kTextAutoSelectLock));
+    }
+    delegate->setAutoSelectmodel(false);
+    EXPECT_TRUE(delegate->m_btnList.at(0).btn->isEnabled());
+}
+
+TEST_F(FaceConfigWidgetTest, MoveDialogOffersNoStrangerGroup)
+{
+    DeviceIteminfo *d = add(1, "north");
+    d->m_faceGroupMap = {{1, {{"Id", 1}, {"Name", "A"}}}, {2, {{"Id", 2}, {"Name", "Family"}}},
+                         {4, {{"Id", 4}, {"Name", "C"}}}, {7, {{"Id", 7}, {"Name", "Stranger"}}},
+                         {8, {{"Id", 8}, {"Name", "Family 2"}}}};
+    BvSelectFaceGroupDialog dlg(nullptr, d);
+    QStringList shown;
+    for (int i = 0; i < dlg.groups()->count(); ++i)
+        shown << dlg.groups()->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"A", "Family", "Family 2"}));
+    QList<int> done;
+    QObject::connect(&dlg, &BvSelectFaceGroupDialog::doneRequest, [&](int r, QObject *) { done << r; });
+    dlg.groups()->setCurrentIndex(1);
+    dlg.moveToclicked();
+    EXPECT_EQ(dlg.m_nMoveToGroupId, 2);
+    dlg.cancelclicked();
+    EXPECT_EQ(done, (QList<int>{1, -1}));
+    d->m_faceGroupMap.clear();
+    BvSelectFaceGroupDialog none(nullptr, d);
+    none.moveToclicked();
+    EXPECT_EQ(none.m_nMoveToGroupId, -1);
+    EXPECT_EQ(toasts, QList<int>{1314});
+}
+
+TEST_F(FaceConfigWidgetTest, ApplyRowsCheckTheCurrentDeviceAndReportTheHeaderState)
+{
+    add(2, "south");
+    add(1, "north");
+    add(3, "plain")->SupportFaceOP = false;
+    BvApplyToDeviceModel model;
+    model.currentDeviceId = 1;
+    QSignalSpy header(&model, &BvApplyToDeviceModel::checkStateToHeaderView);
+    model.init(FaceConfigEnv::devices());
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.rowsList().at(0).name, "north");
+    EXPECT_EQ(model.getChkLs(), QList<int>{0});
+    EXPECT_FALSE(model.rowsList().at(0).usable);  // not logged in
+    model.headerViewStateToTable(2);
+    model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    model.headerViewStateToTable(0);
+    QList<int> states;
+    for (const auto &s : header)
+        states << s.at(0).toInt();
+    EXPECT_EQ(states, (QList<int>{1, 2, 1, 0}));
+}
+
+TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannotBeConfigured)
+{
+    add(1, "north");
+    add(2, "channel only")->m_IsHttps = 2;
+    add(3, "camera")->DevType = 4;
+    add(4, "plain")->SupportFaceOP = false;
+    BvFaceConfig window;
+    ASSERT_EQ(window.tabWidget()->count(), BvFaceConfig::tabs().size());
+    auto *tab = qobject_cast<bvRecognition *>(window.page(0));
+    ASSERT_TRUE(tab);
+    for (int i = 1; i < window.tabWidget()->count(); ++i)
+        EXPECT_EQ(window.page(i), nullptr);
+    window.tabWidget()->setCurrentIndex(2);
+    EXPECT_NE(window.page(2), nullptr);
+    EXPECT_EQ(window.page(1), nullptr);
+    QWidget *built = window.page(2);
+    window.tabWidget()->setCurrentIndex(0);
+    window.tabWidget()->setCurrentIndex(2);
+    EXPECT_EQ(window.page(2), built);
+    ASSERT_EQ(tab->deviceList()->count(), 1);
+    EXPECT_EQ(tab->deviceList()->item(0)->text(), "north");
+    // Nothing chosen yet: the model page names the missing device, the group page too.
+    tab->pageButton(0)->click();
+    tab->pageButton(1)->click();
+    tab->pageButton(2)->click();
+    EXPECT_EQ(toasts, (QList<int>{642, 485}));
+    EXPECT_TRUE(tab->deviceList()->isHidden());
+    // An offline device is chosen: nothing is sent, the page says why and does not wait.
+    tab->pageButton(0)->click();
+    toasts.clear();
+    tab->OnSingleClicked(tab->deviceList()->item(0));
+    EXPECT_EQ(toasts, QList<int>{1310});
+    EXPECT_FALSE(tab->waiting());
+}
+
+}  // namespace face_config_test
