@@ -13,6 +13,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -243,7 +245,7 @@ struct SettingsWindow
     bool saved()
     {
         return bvtest::waitUntil([&] { return result() != QLatin1String("Saving..."); }, 20000)
-               && result().startsWith(QLatin1String("Saved."));
+               && result().startsWith(QLatin1String("Saved"));
     }
 };
 
@@ -400,6 +402,56 @@ TEST_F(WebViewTest, ValuesOutOfRangeAreRefusedBeforeSending)
     w.js("document.getElementById('psave').click(); 1");
     EXPECT_EQ(w.result(), QStringLiteral("Nothing was changed."));
     EXPECT_EQ(s_sim->count("param-set"), sets);
+}
+
+// The certificate page's chooser: the client reads and checks the chosen file, the page holds
+// only a token; an empty or an oversized file is refused, a valid one installed, and a path the
+// page writes itself is never read.
+TEST_F(WebViewTest, CertificateChooserChecksTheFileAndSendsOnlyWhatWasChosen)
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString empty = file("empty.pem", QByteArray());
+    const QString big = file("big.pem", QByteArray(10 * 1024 * 1024, 'A'));
+    const QString good = file("device.pem", "-----BEGIN CERTIFICATE-----\n" + QByteArray(900, 'Q') + "\n-----END CERTIFICATE-----\n");
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    w.js("Pages.openPage(823); 1");
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.js("document.getElementById('certchoose_file') !== null").toBool(); }, 10000));
+    const struct
+    {
+        QString path;
+        const char *says;
+    } cases[] = {{empty, "The file is empty."}, {big, "The file is too large for the device."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        fileChoice = c.path;
+        w.js("document.getElementById('certchoose_file').click(); 1");
+        ASSERT_TRUE(bvtest::waitUntil([&] { return w.result() == QLatin1String(c.says); }, 10000)) << w.result().toStdString();
+        w.js("document.getElementById('certinstall').click(); 1");
+        EXPECT_EQ(w.result(), QStringLiteral("Choose a file first."));
+    }
+    const int sets = s_sim->count("param-set", "code=823 ");
+    fileChoice = good;
+    w.js("document.getElementById('certchoose_file').click(); 1");
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        return w.js("document.getElementById('cert_file').textContent").toString().startsWith(QLatin1String("device.pem ("));
+    }, 10000));
+    EXPECT_EQ(w.js("document.body.innerHTML.indexOf(" + QString::fromLatin1(QJsonDocument(QJsonArray {dir.path()}).toJson(QJsonDocument::Compact)).mid(1).chopped(1) + ")").toInt(), -1)
+        << "the page never holds the path";
+    w.js("document.getElementById('certinstall').click(); 1");
+    ASSERT_TRUE(w.saved()) << w.result().toStdString();
+    EXPECT_EQ(s_sim->count("param-set", "code=823 "), sets + 1);
+    // A path the page writes itself is refused before the device is asked.
+    w.js(QStringLiteral("Pages.send({CerType: 0, bInstall: 1, filePath: '%1'}); 1").arg(good));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.result() != QLatin1String("Saving..."); }, 10000));
+    EXPECT_EQ(w.result(), QStringLiteral("The device refused the change (10)."));
+    EXPECT_EQ(s_sim->count("param-set", "code=823 "), sets + 1);
 }
 
 }  // namespace webconfig_test

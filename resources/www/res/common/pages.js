@@ -397,7 +397,7 @@ var Pages = (function () {
     if (!pageNow || !$("pform")) return;
     if (sub !== 0) {
       if (data && data.result) {
-        say("presult", T(12810, "Saved. Read back from the device."), "ok");
+        say("presult", pageNow.query ? T(12810, "Saved. Read back from the device.") : T(18, "Saved successfully."), "ok");
         if (pageNow.query) { pageRecord = pageRecord; Bridge.param(pageNow.id, 0, pageNow.query, pageNow.condition || ""); }
       } else {
         say("presult", T(12811, "The device refused the change") + (data && data.code !== undefined ? " (" + data.code + ")." : "."), "bad");
