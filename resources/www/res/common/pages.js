@@ -135,6 +135,7 @@ var Pages = (function () {
     }
     if (typeof v === "string") {
       i = el("input", {"data-path": path}); i.value = v;
+      if (/(pw|psw|passw)/i.test(String(key))) i.type = "password";
       return bind(i, function () {
         if (d && d.kind === "text" && utf8Length(i.value) > d.width) return label + ": at most " + d.width + " bytes";
         holder[key] = i.value;
@@ -170,7 +171,10 @@ var Pages = (function () {
     var kinds = Object.keys(days[0]).filter(function (k) { return /Lo$/.test(k); }).map(function (k) { return k.slice(0, -2); });
     kinds.forEach(function (kind) {
       var t = el("table", {"class": "grid", "data-path": path, "data-kind": kind});
-      var cap = el("caption", {}, words(kind)); t.appendChild(cap);
+      if (kinds.length > 1) t.appendChild(el("caption", {}, words(kind)));
+      var head = el("tr"); head.appendChild(el("th"));
+      for (var hh = 0; hh < 24; hh++) head.appendChild(el("th", {colspan: 2, "class": "hour"}, String(hh)));
+      t.appendChild(head);
       var cells = [];
       for (var d = 0; d < days.length; d++) {
         var tr = el("tr"); tr.appendChild(el("th", {}, days.length === 7 ? dayWords[d] : String(d + 1)));
@@ -284,12 +288,31 @@ var Pages = (function () {
     button(fs, T(12839, "None"), function () { cells.forEach(function (td) { td.className = ""; }); });
     fs.appendChild(t); parent.appendChild(fs);
   }
+  // Plain arrays as rows of small inputs; an array of arrays as one row each.
+  function listRow(v, d, label, path) {
+    var row = el("span", {"class": "list"});
+    v.forEach(function (e, i) {
+      if (scalar(e)) row.appendChild(scalarInput(v, i, d, label + " " + (i + 1), path + "." + i));
+      else if (Array.isArray(e)) { var line = el("div", {"class": "line"}); line.appendChild(listRow(e, d, label + " " + (i + 1), path + "." + i)); row.appendChild(line); }
+      else { var inner = el("fieldset"); render(inner, e, path + "." + i, null); row.appendChild(inner); }
+    });
+    return row;
+  }
+  // Keys in the order of the page's fields (the order of the device's record), others after.
+  function ordered(obj) {
+    var keys = Object.keys(obj);
+    if (Array.isArray(obj) || !pageNow) return keys;
+    var at = {};
+    pageNow.fields.forEach(function (f, i) { if (at[f.key] === undefined) at[f.key] = i; });
+    return keys.map(function (k, i) { return [at[k] === undefined ? 100000 + i : at[k], k]; })
+               .sort(function (a, b) { return a[0] - b[0]; }).map(function (x) { return x[1]; });
+  }
   function gridMode(obj) { return Array.isArray(obj.BlockRegion) && typeof obj.MbRow === "number" && typeof obj.MbCol === "number"; }
   // The form of one value: groups for records, grids for week schedules, tables for records'
   // arrays, a row of inputs for plain arrays.
   function render(parent, obj, path, group) {
     var area = gridMode(obj) ? (obj.MbRow >= 200 && obj.MbRow <= 202 ? "rect" : "grid") : "";
-    Object.keys(obj).forEach(function (k) {
+    ordered(obj).forEach(function (k) {
       var v = obj[k], p = path ? path + "." + k : k, d = descOf(k, group);
       // A detection area is a grid of cells or a set of rectangles, as the device's record says.
       if (area && k === "BlockRegion") { if (area === "grid") motionGrid(parent, obj, path); return; }
@@ -300,12 +323,7 @@ var Pages = (function () {
         if (v.length && v.every(function (e) { return e && typeof e === "object" && !Array.isArray(e); })) {
           var fs1 = el("fieldset"); fs1.appendChild(el("legend", {}, words(k))); recordTable(fs1, obj, k, p); parent.appendChild(fs1); return;
         }
-        var row = el("span", {"class": "list"});
-        v.forEach(function (e, i) {
-          if (scalar(e)) row.appendChild(scalarInput(v, i, d, words(k) + " " + (i + 1), p + "." + i));
-          else { var inner = el("span", {"class": "list"}); render(inner, e, p + "." + i, k); row.appendChild(inner); }
-        });
-        labelled(parent, words(k), row); return;
+        labelled(parent, words(k), listRow(v, d, words(k), p)); return;
       }
       var fs = el("fieldset"); fs.appendChild(el("legend", {}, words(k))); render(fs, v, p, k); parent.appendChild(fs);
     });
@@ -370,7 +388,8 @@ var Pages = (function () {
     if (!pageNow) return false;
     $("ptitle").textContent = pageNow.name;
     $("pform").innerHTML = ""; say("presult", "", "");
-    $("psave").disabled = !pageNow.save || !pageNow.query;
+    // The IP channels save operations (add, free), not the form.
+    $("psave").disabled = !pageNow.save || !pageNow.query || pageNow.id === 530;
     readPage();
     return true;
   }
