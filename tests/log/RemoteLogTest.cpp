@@ -105,7 +105,7 @@ TEST(RemoteLogRead, HttpLogsAndRequests)
             "sub_type":"Pd&VdStart","channel":"CH2"},{"main_type":"alarm","sub_type":"x"}]}})"),
         "gate");
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].HappenTime, "05/06/2024 08:00:00");
+    EXPECT_EQ(rows[0].HappenTime, "2024-05-06 08:00:00") << "as the other roads write it";
     EXPECT_EQ(rows[0].Type, LoadStringFromID(472));
     EXPECT_EQ(rows[0].Content, "Pd&VdStart");
     EXPECT_EQ(rows[0].ChannelName, "CH2");
