@@ -248,7 +248,7 @@ TEST_F(RemoteLogSimTest, SessionTextsGatherUntilSendOverAndHttpAsksByMainType)
     const BvLogRow &ai = receiver.answers[4].at(0);
     EXPECT_EQ(ai.Type, LoadStringFromID(479));
     EXPECT_EQ(ai.Content, "Stranger");
-    EXPECT_EQ(ai.HappenTime, "05/06/2024 08:06:00");
+    EXPECT_EQ(ai.HappenTime, "2024-05-06 08:06:00");
     EXPECT_EQ(ai.ChannelName, "CH1");
     EXPECT_EQ(sim.count("log-http", "from=05/06/2024_00:00:00 to=05/06/2024_23:59:59"), 5);
     EXPECT_EQ(failed->count(), 0);
