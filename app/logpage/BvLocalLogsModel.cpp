@@ -19,6 +19,12 @@ void BvLocalLogsModel::updateHeaderData(int kind, bool local)
         m_headers << LoadStringFromID(id);
 }
 
+void BvLocalLogsModel::setHeaderText(int section, const QString &text)
+{
+    if (section >= 0 && section < m_headers.size())
+        m_headers[section] = text;
+}
+
 void BvLocalLogsModel::setLogs(QVector<BvLogRow> rows)
 {
     beginResetModel();

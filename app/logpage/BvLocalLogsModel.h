@@ -17,6 +17,8 @@ public:
 
     // The columns of the coming answer: kind 0 alarm, 1 operation, 2 system.
     void updateHeaderData(int kind, bool local);
+    // One column's title in place of the kind's own.
+    void setHeaderText(int section, const QString &text);
     // Takes the rows of an answer; the page stays empty until onePageLogs.
     void setLogs(QVector<BvLogRow> rows);
     // Makes page (counted from 1) the current page; past the end it is empty.

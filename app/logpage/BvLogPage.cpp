@@ -19,9 +19,14 @@
 #include "tree/bvTreeServices.h"
 #include "users/BvSession.h"
 #include "users/bvAccountTableModel.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
+#include "base/ResFun.h"
 
 #include <QComboBox>
+#include <QIcon>
+#include <QTabBar>
 #include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -161,10 +166,9 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     m_pLabChannelName->hide();
     m_LineChannelName->hide();
     auto *times = new QGridLayout;
-    m_pDateStart = new QDateTimeEdit;
-    m_pDateEnd = new QDateTimeEdit;
+    m_pDateStart = new BvDateTimeEdit;
+    m_pDateEnd = new BvDateTimeEdit;
     for (QDateTimeEdit *e : {m_pDateStart, m_pDateEnd}) {
-        e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
         e->setMinimumHeight(35);
     }
@@ -222,8 +226,14 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     m_pTabWidget = new QTabWidget;
     m_pTabWidget->setObjectName(QStringLiteral("m_pTabWidget"));
     m_pTabWidget->setTabPosition(QTabWidget::West);
-    m_pTabWidget->addTab(m_pSourceTabs, LoadStringFromID(470));
-    m_pTabWidget->addTab(m_pListDev, LoadStringFromID(471));
+    // The side tabs are pictures only; their words are the tool tips.
+    m_pTabWidget->addTab(m_pSourceTabs, QString());
+    m_pTabWidget->addTab(m_pListDev, QString());
+    m_pTabWidget->setIconSize(QSize(48, 48));
+    m_pTabWidget->setElideMode(Qt::ElideNone);
+    m_pTabWidget->setUsesScrollButtons(true);
+    m_pTabWidget->tabBar()->setObjectName(QStringLiteral("LogTabBar"));
+    setTabIcons(false);
     m_pTabWidget->setTabToolTip(0, LoadStringFromID(470));
     m_pTabWidget->setTabToolTip(1, LoadStringFromID(471));
     m_pTabWidget->setMinimumWidth(290);
@@ -252,16 +262,17 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     m_pEditPage->setMaximumWidth(50);
     m_pEditPage->setMinimumHeight(23);
     m_pEditPage->setValidator(new QIntValidator(1, 1000000, m_pEditPage));
-    auto arrow = [](Qt::ArrowType a, const char *name) {
-        auto *b = new QToolButton;
-        b->setArrowType(a);
+    // The paging buttons are the theme's pictures, without text.
+    auto pager = [](const char *picture, const char *name) {
+        auto *b = new SSToolButton;
         b->setObjectName(QLatin1String(name));
+        b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, 16, 6, 0);
         return b;
     };
-    m_pBtnFrist = arrow(Qt::UpArrow, "m_pBtnFrist");
-    m_pBtnPrev = arrow(Qt::LeftArrow, "m_pBtnPrev");
-    m_pBtnNext = arrow(Qt::RightArrow, "m_pBtnNext");
-    m_pBtnLast = arrow(Qt::DownArrow, "m_pBtnLast");
+    m_pBtnFrist = pager("faceID/first", "m_pBtnFrist");
+    m_pBtnPrev = pager("faceID/prev", "m_pBtnPrev");
+    m_pBtnNext = pager("faceID/next", "m_pBtnNext");
+    m_pBtnLast = pager("faceID/last", "m_pBtnLast");
     paging->addStretch();
     paging->addWidget(m_pLabItems);
     paging->addWidget(m_pBtnFrist);
@@ -371,11 +382,19 @@ void BvLogPage::fillMainTypes(bool device)
 
 bool BvLogPage::deviceTab() const { return m_pTabWidget->currentIndex() == 1; }
 
+void BvLogPage::setTabIcons(bool device)
+{
+    const auto icon = [](const char *name) { return QIcon(ResFun::GetPngResUrlByName(QLatin1String(name), true)); };
+    m_pTabWidget->setTabIcon(0, icon(device ? "Log/LocalLog" : "Log/LocalLog_hover"));
+    m_pTabWidget->setTabIcon(1, icon(device ? "Log/RemoteLog_hover" : "Log/RemoteLog"));
+}
+
 void BvLogPage::tabBarClicked(int index)
 {
     if (index < 0)
         return;
     const bool device = index == 1;
+    setTabIcons(device);
     fillMainTypes(device);
     m_pComMainType->setCurrentIndex(0);
     if (device) {
@@ -665,6 +684,8 @@ void BvLogPage::openDone(bool ok, QVector<BvLogRow> rows, const BvLogBackup::Rea
     }
     m_lastOpenFault = BvLogBackup::ReadFault();
     m_model->updateHeaderData(0, false);
+    // The file's first column holds groups or devices, as its head says.
+    m_model->setHeaderText(1, LoadStringFromID(489));
     m_model->setLogs(std::move(rows));
     m_page = 1;
     m_model->onePageLogs(m_page);

@@ -79,6 +79,8 @@ public slots:
     void InitRemoteLogDevList();
     // A click on a tab of the source tabs (0 local, 1 device logs), also on the current one.
     void tabBarClicked(int index);
+    // The side tabs' pictures: the current one highlighted.
+    void setTabIcons(bool device);
 
 protected:
     void customEvent(QEvent *event) override;

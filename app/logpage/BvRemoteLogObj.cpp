@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -287,7 +288,10 @@ QVector<BvLogRow> BvRemoteLogObj::parseHttpAnswer(const QJsonObject &reply, cons
             break;
         const QJsonObject log = v.toObject();
         BvLogRow row;
-        row.HappenTime = QStringLiteral("%1 %2").arg(log.value(QLatin1String("start_date")).toString(),
+        // The device writes "MM/dd/yyyy"; the rows of every road read "yyyy-MM-dd hh:mm:ss".
+        const QString date = log.value(QLatin1String("start_date")).toString();
+        const QDate day = QDate::fromString(date, QStringLiteral("MM/dd/yyyy"));
+        row.HappenTime = QStringLiteral("%1 %2").arg(day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : date,
                                                      log.value(QLatin1String("start_time")).toString());
         row.Type = getAPILogType(log.value(QLatin1String("main_type")).toString());
         row.DeviceName = deviceName;

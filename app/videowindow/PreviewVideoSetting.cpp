@@ -310,6 +310,16 @@ void PreviewVideoSetting::buildForm()
         m_timeLabel->setVisible(names);
     });
     connect(m_pSetSirenValue, &QSlider::valueChanged, this, &PreviewVideoSetting::onSirenValue);
+    // The last result stays on the information line only until the operator edits again.
+    for (QSlider *slider : {mColorSlider, mBrightnessSlider, mContrastSlider, mSaturationSlider, m_pSetLightValue,
+                            m_pSetSirenValue})
+        connect(slider, &QAbstractSlider::actionTriggered, this, &PreviewVideoSetting::editedAgain);
+    for (QComboBox *combo : {m_pLightControl, combox_Lightlevel, combox_lightMode, combox_StrobeFrequency,
+                             m_pSirenControl, combox_dateFormat, combox_timeFormat})
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, &PreviewVideoSetting::editedAgain);
+    for (QCheckBox *box : {m_pChkShowName, m_pChkShowTime})
+        connect(box, &QCheckBox::clicked, this, &PreviewVideoSetting::editedAgain);
+    connect(lineEdit_name, &QLineEdit::textEdited, this, &PreviewVideoSetting::editedAgain);
 }
 
 QString PreviewVideoSetting::infoText() const { return mInfoLabel->text(); }
@@ -322,6 +332,12 @@ bool PreviewVideoSetting::dateControlsShown() const { return !m_dateRow->isHidde
 
 bool PreviewVideoSetting::privateProtocol() const { return m_pDevItem && m_pDevItem->m_IsHttps == 2; }
 int PreviewVideoSetting::channelNumber() const { return m_pChannel ? int(m_pChannel->m_chNo) : 0; }
+
+void PreviewVideoSetting::editedAgain()
+{
+    if (m_infoId == kTextSaved || m_infoId == kTextSaveFailed)
+        showInfo(0);
+}
 
 void PreviewVideoSetting::showInfo(int textId)
 {

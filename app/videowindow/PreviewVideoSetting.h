@@ -187,6 +187,8 @@ private:
     void colorChanged(QSlider *slider, quint8 key, const char *httpKey);
     void markLoaded(bool &part, bool ok);
     void SetParamRes();
+    // A result message goes once the operator changes a control again.
+    void editedAgain();
     void showInfo(int textId);
     void setSlidersRange(int minimum, int maximum);
     bool privateProtocol() const;

@@ -5,6 +5,7 @@
 #include "webconfig/BvWebClientDef.h"
 #include "webconfig/WebEngineViewNoSslError.h"
 #include "webconfig/WebLoadPolicy.h"
+#include "webconfig/WebPageCatalog.h"
 #include "webconfig/WebPageServices.h"
 #include "webconfig/bvWebConext.h"
 #include "webconfig/bvWebServer.h"
@@ -14,11 +15,13 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
+#include "base/BvDelivery.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
 #include "sdkwrapper/devBase.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDebug>
@@ -37,7 +40,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-std::atomic<qint64> bvWebPage::s_oldtime {0};
 
 QByteArray bvWebPage::chromiumFlags(const QByteArray &old)
 {
@@ -99,6 +101,7 @@ bvWebPage::~bvWebPage()
         if (m_live)
             m_devHandle->stopPreview(m_live);
     }
+    s_turns.leave(quintptr(BvDelivery::idOf(this)));
     m_remoteTest = m_upgrade = m_live = nullptr;
     // The view goes before its page and profile.
     delete m_view;
@@ -164,18 +167,25 @@ namespace {
 
 // The text ids the program's own pages show; the pages keep their English words for an id
 // the client's table lacks.
-const int kPageTextIds[] = {3, 8, 47, 68, 81, 146, 177, 215, 224, 271, 306, 360, 744, 814, 815, 1111, 1343, 1638, 1651};
+const int kPageTextIds[] = {1, 3, 18, 8, 47, 68, 81, 146, 177, 215, 224, 271, 306, 360, 474, 479, 744, 814, 815, 1111, 1343, 1638, 1651};
+// The settings pages' own words.
+constexpr int kSettingsTextFirst = 12800;
+constexpr int kSettingsTextLast = 12839;
 
 // The client's texts for its own pages, as a script that runs before theirs. The texts are
 // JSON-encoded, so no text can end the script early.
 QWebEngineScript pageTextsScript()
 {
     QJsonObject texts;
-    for (int id : kPageTextIds) {
+    auto add = [&texts](int id) {
         const QString t = LoadStringFromID(id);
         if (!t.isEmpty())
             texts.insert(QString::number(id), t);
-    }
+    };
+    for (int id : kPageTextIds)
+        add(id);
+    for (int id = kSettingsTextFirst; id <= kSettingsTextLast; ++id)
+        add(id);
     QWebEngineScript script;
     script.setName(QStringLiteral("BvClientTexts"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
@@ -337,7 +347,13 @@ QJsonObject bvWebPage::initialData() const
     d[QStringLiteral("logo")] = m_clientType;
     d[QStringLiteral("width")] = m_owner ? m_pageWidth : 0;
     d[QStringLiteral("height")] = m_owner ? m_pageHeight : 0;
+    // The parameter pages the forms can edit, with their fields.
+    d[QStringLiteral("pages")] = WebPageCatalog::pages();
+    const QFont font = QApplication::font();
+    d[QStringLiteral("font")] = font.family();
+    d[QStringLiteral("fontSize")] = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96.0 / 72.0);
     if (m_device) {
+        d[QStringLiteral("deviceName")] = m_device->Name;
         // The page logs in through the client's connection: no credential reaches its scripts.
         d[QStringLiteral("user")] = m_device->User;
         d[QStringLiteral("password")] = QString();

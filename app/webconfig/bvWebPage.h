@@ -9,6 +9,8 @@
 // (login exchange, parameter requests, answers, face and asynchronous JSON), bvWebPage_stream.cpp
 // (live picture), bvWebPage_dispatch.cpp (upgrade, remote tests, files, spreadsheets, status
 // reports).
+#include "webconfig/PictureTurns.h"
+#include "webconfig/WebCertificateFiles.h"
 #include "devices/DeviceIteminfo.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
@@ -156,6 +158,7 @@ private:
     void remember(const QString &path, bool folder);
     void onRemoteTestMessage(int subType, const QJsonObject &data);
     void onBackupChoice(int subType);
+    void onCertificateChoice(const QJsonObject &data);
     void onImExportParam(const QJsonObject &data, int subType);
     int GetUpgradeFile(QString &path, const QString &filter);
 
@@ -202,10 +205,11 @@ private:
     QVector<QNetworkCookie> m_cookies;
     webWriteFile *m_files = nullptr;
     QSet<QString> m_chosenFiles;
+    WebCertificateFiles m_certificates;
     QSet<QString> m_chosenFolders;
     qint64 m_asyncStart = 0;
 
-    // When any window last posted a picture (ms since the epoch), for every session's callback.
-    static std::atomic<qint64> s_oldtime;
+    // The picture pace shared by every window's live stream, for every session's callback.
+    static PictureTurns s_turns;
     static void pictureCb(const struct BvPlayPictureRecord *picture, void *user);
 };

@@ -61,7 +61,10 @@ void bvWebPage::remoteTest(const QJsonObject &message)
         onRemoteTestMessage(subType, data);
         break;
     case 54:
-        onBackupChoice(subType);
+        if (subType == 58)
+            onCertificateChoice(data);
+        else
+            onBackupChoice(subType);
         break;
     case 109:
         OnMsgExportExcel(data, subType);
@@ -237,6 +240,20 @@ void bvWebPage::onBackupChoice(int subType)
         }
     }
     sendMsgToWeb(unsigned(subType), 54, answer);
+}
+
+void bvWebPage::onCertificateChoice(const QJsonObject &data)
+{
+    const int page = int(WebPageMessages::wordOf(data.value(QStringLiteral("Page"))));
+    QJsonObject answer {{QStringLiteral("Code"), int(WebCertificateFiles::NotChosen)}};
+    if (WebCertificateFiles::room(page) > 0) {
+        const auto &chooser = WebPageServices::get().choose;
+        const QStringList files = chooser ? chooser(1, QDir::homePath(), QStringLiteral("*.pem *.crt *.cer *.key")) : QStringList();
+        answer = m_certificates.take(page, files.value(0));
+    }
+    answer[QStringLiteral("Page")] = page;
+    answer[QStringLiteral("Slot")] = data.value(QStringLiteral("Slot"));
+    sendMsgToWeb(58, 54, answer);
 }
 
 void bvWebPage::OnMsgExportExcel(const QJsonObject &data, int subType)

@@ -148,7 +148,19 @@ void bvWebPage::recvFromWeb(const QString &text)
             sendMsgToWeb(1, 5, QJsonObject {{QStringLiteral("result"), 0}}, unsigned(message));
             return;
         }
-        w->postSetMsgToDev(0, sdkHandle(), int(message), text, request.value(QStringLiteral("data")).toString(), this);
+        // Certificate files reach the device by the paths the window chose, named by tokens in the page.
+        QString data;
+        if (!m_certificates.resolve(int(message), request.value(QStringLiteral("data")).toString(), &data)) {
+            qDebug() << "web page: certificate file not chosen here, refused";
+            sendMsgToWeb(1, 5, QJsonObject {{QStringLiteral("result"), 0}, {QStringLiteral("code"), 10}}, unsigned(message));
+            return;
+        }
+        QString envelope = text;
+        if (data != request.value(QStringLiteral("data")).toString()) {
+            request[QStringLiteral("data")] = data;
+            envelope = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
+        }
+        w->postSetMsgToDev(0, sdkHandle(), int(message), envelope, data, this);
     } else if (optType == 0) {
         QString replacement;
         if (!exportDVRparam(int(message), request, replacement)) {
@@ -230,7 +242,9 @@ void bvWebPage::customEvent(QEvent *event)
         break;
     }
     case kParamSetAnswer:
-        sendMsgToWeb(1, 5, QJsonObject {{QStringLiteral("result"), e->m_result == 0 ? 1 : 0}}, unsigned(e->m_msgId));
+        // A refusal carries the device's answer, so that the page can say what was refused.
+        sendMsgToWeb(1, 5, QJsonObject {{QStringLiteral("result"), e->m_result == 0 ? 1 : 0},
+                                        {QStringLiteral("code"), e->m_result}}, unsigned(e->m_msgId));
         break;
     case kSimpleAnswer:
         if (e->m_msgId == 824)

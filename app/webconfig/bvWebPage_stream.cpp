@@ -1,5 +1,6 @@
 // The window's live picture: a live session with a picture callback, paced for the whole
 // process, carried to the page through the picture server; a timer repeats the last picture.
+#include "webconfig/PictureTurns.h"
 #include "webconfig/WebPageServices.h"
 #include "webconfig/bvWebConext.h"
 #include "webconfig/bvWebPage.h"
@@ -20,17 +21,15 @@ namespace {
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 }  // namespace
 
+PictureTurns bvWebPage::s_turns(bvWebPage::kPictureGapMs);
+
 void bvWebPage::pictureCb(const BvPlayPictureRecord *picture, void *user)
 {
     if (!picture || !picture->bmp || picture->length <= 0)
         return;
-    const qint64 now = nowMs();
-    qint64 last = s_oldtime.load();
-    // One picture per 201 ms for every window together; whoever wins the exchange posts.
-    if (now - last < kPictureGapMs || !s_oldtime.compare_exchange_strong(last, now))
-        return;
     const BvDelivery::ReceiverId owner = devBase::sessionOwner(user);
-    if (!owner)
+    // One picture per 201 ms for every window together, each window's stream in its turn.
+    if (!owner || !s_turns.take(quintptr(owner), nowMs()))
         return;
     BvDelivery::post(owner, new QPicDataEvent(kPictureEvent, reinterpret_cast<const char *>(picture->bmp),
                                               picture->length, picture->time, nullptr));
@@ -109,7 +108,8 @@ void bvWebPage::startStream(int channel, int streamType)
     params.pictureCallback = &bvWebPage::pictureCb;
     params.pictureMinIntervalMs = kPictureGapMs;
     m_live = dev->startPreview(params);
-    s_oldtime = nowMs();
+    if (m_live)
+        s_turns.join(quintptr(BvDelivery::idOf(this)), nowMs());
     m_lastPicture.start();
     if (!m_pictureTimer) {
         m_pictureTimer = new QTimer(this);
@@ -126,6 +126,7 @@ void bvWebPage::stopStream()
             m_devHandle->stopPreview(m_live);
         m_live = nullptr;
     }
+    s_turns.leave(quintptr(BvDelivery::idOf(this)));
     if (m_server)
         m_server->clearLastPicture();
     if (m_pictureTimer)
@@ -154,5 +155,6 @@ void bvWebPage::recvCloseAllStream()
         if (m_live)
             m_devHandle->stopPreview(m_live);
     }
+    s_turns.leave(quintptr(BvDelivery::idOf(this)));
     m_remoteTest = m_upgrade = m_live = nullptr;
 }

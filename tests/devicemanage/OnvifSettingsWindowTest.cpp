@@ -505,8 +505,14 @@ TEST_F(OnvifWindowSim, FirmwareUploadCases)
     EXPECT_TRUE(m->m_pLabInformation->text().contains("415")) << m->m_pLabInformation->text().toStdString();
     EXPECT_EQ(sim.count("upload", "status=415"), 1);
     // The next upload waiting out the camera's delay says so, not the last one's failure.
-    m->sendHttp(QStringLiteral("http://127.0.0.1/unused"), 60000);
+    // Upgrade and the file stay locked until that upload ends (here it fails: nothing listens).
+    m->sendHttp(QStringLiteral("http://127.0.0.1:1/unused"), 200);
     EXPECT_EQ(m->m_pLabInformation->text(), LoadStringFromID(517));
+    EXPECT_FALSE(m->m_pBtnUpgrade->isEnabled());
+    EXPECT_FALSE(m->m_pLinePath->isEnabled());
+    EXPECT_FALSE(m->m_pBtnOpenFile->isEnabled());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return m->m_pBtnUpgrade->isEnabled(); }, 10000));
+    EXPECT_TRUE(m->m_pLabInformation->text().startsWith(LoadStringFromID(1818)));
 
     m->m_pLinePath->setText(good);
     m->m_pBtnUpgrade->click();

@@ -14,8 +14,12 @@
 #include "users/BvSession.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "base/XmlLanguage.h"
+#include "base/ResFun.h"
 
 #include <QComboBox>
+#include <QIcon>
+#include <QTest>
+#include <QToolButton>
 #include <QImage>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -341,6 +345,52 @@ TEST_F(LogPageTest, BackupWritesTheShownRowsOrSays481)
     EXPECT_EQ(toasts, (QList<int>{481, 9651}));
     EXPECT_EQ(page.lastOpenFault().row, 2);
     EXPECT_EQ(page.lastOpenFault().column, 6);
+    // An opened file heads its first column as the file does.
+    BvLogPage::openPathSeam() = [&](QWidget *) { return m_dir.path() + QStringLiteral("/backup.csv"); };
+    page.m_pBtnOpen->click();
+    ASSERT_TRUE(waitFor([&] { return !page.backingUp(); }));
+    BvLogPage::openPathSeam() = {};
+    EXPECT_EQ(page.logModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), LoadStringFromID(489));
+}
+
+// The page's looks: side tabs and pager buttons are the theme's pictures (the current tab's
+// highlighted), and a year typed into the start time is taken.
+TEST_F(LogPageTest, PicturesOfTheTabsAndPagerAndAYearTyped)
+{
+    BvLogPage page;
+    const struct
+    {
+        QToolButton *button;
+        const char *picture;
+    } pager[] = {{page.m_pBtnFrist, "faceID/first"}, {page.m_pBtnPrev, "faceID/prev"},
+                 {page.m_pBtnNext, "faceID/next"}, {page.m_pBtnLast, "faceID/last"}};
+    for (const auto &p : pager) {
+        EXPECT_TRUE(p.button->text().isEmpty());
+        EXPECT_TRUE(p.button->styleSheet().contains(QLatin1String(p.picture))) << p.picture << " " << p.button->styleSheet().toStdString();
+    }
+    QTabWidget *tabs = page.m_pTabWidget;
+    EXPECT_EQ(tabs->iconSize(), QSize(48, 48));
+    const auto icon = [](const char *name) { return QIcon(ResFun::GetPngResUrlByName(QLatin1String(name), true)).pixmap(20).toImage(); };
+    for (int index : {1, 0}) {
+        SCOPED_TRACE(index);
+        page.tabBarClicked(index);
+        EXPECT_TRUE(tabs->tabText(0).isEmpty() && tabs->tabText(1).isEmpty());
+        EXPECT_EQ(tabs->tabIcon(0).pixmap(20).toImage(), icon(index ? "Log/LocalLog" : "Log/LocalLog_hover"));
+        EXPECT_EQ(tabs->tabIcon(1).pixmap(20).toImage(), icon(index ? "Log/RemoteLog_hover" : "Log/RemoteLog"));
+        EXPECT_FALSE(tabs->tabIcon(0).isNull());
+    }
+    const struct
+    {
+        const char *typed;
+        int year;
+    } years[] = {{"2023", 2023}, {"1999", 1999}, {"2031", 2031}};
+    for (const auto &y : years) {
+        page.m_pDateStart->setFocus();
+        page.m_pDateStart->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(page.m_pDateStart, QLatin1String(y.typed));
+        QTest::keyClick(page.m_pDateStart, Qt::Key_Tab);
+        EXPECT_EQ(page.m_pDateStart->date().year(), y.year) << y.typed;
+    }
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(RemoteLogRead, HttpLogsAndRequests)
             "sub_type":"Pd&VdStart","channel":"CH2"},{"main_type":"alarm","sub_type":"x"}]}})"),
         "gate");
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].HappenTime, "05/06/2024 08:00:00");
+    EXPECT_EQ(rows[0].HappenTime, "2024-05-06 08:00:00") << "as the other roads write it";
     EXPECT_EQ(rows[0].Type, LoadStringFromID(472));
     EXPECT_EQ(rows[0].Content, "Pd&VdStart");
     EXPECT_EQ(rows[0].ChannelName, "CH2");
@@ -248,7 +248,7 @@ TEST_F(RemoteLogSimTest, SessionTextsGatherUntilSendOverAndHttpAsksByMainType)
     const BvLogRow &ai = receiver.answers[4].at(0);
     EXPECT_EQ(ai.Type, LoadStringFromID(479));
     EXPECT_EQ(ai.Content, "Stranger");
-    EXPECT_EQ(ai.HappenTime, "05/06/2024 08:06:00");
+    EXPECT_EQ(ai.HappenTime, "2024-05-06 08:06:00");
     EXPECT_EQ(ai.ChannelName, "CH1");
     EXPECT_EQ(sim.count("log-http", "from=05/06/2024_00:00:00 to=05/06/2024_23:59:59"), 5);
     EXPECT_EQ(failed->count(), 0);

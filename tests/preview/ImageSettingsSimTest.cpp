@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -273,6 +274,13 @@ TEST_F(ImageSettingsSimTest, TheNameAndClockArePlacedByDraggingAndWrittenForThis
     EXPECT_LE(d->timeLabel()->x() + d->timeLabel()->width(), d->pictureLabel()->width()) << "kept inside the picture";
     d->applyButton()->click();
     EXPECT_FALSE(d->applyButton()->isEnabled());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->applyButton()->isEnabled(); }, 10000));
+    EXPECT_EQ(d->infoText(), LoadStringFromID(18));
+    // Editing again, the result of the last save goes from the information line.
+    QTest::keyClick(d->nameEdit(), Qt::Key_End);
+    QTest::keyClick(d->nameEdit(), Qt::Key_Backspace);
+    EXPECT_TRUE(d->infoText().isEmpty()) << d->infoText().toStdString();
+    d->applyButton()->click();
     ASSERT_TRUE(bvtest::waitUntil([&] { return d->applyButton()->isEnabled(); }, 10000));
     EXPECT_EQ(d->infoText(), LoadStringFromID(18));
 

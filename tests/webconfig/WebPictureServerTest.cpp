@@ -1,5 +1,6 @@
 // The picture server over real loopback sockets: request lines, the multipart stream as an
 // outside reader (ffmpeg) reads it, and a client that stops reading.
+#include "webconfig/PictureTurns.h"
 #include "webconfig/bvWebServer.h"
 
 #include "common/TestSupport.h"
@@ -13,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpSocket>
+
+#include <vector>
 
 namespace {
 
@@ -176,4 +179,59 @@ TEST(WebPictureServer, RequestsWithoutTheKeyOrBeyondTheSizeAreRefused)
     const int len = got.mid(at, got.indexOf("\r\n", at) - at).toInt();
     const int body = got.indexOf("\r\n\r\n", at) + 4;
     EXPECT_EQ(QImage::fromData(got.mid(body, len), "JPEG").size(), QSize(300, 480));
+}
+
+// The picture pace taken in turns, on an injected clock: streams of any rates share it evenly,
+// a stream that stalls loses its turn after one further gap, and one that leaves frees it.
+namespace {
+
+struct TurnRow
+{
+    const char *name;
+    std::vector<int> everyMs;  // each stream's picture interval (0: sends nothing)
+    int leaveAtMs;             // stream 0 leaves then (-1: never)
+    std::vector<int> least;    // each stream's least share of the pictures, in percent
+};
+
+}  // namespace
+
+TEST(PictureTurnsTable, StreamsShareThePaceInTurns)
+{
+    const TurnRow rows[] = {
+        {"one stream takes every gap", {40}, -1, {100}},
+        {"equal rates share evenly", {40, 40}, -1, {45, 45}},
+        {"a fast and a slow camera", {10, 190}, -1, {40, 40}},
+        {"three windows", {40, 33, 67}, -1, {28, 28, 28}},
+        {"a stalled stream loses its turns", {40, 0}, -1, {100, 0}},
+        {"a stream that leaves frees the pace", {40, 40}, 10000, {20, 70}},
+    };
+    constexpr qint64 kGap = 201;
+    for (const TurnRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        PictureTurns turns(kGap);
+        const size_t n = row.everyMs.size();
+        for (size_t s = 0; s < n; ++s)
+            turns.join(quintptr(s + 1), 0);
+        std::vector<int> taken(n, 0);
+        int total = 0;
+        for (qint64 t = 1; t <= 20000; ++t) {
+            if (t == row.leaveAtMs)
+                turns.leave(1);
+            for (size_t s = 0; s < n; ++s) {
+                const int every = row.everyMs[s];
+                if (every == 0 || t % every != 0 || (s == 0 && row.leaveAtMs >= 0 && t >= row.leaveAtMs))
+                    continue;
+                if (turns.take(quintptr(s + 1), t)) {
+                    ++taken[s];
+                    ++total;
+                }
+            }
+        }
+        // The pace holds: never more than one picture a gap.
+        EXPECT_LE(total, 20000 / kGap + 1);
+        EXPECT_GE(total, 20000 / (kGap + 200) - 1);
+        for (size_t s = 0; s < n; ++s)
+            EXPECT_GE(taken[s] * 100, row.least[s] * total) << "stream " << s << ": " << taken[s] << " of " << total;
+        turns.leave(quintptr(42));  // not a stream: nothing changes
+    }
 }

@@ -390,9 +390,9 @@ TEST_F(WebSimTest, LivePictureThroughThePictureServer)
 }
 
 // Two windows live at once draw on the process's one picture per 201 ms (each stream alone is
-// paced to 201 ms too, so two would bring twice as many); whichever stream's picture comes
-// first after the gap takes it, so one window may get nearly all of them. A newer picture
-// client of a window takes its stream over from the older one.
+// paced to 201 ms too, so two would bring twice as many), taking turns, so that neither gets
+// more than twice the other's share. A newer picture client of a window takes its stream over
+// from the older one.
 TEST_F(WebSimTest, TwoWindowsShareOnePictureEvery201Ms)
 {
     ASSERT_TRUE(loginPage());
@@ -418,8 +418,10 @@ TEST_F(WebSimTest, TwoWindowsShareOnePictureEvery201Ms)
     ASSERT_TRUE(a.waitForConnected(5000) && b.waitForConnected(5000));
     a.write("GET /action?ch=1,streamType=1,w=300,h=250,t=1,key=" + page->pictureServer()->key() + ",end HTTP/1.1\r\n\r\n");
     b.write("GET /action?ch=2,streamType=1,w=300,h=250,t=1,key=" + page2->pictureServer()->key() + ",end HTTP/1.1\r\n\r\n");
-    ASSERT_TRUE(waitFor([&] { return one.at.size() + two.at.size() >= 6; }))
+    ASSERT_TRUE(waitFor([&] { return one.at.size() + two.at.size() >= 12; }))
         << one.at.size() << " and " << two.at.size() << " pictures";
+    EXPECT_LE(one.at.size(), 2 * two.at.size() + 1) << one.at.size() << " and " << two.at.size();
+    EXPECT_LE(two.at.size(), 2 * one.at.size() + 1) << one.at.size() << " and " << two.at.size();
     // Every picture was posted after the clock started and before it was counted here, at
     // least 201 ms after the one before, whichever window it went to.
     const qint64 span = clock.elapsed();

@@ -4,13 +4,17 @@
 
 #include "devices/DeviceHttpClient.h"
 #include "webconfig/WebEngineViewNoSslError.h"
+#include "webconfig/WebPageCatalog.h"
 #include "webconfig/bvWebServer.h"
 #include "webconfig/bvWebView.h"
 
 #include "base/XmlLanguage.h"
+#include "sdkwrapper/brevanto/parampages/PageTable.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -187,6 +191,267 @@ TEST_F(WebViewTest, PtzScheduleAndBackupFormsReachTheDevice)
     ASSERT_TRUE(waitFor([&] { return text("bresult").startsWith(QLatin1String("The device refused the configuration")); }, 20000))
         << text("bresult").toStdString();
     EXPECT_EQ(s_sim->count("import"), imports);
+}
+
+namespace {
+
+// The "records=" digests of the simulator's last EVENT line `name` for parameter code `code`.
+QString lastRecords(bvtest::DevSim &sim, const char *name, int code, const char *extra = "")
+{
+    QString found;
+    const QString head = QStringLiteral("EVENT %1 ").arg(QLatin1String(name));
+    for (const QString &l : sim.lines()) {
+        if (!l.startsWith(head) || !l.contains(QStringLiteral(" code=%1 ").arg(code)) || !l.contains(QLatin1String(extra)))
+            continue;
+        for (const QString &kv : l.split(QLatin1Char(' ')))
+            if (kv.startsWith(QLatin1String("records=")))
+                found = kv.mid(8);
+    }
+    return found;
+}
+
+QStringList codesOf(int page)
+{
+    for (const parampages::PageRow &r : parampages::pageTable())
+        if (r.id == page)
+            return QString::fromLatin1(r.sets).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return {};
+}
+
+// A settings window logged in to the simulator, its settings tab shown.
+struct SettingsWindow
+{
+    bvWebPage window;
+    bvWebView *view = nullptr;
+    bool open(DeviceIteminfo *dev)
+    {
+        window.setDev(dev);
+        window.show();
+        window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+        if (!bvtest::waitUntil([&] { return window.loginAnswered(); }, 60000))
+            return false;
+        view = window.pageObject();
+        return js("Pages.show('Settings'); document.querySelectorAll('#pmenu button').length").toInt() > 0;
+    }
+    QVariant js(const QString &script) { return runScript(view, script); }
+    QString result() { return js("document.getElementById('presult').textContent").toString(); }
+    // Opens a page and waits for its form (false when the device did not answer it).
+    bool read(int id)
+    {
+        js(QStringLiteral("Pages.openPage(%1); 1").arg(id));
+        return bvtest::waitUntil([&] { return result().isEmpty() || js("document.getElementById('presult').className").toString() == "bad"; }, 20000)
+               && result().isEmpty();
+    }
+    bool saved()
+    {
+        return bvtest::waitUntil([&] { return result() != QLatin1String("Saving..."); }, 20000)
+               && result().startsWith(QLatin1String("Saved"));
+    }
+};
+
+}  // namespace
+
+// Every page of the settings menu that reads and saves: its form, saved back untouched, makes
+// the device store the very bytes it served.
+TEST_F(WebViewTest, EveryPageFormSavesBackTheBytesTheDeviceServed)
+{
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    const QJsonArray pages = WebPageCatalog::pages();
+    EXPECT_EQ(w.js("Pages.pageNames().length").toInt(), pages.size());
+    for (const QJsonValue &v : pages) {
+        const QJsonObject p = v.toObject();
+        const int id = p.value("id").toInt();
+        // The IP channels save commands, not the form (tested below); the certificate pages send files.
+        if (!p.value("query").toInt() || !p.value("save").toInt() || id == 530 || id == 827)
+            continue;
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(id).arg(p.value("name").toString()).toStdString());
+        if (!w.read(id)) {
+            ADD_FAILURE() << w.result().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(w.js("document.querySelectorAll('#pform input, #pform table.grid').length > 0 || "
+                         "document.querySelector('#pform .none') !== null").toBool());
+        if (w.js("document.querySelector('#pform .none') !== null").toBool())
+            continue;  // the device has no records of this page (no analog channel, no account list)
+        // Untouched, the save button has nothing to send.
+        w.js("document.getElementById('psave').click(); 1");
+        EXPECT_EQ(w.result(), QStringLiteral("Nothing was changed."));
+        const int seen = s_sim->lines().size();
+        w.js("Pages.send(Pages.collect()); 1");
+        if (!w.saved()) {
+            ADD_FAILURE() << w.result().toStdString() << w.js("JSON.stringify(Pages.collect())").toString().left(2000).toStdString();
+            continue;
+        }
+        // The answer came after the device took every record of the save.
+        int sets = 0;
+        const QStringList lines = s_sim->lines();
+        for (int i = seen; i < lines.size(); ++i) {
+            if (!lines.at(i).startsWith(QLatin1String("EVENT param-set ")))
+                continue;
+            const int code = lines.at(i).section(QLatin1String(" code="), 1).section(QLatin1Char(' '), 0, 0).toInt();
+            EXPECT_TRUE(codesOf(id).contains(QString::number(code))) << code;
+            const QString served = lastRecords(*s_sim, "param-query", code, "main=211");
+            EXPECT_FALSE(served.isEmpty()) << code;
+            // A save of the head alone leaves out the items the query served after it (a disk's
+            // state); the PTZ linkage's save builds its preset head itself.
+            const QString set = lines.at(i).section(QLatin1String(" records="), 1).section(QLatin1Char(' '), 0, 0);
+            const auto items = [](const QString &d) { return d.section(QLatin1Char(','), 1); };
+            EXPECT_TRUE(set == served || served.startsWith(set + QLatin1Char(',')) || (id == 814 && items(set) == items(served)))
+                << "code " << code << " set " << set.toStdString() << " served " << served.toStdString();
+            ++sets;
+        }
+        EXPECT_GT(sets, 0);
+    }
+}
+
+namespace {
+
+struct EditRow
+{
+    const char *name;
+    int page;
+    const char *edit;       // script run on the form read
+    const char *readBack;   // true on the form read again after the save
+};
+
+// Clicks a cell of a grid the way the mouse paints it.
+const char *kPaint = "function paint(td) { td.dispatchEvent(new MouseEvent('mousedown', {bubbles: true}));"
+                     " document.dispatchEvent(new MouseEvent('mouseup')); }";
+
+}  // namespace
+
+// Edits in the forms reach the device and come back from it: a week schedule's half hour, a
+// motion grid's cell, a camera on an IP channel, a list entry added and removed.
+TEST_F(WebViewTest, FormEditsAreSavedAndReadBack)
+{
+    const EditRow rows[] = {
+        {"schedule", 520, "var c = document.querySelector('#pform table.grid td[data-slot=\"1:16\"]'); window.was = c.className; paint(c);",
+         "document.querySelector('#pform table.grid td[data-slot=\"1:16\"]').className !== window.was"},
+        {"motion grid", 516, "var c = document.querySelector('#pform table.mgrid td[data-cell=\"2:3\"]'); window.was = c.className; paint(c);",
+         "document.querySelector('#pform table.mgrid td[data-cell=\"2:3\"]').className !== window.was"},
+        {"IP channel", 530,
+         "document.getElementById('ipch').value = '3'; document.getElementById('ipaddr').value = '192.168.1.50';"
+         "document.getElementById('ipaddbtn').click();",
+         "JSON.stringify(Pages.collect()[3]).indexOf('192.168.1.50') >= 0"},
+        {"list remove", 863,
+         "window.was = document.querySelectorAll('#pform .records')[0].querySelectorAll('fieldset').length;"
+         "document.querySelector('#pform .records fieldset button.del').click(); document.getElementById('psave').click();",
+         "document.querySelectorAll('#pform .records')[0].querySelectorAll('fieldset').length === window.was - 1"},
+        {"list add", 863,
+         "window.was = document.querySelectorAll('#pform .records')[0].querySelectorAll('fieldset').length;"
+         "document.querySelector('#pform .records button.add').click();"
+         "var f = document.querySelectorAll('#pform .records')[0].querySelectorAll('fieldset');"
+         "var i = f[f.length - 1].querySelector('input[type=number]'); i.value = '10';"
+         "document.getElementById('psave').click();",
+         "document.querySelectorAll('#pform .records')[0].querySelectorAll('fieldset').length === window.was + 1"},
+    };
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    w.js(QString::fromLatin1(kPaint) + "; window.paint = paint; 1");
+    for (const EditRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(w.read(row.page)) << w.result().toStdString();
+        w.js(QStringLiteral("%1; 1").arg(QLatin1String(row.edit)));
+        if (row.page != 530 && row.page != 863)
+            w.js("document.getElementById('psave').click(); 1");
+        ASSERT_TRUE(w.saved()) << w.result().toStdString() << " " << w.js("JSON.stringify(Pages.collect())").toString().left(1500).toStdString();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return w.js(QLatin1String(row.readBack)).toBool(); }, 20000))
+            << w.js("JSON.stringify(Pages.collect())").toString().left(1500).toStdString();
+    }
+}
+
+// A value outside its field's range, or a text longer than its field, is refused on the page
+// and nothing is sent; a save of an untouched form says so and sends nothing either.
+TEST_F(WebViewTest, ValuesOutOfRangeAreRefusedBeforeSending)
+{
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    ASSERT_TRUE(w.read(524));
+    const int sets = s_sim->count("param-set");
+    struct Case
+    {
+        const char *input;
+        const char *value;
+        const char *says;
+    } cases[] = {
+        {"#pform input[type=number][max=\"255\"]", "256", "0 to 255"},
+        {"#pform input[type=number][max=\"255\"]", "-1", "0 to 255"},
+        {"#pform input[type=number][max=\"255\"]", "1.5", "0 to 255"},
+        {"#pform input[type=number][max=\"255\"]", "", "not a number"},
+        {"#pform input[type=number][max=\"65535\"]", "65536", "0 to 65535"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " = " + c.value);
+        ASSERT_TRUE(w.read(524));
+        ASSERT_TRUE(w.js(QStringLiteral("document.querySelector('%1') !== null").arg(QLatin1String(c.input))).toBool());
+        w.js(QStringLiteral("document.querySelector('%1').value = '%2'; document.getElementById('psave').click(); 1")
+                 .arg(QLatin1String(c.input), QLatin1String(c.value)));
+        EXPECT_TRUE(w.result().endsWith(QLatin1String(c.says))) << w.result().toStdString();
+    }
+    // A text one byte past its field (a two-byte letter counts twice).
+    ASSERT_TRUE(w.read(511));
+    const QString longText = QStringLiteral(
+        "var i = Array.prototype.filter.call(document.querySelectorAll('#pform input'), function (x) {"
+        " return x.type !== 'number' && x.type !== 'checkbox' && !x.readOnly; })[0];"
+        "i.value = 'x'.repeat(200) + '\u00e9'; document.getElementById('psave').click(); 1");
+    w.js(longText);
+    EXPECT_TRUE(w.result().contains(QLatin1String("at most"))) << w.result().toStdString();
+    w.js("Pages.openPage(524); 1");
+    ASSERT_TRUE(w.read(524));
+    w.js("document.getElementById('psave').click(); 1");
+    EXPECT_EQ(w.result(), QStringLiteral("Nothing was changed."));
+    EXPECT_EQ(s_sim->count("param-set"), sets);
+}
+
+// The certificate page's chooser: the client reads and checks the chosen file, the page holds
+// only a token; an empty or an oversized file is refused, a valid one installed, and a path the
+// page writes itself is never read.
+TEST_F(WebViewTest, CertificateChooserChecksTheFileAndSendsOnlyWhatWasChosen)
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString empty = file("empty.pem", QByteArray());
+    const QString big = file("big.pem", QByteArray(10 * 1024 * 1024, 'A'));
+    const QString good = file("device.pem", "-----BEGIN CERTIFICATE-----\n" + QByteArray(900, 'Q') + "\n-----END CERTIFICATE-----\n");
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    w.js("Pages.openPage(823); 1");
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.js("document.getElementById('certchoose_file') !== null").toBool(); }, 10000));
+    const struct
+    {
+        QString path;
+        const char *says;
+    } cases[] = {{empty, "The file is empty."}, {big, "The file is too large for the device."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        fileChoice = c.path;
+        w.js("document.getElementById('certchoose_file').click(); 1");
+        ASSERT_TRUE(bvtest::waitUntil([&] { return w.result() == QLatin1String(c.says); }, 10000)) << w.result().toStdString();
+        w.js("document.getElementById('certinstall').click(); 1");
+        EXPECT_EQ(w.result(), QStringLiteral("Choose a file first."));
+    }
+    const int sets = s_sim->count("param-set", "code=823 ");
+    fileChoice = good;
+    w.js("document.getElementById('certchoose_file').click(); 1");
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        return w.js("document.getElementById('cert_file').textContent").toString().startsWith(QLatin1String("device.pem ("));
+    }, 10000));
+    EXPECT_EQ(w.js("document.body.innerHTML.indexOf(" + QString::fromLatin1(QJsonDocument(QJsonArray {dir.path()}).toJson(QJsonDocument::Compact)).mid(1).chopped(1) + ")").toInt(), -1)
+        << "the page never holds the path";
+    w.js("document.getElementById('certinstall').click(); 1");
+    ASSERT_TRUE(w.saved()) << w.result().toStdString();
+    EXPECT_EQ(s_sim->count("param-set", "code=823 "), sets + 1);
+    // A path the page writes itself is refused before the device is asked.
+    w.js(QStringLiteral("Pages.send({CerType: 0, bInstall: 1, filePath: '%1'}); 1").arg(good));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.result() != QLatin1String("Saving..."); }, 10000));
+    EXPECT_EQ(w.result(), QStringLiteral("The device refused the change (10)."));
+    EXPECT_EQ(s_sim->count("param-set", "code=823 "), sets + 1);
 }
 
 }  // namespace webconfig_test

@@ -121,6 +121,7 @@ bvRemoteParameterSettingMaintain::bvRemoteParameterSettingMaintain(QWidget* pare
         m_pendingUrl.clear();
         if (!m_pHttp->postFile(url, m_pLinePath->text().trimmed())) {
             m_pLabInformation->setText(LoadStringFromID(1818));
+            uploadRunning(false);
             return;
         }
         m_pLabInformation->setText(LoadStringFromID(517));
@@ -210,6 +211,8 @@ void bvRemoteParameterSettingMaintain::sendHttp(QString url, quint64 delayMs)
     // While the camera's announced delay runs, the last attempt's result would read as this one's.
     m_pLabInformation->setText(LoadStringFromID(517));
     m_pendingUrl = url;
+    // The file is read when the delay ends: no second upgrade, no other file, until then.
+    uploadRunning(true);
     m_pDelayTimer->start(int(qMin<quint64>(delayMs, 60000)));
 }
 
@@ -222,8 +225,16 @@ void bvRemoteParameterSettingMaintain::httpRespSlot(bool ok, int status)
         return;
     }
     m_pPgBar->setValue(0);
+    uploadRunning(false);
     m_pLabInformation->setText(status > 0 ? QStringLiteral("%1 (HTTP %2)").arg(LoadStringFromID(1818)).arg(status)
                                           : LoadStringFromID(1818));
+}
+
+void bvRemoteParameterSettingMaintain::uploadRunning(bool running)
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_pBtnUpgrade), static_cast<QWidget*>(m_pBtnOpenFile),
+                       static_cast<QWidget*>(m_pLinePath)})
+        w->setEnabled(!running);
 }
 
 void bvRemoteParameterSettingMaintain::disabled(bool disable)

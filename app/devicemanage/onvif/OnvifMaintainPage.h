@@ -27,6 +27,8 @@ public:
                    std::function<void()> relogin);
     // The upload address of the camera's answer; waits `delayMs` (at most 60 s) first.
     void sendHttp(QString url, quint64 delayMs = 0);
+    // Upgrade, the file and its chooser locked while an upload waits or runs.
+    void uploadRunning(bool running);
     void setCountdown();
     void prompt();
     void disabled(bool disable);

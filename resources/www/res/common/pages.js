@@ -1,5 +1,5 @@
-// The device pages: channel states with a live picture, a parameter page for any page id
-// (its JSON as a form), the e-mail test, upgrades, cloud credentials, backups, the device log
+// The device pages: channel states with a live picture, the parameter pages by name in the
+// device's setup groups (one form engine over each page's fields), the e-mail test, upgrades, cloud credentials, backups, the device log
 // as a spreadsheet, camera parameter files and simple requests. Every message goes through
 // Bridge; the pages load nothing from outside the program's resources.
 var Pages = (function () {
@@ -75,40 +75,422 @@ var Pages = (function () {
   }
   tab("Channels", channelTable, T(3, "Channels"));
 
-  // ---- a parameter page as a form
-  tab("Parameters", function (main) {
-    var page = field(main, "Page id", "ppage", 573), type = field(main, "Type (channel or 1000)", "ptype", 1000);
-    var form = el("div", {id: "pform"});
-    button(main, "Read", function () { Bridge.param(+page.value, 0, +type.value, ""); }, "pread");
-    button(main, T(224, "Save"), function () {
-      if (!lastParam) return;
-      var obj = JSON.parse(JSON.stringify(lastParam));
-      var t = +type.value;
-      Array.prototype.forEach.call(form.querySelectorAll("input"), function (i) {
-        var k = i.getAttribute("data-key"), v = i.value;
-        obj[k] = typeof lastParam[k] === "number" ? Number(v) : (typeof lastParam[k] === "boolean" ? v === "true" : v);
+  // ---- the parameter pages by name: one form engine over what the client knows of each page
+  // (fields, widths, ranges, arrays, groups). A page's answer is edited in a copy; every input
+  // writes its value back into that copy, checked against its field's range, before a save.
+  var answers = 0, catalog = [], pageNow = null, pageAnswer = null, pageEdit = null, pageRecord = 0, binds = [];
+  var groupWords = function (g) {
+    return {channel: T(3, "Channel"), recording: T(306, "Recording"), alarm: T(1, "Alarm"),
+            intelligent: T(479, "Intelligent"), network: T(12800, "Network"), system: T(474, "System")}[g] || g;
+  };
+  var groupOrder = ["channel", "recording", "alarm", "intelligent", "network", "system"];
+  var wordsFor = {Chn: "channel", Ch: "channel", Rec: "record", Pos: "position", Num: "number", Sw: "switch",
+                  Ptz: "PTZ", Ipc: "camera", Ip: "IP", Osd: "OSD", Dst: "daylight saving", Ntp: "NTP"};
+  // A key as readable words: "ChnAlarmPosX" is "Channel alarm position X".
+  function words(key) {
+    var parts = String(key).replace(/_/g, " ").replace(/([a-z0-9])([A-Z])/g, "$1 $2").replace(/([A-Za-z])([0-9])/g, "$1 $2")
+                           .split(/\s+/).filter(Boolean);
+    var s = parts.map(function (p, i) { var w = wordsFor[p] || p; return i ? (w === w.toUpperCase() ? w : w.toLowerCase()) : w; }).join(" ");
+    return s.charAt(0).toUpperCase() + s.slice(1);
+  }
+  function descOf(key, group) {
+    if (!pageNow) return null;
+    var any = null;
+    for (var i = 0; i < pageNow.fields.length; i++) {
+      var f = pageNow.fields[i];
+      if (f.key !== key) continue;
+      if ((f.in || null) === (group || null)) return f;
+      any = any || f;
+    }
+    return any;
+  }
+  function utf8Length(s) { return unescape(encodeURIComponent(s)).length; }
+  // A number read from its input: the value, or an error text when it lies outside the field's range.
+  function numberFrom(text, d, label) {
+    var v = Number(String(text).trim());
+    if (String(text).trim() === "" || !isFinite(v)) return {bad: label + ": " + "not a number"};
+    if (d && d.min !== undefined && (v < d.min || v > d.max || (d.kind !== "float" && Math.floor(v) !== v)))
+      return {bad: label + ": " + d.min + " to " + d.max};
+    return {v: v};
+  }
+  function bind(input, read) { binds.push({input: input, read: read}); return input; }
+  function labelled(parent, label, input) {
+    var p = el("div", {"class": "fld"}); p.appendChild(el("label", {}, label)); p.appendChild(input); parent.appendChild(p);
+    return input;
+  }
+  function scalarInput(holder, key, d, label, path) {
+    var v = holder[key], i;
+    if (typeof v === "boolean") {
+      i = el("input", {type: "checkbox", "data-path": path}); i.checked = v;
+      return bind(i, function () { holder[key] = i.checked; });
+    }
+    if ((d && (d.kept || d.kind === "equals" || d.kind === "dotted")) || isListCount(key)) {
+      i = el("input", {"data-path": path, readonly: "readonly", "class": "ro"}); i.value = v === null ? "" : String(v); return i;
+    }
+    if (typeof v === "number" && d && d.mask) return maskInput(holder, key, path);
+    if (typeof v === "number") {
+      i = el("input", {type: "number", "data-path": path}); i.value = String(v);
+      if (d && d.min !== undefined) { i.setAttribute("min", d.min); i.setAttribute("max", d.max); i.title = d.min + " - " + d.max; }
+      return bind(i, function () { var r = numberFrom(i.value, d, label); if (r.bad) return r.bad; holder[key] = r.v; });
+    }
+    if (typeof v === "string") {
+      i = el("input", {"data-path": path}); i.value = v;
+      if (/(pw|psw|passw)/i.test(String(key))) i.type = "password";
+      return bind(i, function () {
+        if (d && d.kind === "text" && utf8Length(i.value) > d.width) return label + ": at most " + d.width + " bytes";
+        holder[key] = i.value;
       });
-      // A page read for all channels is written back whole (2000), the first one edited.
-      if (lastAnswer && Array.isArray(lastAnswer)) { var all = JSON.parse(JSON.stringify(lastAnswer)); all[0] = obj; obj = all; }
-      Bridge.param(+page.value, 1, t === 1000 ? 2000 : t, obj);
-    }, "psave");
-    main.appendChild(form);
-    main.appendChild(el("div", {id: "presult"}));
-  });
-  function showParam(data) {
+    }
+    i = el("input", {"data-path": path, readonly: "readonly", "class": "ro"}); i.value = v === null ? "" : JSON.stringify(v);
+    return i;
+  }
+  // A 32-bit mask as a check list of channels; bits beyond the list keep their values.
+  function maskInput(holder, key, path) {
+    var box = el("span", {"class": "mask", "data-path": path}), n = Math.min(32, Math.max(channels, 1)), boxes = [];
+    var orig = holder[key] >>> 0;
+    for (var b = 0; b < n; b++) {
+      var c = el("input", {type: "checkbox", "data-bit": b}); c.checked = ((orig >>> b) & 1) === 1; boxes.push(c);
+      var l = el("label", {"class": "bit"}); l.appendChild(c); l.appendChild(document.createTextNode(String(b + 1))); box.appendChild(l);
+    }
+    bind(box, function () {
+      var v = orig;
+      boxes.forEach(function (c, b) { v = c.checked ? (v | (1 << b)) : (v & ~(1 << b)); });
+      holder[key] = v >>> 0;
+    });
+    return box;
+  }
+  function isDayArray(a) {
+    return a.length > 0 && a.every(function (e) {
+      return e && typeof e === "object" && !Array.isArray(e) && Object.keys(e).length > 0 &&
+             Object.keys(e).every(function (k) { return /(Lo|Hi)$/.test(k) && typeof e[k] === "number"; });
+    });
+  }
+  var dayWords = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"];
+  // A week of half hours per kind: rows are days, columns half hours; a click or a drag paints.
+  function scheduleGrid(parent, days, path) {
+    var kinds = Object.keys(days[0]).filter(function (k) { return /Lo$/.test(k); }).map(function (k) { return k.slice(0, -2); });
+    kinds.forEach(function (kind) {
+      var t = el("table", {"class": "grid", "data-path": path, "data-kind": kind});
+      if (kinds.length > 1) t.appendChild(el("caption", {}, words(kind)));
+      var head = el("tr"); head.appendChild(el("th"));
+      for (var hh = 0; hh < 24; hh++) head.appendChild(el("th", {colspan: 2, "class": "hour"}, String(hh)));
+      t.appendChild(head);
+      var cells = [];
+      for (var d = 0; d < days.length; d++) {
+        var tr = el("tr"); tr.appendChild(el("th", {}, days.length === 7 ? dayWords[d] : String(d + 1)));
+        var lo = days[d][kind + "Lo"] >>> 0, hi = days[d][kind + "Hi"] >>> 0, row = [];
+        for (var s = 0; s < 48; s++) {
+          var on = s < 32 ? ((lo >>> s) & 1) : ((hi >>> (s - 32)) & 1);
+          var td = el("td", {"data-slot": d + ":" + s, title: (days.length === 7 ? dayWords[d] : d + 1) + " " +
+                             Math.floor(s / 2) + ":" + (s % 2 ? "30" : "00"), "class": on ? "on" : ""});
+          td.onmousedown = function (e) { paint = this.className === "on" ? "" : "on"; this.className = paint; e.preventDefault(); };
+          td.onmouseover = function () { if (paint !== null) this.className = paint; };
+          tr.appendChild(td); row.push(td);
+        }
+        cells.push(row); t.appendChild(tr);
+      }
+      bind(t, function () {
+        cells.forEach(function (row, d) {
+          var lo = 0, hi = (days[d][kind + "Hi"] >>> 0) & 0xFFFF0000;
+          row.forEach(function (td, s) { if (td.className === "on") { if (s < 32) lo |= (1 << s); else hi |= (1 << (s - 32)); } });
+          days[d][kind + "Lo"] = lo >>> 0; days[d][kind + "Hi"] = hi >>> 0;
+        });
+      });
+      parent.appendChild(t);
+    });
+  }
+  var paint = null;
+  document.addEventListener("mouseup", function () { paint = null; });
+  function scalar(v) { return v === null || typeof v !== "object"; }
+  function listOf(key) {
+    var l = pageNow && pageNow.lists ? pageNow.lists.filter(function (x) { return x.key === key; }) : [];
+    return l.length ? l[0] : null;
+  }
+  function isListCount(key) { return !!(pageNow && pageNow.lists && pageNow.lists.some(function (x) { return x.count === key; })); }
+  function zeroed(e) {
+    var o = JSON.parse(JSON.stringify(e));
+    (function clear(x) { Object.keys(x).forEach(function (k) { var v = x[k];
+      if (typeof v === "number") x[k] = 0; else if (typeof v === "string") x[k] = ""; else if (typeof v === "boolean") x[k] = false;
+      else if (v && typeof v === "object") clear(v); }); })(o);
+    return o;
+  }
+  // An array of records: a table when every record holds plain values, groups otherwise. In a
+  // list whose count says how many entries are in use, rows are added and removed.
+  function recordTable(parent, holder, key, path) {
+    var a = holder[key], list = listOf(key);
+    var shown = list ? Math.max(0, Math.min(Number(holder[list.count]) || 0, a.length)) : a.length;
+    var flat = a.every(function (e) { return Object.keys(e).every(function (k) { return scalar(e[k]); }); });
+    var box = el("div", {"class": "records", "data-path": path});
+    function setCount(n) { holder[list.count] = n; redraw(); }
+    if (flat) {
+      var t = el("table"), cols = Object.keys(a[0]), h = el("tr");
+      h.appendChild(el("th", {}, "#")); cols.forEach(function (c) { h.appendChild(el("th", {}, words(c))); });
+      if (list) h.appendChild(el("th")); t.appendChild(h);
+      a.slice(0, shown).forEach(function (e, i) {
+        var tr = el("tr"); tr.appendChild(el("td", {}, String(i + 1)));
+        cols.forEach(function (c) { var td = el("td"); td.appendChild(scalarInput(e, c, descOf(c, key), words(c), path + "." + i + "." + c)); tr.appendChild(td); });
+        if (list) {
+          var td = el("td");
+          button(td, T(12801, "Remove"), function () {
+            if (!collectInto()) return;
+            a.splice(i, 1); a.push(zeroed(a[0])); setCount(shown - 1);
+          }).className = "act del";
+          tr.appendChild(td);
+        }
+        t.appendChild(tr);
+      });
+      box.appendChild(t);
+    } else {
+      a.slice(0, shown).forEach(function (e, i) {
+        var fs = el("fieldset"); fs.appendChild(el("legend", {}, words(key) + " " + (i + 1)));
+        render(fs, e, path + "." + i, key);
+        if (list) button(fs, T(12801, "Remove"), function () {
+          if (!collectInto()) return;
+          a.splice(i, 1); a.push(zeroed(a[0])); setCount(shown - 1);
+        }).className = "act del";
+        box.appendChild(fs);
+      });
+    }
+    if (list && shown < a.length) {
+      button(box, T(12802, "Add"), function () {
+        if (!collectInto()) return;
+        a[shown] = zeroed(a[shown]); setCount(shown + 1);
+      }).className = "act add";
+    }
+    parent.appendChild(box);
+  }
+  // A motion detection grid: row after row of cells, one bit each (lowest bit first) in the
+  // area's bytes; cells past the bytes' room are not shown, bits past the grid keep their values.
+  function motionGrid(parent, obj, path) {
+    var bytes = obj.BlockRegion, rows = obj.MbRow, cols = obj.MbCol;
+    var fs = el("fieldset"); fs.appendChild(el("legend", {}, T(12837, "Detection area")));
+    if (!(cols > 0 && rows > 0)) { parent.appendChild(fs); return; }
+    rows = Math.min(rows, Math.floor(bytes.length * 8 / cols));
+    var t = el("table", {"class": "grid mgrid", "data-path": path + ".BlockRegion"}), cells = [];
+    for (var r = 0; r < rows; r++) {
+      var tr = el("tr");
+      for (var c = 0; c < cols; c++) {
+        var n = r * cols + c, on = (bytes[n >> 3] >> (n & 7)) & 1;
+        var td = el("td", {"data-cell": r + ":" + c, "class": on ? "on" : ""});
+        td.onmousedown = function (e) { paint = this.className === "on" ? "" : "on"; this.className = paint; e.preventDefault(); };
+        td.onmouseover = function () { if (paint !== null) this.className = paint; };
+        tr.appendChild(td); cells.push(td);
+      }
+      t.appendChild(tr);
+    }
+    bind(t, function () {
+      cells.forEach(function (td, n) {
+        var b = n >> 3, m = 1 << (n & 7);
+        bytes[b] = td.className === "on" ? (bytes[b] | m) : (bytes[b] & ~m);
+      });
+    });
+    button(fs, T(12838, "All"), function () { cells.forEach(function (td) { td.className = "on"; }); });
+    button(fs, T(12839, "None"), function () { cells.forEach(function (td) { td.className = ""; }); });
+    fs.appendChild(t); parent.appendChild(fs);
+  }
+  // Plain arrays as rows of small inputs; an array of arrays as one row each.
+  function listRow(v, d, label, path) {
+    var row = el("span", {"class": "list"});
+    v.forEach(function (e, i) {
+      if (scalar(e)) row.appendChild(scalarInput(v, i, d, label + " " + (i + 1), path + "." + i));
+      else if (Array.isArray(e)) { var line = el("div", {"class": "line"}); line.appendChild(listRow(e, d, label + " " + (i + 1), path + "." + i)); row.appendChild(line); }
+      else { var inner = el("fieldset"); render(inner, e, path + "." + i, null); row.appendChild(inner); }
+    });
+    return row;
+  }
+  // Keys in the order of the page's fields (the order of the device's record), others after.
+  function ordered(obj) {
+    var keys = Object.keys(obj);
+    if (Array.isArray(obj) || !pageNow) return keys;
+    var at = {};
+    pageNow.fields.forEach(function (f, i) { if (at[f.key] === undefined) at[f.key] = i; });
+    return keys.map(function (k, i) { return [at[k] === undefined ? 100000 + i : at[k], k]; })
+               .sort(function (a, b) { return a[0] - b[0]; }).map(function (x) { return x[1]; });
+  }
+  function gridMode(obj) { return Array.isArray(obj.BlockRegion) && typeof obj.MbRow === "number" && typeof obj.MbCol === "number"; }
+  // The form of one value: groups for records, grids for week schedules, tables for records'
+  // arrays, a row of inputs for plain arrays.
+  function render(parent, obj, path, group) {
+    var area = gridMode(obj) ? (obj.MbRow >= 200 && obj.MbRow <= 202 ? "rect" : "grid") : "";
+    ordered(obj).forEach(function (k) {
+      var v = obj[k], p = path ? path + "." + k : k, d = descOf(k, group);
+      // A detection area is a grid of cells or a set of rectangles, as the device's record says.
+      if (area && k === "BlockRegion") { if (area === "grid") motionGrid(parent, obj, path); return; }
+      if (area === "grid" && k === "RectRegion") return;
+      if (scalar(v)) { labelled(parent, words(k), scalarInput(obj, k, d, words(k), p)); return; }
+      if (Array.isArray(v)) {
+        if (isDayArray(v)) { var fs0 = el("fieldset"); fs0.appendChild(el("legend", {}, words(k))); scheduleGrid(fs0, v, p); parent.appendChild(fs0); return; }
+        if (v.length && v.every(function (e) { return e && typeof e === "object" && !Array.isArray(e); })) {
+          var fs1 = el("fieldset"); fs1.appendChild(el("legend", {}, words(k))); recordTable(fs1, obj, k, p); parent.appendChild(fs1); return;
+        }
+        labelled(parent, words(k), listRow(v, d, words(k), p)); return;
+      }
+      var fs = el("fieldset"); fs.appendChild(el("legend", {}, words(k))); render(fs, v, p, k); parent.appendChild(fs);
+    });
+  }
+  // The records a page edits: the answer itself, or its channels' list (a per-channel page).
+  function records() { return pageEdit && !Array.isArray(pageEdit) && Array.isArray(pageEdit.AllChData) ? pageEdit.AllChData : pageEdit; }
+  function redraw() {
     var form = $("pform"); if (!form) return;
-    form.innerHTML = "";
-    if (data === "err" || typeof data !== "object" || data === null) {
-      $("presult").textContent = "The device did not answer this page."; $("presult").className = "bad"; return;
+    form.innerHTML = ""; binds = [];
+    var recs = records();
+    if (recs === null || typeof recs !== "object") return;
+    if (Array.isArray(recs) && !recs.length) { form.appendChild(el("div", {"class": "none"}, T(12836, "The device has none of these."))); return; }
+    if (Array.isArray(recs) && recs.length && recs.every(function (e) { return e && typeof e === "object" && !Array.isArray(e); })) {
+      var pick = el("select", {id: "pchan"});
+      recs.forEach(function (e, i) { var o = el("option", {value: i}, T(3, "Channel") + " " + (i + 1)); if (i === pageRecord) o.selected = true; pick.appendChild(o); });
+      pick.onchange = function () { if (collectInto()) { pageRecord = +pick.value; redraw(); } else pick.value = pageRecord; };
+      labelled(form, T(3, "Channel"), pick);
+      if (pageRecord >= recs.length) pageRecord = 0;
+      render(form, recs[pageRecord], String(pageRecord), null);
+    } else if (Array.isArray(recs)) {
+      var holder = {}; holder[pageNow.name] = recs;
+      render(form, holder, "", null);
+    } else {
+      render(form, recs, "", null);
     }
-    lastAnswer = data;
-    lastParam = Array.isArray(data) ? data[0] : data;
-    for (var k in lastParam) {
-      var v = lastParam[k];
-      if (typeof v === "object") continue;
-      var i = field(form, k, "pf_" + k, v); i.setAttribute("data-key", k);
+    if (pageNow.id === 530) ipChannels(form);
+    if (pageNow.id === 827) certificatePage(form);
+  }
+  // Every input's value into the copy; the first value out of range refuses, and nothing is sent.
+  function collectInto() {
+    for (var i = 0; i < binds.length; i++) {
+      var bad = binds[i].read();
+      if (bad) { say("presult", bad, "bad"); binds[i].input.focus && binds[i].input.focus(); return false; }
     }
-    $("presult").textContent = "";
+    return true;
+  }
+  // What a save of the form sends, or null (with the reason shown) when a value is refused.
+  function collect() {
+    if (!pageEdit || !collectInto()) return null;
+    return !Array.isArray(pageEdit) && Array.isArray(pageEdit.AllChData) ? pageEdit.AllChData : pageEdit;
+  }
+  function sendPage(obj) { say("presult", T(12803, "Saving..."), ""); Bridge.param(pageNow.id, 1, pageNow.save, obj); }
+  function savePage() {
+    if (!pageNow || !pageEdit) { say("presult", T(12804, "Read the page first."), "bad"); return; }
+    var obj = collect(); if (obj === null) return;
+    var files = pageNow.id === 827 && certChoice.CerFile && certChoice.KeyFile;
+    if (!files && JSON.stringify(pageEdit) === JSON.stringify(pageAnswer)) { say("presult", T(12805, "Nothing was changed."), ""); return; }
+    if (files) { obj = JSON.parse(JSON.stringify(obj)); obj.CerFile = certChoice.CerFile.Token; obj.KeyFile = certChoice.KeyFile.Token; }
+    sendPage(obj);
+  }
+  function readPage() {
+    if (!pageNow) return;
+    if (!pageNow.query) { pageAnswer = pageEdit = null; $("pform").innerHTML = ""; certificatePage($("pform")); return; }
+    say("presult", T(12806, "Reading..."), "");
+    Bridge.param(pageNow.id, 0, pageNow.query, pageNow.condition || "");
+  }
+  function openPage(id) {
+    pageNow = null; pageAnswer = pageEdit = null; pageRecord = 0; certChoice = {};
+    catalog.forEach(function (p) { if (p.id === id) pageNow = p; });
+    Array.prototype.forEach.call(document.querySelectorAll("#pmenu button"), function (b) {
+      b.className = +b.getAttribute("data-page") === id ? "on" : ""; });
+    if (!pageNow) return false;
+    $("ptitle").textContent = pageNow.name;
+    $("pform").innerHTML = ""; say("presult", "", "");
+    // The IP channels save operations (add, free), not the form.
+    $("psave").disabled = !pageNow.save || !pageNow.query || pageNow.id === 530;
+    readPage();
+    return true;
+  }
+  tab("Settings", function (main) {
+    var menu = el("div", {id: "pmenu"});
+    groupOrder.forEach(function (g) {
+      var pages = catalog.filter(function (p) { return p.group === g; });
+      if (!pages.length) return;
+      menu.appendChild(el("div", {"class": "mgroup"}, groupWords(g)));
+      pages.forEach(function (p) { var b = el("button", {"data-page": p.id}, p.name); b.onclick = function () { openPage(p.id); }; menu.appendChild(b); });
+    });
+    var body = el("div", {id: "pbody"});
+    body.appendChild(el("h2", {id: "ptitle"}, T(12807, "Choose a page on the left.")));
+    var bar = el("div");
+    button(bar, T(12808, "Refresh"), readPage, "pread");
+    button(bar, T(224, "Save"), savePage, "psave");
+    body.appendChild(bar);
+    body.appendChild(el("div", {id: "presult"}));
+    body.appendChild(el("div", {id: "pform"}));
+    main.appendChild(menu); main.appendChild(body);
+    if (pageNow) openPage(pageNow.id);
+  }, T(12809, "Settings"));
+  function showParam(sub, data) {
+    if (!pageNow || !$("pform")) return;
+    if (sub !== 0) {
+      if (data && data.result) {
+        say("presult", pageNow.query ? T(12810, "Saved. Read back from the device.") : T(18, "Saved successfully."), "ok");
+        if (pageNow.query) { pageRecord = pageRecord; Bridge.param(pageNow.id, 0, pageNow.query, pageNow.condition || ""); }
+      } else {
+        say("presult", T(12811, "The device refused the change") + (data && data.code !== undefined ? " (" + data.code + ")." : "."), "bad");
+      }
+      return;
+    }
+    if (data === "err" || data === "no_right" || typeof data !== "object" || data === null) {
+      pageAnswer = pageEdit = null; $("pform").innerHTML = "";
+      say("presult", data === "no_right" ? T(12812, "No right to read this page.") : T(12813, "The device did not answer this page."), "bad");
+      return;
+    }
+    pageAnswer = data; pageEdit = JSON.parse(JSON.stringify(data)); ++answers;
+    redraw();
+    var r = $("presult"); if (r && r.className !== "ok") say("presult", "", "");
+  }
+  // The IP channels: a camera added to a channel, or a channel freed; the list read back after.
+  function ipChannels(form) {
+    var fs = el("fieldset", {id: "ipadd"}); fs.appendChild(el("legend", {}, T(12814, "Add a camera")));
+    var recs = records() || [];
+    var ch = el("select", {id: "ipch"});
+    recs.forEach(function (e, i) { ch.appendChild(el("option", {value: i}, T(3, "Channel") + " " + (i + 1))); });
+    ch.value = pageRecord;
+    labelled(fs, T(3, "Channel"), ch);
+    var ip = labelled(fs, "IP", el("input", {id: "ipaddr"})), port = labelled(fs, T(12815, "Port"), el("input", {id: "ipport", type: "number", value: "80"}));
+    var proto = labelled(fs, T(12816, "Protocol"), el("input", {id: "ipproto", type: "number", value: "0"}));
+    var user = labelled(fs, T(12817, "User name"), el("input", {id: "ipuser", value: "admin"}));
+    var pw = labelled(fs, T(177, "Password"), el("input", {id: "ippw", type: "password"}));
+    button(fs, T(12802, "Add"), function () {
+      var p = numberFrom(port.value, {min: 1, max: 65535}, T(12815, "Port")), pr = numberFrom(proto.value, {min: 0, max: 255}, T(12816, "Protocol"));
+      if (!/^[0-9A-Za-z.:\-]+$/.test(ip.value)) { say("presult", T(12818, "Enter the camera's address."), "bad"); return; }
+      if (p.bad || pr.bad) { say("presult", p.bad || pr.bad, "bad"); return; }
+      sendPage({type: 0, data: [{boundchannel: +ch.value, ip: ip.value, port: p.v, protocol: pr.v, username: user.value, password: pw.value}]});
+    }, "ipaddbtn");
+    button(fs, T(12819, "Free the channel"), function () { sendPage({type: 2, data: [{deleteindex: +ch.value}]}); }, "ipdelbtn");
+    form.appendChild(fs);
+  }
+  // The certificate files: chosen here, read and checked by the client; the page holds only a
+  // token and the file's name.
+  var certChoice = {};
+  function certificateRow(parent, slot, label) {
+    var p = el("div", {"class": "fld"}); p.appendChild(el("label", {}, label));
+    var name = el("span", {id: "cert_" + slot, "class": "file"}, certChoice[slot] ? certChoice[slot].Name : T(12820, "no file chosen"));
+    p.appendChild(name);
+    button(p, T(12821, "Choose file..."), function () { Bridge.send(54, 58, {Page: pageNow.id, Slot: slot}); }, "certchoose_" + slot);
+    parent.appendChild(p);
+  }
+  function certificatePage(form) {
+    if (pageNow.id === 823) {
+      var kind = el("select", {id: "certtype"});
+      [T(12822, "Certificate"), T(12823, "Private key"), T(12824, "CA certificate")].forEach(function (n, i) { kind.appendChild(el("option", {value: i}, n)); });
+      labelled(form, T(12825, "File kind"), kind);
+      certificateRow(form, "file", T(12826, "File"));
+      button(form, T(12827, "Install"), function () {
+        if (!certChoice.file) { say("presult", T(12828, "Choose a file first."), "bad"); return; }
+        sendPage({CerType: +kind.value, bInstall: 1, filePath: certChoice.file.Token});
+      }, "certinstall");
+      button(form, T(12801, "Remove"), function () { sendPage({CerType: +kind.value, bInstall: 0}); }, "certremove");
+    } else {
+      certificateRow(form, "CerFile", T(12822, "Certificate"));
+      certificateRow(form, "KeyFile", T(12823, "Private key"));
+    }
+  }
+  var certWords = {1: "", 3: "The file could not be read.", 4: "The file is empty.", 5: "The file is too large for the device."};
+  function certificateAnswer(data) {
+    if (!pageNow || data.Page !== pageNow.id) return;
+    if (data.Code === 0) {
+      certChoice[data.Slot] = data;
+      var n = $("cert_" + data.Slot); if (n) n.textContent = data.Name + " (" + data.Size + " bytes)";
+      say("presult", "", "");
+    } else if (data.Code !== 1) {
+      delete certChoice[data.Slot];
+      var m = $("cert_" + data.Slot); if (m) m.textContent = T(12820, "no file chosen");
+      say("presult", T(12830 + data.Code, certWords[data.Code] || "The file was not taken."), "bad");
+    }
   }
 
 
@@ -320,6 +702,7 @@ var Pages = (function () {
       if ($("chtable")) { var main = $("main"); var l = liveCh; main.innerHTML = ""; channelTable(main); if (l >= 0) startLive(l); }
     });
     Bridge.on(5, function (sub, data) {
+      if ($("pform") && pageNow && data.Page === pageNow.id) { showParam(sub, data.ParamData); return; }
       if (data.Page === 160608) {
         var list = data.ParamData && data.ParamData.logArr ? data.ParamData.logArr : [];
         logRows = list.map(function (e) { return {time: e.time || "", oper: String(e.Operation),
@@ -339,9 +722,6 @@ var Pages = (function () {
         return;
       }
       if (data.Page === 868) { ptzAnswer(sub, data.ParamData); return; }
-      if (sub === 0) showParam(data.ParamData);
-      else { var p = $("presult"); if (p) { p.textContent = data.ParamData.result ? "Saved." : "The device refused the change.";
-                                            p.className = data.ParamData.result ? "ok" : "bad"; } }
     });
     Bridge.on(6, function (sub, data) {
       if (sub === 37 && data.Data) $("ufile").value = data.Data;
@@ -364,6 +744,7 @@ var Pages = (function () {
     Bridge.on(18, function (sub, data) { var r = $("rresult"); if (r) r.textContent = JSON.stringify(data, null, 1); });
     Bridge.on(19, function (sub, data) { var r = $("rresult"); if (r) r.textContent = JSON.stringify(data, null, 1); });
     Bridge.on(54, function (sub, data) {
+      if (sub === 58) { certificateAnswer(data); return; }
       if (data.Code) return;
       if (sub === 55) chosenFolder = data.Path; else chosenFile = data.Path;
       ["bfolder", "lfolder", "ffolder"].forEach(function (id) { if (sub === 55 && $(id)) $(id).value = data.Path; });
@@ -385,8 +766,15 @@ var Pages = (function () {
     wire();
     Bridge.open(function (d) {
       init = d; picturePort = d.port || 0; pictureKey = d.pictureKey || "";
-      $("devname").textContent = T(215, "Device settings") + " (pages " + generation + ", edition " + d.version + ")";
+      catalog = Array.isArray(d.pages) ? d.pages : [];
+      // The client's own font, so that the pages read as the rest of the program.
+      if (typeof d.font === "string" && d.font) document.body.style.fontFamily = '"' + d.font.replace(/["\\]/g, "") + '", sans-serif';
+      if (typeof d.fontSize === "number" && d.fontSize > 6 && d.fontSize < 40) document.body.style.fontSize = d.fontSize + "px";
+      $("devname").textContent = T(215, "Remote Settings") + (d.deviceName ? " - " + d.deviceName : "");
+      document.title = d.deviceName || T(215, "Remote Settings");
     });
   }
-  return { start: start, show: show, channels: function () { return channels; } };
+  return { start: start, show: show, channels: function () { return channels; },
+           openPage: openPage, collect: collect, answers: function () { return answers; }, send: sendPage, save: savePage, pageNames: function () {
+             return catalog.map(function (p) { return p.id + " " + p.name; }); } };
 })();
