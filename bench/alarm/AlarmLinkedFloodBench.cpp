@@ -13,12 +13,19 @@
 // BV_LINKED_ACTIONS: the linked actions by letter (c snapshot, r recording, p popup, s sound;
 // default all), to see what one of them costs. BV_FLOOD_LOW_RATE (default 250; 0: none): both
 // floods again at that rate, to tell what each alarm costs from what the linked actions cost
-// with time (the popup's cells decoding, the recordings, the snapshot worker).
+// with time (the popup's cells decoding, the recordings, the snapshot worker). The linked
+// actions' with-time CPU is set against the bare work they do, measured in the same run after
+// the floods: bare decoding of as many 320 x 240 pictures as the popup's cells were due to show,
+// a plain write of the recordings' bytes, and as many snapshots fetched one after another over
+// the device's connection (its kept capture socket).
 #include "BuildPaths.h"
+#include "ClipReader.h"
 #include "ProcessUsage.h"
+#include "../common/BenchRounds.h"
 #include "../common/BenchSim.h"
 #include "../common/DeviceBenchSetup.h"
 
+#include "Common/Decoder/FFmpegDecoder.h"
 #include "QuietTree.h"
 #include "alarm/AlarmCentreHooks.h"
 #include "alarm/AlarmDeviceHooks.h"
@@ -38,6 +45,7 @@
 #include "model/bvChannelData.h"
 #include "../common/NodeBenchLookup.h"
 #include "model/bvTreeKinds.h"
+#include "sdkwrapper/devBase.h"
 #include "preview/AlarmPopupWindow.h"
 #include "preview/AlarmVideoScreen.h"
 #include "videowindow/BvPreviewVideoForEmap.h"
@@ -49,6 +57,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -57,6 +68,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <climits>
 #include <cstdio>
 #include <deque>
@@ -150,9 +163,65 @@ struct Figures
     long starts = 0, startsLate = 0;
     qint64 worstActionLagMs = 0;
     int maxPendingCaptures = 0, maxSounds = 0, captured = 0;
-    int playing20 = 0, playing50 = -1;  // popup cells playing at 20 s and at 50 s (-1: not reached)
+    int playing20 = 0, playing50 = -1, playingEnd = 0;  // popup cells playing at 20 s and at 50 s (-1: not reached)
     int minFiles = 0, maxFiles = 0, indexRows = -1, files = 0;
+    qint64 recordedBytes = 0;
 };
+
+// The bare work of the linked actions, CPU seconds each.
+struct BareWork
+{
+    double decode = 0, write = 0, snapshots = 0;
+    long pictures = 0;
+    int snapshotsOk = 0;
+    double total() const { return decode + write + snapshots; }
+};
+
+// `pictures` 320 x 240 pictures of a 25-fps clip through bare libavcodec, one decoder.
+double bareDecodeCpu(long pictures, const QString &folder)
+{
+    const std::string path = (folder + QStringLiteral("/popup.h264")).toStdString();
+    std::string error;
+    if (pictures <= 0 || !bvclip::makeClip(path, "h264", 320, 240, 25, 100, &error))
+        return 0;
+    std::vector<std::vector<uint8_t>> padded;
+    for (const auto &f : bvclip::readClip(path)) {
+        padded.emplace_back(f.record);
+        padded.back().resize(padded.back().size() + 64, 0);
+    }
+    if (padded.empty())
+        return 0;
+    const double cpu0 = cpuSeconds();
+    long done = 0;
+    while (done < pictures) {
+        CFFmpegDecoder dec(false);
+        for (auto &p : padded) {
+            if (done++ >= pictures)
+                break;
+            __BV_DEC_FRAME_S__ out {};
+            dec.DecodeFrame(reinterpret_cast<__BV_FRAME_S__ *>(p.data()), &out);
+        }
+    }
+    return cpuSeconds() - cpu0;
+}
+
+// A plain write of `bytes` in 1-MiB pieces.
+double plainWriteCpu(qint64 bytes, const QString &folder)
+{
+    const QByteArray name = (folder + QStringLiteral("/plain.bin")).toUtf8();
+    FILE *file = std::fopen(name.constData(), "wb");
+    if (!file)
+        return 0;
+    std::vector<char> piece(size_t(1) << 20, 'x');
+    const double cpu0 = cpuSeconds();
+    for (qint64 left = bytes; left > 0; left -= qint64(piece.size()))
+        std::fwrite(piece.data(), 1, size_t(std::min<qint64>(left, qint64(piece.size()))), file);
+    std::fflush(file);
+    const double cpu = cpuSeconds() - cpu0;
+    std::fclose(file);
+    std::remove(name.constData());
+    return cpu;
+}
 
 class LinkedFlood
 {
@@ -327,6 +396,9 @@ public:
             m_requests->stopDevice(7);
             spinUntil([this] { return m_requests->recordingCount() == 0; }, 20000);
             f.minFiles = INT_MAX;
+            for (const auto &kv : m_files)
+                for (const QString &path : kv.second)
+                    f.recordedBytes += QFileInfo(path).size();
             for (const auto &c : m_chs) {
                 const int n = m_files.count(c->m_id) ? m_files[c->m_id].size() : 0;
                 f.minFiles = std::min(f.minFiles, n);
@@ -334,9 +406,39 @@ public:
                 f.files += n;
             }
             f.indexRows = indexRows();
+            f.playingEnd = playingCells();
             m_popup.reset();
         }
         return f;
+    }
+
+    // The linked actions' bare work for a linked flood's figures (see BareWork).
+    BareWork bareWork(const Figures &linked, int seconds)
+    {
+        BareWork w;
+        const QString folder = m_data.path();
+        w.pictures = long(std::max(linked.playing20, linked.playingEnd)) * 25 * seconds;
+        w.decode = bareDecodeCpu(w.pictures, folder);
+        w.write = plainWriteCpu(linked.recordedBytes, folder);
+        devBase *conn = m_dev ? m_dev->conn() : nullptr;
+        const QString path = folder + QStringLiteral("/bare-snapshot.jpg");
+        const double cpu0 = cpuSeconds();
+        // On a thread of their own, as the list's capture worker takes them, while the event
+        // loop reads the simulator's output (a full pipe would stall the simulator).
+        std::atomic<bool> done {false};
+        std::thread fetcher([&] {
+            for (int i = 0; conn && i < linked.captured; ++i) {
+                const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("picture name"), path},
+                                                                  {QStringLiteral("channel"), i % kChannels}})
+                                            .toJson(QJsonDocument::Compact);
+                w.snapshotsOk += conn->capturePictureByRemote(json.constData()) >= 0 ? 1 : 0;
+            }
+            done = true;
+        });
+        spinUntil([&] { return done.load(); }, 600000);
+        fetcher.join();
+        w.snapshots = cpuSeconds() - cpu0;
+        return w;
     }
 
 private:
@@ -521,14 +623,28 @@ void BM_AlarmFloodLinked(benchmark::State &state)
                         "20 s %d against %d, recordings %d files against %d\n",
                         lowRate, bareLow.cpu, bareLow.alarms, low.cpu, low.alarms, kRate, bare.cpu, f.cpu,
                         low.captured, f.captured, low.playing20, f.playing20, low.files, f.files);
+            const double linkedWithTime = (low.cpu - linkedSlope * 1e-6 * double(low.alarms)) / seconds;
+            const double bareWithTime = (bareLow.cpu - bareSlope * 1e-6 * double(bareLow.alarms)) / seconds;
             std::printf("CPU per alarm between %d and %d reports/s (each flood's CPU per second taken apart into "
                         "a part that grows with the rate and one that does not): linked %.1f us against unlinked "
-                        "%.1f us: %.2fx; what runs with time, whatever the rate: linked %.2f, unlinked %.2f CPU-s "
-                        "a second\n",
+                        "%.1f us: %.2fx (goal <= 1.5); what runs with time, whatever the rate: linked %.3f, "
+                        "unlinked %.3f CPU-s a second\n",
                         lowRate, kRate, linkedSlope, bareSlope, bareSlope > 0 ? linkedSlope / bareSlope : 0.0,
-                        (low.cpu - linkedSlope * 1e-6 * double(low.alarms)) / seconds,
-                        (bareLow.cpu - bareSlope * 1e-6 * double(bareLow.alarms)) / seconds);
+                        linkedWithTime, bareWithTime);
+            // The linked actions' own with-time CPU (the linked flood's less the unlinked one's)
+            // against their bare work, at the high rate's counts.
+            const BareWork work = flood.bareWork(f, seconds);
+            const double actions = linkedWithTime - bareWithTime;
+            const double bare = work.total() / seconds;
+            std::printf("linked actions with time %.3f CPU-s a second against their bare work %.3f (decoding %ld "
+                        "pictures %.3f, writing %.1f MB %.4f, %d snapshots over the kept connection %.3f, %d "
+                        "fetched): %.2fx (goal <= 2); load %.2f\n",
+                        actions, bare, work.pictures, work.decode / seconds, double(f.recordedBytes) / 1e6,
+                        work.write / seconds, f.captured, work.snapshots / seconds, work.snapshotsOk,
+                        bare > 0 ? actions / bare : 0.0, bvbench::loadAverage());
+            std::fflush(stdout);
             state.counters["cpu_ratio_per_alarm"] = bareSlope > 0 ? linkedSlope / bareSlope : 0.0;
+            state.counters["with_time_ratio"] = bare > 0 ? actions / bare : 0.0;
         }
         state.counters["cpu_ratio"] = barePer > 0 ? perAlarm / barePer : 0.0;
         state.counters["worst_lag_ms"] = double(f.worstActionLagMs);

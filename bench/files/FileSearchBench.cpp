@@ -32,7 +32,14 @@
 
 namespace {
 
-constexpr int kFiles = 100000, kRemoved = 10000;
+// BV_FILES_COUNT: the captures searched (100,000; 100 to 1,000,000); removal takes a tenth of
+// them, at most 10,000.
+int fileCount()
+{
+    const int n = qEnvironmentVariableIntValue("BV_FILES_COUNT");
+    return n >= 100 && n <= 1000000 ? n : 100000;
+}
+const int kFiles = fileCount(), kRemoved = std::min(10000, kFiles / 10);
 const char *const kKinds[] = {"Manual Capture", "Alarm Capture", "Time"};
 
 struct Figures

@@ -1,11 +1,15 @@
-// 16 windows of the local playback page playing MP4 recordings of a 1080p or D1 test-pattern
+// 16 (or 1 or 4) windows of the local playback page playing MP4 recordings of a 1080p or D1 test-pattern
 // clip (ffmpeg), independently and synchronised: pictures the windows' render views finished per
 // second against bare libavcodec decoding of the same frames in the same run (one decoder and
 // thread per window, as the live wall benchmark measures it), and for the synchronised case the
-// spread of the 16 windows' play times. The recordings are written with the record-file library
-// and indexed for today, so the page's own search hands them to its windows. BV_LP_SECONDS:
-// seconds measured (default 8); BV_LP_WAIT: ms to wait for every window's first picture (default
-// 60000); each recording holds 40 s.
+// spread of the 16 windows' play times. The windows play at the recordings' own rate, so the
+// ratio compares the CPU time a shown picture costs with the CPU time bare decoding spends on a
+// picture (uncapped, for as long as the windows were measured). The recordings are written with
+// the record-file library and indexed for today, so the page's own search hands them to its
+// windows. BV_LP_WINDOWS: windows (1, 4 or 16; default 16); BV_LP_SECONDS: seconds measured
+// (default 8); BV_LP_WAIT: ms to wait for every window's first picture (default 60000); each
+// recording holds 40 s.
+#include "../common/BenchRounds.h"
 #include "../common/LocalDatabaseBench.h"
 #include "../play/PlayBenchMain.h"
 #include "BuildPaths.h"
@@ -33,21 +37,80 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace framerate {
 
-constexpr int kWindows = 16, kFileSeconds = 40, kFps = 25;
+constexpr int kFileSeconds = 40, kFps = 25;
+
+int windowCount()
+{
+    const int n = qEnvironmentVariableIntValue("BV_LP_WINDOWS");
+    return n == 1 || n == 4 ? n : 16;
+}
+
+// The page's layout of that many windows.
+int layoutOf(int windows)
+{
+    return windows == 1 ? 0 : windows == 4 ? 1 : 10;
+}
 
 struct RateFigures
 {
     double shownFps = 0, bareFps = 0, spreadMs = -1;
+    double shownCpuUs = 0, bareCpuUs = 0;  // CPU time a picture costs
     bool done = false;
 };
+
+double processCpuNs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
+
+// Bare libavcodec decoding of the clip over and over, one decoder and thread per window, for
+// `seconds`: pictures per second and CPU microseconds a picture.
+void bareDecode(const std::vector<bvclip::ClipFrame> &frames, int streams, int seconds, RateFigures &out)
+{
+    std::vector<std::vector<uint8_t>> padded;
+    for (const auto &f : frames) {
+        padded.emplace_back(f.record);
+        padded.back().resize(padded.back().size() + 64, 0);
+    }
+    std::atomic<long> pictures {0};
+    std::atomic<bool> stop {false};
+    const double cpu0 = processCpuNs();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < streams; ++i)
+        threads.emplace_back([&] {
+            while (!stop) {
+                CFFmpegDecoder dec(false);
+                for (auto &p : padded) {
+                    __BV_DEC_FRAME_S__ pic {};
+                    if (dec.DecodeFrame(reinterpret_cast<__BV_FRAME_S__ *>(p.data()), &pic) == 0)
+                        ++pictures;
+                }
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    stop = true;
+    for (auto &t : threads)
+        t.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    out.bareFps = double(pictures.load()) / wall;
+    out.bareCpuUs = pictures ? (processCpuNs() - cpu0) / 1e3 / double(pictures.load()) : 0;
+}
 RateFigures g_rate[2][2];  // [D1][sync]
 
 int measureSeconds()
@@ -106,7 +169,7 @@ bool writeRecordings(const QString &folder, const std::vector<bvclip::ClipFrame>
                           "VALUES (1, :ch, :path, :save, :start, :end, 0, :start)")
                       .arg(table));
         const QDateTime start(day, QTime(10, 0));
-        for (int c = 1; c <= kWindows; ++c) {
+        for (int c = 1; c <= windowCount(); ++c) {
             const QString path = folder + QString("/%1_Cam_%2100000.mp4").arg(c).arg(day.toString("yyyyMMdd"));
             auto file = CreateRecordFileByName(path.toUtf8().constData());
             if (!file || file->Open(path.toUtf8().constData(), false, nullptr, false, nullptr) != 0) {
@@ -135,6 +198,7 @@ bool writeRecordings(const QString &folder, const std::vector<bvclip::ClipFrame>
 void BM_LocalPlaybackFrameRate(benchmark::State &state)
 {
     const bool d1 = state.range(0) != 0, sync = state.range(1) != 0;
+    const int windows = windowCount();
     RateFigures &out = g_rate[d1 ? 1 : 0][sync ? 1 : 0];
     BvPlayInitPlayLib(4, 0, nullptr);
     for (auto _ : state) {
@@ -153,12 +217,12 @@ void BM_LocalPlaybackFrameRate(benchmark::State &state)
             state.SkipWithError("the recordings could not be written");
             return;
         }
-        const bvbench::LocalPlaybackChannels channels(kWindows);
+        const bvbench::LocalPlaybackChannels channels(windows);
         {
             Widget_LocalPlayback page;
             page.resize(1920, 1080);
             page.show();
-            page.SetScreenLayout(10);
+            page.SetScreenLayout(layoutOf(windows));
             page.calendar()->setSelectDate(day);
             page.calendar()->setRecordFlag(day);
             page.searchButton()->click();
@@ -172,7 +236,7 @@ void BM_LocalPlaybackFrameRate(benchmark::State &state)
                     n += w->isPlaying() && w->surface()->hasPicture() ? 1 : 0;
                 return n;
             };
-            if (spinUntil([&] { return shown() >= kWindows; }, std::getenv("BV_LP_WAIT") ? std::atoi(std::getenv("BV_LP_WAIT")) : 60000)) {
+            if (spinUntil([&] { return shown() >= windows; }, std::getenv("BV_LP_WAIT") ? std::atoi(std::getenv("BV_LP_WAIT")) : 60000)) {
                 auto drawn = [&] {
                     quint64 n = 0;
                     for (Widget_LocalPlayback_Video *w : page.windows())
@@ -181,10 +245,13 @@ void BM_LocalPlaybackFrameRate(benchmark::State &state)
                 };
                 spinMs(1000);
                 const quint64 before = drawn();
+                const double cpu0 = processCpuNs();
                 QElapsedTimer m;
                 m.start();
                 spinMs(measureSeconds() * 1000);
-                out.shownFps = double(drawn() - before) / (double(m.nsecsElapsed()) / 1e9);
+                const quint64 pictures = drawn() - before;
+                out.shownFps = double(pictures) / (double(m.nsecsElapsed()) / 1e9);
+                out.shownCpuUs = pictures ? (processCpuNs() - cpu0) / 1e3 / double(pictures) : 0;
                 if (sync) {
                     qint64 lo = 0, hi = 0;
                     bool first = true;
@@ -214,11 +281,9 @@ void BM_LocalPlaybackFrameRate(benchmark::State &state)
         }
         Widget_LocalPlayback::seams() = Widget_LocalPlayback::Seams();
         bvDatabaseSetup::releaseAll();
-        out.bareFps = playbench::bareDecodeFps(clip, kWindows);
-        // What the windows can show at most: the bare rate, or the recordings' own rate.
-        const double ceiling = std::min(out.bareFps, double(kWindows * kFps));
+        bareDecode(clip, windows, measureSeconds(), out);
         state.counters["shown_fps"] = out.shownFps;
-        state.counters["ratio"] = ceiling > 0 ? out.shownFps / ceiling : 0;
+        state.counters["ratio"] = out.shownCpuUs > 0 ? out.bareCpuUs / out.shownCpuUs : 0;
     }
 }
 
@@ -233,11 +298,13 @@ void printLocalPlaybackFrameRateFigures()
             const framerate::RateFigures &f = framerate::g_rate[d1][sync];
             if (!f.done)
                 continue;
-            const double ceiling = std::min(f.bareFps, double(framerate::kWindows * framerate::kFps));
-            std::printf("localplayback: 16 x %s %s: shown %.1f fps, bare decode %.1f fps, recordings %d fps -> %.2f of what "
-                        "can be shown (goal >= 0.85 at 16 x 1080p)%s\n",
-                        d1 ? "D1" : "1080p", sync ? "synchronised" : "independent", f.shownFps, f.bareFps,
-                        framerate::kWindows * framerate::kFps, ceiling > 0 ? f.shownFps / ceiling : 0,
+            const int windows = framerate::windowCount();
+            std::printf("localplayback: %d x %s %s (load %.2f): shown %.1f fps of the recordings' %d, %.0f us of CPU a "
+                        "picture; bare decode (uncapped) %.1f fps, %.0f us a picture -> bare / shown %.2f (goal >= 0.85 "
+                        "at 16 x 1080p)%s\n",
+                        windows, d1 ? "D1" : "1080p", sync ? "synchronised" : "independent", bvbench::loadAverage(),
+                        f.shownFps, windows * framerate::kFps, f.shownCpuUs, f.bareFps, f.bareCpuUs,
+                        f.shownCpuUs > 0 ? f.bareCpuUs / f.shownCpuUs : 0,
                         sync && f.spreadMs >= 0 ? qPrintable(QString("; play times spread %1 ms (whole seconds)").arg(f.spreadMs))
                                                 : "");
         }

@@ -1,4 +1,4 @@
-// 64 channels recorded by the local recorder itself (its disk worker, its rows, its switches)
+// 64 channels (BV_LOCALREC_CHANNELS, a multiple of 4) recorded by the local recorder itself (its disk worker, its rows, its switches)
 // from a 1080p 4 Mbit/s clip fed through a device-layer seam as fast as the recordings take it,
 // in each record format, against 64 plain sequential writers of the same frames in the same run.
 // The seam's sessions are stream instances of the play library, so the frames take the road of a
@@ -6,6 +6,9 @@
 // the recorder's size switch (BV_LOCALREC_SLICE_MB, 2 by default: one or two per channel of
 // BV_LOCALREC_FRAMES 1000, 40 s of video); afterwards every channel's files are read back:
 // frames lost at a switch are the gaps between one file's last frame and the next one's first. The GUI thread's longest stall is measured throughout.
+// A run is at least BV_BENCH_RUNS (3) rounds of the recorder and the plain writers in turn, and
+// as many more as it takes the recorder to have run BV_BENCH_SECONDS (5) in all.
+#include "../common/BenchRounds.h"
 #include "../common/GuiWait.h"
 #include "../common/LocalDatabaseBench.h"
 #include "BuildPaths.h"
@@ -38,7 +41,20 @@
 
 namespace recwrite {
 
-constexpr int kChannels = 64, kFeeders = 4, kFeedLead = 150;
+constexpr int kFeeders = 4, kFeedLead = 150;
+
+int channelCount()
+{
+    const int n = qEnvironmentVariableIntValue("BV_LOCALREC_CHANNELS");
+    return n >= kFeeders && n <= 256 ? n / kFeeders * kFeeders : 64;
+}
+const int kChannels = channelCount();
+
+double benchSeconds()
+{
+    const int s = qEnvironmentVariableIntValue("BV_BENCH_SECONDS");
+    return s > 0 ? s : 5;
+}
 constexpr uint64_t kBase = 1797753600ull * 1000000ull, kStep = 40000;  // 25 fps
 
 // The process's CPU time (user and system, every thread): both sides keep the two cores busy, so
@@ -182,6 +198,9 @@ struct WriteFigures
     double cpuPerGb = 0, plainCpuPerGb = 0;           // CPU seconds a gigabyte, all threads
     long long lost = 0, lostAtEnd = 0, switches = 0;
     int missingChannels = 0;
+    std::vector<double> ratios;  // the recorder's rate / the plain writers', per round
+    double recordedSecs = 0;     // the recorder's time over all rounds
+    long long lostAll = 0;
     bool done = false;
 };
 WriteFigures g_write[3];
@@ -269,121 +288,130 @@ void BM_LocalRecordWrite(benchmark::State &state)
     }
     BvPlayInitPlayLib(4, 0, nullptr);
     for (auto _ : state) {
-        QTemporaryDir dir;
-        QString error;
-        if (!bvbench::openLocalDatabase(dir.path(), &error)) {
-            state.SkipWithError("no database");
-            return;
-        }
-        BvLocalRecordFileInfoTable::resetRememberedTable();
-        WriteFigures &out = g_write[format];
-        {
-            SeamSource source;
-            localrecordscheduleModelMng strategies;
-            BvLocalRecordStrategy s;
-            s.ID = 1;
-            s.cells.fill(1);
-            s.switchFileTime = 60;
-            strategies.set({s});
-            BvLocalRecordOperator recorder(&source, &strategies);
-            recorder.setRecordType(format);
-            recorder.setSwitchBytes(sliceBytes());
-            recorder.setSaveDir(dir.filePath("rec"));
-            QList<quint64> ids;
-            for (int ch = 0; ch < kChannels; ++ch) {
-                recorder.setChannel({quint64(100 + ch), 1, ch, QString("Cam %1").arg(ch), 0, 1, false, "seam"});
-                ids << quint64(100 + ch);
-            }
-            recorder.startChannels(ids);
-            recorder.markRepairDone();
-            recorder.RecordScheRun(50);
-            bvbench::Stalls stalls;
-            if (!bvbench::spinUntil([&] { return recorder.openFiles().size() == kChannels; }, 20000)) {
-                state.SkipWithError("the recorder did not begin every channel");
-                recorder.stopWorker();
+        WriteFigures &all = g_write[format];
+        all.ratios.clear();
+        all.recordedSecs = 0;
+        all.lostAll = 0;
+        for (int round = 0; round < bvbench::roundCount() || all.recordedSecs < benchSeconds(); ++round) {
+            QTemporaryDir dir;
+            QString error;
+            if (!bvbench::openLocalDatabase(dir.path(), &error)) {
+                state.SkipWithError("no database");
                 return;
             }
-            // A file switches only once the clock has left the second its name holds: the feeding
-            // (under a second now) starts in the next second, so every run has its switches.
-            const qint64 openSecond = QDateTime::currentMSecsSinceEpoch() / 1000;
-            bvbench::spinUntil([&] { return QDateTime::currentMSecsSinceEpoch() / 1000 > openSecond; }, 2000);
-            std::atomic<uint64_t> bytes{0};
-            std::atomic<bool> fed{false};
-            QElapsedTimer clock;
-            clock.start();
-            const double cpuAtStart = processCpuSecs();
-            std::thread feeder([&] {
-                feed(source.dev, frames, bytes);
-                fed = true;
-            });
-            // The GUI thread turns meanwhile, taking the recorder's status reports.
-            bvbench::spinUntil([&] { return fed.load(); }, 600000);
-            feeder.join();
-            out.feedSecs = double(clock.nsecsElapsed()) / 1e9;
-            // Written is what the recorder's stop has closed. The channels are switched off: the
-            // recorder's pass, still turning, would begin every one of them again.
-            recorder.stopChannels(ids, false);
-            bvbench::spinUntil([&] { return recorder.openFiles().isEmpty(); }, 120000);
-            out.secs = double(clock.nsecsElapsed()) / 1e9;
-            out.mbps = double(bytes) / 1e6 / out.secs;
-            out.cpuPerGb = (processCpuSecs() - cpuAtStart) / (double(bytes) / 1e9);
-            out.stallMs = stalls.worstMs();
-            recorder.stopWorker();
-            recorder.runPending();
-        }
-        // Every channel's files in time order: the gaps at the switches and at the end.
-        std::map<quint64, std::vector<std::pair<uint64_t, uint64_t>>> spans;
-        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
-            for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t)) {
-                // The frames themselves: a format's own time range may stop at its last index entry.
-                auto file = CreateRecordFileByName(r.filePath.toUtf8().constData());
-                if (!file || file->Open(r.filePath.toUtf8().constData(), true, nullptr, false, nullptr) != 0)
-                    continue;
-                std::vector<uint8_t> buf(size_t(4) << 20);
-                uint64_t first = 0, last = 0;
-                for (;;) {
-                    int size = int(buf.size());
-                    if (file->ReadFrame(buf.data(), size) != 0 || size < 40)
-                        break;
-                    uint64_t t = 0;
-                    for (int b = 0; b < 8; ++b)
-                        t |= uint64_t(buf[size_t(16 + b)]) << (8 * b);
-                    if (first == 0)
-                        first = t;
-                    last = t;
+            BvLocalRecordFileInfoTable::resetRememberedTable();
+            WriteFigures &out = g_write[format];
+            {
+                SeamSource source;
+                localrecordscheduleModelMng strategies;
+                BvLocalRecordStrategy s;
+                s.ID = 1;
+                s.cells.fill(1);
+                s.switchFileTime = 60;
+                strategies.set({s});
+                BvLocalRecordOperator recorder(&source, &strategies);
+                recorder.setRecordType(format);
+                recorder.setSwitchBytes(sliceBytes());
+                recorder.setSaveDir(dir.filePath("rec"));
+                QList<quint64> ids;
+                for (int ch = 0; ch < kChannels; ++ch) {
+                    recorder.setChannel({quint64(100 + ch), 1, ch, QString("Cam %1").arg(ch), 0, 1, false, "seam"});
+                    ids << quint64(100 + ch);
                 }
-                if (first != 0)
-                    spans[r.ChannelId].push_back({first, last});
+                recorder.startChannels(ids);
+                recorder.markRepairDone();
+                recorder.RecordScheRun(50);
+                bvbench::Stalls stalls;
+                if (!bvbench::spinUntil([&] { return recorder.openFiles().size() == kChannels; }, 20000)) {
+                    state.SkipWithError("the recorder did not begin every channel");
+                    recorder.stopWorker();
+                    return;
+                }
+                // A file switches only once the clock has left the second its name holds: the feeding
+                // (under a second now) starts in the next second, so every run has its switches.
+                const qint64 openSecond = QDateTime::currentMSecsSinceEpoch() / 1000;
+                bvbench::spinUntil([&] { return QDateTime::currentMSecsSinceEpoch() / 1000 > openSecond; }, 2000);
+                std::atomic<uint64_t> bytes{0};
+                std::atomic<bool> fed{false};
+                QElapsedTimer clock;
+                clock.start();
+                const double cpuAtStart = processCpuSecs();
+                std::thread feeder([&] {
+                    feed(source.dev, frames, bytes);
+                    fed = true;
+                });
+                // The GUI thread turns meanwhile, taking the recorder's status reports.
+                bvbench::spinUntil([&] { return fed.load(); }, 600000);
+                feeder.join();
+                out.feedSecs = double(clock.nsecsElapsed()) / 1e9;
+                // Written is what the recorder's stop has closed. The channels are switched off: the
+                // recorder's pass, still turning, would begin every one of them again.
+                recorder.stopChannels(ids, false);
+                bvbench::spinUntil([&] { return recorder.openFiles().isEmpty(); }, 120000);
+                out.secs = double(clock.nsecsElapsed()) / 1e9;
+                out.mbps = double(bytes) / 1e6 / out.secs;
+                out.cpuPerGb = (processCpuSecs() - cpuAtStart) / (double(bytes) / 1e9);
+                out.stallMs = std::max(round == 0 ? 0.0 : out.stallMs, stalls.worstMs());
+                recorder.stopWorker();
+                recorder.runPending();
             }
-        out.lost = 0;
-        out.lostAtEnd = 0;
-        out.switches = 0;
-        for (auto &kv : spans) {
-            std::sort(kv.second.begin(), kv.second.end());
-            uint64_t expected = kBase;
-            for (const auto &span : kv.second) {
-                if (span.first > expected)
-                    out.lost += (span.first - expected) / kStep;
-                expected = span.second + kStep;
+            // Every channel's files in time order: the gaps at the switches and at the end.
+            std::map<quint64, std::vector<std::pair<uint64_t, uint64_t>>> spans;
+            for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+                for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t)) {
+                    // The frames themselves: a format's own time range may stop at its last index entry.
+                    auto file = CreateRecordFileByName(r.filePath.toUtf8().constData());
+                    if (!file || file->Open(r.filePath.toUtf8().constData(), true, nullptr, false, nullptr) != 0)
+                        continue;
+                    std::vector<uint8_t> buf(size_t(4) << 20);
+                    uint64_t first = 0, last = 0;
+                    for (;;) {
+                        int size = int(buf.size());
+                        if (file->ReadFrame(buf.data(), size) != 0 || size < 40)
+                            break;
+                        uint64_t t = 0;
+                        for (int b = 0; b < 8; ++b)
+                            t |= uint64_t(buf[size_t(16 + b)]) << (8 * b);
+                        if (first == 0)
+                            first = t;
+                        last = t;
+                    }
+                    if (first != 0)
+                        spans[r.ChannelId].push_back({first, last});
+                }
+            out.lost = 0;
+            out.lostAtEnd = 0;
+            out.switches = 0;
+            for (auto &kv : spans) {
+                std::sort(kv.second.begin(), kv.second.end());
+                uint64_t expected = kBase;
+                for (const auto &span : kv.second) {
+                    if (span.first > expected)
+                        out.lost += (span.first - expected) / kStep;
+                    expected = span.second + kStep;
+                }
+                const uint64_t atEnd = (kBase + uint64_t(frames) * kStep - std::min(expected, kBase + uint64_t(frames) * kStep)) / kStep;
+                out.lost += atEnd;
+                out.lostAtEnd += atEnd;
+                out.switches += qint64(kv.second.size()) - 1;
             }
-            const uint64_t atEnd = (kBase + uint64_t(frames) * kStep - std::min(expected, kBase + uint64_t(frames) * kStep)) / kStep;
-            out.lost += atEnd;
-            out.lostAtEnd += atEnd;
-            out.switches += qint64(kv.second.size()) - 1;
+            out.missingChannels = kChannels - int(spans.size());
+            out.lost += qint64(out.missingChannels) * frames;
+            uint64_t plainBytes = 0;
+            const double plainCpuAtStart = processCpuSecs();
+            const double plainSecs = plainWrite(dir.path(), frames, plainBytes);
+            out.plainCpuPerGb = (processCpuSecs() - plainCpuAtStart) / (double(plainBytes) / 1e9);
+            out.plainMbps = double(plainBytes) / 1e6 / plainSecs;
+            out.plainSecs = plainSecs;
+            out.done = true;
+            bvDatabaseSetup::releaseAll();
+            all.ratios.push_back(out.mbps / out.plainMbps);
+            all.recordedSecs += out.secs;
+            all.lostAll += out.lost;
         }
-        out.missingChannels = kChannels - int(spans.size());
-        out.lost += qint64(out.missingChannels) * frames;
-        uint64_t plainBytes = 0;
-        const double plainCpuAtStart = processCpuSecs();
-        const double plainSecs = plainWrite(dir.path(), frames, plainBytes);
-        out.plainCpuPerGb = (processCpuSecs() - plainCpuAtStart) / (double(plainBytes) / 1e9);
-        out.plainMbps = double(plainBytes) / 1e6 / plainSecs;
-        out.plainSecs = plainSecs;
-        out.done = true;
-        bvDatabaseSetup::releaseAll();
-        state.counters["ratio"] = out.mbps / out.plainMbps;
-        state.counters["lost_frames"] = double(out.lost);
-        state.counters["stall_ms"] = out.stallMs;
+        state.counters["ratio"] = bvbench::spread(all.ratios).median;
+        state.counters["lost_frames"] = double(all.lostAll);
+        state.counters["stall_ms"] = all.stallMs;
     }
 }
 
@@ -398,11 +426,13 @@ void printLocalRecordWriteFigures()
         const recwrite::WriteFigures &w = recwrite::g_write[f];
         if (!w.done)
             continue;
-        std::printf("localrecord: 64 channels %s by the recorder %.0f MB/s, %.2f x 64 plain writers (%.0f MB/s; goal >= 0.9); "
-                    "%lld switches, %lld frames lost (goal 0; %lld at the end, %d channels without a file); "
-                    "longest GUI stall %.1f ms (goal <= 50); %.2f s (fed in %.2f s, the rest closing) against %.2f s; "
-                    "CPU %.2f s/GB against %.2f s/GB\n",
-                    names[f], w.mbps, w.mbps / w.plainMbps, w.plainMbps, w.switches, w.lost, w.lostAtEnd, w.missingChannels,
-                    w.stallMs, w.secs, w.feedSecs, w.plainSecs, w.cpuPerGb, w.plainCpuPerGb);
+        std::printf("localrecord: %d channels %s (load %.2f), recorder / %d plain writers %s (goal >= 0.9) over %.1f s "
+                    "of recording; last round %.0f MB/s against %.0f MB/s, %lld switches; %lld frames lost in all "
+                    "(goal 0; last round %lld at the end, %d channels without a file); longest GUI stall %.1f ms (goal "
+                    "<= 50); %.2f s (fed in %.2f s, the rest closing) against %.2f s; CPU %.2f s/GB against %.2f s/GB\n",
+                    recwrite::kChannels, names[f], bvbench::loadAverage(), recwrite::kChannels,
+                    bvbench::describe(w.ratios).c_str(), w.recordedSecs, w.mbps, w.plainMbps, w.switches, w.lostAll,
+                    w.lostAtEnd, w.missingChannels, w.stallMs, w.secs, w.feedSecs, w.plainSecs, w.cpuPerGb,
+                    w.plainCpuPerGb);
     }
 }

@@ -1,4 +1,4 @@
-// The log search of the log page against its baseline, in the same run: 100,000 operation rows
+// The log search of the log page against its baseline, in the same run: 100,000 operation rows (BV_LOG_ROWS)
 // of 8 users and 64 channels (all sub types, the 64 channels checked) searched on the "Alarm"
 // thread, handed to the list model and paged to the end, against a bare SELECT of the same
 // statement into plain structs through SQLite; the slowest page; the longest GUI stall while the
@@ -58,8 +58,14 @@ struct Kind
     int subType;  // the all value
     int rows;     // seeded
 };
-const Kind kKinds[] = {{"operation", 1, BvLogSearch::kAllOperation, 100000},
-                       {"system", 2, BvLogSearch::kAllSystem, 100000},
+// BV_LOG_ROWS: the operation and system rows seeded (100,000; 1,000 to 1,000,000).
+int logRows()
+{
+    const int n = qEnvironmentVariableIntValue("BV_LOG_ROWS");
+    return n >= 1000 && n <= 1000000 ? n : 100000;
+}
+const Kind kKinds[] = {{"operation", 1, BvLogSearch::kAllOperation, logRows()},
+                       {"system", 2, BvLogSearch::kAllSystem, logRows()},
                        {"alarm", 0, BvLogSearch::kAllAlarm, 4500}};
 
 QString timeOf(int i) { return QDateTime(QDate(2024, 5, 6), QTime(0, 0)).addMSecs(qint64(i) * 800).toString("yyyy-MM-dd hh:mm:ss"); }

@@ -6,8 +6,9 @@
 // Two kinds: a sectioned device image (type 3: one 64-MiB section, blocks with a head each and
 // the check word) and a raw stream (type 7: the bytes straight after the announcement).
 // Goal: MB/s of the upgrade at least 0.8 of the plain write's, as the median of BV_BENCH_RUNS
-// rounds (default 3) of the plain write and the upgrade back to back, with the load average.
-// BV_UPGRADE_MB sets the size (default 64).
+// rounds (default 3) of the plain write and the upgrade back to back, and as many more as make
+// BV_BENCH_SECONDS (5) of both, with the load average; beside it the upgrade's fixed part (its
+// time less the plain write's, median). BV_UPGRADE_MB sets the size (default 64).
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetOperations.h"
 #include "BvNet/FirmwareFile.h"
@@ -191,11 +192,14 @@ void BM_Upgrade(benchmark::State& state, uint32_t type)
             f.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
         }
         const double bytesMB = double(image.size()) / 1e6;
-        std::vector<double> ratios, upRates, plainRates;
+        std::vector<double> ratios, upRates, plainRates, extraMs;
         int percents = 0;
         bool failed = false;
         const int rounds = bvbench::roundCount();
-        for (int r = 0; r < rounds && !failed; ++r) {
+        const double seconds = EnvInt("BV_BENCH_SECONDS", 5);
+        const bool verbose = EnvInt("BV_UPGRADE_ROUNDS_PRINTED", 0) != 0;
+        double spent = 0;
+        for (int r = 0; (r < rounds || spent < seconds) && !failed; ++r) {
             const double plain = PlainWrite(sink, image);
             const double up = Upgrade(conn, path, type, &percents);
             if (plain <= 0 || up <= 0) {
@@ -205,17 +209,21 @@ void BM_Upgrade(benchmark::State& state, uint32_t type)
             plainRates.push_back(bytesMB / plain);
             upRates.push_back(bytesMB / up);
             ratios.push_back(plain / up);
-            std::printf("round %d: plain write %.0f MB/s, upgrade %.0f MB/s (%d progress reports): %.2f\n", r + 1,
-                        bytesMB / plain, bytesMB / up, percents, plain / up);
+            extraMs.push_back((up - plain) * 1e3);
+            spent += plain + up;
+            if (verbose || r < rounds)
+                std::printf("round %d: plain write %.0f MB/s, upgrade %.0f MB/s (%d progress reports): %.2f\n", r + 1,
+                            bytesMB / plain, bytesMB / up, percents, plain / up);
             std::fflush(stdout);
         }
         if (failed) {
             state.SkipWithError("the plain write or the upgrade failed");
         } else {
             std::printf("%s upgrade of %.1f MB: %s of the plain write's MB/s (goal >= 0.8); upgrade %s MB/s, "
-                        "plain write %s MB/s\n",
+                        "plain write %s MB/s; the upgrade's time less the plain write's %s ms\n",
                         type == 7 ? "raw" : "sectioned", bytesMB, bvbench::describe(ratios).c_str(),
-                        bvbench::describe(upRates, "%.0f").c_str(), bvbench::describe(plainRates, "%.0f").c_str());
+                        bvbench::describe(upRates, "%.0f").c_str(), bvbench::describe(plainRates, "%.0f").c_str(),
+                        bvbench::describe(extraMs, "%.1f").c_str());
             std::printf("load average %.2f at the start, %.2f at the end\n", loadStart, bvbench::loadAverage());
             state.counters["ratio"] = bvbench::spread(ratios).median;
             state.counters["MB_per_s_upgrade"] = bvbench::spread(upRates).median;

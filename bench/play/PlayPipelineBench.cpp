@@ -255,6 +255,8 @@ struct PacedStream
 {
     std::vector<Clock::time_point> inputAt;
     std::mutex m;
+    std::vector<bool> shown;  // by frame number, under m
+    long redraws = 0;         // under m
     std::vector<double> latencyMs;
     std::atomic<int> ended {0}, other {0};
     std::atomic<int64_t> endedAtMs {0};
@@ -276,6 +278,7 @@ PacedResult runPaced(const std::vector<bvclip::ClipFrame>& frames, int streams, 
     for (int i = 0; i < streams; ++i) {
         st.push_back(std::make_unique<PacedStream>());
         st.back()->inputAt.resize(total + 2);
+        st.back()->shown.assign(total + 2, false);
         st.back()->t0 = t0;
         views.push_back(std::make_unique<BvRenderView>());
         views.back()->setViewSize(480, 270);
@@ -300,11 +303,16 @@ PacedResult runPaced(const std::vector<bvclip::ClipFrame>& frames, int streams, 
             auto* s = static_cast<PacedStream*>(u);
             const uint32_t n = pic->head.frameNo;
             if (n < s->inputAt.size()) {
-                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - s->inputAt[n]).count();
                 std::lock_guard<std::mutex> lock(s->m);
-                if (s->latencyMs.size() < s->inputAt.size())  // redraws of the same picture do not count
-                    s->latencyMs.push_back(ms);
-                s->inputAt[n] = Clock::now() + std::chrono::hours(1);
+                // A redraw of a picture already shown counts neither as a picture nor as a
+                // latency (it once filled the record, so that later pictures went uncounted).
+                if (!s->shown[n]) {
+                    s->shown[n] = true;
+                    s->latencyMs.push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - s->inputAt[n]).count());
+                } else {
+                    ++s->redraws;
+                }
             }
             return 1;
         };

@@ -1,6 +1,9 @@
 // Remote playback page figures, printed against their goals:
 //   time bar, 4 rows x 5,000 segments at 1,920 px, zoom 0 and 5, painted into a QImage:
 //     median <= 1.2 x a bare QPainter filling the same rectangles (same run), 95th percentile <= 8 ms
+//     (the bar's full repaint, its layer drawn again, against the bare painter's full paint; the
+//     cached repaint is printed beside it). Paints go on for BV_BENCH_SECONDS (5) a zoom, in
+//     BV_BENCH_RUNS (3) rounds; BV_TIMEBAR_SEGMENTS sets the segments a row (5,000).
 //   200 mouse moves over the bar: at most one paint per event-loop pass
 #include "videowindow/PlaybackRecords.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
@@ -12,6 +15,8 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include "../common/BenchRounds.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -19,14 +24,25 @@
 namespace {
 
 constexpr int kRows = 4;
-constexpr int kSegments = 5000;
 constexpr int kWidth = 1920;
-constexpr int kPaints = 60;
+
+int segmentCount()
+{
+    const int n = qEnvironmentVariableIntValue("BV_TIMEBAR_SEGMENTS");
+    return n > 0 ? n : 5000;
+}
+
+double benchSeconds()
+{
+    const int s = qEnvironmentVariableIntValue("BV_BENCH_SECONDS");
+    return s > 0 ? s : 5;
+}
 
 // Evenly spread spans over the day, types in turn.
 void fill(Widget_Playback_TimeCtrl &bar)
 {
-    const int step = 86400 / kSegments;
+    const int kSegments = segmentCount();
+    const int step = qMax(1, 86400 / kSegments);
     const int types[] = {1, 2, 4, 8};
     for (int r = 0; r < kRows; ++r) {
         QList<_recfile_info_t> segs;
@@ -46,6 +62,8 @@ void fill(Widget_Playback_TimeCtrl &bar)
 struct Figures
 {
     double medianMs = 0, p95Ms = 0, bareMedianMs = 0, fullMedianMs = 0, fullP95Ms = 0;
+    std::vector<double> roundRatios;  // full repaint / bare paint, per round
+    int paints = 0;
 };
 
 double percentile(std::vector<double> v, double p)
@@ -69,36 +87,47 @@ Figures paintFigures(int zoom)
     QList<QPair<QRect, QColor>> rects;
     for (int r = 0; r < kRows; ++r)
         rects << bar.segmentRects(r);
-    for (int i = 0; i < kPaints; ++i) {
-        QElapsedTimer t;
-        t.start();
-        {
-            QPainter p(&image);
-            bar.paintTo(p);
-        }
-        barMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        // The paint after a change of the records or the view draws its layer again.
-        bar.invalidateLayer();
-        QElapsedTimer full;
-        full.start();
-        {
-            QPainter p(&image);
-            bar.paintTo(p);
-        }
-        fullMs.push_back(double(full.nsecsElapsed()) / 1e6);
-        QElapsedTimer b;
-        b.start();
-        {
-            QPainter p(&image);
-            p.fillRect(image.rect(), QColor(245, 247, 248));
-            for (int r = 0; r < kRows; ++r)
-                p.fillRect(QRect(120, 30 + 25 * r, kWidth - 120, 20), QColor(199, 214, 222));
-            for (const auto &x : qAsConst(rects))
-                p.fillRect(x.first, x.second);
-        }
-        bareMs.push_back(double(b.nsecsElapsed()) / 1e6);
-    }
+    const int rounds = bvbench::roundCount();
+    const qint64 roundNs = qint64(benchSeconds() * 1e9 / rounds);
     Figures f;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<double> roundFull, roundBare;
+        QElapsedTimer roundClock;
+        roundClock.start();
+        while (roundClock.nsecsElapsed() < roundNs) {
+            QElapsedTimer t;
+            t.start();
+            {
+                QPainter p(&image);
+                bar.paintTo(p);
+            }
+            barMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            // The paint after a change of the records or the view draws its layer again.
+            bar.invalidateLayer();
+            QElapsedTimer full;
+            full.start();
+            {
+                QPainter p(&image);
+                bar.paintTo(p);
+            }
+            fullMs.push_back(double(full.nsecsElapsed()) / 1e6);
+            roundFull.push_back(fullMs.back());
+            QElapsedTimer b;
+            b.start();
+            {
+                QPainter p(&image);
+                p.fillRect(image.rect(), QColor(245, 247, 248));
+                for (int r = 0; r < kRows; ++r)
+                    p.fillRect(QRect(120, 30 + 25 * r, kWidth - 120, 20), QColor(199, 214, 222));
+                for (const auto &x : qAsConst(rects))
+                    p.fillRect(x.first, x.second);
+            }
+            bareMs.push_back(double(b.nsecsElapsed()) / 1e6);
+            roundBare.push_back(bareMs.back());
+        }
+        f.roundRatios.push_back(percentile(roundFull, 0.5) / percentile(roundBare, 0.5));
+    }
+    f.paints = int(barMs.size());
     f.medianMs = percentile(barMs, 0.5);
     f.p95Ms = percentile(barMs, 0.95);
     f.bareMedianMs = percentile(bareMs, 0.5);
@@ -116,14 +145,16 @@ void BM_TimeBarPaint(benchmark::State &state)
     state.counters["median_ms"] = f.medianMs;
     state.counters["p95_ms"] = f.p95Ms;
     state.counters["bare_median_ms"] = f.bareMedianMs;
-    state.counters["ratio"] = f.medianMs / f.bareMedianMs;
+    state.counters["ratio"] = bvbench::spread(f.roundRatios).median;
     state.counters["full_median_ms"] = f.fullMedianMs;
-    state.counters["full_ratio"] = f.fullMedianMs / f.bareMedianMs;
-    std::printf("time bar zoom %d: median %.2f ms, bare painter %.2f ms, ratio %.2f (goal <= 1.2), 95th percentile "
-                "%.2f ms (goal <= 8); after a change (layer drawn again) median %.2f ms, ratio %.2f, 95th "
-                "percentile %.2f ms\n",
-                zoom, f.medianMs, f.bareMedianMs, f.medianMs / f.bareMedianMs, f.p95Ms, f.fullMedianMs,
-                f.fullMedianMs / f.bareMedianMs, f.fullP95Ms);
+    state.counters["cached_ratio"] = f.medianMs / f.bareMedianMs;
+    std::printf("time bar zoom %d (%d segments a row, %d paints of each, load %.2f): full repaint median %.2f ms "
+                "against the bare painter's %.2f ms, ratio %s (goal <= 1.2), 95th percentile %.2f ms (goal <= 8); "
+                "the cached repaint median %.2f ms (%.2f x), 95th percentile %.2f ms\n",
+                zoom, segmentCount(), f.paints, bvbench::loadAverage(), f.fullMedianMs, f.bareMedianMs,
+                bvbench::describe(f.roundRatios).c_str(), f.fullP95Ms, f.medianMs, f.medianMs / f.bareMedianMs,
+                f.p95Ms);
+    std::fflush(stdout);
 }
 BENCHMARK(BM_TimeBarPaint)->Arg(0)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 

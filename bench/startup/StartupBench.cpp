@@ -12,6 +12,7 @@
 
 #include "StartupSim.h"
 #include "../common/BenchRounds.h"
+#include "../common/EventStalls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,32 +31,6 @@ int deviceCount()
     const int n = qEnvironmentVariableIntValue("BV_STARTUP_DEVICES");
     return n > 0 ? n : 1000;
 }
-
-// Times every event the GUI thread handles; remembers the slowest (its type and receiver).
-class TimedApp : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *e) override
-    {
-        QElapsedTimer t;
-        t.start();
-        const int type = int(e->type());
-        const char *cls = receiver ? receiver->metaObject()->className() : "?";
-        const bool r = QApplication::notify(receiver, e);
-        const qint64 ms = t.elapsed();
-        if (ms > slowestMs) {
-            slowestMs = ms;
-            slowestType = type;
-            slowestClass = cls;
-        }
-        return r;
-    }
-    void reset() { slowestMs = 0; }
-    qint64 slowestMs = 0;
-    int slowestType = 0;
-    QByteArray slowestClass;
-};
 
 // Runs the event loop until done() or the time is up; answers the longest gap between two
 // turns of a 5 ms heartbeat beyond its own period (the GUI thread's longest stall). The loop
@@ -118,15 +93,19 @@ int onlineCount(const BvEquipmentModel &registry)
     return n;
 }
 
-void report(const char *what, const BvEquipmentModel &registry, qint64 stall, qint64 ms)
+// The stall is the longest GUI-thread event (each event's own part, nested loops included)
+// or the heartbeat's longest gap, whichever is longer.
+double report(const char *what, const BvEquipmentModel &registry, qint64 beatGap, qint64 ms)
 {
-    auto *app = static_cast<TimedApp *>(QCoreApplication::instance());
-    std::printf("%s: %d of %d devices online in %lld ms, longest GUI-thread stall %lld ms (goal <= 100); "
-                "slowest event %lld ms (type %d to %s)\n",
-                what, onlineCount(registry), registry.deviceCount(), (long long)ms, (long long)stall,
-                (long long)app->slowestMs, app->slowestType, app->slowestClass.constData());
+    auto *app = bvbench::EventTimedApp::self();
+    const double stall = qMax(double(beatGap), app->slowestMs());
+    std::printf("%s: %d of %d devices online in %lld ms, longest GUI-thread stall %.1f ms (goal <= 100): "
+                "slowest of %lld events %.1f ms (type %d to %s), heartbeat's longest gap %lld ms\n",
+                what, onlineCount(registry), registry.deviceCount(), (long long)ms, stall, (long long)app->events(),
+                app->slowestMs(), app->slowestType(), app->slowestClass().constData(), (long long)beatGap);
     std::fflush(stdout);
     app->reset();
+    return stall;
 }
 
 // One round: the heartbeat alone for a second (the baseline: what the machine's load alone
@@ -140,32 +119,36 @@ struct Round
 Round oneRound(const StartupSim &sim)
 {
     Round r;
-    r.idleStall = double(longestStall([] { return false; }, 1000));
+    bvbench::EventTimedApp::self()->reset();
+    const qint64 idleGap = longestStall([] { return false; }, 1000);
+    r.idleStall = qMax(double(idleGap), bvbench::EventTimedApp::self()->slowestMs());
+    bvbench::EventTimedApp::self()->reset();
     std::printf("baseline, nothing logging in: longest GUI-thread stall %.0f ms\n", r.idleStall);
     if (!qEnvironmentVariableIsSet("BV_STARTUP_BATCHED") || qEnvironmentVariableIntValue("BV_STARTUP_BATCHED") != 0) {
         auto registry = makeRegistry(sim.ports);
-        static_cast<TimedApp *>(QCoreApplication::instance())->reset();
+        bvbench::EventTimedApp::self()->reset();
         QElapsedTimer t;
         t.start();
         registry->LoginAllDevice();
         const qint64 stall = longestStall([&] { return onlineCount(*registry) == registry->deviceCount(); },
                                           20000 + registry->deviceCount() * 150);
-        report("batched start-up login", *registry, stall, t.elapsed());
-        r.batchedStall = double(stall);
+        r.batchedStall = report("batched start-up login", *registry, stall, t.elapsed());
         registry->LogoutAllDevice();
     }
     {
         auto registry = makeRegistry(sim.ports);
-        static_cast<TimedApp *>(QCoreApplication::instance())->reset();
+        bvbench::EventTimedApp::self()->reset();
         QElapsedTimer t;
         t.start();
         for (DeviceIteminfo *d : registry->devices())
             d->login(false, true);
         const qint64 loginCalls = t.elapsed();
         const qint64 stall = longestStall([&] { return onlineCount(*registry) == registry->deviceCount(); }, 120000);
-        report("all at once", *registry, qMax(stall, loginCalls), t.elapsed());
-        std::printf("  (the %d login calls themselves took %lld ms)\n", registry->deviceCount(), (long long)loginCalls);
-        r.allStall = double(qMax(stall, loginCalls));
+        // The benchmark's own loop of login calls is no event of the client's; events handled
+        // inside those calls are timed all the same.
+        r.allStall = report("all at once", *registry, stall, t.elapsed());
+        std::printf("  (the benchmark's loop of %d login calls took %lld ms)\n", registry->deviceCount(),
+                    (long long)loginCalls);
         registry->LogoutAllDevice();
     }
     return r;
@@ -177,6 +160,13 @@ void BM_StartupLogin(benchmark::State &state)
     if (!sim.start(deviceCount(), 1)) {
         state.SkipWithError("the simulator did not list its devices");
         return;
+    }
+    // BV_STALL_TRACE_MS: the stacks of events longer than this many milliseconds.
+    const int traceMs = qEnvironmentVariableIntValue("BV_STALL_TRACE_MS");
+    std::unique_ptr<bvbench::StallTracer> tracer;
+    if (traceMs > 0) {
+        tracer = std::make_unique<bvbench::StallTracer>(traceMs);
+        bvbench::EventTimedApp::self()->beatTracer(true);
     }
     for (auto _ : state) {
         const double loadStart = bvbench::printLoad("startup");
@@ -202,6 +192,11 @@ void BM_StartupLogin(benchmark::State &state)
             state.counters["batched_stall_ms"] = bvbench::spread(batched).median;
         state.counters["idle_stall_ms"] = bvbench::spread(idle).median;
     }
+    if (tracer) {
+        bvbench::EventTimedApp::self()->beatTracer(false);
+        tracer->stop();
+        tracer->print("startup");
+    }
 }
 BENCHMARK(BM_StartupLogin)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -210,7 +205,7 @@ BENCHMARK(BM_StartupLogin)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApp app(argc, argv);
+    bvbench::EventTimedApp app(argc, argv);
     BvNetInit();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

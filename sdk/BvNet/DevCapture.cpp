@@ -1,5 +1,6 @@
-// BvNetCapture: the device's snapshot of a channel over a side connection of its own (private
-// protocol) or one HTTP request with the connection's web session (HTTP API).
+// BvNetCapture: the device's snapshot of a channel over a side connection (private protocol;
+// kept open for the next snapshot while the login holds) or one HTTP request with the
+// connection's web session (HTTP API).
 #include "BvNetOperations.h"
 
 #include "BvSyncSocketWrapper.h"
@@ -12,6 +13,7 @@
 #include "StreamKey.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,28 +27,68 @@ std::string PathOf(const BvNetCaptureParam& p)
     return std::string(p.path, strnlen(p.path, sizeof p.path - 1));
 }
 
-bool CapturePrivate(DevConnection& c, const BvNetCaptureParam& p, const std::string& path)
+// One snapshot on `socket`: opened and keyed first when `fresh`, else the request goes on the
+// socket a snapshot before kept open and keyed. True once the whole picture is in the file;
+// `reusable` says whether the socket may take the next request.
+bool CaptureOn(DevConnection& c, BvSyncSocketWrapper& socket, bool fresh, const BvNetCaptureParam& p,
+               const std::string& path, bool& reusable)
 {
-    BvSyncSocketWrapper socket(&c, "capture");
+    reusable = false;
     uint8_t body[20] = {};
     WriteU32(body, sizeof body);
     WriteU32(body + 4, c.ClientValue());
     WriteU32(body + 8, p.channel);
     std::memcpy(body + 12, p.extra, 8);
     MsgBuf reply;
-    bool ok = SideExchange(c, socket, kMainCapture, body, sizeof body, reply) && reply.head.result == 0
-              && reply.head.bodyLen >= 4;
-    if (ok) {
-        // The picture follows the reply on the socket: exactly the length it announced.
-        const uint32_t n = ReadU32(reply.Body());
-        ok = n > 0 && n <= kMaxPictureBytes;
-        if (ok) {
-            std::vector<uint8_t> picture(n);
-            ok = socket.Recv(picture.data(), n) && WritePictureFile(path, picture.data(), n);
-        }
+    bool exchanged = false;
+    if (fresh) {
+        exchanged = SideExchange(c, socket, kMainCapture, body, sizeof body, reply);
+    } else {
+        const MsgHeadWrap head = MakeHead(kMainCapture, 0, sizeof body, NextSequence(), c.ProtBits());
+        exchanged = c.IsLoggedIn() && socket.SendAndRecvMsg(head, body, reply, false)
+                    && reply.head.mainType == head.mainType && reply.head.seq == head.seq;
     }
-    socket.KillSocket();
-    socket.Close();
+    if (!exchanged)
+        return false;
+    // A refusal, or an empty picture, is the whole answer: nothing more follows on the socket.
+    reusable = reply.head.result != 0 || reply.head.bodyLen < 4 || ReadU32(reply.Body()) == 0;
+    if (reusable)
+        return false;
+    // The picture follows the reply on the socket: exactly the length it announced.
+    const uint32_t n = ReadU32(reply.Body());
+    if (n > kMaxPictureBytes)
+        return false;
+    std::vector<uint8_t> picture(n);
+    if (!socket.Recv(picture.data(), n))
+        return false;
+    reusable = true;
+    return WritePictureFile(path, picture.data(), n);
+}
+
+bool CapturePrivate(DevConnection& c, const BvNetCaptureParam& p, const std::string& path)
+{
+    // A kept socket first; one the device has closed meanwhile gives way to a new one.
+    uint64_t login = 0;
+    std::unique_ptr<BvSyncSocketWrapper> socket = c.TakeCaptureSocket(&login);
+    bool reusable = false;
+    if (socket) {
+        const bool ok = CaptureOn(c, *socket, false, p, path, reusable);
+        // A picture, or a refusal: the device answered, and the socket stays sound.
+        if (ok || reusable) {
+            c.KeepCaptureSocket(std::move(socket), login);
+            return ok;
+        }
+        socket->KillSocket();
+        socket.reset();
+    }
+    socket = std::make_unique<BvSyncSocketWrapper>(&c, "capture");
+    const bool ok = CaptureOn(c, *socket, true, p, path, reusable);
+    if (reusable && !c.BvP2PService()) {
+        c.KeepCaptureSocket(std::move(socket), login);
+    } else {
+        socket->KillSocket();
+        socket->Close();
+    }
     return ok;
 }
 

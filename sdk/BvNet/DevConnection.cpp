@@ -654,6 +654,7 @@ void DevConnection::Disconnect()
     mLoginEvent.Reset();
     mSocket.KillSocket();
     DropDownloadSpare(false);
+    DropCaptureSockets();
     WakeAllWaiters();
     {
         std::lock_guard<bvcommon::RankedMutex> lk(mPreviewMutex);
@@ -722,6 +723,44 @@ void DevConnection::DropDownloadSpare(bool staleOnly)
     std::lock_guard<std::mutex> lk(mSpareMutex);
     if (mSpare && (!staleOnly || !SpareFreshLocked()))
         gone = std::move(mSpare);
+}
+
+std::unique_ptr<BvSyncSocketWrapper> DevConnection::TakeCaptureSocket(uint64_t* login)
+{
+    std::unique_ptr<BvSyncSocketWrapper> kept;
+    std::lock_guard<std::mutex> lk(mSpareMutex);
+    *login = mLoginCount.load();
+    if (!mLoggedIn || mStopping || mKeptCaptureLogin != *login || mKeptCaptures.empty())
+        return kept;
+    kept = std::move(mKeptCaptures.back());
+    mKeptCaptures.pop_back();
+    return kept;
+}
+
+void DevConnection::KeepCaptureSocket(std::unique_ptr<BvSyncSocketWrapper> socket, uint64_t login)
+{
+    std::unique_ptr<BvSyncSocketWrapper> gone;  // declared before the lock: closed after it
+    std::vector<std::unique_ptr<BvSyncSocketWrapper>> old;
+    std::lock_guard<std::mutex> lk(mSpareMutex);
+    if (!socket || login != mLoginCount.load() || !mLoggedIn || mStopping || BvP2PService()) {
+        gone = std::move(socket);
+        return;
+    }
+    if (mKeptCaptureLogin != login) {
+        old.swap(mKeptCaptures);
+        mKeptCaptureLogin = login;
+    }
+    if (mKeptCaptures.size() >= kKeptCaptureSockets)
+        gone = std::move(socket);
+    else
+        mKeptCaptures.push_back(std::move(socket));
+}
+
+void DevConnection::DropCaptureSockets()
+{
+    std::vector<std::unique_ptr<BvSyncSocketWrapper>> gone;
+    std::lock_guard<std::mutex> lk(mSpareMutex);
+    gone.swap(mKeptCaptures);
 }
 
 bool DevConnection::SpareFreshLocked() const

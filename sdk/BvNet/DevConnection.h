@@ -117,6 +117,15 @@ public:
     void OfferDownloadSpare(std::unique_ptr<BvSyncSocketWrapper> socket, uint64_t login);
     std::unique_ptr<BvSyncSocketWrapper> TakeDownloadSpare();
 
+    // Capture sockets kept between snapshots of one login: each opened and keyed once, then
+    // reused, so that a snapshot costs no new handshake while the login holds. A few are kept
+    // (snapshots of several channels at once); they are closed at the end of the login.
+    // TakeCaptureSocket hands one over (null when none is kept) with the login it belongs to.
+    static constexpr size_t kKeptCaptureSockets = 4;
+    std::unique_ptr<BvSyncSocketWrapper> TakeCaptureSocket(uint64_t* login);
+    void KeepCaptureSocket(std::unique_ptr<BvSyncSocketWrapper> socket, uint64_t login);
+    uint64_t LoginCount() const { return mLoginCount.load(); }
+
     // Live streams (under mPreviewMutex). `handle` is the caller's name for the subscriber.
     bool StartPreview(const BvNetPreviewParam& param, const void* handle);
     bool StopPreview(const void* handle);
@@ -193,6 +202,9 @@ private:
     bool SpareFreshLocked() const;
     std::mutex mSpareMutex;
     std::unique_ptr<BvSyncSocketWrapper> mSpare;
+    std::vector<std::unique_ptr<BvSyncSocketWrapper>> mKeptCaptures;  // under mSpareMutex
+    uint64_t mKeptCaptureLogin = 0;
+    void DropCaptureSockets();
     int64_t mSpareAtMs = 0;
     uint64_t mSpareLogin = 0;
     bool mSparePreparing = false;

@@ -1,8 +1,9 @@
 // The one-shot device sessions end to end against the simulator: the clock request's reply
 // (and the null reply of a silent device cut by the stop), the asynchronous snapshot written
-// whole or not at all, and the stored pictures with their statuses (picture, none, refusals
+// whole or not at all, snapshots over one kept capture socket, and the stored pictures with their statuses (picture, none, refusals
 // over three attempts). Requests the sessions refuse start nothing.
 #include "BvNet/BvNetDeviceSessions.h"
+#include "BvNet/BvNetOperations.h"
 #include "BvNet/DeviceSideSessions.h"
 #include "SimConnection.h"
 #include "ThumbnailPackInput.h"
@@ -277,6 +278,46 @@ TEST(DeviceAsyncCapture, NoFileWithoutWholePicture)
         std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(700)));
         BvNetStopCapture(&s.h);
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << c.name;
+    }
+}
+
+// Snapshots of one login go over one kept capture socket: one connection and one handshake
+// for all of them, refusals included; each picture is still written whole.
+TEST(DeviceCapture, SnapshotsShareOneKeptSocket)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        int result;
+    } cases[] = {
+        {"pictures", {"--capture-size", "30000"}, 1},
+        {"refused", {"--capture-fault", "refuse"}, 0},
+    };
+    for (const Case& c : cases) {
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, c.args)) << c.name;
+        const int connects = dev.sim.count("connect");
+        const int handshakes = dev.sim.count("srp", "step=2");
+        QTemporaryDir dir;
+        for (uint32_t ch = 0; ch < 3; ++ch) {
+            const QString path = dir.filePath(QString("snap%1.jpg").arg(ch));
+            auto p = CaptureParam(path, ch);
+            EXPECT_EQ(BvNetCapture(dev.conn.h, &p), c.result) << c.name << " ch " << ch;
+            ASSERT_TRUE(dev.sim.waitFor("capture", int(ch) + 1, bvtest::scaledMs(10000))) << c.name;
+            EXPECT_EQ(EventText(dev.sim, "capture", "ch"), QString::number(ch)) << c.name;
+            QFile f(path);
+            if (c.result == 0) {
+                EXPECT_FALSE(f.exists()) << c.name;
+                continue;
+            }
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+            EXPECT_EQ(QString(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex()),
+                      EventText(dev.sim, "capture", "sha1"))
+                << c.name;
+        }
+        EXPECT_EQ(dev.sim.count("connect") - connects, 1) << c.name;
+        EXPECT_EQ(dev.sim.count("srp", "step=2") - handshakes, 1) << c.name;
     }
 }
 

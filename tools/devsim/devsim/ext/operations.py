@@ -171,20 +171,25 @@ CONTROL["hold"] = ctl_hold
 CONTROL["release"] = ctl_release
 
 
-_jpegs = {}
+_jpegs = []
+HUES = 9  # the hue turns 40 degrees a channel: nine pictures serve every channel
 
 
 def jpeg_picture(channel):
-    """A decodable JPEG of the test pattern, its hue turned by the channel; None without ffmpeg."""
-    if channel not in _jpegs:
+    """A decodable JPEG of the test pattern, its hue turned by the channel; None without ffmpeg.
+    The nine pictures are made once, by one ffmpeg run: a process a snapshot stalled the whole
+    simulator while it ran."""
+    if not _jpegs:
         try:
             out = subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=1",
-                                  "-vf", "hue=h=%d" % (channel * 40 % 360), "-frames:v", "1", "-f", "mjpeg", "-"],
+                                  "-vf", "loop=loop=%d:size=1,hue=h=n*40" % (HUES - 1), "-frames:v", str(HUES),
+                                  "-f", "mjpeg", "-"],
                                  capture_output=True, timeout=20, check=True).stdout
         except (OSError, subprocess.SubprocessError):
-            out = None
-        _jpegs[channel] = out or None
-    return _jpegs[channel]
+            out = b""
+        pics = [b"\xff\xd8\xff" + p for p in out.split(b"\xff\xd8\xff") if p]
+        _jpegs.extend(pics if len(pics) == HUES else [None])
+    return _jpegs[channel % HUES] if len(_jpegs) == HUES else None
 
 
 def snapshot(o, channel):
