@@ -388,6 +388,7 @@ int CNetStreamPlay::ClearFrameBuffer()
     m_input.clear();
     m_recording.clearPlayedLocked();
     freePicturesLocked();
+    syncRestartLocked();
     m_cleared = true;
     return 0;
 }
