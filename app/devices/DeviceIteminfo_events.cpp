@@ -357,8 +357,9 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
         queryDevInfo(changed);
     } else {
         changed = true;
-        updateGroupChannels(channels, analogs);
-        if (!isTreeMode())
+        // The answer to a write of new channel rows asks the device for its channel states;
+        // with none to write (the rows stood already, only the protocol changed) it is asked here.
+        if (!updateGroupChannels(channels, analogs) || !isTreeMode())
             queryDevInfo(changed);
     }
     emit updateChannelNumAndDevType(this, changed);
