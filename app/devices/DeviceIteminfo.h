@@ -105,7 +105,8 @@ public:
     static bool DescendingtoData(const DeviceIteminfo *a, const DeviceIteminfo *b);
 
     // ---- channels after login
-    void updateGroupChannels(int channels, int analogs);
+    // True when rows of new channels are being written (their answer queries the device).
+    bool updateGroupChannels(int channels, int analogs);
     void updateChannelsStates(int chNo, int type, bool online);
     void updateChNameByDev();
     void setChname(QList<bvChannelData *> channels);

@@ -46,7 +46,7 @@ QString DeviceIteminfo::newChannelName(int chNo) const
     return QStringLiteral("%1_%2").arg(board, Name);
 }
 
-void DeviceIteminfo::updateGroupChannels(int channels, int analogs)
+bool DeviceIteminfo::updateGroupChannels(int channels, int analogs)
 {
     if (!isTreeMode()) {
         ChannelNum = quint32(channels);
@@ -60,14 +60,14 @@ void DeviceIteminfo::updateGroupChannels(int channels, int analogs)
             c->m_streamType = quint64(initialStreamType(i));
             m_ownChannels.append(c);
         }
-        return;
+        return false;
     }
     m_addChannels.clear();
     DeviceTreePort *tree = DeviceTreePort::instance();
     const QMap<int, bool> existing = tree ? tree->updateChannels(quint64(ID), channels) : QMap<int, bool>();
     if (quint32(channels) < ChannelNum) {
         ChannelNum = quint32(channels);
-        return;
+        return false;
     }
     if (quint32(analogs) != AnalogNum) {
         m_analogRenameChannels.clear();
@@ -91,8 +91,10 @@ void DeviceIteminfo::updateGroupChannels(int channels, int analogs)
         c->m_streamType = quint64(initialStreamType(i));
         m_addChannels.append(c);
     }
-    if (!m_addChannels.isEmpty())
-        bvgroupChTable().addChannels(m_addChannels, this);
+    if (m_addChannels.isEmpty())
+        return false;
+    bvgroupChTable().addChannels(m_addChannels, this);
+    return true;
 }
 
 void DeviceIteminfo::onChannelsWritten(QEvent *e)

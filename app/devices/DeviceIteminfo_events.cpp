@@ -357,11 +357,9 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
         queryDevInfo(changed);
     } else {
         changed = true;
-        updateGroupChannels(channels, analogs);
-        // In the tree the queries wait for the new channels' rows; with none to write (the
-        // channels are known and only the road changed, as on the first login of a device
-        // entered beforehand) nothing would call them, and the face channel never opened.
-        if (!isTreeMode() || m_addChannels.isEmpty())
+        // The answer to a write of new channel rows asks the device for its channel states;
+        // with none to write (the rows stood already, only the protocol changed) it is asked here.
+        if (!updateGroupChannels(channels, analogs) || !isTreeMode())
             queryDevInfo(changed);
     }
     emit updateChannelNumAndDevType(this, changed);

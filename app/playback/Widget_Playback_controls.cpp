@@ -420,8 +420,9 @@ void Widget_Playback::changePlayPos(QTime time, int index)
         return;
     if (Widget_Playback_Video *w = window(index)) {
         w->changeVideoPlayTime(time);
-        // A seek leaves the button of a window playing at another speed as it is.
-        if (w == currentWindow() && w->isPlaying() && m_playState != 3)
+        // A seek leaves the button of a window playing at another speed, or paused, as it is
+        // (a paused window shows the picture of the new time and stays paused).
+        if (w == currentWindow() && w->isPlaying() && !w->isPaused() && m_playState != 3)
             setPlayOrPauseState(true, 2);
         if (anyPlaying())
             m_pCalendar->setEnabled(false);

@@ -317,6 +317,15 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
         EXPECT_TRUE(bvtest::waitUntil([&] {
             return simPtr->count("playback-open") + simPtr->count("playback-repos") + simPtr->count("playback-control") > opened;
         }, 10000)) << simPtr->lines().mid(simPtr->lines().size() - 12).join("\n").toStdString();
+        // A seek of a paused window leaves it paused, and the button offers play.
+        page->playOrPause();
+        ASSERT_TRUE(w->isPaused());
+        clickBar(120 + page->timeBar()->positionOf(QTime(12, 35, 30)), 0);
+        EXPECT_TRUE(w->isPaused());
+        EXPECT_EQ(page->playButtonState(), 1);
+        page->playOrPause();
+        EXPECT_FALSE(w->isPaused());
+        EXPECT_EQ(page->playButtonState(), 2);
         // Faster three times from normal: 2x, 4x, 8x; slower then starts again at 1/2.
         const char *fast[] = {">>2x", ">>4x", ">>8x"};
         for (const char *f : fast) {

@@ -473,7 +473,12 @@ TEST_F(PlaybackToolsSimTest, TagsAddedFromAWindowAreSearchedRenamedAndDeleted)
     EXPECT_EQ(model->getCurRowInfo(0).tagName, "Front gate");
     tagList->OperateRes(0, BvTagdelegate::EditColumn);
     EXPECT_EQ(model->getCurRowInfo(0).tagName, "Back gate");
-    // What the device keeps: the keyword finds the renamed tag only.
+    // What the device keeps: the keyword finds the renamed tag only. The box's label is the
+    // text table's.
+    const QLabel *keywordLabel = tagList->findChild<QLabel *>("label_3");
+    ASSERT_NE(keywordLabel, nullptr);
+    EXPECT_EQ(keywordLabel->text(), LoadStringFromID(1870));
+    EXPECT_EQ(keywordLabel->buddy(), tagList->keywordEdit());
     tagList->keywordEdit()->setText("gate");
     tagList->searchTags(dev.get(), {0});
     ASSERT_EQ(model->rowCount(), 1);

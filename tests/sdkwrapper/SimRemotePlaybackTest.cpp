@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFileInfo>
@@ -606,4 +608,46 @@ TEST_F(SimDevObjectPlayback, PlayControlsOnARemotePlayback)
     EXPECT_EQ(bv_get_current_time(s, text, sizeof text), BV_ERR_NO_SESSION);
     EXPECT_EQ(bv_get_current_time_millisecond(s), 0u);
     EXPECT_EQ(bv_start_record(s, "{}"), BV_ERR_NO_SESSION);
+}
+
+// A seek while paused shows the picture of the new time and stays paused; play goes on from it.
+TEST_F(SimDevObjectPlayback, PausedSeekShowsOnePictureOfTheNewTime)
+{
+    ASSERT_TRUE(login());
+    BvRenderView view;
+    view.setViewSize(160, 120);
+    _Stream_Params_ sp;
+    sp.owner = &owner;
+    sp.json = kRequest.c_str();
+    sp.window = view.playWindow();
+    void* s = dev->startRemotePlay(sp);
+    ASSERT_NE(s, nullptr);
+    const qint64 base = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0), Qt::UTC).toMSecsSinceEpoch();
+    const auto at = [&] { return qint64(bv_get_current_time_millisecond(s)) - base; };
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return view.framesDrawn() >= 5; }));
+    ASSERT_EQ(bv_set_play_mode(s, R"({"operation type": "pause"})"), 0);
+    ASSERT_LT(at(), 2500);
+    // The pause holds one picture (redraws of it look the same).
+    QImage paused = view.frontImage();
+    ASSERT_TRUE(bvtest::waitUntil(
+        [&] {
+            const QImage now = view.frontImage();
+            const bool same = now == paused;
+            paused = now;
+            return same;
+        },
+        5000, 100));
+
+    ASSERT_EQ(bv_seek_by_time(s, R"({"curDateTime": "2024-5-1 10:0:3"})"), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return at() >= 3000 && view.frontImage() != paused; }, 10000, 10))
+        << "nothing shown after the seek";
+    const qint64 shown = at();
+    EXPECT_LT(shown, 3200);
+    const QImage picture = view.frontImage();
+    EXPECT_FALSE(bvtest::waitUntil([&] { return at() > shown || view.frontImage() != picture; }, 600, 20))
+        << "the seek ended the pause";
+
+    ASSERT_EQ(bv_set_play_mode(s, R"({"operation type": "normal"})"), 0);
+    EXPECT_TRUE(bvtest::waitUntil([&] { return at() > shown + 400; }, 10000, 10)) << "play stopped after the seek";
+    dev->stopRemotePlay(s);
 }

@@ -207,10 +207,11 @@ void TreeDbTest::useDeviceObjects()
     s.useSettings();
 }
 
-bool TreeDbTest::seed(const QList<quint16> &ports, const QString &name)
+bool TreeDbTest::seed(const QList<quint16> &ports, const QString &name, const QStringList &extra)
 {
     QStringList args{"--run-folder", bvtest::runDir(), "--data-folder", dir.path() + "/data", "--db-folder",
                      dir.path() + "/sqldatabase", "--name", name};
+    args << extra;
     for (quint16 port : ports)
         args << "--port" << QString::number(port);
     QProcess p;

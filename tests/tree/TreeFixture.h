@@ -91,8 +91,10 @@ protected:
     // Device objects answer the nodes' state questions, as at start-up; logins retry quickly
     // and the devices run in tree mode with board channel names.
     void useDeviceObjects();
-    // Stores one device per port with bv-devseed, as the device pages would.
-    bool seed(const QList<quint16> &ports, const QString &name = QStringLiteral("gate"));
+    // Stores one device per port with bv-devseed, as the device pages would (`extra`: more of
+    // its options).
+    bool seed(const QList<quint16> &ports, const QString &name = QStringLiteral("gate"),
+              const QStringList &extra = {});
     // The start-up chain: the registry's load, the tree's build, then every device logs in.
     void startUp(int devices = 1);
     // The first column of the first row of a query on "base" (a count), -1 when it fails.

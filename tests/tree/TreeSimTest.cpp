@@ -129,6 +129,24 @@ TEST_F(TreeSimTest, ChannelsFollowLoginDropAndSleep)
     expectConsistent();
 }
 
+// Channel rows stored before the first login (bv-devseed --channels) come online with it too:
+// the device is asked for its channel states although no rows are written.
+TEST_F(TreeSimTest, SeededChannelsComeOnlineWithTheLogin)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    ASSERT_TRUE(seed({sim.port()}, QStringLiteral("gate"), {"--channels", "2"}));
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    DeviceIteminfo *d = registry->devices().first();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_bLogined && channels(d).size() == 2; }, 20000));
+    EXPECT_TRUE(bvtest::waitUntil([&] {
+        const QList<bvChannelData *> chs = channels(d);
+        return chs[0]->m_nPreviewStatus == 1 && chs[1]->m_nPreviewStatus == 1;
+    }, 20000)) << channels(d)[0]->m_nPreviewStatus << " " << channels(d)[1]->m_nPreviewStatus;
+    EXPECT_EQ(channels(d).size(), 2) << "no rows added beside the seeded ones";
+    expectConsistent();
+}
+
 // An import of more than 30 devices leaves them to the registry's login timer: none logs in
 // with the import, then five per 500 ms tick in ascending ID order.
 TEST_F(TreeSimTest, ThirtyOneImportedDevicesLogInFivePerTick)

@@ -81,11 +81,16 @@ BvPlaybackTagList::BvPlaybackTagList(QWidget *parent) : QWidget(parent)
     }
     m_pLinekeyword = new QLineEdit(this);
     m_pLinekeyword->setObjectName(QStringLiteral("m_pLinekeyword"));
-    // The keyword box stands without its label here: the placeholder names it.
+    // The box's label reads as the text table has it ("Channel"); the placeholder says what the
+    // box takes.
     m_pLinekeyword->setPlaceholderText(QStringLiteral("Keyword"));
+    auto *keywordLabel = new QLabel(LoadStringFromID(1870), this);
+    keywordLabel->setObjectName(QStringLiteral("label_3"));
+    keywordLabel->setBuddy(m_pLinekeyword);
     filters->addWidget(m_pDateStart);
     filters->addWidget(new QLabel(QStringLiteral("-"), this));
     filters->addWidget(m_pDateEnd);
+    filters->addWidget(keywordLabel);
     filters->addWidget(m_pLinekeyword, 1);
     v->addLayout(filters);
 

@@ -388,6 +388,10 @@ int CNetStreamPlay::ClearFrameBuffer()
     m_input.clear();
     m_recording.clearPlayedLocked();
     freePicturesLocked();
+    syncRestartLocked();
+    // A seek while paused shows the first picture of the new time, as a single step does.
+    if (m_playMode == 3 && !m_syncMember)
+        m_step = true;
     m_cleared = true;
     return 0;
 }

@@ -244,6 +244,9 @@ protected:
 
     // Synchronised group state (main mutex, except the flag).
     void syncUpdateLocked();
+    // The stream starts again (a seek): the group waits for its new pictures, also when the
+    // stream before had ended.
+    void syncRestartLocked();
     std::atomic<bool> m_syncMember {false};
     bool m_syncRefuse = false;  // stopped by the group
     bool m_syncReady = false;   // the picture event was set for the waiting picture

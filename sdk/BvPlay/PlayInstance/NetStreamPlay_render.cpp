@@ -194,15 +194,17 @@ bool CNetStreamPlay::RenderOne()
     bool started;
     int mode;
     bool redrawOnly;
+    bool step;
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
         started = m_started;
         mode = m_playMode;
         redrawOnly = m_syncRedraw;
         m_syncRedraw = false;
+        step = m_step;
     }
     const bool haveCurrent = m_renderStep.hasCurrent();
-    if (started && mode != 49 && !redrawOnly && (mode != 3 || !haveCurrent)) {
+    if (started && mode != 49 && !redrawOnly && (mode != 3 || !haveCurrent || step)) {
         {
             std::lock_guard<InstanceMutex> lock(m_mutex);
             std::deque<WaitingPicture>& pictures = m_renderStep.waitingLocked();

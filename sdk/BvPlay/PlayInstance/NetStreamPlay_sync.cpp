@@ -41,6 +41,18 @@ void CNetStreamPlay::syncUpdateLocked()
     }
 }
 
+void CNetStreamPlay::syncRestartLocked()
+{
+    if (!m_syncMember)
+        return;
+    // An end taken before the clear belongs to the stream that was cleared.
+    m_endReached = false;
+    m_syncEnded = false;
+    m_syncReady = false;
+    m_syncNext = SyncNext {};
+    m_pictureEvent.Reset();
+}
+
 CNetStreamPlay::SyncNext CNetStreamPlay::SyncPeek()
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
