@@ -13,16 +13,19 @@
 #include "common/TestSupport.h"
 #include "devices/DeviceIteminfo.h"
 #include "settings/BvAppSettings.h"
+#include "switches/config/bvRemoteSwitchSetting.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/messages/Widget_Popup.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTimer>
 #include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -189,11 +192,21 @@ TEST(TopologyPage, NodeMenusByKindAndThePagesTheyOpen)
     {
         const char *entry;
         const char *page;
-    } pages[] = {{"Device Status", "Device Status"}, {"Remote Config", "Remote Config"}, {"Upgrade Device", "Upgrade Device"}};
+    } pages[] = {{"Device Status", "Device Status"}, {"Upgrade Device", "Upgrade Device"}};
     for (const auto &c : pages) {
         p.choose(sw, c.entry);
         EXPECT_EQ(lastToast(), LoadStringFromID(11600).arg(c.page)) << c.entry;
     }
+    // Remote Config opens the switch's settings dialog (closed again here).
+    bool settingsOpened = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        settingsOpened = modal && modal->findChild<bvRemoteSwitchSetting *>();
+        if (modal)
+            modal->close();
+    });
+    p.choose(sw, "Remote Config");
+    EXPECT_TRUE(settingsOpened);
     // A double click on the switch opens its details; on a camera nothing.
     const auto doubleClick = [&](bvRectItem *node) {
         QGraphicsSceneMouseEvent e(QEvent::GraphicsSceneMouseDoubleClick);
