@@ -78,8 +78,8 @@ QJsonObject channelQuery()
 
 }  // namespace
 
-bvSetupWidget::bvSetupWidget(QWidget *parent, BvEquipmentModel *registry, bvTreeModel *tree)
-    : QWidget(parent), m_registry(registry), m_tree(tree ? tree : bvTreeServices::treeModel())
+bvSetupWidget::bvSetupWidget(QWidget *parent, BvEquipmentModel *registry, bvTreeModel *tree, DeviceSource devices)
+    : QWidget(parent), m_registry(registry), m_devices(std::move(devices)), m_tree(tree ? tree : bvTreeServices::treeModel())
 {
     buildForm();
     init();
@@ -272,14 +272,29 @@ void bvSetupWidget::createConnect()
     connect(this, &bvSetupWidget::sendPicture, this, &bvSetupWidget::recvPicture);
 }
 
+QList<DeviceIteminfo *> bvSetupWidget::allDevices() const
+{
+    QList<DeviceIteminfo *> devices = m_devices ? m_devices() : m_registry ? m_registry->devices() : QList<DeviceIteminfo *>();
+    devices.removeAll(nullptr);
+    std::sort(devices.begin(), devices.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
+    return devices;
+}
+
+DeviceIteminfo *bvSetupWidget::deviceById(quint64 id) const
+{
+    for (DeviceIteminfo *d : allDevices())
+        if (quint64(d->ID) == id)
+            return d;
+    return nullptr;
+}
+
 void bvSetupWidget::buildDeviceList(bool update)
 {
     if (update)
         m_list->clear();
-    if (m_registry) {
-        QList<DeviceIteminfo *> devices = m_registry->devices();
-        std::sort(devices.begin(), devices.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
-        for (DeviceIteminfo *d : qAsConst(devices)) {
+    {
+        const QList<DeviceIteminfo *> devices = allDevices();
+        for (DeviceIteminfo *d : devices) {
             if (!d->SupportFaceOP || d->m_IsHttps == 2 || d->isIPCDevice())
                 continue;
             const bool online = !update || d->isOnlineDev();
@@ -329,7 +344,7 @@ void bvSetupWidget::OnSingleClicked(QListWidgetItem *item)
         m_curChannel = -1;
         stopStream();
     }
-    DeviceIteminfo *found = item && item->type() && m_registry ? m_registry->getDevItemByID(quint64(item->type())) : nullptr;
+    DeviceIteminfo *found = item && item->type() ? deviceById(quint64(item->type())) : nullptr;
     attachDevice(found);
     m_refreshing = m_saving = m_copying = false;
     if (!found)
@@ -489,7 +504,7 @@ void bvSetupWidget::startCopy(const QString &source, const QStringList &targets)
     m_copyTargets.clear();
     for (int r = 0; r < m_list->count(); ++r) {
         const QListWidgetItem *item = m_list->item(r);
-        DeviceIteminfo *d = item->type() && m_registry ? m_registry->getDevItemByID(quint64(item->type())) : nullptr;
+        DeviceIteminfo *d = item->type() ? deviceById(quint64(item->type())) : nullptr;
         if (!d)
             continue;
         if (targets.contains(item->text()) && item->text() != source)
@@ -521,7 +536,7 @@ void bvSetupWidget::getNextHttp()
         return;
     }
     if (code == kProbeCode) {
-        DeviceIteminfo *target = m_copyTargets.isEmpty() || !m_registry ? nullptr : m_registry->getDevItemByID(m_copyTargets.takeFirst());
+        DeviceIteminfo *target = m_copyTargets.isEmpty() ? nullptr : deviceById(m_copyTargets.takeFirst());
         if (!target) {
             copyDevRes(false, LoadStringFromID(1310));  // the device left the registry during the run
             return;

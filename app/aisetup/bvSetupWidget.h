@@ -41,7 +41,11 @@ public:
     static constexpr int kPages = 11;
     static constexpr int kPictureGapMs = 201;
 
-    explicit bvSetupWidget(QWidget *parent = nullptr, BvEquipmentModel *registry = nullptr, bvTreeModel *tree = nullptr);
+    // The devices come from the registry, or from `devices` when given (the window's own list);
+    // the registry's status changes rebuild the list either way.
+    using DeviceSource = std::function<QList<DeviceIteminfo *>()>;
+    explicit bvSetupWidget(QWidget *parent = nullptr, BvEquipmentModel *registry = nullptr, bvTreeModel *tree = nullptr,
+                           DeviceSource devices = nullptr);
     ~bvSetupWidget() override;
 
     // What the tab shows and holds, for its window and its tests.
@@ -127,7 +131,11 @@ private:
     void copyDevRes(bool ok, const QString &reason);
     bool isBuilt(int code) const;
 
+    QList<DeviceIteminfo *> allDevices() const;
+    DeviceIteminfo *deviceById(quint64 id) const;
+
     BvEquipmentModel *m_registry = nullptr;
+    DeviceSource m_devices;
     bvTreeModel *m_tree = nullptr;
     QListWidget *m_list = nullptr;
     QPushButton *m_copy = nullptr;

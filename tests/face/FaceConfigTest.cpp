@@ -4,6 +4,7 @@
 // apply-to-device rows, and the window's tabs built when first shown.
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
+#include "aisetup/bvSetupWidget.h"
 #include "faceconfig/BvFaceConfig.h"
 #include "faceconfig/BvSelectFaceGroupDialog.h"
 #include "faceconfig/FaceConfigEnv.h"
@@ -338,6 +339,13 @@ TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannot
     tab->OnSingleClicked(tab->deviceList()->item(0));
     EXPECT_EQ(toasts, QList<int>{1310});
     EXPECT_FALSE(tab->waiting());
+
+    // The AI setup tab lists the same devices.
+    window.tabWidget()->setCurrentIndex(1);
+    auto *setup = qobject_cast<bvSetupWidget *>(window.page(1));
+    ASSERT_TRUE(setup);
+    ASSERT_EQ(setup->deviceList()->count(), 1);
+    EXPECT_EQ(setup->deviceList()->item(0)->text(), "north");
 }
 
 }  // namespace face_config_test
