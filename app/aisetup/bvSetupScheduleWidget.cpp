@@ -29,7 +29,7 @@ const struct
     int text;
 } kScheduleTypes[8] = {{"m_RbtnScheFD", "FD", 1158},        {"m_RbtnSchePVD", "PVD", 1563}, {"m_RbtnSchePIDLCD", "PIDLCD", 1642},
                        {"m_RbtnScheCC", "CC", 1583},        {"m_RbtnScheCD", "CD", 1865},   {"m_RbtnScheQD", "QD", 1866},
-                       {"m_RbtnScheLPD", "LPD", 1911},      {"m_RbtnScheRSD", "RSD", 1910}};
+                       {"m_RbtnScheLPD", "LPD", 1910},      {"m_RbtnScheRSD", "RSD", 1911}};
 
 // A grid holds 7 days x rows x 48 cells; a reply's positions outside it are neither read nor sent.
 constexpr int kDays = 7;
