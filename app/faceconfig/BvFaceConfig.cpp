@@ -56,3 +56,20 @@ void BvFaceConfig::onTabWidgetChange(int index)
     auto *v = new QVBoxLayout(host);
     v->addWidget(page);
 }
+
+void BvFaceConfig::quickOpenPage()
+{
+    onTabWidgetChange(kAttendanceTab);
+    m_tabs->setCurrentIndex(kAttendanceTab);
+}
+
+void BvFaceConfig::savedata()
+{
+    // The attendance page is not built yet: there is nothing to write.
+}
+
+void BvFaceConfig::setBaseCurDev(DeviceIteminfo *device)
+{
+    // Not remembered: the attendance page, once built, takes the device it is handed then.
+    Q_UNUSED(device);
+}

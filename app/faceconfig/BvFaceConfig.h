@@ -29,8 +29,18 @@ public:
     // The page of a tab, null until the tab was first shown.
     QWidget *page(int index) const { return m_pages.value(index); }
 
+    // The attendance tab's index; the shell's quick-open shows it.
+    static constexpr int kAttendanceTab = 3;
+    // Writes what the attendance page holds (nothing while it is not built); the shell calls it
+    // when the page's tab or the main window closes.
+    void savedata();
+    // Hands a device to the attendance page; without that page the device is dropped.
+    void setBaseCurDev(DeviceIteminfo *device);
+
 public slots:
     void onTabWidgetChange(int index);
+    // Shows the attendance tab (built first when it never showed).
+    void quickOpenPage();
 
 private:
     void init();

@@ -325,6 +325,15 @@ TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannot
     window.tabWidget()->setCurrentIndex(0);
     window.tabWidget()->setCurrentIndex(2);
     EXPECT_EQ(window.page(2), built);
+    window.savedata();
+    window.setBaseCurDev(devices.first());
+    window.quickOpenPage();
+    QWidget *attendance = window.page(BvFaceConfig::kAttendanceTab);
+    EXPECT_NE(attendance, nullptr);
+    EXPECT_EQ(window.tabWidget()->currentIndex(), BvFaceConfig::kAttendanceTab);
+    window.tabWidget()->setCurrentIndex(0);
+    window.quickOpenPage();
+    EXPECT_EQ(window.page(BvFaceConfig::kAttendanceTab), attendance);
     ASSERT_EQ(tab->deviceList()->count(), 1);
     EXPECT_EQ(tab->deviceList()->item(0)->text(), "north");
     // Nothing chosen yet: the model page names the missing device, the group page too.
