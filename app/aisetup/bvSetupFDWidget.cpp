@@ -500,7 +500,7 @@ bool bvSetupFDWidget::saveFDChannelConfig(const QString &name)
     const int max = f.m_SpinbFDmaxPixel->value(), min = f.m_SpinbFDminPixel->value();
     if (!(min < max)) {
         qDebug() << "saveFDChannelConfig" << "max: " << max << " min: " << min;
-        Msg() << LoadStringFromID(1853);
+        Msg().setMsg(LoadStringFromID(1853), 0, false);  // a refusal: the failure look
         return false;
     }
     ValueEntry copy = *found;

@@ -54,6 +54,10 @@ const QEvent::Type kPictureEvent = QEvent::Type(QEvent::registerEventType());
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
+// A refusal or a failure carries the failure look, never the success mark.
+void failed(const QString &text) { Msg().setMsg(text, 0, false); }
+void succeeded(const QString &text) { Msg().setMsg(text, 1, false); }
+
 // Page index -> the page's name in the device's paths, its button text.
 const struct
 {
@@ -159,6 +163,7 @@ void bvSetupWidget::buildForm()
         m_stack->addWidget(container);
         p.button = new BvFaceDevBtn(LoadStringFromID(kPageTable[i].text), this);
         p.button->setObjectName(QLatin1String(kPageTable[i].button));
+        p.button->setCloseVisible(false);
         if (i != 8 && i != 9)
             p.button->setMinimumSize(75, 25);
         m_buttonGrid->addWidget(p.button, i < 7 ? 0 : 1, i < 7 ? i : i - 7);
@@ -431,7 +436,7 @@ bool bvSetupWidget::sendHttpReq(int code)
     if (!m_curDev || !m_curDev->http())
         return false;
     if (!m_curDev->m_bLogined || !m_curDev->isOnlineDev()) {
-        Msg() << LoadStringFromID(1310);
+        failed(LoadStringFromID(1310));
         return false;
     }
     const QString path = requestPath(code);
@@ -584,7 +589,10 @@ void bvSetupWidget::copyDevRes(bool ok, const QString &reason)
             m_stack->setCurrentIndex(0);
         }
     }
-    Msg() << (ok ? LoadStringFromID(1564) : LoadStringFromID(1565) + reason);
+    if (ok)
+        succeeded(LoadStringFromID(1564));
+    else
+        failed(LoadStringFromID(1565) + reason);
 }
 
 QString bvSetupWidget::analysisRes(const QJsonObject &reply)
@@ -613,7 +621,7 @@ void bvSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
         if (m_saving) {
             m_saving = false;
             stopWaitDialog();
-            Msg() << LoadStringFromID(378);
+            failed(LoadStringFromID(378));
         }
         if (m_copying)
             copyDevRes(false, LoadStringFromID(378));
@@ -648,7 +656,7 @@ void bvSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
         p.display();
         m_stack->setCurrentIndex(page);
         stopWaitDialog();
-        Msg() << LoadStringFromID(1348);
+        succeeded(LoadStringFromID(1348));
     } else if (m_copying) {
         if (success)
             getNextHttp();
@@ -658,9 +666,9 @@ void bvSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
         m_saving = false;
         stopWaitDialog();
         if (success)
-            Msg() << LoadStringFromID(225);
+            succeeded(LoadStringFromID(225));
         else
-            Msg() << (p.conflictsNamed ? analysisRes(obj) : LoadStringFromID(1171));
+            failed(p.conflictsNamed ? analysisRes(obj) : LoadStringFromID(1171));
     }
 }
 
@@ -694,7 +702,7 @@ void bvSetupWidget::refreshTimeOut()
     }
     m_refreshing = false;
     stopWaitDialog();
-    Msg() << LoadStringFromID(211);
+    failed(LoadStringFromID(211));
 }
 
 void bvSetupWidget::channelChangeSlot(const QString &curChannel)

@@ -45,3 +45,8 @@ void BvFaceDevBtn::mousePressEvent(QMouseEvent *event)
         emit btnClicked();
     QFrame::mousePressEvent(event);
 }
+
+void BvFaceDevBtn::setCloseVisible(bool visible)
+{
+    m_close->setVisible(visible);
+}

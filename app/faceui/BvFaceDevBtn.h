@@ -17,6 +17,8 @@ public:
     void updateBtnName(int count);
     void setSelectedEx(bool selected, bool notify);
     bool isSelected() const { return m_selected; }
+    // Buttons that only choose a page have no close mark.
+    void setCloseVisible(bool visible);
 
 signals:
     void btnClicked();
