@@ -2,6 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "switches/config/SwitchSettingRequests.h"
+#include "switches/config/SwitchToast.h"
 #include "switches/config/bvRemoteSwitchSettingUser.h"
 #include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
@@ -184,7 +185,7 @@ void bvRemoteSwitchSettingSysMain::onOpenFileClicked()
 {
     const QString path = s_chooseFile ? s_chooseFile() : QString();
     if (path.isEmpty()) {
-        Msg() << LoadStringFromID(1816);
+        switchFailureToast(LoadStringFromID(1816));
         return;
     }
     m_fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -201,13 +202,13 @@ bool bvRemoteSwitchSettingSysMain::readUpgradeFile(const QString &path)
     m_fileBytes = QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Msg() << LoadStringFromID(11904);
+        switchFailureToast(LoadStringFromID(11904));
         m_path.clear();
         return false;
     }
     const qint64 size = file.size();
     if (size <= 0 || size > SwitchSettings::kMaxFirmwareBytes) {
-        Msg() << LoadStringFromID(11900);
+        switchFailureToast(LoadStringFromID(11900));
         m_path.clear();
         return false;
     }
@@ -221,7 +222,7 @@ bool bvRemoteSwitchSettingSysMain::readUpgradeFile(const QString &path)
         done += n;
     }
     if (done != size) {
-        Msg() << LoadStringFromID(11904);
+        switchFailureToast(LoadStringFromID(11904));
         m_path.clear();
         return false;
     }
@@ -233,7 +234,7 @@ bool bvRemoteSwitchSettingSysMain::readUpgradeFile(const QString &path)
 void bvRemoteSwitchSettingSysMain::onUpgradeClicked()
 {
     if (m_pLinePath->text().isEmpty() || m_fileBytes.isEmpty()) {
-        Msg() << LoadStringFromID(1816);
+        switchFailureToast(LoadStringFromID(1816));
         return;
     }
     if (!confirmed())

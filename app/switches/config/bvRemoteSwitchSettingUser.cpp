@@ -2,6 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "switches/config/SwitchSettingRequests.h"
+#include "switches/config/SwitchToast.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/bvVerifyPassWord.h"
 #include "widgets/inputs/Widget_CipherStrength.h"
@@ -146,7 +147,7 @@ QString bvRemoteSwitchSettingUser::getPassword() const { return m_pLinePassword-
 void bvRemoteSwitchSettingUser::onSaveClicked()
 {
     if (m_pLinePassword->text() != m_pLineConfirm->text()) {
-        Msg() << tr("Password and confirm password are inconsistent");
+        switchFailureToast(tr("Password and confirm password are inconsistent"));
         return;
     }
     pwdRules.setNewPassword(m_pLinePassword->text());
@@ -154,13 +155,13 @@ void bvRemoteSwitchSettingUser::onSaveClicked()
     const bool ok = pwdRules.isPasswordOk(message);
     pwdRules.setNewPassword(QString());
     if (!ok) {
-        Msg() << message;
+        switchFailureToast(message);
         return;
     }
     if (s_confirm && s_confirm(currentPassword))
         emit UserSettingOperateSig(SwitchSettings::kUserSet);
     else
-        Msg() << tr(" Password error");
+        switchFailureToast(tr(" Password error"));
 }
 
 QJsonObject bvRemoteSwitchSettingUser::getSendJsonObj(const QJsonObject &keyReply)
