@@ -107,6 +107,10 @@ TEST(SwitchConfigTables, ReplyDispatchByStatusAndErrorCode)
         EXPECT_EQ(int(a.effect), int(r.effect)) << r.index << " " << (r.code ? r.code : "-");
         EXPECT_EQ(a.toast, r.toast) << r.index << " " << (r.code ? r.code : "-");
         EXPECT_EQ(a.stopUpgrade, r.stop) << r.index << " " << (r.code ? r.code : "-");
+        // A refusal is drawn as a failure; "param_changed" is the switch's success.
+        if (!r.toast.isEmpty()) {
+            EXPECT_EQ(a.failure, r.code && QString::fromLatin1(r.code) != "param_changed") << r.index;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "switches/config/SwitchInfoPages.h"
 
+#include "switches/config/SwitchPageParts.h"
+
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -21,33 +23,14 @@ const char *const kWanCaptions[] = {"IPv4 Address", "Mask Address", "Gateway",  
 constexpr int kWanFields = 8;
 constexpr int kFirstHiddenWanField = 5;
 
-QFrame *sectionRule(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setLineWidth(4);
-    line->setMidLineWidth(4);
-    line->setMinimumHeight(4);
-    line->setStyleSheet(QStringLiteral("border-top: 4px solid #336ed3; background-color: #336ed3;"));
-    return line;
-}
-
 QHBoxLayout *sectionHead(const QString &text, QWidget *parent)
 {
     auto *row = new QHBoxLayout;
     auto *label = new QLabel(text, parent);
     label->setMinimumSize(140, 25);
     row->addWidget(label);
-    row->addWidget(sectionRule(parent), 1);
+    row->addWidget(switchSectionRule(parent), 1);
     return row;
-}
-
-QPushButton *infoPageButton(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("tablebtn"));
-    b->setMinimumSize(80, 25);
-    return b;
 }
 
 int decimalOf(const QString &text)
@@ -113,8 +96,8 @@ bvRemoteSwitchSettingInfo::bvRemoteSwitchSettingInfo(QWidget *parent) : QWidget(
     m_table->setAlternatingRowColors(true);
     outer->addWidget(m_table, 1);
     auto *buttons = new QHBoxLayout;
-    m_pBtnSave = infoPageButton(QStringLiteral("Save"), this);
-    m_pBtnRefresh = infoPageButton(QStringLiteral("Refresh"), this);
+    m_pBtnSave = switchTableButton(QStringLiteral("Save"), this);
+    m_pBtnRefresh = switchTableButton(QStringLiteral("Refresh"), this);
     buttons->addWidget(m_pBtnSave);
     buttons->addWidget(m_pBtnRefresh);
     buttons->addWidget(new QLabel(this));
@@ -207,8 +190,8 @@ bvRemoteSwitchSettingNetWork::bvRemoteSwitchSettingNetWork(QWidget *parent) : QW
         ++row;
     }
     auto *buttons = new QHBoxLayout;
-    m_pBtnSave = infoPageButton(QStringLiteral("Save"), this);
-    m_pBtnRefresh = infoPageButton(QStringLiteral("Refresh"), this);
+    m_pBtnSave = switchTableButton(QStringLiteral("Save"), this);
+    m_pBtnRefresh = switchTableButton(QStringLiteral("Refresh"), this);
     buttons->addWidget(m_pBtnSave);
     buttons->addWidget(m_pBtnRefresh);
     auto *info = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "switches/config/SwitchPortPages.h"
 
 #include "switches/config/BvPortSwControlHeaderView.h"
+#include "switches/config/SwitchPageParts.h"
 #include "switches/config/SwitchPortModels.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -11,14 +12,6 @@
 #include <QTableView>
 
 namespace {
-
-QPushButton *portPageButton(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("tablebtn"));
-    b->setMinimumSize(80, 25);
-    return b;
-}
 
 void setUpPortTable(QTableView *table, BvPortSwControlHeaderView *header, QAbstractItemModel *model,
                     QAbstractItemDelegate *delegate)
@@ -42,8 +35,8 @@ void setUpPortTable(QTableView *table, BvPortSwControlHeaderView *header, QAbstr
 QHBoxLayout *portButtonRow(QWidget *page, QPushButton *&save, QPushButton *&refresh)
 {
     auto *row = new QHBoxLayout;
-    save = portPageButton(QStringLiteral("Save"), page);
-    refresh = portPageButton(QStringLiteral("Refresh"), page);
+    save = switchTableButton(QStringLiteral("Save"), page);
+    refresh = switchTableButton(QStringLiteral("Refresh"), page);
     row->addWidget(save);
     row->addWidget(refresh);
     auto *info = new QLabel(page);

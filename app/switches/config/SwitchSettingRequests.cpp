@@ -109,6 +109,7 @@ ReplyAction replyAction(int index, const QJsonObject &reply)
         a.toast = successToast(index);
         return a;
     }
+    a.failure = true;
     const QJsonValue codeValue = reply.value(QLatin1String("error_code"));
     const QString code = codeValue.isString() ? codeValue.toString() : QString();
     if (code == QLatin1String("no_permission")) {
@@ -118,6 +119,7 @@ ReplyAction replyAction(int index, const QJsonObject &reply)
         a.toast = tr("The port has been opened for a long distance, and the rate modification failed!");
     } else if (code == QLatin1String("param_changed")) {
         // The switch took the change and dropped the login.
+        a.failure = false;
         if (index == kReset) {
             a.toast = tr("Restore system default parameters successfully!");
             a.effect = Effect::Saved;

@@ -68,6 +68,7 @@ struct ReplyAction
     Effect effect = Effect::None;
     QString toast;          // shown when not empty
     bool translate = true;  // the toast passes through the translation
+    bool failure = false;   // a refusal: drawn as a failure
     bool stopUpgrade = false;
 };
 

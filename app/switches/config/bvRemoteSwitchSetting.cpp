@@ -10,6 +10,7 @@
 #include "switches/config/SwitchInfoPages.h"
 #include "switches/config/SwitchPortPages.h"
 #include "switches/config/SwitchSettingRequests.h"
+#include "switches/config/SwitchToast.h"
 #include "switches/config/bvRemoteSwitchSettingSysMain.h"
 #include "switches/config/bvRemoteSwitchSettingUser.h"
 #include "switches/config/bvSwitchBtn.h"
@@ -380,7 +381,10 @@ void bvRemoteSwitchSetting::getencryption(int kind)
 void bvRemoteSwitchSetting::AnalyseSwitchInfo(int index, QJsonObject reply, int)
 {
     const ReplyAction a = replyAction(index, reply);
-    Msg() << a.toast;
+    if (a.failure)
+        switchFailureToast(a.toast);
+    else
+        Msg() << a.toast;
     switch (a.effect) {
     case Effect::UserInfo:
         m_user->setCurUserInfo(reply);
@@ -455,7 +459,7 @@ void bvRemoteSwitchSetting::AnalyseMainTransKey(QJsonObject reply)
     const QJsonObject authentication = secondaryAuthentication(salt, m_device->Password);
     if (authentication.value(QLatin1String("cipher")).toString().isEmpty()) {
         // A salt that cannot be used proves nothing: the request is not sent.
-        Msg() << LoadStringFromID(11902);
+        switchFailureToast(LoadStringFromID(11902));
         if (m_pending == kUpgradeToken)
             m_main->stopSwUpgrade();
         return;
@@ -495,7 +499,7 @@ void bvRemoteSwitchSetting::DownLoadLogText(QJsonObject reply)
     const QString path = logFilePath(chosen);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Msg() << LoadStringFromID(11901).arg(path);
+        switchFailureToast(LoadStringFromID(11901).arg(path));
         return;
     }
     // The HTTP client decoded the log once (UTF-8): its UTF-8 form is the bytes the switch sent.
@@ -503,7 +507,7 @@ void bvRemoteSwitchSetting::DownLoadLogText(QJsonObject reply)
     if (file.write(bytes) == bytes.size() && file.flush())
         Msg().Popup(path, 3, true, false, 3000, true);
     else
-        Msg() << LoadStringFromID(11901).arg(path);
+        switchFailureToast(LoadStringFromID(11901).arg(path));
 }
 
 void bvRemoteSwitchSetting::loginCurDevice()
@@ -511,6 +515,10 @@ void bvRemoteSwitchSetting::loginCurDevice()
     if (!m_device)
         return;
     endLoginWatch();
+    // The logout before the login reports its own state: the watch starts after it.
+    hooks().relogin(m_device);
+    if (!m_device)
+        return;
     m_loginWatch = connect(m_device, &DeviceIteminfo::loginSuccess, this, [this] {
         endLoginWatch();
         loginStatusSuccess();
@@ -522,7 +530,6 @@ void bvRemoteSwitchSetting::loginCurDevice()
             reloginFailed();
     });
     m_loginDeadline->start(s_reloginDeadlineMs);
-    hooks().relogin(m_device);
 }
 
 void bvRemoteSwitchSetting::endLoginWatch()
@@ -536,7 +543,7 @@ void bvRemoteSwitchSetting::reloginFailed()
 {
     endLoginWatch();
     if (m_device)
-        Msg() << LoadStringFromID(11903).arg(m_device->Address, m_device->getDevLoginStatus());
+        switchFailureToast(LoadStringFromID(11903).arg(m_device->Address, m_device->getDevLoginStatus()));
 }
 
 void bvRemoteSwitchSetting::loginStatusSuccess() { m_main->showStatus(QString()); }

@@ -1,7 +1,9 @@
 #include "switches/config/bvRemoteSwitchSettingSysMain.h"
 
 #include "base/XmlLanguage.h"
+#include "switches/config/SwitchPageParts.h"
 #include "switches/config/SwitchSettingRequests.h"
+#include "switches/config/SwitchToast.h"
 #include "switches/config/bvRemoteSwitchSettingUser.h"
 #include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
@@ -29,25 +31,6 @@ QString chooseUpgradeFile()
     return chooser.selectedFiles.value(0);
 }
 
-QPushButton *maintenanceButton(const QString &text, QWidget *parent, bool sized)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("tablebtn"));
-    if (sized)
-        b->setMinimumSize(100, 24);
-    return b;
-}
-
-QFrame *maintenanceRule(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setLineWidth(4);
-    line->setMinimumHeight(4);
-    line->setStyleSheet(QStringLiteral("border-top: 4px solid #336ed3; background-color: #336ed3;"));
-    return line;
-}
-
 constexpr int kRebootCountdown = 60;
 constexpr int kUpgradeCountdown = 90;
 constexpr qint64 kFileReadPiece = 1024 * 1024;
@@ -69,11 +52,11 @@ bvRemoteSwitchSettingSysMain::bvRemoteSwitchSettingSysMain(QWidget *parent) : QW
     auto *title = new QLabel(LoadStringFromID(1810), this);
     title->setMinimumSize(140, 25);
     grid->addWidget(title, 0, 0);
-    grid->addWidget(maintenanceRule(this), 0, 1, 1, 3);
+    grid->addWidget(switchSectionRule(this), 0, 1, 1, 3);
     auto *column = new QVBoxLayout;
-    m_pBtnRestore = maintenanceButton(LoadStringFromID(361), this, true);
-    m_pBtnReboot = maintenanceButton(LoadStringFromID(359), this, true);
-    m_pBtnDownLoadLog = maintenanceButton(QStringLiteral("DownLoad Log"), this, false);
+    m_pBtnRestore = switchTableButton(LoadStringFromID(361), this, QSize(100, 24));
+    m_pBtnReboot = switchTableButton(LoadStringFromID(359), this, QSize(100, 24));
+    m_pBtnDownLoadLog = switchTableButton(QStringLiteral("DownLoad Log"), this, QSize());
     column->addWidget(m_pBtnRestore);
     column->addWidget(m_pBtnReboot);
     column->addWidget(m_pBtnDownLoadLog);
@@ -82,14 +65,14 @@ bvRemoteSwitchSettingSysMain::bvRemoteSwitchSettingSysMain(QWidget *parent) : QW
     auto *upgradeTitle = new QLabel(LoadStringFromID(360), this);
     upgradeTitle->setMinimumSize(140, 25);
     grid->addWidget(upgradeTitle, 2, 0);
-    grid->addWidget(maintenanceRule(this), 2, 1, 1, 3);
+    grid->addWidget(switchSectionRule(this), 2, 1, 1, 3);
     auto *files = new QGridLayout;
     auto *fileLabel = new QLabel(LoadStringFromID(1811), this);
     fileLabel->setMinimumSize(120, 24);
     m_pLinePath = new bvBaseLineEdit(this);
     m_pLinePath->setReadOnly(true);
     m_pLinePath->setMinimumSize(280, 35);
-    m_pBtnOpenFile = maintenanceButton(QStringLiteral("..."), this, false);
+    m_pBtnOpenFile = switchTableButton(QStringLiteral("..."), this, QSize());
     auto *progressLabel = new QLabel(LoadStringFromID(1814), this);
     progressLabel->setMinimumSize(120, 24);
     m_pPgBar = new QProgressBar(this);
@@ -97,7 +80,7 @@ bvRemoteSwitchSettingSysMain::bvRemoteSwitchSettingSysMain(QWidget *parent) : QW
     m_pPgBar->setRange(1, 100);
     m_pPgBar->setValue(1);
     m_pPgBar->setStyleSheet(QStringLiteral("border:1px solid #808080;background: #f5f7f8;"));
-    m_pBtnUpgrade = maintenanceButton(LoadStringFromID(1812), this, true);
+    m_pBtnUpgrade = switchTableButton(LoadStringFromID(1812), this, QSize(100, 24));
     files->addWidget(fileLabel, 0, 0);
     files->addWidget(m_pLinePath, 0, 1);
     files->addWidget(m_pBtnOpenFile, 0, 2);
@@ -184,7 +167,7 @@ void bvRemoteSwitchSettingSysMain::onOpenFileClicked()
 {
     const QString path = s_chooseFile ? s_chooseFile() : QString();
     if (path.isEmpty()) {
-        Msg() << LoadStringFromID(1816);
+        switchFailureToast(LoadStringFromID(1816));
         return;
     }
     m_fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -201,13 +184,13 @@ bool bvRemoteSwitchSettingSysMain::readUpgradeFile(const QString &path)
     m_fileBytes = QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Msg() << LoadStringFromID(11904);
+        switchFailureToast(LoadStringFromID(11904));
         m_path.clear();
         return false;
     }
     const qint64 size = file.size();
     if (size <= 0 || size > SwitchSettings::kMaxFirmwareBytes) {
-        Msg() << LoadStringFromID(11900);
+        switchFailureToast(LoadStringFromID(11900));
         m_path.clear();
         return false;
     }
@@ -221,7 +204,7 @@ bool bvRemoteSwitchSettingSysMain::readUpgradeFile(const QString &path)
         done += n;
     }
     if (done != size) {
-        Msg() << LoadStringFromID(11904);
+        switchFailureToast(LoadStringFromID(11904));
         m_path.clear();
         return false;
     }
@@ -233,7 +216,7 @@ bool bvRemoteSwitchSettingSysMain::readUpgradeFile(const QString &path)
 void bvRemoteSwitchSettingSysMain::onUpgradeClicked()
 {
     if (m_pLinePath->text().isEmpty() || m_fileBytes.isEmpty()) {
-        Msg() << LoadStringFromID(1816);
+        switchFailureToast(LoadStringFromID(1816));
         return;
     }
     if (!confirmed())

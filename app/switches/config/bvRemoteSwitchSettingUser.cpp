@@ -1,7 +1,9 @@
 #include "switches/config/bvRemoteSwitchSettingUser.h"
 
 #include "base/XmlLanguage.h"
+#include "switches/config/SwitchPageParts.h"
 #include "switches/config/SwitchSettingRequests.h"
+#include "switches/config/SwitchToast.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/bvVerifyPassWord.h"
 #include "widgets/inputs/Widget_CipherStrength.h"
@@ -45,12 +47,8 @@ bvRemoteSwitchSettingUser::bvRemoteSwitchSettingUser(QWidget *parent) : QWidget(
     auto *head = new QHBoxLayout;
     auto *label = new QLabel(QStringLiteral("User Information"), this);
     label->setMinimumSize(140, 25);
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setMinimumHeight(4);
-    line->setStyleSheet(QStringLiteral("border-top: 4px solid #336ed3; background-color: #336ed3;"));
     head->addWidget(label);
-    head->addWidget(line, 1);
+    head->addWidget(switchSectionRule(this), 1);
     outer->addLayout(head);
     auto *grid = new QGridLayout;
     auto *userLabel = new QLabel(QStringLiteral("User"), this);
@@ -79,13 +77,10 @@ bvRemoteSwitchSettingUser::bvRemoteSwitchSettingUser(QWidget *parent) : QWidget(
         outer->addWidget(box);
     }
     auto *buttons = new QHBoxLayout;
-    m_pBtnSave = new QPushButton(QStringLiteral("Save"), this);
-    m_pBtnRefresh = new QPushButton(QStringLiteral("Refresh"), this);
-    for (QPushButton *b : {m_pBtnSave, m_pBtnRefresh}) {
-        b->setObjectName(QStringLiteral("tablebtn"));
-        b->setMinimumSize(80, 25);
-        buttons->addWidget(b);
-    }
+    m_pBtnSave = switchTableButton(QStringLiteral("Save"), this);
+    m_pBtnRefresh = switchTableButton(QStringLiteral("Refresh"), this);
+    buttons->addWidget(m_pBtnSave);
+    buttons->addWidget(m_pBtnRefresh);
     buttons->addWidget(new QLabel(this));
     buttons->addStretch(1);
     outer->addLayout(buttons);
@@ -146,7 +141,7 @@ QString bvRemoteSwitchSettingUser::getPassword() const { return m_pLinePassword-
 void bvRemoteSwitchSettingUser::onSaveClicked()
 {
     if (m_pLinePassword->text() != m_pLineConfirm->text()) {
-        Msg() << tr("Password and confirm password are inconsistent");
+        switchFailureToast(tr("Password and confirm password are inconsistent"));
         return;
     }
     pwdRules.setNewPassword(m_pLinePassword->text());
@@ -154,13 +149,13 @@ void bvRemoteSwitchSettingUser::onSaveClicked()
     const bool ok = pwdRules.isPasswordOk(message);
     pwdRules.setNewPassword(QString());
     if (!ok) {
-        Msg() << message;
+        switchFailureToast(message);
         return;
     }
     if (s_confirm && s_confirm(currentPassword))
         emit UserSettingOperateSig(SwitchSettings::kUserSet);
     else
-        Msg() << tr(" Password error");
+        switchFailureToast(tr(" Password error"));
 }
 
 QJsonObject bvRemoteSwitchSettingUser::getSendJsonObj(const QJsonObject &keyReply)

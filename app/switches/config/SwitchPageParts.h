@@ -1,0 +1,25 @@
+#pragma once
+// The parts the switch settings pages share: the table button of the style sheet ("tablebtn")
+// and the blue rule of a section head.
+#include <QFrame>
+#include <QPushButton>
+
+inline QPushButton *switchTableButton(const QString &text, QWidget *parent, QSize minimum = QSize(80, 25))
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QStringLiteral("tablebtn"));
+    if (minimum.isValid())
+        b->setMinimumSize(minimum);
+    return b;
+}
+
+inline QFrame *switchSectionRule(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setLineWidth(4);
+    line->setMidLineWidth(4);
+    line->setMinimumHeight(4);
+    line->setStyleSheet(QStringLiteral("border-top: 4px solid #336ed3; background-color: #336ed3;"));
+    return line;
+}
