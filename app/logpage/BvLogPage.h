@@ -17,6 +17,7 @@ class BvEquipmentModel;
 class BvLocalLogsModel;
 class BvRemoteLogObj;
 class QComboBox;
+class BvDateTimeEdit;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
@@ -111,8 +112,8 @@ public:
     QComboBox *m_pComUser = nullptr;
     QComboBox *m_pComMainType = nullptr;
     QComboBox *m_pComSubType = nullptr;
-    QDateTimeEdit *m_pDateStart = nullptr;
-    QDateTimeEdit *m_pDateEnd = nullptr;
+    BvDateTimeEdit *m_pDateStart = nullptr;
+    BvDateTimeEdit *m_pDateEnd = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
     QPushButton *m_pBtnBackup = nullptr;
     QPushButton *m_pBtnOpen = nullptr;

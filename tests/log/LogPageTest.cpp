@@ -12,6 +12,7 @@
 #include "logpage/BvLogSearchDelege.h"
 #include "model/bvTreeKinds.h"
 #include "users/BvSession.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "base/XmlLanguage.h"
 #include "base/ResFun.h"
@@ -385,11 +386,17 @@ TEST_F(LogPageTest, PicturesOfTheTabsAndPagerAndAYearTyped)
         int year;
     } years[] = {{"2023", 2023}, {"1999", 1999}, {"2031", 2031}};
     for (const auto &y : years) {
-        page.m_pDateStart->setFocus();
-        page.m_pDateStart->setSelectedSection(QDateTimeEdit::YearSection);
-        QTest::keyClicks(page.m_pDateStart, QLatin1String(y.typed));
-        QTest::keyClick(page.m_pDateStart, Qt::Key_Tab);
-        EXPECT_EQ(page.m_pDateStart->date().year(), y.year) << y.typed;
+        // A click into the year of a fresh page's box, as the operator does, then the year typed.
+        BvLogPage fresh;
+        BvDateTimeEdit *box = fresh.m_pDateStart;
+        box->resize(220, 35);
+        QLineEdit *line = box->findChild<QLineEdit *>();
+        ASSERT_NE(line, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(line->x() + line->fontMetrics().horizontalAdvance(QStringLiteral("20")), 17));
+        QTest::keyClicks(box, QLatin1String(y.typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->date().year(), y.year) << y.typed;
     }
 }
 

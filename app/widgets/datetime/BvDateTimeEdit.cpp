@@ -53,6 +53,10 @@ void BvDateTimeEdit::mousePressEvent(QMouseEvent *event)
 {
     if (event->pos().x() <= width() - kDropZone) {
         QDateTimeEdit::mousePressEvent(event);
+        // The clicked part is selected, so that typing replaces it: a year typed over a cursor
+        // in the middle of the old one would never be a valid year.
+        if (event->button() == Qt::LeftButton && currentSection() != QDateTimeEdit::NoSection)
+            setSelectedSection(currentSection());
         return;
     }
     if (m_popup->msSinceHide() <= kReopenGuardMs)

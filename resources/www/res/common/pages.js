@@ -183,9 +183,7 @@ var Pages = (function () {
           var on = s < 32 ? ((lo >>> s) & 1) : ((hi >>> (s - 32)) & 1);
           var td = el("td", {"data-slot": d + ":" + s, title: (days.length === 7 ? dayWords[d] : d + 1) + " " +
                              Math.floor(s / 2) + ":" + (s % 2 ? "30" : "00"), "class": on ? "on" : ""});
-          td.onmousedown = function (e) { paint = this.className === "on" ? "" : "on"; this.className = paint; e.preventDefault(); };
-          td.onmouseover = function () { if (paint !== null) this.className = paint; };
-          tr.appendChild(td); row.push(td);
+          paintable(td); tr.appendChild(td); row.push(td);
         }
         cells.push(row); t.appendChild(tr);
       }
@@ -199,8 +197,13 @@ var Pages = (function () {
       parent.appendChild(t);
     });
   }
+  // A grid cell toggled by a click; a drag from it paints the cells it passes the same way.
   var paint = null;
   document.addEventListener("mouseup", function () { paint = null; });
+  function paintable(td) {
+    td.onmousedown = function (e) { paint = td.className === "on" ? "" : "on"; td.className = paint; e.preventDefault(); };
+    td.onmouseover = function () { if (paint !== null) td.className = paint; };
+  }
   function scalar(v) { return v === null || typeof v !== "object"; }
   function listOf(key) {
     var l = pageNow && pageNow.lists ? pageNow.lists.filter(function (x) { return x.key === key; }) : [];
@@ -222,6 +225,8 @@ var Pages = (function () {
     var flat = a.every(function (e) { return Object.keys(e).every(function (k) { return scalar(e[k]); }); });
     var box = el("div", {"class": "records", "data-path": path});
     function setCount(n) { holder[list.count] = n; redraw(); }
+    // The entries after it move up; the freed last one is cleared.
+    function removeRow(i) { if (!collectInto()) return; a.splice(i, 1); a.push(zeroed(a[0])); setCount(shown - 1); }
     if (flat) {
       var t = el("table"), cols = Object.keys(a[0]), h = el("tr");
       h.appendChild(el("th", {}, "#")); cols.forEach(function (c) { h.appendChild(el("th", {}, words(c))); });
@@ -231,10 +236,7 @@ var Pages = (function () {
         cols.forEach(function (c) { var td = el("td"); td.appendChild(scalarInput(e, c, descOf(c, key), words(c), path + "." + i + "." + c)); tr.appendChild(td); });
         if (list) {
           var td = el("td");
-          button(td, T(12801, "Remove"), function () {
-            if (!collectInto()) return;
-            a.splice(i, 1); a.push(zeroed(a[0])); setCount(shown - 1);
-          }).className = "act del";
+          button(td, T(12801, "Remove"), function () { removeRow(i); }).className = "act del";
           tr.appendChild(td);
         }
         t.appendChild(tr);
@@ -244,10 +246,7 @@ var Pages = (function () {
       a.slice(0, shown).forEach(function (e, i) {
         var fs = el("fieldset"); fs.appendChild(el("legend", {}, words(key) + " " + (i + 1)));
         render(fs, e, path + "." + i, key);
-        if (list) button(fs, T(12801, "Remove"), function () {
-          if (!collectInto()) return;
-          a.splice(i, 1); a.push(zeroed(a[0])); setCount(shown - 1);
-        }).className = "act del";
+        if (list) button(fs, T(12801, "Remove"), function () { removeRow(i); }).className = "act del";
         box.appendChild(fs);
       });
     }
@@ -272,9 +271,7 @@ var Pages = (function () {
       for (var c = 0; c < cols; c++) {
         var n = r * cols + c, on = (bytes[n >> 3] >> (n & 7)) & 1;
         var td = el("td", {"data-cell": r + ":" + c, "class": on ? "on" : ""});
-        td.onmousedown = function (e) { paint = this.className === "on" ? "" : "on"; this.className = paint; e.preventDefault(); };
-        td.onmouseover = function () { if (paint !== null) this.className = paint; };
-        tr.appendChild(td); cells.push(td);
+        paintable(td); tr.appendChild(td); cells.push(td);
       }
       t.appendChild(tr);
     }
