@@ -559,19 +559,23 @@ TEST_F(SimDownloadTalk, ReleaseWithEverySessionKindRunningEndsWithinFiveSeconds)
     localView.setViewSize(160, 120);
     const QByteArray playJson =
         R"({"channel": 0, "record type": 255, "begin time": "2024-5-1 10:0:0", "end time": "2024-5-1 10:9:59"})";
-    _Stream_Params_ sp;
-    sp.owner = &owner;
-    sp.json = playJson.constData();
-    sp.window = remoteView.playWindow();
-    void* remote = dev->startRemotePlay(sp);
+    void* remote = sdkwtest::startRemoteIn(dev, &owner, playJson.constData(), remoteView.playWindow());
     ASSERT_NE(remote, nullptr);
     ASSERT_TRUE(sdkwtest::waitUntil([&] { return remoteView.framesDrawn() >= 5; }));
     // The local playback plays what the remote one recorded.
     const std::string local = dir.filePath("local.bf").toStdString();
     ASSERT_EQ(bv_start_record(remote, ("{\"file name\": \"" + local + "\"}").c_str()), 0);
     const quint64 drawn = remoteView.framesDrawn();
-    ASSERT_TRUE(sdkwtest::waitUntil([&] { return remoteView.framesDrawn() >= drawn + 30; }));
+    // Past the next key frame, where the file begins, and a second more.
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return remoteView.framesDrawn() >= drawn + 60; }));
     ASSERT_EQ(bv_stop_record(remote), 0);
+    // The file is readable once its writer has closed it.
+    int readable = -1;
+    ASSERT_TRUE(sdkwtest::waitUntil([&] {
+        char span[256];
+        readable = bv_get_file_time(local.c_str(), span, sizeof span);
+        return readable == 0;
+    })) << readable;
     const std::string localJson = "{\"file name\": \"" + local + "\"}";
     _Stream_Params_ lp;
     lp.owner = &owner;
