@@ -165,10 +165,7 @@ void MainWindow::CreateLayout()
     placeAlarmDock(m_alarmDock->height());
     m_alarmDock->raise();
     m_alarmDock->activateWindow();
-    // The collapsed bar lies over the window's bottom edge: keep the pages above it, or it hides
-    // their bottom rows (the settings page's Save button). An opened alarm list still overlays.
-    if (QLayout *own = layout())
-        own->setContentsMargins(1, 1, 1, 1 + m_alarmBar->height());
+    keepPagesAboveAlarmDock();
     connectAlarmBar();
     // The urgent alarm popup of tree mode, in the bottom-right corner above the dock.
     if (Model_ServiceLocator::bv_nLoginType == 0 && !Alarmdialog) {

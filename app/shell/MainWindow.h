@@ -131,6 +131,7 @@ private:
     void closePageVideos();
     void closeOwnWindows();
     void placeAlarmDock(int height);
+    void keepPagesAboveAlarmDock();
     void connectAlarmBar();
     void trace(const char *step);
 

@@ -99,8 +99,20 @@ void MainWindow::placeAlarmDock(int h)
         m_alarmDock->setGeometry(0, height() - h, width(), h);
 }
 
+void MainWindow::keepPagesAboveAlarmDock()
+{
+    // The docked bar, and the alarm list once opened, lie over the window's bottom edge: the
+    // pages end above them instead of hiding their bottom rows (Local Recording's Start and Stop).
+    QLayout *own = layout();
+    if (!own || !m_alarmDock)
+        return;
+    const bool docked = pageStack()->indexOf(m_alarmDock) < 0;
+    own->setContentsMargins(1, 1, 1, 1 + (docked ? m_alarmDock->height() : 0));
+}
+
 void MainWindow::setAlarmPos()
 {
+    keepPagesAboveAlarmDock();
     if (Model_ServiceLocator::bv_nLoginType != 0 || !Alarmdialog || !m_alarmDock)
         return;
     Alarmdialog->move(width() - Alarmdialog->width(), height() - m_alarmDock->height() - Alarmdialog->height());

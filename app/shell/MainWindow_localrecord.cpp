@@ -76,6 +76,9 @@ void MainWindow::startLocalRecording()
     disconnect(service, &BvLocalRecordService::diskFullReq, this, nullptr);
     connect(service, &BvLocalRecordService::diskFullReq, this, &MainWindow::diskFullResponse);
     service->start();
+    // The tree's channels carry their stored schedules (when the tree was built before this).
+    if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
+        tree->initTreeForRecordStategyIDs(Model_ServiceLocator::localRecordSchedules());
 }
 
 void MainWindow::stopLocalRecording()

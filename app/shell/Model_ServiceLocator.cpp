@@ -1,6 +1,8 @@
 #include "shell/Model_ServiceLocator.h"
 
+#include "alarm/BvAlarmConfigModelMng.h"
 #include "devices/DeviceIteminfo.h"
+#include "localrecord/BvLocalRecordService.h"
 #include "emap/BvEMapsModel.h"
 #include "localplayback/LocalPlaybackLog.h"
 #include "log/BvLog.h"
@@ -87,10 +89,48 @@ void deleteAndClear(T *&p)
 Model_ServiceLocator::Model_ServiceLocator(QObject *parent)
     : QObject(parent), m_channelAlarm(new bvChannelAlarm(this))
 {
+    installStrategyReaders();
+}
+
+void Model_ServiceLocator::installStrategyReaders()
+{
+    QPointer<Model_ServiceLocator> self(this);
+    BvAlarmConfigModelMng::assignmentsReader() = [self](const QList<BvChannelAlarmStrategy> &rows) {
+        if (!self)
+            return;
+        self->m_alarmAssignments.clear();
+        for (const BvChannelAlarmStrategy &r : rows)
+            self->m_alarmAssignments.append({r.ChannelID, qint64(r.StrategyID)});
+        if (bv_treeModel)
+            bv_treeModel->initTreeForAlarmCOnfigStategyIDs(self->m_alarmAssignments);
+    };
+    bvDelTreeModel::setScheduleApplier([self](const QList<bvChannelData *> &channels) {
+        if (self)
+            bvTreeModel::applyRecordPlans(channels, localRecordSchedules(), self->m_alarmManualPlans);
+    });
+}
+
+QList<bvTreeModel::RecordPlan> Model_ServiceLocator::localRecordSchedules()
+{
+    QList<bvTreeModel::RecordPlan> out;
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    if (!service)
+        return out;
+    for (const BvLocalRecordPlan &p : service->plans()) {
+        bvTreeModel::RecordPlan r;
+        r.ChannelID = p.ChannelID;
+        r.StrategyID = p.StrategyID == quint64(-1) ? -1 : qint64(p.StrategyID);
+        r.IsChecked = p.IsChecked;
+        r.IsStart = p.IsStart;
+        out.append(r);
+    }
+    return out;
 }
 
 Model_ServiceLocator::~Model_ServiceLocator()
 {
+    BvAlarmConfigModelMng::assignmentsReader() = nullptr;
+    bvDelTreeModel::setScheduleApplier(nullptr);
     if (bvAccountTableModel *users = BvSession::users()) {
         BvSession::setUsers(nullptr);
         delete users;
@@ -361,10 +401,13 @@ void Model_ServiceLocator::customEvent(QEvent *event)
         }
         break;
     case kEventSchedules:
-        // The local record schedules themselves come with local recording: so far only the
-        // alarm and manual switches mark their channels.
-        if (op == DbAnswer::kOpFullLoad && bv_treeModel)
+        // The channel nodes exist: the stored schedules and strategy assignments mark them (local
+        // recording hands its schedules over again when it starts later).
+        if (op == DbAnswer::kOpFullLoad && bv_treeModel) {
+            bv_treeModel->initTreeForRecordStategyIDs(localRecordSchedules());
             bv_treeModel->addAlarmManualTreeForRecordStategy(m_alarmManualPlans);
+            bv_treeModel->initTreeForAlarmCOnfigStategyIDs(m_alarmAssignments);
+        }
         break;
     case kEventEmaps:
         if (op == DbAnswer::kOpFullLoad && bv_eMapModel)

@@ -110,6 +110,9 @@ public:
     static BvLocalRecordFileInfosMng *getLocalRecFiles();
     static localrecordscheduleModelMng *getLocalRecSchMng();
     static BvLocalManualRecordFileInfoTable *getManualRecordFile();
+    // The channel schedules local recording loaded, as the tree takes them (empty before its
+    // start).
+    static QList<bvTreeModel::RecordPlan> localRecordSchedules();
     // The Name of the row with this ID in a table of "base"; empty when there is none.
     static QString getNameByID(const QString &table, qint64 id);
 
@@ -129,12 +132,17 @@ private:
     // The alarm and manual recording switches of the "Local" database, read on its thread once
     // the channel nodes exist; the answer 1046 marks them in the tree.
     void loadRecordSchedules();
+    // The stored strategy assignments reach the channel nodes: the alarm configuration's as its
+    // manager reads them, the local record schedules in the deleted channels' trees.
+    void installStrategyReaders();
     void openLivePageAndLogins();
     // The device logins and the tree's placing, once the live page is open (pageMs: its time).
     void startLoginsAndTree(qint64 pageMs);
 
     QList<bvChannelData *> m_chLs;  // channels of deleted devices, filled by the 1052 answer
     QList<bvTreeModel::RecordPlan> m_alarmManualPlans;  // filled by the 1046 answer
+    // The alarm strategy assignments read so far; applied again once the channel nodes exist.
+    QList<QPair<quint64, qint64>> m_alarmAssignments;
     bvChannelAlarm *m_channelAlarm = nullptr;  // loads the alarm linkage store at start-up (child)
 
     static BvEquipmentModel *bv_equipmentModel;

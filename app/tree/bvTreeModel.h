@@ -201,6 +201,11 @@ public:
     };
     void initTreeForRecordStategyIDs(const QList<RecordPlan> &plans);
     void addAlarmManualTreeForRecordStategy(const QList<RecordPlan> &plans);
+    // The stored schedules onto channel nodes outside the tree (the deleted channels' trees):
+    // strategy and check of each channel schedule, then the mark and check of each alarm and
+    // manual one. Nothing is written.
+    static void applyRecordPlans(const QList<bvChannelData *> &channels, const QList<RecordPlan> &schedules,
+                                 const QList<RecordPlan> &alarmManual);
     void SaveCurRecordStategy(QList<quint64> &changedChannelIds, QMap<quint64, bvChannelData *> &checkedChannels);
     void delTreeForLocalRecordStategyID(quint64 strategyId);
     void AddOrDelChnForPermission();

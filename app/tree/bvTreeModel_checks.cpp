@@ -598,6 +598,28 @@ void bvTreeModel::addAlarmManualTreeForRecordStategy(const QList<RecordPlan> &pl
     }
 }
 
+void bvTreeModel::applyRecordPlans(const QList<bvChannelData *> &channels, const QList<RecordPlan> &schedules,
+                                   const QList<RecordPlan> &alarmManual)
+{
+    for (bvChannelData *c : channels) {
+        if (!c)
+            continue;
+        for (const RecordPlan &p : schedules) {
+            if (p.ChannelID != c->m_id)
+                continue;
+            if (p.StrategyID != -1)
+                c->m_localRecordStrategyID = int(p.StrategyID);
+            c->m_recordPlanCheck = p.IsChecked && mayScheduleLocalRecord(c) ? Qt::Checked : Qt::Unchecked;
+        }
+        for (const RecordPlan &p : alarmManual) {
+            if (p.ChannelID != c->m_id)
+                continue;
+            c->m_bHasRecord = true;
+            c->m_recordPlanCheck = p.IsChecked ? Qt::Checked : Qt::Unchecked;
+        }
+    }
+}
+
 void bvTreeModel::SaveCurRecordStategy(QList<quint64> &changedChannelIds,
                                        QMap<quint64, bvChannelData *> &checkedChannels)
 {

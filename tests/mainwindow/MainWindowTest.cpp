@@ -317,18 +317,25 @@ TEST_F(MainWindowPages, LockDisablesHotKeysAndHomeButtons)
 TEST_F(MainWindowPages, AlarmBarCollapseExpandAndTab)
 {
     window->resize(1300, 900);
+    // The pages end above the docked bar and above the opened list (neither hides their bottom
+    // rows); a tab of its own leaves them the whole height.
+    const auto pagesBottom = [&] { return window->layout()->contentsMargins().bottom(); };
     window->btnHideClicked(true);
     EXPECT_EQ(window->alarmDock()->height(), 30);
     EXPECT_TRUE(window->alarmList()->isHidden());
+    EXPECT_EQ(pagesBottom(), 31);
     window->btnHideClicked(false);
     EXPECT_EQ(window->alarmDock()->height(), 230);
     EXPECT_FALSE(window->alarmList()->isHidden());
+    EXPECT_EQ(pagesBottom(), 231);
     window->btnMaxClicked();
     EXPECT_GE(window->pageStack()->indexOf(window->alarmDock()), 0);
+    EXPECT_EQ(pagesBottom(), 1);
     // Closing the alarm tab docks the panel again.
     window->closePage(window->alarmDock());
     EXPECT_LT(window->pageStack()->indexOf(window->alarmDock()), 0);
     EXPECT_EQ(window->alarmDock()->parentWidget(), window.get());
+    EXPECT_EQ(pagesBottom(), 1 + window->alarmDock()->height());
 }
 
 TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)

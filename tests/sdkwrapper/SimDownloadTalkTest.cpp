@@ -7,6 +7,7 @@
 #include "EventSink.h"
 #include "SimPlainLogin.h"
 #include "net/DevSim.h"
+#include "net/ReleaseCheck.h"
 #include "net/SimPorts.h"
 
 #include "sdkwrapper/DevEventTypes.h"
@@ -19,6 +20,7 @@
 
 #include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
+#include "BvRenderView.h"
 
 #include <gtest/gtest.h>
 
@@ -543,6 +545,71 @@ TEST(DownloadEstimate, SharesOfTheStoredRecordings)
         EXPECT_EQ(d.format, 1);
         EXPECT_EQ(d.old_record.fileSize, c.list[0].fileSize);
     }
+}
+
+// A log-out while a remote playback, a local playback, a download and a talk all run: the
+// release of the play library and the network SDK, as the main window's end does it, comes back
+// within 5 s with every pool worker joined.
+TEST_F(SimDownloadTalk, ReleaseWithEverySessionKindRunningEndsWithinFiveSeconds)
+{
+    ASSERT_TRUE(login({"--record-dates", "2024-05-01", "--record-spans", "10:00:00+600", "--playback-speed", "1",
+                       "--download-speed", "1"}));
+    BvRenderView remoteView, localView;
+    remoteView.setViewSize(160, 120);
+    localView.setViewSize(160, 120);
+    const QByteArray playJson =
+        R"({"channel": 0, "record type": 255, "begin time": "2024-5-1 10:0:0", "end time": "2024-5-1 10:9:59"})";
+    void* remote = sdkwtest::startRemoteIn(dev, &owner, playJson.constData(), remoteView.playWindow());
+    ASSERT_NE(remote, nullptr);
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return remoteView.framesDrawn() >= 5; }));
+    // The local playback plays what the remote one recorded.
+    const std::string local = dir.filePath("local.bf").toStdString();
+    ASSERT_EQ(bv_start_record(remote, ("{\"file name\": \"" + local + "\"}").c_str()), 0);
+    const quint64 drawn = remoteView.framesDrawn();
+    // Past the next key frame, where the file begins, and a second more.
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return remoteView.framesDrawn() >= drawn + 60; }));
+    ASSERT_EQ(bv_stop_record(remote), 0);
+    // The file is readable once its writer has closed it.
+    int readable = -1;
+    ASSERT_TRUE(sdkwtest::waitUntil([&] {
+        char span[256];
+        readable = bv_get_file_time(local.c_str(), span, sizeof span);
+        return readable == 0;
+    })) << readable;
+    const std::string localJson = "{\"file name\": \"" + local + "\"}";
+    _Stream_Params_ lp;
+    lp.owner = &owner;
+    lp.json = localJson.c_str();
+    lp.window = localView.playWindow();
+    void* localPlay = devBase::startLocalPlay(VendorBrevanto, 1036, lp);  // the local playback page's event
+    ASSERT_NE(localPlay, nullptr);
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return localView.framesDrawn() >= 3; }));
+
+    int downloadTag = 0, talkTag = 0;
+    const std::vector<uint32_t> indexes = dayIndexes();
+    ASSERT_FALSE(indexes.empty());
+    void* download = start(DevEvent::DownloadByTime,
+                           {{"channel", 0}, {"index", double(indexes[0])}, {"file name", dir.filePath("span.bf")},
+                            {"begin time", "2024-5-1 10:0:0"}, {"end time", "2024-5-1 10:9:0"}},
+                           &downloadTag);
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(waitStatus(DevEvent::DownloadByTime, &downloadTag, "download percent"));
+    void* talk = start(DevEvent::TalkToDevice, {{"talk mode", "full duplex"}, {"disable record", true}}, &talkTag);
+    ASSERT_NE(talk, nullptr);
+    ASSERT_TRUE(sim.waitFor("talk-open", 1, 10000));
+    EXPECT_FALSE(waitStatus(DevEvent::DownloadByTime, &downloadTag, "download close", 0)) << "still downloading";
+
+    bvtest::expectReleaseEndsEverySession([] {
+        BvPlayDeinitPlayLib();
+        BvNetRelease();
+    });
+    // The libraries start again for the tests after this one; the late stops find nothing.
+    BvNetInit();
+    BvPlayInitPlayLib(4, 0, nullptr);
+    dev->stopTalk(talk);
+    dev->stopDownload(download);
+    devBase::stopLocalPlay(VendorBrevanto, localPlay);
+    dev->stopRemotePlay(remote);
 }
 
 }  // namespace transfer_sim

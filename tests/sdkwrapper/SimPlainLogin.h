@@ -44,4 +44,14 @@ inline void startObjectLogin(devBase* dev, const bvtest::DevSim& sim, QObject* o
     dev->startConnect(p);
 }
 
+// A remote playback of the device object drawn into `window`, reporting to `owner`.
+inline void* startRemoteIn(devBase* dev, QObject* owner, const char* json, void* window)
+{
+    _Stream_Params_ sp;
+    sp.owner = owner;
+    sp.json = json;
+    sp.window = window;
+    return dev->startRemotePlay(sp);
+}
+
 }  // namespace sdkwtest

@@ -565,11 +565,7 @@ TEST_F(SimDevObjectPlayback, PlayControlsOnARemotePlayback)
     ASSERT_TRUE(login());
     BvRenderView view;
     view.setViewSize(320, 240);
-    _Stream_Params_ sp;
-    sp.owner = &owner;
-    sp.json = kRequest.c_str();
-    sp.window = view.playWindow();
-    void* s = dev->startRemotePlay(sp);
+    void* s = sdkwtest::startRemoteIn(dev, &owner, kRequest.c_str(), view.playWindow());
     ASSERT_NE(s, nullptr);
     QTemporaryDir dir;
     const std::string rec = dir.path().toStdString() + "/local.bf";
@@ -616,11 +612,7 @@ TEST_F(SimDevObjectPlayback, PausedSeekShowsOnePictureOfTheNewTime)
     ASSERT_TRUE(login());
     BvRenderView view;
     view.setViewSize(160, 120);
-    _Stream_Params_ sp;
-    sp.owner = &owner;
-    sp.json = kRequest.c_str();
-    sp.window = view.playWindow();
-    void* s = dev->startRemotePlay(sp);
+    void* s = sdkwtest::startRemoteIn(dev, &owner, kRequest.c_str(), view.playWindow());
     ASSERT_NE(s, nullptr);
     const qint64 base = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0), Qt::UTC).toMSecsSinceEpoch();
     const auto at = [&] { return qint64(bv_get_current_time_millisecond(s)) - base; };

@@ -45,6 +45,31 @@ struct SyncSimLogin
     }
 };
 
+namespace {
+
+// A remote playback of `dev` for a group, drawn into `view`.
+void* startMember(void* dev, const std::string& request, BvRenderView& view)
+{
+    view.setViewSize(160, 120);
+    remote_playback_param p;
+    std::memset(&p, 0, sizeof p);
+    p.device = dev;
+    p.json = request.c_str();
+    p.window = view.playWindow();
+    return bv_start_remote_playback(&p);
+}
+
+void* startGroup(void** members, int count)
+{
+    sync_playback_param g;
+    std::memset(&g, 0, sizeof g);
+    g.sessions = members;
+    g.count = count;
+    return bv_start_sync_playback(&g);
+}
+
+}  // namespace
+
 TEST(SimSyncGroup, MembersDrawOnOneTimeLineAndARemovedOneEndsItsStream)
 {
     BvNetInit();
@@ -67,22 +92,12 @@ TEST(SimSyncGroup, MembersDrawOnOneTimeLineAndARemovedOneEndsItsStream)
     BvRenderView views[kMembers];
     void* members[kMembers] = {};
     for (int i = 0; i < kMembers; ++i) {
-        views[i].setViewSize(160, 120);
         const std::string request = "{\"channel\": " + std::to_string(i) +
                                     R"(, "sync play": true, "begin time": "2024-5-1 10:0:20", "end time": "2024-5-1 10:0:40"})";
-        remote_playback_param p;
-        std::memset(&p, 0, sizeof p);
-        p.device = dev;
-        p.json = request.c_str();
-        p.window = views[i].playWindow();
-        members[i] = bv_start_remote_playback(&p);
+        members[i] = startMember(dev, request, views[i]);
         ASSERT_NE(members[i], nullptr);
     }
-    sync_playback_param g;
-    std::memset(&g, 0, sizeof g);
-    g.sessions = members;
-    g.count = kMembers;
-    void* group = bv_start_sync_playback(&g);
+    void* group = startGroup(members, kMembers);
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(bvtest::waitUntil(
         [&] {
@@ -195,20 +210,10 @@ TEST(SimSyncGroup, MembersOfTwoDevicesStayWithinOneFrameAfterASeek)
         const std::string request = R"({"channel": 0, "sync play": true, "begin time": "2024-5-1 10:0:)" +
                                     std::to_string(c.beginSecond) + R"(", "end time": "2024-5-1 10:1:50"})";
         for (int i = 0; i < 2; ++i) {
-            views[i].setViewSize(160, 120);
-            remote_playback_param p;
-            std::memset(&p, 0, sizeof p);
-            p.device = devices[i].dev;
-            p.json = request.c_str();
-            p.window = views[i].playWindow();
-            members[i] = bv_start_remote_playback(&p);
+            members[i] = startMember(devices[i].dev, request, views[i]);
             ASSERT_NE(members[i], nullptr);
         }
-        sync_playback_param g;
-        std::memset(&g, 0, sizeof g);
-        g.sessions = members;
-        g.count = 2;
-        void* group = bv_start_sync_playback(&g);
+        void* group = startGroup(members, 2);
         ASSERT_NE(group, nullptr);
 
         const qint64 base = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0), Qt::UTC).toMSecsSinceEpoch();

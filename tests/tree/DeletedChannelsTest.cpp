@@ -15,6 +15,8 @@
 #include "tree/BvDelGroupChannel.h"
 #include "tree/BvDelTreeView.h"
 #include "tree/bvDelTreeModel.h"
+#include "tree/bvTreeModel.h"
+#include "common/NodeTestServices.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -292,6 +294,49 @@ TEST_F(DeletedTreeTest, LocalTreeChecksChannelsAndEveryViewForwardsBothModels)
     bvDelTreeModel::addDeletedChannels(deleted);
     EXPECT_EQ(shape(*local), QStringList{"root(G(a),H(z))"});
     EXPECT_EQ(shape(*log), QStringList{"root(G(a),H(z))"});
+}
+
+// The stored schedules reach the deleted channels when a tree is built and again when a device
+// deletion adds channels: the strategy, the check (only with the right to schedule) and the
+// alarm and manual mark.
+TEST_F(DeletedTreeTest, TheStoredSchedulesMarkTheChannels)
+{
+    using Plan = bvTreeModel::RecordPlan;
+    const QList<Plan> schedules{{1, 5, true, true}, {2, 6, true, false}, {9, 7, true, true}, {4, -1, true, false}};
+    const QList<Plan> alarmManual{{3, -1, true, false}};
+    bvDelTreeModel::setScheduleApplier([&](const QList<bvChannelData *> &chs) {
+        bvTreeModel::applyRecordPlans(chs, schedules, alarmManual);
+    });
+    bvtest::nodeServices().mayScheduleLocalRecordFn = [](bvChannelData *c) { return c->m_id != 2; };
+    bvDelTreeModel m({ch(1, 5, "G", "a"), ch(2, 5, "G", "b"), ch(3, 5, "G", "c"), ch(4, 5, "G", "d")});
+    QList<bvChannelData *> deleted{ch(9, 7, "H", "z")};
+    m.updatatree(deleted);
+    bvDelTreeModel::setScheduleApplier(nullptr);
+    bvtest::resetNodeServices();
+
+    const struct
+    {
+        quint64 id;
+        int strategy;
+        int check;
+        bool mark;
+    } cases[] = {
+        {1, 5, Qt::Checked, false},
+        {2, 6, Qt::Unchecked, false},  // no right to schedule it
+        {3, -1, Qt::Checked, true},    // alarm and manual recording only
+        {4, -1, Qt::Checked, false},   // a schedule without strategy keeps none
+        {9, 7, Qt::Checked, false},    // added by a later deletion
+    };
+    for (const auto &c : cases) {
+        const bvChannelData *channel = nullptr;
+        for (const bvChannelData *x : qAsConst(channels))
+            if (x->m_id == c.id)
+                channel = x;
+        ASSERT_NE(channel, nullptr) << c.id;
+        EXPECT_EQ(channel->m_localRecordStrategyID, c.strategy) << c.id;
+        EXPECT_EQ(channel->m_recordPlanCheck, c.check) << c.id;
+        EXPECT_EQ(channel->m_bHasRecord, c.mark) << c.id;
+    }
 }
 
 }  // namespace deletedchannels
