@@ -111,16 +111,26 @@ private:
         for (;;) {
             if (!value(depth + 1))
                 return false;
-            skipSpace();
-            if (p >= end)
-                return false;
-            const char c = *p++;
-            if (c == ']')
-                return true;
-            if (c != ',')
-                return false;
-            skipSpace();
+            const int next = afterElement(']');
+            if (next >= 0)
+                return next == 1;
         }
+    }
+
+    // After an element or member: 1 when its container closes, -1 when it continues (the comma
+    // taken), 0 for anything else.
+    int afterElement(char close)
+    {
+        skipSpace();
+        if (p >= end)
+            return 0;
+        const char c = *p++;
+        if (c == close)
+            return 1;
+        if (c != ',')
+            return 0;
+        skipSpace();
+        return -1;
     }
 
     bool object(int depth)
@@ -156,15 +166,9 @@ private:
             skipSpace();
             if (!value(depth + 1))
                 return false;
-            skipSpace();
-            if (p >= end)
-                return false;
-            const char c = *p++;
-            if (c == '}')
-                return true;
-            if (c != ',')
-                return false;
-            skipSpace();
+            const int next = afterElement('}');
+            if (next >= 0)
+                return next == 1;
         }
     }
 

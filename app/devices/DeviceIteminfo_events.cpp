@@ -481,7 +481,10 @@ void DeviceIteminfo::onFaceMessage(QEvent *e)
         }
         return;
     }
-    if (o.value(QStringLiteral("status")).toString() == QLatin1String("success") && capability(Cap::FaceAlarm))
+    // Without the HTTP API the login's group query found no channel to go on: a device with face
+    // operations asks again once its channel is up, or its face groups are never known.
+    const bool groupsWanted = capability(Cap::FaceAlarm) || (capability(Cap::FaceOperator) && !m_faceGroupsLoaded);
+    if (o.value(QStringLiteral("status")).toString() == QLatin1String("success") && groupsWanted)
         DeviceObjectServices::faces().getFaceGroupInfo(this, QStringLiteral("FDGroup_getInitGroupConfig_VMS"), 122);
     emit faceLinkStatus(o);
     m_faceLinkStatus = o;

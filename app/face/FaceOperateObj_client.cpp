@@ -162,7 +162,7 @@ void FaceOperateObj::fail()
     if (toastHook())
         toastHook()(kFailureText);
     else
-        Msg() << LoadStringFromID(kFailureText);
+        Msg().setMsg(LoadStringFromID(kFailureText), 0, true);  // a refusal shows as a failure
     emit Req_Failed();
 }
 

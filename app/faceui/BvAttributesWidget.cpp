@@ -20,6 +20,10 @@ const QList<int> kRows[BvAttributesWidget::AttributeCount] = {
 BvAttributesWidget::BvAttributesWidget(QWidget *parent) : QWidget(parent, Qt::Popup)
 {
     setObjectName(QStringLiteral("BvAttributesWidget"));
+    // A popup over the page: its own background and edge, or the page shows through it.
+    setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QWidget#BvAttributesWidget{border:1px solid #4a5663;}"));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(10, 10, 10, 10);
     for (int a = 0; a < AttributeCount; ++a) {

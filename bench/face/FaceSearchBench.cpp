@@ -1,8 +1,9 @@
 // A face search of 10,000 results as the page runs it: the list answer through the face
 // client (parse, check, route) and the bounded reader, the newest page's slice, the page answer
 // of 30 records with pictures and the 30 tiles made from it; against QJsonDocument::fromJson of
-// the same two answers. Counters: ratio (chain / plain), held_MiB (the 10,000 summaries held),
-// longest_ms (the longest single step, the GUI thread's longest wait).
+// the same two answers, parsed in the same iterations. Counters: ratio (chain / plain),
+// held_MiB (the 10,000 summaries held), longest_ms (the longest single step, the GUI thread's
+// longest wait).
 #include "base/DeviceJson.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
@@ -121,13 +122,19 @@ void BM_FaceSearchChain(benchmark::State &state)
             page = FaceRecords::readRecords(data, QStringLiteral("SnapedFaceInfo"), nullptr, FaceRecords::kPageSize);
     });
     QElapsedTimer t, step;
-    qint64 ns = 0, n = 0, longest = 0;
+    qint64 ns = 0, n = 0, longest = 0, plainNs = 0;
     const auto timed = [&](const std::function<void()> &fn) {
         step.start();
         fn();
         longest = qMax(longest, step.nsecsElapsed());
     };
     for (auto _ : state) {
+        // The plain parse of the same two answers in the same iteration: the ratio compares
+        // runs under the same load.
+        t.start();
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(f.list));
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(f.page));
+        plainNs += t.nsecsElapsed();
         t.start();
         timed([&] { f.client->ParseJsonData(f.list.constData(), f.list.size(), &f.device); });
         timed([&] { benchmark::DoNotOptimize(FaceRecords::pageSlice(held, 0, 1)); });
@@ -141,7 +148,8 @@ void BM_FaceSearchChain(benchmark::State &state)
     }
     const double chainMs = double(ns) / double(n) / 1e6;
     state.counters["ms"] = chainMs;
-    state.counters["ratio"] = plainMs > 0 ? chainMs / plainMs : 0;
+    state.counters["ratio"] = plainNs > 0 ? double(ns) / double(plainNs) : 0;
+    state.counters["plain_ms"] = double(plainNs) / double(n) / 1e6;
     state.counters["longest_ms"] = double(longest) / 1e6;
     state.counters["tiles"] = f.grid.items().size();
     // Where the time goes, once: the device-text parse, the list's reading, the page's tiles.

@@ -595,6 +595,10 @@ TEST_F(DeviceObjectTest, FaceParameterChannelOpensAfterLoginCarriesTextsAndClose
     bvtest::deviceServices().sendHumanFaceParamFn = [](DeviceIteminfo *dev, const char *text, int length) {
         return dev->conn()->sendHumanFaceParam(dev->faceParamSession(), text, length);
     };
+    int queriesOnChannel = 0;
+    bvtest::deviceServices().getFaceGroupInfoFn = [&](DeviceIteminfo *dev, const QString &msgId, int) {
+        queriesOnChannel += dev->faceParamSession() && msgId == QLatin1String("FDGroup_getInitGroupConfig_VMS") ? 1 : 0;
+    };
     DevSim sim;
     DeviceIteminfo *d = loggedIn(sim, {"--face-ops", "--control"});
     ASSERT_NE(d, nullptr);
@@ -602,6 +606,7 @@ TEST_F(DeviceObjectTest, FaceParameterChannelOpensAfterLoginCarriesTextsAndClose
     ASSERT_TRUE(sim.waitFor("alarm-param-open", 1, 10000, "result=0"));
     // The channel's state arrives as 1034 and takes the link-status branch.
     ASSERT_TRUE(waitFor([&] { return d->m_faceLinkStatus.value("status").toString() == "success"; }));
+    EXPECT_EQ(queriesOnChannel, 1) << "the face groups are asked once the channel is up";
 
     QSignalSpy web(d, &DeviceIteminfo::faceWebParam);
     const QByteArray request = R"({"msgType":"x","data":{"MsgId":"webpage"}})";
