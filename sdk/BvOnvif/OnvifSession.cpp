@@ -309,15 +309,18 @@ bool OnvifSession::pass()
         m_info.fill(0);
         m_info[BvOnvifDevInfoChannelByte] = uint8_t(table.states.size());
     }
+    // Online before the channel states and the 101 go out: whoever hears them may ask at once.
+    const bool connecting = m_needConnect.load() && !m_stop.load();
+    if (connecting) {
+        m_needConnect.store(false);
+        m_online.store(true);
+    }
     if (table.states.size() > 1) {
         notify(BvOnvifStatusMultiChannel);
         notify(BvOnvifStatusChannelsEx, channelJson("ChnStatus", true));
     }
     notify(BvOnvifStatusChannels, channelJson("channelstatus"));
-    if (m_needConnect.load() && !m_stop.load()) {
-        // Online before the 101 goes out: whoever hears it may ask at once.
-        m_needConnect.store(false);
-        m_online.store(true);
+    if (connecting) {
         notify(BvOnvifStatusLoggedIn);
         restartLostStreams();
         startEvents(soap);
