@@ -173,18 +173,78 @@ QJsonObject BvRulePage::sentZone(const QJsonObject &shape, int corners)
     return zero;
 }
 
+QColor BvRulePage::pageBackground()
+{
+    if (KitEnvironment::isEdition(EditionFlag::kFirstGrey))
+        return QColor(119, 119, 119);
+    if (KitEnvironment::isEdition(EditionFlag::kSecondGrey))
+        return QColor(185, 185, 185);
+    return QColor(214, 226, 236);
+}
+
 void BvRulePage::initFrame()
 {
-    QColor background(214, 226, 236);
-    if (KitEnvironment::isEdition(EditionFlag::kFirstGrey))
-        background = QColor(119, 119, 119);
-    else if (KitEnvironment::isEdition(EditionFlag::kSecondGrey))
-        background = QColor(185, 185, 185);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, background);
+    pal.setBrush(QPalette::All, QPalette::Window, pageBackground());
     setPalette(pal);
     m_pixmap = placeholder();
+}
+
+void BvRulePage::clearData()
+{
+    m_rangeMap.clear();
+    m_valueMap.clear();
+}
+
+void BvRulePage::readRange(const QJsonObject &reply, const std::function<QString(const QString &)> &name, bool skipUnserved)
+{
+    if (reply.isEmpty())
+        return;
+    m_rangeMap.clear();
+    const QJsonObject channels = rangeChannels(reply);
+    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
+        const QJsonObject channel = ch.value().toObject();
+        if (skipUnserved && channel.contains(QStringLiteral("reason")))
+            continue;
+        RangeEntry entry;
+        const QJsonObject settings = channel.value(QStringLiteral("items")).toObject();
+        for (auto s = settings.begin(); s != settings.end(); ++s)
+            entry.insert(s.key(), s.key() == QLatin1String("rule_info")
+                                      ? s.value().toObject().value(QStringLiteral("items")).toObject()
+                                            .value(QStringLiteral("rule_number1")).toObject()
+                                            .value(QStringLiteral("items")).toObject()
+                                      : s.value().toObject());
+        m_rangeMap.insert(name ? name(ch.key()) : ch.key(), entry);
+    }
+}
+
+void BvRulePage::readValues(const QJsonObject &reply,
+                            const std::function<std::optional<QVariant>(const QString &, const QJsonValue &)> &take,
+                            const std::function<QString(const QString &)> &name)
+{
+    if (reply.isEmpty())
+        return;
+    m_valueMap.clear();
+    const QJsonObject channels = valueChannels(reply);
+    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
+        const QJsonObject values = ch.value().toObject();
+        if (values.contains(QStringLiteral("reason")))
+            continue;  // the device cannot serve this channel
+        ValueEntry entry;
+        for (auto v = values.begin(); v != values.end(); ++v)
+            if (const std::optional<QVariant> kept = take(v.key(), v.value()))
+                entry.insert(v.key(), *kept);
+        m_valueMap.insert(name ? name(ch.key()) : ch.key(), entry);
+    }
+}
+
+void BvRulePage::takePicture(const QPixmap &picture, QLayout *deleteRow)
+{
+    m_pixmap = picture;
+    if (deleteRow)
+        placeDeleteRow(deleteRow, m_pixmap);
+    updatePicture();
 }
 
 void BvRulePage::showHint(QLabel *hint, QSpacerItem *hintSpacer, int textId)

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class BvAlarmConfigBtn;
@@ -36,6 +37,12 @@ public:
     const QMap<QString, ValueEntry> &valueMap() const { return m_valueMap; }
     QPixmap pixmap() const { return m_pixmap; }
     QPoint pictureOrigin() const { return m_picOrigin; }
+
+    // Empties both maps; the channel shown stays, so a refresh shows it again while listed.
+    void clearData();
+
+    // The page background of the AI pages by edition.
+    static QColor pageBackground();
 
     // The grey picture shown until the channel's first live picture.
     static QPixmap placeholder();
@@ -77,6 +84,19 @@ public:
 
 protected:
     explicit BvRulePage(QWidget *parent = nullptr);
+
+    // The Range reply into the range map: every channel with every setting's descriptor, a rule's
+    // descriptors unwrapped from "items" -> "rule_number1" -> "items". `name` turns a channel key
+    // into the page's name for it; with `skipUnserved` a channel marked "reason" is left out.
+    // An empty reply changes nothing.
+    void readRange(const QJsonObject &reply, const std::function<QString(const QString &)> &name = nullptr,
+                   bool skipUnserved = false);
+    // The Get reply into the value map: `take` gives the value kept for a setting (none: dropped);
+    // a channel marked "reason" is left out. An empty reply changes nothing.
+    void readValues(const QJsonObject &reply, const std::function<std::optional<QVariant>(const QString &, const QJsonValue &)> &take,
+                    const std::function<QString(const QString &)> &name = nullptr);
+    // A new live picture: kept, the delete row (if any) placed for it, the picture repainted.
+    void takePicture(const QPixmap &picture, QLayout *deleteRow);
 
     // The form's controls, named as the pages' forms name them.
     QLabel *formLabel(const char *name);

@@ -223,17 +223,9 @@ void bvSetupCCountWidget::createConnect()
     connect(f.m_BtnCCresetCount, &QPushButton::clicked, this, &bvSetupCCountWidget::resetCount);
 }
 
-void bvSetupCCountWidget::clearData()
-{
-    m_rangeMap.clear();
-    m_valueMap.clear();
-}
-
 void bvSetupCCountWidget::setPixmap(const QPixmap &picture)
 {
-    m_pixmap = picture;
-    placeDeleteRow(ui->layout_deleteButton, m_pixmap);
-    updatePicture();
+    takePicture(picture, ui->layout_deleteButton);
 }
 
 void bvSetupCCountWidget::changeLayout()
@@ -243,49 +235,22 @@ void bvSetupCCountWidget::changeLayout()
 
 void bvSetupCCountWidget::analysisCCRange(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_rangeMap.clear();
-    const QJsonObject channels = rangeChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        RangeEntry entry;
-        const QJsonObject settings = ch.value().toObject().value(QStringLiteral("items")).toObject();
-        for (auto s = settings.begin(); s != settings.end(); ++s) {
-            if (s.key() == QLatin1String("rule_info"))
-                entry.insert(s.key(), s.value().toObject().value(QStringLiteral("items")).toObject()
-                                          .value(QStringLiteral("rule_number1")).toObject()
-                                          .value(QStringLiteral("items")).toObject());
-            else
-                entry.insert(s.key(), s.value().toObject());
-        }
-        m_rangeMap.insert(displayName(ch.key()), entry);
-    }
+    readRange(reply, &bvSetupCCountWidget::displayName);
 }
 
 void bvSetupCCountWidget::analysisCCData(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_valueMap.clear();
-    const QJsonObject channels = valueChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        const QJsonObject values = ch.value().toObject();
-        if (values.contains(QStringLiteral("reason")))
-            continue;  // the device cannot serve this channel
-        ValueEntry entry;
-        for (auto v = values.begin(); v != values.end(); ++v) {
-            const QString &k = v.key();
-            if (k == QLatin1String("type") || k == QLatin1String("start_time") || k == QLatin1String("end_time"))
-                entry.insert(k, v.value().toString());
-            else if (k == QLatin1String("alarm_num") || k == QLatin1String("sensitivity"))
-                entry.insert(k, v.value().toInt());
-            else if (k == QLatin1String("switch") || k == QLatin1String("iva_lines") || k == QLatin1String("reset_count"))
-                entry.insert(k, v.value().toBool());
-            else if (k == QLatin1String("rule_info"))
-                entry.insert(k, v.value().toObject().value(QStringLiteral("rule_number1")).toObject());
-        }
-        m_valueMap.insert(displayName(ch.key()), entry);
-    }
+    readValues(reply, [](const QString &k, const QJsonValue &v) -> std::optional<QVariant> {
+        if (k == QLatin1String("type") || k == QLatin1String("start_time") || k == QLatin1String("end_time"))
+            return v.toString();
+        if (k == QLatin1String("alarm_num") || k == QLatin1String("sensitivity"))
+            return v.toInt();
+        if (k == QLatin1String("switch") || k == QLatin1String("iva_lines") || k == QLatin1String("reset_count"))
+            return v.toBool();
+        if (k == QLatin1String("rule_info"))
+            return v.toObject().value(QStringLiteral("rule_number1")).toObject();
+        return std::nullopt;
+    }, &bvSetupCCountWidget::displayName);
 }
 
 void bvSetupCCountWidget::hideWidget()

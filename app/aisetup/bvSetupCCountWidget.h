@@ -43,7 +43,7 @@ public:
     ~bvSetupCCountWidget() override;
 
     // The host's operations.
-    void clearData();
+    using BvRulePage::clearData;
     void setPixmap(const QPixmap &picture);
     void analysisCCRange(const QJsonObject &reply);
     void analysisCCData(const QJsonObject &reply);

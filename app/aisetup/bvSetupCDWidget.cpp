@@ -191,17 +191,9 @@ void bvSetupCDWidget::createConnect()
     connect(f.m_BtnRefresh_3, &QPushButton::clicked, this, &bvSetupCDWidget::refreshCdReq);
 }
 
-void bvSetupCDWidget::clearData()
-{
-    m_rangeMap.clear();
-    m_valueMap.clear();
-}
-
 void bvSetupCDWidget::setPixmap(const QPixmap &picture)
 {
-    m_pixmap = picture;
-    placeDeleteRow(ui->hLayout_deleteButton_3, m_pixmap);
-    updatePicture();
+    takePicture(picture, ui->hLayout_deleteButton_3);
 }
 
 void bvSetupCDWidget::changeLayout()
@@ -211,47 +203,22 @@ void bvSetupCDWidget::changeLayout()
 
 void bvSetupCDWidget::analysisCDRange(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_rangeMap.clear();
-    const QJsonObject channels = rangeChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        RangeEntry entry;
-        const QJsonObject settings = ch.value().toObject().value(QStringLiteral("items")).toObject();
-        for (auto s = settings.begin(); s != settings.end(); ++s)
-            entry.insert(s.key(), s.key() == QLatin1String("rule_info")
-                                      ? s.value().toObject().value(QStringLiteral("items")).toObject()
-                                            .value(QStringLiteral("rule_number1")).toObject()
-                                            .value(QStringLiteral("items")).toObject()
-                                      : s.value().toObject());
-        m_rangeMap.insert(ch.key(), entry);
-    }
+    readRange(reply);
 }
 
 void bvSetupCDWidget::analysisCDData(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_valueMap.clear();
-    const QJsonObject channels = valueChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        const QJsonObject values = ch.value().toObject();
-        if (values.contains(QStringLiteral("reason")))
-            continue;
-        ValueEntry entry;
-        for (auto v = values.begin(); v != values.end(); ++v) {
-            const QString &k = v.key();
-            if (k == QLatin1String("switch") || k == QLatin1String("iva_lines"))
-                entry.insert(k, v.value().toBool());
-            else if (isCrowdInteger(k))
-                entry.insert(k, v.value().toInt());
-            else if (k == QLatin1String("detection_range"))
-                entry.insert(k, v.value().toString());
-            else if (k == QLatin1String("rule_info"))
-                entry.insert(k, v.value().toObject().value(QStringLiteral("rule_number1")).toObject());
-        }
-        m_valueMap.insert(ch.key(), entry);
-    }
+    readValues(reply, [](const QString &k, const QJsonValue &v) -> std::optional<QVariant> {
+        if (k == QLatin1String("switch") || k == QLatin1String("iva_lines"))
+            return v.toBool();
+        if (isCrowdInteger(k))
+            return v.toInt();
+        if (k == QLatin1String("detection_range"))
+            return v.toString();
+        if (k == QLatin1String("rule_info"))
+            return v.toObject().value(QStringLiteral("rule_number1")).toObject();
+        return std::nullopt;
+    });
 }
 
 void bvSetupCDWidget::hideWidget()

@@ -32,7 +32,7 @@ public:
     explicit bvSetupCDWidget(QWidget *parent = nullptr);
     ~bvSetupCDWidget() override;
 
-    void clearData();
+    using BvRulePage::clearData;
     void setPixmap(const QPixmap &picture);
     void analysisCDRange(const QJsonObject &reply);
     void analysisCDData(const QJsonObject &reply);

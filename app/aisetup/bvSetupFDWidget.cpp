@@ -245,64 +245,29 @@ void bvSetupFDWidget::createConnect()
     connect(f.m_BtnFDrefresh, &QPushButton::clicked, this, &bvSetupFDWidget::refreshFDReq);
 }
 
-void bvSetupFDWidget::clearData()
-{
-    m_rangeMap.clear();
-    m_valueMap.clear();
-}
-
 void bvSetupFDWidget::setPixmap(const QPixmap &picture)
 {
-    m_pixmap = picture;
-    updatePicture();
+    takePicture(picture, nullptr);
 }
 
 void bvSetupFDWidget::analysisFDRange(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_rangeMap.clear();
-    const QJsonObject channels = rangeChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        const QJsonObject channel = ch.value().toObject();
-        if (channel.contains(QStringLiteral("reason")))
-            continue;  // not offered at all
-        RangeEntry entry;
-        const QJsonObject settings = channel.value(QStringLiteral("items")).toObject();
-        for (auto s = settings.begin(); s != settings.end(); ++s)
-            entry.insert(s.key(), s.key() == QLatin1String("rule_info")
-                                      ? s.value().toObject().value(QStringLiteral("items")).toObject()
-                                            .value(QStringLiteral("rule_number1")).toObject()
-                                            .value(QStringLiteral("items")).toObject()
-                                      : s.value().toObject());
-        m_rangeMap.insert(ch.key(), entry);
-    }
+    readRange(reply, nullptr, true);  // a channel the device cannot serve is not offered at all
 }
 
 void bvSetupFDWidget::analysisFDData(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_valueMap.clear();
-    const QJsonObject channels = valueChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        const QJsonObject values = ch.value().toObject();
-        if (values.contains(QStringLiteral("reason")))
-            continue;
-        ValueEntry entry;
-        for (auto v = values.begin(); v != values.end(); ++v) {
-            const QString &k = v.key();
-            if (isOneOf(k, kFaceTexts))
-                entry.insert(k, v.value().toString());
-            else if (isOneOf(k, kFaceNumbers))
-                entry.insert(k, v.value().toInt());
-            else if (isOneOf(k, kFaceSwitches))
-                entry.insert(k, v.value().toBool());
-            else if (k == QLatin1String("rule_info"))
-                entry.insert(k, v.value().toObject().value(QStringLiteral("rule_number1")).toObject());
-        }
-        m_valueMap.insert(ch.key(), entry);
-    }
+    readValues(reply, [](const QString &k, const QJsonValue &v) -> std::optional<QVariant> {
+        if (isOneOf(k, kFaceTexts))
+            return v.toString();
+        if (isOneOf(k, kFaceNumbers))
+            return v.toInt();
+        if (isOneOf(k, kFaceSwitches))
+            return v.toBool();
+        if (k == QLatin1String("rule_info"))
+            return v.toObject().value(QStringLiteral("rule_number1")).toObject();
+        return std::nullopt;
+    });
 }
 
 void bvSetupFDWidget::hideWidget()

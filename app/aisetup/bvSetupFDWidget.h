@@ -35,7 +35,7 @@ public:
     explicit bvSetupFDWidget(QWidget *parent = nullptr);
     ~bvSetupFDWidget() override;
 
-    void clearData();
+    using BvRulePage::clearData;
     void setPixmap(const QPixmap &picture);
     void analysisFDRange(const QJsonObject &reply);
     void analysisFDData(const QJsonObject &reply);

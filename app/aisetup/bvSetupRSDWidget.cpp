@@ -97,52 +97,26 @@ void bvSetupRSDWidget::buildForm()
     page->addStretch();
 }
 
-void bvSetupRSDWidget::clearData()
-{
-    m_rangeMap.clear();
-    m_valueMap.clear();
-}
-
 void bvSetupRSDWidget::analysisRSDRange(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_rangeMap.clear();
-    const QJsonObject channels = rangeChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        RangeEntry entry;
-        const QJsonObject settings = ch.value().toObject().value(QStringLiteral("items")).toObject();
-        for (auto s = settings.begin(); s != settings.end(); ++s)
-            entry.insert(s.key(), s.value().toObject());
-        m_rangeMap.insert(ch.key(), entry);
-    }
+    readRange(reply);
 }
 
 void bvSetupRSDWidget::analysisRSDData(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_valueMap.clear();
-    const QJsonObject channels = valueChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        const QJsonObject values = ch.value().toObject();
-        if (values.contains(QStringLiteral("reason")))
-            continue;
-        ValueEntry entry;
-        for (auto v = values.begin(); v != values.end(); ++v) {
-            if (v.key() == QLatin1String("switch"))
-                entry.insert(v.key(), v.value().toBool());
-            else if (v.key() == QLatin1String("sensitivity"))
-                entry.insert(v.key(), v.value().toInt());
-            else if (v.key() == QLatin1String("detection_type")) {
-                QStringList types;
-                for (const QJsonValue &t : v.value().toArray())
-                    types << t.toString();
-                entry.insert(v.key(), types);
-            }
+    readValues(reply, [](const QString &k, const QJsonValue &v) -> std::optional<QVariant> {
+        if (k == QLatin1String("switch"))
+            return v.toBool();
+        if (k == QLatin1String("sensitivity"))
+            return v.toInt();
+        if (k == QLatin1String("detection_type")) {
+            QStringList types;
+            for (const QJsonValue &t : v.toArray())
+                types << t.toString();
+            return types;
         }
-        m_valueMap.insert(ch.key(), entry);
-    }
+        return std::nullopt;
+    });
 }
 
 void bvSetupRSDWidget::hideWidget()

@@ -30,7 +30,7 @@ public:
     explicit bvSetupRSDWidget(QWidget *parent = nullptr);
     ~bvSetupRSDWidget() override;
 
-    void clearData();
+    using BvRulePage::clearData;
     void analysisRSDRange(const QJsonObject &reply);
     void analysisRSDData(const QJsonObject &reply);
     void updateRSDInterface(const QString &name);

@@ -1,5 +1,6 @@
 #include "aisetup/bvSetupScheduleWidget.h"
 
+#include "aisetup/BvRulePage.h"
 #include "aisetup/bvSetupCopyWidget.h"
 #include "aisetup/bvSetupScheduleFrame.h"
 #include "base/ResFun.h"
@@ -57,14 +58,9 @@ bool caseInsensitiveLessThan(const QString &a, const QString &b)
 bvSetupScheduleWidget::bvSetupScheduleWidget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui>())
 {
     buildForm();
-    QColor background(214, 226, 236);
-    if (KitEnvironment::isEdition(EditionFlag::kFirstGrey))
-        background = QColor(119, 119, 119);
-    else if (KitEnvironment::isEdition(EditionFlag::kSecondGrey))
-        background = QColor(185, 185, 185);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::Window, background);
+    pal.setColor(QPalette::All, QPalette::Window, BvRulePage::pageBackground());
     setPalette(pal);
     Ui &f = *ui;
     f.m_LabSchechannel->setText(LoadStringFromID(1572));

@@ -4,6 +4,7 @@
 
 #include "aisetup/bvSetupCCountWidget.h"
 #include "aisetup/bvSetupCDWidget.h"
+#include "aisetup/BvRulePage.h"
 #include "aisetup/bvSetupCopyWidget.h"
 #include "aisetup/bvSetupFDWidget.h"
 #include "aisetup/bvSetupRSDWidget.h"
@@ -220,14 +221,9 @@ void bvSetupWidget::buildForm()
 
 void bvSetupWidget::init()
 {
-    QColor background(214, 226, 236);
-    if (KitEnvironment::isEdition(EditionFlag::kFirstGrey))
-        background = QColor(119, 119, 119);
-    else if (KitEnvironment::isEdition(EditionFlag::kSecondGrey))
-        background = QColor(185, 185, 185);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::Window, background);
+    pal.setColor(QPalette::All, QPalette::Window, BvRulePage::pageBackground());
     setPalette(pal);
     m_copy->setText(LoadStringFromID(756));
     for (Page &p : m_pages)
