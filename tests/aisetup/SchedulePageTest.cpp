@@ -1,6 +1,7 @@
 // The AI schedule page and its grid headless: rows per day from the device's types, cells read
 // from and written back into the Get reply's shape, a drag inverting only the chosen type's row,
 // days copied between channels, and the copy dialog's gating.
+#include "aisetup/bvAlarmOutWidget.h"
 #include "aisetup/bvSetupCopyWidget.h"
 #include "aisetup/bvSetupScheduleFrame.h"
 #include "aisetup/bvSetupScheduleWidget.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -186,6 +188,30 @@ TEST_F(SchedulePageTest, TheCopyDialogOffersTargetsOnlyWhileADayIsTickedAndNever
     // Another day ticked clears the targets again.
     dialog.dayBoxes()[2]->setChecked(true);
     EXPECT_FALSE(dialog.channelBoxes()[0]->isChecked());
+}
+
+TEST_F(SchedulePageTest, TheOutputChoiceKeepsItsPreselectionAndItsCheckAllBoxFollowsTheItems)
+{
+    QStringList names;
+    for (int i = 1; i <= 17; ++i)
+        names << QStringLiteral("CH%1").arg(i);
+    bvAlarmOutWidget choice(names, {"CH2", "CH17", "CH99"}, false);
+    EXPECT_EQ(choice.getSelectedItems(), (QStringList{"CH2", "CH17"}));
+    EXPECT_FALSE(choice.checkAllBox()->isChecked());
+    choice.checkAllBox()->setChecked(true);
+    EXPECT_EQ(choice.getSelectedItems().size(), 17);
+    // One unticked clears the check-all box and leaves the others.
+    choice.itemBoxes()[0]->setChecked(false);
+    EXPECT_FALSE(choice.checkAllBox()->isChecked());
+    EXPECT_EQ(choice.getSelectedItems().size(), 16);
+    choice.itemBoxes()[0]->setChecked(true);
+    EXPECT_TRUE(choice.checkAllBox()->isChecked());
+    choice.checkAllBox()->setChecked(false);
+    EXPECT_TRUE(choice.getSelectedItems().isEmpty());
+    QSignalSpy done(&choice, &bvAlarmOutWidget::doneRequest);
+    choice.okButton()->click();
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_EQ(done.at(0).at(0).toInt(), 0);
 }
 
 }  // namespace
