@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
@@ -130,6 +131,66 @@ void BM_LivePictureStep(benchmark::State &state)
     state.counters["ratio"] = bvbench::spread(ratios).median;
 }
 BENCHMARK(BM_LivePictureStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double rssMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// The page open with live pictures arriving at their pace (one per 201 ms) for
+// BV_AISETUP_SECONDS (default 30; 1800 for the half hour of the goal): the resident size it grows
+// by after the first minute's warm-up share (the first tenth of the run).
+void BM_PicturesOverTime(benchmark::State &state)
+{
+    bvSetupCCountWidget page;
+    page.resize(1000, 700);
+    page.show();
+    QImage frame(320, 240, QImage::Format_RGB32);
+    frame.fill(Qt::darkCyan);
+    const int row = (320 * 3 + 3) & ~3;
+    QByteArray bmp(54 + row * 240, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 320);
+    put32(22, quint32(-240));
+    bmp[26] = 1;
+    bmp[28] = 24;
+    const int seconds = qEnvironmentVariableIsSet("BV_AISETUP_SECONDS") ? qEnvironmentVariableIntValue("BV_AISETUP_SECONDS") : 30;
+    double start = 0, end = 0;
+    int pictures = 0;
+    for (auto _ : state) {
+        QElapsedTimer run;
+        run.start();
+        while (run.elapsed() < qint64(seconds) * 1000) {
+            bmp[60 + (pictures % 1000)] = char(pictures);  // a different picture each time
+            page.setPixmap(QPixmap::fromImage(LivePicture::fromBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size())));
+            ++pictures;
+            QElapsedTimer gap;
+            gap.start();
+            while (gap.elapsed() < 201)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (start == 0 && run.elapsed() >= qint64(seconds) * 100)
+                start = rssMiB();
+        }
+        end = rssMiB();
+    }
+    std::printf("pictures for %d s (%d pictures): resident size grew %.1f MiB after the warm-up (goal <= 5 over 30 minutes)\n",
+                seconds, pictures, end - start);
+    state.counters["grew_mib"] = end - start;
+}
+BENCHMARK(BM_PicturesOverTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
