@@ -237,8 +237,12 @@ TEST_F(DeviceLoginExchangeTest, ShortIdExchangedLoggedInAndRememberedForTheNextL
     EXPECT_EQ(e->realport, sim.port());
     EXPECT_EQ(e->newP2PID, kRealId);
 
-    // The next start: straight to the login with the remembered real ID.
+    // The next start: straight to the login with the remembered real ID. The logout closes the
+    // path with a request of its own; the next login waits for it to reach the agent, as a
+    // person's next login comes after it, so the two cannot cross.
+    const int stops = agentSaw().count("/Stop");
     dev->logout(false);
+    bvtest::waitUntil([&] { return agentSaw().count("/Stop") > stops; }, 10000);
     seen.clear();
     auto dlg = std::make_unique<Widget_UserLogin>(nullptr, false);
     dlg->lastLoginByDevice(true);
