@@ -142,7 +142,12 @@ QPoint BvRulePage::Scale::deviceStep(const QPoint &step) const
 
 std::optional<BvRulePage::Scale> BvRulePage::shapeScale(const char *shape) const
 {
-    const QJsonObject d = m_rangeMap.value(m_curChannel).value(QStringLiteral("rule_info")).value(QLatin1String(shape)).toObject();
+    return shapeScale(QStringLiteral("rule_info"), shape);
+}
+
+std::optional<BvRulePage::Scale> BvRulePage::shapeScale(const QString &ruleKey, const char *shape) const
+{
+    const QJsonObject d = m_rangeMap.value(m_curChannel).value(ruleKey).value(QLatin1String(shape)).toObject();
     const std::optional<int> x = shapeMaximum(d, "x1"), y = shapeMaximum(d, "y1");
     if (!x || !y || m_pixmap.width() <= 0 || m_pixmap.height() <= 0)
         return std::nullopt;  // no usable maximum: the shape is neither drawn nor edited

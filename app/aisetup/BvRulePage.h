@@ -66,6 +66,8 @@ public:
     // The scale of a shape of the shown channel's rule ("rule_rect", "rule_line"): no value when the
     // Range gives it no usable maximum or there is no picture.
     std::optional<Scale> shapeScale(const char *shape) const;
+    // The same for a shape of the rule stored under its own key (pages with several rules).
+    std::optional<Scale> shapeScale(const QString &ruleKey, const char *shape) const;
 
     // A shape as the Set body sends it: its corners "x1".."y<n>" as they are when they form a valid
     // zone (convex for four corners, not crossing itself for eight), otherwise all zero.
@@ -113,10 +115,22 @@ protected:
     static int drawOutline(QPainter &p, const Scale &scale, const QJsonObject &shape, int corners, bool placing, bool selected);
     // A text beside the tick box of the shape's first point, further toward the picture's middle.
     static void drawBoxLabel(QPainter &p, const QPoint &at, const QSize &picture, const QString &text);
-    // The white disc numbered "1" on the far side of the tick box.
-    static void drawNumberDisc(QPainter &p, const QPoint &at, const QSize &picture);
+    // The white disc with the rule's number on the far side of the tick box.
+    static void drawNumberDisc(QPainter &p, const QPoint &at, const QSize &picture, int number = 1);
+    // A directed line P1-P2: the line (handles on its ends while selected), its side marks "A" and
+    // "B" on the perpendicular through its middle (A on E1 when P1 lies left of P2, else on E2),
+    // and the arrows of its direction ("A->B", "B->A", both for "A<-->B").
+    static void drawDirectedLine(QPainter &p, const QPoint &P1, const QPoint &P2, bool selected, const QString &direction);
+    // The band around a line in which a press grabs it whole: 7 pixels left and right of a line
+    // whose ends differ by more than 5 pixels in height, above and below a flatter one.
+    static bool inLineBand(const QPoint &p, const QPoint &a, const QPoint &b);
     // The direction arrow from the middle of a line to a side mark.
     static void drawArrow(QPainter &p, const QPoint &middle, const QPoint &tip);
+    // Editing pieces: the first corner (1..n) whose handle holds a picture point, 0 for none; and
+    // the whole shape moved by a picture step, refused (false, unchanged) when any corner would
+    // leave 1..w, 1..h.
+    static int cornerAt(const Scale &scale, const QJsonObject &shape, int corners, const QPoint &p);
+    static bool moveShape(QJsonObject &shape, int corners, const Scale &scale, const QPoint &step);
 
     // Repaints the picture and the warning strip above it only: a new live picture changes
     // nothing else of the page.

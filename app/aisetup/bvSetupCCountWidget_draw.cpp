@@ -137,10 +137,7 @@ void bvSetupCCountWidget::mousePressEvent(QMouseEvent *event)
         if (mode < 0 && handle(P2).contains(p))
             mode = 7;
         if (mode < 0) {
-            const bool band = std::abs(P1.y() - P2.y()) > 5
-                ? RuleGeometry::judgeIfMove(p, {P1.x() - 7, P1.y()}, {P2.x() - 7, P2.y()}, {P2.x() + 7, P2.y()}, {P1.x() + 7, P1.y()})
-                : RuleGeometry::judgeIfMove(p, {P1.x(), P1.y() - 7}, {P2.x(), P2.y() - 7}, {P2.x(), P2.y() + 7}, {P1.x(), P1.y() + 7});
-            if (band || RuleGeometry::judgeIfMove(p, C[0], C[1], C[2], C[3]))
+            if (inLineBand(p, P1, P2) || RuleGeometry::judgeIfMove(p, C[0], C[1], C[2], C[3]))
                 mode = 5;
         }
         if (mode >= 0)
