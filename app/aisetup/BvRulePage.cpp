@@ -57,6 +57,19 @@ QJsonObject BvRulePage::valueChannels(const QJsonObject &reply)
     return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
 }
 
+BvRulePage::RangeEntry BvRulePage::singleRuleRange(const QJsonObject &channel)
+{
+    RangeEntry entry;
+    const QJsonObject settings = channel.value(QStringLiteral("items")).toObject();
+    for (auto s = settings.begin(); s != settings.end(); ++s)
+        entry.insert(s.key(), s.key() == QLatin1String("rule_info")
+                                  ? s.value().toObject().value(QStringLiteral("items")).toObject()
+                                        .value(QStringLiteral("rule_number1")).toObject()
+                                        .value(QStringLiteral("items")).toObject()
+                                  : s.value().toObject());
+    return entry;
+}
+
 std::optional<int> BvRulePage::shapeMaximum(const QJsonObject &shapeDescriptor, const char *coordinate)
 {
     const int max = shapeDescriptor.value(QStringLiteral("items")).toObject().value(QLatin1String(coordinate)).toObject()
@@ -154,20 +167,25 @@ std::optional<BvRulePage::Scale> BvRulePage::shapeScale(const QString &ruleKey, 
     return Scale{*x, *y, m_pixmap.width(), m_pixmap.height()};
 }
 
-QJsonObject BvRulePage::sentZone(const QJsonObject &shape, int corners)
+bool BvRulePage::zoneValid(const QJsonObject &shape, int corners)
 {
     auto corner = [&](int n) {
         return QPoint(shape.value(QStringLiteral("x%1").arg(n)).toInt(), shape.value(QStringLiteral("y%1").arg(n)).toInt());
     };
-    bool valid = false;
-    if (corners == 4) {
-        valid = RuleGeometry::judgeRuleRect(corner(1), corner(2), corner(3), corner(4));
-    } else if (corners == 8) {
+    if (corners == 4)
+        return RuleGeometry::judgeRuleRect(corner(1), corner(2), corner(3), corner(4));
+    if (corners == 8) {
         RuleGeometry::Polygon8 c;
         for (int n = 1; n <= 8; ++n)
             c[std::size_t(n - 1)] = corner(n);
-        valid = RuleGeometry::judgeRuleRect(c);
+        return RuleGeometry::judgeRuleRect(c);
     }
+    return false;
+}
+
+QJsonObject BvRulePage::sentZone(const QJsonObject &shape, int corners)
+{
+    const bool valid = zoneValid(shape, corners);
     if (valid)
         return shape;
     QJsonObject zero = shape;

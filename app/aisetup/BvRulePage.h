@@ -49,6 +49,9 @@ public:
     // channels ("reason" marks one the device cannot serve: left out). Empty for an empty reply.
     static QJsonObject rangeChannels(const QJsonObject &reply);
     static QJsonObject valueChannels(const QJsonObject &reply);
+    // One channel of the Range of a page with a single rule: each setting's descriptor by key,
+    // "rule_info" as the descriptors of that rule's members ("rule_number1" -> "items").
+    static RangeEntry singleRuleRange(const QJsonObject &channel);
     // Device coordinates of one shape and picture pixels, both ways (product first, truncated), and
     // the test that a picture point lies within 1..w and 1..h.
     struct Scale
@@ -72,6 +75,8 @@ public:
     // A shape as the Set body sends it: its corners "x1".."y<n>" as they are when they form a valid
     // zone (convex for four corners, not crossing itself for eight), otherwise all zero.
     static QJsonObject sentZone(const QJsonObject &shape, int corners);
+    // Whether those corners form a valid zone.
+    static bool zoneValid(const QJsonObject &shape, int corners);
 
     // The "max" of a coordinate's descriptor under a shape's "items" ("x1" or "y1"): no value when
     // missing or not positive, so a shape without a usable maximum is neither drawn nor edited.

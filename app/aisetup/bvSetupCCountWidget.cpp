@@ -248,17 +248,7 @@ void bvSetupCCountWidget::analysisCCRange(const QJsonObject &reply)
     m_rangeMap.clear();
     const QJsonObject channels = rangeChannels(reply);
     for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        RangeEntry entry;
-        const QJsonObject settings = ch.value().toObject().value(QStringLiteral("items")).toObject();
-        for (auto s = settings.begin(); s != settings.end(); ++s) {
-            if (s.key() == QLatin1String("rule_info"))
-                entry.insert(s.key(), s.value().toObject().value(QStringLiteral("items")).toObject()
-                                          .value(QStringLiteral("rule_number1")).toObject()
-                                          .value(QStringLiteral("items")).toObject());
-            else
-                entry.insert(s.key(), s.value().toObject());
-        }
-        m_rangeMap.insert(displayName(ch.key()), entry);
+        m_rangeMap.insert(displayName(ch.key()), singleRuleRange(ch.value().toObject()));
     }
 }
 

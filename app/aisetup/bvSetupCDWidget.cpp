@@ -38,7 +38,7 @@ bool isCrowdInteger(const QString &key)
 
 }  // namespace
 
-bvSetupCDWidget::bvSetupCDWidget(QWidget *parent) : BvRulePage(parent), ui(std::make_unique<Ui>())
+bvSetupCDWidget::bvSetupCDWidget(QWidget *parent) : BvAreaPage(8, parent), ui(std::make_unique<Ui>())
 {
     buildForm();
     init();
@@ -216,15 +216,7 @@ void bvSetupCDWidget::analysisCDRange(const QJsonObject &reply)
     m_rangeMap.clear();
     const QJsonObject channels = rangeChannels(reply);
     for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        RangeEntry entry;
-        const QJsonObject settings = ch.value().toObject().value(QStringLiteral("items")).toObject();
-        for (auto s = settings.begin(); s != settings.end(); ++s)
-            entry.insert(s.key(), s.key() == QLatin1String("rule_info")
-                                      ? s.value().toObject().value(QStringLiteral("items")).toObject()
-                                            .value(QStringLiteral("rule_number1")).toObject()
-                                            .value(QStringLiteral("items")).toObject()
-                                      : s.value().toObject());
-        m_rangeMap.insert(ch.key(), entry);
+        m_rangeMap.insert(ch.key(), singleRuleRange(ch.value().toObject()));
     }
 }
 
@@ -274,9 +266,7 @@ void bvSetupCDWidget::updateCDInterface(const QString &name)
         showHint(f.m_LabResHint_3, f.hintSpacer, 1147);
         return;
     }
-    m_bSelected = false;
-    m_bAreaDone = false;
-    m_selectBox = QRect();
+    resetSelection();
     // A polygon being placed ends with the channel it was placed on.
     m_nEditMode = -1;
     m_nPointCount = 0;

@@ -267,15 +267,7 @@ void bvSetupFDWidget::analysisFDRange(const QJsonObject &reply)
         const QJsonObject channel = ch.value().toObject();
         if (channel.contains(QStringLiteral("reason")))
             continue;  // not offered at all
-        RangeEntry entry;
-        const QJsonObject settings = channel.value(QStringLiteral("items")).toObject();
-        for (auto s = settings.begin(); s != settings.end(); ++s)
-            entry.insert(s.key(), s.key() == QLatin1String("rule_info")
-                                      ? s.value().toObject().value(QStringLiteral("items")).toObject()
-                                            .value(QStringLiteral("rule_number1")).toObject()
-                                            .value(QStringLiteral("items")).toObject()
-                                      : s.value().toObject());
-        m_rangeMap.insert(ch.key(), entry);
+        m_rangeMap.insert(ch.key(), singleRuleRange(channel));
     }
 }
 

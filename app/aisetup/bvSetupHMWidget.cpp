@@ -11,7 +11,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-bvSetupHMWidget::bvSetupHMWidget(QWidget *parent) : BvRulePage(parent), ui(std::make_unique<Ui>())
+bvSetupHMWidget::bvSetupHMWidget(QWidget *parent) : BvAreaPage(4, parent), ui(std::make_unique<Ui>())
 {
     buildForm();
     init();
@@ -162,15 +162,7 @@ void bvSetupHMWidget::analysisHMRange(const QJsonObject &reply)
     m_rangeMap.clear();
     const QJsonObject channels = rangeChannels(reply);
     for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        RangeEntry entry;
-        const QJsonObject settings = ch.value().toObject().value(QStringLiteral("items")).toObject();
-        for (auto s = settings.begin(); s != settings.end(); ++s)
-            entry.insert(s.key(), s.key() == QLatin1String("rule_info")
-                                      ? s.value().toObject().value(QStringLiteral("items")).toObject()
-                                            .value(QStringLiteral("rule_number1")).toObject()
-                                            .value(QStringLiteral("items")).toObject()
-                                      : s.value().toObject());
-        m_rangeMap.insert(ch.key(), entry);
+        m_rangeMap.insert(ch.key(), singleRuleRange(ch.value().toObject()));
     }
 }
 
@@ -214,9 +206,7 @@ void bvSetupHMWidget::updateHMInterface(const QString &name)
         showHint(f.m_LabHMResHint, f.hintSpacer, 1147);
         return;
     }
-    m_bSelected = false;
-    m_bAreaDone = false;
-    m_selectBox = QRect();
+    resetSelection();
     m_pixmap = placeholder();
     placeDeleteRow(f.Layout_deleteButton, m_pixmap);
     if (!name.isEmpty())
