@@ -184,6 +184,7 @@ void bvSetupWidget::buildForm()
     m_lcd->setObjectName(QStringLiteral("lcdWidget"));
     place(3, m_lcd);
     m_hm = new bvSetupHMWidget(m_pages[5].widget);
+    m_hm->setObjectName(QStringLiteral("heatMapWidget"));
     place(5, m_hm);
     auto bind = [](Page &p, auto *page, auto range, auto data, auto display, auto body) {
         p.clear = [page] { page->clearData(); };
