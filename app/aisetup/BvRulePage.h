@@ -124,8 +124,10 @@ protected:
     static void drawNumberDisc(QPainter &p, const QPoint &at, const QSize &picture, int number = 1);
     // A directed line P1-P2: the line (handles on its ends while selected), its side marks "A" and
     // "B" on the perpendicular through its middle (A on E1 when P1 lies left of P2, else on E2),
-    // and the arrows of its direction ("A->B", "B->A", both for "A<-->B").
-    static void drawDirectedLine(QPainter &p, const QPoint &P1, const QPoint &P2, bool selected, const QString &direction);
+    // and the arrows of its direction ("A->B", "B->A", and both for "A<-->B" where the rule may
+    // count both ways).
+    static void drawDirectedLine(QPainter &p, const QPoint &P1, const QPoint &P2, bool selected, const QString &direction,
+                                 bool bothWays = true);
     // The band around a line in which a press grabs it whole: 7 pixels left and right of a line
     // whose ends differ by more than 5 pixels in height, above and below a flatter one.
     static bool inLineBand(const QPoint &p, const QPoint &a, const QPoint &b);

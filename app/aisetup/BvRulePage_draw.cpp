@@ -92,7 +92,8 @@ bool BvRulePage::moveShape(QJsonObject &shape, int corners, const Scale &scale, 
     return true;
 }
 
-void BvRulePage::drawDirectedLine(QPainter &p, const QPoint &P1, const QPoint &P2, bool selected, const QString &direction)
+void BvRulePage::drawDirectedLine(QPainter &p, const QPoint &P1, const QPoint &P2, bool selected, const QString &direction,
+                                  bool bothWays)
 {
     p.setPen(pen(selected ? kSelected : kUnselected, 1));
     p.drawLine(P1, P2);
@@ -107,7 +108,7 @@ void BvRulePage::drawDirectedLine(QPainter &p, const QPoint &P1, const QPoint &P
     p.drawText(A + QPoint(1, 1), QStringLiteral("A"));
     p.drawText(B + QPoint(1, 1), QStringLiteral("B"));
     const QPoint middle((P1.x() + P2.x()) / 2, (P1.y() + P2.y()) / 2);
-    const bool both = direction == QLatin1String("A<-->B");
+    const bool both = bothWays && direction == QLatin1String("A<-->B");
     if (both || direction == QLatin1String("A->B"))
         drawArrow(p, middle, B);
     if (both || direction == QLatin1String("B->A"))
