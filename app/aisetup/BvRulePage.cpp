@@ -19,6 +19,20 @@
 
 BvRulePage::BvRulePage(QWidget *parent) : QWidget(parent) {}
 
+void BvRulePage::clearData()
+{
+    m_rangeMap.clear();
+    m_valueMap.clear();
+}
+
+void BvRulePage::chooseChannel(const QString &name)
+{
+    if (!name.isEmpty())
+        m_curChannel = name;
+    else if (!m_rangeMap.contains(m_curChannel))
+        m_curChannel = m_rangeMap.firstKey();
+}
+
 QPixmap BvRulePage::placeholder()
 {
     QPixmap grey(kPictureWidth, kPictureHeight);

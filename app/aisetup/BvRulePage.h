@@ -31,6 +31,9 @@ public:
     static constexpr int kPictureWidth = 320;
     static constexpr int kPictureHeight = 240;
 
+    // Forgets both replies (the host, before a new Range).
+    void clearData();
+
     QString currentChannel() const { return m_curChannel; }
     const QMap<QString, RangeEntry> &rangeMap() const { return m_rangeMap; }
     const QMap<QString, ValueEntry> &valueMap() const { return m_valueMap; }
@@ -142,6 +145,10 @@ protected:
     // Repaints the picture and the warning strip above it only: a new live picture changes
     // nothing else of the page.
     void updatePicture();
+
+    // The channel to show: the one named, else the one shown while the Range still lists it, else
+    // the first.
+    void chooseChannel(const QString &name);
 
     // A mouse position in picture coordinates, when it lies on the picture (edges included).
     std::optional<QPoint> picturePoint(const QPoint &widgetPos) const;

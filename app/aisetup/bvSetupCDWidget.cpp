@@ -191,12 +191,6 @@ void bvSetupCDWidget::createConnect()
     connect(f.m_BtnRefresh_3, &QPushButton::clicked, this, &bvSetupCDWidget::refreshCdReq);
 }
 
-void bvSetupCDWidget::clearData()
-{
-    m_rangeMap.clear();
-    m_valueMap.clear();
-}
-
 void bvSetupCDWidget::setPixmap(const QPixmap &picture)
 {
     m_pixmap = picture;
@@ -273,10 +267,7 @@ void bvSetupCDWidget::updateCDInterface(const QString &name)
     m_bDrawing = false;
     m_pixmap = placeholder();
     placeDeleteRow(f.hLayout_deleteButton_3, m_pixmap);
-    if (!name.isEmpty())
-        m_curChannel = name;
-    else if (!m_rangeMap.contains(m_curChannel))
-        m_curChannel = m_rangeMap.firstKey();
+    chooseChannel(name);
     const RangeEntry range = m_rangeMap.value(m_curChannel);
     const ValueEntry value = m_valueMap.value(m_curChannel);
 

@@ -30,7 +30,6 @@ public:
     explicit bvSetupCDWidget(QWidget *parent = nullptr);
     ~bvSetupCDWidget() override;
 
-    void clearData();
     void setPixmap(const QPixmap &picture);
     void analysisCDRange(const QJsonObject &reply);
     void analysisCDData(const QJsonObject &reply);

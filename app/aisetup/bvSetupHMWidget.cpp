@@ -136,12 +136,6 @@ void bvSetupHMWidget::createConnect()
     connect(f.m_BtnHMrefresh, &QPushButton::clicked, this, &bvSetupHMWidget::refreshHMReq);
 }
 
-void bvSetupHMWidget::clearData()
-{
-    m_rangeMap.clear();
-    m_valueMap.clear();
-}
-
 void bvSetupHMWidget::setPixmap(const QPixmap &picture)
 {
     m_pixmap = picture;
@@ -209,10 +203,7 @@ void bvSetupHMWidget::updateHMInterface(const QString &name)
     resetSelection();
     m_pixmap = placeholder();
     placeDeleteRow(f.Layout_deleteButton, m_pixmap);
-    if (!name.isEmpty())
-        m_curChannel = name;
-    else if (!m_rangeMap.contains(m_curChannel))
-        m_curChannel = m_rangeMap.firstKey();
+    chooseChannel(name);
     const RangeEntry range = m_rangeMap.value(m_curChannel);
     const ValueEntry value = m_valueMap.value(m_curChannel);
 

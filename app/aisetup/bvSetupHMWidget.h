@@ -25,7 +25,6 @@ public:
     explicit bvSetupHMWidget(QWidget *parent = nullptr);
     ~bvSetupHMWidget() override;
 
-    void clearData();
     void setPixmap(const QPixmap &picture);
     void analysisHMRange(const QJsonObject &reply);
     void analysisHMData(const QJsonObject &reply);

@@ -181,12 +181,6 @@ void bvSetupLcdWidget::createConnect()
     });
 }
 
-void bvSetupLcdWidget::clearData()
-{
-    m_rangeMap.clear();
-    m_valueMap.clear();
-}
-
 void bvSetupLcdWidget::setPixmap(const QPixmap &picture)
 {
     m_pixmap = picture;
@@ -277,10 +271,7 @@ void bvSetupLcdWidget::updateInterface(const QString &name)
     m_selectBox.fill(QRect());
     m_pixmap = placeholder();
     changeLayout();
-    if (!name.isEmpty())
-        m_curChannel = name;
-    else if (!m_rangeMap.contains(m_curChannel))
-        m_curChannel = m_rangeMap.firstKey();
+    chooseChannel(name);
     const RangeEntry range = m_rangeMap.value(m_curChannel);
     const ValueEntry value = m_valueMap.value(m_curChannel);
 

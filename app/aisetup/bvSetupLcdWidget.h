@@ -35,7 +35,6 @@ public:
     explicit bvSetupLcdWidget(QWidget *parent = nullptr);
     ~bvSetupLcdWidget() override;
 
-    void clearData();
     void setPixmap(const QPixmap &picture);
     void analysisRange(const QJsonObject &reply);
     void analysisValue(const QJsonObject &reply);

@@ -97,12 +97,6 @@ void bvSetupRSDWidget::buildForm()
     page->addStretch();
 }
 
-void bvSetupRSDWidget::clearData()
-{
-    m_rangeMap.clear();
-    m_valueMap.clear();
-}
-
 void bvSetupRSDWidget::analysisRSDRange(const QJsonObject &reply)
 {
     if (reply.isEmpty())
@@ -164,10 +158,7 @@ void bvSetupRSDWidget::updateRSDInterface(const QString &name)
         showHint(f.m_LabRSDResHint, f.hintSpacer, 1147);
         return;
     }
-    if (!name.isEmpty())
-        m_curChannel = name;
-    else if (!m_rangeMap.contains(m_curChannel))
-        m_curChannel = m_rangeMap.firstKey();
+    chooseChannel(name);
     f.m_LabRSDchannel->show();
     f.m_CombRSDchannel->clear();
     f.m_CombRSDchannel->addItems(m_rangeMap.keys());
