@@ -19,6 +19,20 @@
 
 BvRulePage::BvRulePage(QWidget *parent) : QWidget(parent) {}
 
+void BvRulePage::clearData()
+{
+    m_rangeMap.clear();
+    m_valueMap.clear();
+}
+
+void BvRulePage::chooseChannel(const QString &name)
+{
+    if (!name.isEmpty())
+        m_curChannel = name;
+    else if (!m_rangeMap.contains(m_curChannel))
+        m_curChannel = m_rangeMap.firstKey();
+}
+
 QPixmap BvRulePage::placeholder()
 {
     QPixmap grey(kPictureWidth, kPictureHeight);
@@ -55,6 +69,19 @@ QJsonObject BvRulePage::rangeChannels(const QJsonObject &reply)
 QJsonObject BvRulePage::valueChannels(const QJsonObject &reply)
 {
     return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("channel_info")).toObject();
+}
+
+BvRulePage::RangeEntry BvRulePage::singleRuleRange(const QJsonObject &channel)
+{
+    RangeEntry entry;
+    const QJsonObject settings = channel.value(QStringLiteral("items")).toObject();
+    for (auto s = settings.begin(); s != settings.end(); ++s)
+        entry.insert(s.key(), s.key() == QLatin1String("rule_info")
+                                  ? s.value().toObject().value(QStringLiteral("items")).toObject()
+                                        .value(QStringLiteral("rule_number1")).toObject()
+                                        .value(QStringLiteral("items")).toObject()
+                                  : s.value().toObject());
+    return entry;
 }
 
 std::optional<int> BvRulePage::shapeMaximum(const QJsonObject &shapeDescriptor, const char *coordinate)
@@ -142,27 +169,37 @@ QPoint BvRulePage::Scale::deviceStep(const QPoint &step) const
 
 std::optional<BvRulePage::Scale> BvRulePage::shapeScale(const char *shape) const
 {
-    const QJsonObject d = m_rangeMap.value(m_curChannel).value(QStringLiteral("rule_info")).value(QLatin1String(shape)).toObject();
+    return shapeScale(QStringLiteral("rule_info"), shape);
+}
+
+std::optional<BvRulePage::Scale> BvRulePage::shapeScale(const QString &ruleKey, const char *shape) const
+{
+    const QJsonObject d = m_rangeMap.value(m_curChannel).value(ruleKey).value(QLatin1String(shape)).toObject();
     const std::optional<int> x = shapeMaximum(d, "x1"), y = shapeMaximum(d, "y1");
     if (!x || !y || m_pixmap.width() <= 0 || m_pixmap.height() <= 0)
         return std::nullopt;  // no usable maximum: the shape is neither drawn nor edited
     return Scale{*x, *y, m_pixmap.width(), m_pixmap.height()};
 }
 
-QJsonObject BvRulePage::sentZone(const QJsonObject &shape, int corners)
+bool BvRulePage::zoneValid(const QJsonObject &shape, int corners)
 {
     auto corner = [&](int n) {
         return QPoint(shape.value(QStringLiteral("x%1").arg(n)).toInt(), shape.value(QStringLiteral("y%1").arg(n)).toInt());
     };
-    bool valid = false;
-    if (corners == 4) {
-        valid = RuleGeometry::judgeRuleRect(corner(1), corner(2), corner(3), corner(4));
-    } else if (corners == 8) {
+    if (corners == 4)
+        return RuleGeometry::judgeRuleRect(corner(1), corner(2), corner(3), corner(4));
+    if (corners == 8) {
         RuleGeometry::Polygon8 c;
         for (int n = 1; n <= 8; ++n)
             c[std::size_t(n - 1)] = corner(n);
-        valid = RuleGeometry::judgeRuleRect(c);
+        return RuleGeometry::judgeRuleRect(c);
     }
+    return false;
+}
+
+QJsonObject BvRulePage::sentZone(const QJsonObject &shape, int corners)
+{
+    const bool valid = zoneValid(shape, corners);
     if (valid)
         return shape;
     QJsonObject zero = shape;
@@ -189,12 +226,6 @@ void BvRulePage::initFrame()
     pal.setBrush(QPalette::All, QPalette::Window, pageBackground());
     setPalette(pal);
     m_pixmap = placeholder();
-}
-
-void BvRulePage::clearData()
-{
-    m_rangeMap.clear();
-    m_valueMap.clear();
 }
 
 void BvRulePage::readRange(const QJsonObject &reply, const std::function<QString(const QString &)> &name, bool skipUnserved)

@@ -32,14 +32,14 @@ public:
     static constexpr int kPictureWidth = 320;
     static constexpr int kPictureHeight = 240;
 
+    // Forgets both replies (the host, before a new Range).
+    void clearData();
+
     QString currentChannel() const { return m_curChannel; }
     const QMap<QString, RangeEntry> &rangeMap() const { return m_rangeMap; }
     const QMap<QString, ValueEntry> &valueMap() const { return m_valueMap; }
     QPixmap pixmap() const { return m_pixmap; }
     QPoint pictureOrigin() const { return m_picOrigin; }
-
-    // Empties both maps; the channel shown stays, so a refresh shows it again while listed.
-    void clearData();
 
     // The page background of the AI pages by edition.
     static QColor pageBackground();
@@ -56,6 +56,9 @@ public:
     // channels ("reason" marks one the device cannot serve: left out). Empty for an empty reply.
     static QJsonObject rangeChannels(const QJsonObject &reply);
     static QJsonObject valueChannels(const QJsonObject &reply);
+    // One channel of the Range of a page with a single rule: each setting's descriptor by key,
+    // "rule_info" as the descriptors of that rule's members ("rule_number1" -> "items").
+    static RangeEntry singleRuleRange(const QJsonObject &channel);
     // Device coordinates of one shape and picture pixels, both ways (product first, truncated), and
     // the test that a picture point lies within 1..w and 1..h.
     struct Scale
@@ -73,10 +76,14 @@ public:
     // The scale of a shape of the shown channel's rule ("rule_rect", "rule_line"): no value when the
     // Range gives it no usable maximum or there is no picture.
     std::optional<Scale> shapeScale(const char *shape) const;
+    // The same for a shape of the rule stored under its own key (pages with several rules).
+    std::optional<Scale> shapeScale(const QString &ruleKey, const char *shape) const;
 
     // A shape as the Set body sends it: its corners "x1".."y<n>" as they are when they form a valid
     // zone (convex for four corners, not crossing itself for eight), otherwise all zero.
     static QJsonObject sentZone(const QJsonObject &shape, int corners);
+    // Whether those corners form a valid zone.
+    static bool zoneValid(const QJsonObject &shape, int corners);
 
     // The "max" of a coordinate's descriptor under a shape's "items" ("x1" or "y1"): no value when
     // missing or not positive, so a shape without a usable maximum is neither drawn nor edited.
@@ -133,14 +140,32 @@ protected:
     static int drawOutline(QPainter &p, const Scale &scale, const QJsonObject &shape, int corners, bool placing, bool selected);
     // A text beside the tick box of the shape's first point, further toward the picture's middle.
     static void drawBoxLabel(QPainter &p, const QPoint &at, const QSize &picture, const QString &text);
-    // The white disc numbered "1" on the far side of the tick box.
-    static void drawNumberDisc(QPainter &p, const QPoint &at, const QSize &picture);
+    // The white disc with the rule's number on the far side of the tick box.
+    static void drawNumberDisc(QPainter &p, const QPoint &at, const QSize &picture, int number = 1);
+    // A directed line P1-P2: the line (handles on its ends while selected), its side marks "A" and
+    // "B" on the perpendicular through its middle (A on E1 when P1 lies left of P2, else on E2),
+    // and the arrows of its direction ("A->B", "B->A", and both for "A<-->B" where the rule may
+    // count both ways).
+    static void drawDirectedLine(QPainter &p, const QPoint &P1, const QPoint &P2, bool selected, const QString &direction,
+                                 bool bothWays = true);
+    // The band around a line in which a press grabs it whole: 7 pixels left and right of a line
+    // whose ends differ by more than 5 pixels in height, above and below a flatter one.
+    static bool inLineBand(const QPoint &p, const QPoint &a, const QPoint &b);
     // The direction arrow from the middle of a line to a side mark.
     static void drawArrow(QPainter &p, const QPoint &middle, const QPoint &tip);
+    // Editing pieces: the first corner (1..n) whose handle holds a picture point, 0 for none; and
+    // the whole shape moved by a picture step, refused (false, unchanged) when any corner would
+    // leave 1..w, 1..h.
+    static int cornerAt(const Scale &scale, const QJsonObject &shape, int corners, const QPoint &p);
+    static bool moveShape(QJsonObject &shape, int corners, const Scale &scale, const QPoint &step);
 
     // Repaints the picture and the warning strip above it only: a new live picture changes
     // nothing else of the page.
     void updatePicture();
+
+    // The channel to show: the one named, else the one shown while the Range still lists it, else
+    // the first.
+    void chooseChannel(const QString &name);
 
     // A mouse position in picture coordinates, when it lies on the picture (edges included).
     std::optional<QPoint> picturePoint(const QPoint &widgetPos) const;

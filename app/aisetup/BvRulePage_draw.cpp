@@ -50,7 +50,7 @@ void BvRulePage::drawBoxLabel(QPainter &p, const QPoint &at, const QSize &pictur
     p.drawText(QPoint(x, down ? at.y() + 17 : at.y()), text);
 }
 
-void BvRulePage::drawNumberDisc(QPainter &p, const QPoint &at, const QSize &picture)
+void BvRulePage::drawNumberDisc(QPainter &p, const QPoint &at, const QSize &picture, int number)
 {
     const bool right = at.x() < picture.width() / 2, down = at.y() < picture.height() / 2;
     const int left = right ? at.x() + 17 : at.x() - 33, top = down ? at.y() : at.y() - 16;
@@ -58,7 +58,7 @@ void BvRulePage::drawNumberDisc(QPainter &p, const QPoint &at, const QSize &pict
     p.setBrush(Qt::white);
     p.drawEllipse(QRect(QPoint(left, top), QPoint(left + 15, top + 15)));
     p.setBrush(Qt::NoBrush);
-    p.drawText(QPoint(right ? at.x() + 21 : at.x() - 30, down ? at.y() + 14 : at.y() - 3), QStringLiteral("1"));
+    p.drawText(QPoint(right ? at.x() + 21 : at.x() - 30, down ? at.y() + 14 : at.y() - 3), QString::number(number));
 }
 
 void BvRulePage::drawArrow(QPainter &p, const QPoint &middle, const QPoint &tip)
@@ -71,4 +71,53 @@ void BvRulePage::drawArrow(QPainter &p, const QPoint &middle, const QPoint &tip)
     p.drawLine(tip, head);
     RuleGeometry::PointRotate(back, tip, 315, head);
     p.drawLine(tip, head);
+}
+
+int BvRulePage::cornerAt(const Scale &scale, const QJsonObject &shape, int corners, const QPoint &p)
+{
+    for (int n = 1; n <= corners; ++n)
+        if (handle(scale.toPicture(point(shape, n))).contains(p))
+            return n;
+    return 0;
+}
+
+bool BvRulePage::moveShape(QJsonObject &shape, int corners, const Scale &scale, const QPoint &step)
+{
+    for (int n = 1; n <= corners; ++n)
+        if (!scale.inside(scale.toPicture(point(shape, n)) + step))
+            return false;
+    const QPoint device = scale.deviceStep(step);
+    for (int n = 1; n <= corners; ++n)
+        setPoint(shape, n, point(shape, n) + device);
+    return true;
+}
+
+void BvRulePage::drawDirectedLine(QPainter &p, const QPoint &P1, const QPoint &P2, bool selected, const QString &direction,
+                                  bool bothWays)
+{
+    p.setPen(pen(selected ? kSelected : kUnselected, 1));
+    p.drawLine(P1, P2);
+    if (selected) {
+        drawHandle(p, P1);
+        drawHandle(p, P2);
+    }
+    QPoint E1, E2;
+    RuleGeometry::getVerline(P1, P2, E1, E2);
+    const QPoint A = P1.x() < P2.x() ? E1 : E2, B = P1.x() < P2.x() ? E2 : E1;
+    p.setPen(pen(kUnselected, 1));
+    p.drawText(A + QPoint(1, 1), QStringLiteral("A"));
+    p.drawText(B + QPoint(1, 1), QStringLiteral("B"));
+    const QPoint middle((P1.x() + P2.x()) / 2, (P1.y() + P2.y()) / 2);
+    const bool both = bothWays && direction == QLatin1String("A<-->B");
+    if (both || direction == QLatin1String("A->B"))
+        drawArrow(p, middle, B);
+    if (both || direction == QLatin1String("B->A"))
+        drawArrow(p, middle, A);
+}
+
+bool BvRulePage::inLineBand(const QPoint &p, const QPoint &a, const QPoint &b)
+{
+    if (std::abs(a.y() - b.y()) > 5)
+        return RuleGeometry::judgeIfMove(p, {a.x() - 7, a.y()}, {b.x() - 7, b.y()}, {b.x() + 7, b.y()}, {a.x() + 7, a.y()});
+    return RuleGeometry::judgeIfMove(p, {a.x(), a.y() - 7}, {b.x(), b.y() - 7}, {b.x(), b.y() + 7}, {a.x(), a.y() + 7});
 }

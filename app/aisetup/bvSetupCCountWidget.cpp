@@ -287,10 +287,7 @@ void bvSetupCCountWidget::updateCCInterface(const QString &name)
     resetDrawingState();
     m_pixmap = placeholder();
     placeDeleteRow(f.layout_deleteButton, m_pixmap);
-    if (!name.isEmpty())
-        m_curChannel = name;
-    else if (!m_rangeMap.contains(m_curChannel))
-        m_curChannel = m_rangeMap.firstKey();
+    chooseChannel(name);
     const RangeEntry range = m_rangeMap.value(m_curChannel);
     const ValueEntry value = m_valueMap.value(m_curChannel);
 

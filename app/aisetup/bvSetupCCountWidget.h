@@ -43,7 +43,6 @@ public:
     ~bvSetupCCountWidget() override;
 
     // The host's operations.
-    using BvRulePage::clearData;
     void setPixmap(const QPixmap &picture);
     void analysisCCRange(const QJsonObject &reply);
     void analysisCCData(const QJsonObject &reply);

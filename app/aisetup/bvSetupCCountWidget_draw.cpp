@@ -63,21 +63,8 @@ void bvSetupCCountWidget::paintEvent(QPaintEvent *)
         return;  // an absent rule shows the picture alone
     const QPoint P1 = s->line->toPicture(a), P2 = s->line->toPicture(b);
     const QColor ruleColour = m_bSelected ? kSelected : kUnselected;
-    p.setPen(pen(ruleColour, 1));
-    p.drawLine(P1, P2);
-    if (m_bSelected) {
-        drawHandle(p, P1);
-        drawHandle(p, P2);
-    }
-    QPoint E1, E2;
-    RuleGeometry::getVerline(P1, P2, E1, E2);
-    const QPoint A = P1.x() < P2.x() ? E1 : E2, B = P1.x() < P2.x() ? E2 : E1;
-    p.setPen(pen(kUnselected, 1));
-    p.drawText(A + QPoint(1, 1), QStringLiteral("A"));
-    p.drawText(B + QPoint(1, 1), QStringLiteral("B"));
-    const QString direction = s->rule.value(QStringLiteral("rule_type")).toString();
-    if (direction == QLatin1String("A->B") || direction == QLatin1String("B->A"))
-        drawArrow(p, QPoint((P1.x() + P2.x()) / 2, (P1.y() + P2.y()) / 2), direction == QLatin1String("A->B") ? B : A);
+    // A counting line counts one way only: "A<-->B" draws no arrow here.
+    drawDirectedLine(p, P1, P2, m_bSelected, s->rule.value(QStringLiteral("rule_type")).toString(), false);
     if (m_bDrawing)
         return;
     m_bLineDone = true;
@@ -137,10 +124,7 @@ void bvSetupCCountWidget::mousePressEvent(QMouseEvent *event)
         if (mode < 0 && handle(P2).contains(p))
             mode = 7;
         if (mode < 0) {
-            const bool band = std::abs(P1.y() - P2.y()) > 5
-                ? RuleGeometry::judgeIfMove(p, {P1.x() - 7, P1.y()}, {P2.x() - 7, P2.y()}, {P2.x() + 7, P2.y()}, {P1.x() + 7, P1.y()})
-                : RuleGeometry::judgeIfMove(p, {P1.x(), P1.y() - 7}, {P2.x(), P2.y() - 7}, {P2.x(), P2.y() + 7}, {P1.x(), P1.y() + 7});
-            if (band || RuleGeometry::judgeIfMove(p, C[0], C[1], C[2], C[3]))
+            if (inLineBand(p, P1, P2) || RuleGeometry::judgeIfMove(p, C[0], C[1], C[2], C[3]))
                 mode = 5;
         }
         if (mode >= 0)

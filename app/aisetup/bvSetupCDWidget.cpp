@@ -38,7 +38,7 @@ bool isCrowdInteger(const QString &key)
 
 }  // namespace
 
-bvSetupCDWidget::bvSetupCDWidget(QWidget *parent) : BvRulePage(parent), ui(std::make_unique<Ui>())
+bvSetupCDWidget::bvSetupCDWidget(QWidget *parent) : BvAreaPage(8, parent), ui(std::make_unique<Ui>())
 {
     buildForm();
     init();
@@ -241,19 +241,14 @@ void bvSetupCDWidget::updateCDInterface(const QString &name)
         showHint(f.m_LabResHint_3, f.hintSpacer, 1147);
         return;
     }
-    m_bSelected = false;
-    m_bAreaDone = false;
-    m_selectBox = QRect();
+    resetSelection();
     // A polygon being placed ends with the channel it was placed on.
     m_nEditMode = -1;
     m_nPointCount = 0;
     m_bDrawing = false;
     m_pixmap = placeholder();
     placeDeleteRow(f.hLayout_deleteButton_3, m_pixmap);
-    if (!name.isEmpty())
-        m_curChannel = name;
-    else if (!m_rangeMap.contains(m_curChannel))
-        m_curChannel = m_rangeMap.firstKey();
+    chooseChannel(name);
     const RangeEntry range = m_rangeMap.value(m_curChannel);
     const ValueEntry value = m_valueMap.value(m_curChannel);
 

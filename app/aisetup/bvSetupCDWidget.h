@@ -3,15 +3,13 @@
 // its own requests): per channel the enable switch, sensitivity, dynamic marking, pixel bounds,
 // detection number and time, full-screen or customised detection range, and one detection area, a
 // closed polygon of eight corners that the user places click by click over the live picture.
-#include "aisetup/BvRulePage.h"
-
-#include <QRect>
+#include "aisetup/BvAreaPage.h"
 
 #include <memory>
 
 class QHBoxLayout;
 
-class bvSetupCDWidget : public BvRulePage
+class bvSetupCDWidget : public BvAreaPage
 {
     Q_OBJECT
 public:
@@ -32,7 +30,6 @@ public:
     explicit bvSetupCDWidget(QWidget *parent = nullptr);
     ~bvSetupCDWidget() override;
 
-    using BvRulePage::clearData;
     void setPixmap(const QPixmap &picture);
     void analysisCDRange(const QJsonObject &reply);
     void analysisCDData(const QJsonObject &reply);
@@ -46,10 +43,6 @@ public:
     void deleteRect();
 
     const Ui &form() const { return *ui; }
-    bool isSelected() const { return m_bSelected; }
-    bool isAreaDone() const { return m_bAreaDone; }
-    QRect selectBox() const { return m_selectBox; }
-    int editMode() const { return m_nEditMode; }
 
 signals:
     void channelChange(const QString &name);
@@ -62,26 +55,14 @@ public slots:
     void ChangeMode(const QString &Mode);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool areaShown() const override { return !fullScreen(); }
 
 private:
     void buildForm();
     void init();
     void createConnect();
     bool fullScreen() const;
-    QJsonObject shownArea() const;
-    void storeArea(const QJsonObject &area);
 
     std::unique_ptr<Ui> ui;
-    bool m_bDrawing = false;
-    int m_nPointCount = 0;
-    int m_nEditMode = -1;
-    QPoint m_curPoint;
-    QPoint m_lastPoint;
-    bool m_bSelected = false;
-    bool m_bAreaDone = false;
-    QRect m_selectBox;
 };

@@ -300,10 +300,7 @@ void bvSetupFDWidget::updateFDInterface(const QString &name)
     m_bRectSelected = m_bRectDone = m_bLineSelected = m_bLineDone = false;
     m_rectSelectBox = m_lineSelectBox = QRect();
     m_pixmap = placeholder();
-    if (!name.isEmpty())
-        m_curChannel = name;
-    else if (m_curChannel.isEmpty() || !m_rangeMap.contains(m_curChannel))
-        m_curChannel = m_rangeMap.firstKey();
+    chooseChannel(name);
     const RangeEntry range = m_rangeMap.value(m_curChannel);
     const ValueEntry value = m_valueMap.value(m_curChannel);
 

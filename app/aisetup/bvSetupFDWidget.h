@@ -35,7 +35,6 @@ public:
     explicit bvSetupFDWidget(QWidget *parent = nullptr);
     ~bvSetupFDWidget() override;
 
-    using BvRulePage::clearData;
     void setPixmap(const QPixmap &picture);
     void analysisFDRange(const QJsonObject &reply);
     void analysisFDData(const QJsonObject &reply);

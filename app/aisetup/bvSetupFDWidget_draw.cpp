@@ -13,18 +13,6 @@
 
 using namespace RuleDrawing;
 
-namespace {
-
-// The band around a line in which a press grabs it whole.
-bool inLineBand(const QPoint &p, const QPoint &a, const QPoint &b)
-{
-    if (std::abs(a.y() - b.y()) > 5)
-        return RuleGeometry::judgeIfMove(p, {a.x() - 7, a.y()}, {b.x() - 7, b.y()}, {b.x() + 7, b.y()}, {a.x() + 7, a.y()});
-    return RuleGeometry::judgeIfMove(p, {a.x(), a.y() - 7}, {b.x(), b.y() - 7}, {b.x(), b.y() + 7}, {a.x(), a.y() + 7});
-}
-
-}  // namespace
-
 QJsonObject bvSetupFDWidget::shownRule() const
 {
     return m_valueMap.value(m_curChannel).value(QStringLiteral("rule_info")).toJsonObject();

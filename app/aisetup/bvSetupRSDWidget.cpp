@@ -138,10 +138,7 @@ void bvSetupRSDWidget::updateRSDInterface(const QString &name)
         showHint(f.m_LabRSDResHint, f.hintSpacer, 1147);
         return;
     }
-    if (!name.isEmpty())
-        m_curChannel = name;
-    else if (!m_rangeMap.contains(m_curChannel))
-        m_curChannel = m_rangeMap.firstKey();
+    chooseChannel(name);
     f.m_LabRSDchannel->show();
     f.m_CombRSDchannel->clear();
     f.m_CombRSDchannel->addItems(m_rangeMap.keys());

@@ -30,7 +30,6 @@ public:
     explicit bvSetupRSDWidget(QWidget *parent = nullptr);
     ~bvSetupRSDWidget() override;
 
-    using BvRulePage::clearData;
     void analysisRSDRange(const QJsonObject &reply);
     void analysisRSDData(const QJsonObject &reply);
     void updateRSDInterface(const QString &name);

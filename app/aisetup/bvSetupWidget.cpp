@@ -5,6 +5,8 @@
 #include "aisetup/bvSetupCCountWidget.h"
 #include "aisetup/bvSetupCDWidget.h"
 #include "aisetup/BvRulePage.h"
+#include "aisetup/bvSetupHMWidget.h"
+#include "aisetup/bvSetupLcdWidget.h"
 #include "aisetup/bvSetupCopyWidget.h"
 #include "aisetup/bvSetupFDWidget.h"
 #include "aisetup/bvSetupRSDWidget.h"
@@ -184,6 +186,12 @@ void bvSetupWidget::buildForm()
     place(7, m_qd);
     m_rsd = new bvSetupRSDWidget(m_pages[9].widget);
     place(9, m_rsd);
+    m_lcd = new bvSetupLcdWidget(m_pages[3].widget);
+    m_lcd->setObjectName(QStringLiteral("lcdWidget"));
+    place(3, m_lcd);
+    m_hm = new bvSetupHMWidget(m_pages[5].widget);
+    m_hm->setObjectName(QStringLiteral("heatMapWidget"));
+    place(5, m_hm);
     auto bind = [](Page &p, auto *page, auto range, auto data, auto display, auto body) {
         p.clear = [page] { page->clearData(); };
         p.timeOut = [page] { page->refreshTimeOut(); };
@@ -204,6 +212,10 @@ void bvSetupWidget::buildForm()
              &bvSetupCDWidget::updateCDInterface, &bvSetupCDWidget::getJsonObject);
         m_pages[i].conflictsNamed = true;
     }
+    bind(m_pages[3], m_lcd, &bvSetupLcdWidget::analysisRange, &bvSetupLcdWidget::analysisValue,
+         &bvSetupLcdWidget::updateInterface, &bvSetupLcdWidget::getHttpObject);
+    bind(m_pages[5], m_hm, &bvSetupHMWidget::analysisHMRange, &bvSetupHMWidget::analysisHMData,
+         &bvSetupHMWidget::updateHMInterface, &bvSetupHMWidget::getJsonObject);
     bind(m_pages[9], m_rsd, &bvSetupRSDWidget::analysisRSDRange, &bvSetupRSDWidget::analysisRSDData,
          &bvSetupRSDWidget::updateRSDInterface, &bvSetupRSDWidget::getJsonObject);
     // The schedule page keeps its grids across a refresh: it is never cleared, and shows no picture.
@@ -252,6 +264,14 @@ void bvSetupWidget::createConnect()
     connect(m_pages[6].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnCDClicked);
     connect(m_pages[7].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnQDClicked);
     connect(m_pages[9].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnRSDClicked);
+    connect(m_pages[3].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnLCDClicked);
+    connect(m_pages[5].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnHeatMapClicked);
+    connect(m_lcd, &bvSetupLcdWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
+    connect(m_lcd, &bvSetupLcdWidget::refreshReq, this, [this] { refreshPage(3); });
+    connect(m_lcd, &bvSetupLcdWidget::saveReq, this, [this] { savePage(3); });
+    connect(m_hm, &bvSetupHMWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
+    connect(m_hm, &bvSetupHMWidget::refreshHMReq, this, [this] { refreshPage(5); });
+    connect(m_hm, &bvSetupHMWidget::saveHMapReq, this, [this] { savePage(5); });
     connect(m_rsd, &bvSetupRSDWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
     connect(m_rsd, &bvSetupRSDWidget::refreshRSDReq, this, [this] { refreshPage(9); });
     connect(m_rsd, &bvSetupRSDWidget::saveRSDReq, this, [this] { savePage(9); });
@@ -425,6 +445,8 @@ void bvSetupWidget::btnCCountingClick() { refreshPage(4); }
 void bvSetupWidget::btnCDClicked() { refreshPage(6); }
 void bvSetupWidget::btnQDClicked() { refreshPage(7); }
 void bvSetupWidget::btnRSDClicked() { refreshPage(9); }
+void bvSetupWidget::btnHeatMapClicked() { refreshPage(5); }
+void bvSetupWidget::btnLCDClicked() { refreshPage(3); }
 void bvSetupWidget::btnScheduleClicked() { refreshPage(10); }
 
 bool bvSetupWidget::sendHttpReq(int code)

@@ -29,6 +29,8 @@ class QStackedWidget;
 class bvSetupCCountWidget;
 class bvSetupCDWidget;
 class bvSetupFDWidget;
+class bvSetupHMWidget;
+class bvSetupLcdWidget;
 class bvSetupRSDWidget;
 class bvSetupScheduleWidget;
 class bvTreeModel;
@@ -61,6 +63,8 @@ public:
     bvSetupCDWidget *cdPage() const { return m_cd; }
     bvSetupCDWidget *qdPage() const { return m_qd; }
     bvSetupRSDWidget *rsdPage() const { return m_rsd; }
+    bvSetupHMWidget *hmPage() const { return m_hm; }
+    bvSetupLcdWidget *lcdPage() const { return m_lcd; }
     bvSetupScheduleWidget *schedulePage() const { return m_schedule; }
     bool isWaiting() const { return m_wait != nullptr; }
     bool isCopying() const { return m_copying; }
@@ -86,6 +90,8 @@ public slots:
     void btnCDClicked();
     void btnQDClicked();
     void btnRSDClicked();
+    void btnHeatMapClicked();
+    void btnLCDClicked();
     void btnScheduleClicked();
     void recvPicture(QPixmap pixmap);
     void copyDevToDevs();
@@ -147,6 +153,8 @@ private:
     bvSetupCDWidget *m_cd = nullptr;
     bvSetupCDWidget *m_qd = nullptr;
     bvSetupRSDWidget *m_rsd = nullptr;
+    bvSetupHMWidget *m_hm = nullptr;
+    bvSetupLcdWidget *m_lcd = nullptr;
     bvSetupScheduleWidget *m_schedule = nullptr;
 
     int m_pageIndex = 0;

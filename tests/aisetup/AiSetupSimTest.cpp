@@ -6,6 +6,8 @@
 #include "aisetup/bvSetupCCountWidget.h"
 #include "aisetup/bvSetupCDWidget.h"
 #include "aisetup/bvSetupFDWidget.h"
+#include "aisetup/bvSetupHMWidget.h"
+#include "aisetup/bvSetupLcdWidget.h"
 #include "aisetup/bvSetupRSDWidget.h"
 #include "aisetup/bvSetupScheduleFrame.h"
 #include "aisetup/bvSetupScheduleWidget.h"
@@ -25,6 +27,7 @@
 #include <QSignalSpy>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -119,6 +122,16 @@ protected:
         QListWidgetItem *item = host->deviceList()->item(row);
         ASSERT_NE(item, nullptr);
         host->OnSingleClicked(item);
+    }
+
+    // A mouse event on a rule page at a point of its picture.
+    static void mouse(BvRulePage *page, QEvent::Type type, QPoint picture)
+    {
+        page->repaint();
+        const QPoint at = picture + page->pictureOrigin();
+        QMouseEvent e(type, at, page->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &e);
     }
 
     std::unique_ptr<BvEquipmentModel> registry;
@@ -221,6 +234,58 @@ TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheD
     EXPECT_EQ(host->deviceList()->count(), 2);
     EXPECT_TRUE(host->copyButton()->isEnabled());
     EXPECT_EQ(host->currentDevice()->Name, QStringLiteral("hall"));
+}
+
+TEST_F(AiSetupSimTest, AHeatMapAreaAndCrossingLinesAreDrawnSavedAndReadBack)
+{
+    bvtest::DevSim sim;
+    ASSERT_NE(aiDevice(sim, {}, 11, QStringLiteral("hall")), nullptr);
+    openHost();
+    choose(0);
+    ASSERT_TRUE(host->pageButton(3)->isVisible());
+    ASSERT_TRUE(host->pageButton(5)->isVisible());
+
+    // Heat map: an area of four clicks, saved, cleared on the page and read back from the device.
+    host->btnHeatMapClicked();
+    EXPECT_EQ(host->stack()->currentIndex(), 5);
+    bvSetupHMWidget *hm = host->hmPage();
+    ASSERT_EQ(hm->valueMap().keys(), (QStringList{"CH1", "CH2"}));
+    for (const QPoint &c : {QPoint(240, 180), QPoint(80, 180), QPoint(80, 60), QPoint(240, 60)}) {
+        mouse(hm, QEvent::MouseButtonPress, c);
+        mouse(hm, QEvent::MouseButtonRelease, c);
+    }
+    const QJsonObject drawn{{"x1", 7500}, {"y1", 7500}, {"x2", 2500}, {"y2", 7500},
+                            {"x3", 2500}, {"y3", 2500}, {"x4", 7500}, {"y4", 2500}};
+    auto shownArea = [&] { return hm->valueMap().value("CH1").value("rule_info").toJsonObject()["rule_rect"].toObject(); };
+    ASSERT_EQ(shownArea(), drawn);
+    hm->form().m_BtnHMsave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    EXPECT_EQ(sim.count("ai-setup-set", "type=HeatMap"), 1);
+    hm->form().m_BtnDeleteAll->click();
+    host->btnHeatMapClicked();
+    EXPECT_EQ(shownArea(), drawn);
+
+    // Line crossing: rule 1 comes from the device; rule 2 gets a line and a direction of its own.
+    host->btnLCDClicked();
+    EXPECT_EQ(host->stack()->currentIndex(), 3);
+    bvSetupLcdWidget *lcd = host->lcdPage();
+    auto ruleOf = [&](int n) { return lcd->valueMap().value("CH1").value(QStringLiteral("rule_number%1").arg(n)).toJsonObject(); };
+    EXPECT_EQ(ruleOf(1)["rule_line"].toObject()["x1"].toInt(), 2000);
+    lcd->rNumberItemChange(QStringLiteral("2"));
+    lcd->rTypeChange(QStringLiteral("A<-->B"));
+    mouse(lcd, QEvent::MouseButtonPress, {160, 40});
+    mouse(lcd, QEvent::MouseMove, {160, 200});
+    mouse(lcd, QEvent::MouseButtonRelease, {160, 200});
+    const QJsonObject line{{"x1", 5000}, {"y1", 1666}, {"x2", 5000}, {"y2", 8333}};
+    ASSERT_EQ(ruleOf(2)["rule_line"].toObject(), line);
+    lcd->form().m_BtnSave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    EXPECT_EQ(sim.count("ai-setup-set", "type=LCD"), 1);
+    lcd->OnDeleteAllBtnClicked();
+    host->btnLCDClicked();
+    EXPECT_EQ(ruleOf(2)["rule_line"].toObject(), line);
+    EXPECT_EQ(ruleOf(2)["rule_type"].toString(), QStringLiteral("A<-->B"));
+    EXPECT_EQ(ruleOf(1)["rule_line"].toObject()["x2"].toInt(), 8000);
 }
 
 TEST_F(AiSetupSimTest, RefusedSetsSayWhyAndAnOfflineDeviceIsNotAsked)

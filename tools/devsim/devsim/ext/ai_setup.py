@@ -1,5 +1,6 @@
 """The AI setup pages of the device's HTTP API: Range, Get and Set of face detection (FD), cross
-counting (CrossCount), crowd density (CD), queue detection (QD) and RSD, per channel, seeded from the
+counting (CrossCount), crowd density (CD), queue detection (QD), RSD, heat map (HeatMap) and line
+crossing (LCD, up to four rules), per channel, seeded from the
 JSON files of one channel each (--ai-setup-fixtures, "<type>.json" with "range" and "value").
 A Set is checked against the Range (numbers within "min".."max", choices among "items", the
 channel known and served) and kept, so a Get reads it back. The AI schedules ("/API/Schedules/AI")
@@ -17,7 +18,7 @@ import os
 from . import HTTP, OPTIONS
 from ..events import event
 
-TYPES = ("FD", "CrossCount", "CD", "QD", "RSD")
+TYPES = ("FD", "CrossCount", "CD", "QD", "RSD", "HeatMap", "LCD")
 _HERE = os.path.dirname(os.path.abspath(__file__))
 _DEFAULT_FIXTURES = os.path.normpath(os.path.join(_HERE, "..", "..", "..", "..", "tests", "fixtures", "ai_setup"))
 
@@ -25,7 +26,7 @@ _DEFAULT_FIXTURES = os.path.normpath(os.path.join(_HERE, "..", "..", "..", "..",
 def _options(ap):
     ap.add_argument("--ai-setup-fixtures", default=_DEFAULT_FIXTURES,
                     help="folder of the AI setup seeds, one <type>.json per page")
-    ap.add_argument("--ai-setup-pages", default="chn_ai_fd,chn_ai_cc,chn_ai_cd,chn_ai_qd,chn_ai_rsd,schedules_ai",
+    ap.add_argument("--ai-setup-pages", default="chn_ai_fd,chn_ai_lcd,chn_ai_cc,chn_heat_map,chn_ai_cd,chn_ai_qd,chn_ai_rsd,schedules_ai",
                     help="page keys the device's AI setup menu lists, in order (comma separated)")
     ap.add_argument("--ai-setup-unserved", default="",
                     help="channels (1-based, comma separated) the AI pages answer with a \"reason\"")
@@ -96,6 +97,19 @@ def _check(descriptor, value, path=""):
     return None
 
 
+def _check_rules(rules, value, path):
+    """Each rule of a "rule_info" against its own descriptor; a rule the Range lacks is refused."""
+    if not isinstance(value, dict):
+        return "%s is not an object" % path
+    for key, rule in value.items():
+        if key not in rules:
+            return "%s.%s unknown" % (path, key)
+        why = _check(rules[key], rule, path + "." + key)
+        if why:
+            return why
+    return None
+
+
 def _handler(kind, t):
     async def handle(side, w, method, path, query, data, keep, headers):
         o = side.o
@@ -128,9 +142,9 @@ def _handler(kind, t):
                 for k, v in values.items():
                     d = store["range"].get(k)
                     if k == "rule_info" and isinstance(d, dict):
-                        d = ((d.get("items") or {}).get("rule_number1") or {})
-                        v = (v or {}).get("rule_number1") if isinstance(v, dict) else v
-                    why = _check(d, v, ch + "." + k)
+                        why = _check_rules(d.get("items") or {}, v, ch + "." + k)
+                    else:
+                        why = _check(d, v, ch + "." + k)
                     if why:
                         break
             if why:
