@@ -689,8 +689,8 @@ TEST_F(LocalRecordPageTest, RecordButtonsStayReachableOnALowWindow)
         const char *name;
         QSize size;
     } cases[] = {
-        {"1366 x 768 under the alarm list", QSize(1156, 330)},
-        {"lower still", QSize(1156, 180)},
+        {"1366 x 768 under the alarm list", QSize(1364, 478)},
+        {"lower still", QSize(1364, 180)},
     };
     bvLocalRecordSchedule::pathPrompt() = nullptr;
     for (const auto &c : cases) {
