@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,6 +34,20 @@ const struct { int value, text; } kPolicies[] = {{-1, 1098}, {0, 1099}, {1, 1100
                                                  {14, 1103}, {30, 1104}, {90, 1105}, {180, 1106}, {365, 1107}};
 
 void toast(int text) { Msg() << LoadStringFromID(text); }
+
+// A tab whose content scrolls when the window is lower than the content's least height: the tab
+// widget takes the tallest tab's least height, which at 1366 x 768 under the alarm list pushed
+// the record buttons out of sight.
+QScrollArea *scrollingTab(QWidget *content, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(content->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    return area;
+}
 
 }  // namespace
 
@@ -230,10 +245,10 @@ bvLocalRecordSchedule::bvLocalRecordSchedule(BvLocalRecordService *service, Loca
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     m_tabs = new QTabWidget(this);
-    m_manager = new bvLocalRecManger(service, channels, m_tabs);
-    m_editor = new localrecordscheduleWidget(service, channels, m_tabs);
-    m_tabs->addTab(m_manager, LoadStringFromID(1149));
-    m_tabs->addTab(m_editor, LoadStringFromID(1150));
+    m_manager = new bvLocalRecManger(service, channels);
+    m_editor = new localrecordscheduleWidget(service, channels);
+    m_tabs->addTab(scrollingTab(m_manager, m_tabs), LoadStringFromID(1149));
+    m_tabs->addTab(scrollingTab(m_editor, m_tabs), LoadStringFromID(1150));
     v->addWidget(m_tabs);
     if (LocalRecOperatModel *model = m_manager->recordModel())
         connect(m_editor, &localrecordscheduleWidget::strategiesChanged, model, &LocalRecOperatModel::Initdata);

@@ -42,6 +42,8 @@ public:
     // The overwrite choices, shared with the save-path dialog.
     static void fillPolicies(QComboBox *box);
     QTableView *diskTable() const { return m_disks; }
+    QPushButton *startButton() const { return m_start; }
+    QPushButton *stopButton() const { return m_stop; }
     bvlocaldiskdelegate *diskDelegate() const { return m_diskDelegate; }
 
 public slots:

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QStorageInfo>
 #include <QTabWidget>
 #include <QLabel>
@@ -676,6 +678,40 @@ TEST_F(LocalRecordPageTest, PageOpensOnlyAfterTheSavePathDialogIsSaved)
     // With a path in use the page opens at once.
     std::unique_ptr<QWidget> again(pages[0].factory(&parent, host));
     EXPECT_NE(again, nullptr);
+}
+
+TEST_F(LocalRecordPageTest, RecordButtonsStayReachableOnALowWindow)
+{
+    // The page's room at 1366 x 768 with the alarm list open, and lower still: the tallest tab
+    // must not push Start and Stop out of the window.
+    const struct
+    {
+        const char *name;
+        QSize size;
+    } cases[] = {
+        {"1366 x 768 under the alarm list", QSize(1364, 478)},
+        {"lower still", QSize(1364, 180)},
+    };
+    bvLocalRecordSchedule::pathPrompt() = nullptr;
+    for (const auto &c : cases) {
+        QWidget window;
+        window.setFixedSize(c.size);
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *page = new bvLocalRecordSchedule(service, [] { return QList<LocalRecChannel>(); }, &window);
+        column->addWidget(page);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.name;
+        EXPECT_LE(page->height(), c.size.height()) << c.name;
+        for (QPushButton *button : {page->manager()->startButton(), page->manager()->stopButton()}) {
+            auto *area = qobject_cast<QScrollArea *>(page->tabs()->currentWidget());
+            ASSERT_NE(area, nullptr) << c.name;
+            area->ensureWidgetVisible(button, 0, 0);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect())
+                << c.name << ": " << button->objectName().toStdString();
+        }
+    }
 }
 
 }  // namespace

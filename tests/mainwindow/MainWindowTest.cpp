@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace mainwindowtest_fixtures {
@@ -336,6 +338,31 @@ TEST_F(MainWindowPages, AlarmBarCollapseExpandAndTab)
     EXPECT_LT(window->pageStack()->indexOf(window->alarmDock()), 0);
     EXPECT_EQ(window->alarmDock()->parentWidget(), window.get());
     EXPECT_EQ(pagesBottom(), 1 + window->alarmDock()->height());
+}
+
+TEST_F(MainWindowPages, TheTallestPageDoesNotPushTheShownOneUnderTheAlarmList)
+{
+    // A page whose content needs more height than 1366 x 768 leaves with the list open; the shown
+    // page must still end above the list, where its bottom row (Local Recording's Start and Stop)
+    // can be reached.
+    auto *tall = new QWidget;
+    auto *column = new QVBoxLayout(tall);
+    column->addSpacerItem(new QSpacerItem(10, 700, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    auto *shown = new QWidget;
+    window->pageStack()->addWidget(tall);
+    window->pageStack()->addWidget(shown);
+    window->pageStack()->setCurrentWidget(shown);
+    window->resize(1366, 768);
+    window->show();
+    window->btnHideClicked(false);
+    QCoreApplication::processEvents();
+    const int dockTop = window->alarmDock()->geometry().top();
+    EXPECT_LE(shown->mapTo(window.get(), QPoint(0, shown->height())).y(), dockTop);
+    EXPECT_GT(shown->height(), 0);
+    window->pageStack()->removeWidget(tall);
+    window->pageStack()->removeWidget(shown);
+    delete tall;
+    delete shown;
 }
 
 TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)

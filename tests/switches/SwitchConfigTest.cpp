@@ -2,11 +2,13 @@
 // value shifts, as tables; the header's arrows and menus offscreen.
 #include "switches/config/BvPortSwControlHeaderView.h"
 #include "switches/config/SwitchPortModels.h"
+#include "switches/config/SwitchPortPages.h"
 #include "switches/config/SwitchSettingRequests.h"
 
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QMenu>
 #include <QMouseEvent>
@@ -270,6 +272,42 @@ TEST_F(PortTables, OnOffPagesListNonUplinkPortsOnly)
     }
     EXPECT_TRUE(onOffPortsBody(readOnOffPorts(portReply({port(2, "uplink", 0, 1000)}), 1), 1)["data"]
                     .toObject()["port"].toArray().isEmpty());
+}
+
+TEST_F(PortTables, ReloadShowsTheNewValuesInTheEditors)
+{
+    // A reload of the same rows keeps the open editors; a port of another kind gets new choices.
+    const struct
+    {
+        const char *name;
+        QJsonObject second;
+        bool keepsEditor;
+        int choices;
+        int shown;
+    } cases[] = {
+        {"same rows", port(2, "poe", 2, 100), true, 3, 2},
+        {"now an uplink", port(2, "uplink", 2, 100), false, 2, 1},
+    };
+    for (const auto &c : cases) {
+        bvRemoteSwitchSettingAttriConfig page;
+        page.setPortAttriconfiginfo(portReply({port(1, "poe", 0, 100), port(2, "poe", 1, 100)}));
+        QWidget *before = page.table()->indexWidget(page.model()->index(1, 1));
+        ASSERT_NE(before, nullptr) << c.name;
+        page.setPortAttriconfiginfo(portReply({port(1, "poe", 0, 100), c.second}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *combo = qobject_cast<QComboBox *>(page.table()->indexWidget(page.model()->index(1, 1)));
+        ASSERT_NE(combo, nullptr) << c.name;
+        EXPECT_EQ(combo == before, c.keepsEditor) << c.name;
+        EXPECT_EQ(combo->count(), c.choices) << c.name;
+        EXPECT_EQ(combo->currentIndex(), c.shown) << c.name;
+    }
+    bvRemoteSwitchSettingPOEportConfig poe;
+    poe.setPortPOEportConfiginfo(portReply({port(1, "poe", 0, 100, false)}));
+    poe.setPortPOEportConfiginfo(portReply({port(1, "poe", 0, 100, true)}));
+    auto *combo = qobject_cast<QComboBox *>(poe.table()->indexWidget(poe.model()->index(0, 1)));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_TRUE(poe.getPOEportConfigSaveInfo()["data"].toObject()["port"].toArray()[0].toObject()["poe_switch"].toBool());
 }
 
 TEST_F(PortTables, HeaderOpensMenusFromArrowsOnly)

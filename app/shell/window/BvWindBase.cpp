@@ -89,6 +89,11 @@ void BvWindBase::CreateLayout()
     inner->addWidget(m_topStack);
     inner->addSpacing(2);
     inner->addWidget(m_pages);
+    // The main window does not scroll: without this the tallest page's least height would stretch
+    // the pages under the alarm list at 1366 x 768, hiding the shown page's bottom row. A page
+    // lower than its content scrolls it itself (Local Recording). A detached window scrolls.
+    if (!m_detached)
+        m_pages->setMinimumHeight(1);
     auto *scroll = new BvScrollArea(this);
     scroll->setWidget(m_innerFrame);
     scroll->setWidgetResizable(true);

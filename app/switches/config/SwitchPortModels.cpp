@@ -14,6 +14,11 @@ QJsonArray portArrayOf(const QJsonObject &reply)
     return reply.value(QLatin1String("data")).toObject().value(QLatin1String("port")).toArray();
 }
 
+QJsonObject portsBody(const QJsonArray &list)
+{
+    return QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("port"), list}}}};
+}
+
 }  // namespace
 
 QList<_DevPortInfo> readPortProperties(const QJsonObject &reply)
@@ -39,14 +44,24 @@ QList<_DevPortInfo> readPortProperties(const QJsonObject &reply)
 
 QJsonObject portPropertiesBody(const QList<_DevPortInfo> &ports)
 {
+    // Each row starts from a copy of one filled-in row: replacing a member's value costs less than
+    // inserting the member, and the copies share the member names.
+    static const QJsonObject rowShape{{QStringLiteral("index"), 0},
+                                      {QStringLiteral("port_rate"), 0},
+                                      {QStringLiteral("port_duplex"), 0},
+                                      {QStringLiteral("flow_ctrl"), false},
+                                      {QStringLiteral("port_switch"), false}};
     QJsonArray list;
-    for (const _DevPortInfo &p : ports)
-        list.append(QJsonObject{{QStringLiteral("index"), p.index},
-                                {QStringLiteral("port_rate"), p.isUplink() && p.rate > 0 ? p.rate + 1 : p.rate},
-                                {QStringLiteral("port_duplex"), p.duplex},
-                                {QStringLiteral("flow_ctrl"), p.flowControl},
-                                {QStringLiteral("port_switch"), p.portSwitch}});
-    return QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("port"), list}}}};
+    for (const _DevPortInfo &p : ports) {
+        QJsonObject row = rowShape;
+        row.insert(QLatin1String("index"), p.index);
+        row.insert(QLatin1String("port_rate"), p.isUplink() && p.rate > 0 ? p.rate + 1 : p.rate);
+        row.insert(QLatin1String("port_duplex"), p.duplex);
+        row.insert(QLatin1String("flow_ctrl"), p.flowControl);
+        row.insert(QLatin1String("port_switch"), p.portSwitch);
+        list.append(row);
+    }
+    return portsBody(list);
 }
 
 bvPropertyConfigModel::bvPropertyConfigModel(QObject *parent)
@@ -135,6 +150,17 @@ bool bvPropertyConfigModel::setData(const QModelIndex &index, const QVariant &va
 
 void bvPropertyConfigModel::addPortInfo(const QList<_DevPortInfo> &ports)
 {
+    // A reload of the same switch keeps the rows and their open editors: rebuilding the editors
+    // of 48 ports stalls the page. Rows whose choices differ (another port kind or bandwidth) reset.
+    bool sameShape = !m_ports.isEmpty() && ports.size() == m_ports.size();
+    for (int row = 0; sameShape && row < ports.size(); ++row)
+        sameShape = ports.at(row).isUplink() == m_ports.at(row).isUplink() &&
+                    ports.at(row).bandwidth == m_ports.at(row).bandwidth;
+    if (sameShape) {
+        m_ports = ports;
+        emit dataChanged(index(0, 0), index(m_ports.size() - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
     m_ports = ports;
     endResetModel();
@@ -171,11 +197,16 @@ QList<_DevLongDistanceInfo> readOnOffPorts(const QJsonObject &reply, int kind)
 
 QJsonObject onOffPortsBody(const QList<_DevLongDistanceInfo> &ports, int kind)
 {
+    const QLatin1String member(onOffMember(kind));
+    const QJsonObject rowShape{{QStringLiteral("index"), 0}, {member, false}};
     QJsonArray list;
-    const QString member = QLatin1String(onOffMember(kind));
-    for (const _DevLongDistanceInfo &p : ports)
-        list.append(QJsonObject{{QStringLiteral("index"), p.index}, {member, p.enabled}});
-    return QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("port"), list}}}};
+    for (const _DevLongDistanceInfo &p : ports) {
+        QJsonObject row = rowShape;
+        row.insert(QLatin1String("index"), p.index);
+        row.insert(member, p.enabled);
+        list.append(row);
+    }
+    return portsBody(list);
 }
 
 bvPOEorLongDistanceConfigModel::bvPOEorLongDistanceConfigModel(QObject *parent, int kind) : QAbstractTableModel(parent)
@@ -236,6 +267,12 @@ QVariant bvPOEorLongDistanceConfigModel::headerData(int section, Qt::Orientation
 
 void bvPOEorLongDistanceConfigModel::setdataInfo(const QList<_DevLongDistanceInfo> &ports)
 {
+    // As for the property table: the same number of rows keeps the open editors.
+    if (!m_ports.isEmpty() && ports.size() == m_ports.size()) {
+        m_ports = ports;
+        emit dataChanged(index(0, 0), index(m_ports.size() - 1, columnCount() - 1));
+        return;
+    }
     beginResetModel();
     m_ports = ports;
     endResetModel();

@@ -31,6 +31,16 @@ void setUpPortTable(QTableView *table, BvPortSwControlHeaderView *header, QAbstr
     table->verticalHeader()->setDefaultSectionSize(40);
 }
 
+// Editors on columns first..last of every row; a reload that kept the rows keeps their editors.
+void openEditors(QTableView *table, int first, int last)
+{
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int c = first; c <= last; ++c)
+            if (!table->isPersistentEditorOpen(model->index(row, c)))
+                table->openPersistentEditor(model->index(row, c));
+}
+
 // A row of Save, Refresh, the info label and a spacer.
 QHBoxLayout *portButtonRow(QWidget *page, QPushButton *&save, QPushButton *&refresh)
 {
@@ -87,9 +97,7 @@ void bvRemoteSwitchSettingAttriConfig::setPortAttriconfiginfo(const QJsonObject 
         m_refresh = false;
     }
     m_model->addPortInfo(readPortProperties(reply));
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        for (int c = 1; c <= 4; ++c)
-            m_pTableViewAttri->openPersistentEditor(m_model->index(row, c));
+    openEditors(m_pTableViewAttri, 1, 4);
 }
 
 QJsonObject bvRemoteSwitchSettingAttriConfig::getAttriConfigSaveInfo() const
@@ -125,8 +133,7 @@ void bvRemoteSwitchSettingOnOffPorts::load(const QJsonObject &reply)
         Msg() << tr("Refresh Success");
     }
     m_model->setdataInfo(readOnOffPorts(reply, m_kind));
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        m_table->openPersistentEditor(m_model->index(row, 1));
+    openEditors(m_table, 1, 1);
 }
 
 QJsonObject bvRemoteSwitchSettingOnOffPorts::body() const { return onOffPortsBody(m_model->ports(), m_kind); }
