@@ -13,6 +13,7 @@
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/AddFaceToGrpWidget.h"
 #include "faceui/BvRepeatVisitorsFaceImage.h"
+#include "faceui/bvPicSelwidget.h"
 #include "face/PreViewFaceListItem.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "faceui/FaceLibraryRules.h"
@@ -482,6 +483,58 @@ TEST_F(FaceConfigWidgetTest, GroupChooserListsAllButTheStrangerGroupAndConfirmsT
         EXPECT_EQ(chooser.getGrpId(), c.chosen);
         EXPECT_EQ(done, c.chosen < 0 ? QList<int>{} : QList<int>{1});
     }
+}
+
+TEST_F(FaceConfigWidgetTest, ExtraFaceStripShowsItsModesAndHearsOnlyItsOwnAnswers)
+{
+    DeviceIteminfo *d = add(1, "north");
+    const QString pic = QString::fromLatin1(pngBytes().toBase64());
+    const QList<QJsonObject> faces{{{"Id", 5}, {"Image", pic}}, {{"Id", 6}, {"Image", "%%%"}}};
+    const struct {
+        QList<QJsonObject> pics;
+        int mode;
+        int tiles;
+        bool addTile, deleteShown, arrows;
+    } cases[] = {
+        {faces, bvPicSelwidget::ViewOnly, 2, false, false, true},
+        {faces, bvPicSelwidget::Edit, 3, true, true, true},
+        {{}, bvPicSelwidget::Edit, 1, true, false, false},
+        {{}, bvPicSelwidget::ViewOnly, 0, false, false, false},
+    };
+    bvPicSelwidget strip;
+    strip.RepeatAddPicWidget(faces, bvPicSelwidget::Edit, d);  // every case rebuilds over these
+    for (const auto &c : cases) {
+        strip.RepeatAddPicWidget(c.pics, c.mode, d);
+        const QList<BvRepeatVisitorsFaceImage *> tiles = strip.extraTiles();
+        ASSERT_EQ(tiles.size(), c.tiles) << c.mode;
+        EXPECT_EQ(strip.addTile() != nullptr, c.addTile);
+        if (c.addTile) {
+            EXPECT_EQ(tiles.last(), strip.addTile());
+        }
+        if (!c.pics.isEmpty()) {
+            EXPECT_EQ(tiles.at(0)->id, 5);
+            EXPECT_FALSE(tiles.at(0)->clickable);
+            EXPECT_EQ(!tiles.at(0)->deleteButton()->isHidden(), c.deleteShown);
+            EXPECT_TRUE(tiles.at(0)->picture()->hasPicture());
+            EXPECT_FALSE(tiles.at(1)->picture()->hasPicture());
+        }
+        EXPECT_EQ(strip.forwardButton()->isEnabled(), c.arrows);
+    }
+
+    // A declined removal leaves the tile; answers nobody here asked for change nothing.
+    strip.RepeatAddPicWidget(faces, bvPicSelwidget::Edit, d);
+    bvPicSelwidget::seams().confirm = [](int) { return false; };
+    QList<int> shown;
+    bvPicSelwidget::seams().toast = [&](int id, const QString &, bool) { shown << id; };
+    strip.extraTiles().at(0)->deleteButton()->click();
+    EXPECT_EQ(strip.extraTiles().size(), 3);
+    QSignalSpy added(&strip, &bvPicSelwidget::AddPicFinish), removed(&strip, &bvPicSelwidget::DelPicFinish);
+    for (const char *id : {"RepeatDetail_AddExtraFaces_VMS", "Repeat_DeleteExtraFaces_VMS", "Repeat_Other_VMS"})
+        strip.RepeatVisitor_rspSlot(QJsonObject{{"data", QJsonObject{{"MsgId", id}, {"Result", QJsonArray{0}}}}});
+    EXPECT_EQ(added.count() + removed.count(), 0);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(strip.isWaiting());
+    bvPicSelwidget::seams() = bvPicSelwidget::Seams();
 }
 
 }  // namespace face_config_test
