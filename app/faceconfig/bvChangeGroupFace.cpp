@@ -221,11 +221,21 @@ void bvChangeGroupFace::buildForm()
     rv->addWidget(m_pTableDev);
     auto *saveRow = new QHBoxLayout;
     saveRow->addStretch();
-    m_pBtnSave = new QPushButton(LoadStringFromID(224), right);
+    m_pBtnSave = new QPushButton(LoadStringFromID(224), this);
     m_pBtnSave->setObjectName(QStringLiteral("tablebtn"));
     saveRow->addWidget(m_pBtnSave);
-    rv->addLayout(saveRow);
-    grid->addWidget(right, 0, 1);
+    // The person form scrolls (the extra-face strip makes it taller than many screens); Save
+    // stays in sight below it.
+    auto *formScroll = new QScrollArea(this);
+    formScroll->setFrameShape(QFrame::NoFrame);
+    formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formScroll->setWidgetResizable(true);
+    formScroll->setMinimumSize(480, 760);
+    formScroll->setWidget(right);
+    auto *column = new QVBoxLayout;
+    column->addWidget(formScroll);
+    column->addLayout(saveRow);
+    grid->addLayout(column, 0, 1);
 
     connect(m_pBtnDelete, &QPushButton::clicked, this, &bvChangeGroupFace::OnDeleteBtnClick);
     connect(m_pBtnRefresh, &QPushButton::clicked, this, &bvChangeGroupFace::OnRefreshBtnClick);

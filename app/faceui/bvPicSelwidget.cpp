@@ -55,7 +55,7 @@ bool confirmed(int textId)
 {
     if (bvPicSelwidget::seams().confirm)
         return bvPicSelwidget::seams().confirm(textId);
-    Dialog_Base frame(new Widget_ConfirmBox(LoadStringFromID(textId)), LoadStringFromID(1386), nullptr);
+    Dialog_Base frame(new Widget_ConfirmBox(LoadStringFromID(textId)), LoadStringFromID(bvPicSelwidget::kTextTitle), nullptr);
     frame.activateWindow();
     return frame.exec() == Widget_ConfirmBox::Yes;
 }
@@ -235,7 +235,7 @@ void bvPicSelwidget::OnAddExtrPicJson(const QList<QJsonObject> &pics)
 {
     if (pics.isEmpty())
         return;
-    if (!confirmed(1388))
+    if (!confirmed(kTextAskAdd))
         return;
     for (BvRepeatVisitorsFaceImage *t : m_extraTiles.keys())
         t->clickable = false;
@@ -253,7 +253,7 @@ void bvPicSelwidget::OnDelPicReq(BvRepeatVisitorsFaceImage *pic)
     if (!m_extraTiles.contains(pic))
         return;
     m_DelPicObj = m_extraTiles.value(pic);
-    if (!confirmed(1387))
+    if (!confirmed(kTextAskDelete))
         return;
     takeTile(pic);
     m_delPending = true;

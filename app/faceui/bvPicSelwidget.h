@@ -26,6 +26,8 @@ public:
     static constexpr int kWaitMs = 60000;
     static constexpr int kRequestIndex = 100;
     enum Mode { ViewOnly = 1, Edit = 2 };
+    // The questions before an extra face is sent or removed, and their title.
+    enum Texts { kTextTitle = 13700, kTextAskDelete = 13701, kTextAskAdd = 13702 };
 
     // What the strip asks of its surroundings; tests replace them.
     struct Seams

@@ -392,7 +392,7 @@ TEST_F(FaceConfigSimTest, ExtraFacesAreAddedAndRemovedFromThePersonsStrip)
 
     // Declined: nothing goes out, the strip stays.
     strip->OnPicIsClickReq(-1);
-    EXPECT_EQ(asked, QList<int>{1388});
+    EXPECT_EQ(asked, QList<int>{bvPicSelwidget::kTextAskAdd});
     EXPECT_TRUE(strip->m_AddPicList.isEmpty());
     shown.clear();
 
@@ -409,7 +409,7 @@ TEST_F(FaceConfigSimTest, ExtraFacesAreAddedAndRemovedFromThePersonsStrip)
 
     // Removed from its delete button: the device drops it, the strip is rebuilt and the wait ends.
     face->deleteButton()->click();
-    EXPECT_EQ(asked.last(), 1387);
+    EXPECT_EQ(asked.last(), int(bvPicSelwidget::kTextAskDelete));
     ASSERT_TRUE(waitFor([&] { return e->extraFaceList().isEmpty() && strip->extraTiles().size() == 1 && !strip->isWaiting(); }));
     EXPECT_EQ(shown.last(), 1428);
     const QJsonObject left = ask(a, "/API/AI/ExtraFaces/Get",
