@@ -8,7 +8,6 @@
 #include "faceui/FaceLibraryRules.h"
 #include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/dialogs/Dialog_Base.h"
-#include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -88,9 +87,6 @@ bvPicSelwidget::bvPicSelwidget(QWidget *parent) : QWidget(parent)
     h->addWidget(m_btnBackward);
     connect(m_btnForward, &QToolButton::clicked, this, &bvPicSelwidget::on_btn_forward_clicked);
     connect(m_btnBackward, &QToolButton::clicked, this, &bvPicSelwidget::on_btn_backward_clicked);
-    m_waitTimer.setSingleShot(true);
-    m_waitTimer.setInterval(kWaitMs);
-    connect(&m_waitTimer, &QTimer::timeout, this, &bvPicSelwidget::stopWaitForDialg);
 }
 
 bvPicSelwidget::~bvPicSelwidget() { stopWaitForDialg(); }
@@ -300,23 +296,9 @@ void bvPicSelwidget::On_Req_Failed_Slot()
     stopWaitForDialg();
 }
 
-void bvPicSelwidget::startWaitForDialg()
-{
-    if (m_wait)
-        return;
-    m_wait = WaitingDialog::showModeless([this] { stopWaitForDialg(); });
-    m_waitTimer.start();
-}
+void bvPicSelwidget::startWaitForDialg() { m_wait.open(); }
 
-void bvPicSelwidget::stopWaitForDialg()
-{
-    m_waitTimer.stop();
-    if (!m_wait)
-        return;
-    QWidget *w = m_wait;
-    m_wait = nullptr;
-    WaitingDialog::end(w);
-}
+void bvPicSelwidget::stopWaitForDialg() { m_wait.close(); }
 
 void bvPicSelwidget::on_btn_forward_clicked()
 {

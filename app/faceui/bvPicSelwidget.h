@@ -3,11 +3,12 @@
 // person's extra faces, each with a delete button, and an add tile; adding and removing an
 // extra face go to the device from here, and the owner rebuilds the strip when the device has
 // accepted (AddPicFinish / DelPicFinish). View-only mode shows the pictures alone.
+#include "faceui/FaceWait.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -60,7 +61,7 @@ public:
     QListWidget *list() const { return m_picwidget; }
     QToolButton *forwardButton() const { return m_btnForward; }
     QToolButton *backwardButton() const { return m_btnBackward; }
-    bool isWaiting() const { return m_wait != nullptr; }
+    bool isWaiting() const { return m_wait.isOpen(); }
 
     QList<QJsonObject> m_AddPicList;  // the extra faces of the last add request
     QJsonObject m_DelPicObj;          // the extra face of the last removal
@@ -93,8 +94,7 @@ private:
     QToolButton *m_btnForward = nullptr;
     QListWidget *m_picwidget = nullptr;
     QToolButton *m_btnBackward = nullptr;
-    QWidget *m_wait = nullptr;
-    QTimer m_waitTimer;
+    FaceWait m_wait{kWaitMs};
     // Only the answers of this strip's own requests count: other pages share the signal.
     bool m_addPending = false;
     bool m_delPending = false;

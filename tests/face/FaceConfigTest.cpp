@@ -364,16 +364,7 @@ TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannot
     EXPECT_EQ(setup->deviceList()->item(0)->text(), "north");
 }
 
-QByteArray pngBytes()
-{
-    QImage img(8, 8, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
-}
+QByteArray pngBytes() { return encoded(QSize(8, 8), "PNG"); }
 
 void press(QWidget *w, QEvent::Type type, Qt::MouseButton button)
 {
