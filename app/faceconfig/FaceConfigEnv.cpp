@@ -5,7 +5,6 @@
 #include "devices/DeviceObjectServices.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
-#include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QFileDialog>
@@ -107,30 +106,3 @@ QJsonObject versioned(const QJsonObject &data)
 }
 
 }  // namespace FaceConfigEnv
-
-FaceWait::FaceWait(int guardMs, QObject *parent) : QObject(parent)
-{
-    m_guard.setSingleShot(true);
-    m_guard.setInterval(guardMs);
-    connect(&m_guard, &QTimer::timeout, this, &FaceWait::close);
-}
-
-FaceWait::~FaceWait() { close(); }
-
-void FaceWait::open()
-{
-    if (m_dialog)
-        return;
-    m_dialog = WaitingDialog::showModeless([this] { close(); });
-    m_guard.start();
-}
-
-void FaceWait::close()
-{
-    m_guard.stop();
-    if (!m_dialog)
-        return;
-    QWidget *w = m_dialog;
-    m_dialog = nullptr;
-    WaitingDialog::end(w);
-}

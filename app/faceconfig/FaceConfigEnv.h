@@ -2,16 +2,16 @@
 // What the face configuration pages ask of their surroundings: toasts, the device registry in
 // ascending ID order, the modal frame of a dialog and the picture file chooser. Tests replace
 // them.
+#include "faceui/FaceWait.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 
 class BvEquipmentModel;
 class DeviceIteminfo;
-class FaceWait;
 class QWidget;
 
 namespace FaceConfigEnv {
@@ -46,20 +46,3 @@ bool failedTransport(const QJsonObject &reply, int result, FaceWait *wait);
 QJsonObject versioned(const QJsonObject &data = QJsonObject());
 
 }  // namespace FaceConfigEnv
-
-// The waiting state of a page: an application-modal indicator shown without a nested loop,
-// closed by the reply, a failure or its guard timer; never two at a time.
-class FaceWait : public QObject
-{
-    Q_OBJECT
-public:
-    explicit FaceWait(int guardMs, QObject *parent = nullptr);
-    ~FaceWait() override;
-    void open();
-    void close();
-    bool isOpen() const { return m_dialog != nullptr; }
-
-private:
-    QWidget *m_dialog = nullptr;
-    QTimer m_guard;
-};

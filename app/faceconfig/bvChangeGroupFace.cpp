@@ -8,6 +8,7 @@
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvPersonGrid.h"
+#include "faceui/bvPicSelwidget.h"
 #include "faceui/FaceLibraryRules.h"
 #include "widgets/inputs/BvXPComboBox.h"
 
@@ -195,9 +196,14 @@ void bvChangeGroupFace::buildForm()
     m_pTextRemark->setAcceptRichText(false);
     rv->addWidget(m_pTextRemark);
     m_pLabAddFace = new QLabel(LoadStringFromID(1046), right);
-    m_pExtraFaces = new QLabel(right);
+    m_pAddPicEditPage = new bvPicSelwidget(right);
+    m_pAddPicEditPage->setObjectName(QStringLiteral("m_pAddPicEditPage"));
+    m_pAddPicEditPage->setMinimumHeight(220);
+    m_pAddPicEditPage->setBtn(true);
+    connect(m_pAddPicEditPage, &bvPicSelwidget::AddPicFinish, this, &bvChangeGroupFace::OnAddPicFinish);
+    connect(m_pAddPicEditPage, &bvPicSelwidget::DelPicFinish, this, &bvChangeGroupFace::OnDelPicFinish);
     rv->addWidget(m_pLabAddFace);
-    rv->addWidget(m_pExtraFaces);
+    rv->addWidget(m_pAddPicEditPage);
     rv->addWidget(new QLabel(LoadStringFromID(1693), right));
     m_pTableDev = new QTableView(right);
     m_pTableDev->setModel(m_pApplyModel);
@@ -215,11 +221,21 @@ void bvChangeGroupFace::buildForm()
     rv->addWidget(m_pTableDev);
     auto *saveRow = new QHBoxLayout;
     saveRow->addStretch();
-    m_pBtnSave = new QPushButton(LoadStringFromID(224), right);
+    m_pBtnSave = new QPushButton(LoadStringFromID(224), this);
     m_pBtnSave->setObjectName(QStringLiteral("tablebtn"));
     saveRow->addWidget(m_pBtnSave);
-    rv->addLayout(saveRow);
-    grid->addWidget(right, 0, 1);
+    // The person form scrolls (the extra-face strip makes it taller than many screens); Save
+    // stays in sight below it.
+    auto *formScroll = new QScrollArea(this);
+    formScroll->setFrameShape(QFrame::NoFrame);
+    formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    formScroll->setWidgetResizable(true);
+    formScroll->setMinimumSize(480, 760);
+    formScroll->setWidget(right);
+    auto *column = new QVBoxLayout;
+    column->addWidget(formScroll);
+    column->addLayout(saveRow);
+    grid->addLayout(column, 0, 1);
 
     connect(m_pBtnDelete, &QPushButton::clicked, this, &bvChangeGroupFace::OnDeleteBtnClick);
     connect(m_pBtnRefresh, &QPushButton::clicked, this, &bvChangeGroupFace::OnRefreshBtnClick);
@@ -444,7 +460,7 @@ void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
     m_bEditFace = !face.isEmpty();
     m_labInformation->setText(LoadStringFromID(m_bEditFace ? 1692 : 1691));
     for (QWidget *w : {static_cast<QWidget *>(m_pComGroup), static_cast<QWidget *>(m_pLabGroup),
-                       static_cast<QWidget *>(m_pLabAddFace), static_cast<QWidget *>(m_pExtraFaces)})
+                       static_cast<QWidget *>(m_pLabAddFace), static_cast<QWidget *>(m_pAddPicEditPage)})
         w->setVisible(m_bEditFace);
     if (!m_bEditFace) {
         m_PicWidEditPage->clear();
@@ -472,16 +488,11 @@ void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
     m_pTextRemark->setPlainText(text("Remark"));
     m_pLineResidence->setText(text("Domicile"));
     m_listExtraFaces.clear();
-    m_pExtraFaces->clear();
+    m_pAddPicEditPage->DelAddPic(true);
+    m_pAddPicEditPage->setBtn(true);
     if (m_bEditFace) {
         showPicture(face.value(QStringLiteral("Image1")).toString().toLatin1());
-        const QJsonObject ask{{"msgType", "AI_getExtraFaces"},
-                              {"data", QJsonObject{{"MsgId", kExtraMsgId},
-                                                   {"FaceId", face.value(QStringLiteral("Id"))},
-                                                   {"WithImage", 1},
-                                                   {"WithFeature", 0}}}};
-        if (dev && dev->http())
-            FaceOperateObj::sendRequest(dev, QStringLiteral("/API/AI/ExtraFaces/Get"), ask, kFaceMsg);
+        requestExtraFaces();
         for (int row : m_pApplyModel->getChkLs())
             m_pApplyModel->setResult(row, QString());
     }
@@ -643,9 +654,10 @@ void bvChangeGroupFace::FaceConfigAddFaceDialogSlot(QJsonObject reply, DeviceIte
             return;
         const QJsonArray extra = data.value(QStringLiteral("ExtFaceInfo")).toArray();
         const int n = qBound(0, data.value(QStringLiteral("Count")).toInt(), extra.size());
+        m_listExtraFaces.clear();
         for (int i = 0; i < n; ++i)
             m_listExtraFaces << extra.at(i).toObject();
-        m_pExtraFaces->setText(QString::number(m_listExtraFaces.size()));
+        showExtraFaces();
     } else if (msgId == QLatin1String(kGroupMsgId)) {
         OnAddGroupFinish(data, dev);
     } else if (msgId == QLatin1String(kSaveMsgId)) {
@@ -777,4 +789,39 @@ void bvChangeGroupFace::ChangeFaceInfoSlot(QJsonObject face)
         return;
     }
     initDataByObj(face);
+}
+
+// ---- extra faces
+
+void bvChangeGroupFace::showExtraFaces()
+{
+    if (DeviceIteminfo *dev = device())
+        m_pAddPicEditPage->FaceConfigAddEtrFace(m_listExtraFaces, dev, m_curFaceObj);
+}
+
+void bvChangeGroupFace::requestExtraFaces()
+{
+    DeviceIteminfo *dev = device();
+    const QJsonObject ask{{"msgType", "AI_getExtraFaces"},
+                          {"data", QJsonObject{{"MsgId", kExtraMsgId},
+                                               {"FaceId", m_curFaceObj.value(QStringLiteral("Id"))},
+                                               {"WithImage", 1},
+                                               {"WithFeature", 0}}}};
+    if (dev && dev->http())
+        FaceOperateObj::sendRequest(dev, QStringLiteral("/API/AI/ExtraFaces/Get"), ask, kFaceMsg);
+}
+
+void bvChangeGroupFace::OnAddPicFinish()
+{
+    // The pictures just sent carry no device Id yet (-1): the list is read again, so that a
+    // new face can be removed straight away.
+    m_pAddPicEditPage->m_AddPicList.clear();
+    requestExtraFaces();
+}
+
+void bvChangeGroupFace::OnDelPicFinish()
+{
+    m_listExtraFaces.removeOne(m_pAddPicEditPage->m_DelPicObj);
+    showExtraFaces();
+    m_pAddPicEditPage->stopWaitForDialg();
 }

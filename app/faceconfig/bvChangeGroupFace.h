@@ -16,6 +16,7 @@
 
 class BvApplyToDeviceModel;
 class BvPersonGrid;
+class bvPicSelwidget;
 class BvXPComboBox;
 class DeviceIteminfo;
 class FaceWait;
@@ -60,6 +61,8 @@ public:
     QCheckBox *checkAll() const { return m_pChkAll; }
     QToolButton *pagerButton(int which) const;  // 0 first, 1 previous, 2 next, 3 last
     QList<QJsonObject> selectedFaces() const { return m_listSelFaces; }
+    bvPicSelwidget *extraFaces() const { return m_pAddPicEditPage; }
+    QList<QJsonObject> extraFaceList() const { return m_listExtraFaces; }
 
 public slots:
     void OnBtnSaveClick();
@@ -102,6 +105,11 @@ private:
     QString targetGroupName() const;
     QJsonObject faceRecord(qint64 groupId, bool modify) const;
     void showPicture(const QByteArray &base64);
+    // The extra-face strip reports an accepted add or removal: the list follows, the strip is rebuilt.
+    void OnAddPicFinish();
+    void OnDelPicFinish();
+    void showExtraFaces();
+    void requestExtraFaces();
 
     quint64 m_devId = 0;
     qint64 m_nGroupId = -1;
@@ -150,7 +158,7 @@ private:
     QLabel *m_PicWidEditPage = nullptr;
     QPushButton *m_pBtnPicture = nullptr;
     QLabel *m_pLabAddFace = nullptr;
-    QLabel *m_pExtraFaces = nullptr;
+    bvPicSelwidget *m_pAddPicEditPage = nullptr;
     QTableView *m_pTableDev = nullptr;
     QCheckBox *m_pHeaderChkBox = nullptr;
     QPushButton *m_pBtnSave = nullptr;

@@ -14,11 +14,16 @@
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvPersonGrid.h"
 #include "faceui/FaceLibraryRules.h"
+#include "faceui/BvRepeatVisitorsFaceImage.h"
+#include "faceui/bvPicSelwidget.h"
+#include "face/PreViewFaceListItem.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -48,6 +53,7 @@ protected:
         window.reset();
         bvRecognition::editorHost() = nullptr;
         FaceConfigEnv::seams() = FaceConfigEnv::Seams();
+        bvPicSelwidget::seams() = bvPicSelwidget::Seams();
         FaceClientSimTest::TearDown();
     }
     // An AI device over the HTTP API, logged in, with its own face client.
@@ -354,6 +360,67 @@ TEST_F(FaceConfigSimTest, AWindowTornDownWhileWaitingStopsItsRequests)
     ASSERT_TRUE(settled(next));
     toasts.removeAll(1314);  // the device's groups were never listed: each editor says so
     EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(FaceConfigSimTest, ExtraFacesAreAddedAndRemovedFromThePersonsStrip)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north", {"--ai-library", "3"});
+    ASSERT_TRUE(a);
+    loadGroups(a);
+    bvChangeGroupFace *e = editorOf(a, 1);
+    ASSERT_TRUE(settled(e));
+    ASSERT_TRUE(waitFor([&] { return !e->grid()->tiles().isEmpty(); }));
+    emit e->grid()->showinfo(e->grid()->tiles().at(0)->person());
+    bvPicSelwidget *strip = e->extraFaces();
+    // No extra faces yet: the add tile alone, arrows off.
+    ASSERT_TRUE(waitFor([&] { return strip->extraTiles().size() == 1; }));
+    EXPECT_EQ(strip->extraTiles().at(0), strip->addTile());
+    EXPECT_FALSE(strip->forwardButton()->isEnabled());
+
+    const QString corrupt = dir.filePath("broken.png");
+    {
+        QFile f(corrupt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG\r\n\x1a\n not really");
+    }
+    QList<int> shown;  // text ids toasted by the strip (0: the fixed 30-pictures text)
+    QList<int> asked;
+    bool yes = false;
+    bvPicSelwidget::seams().pickFiles = [&] { return QStringList{picture, corrupt}; };
+    bvPicSelwidget::seams().confirm = [&](int id) { asked << id; return yes; };
+    bvPicSelwidget::seams().toast = [&](int id, const QString &, bool) { shown << id; };
+
+    // Declined: nothing goes out, the strip stays.
+    strip->OnPicIsClickReq(-1);
+    EXPECT_EQ(asked, QList<int>{bvPicSelwidget::kTextAskAdd});
+    EXPECT_TRUE(strip->m_AddPicList.isEmpty());
+    shown.clear();
+
+    // Accepted: the readable picture goes, the corrupt one is refused before sending.
+    yes = true;
+    strip->OnPicIsClickReq(-1);
+    EXPECT_EQ(shown.value(0), int(FaceLibraryRules::kTextUnreadable));
+    ASSERT_TRUE(waitFor([&] { return e->extraFaceList().size() == 1 && strip->extraTiles().size() == 2; }));
+    EXPECT_EQ(shown.value(1), 1429);
+    EXPECT_TRUE(strip->m_AddPicList.isEmpty());
+    BvRepeatVisitorsFaceImage *face = strip->extraTiles().at(0);
+    EXPECT_TRUE(face->picture()->hasPicture());
+    EXPECT_FALSE(face->deleteButton()->isHidden());
+
+    // Removed from its delete button: the device drops it, the strip is rebuilt and the wait ends.
+    face->deleteButton()->click();
+    EXPECT_EQ(asked.last(), int(bvPicSelwidget::kTextAskDelete));
+    ASSERT_TRUE(waitFor([&] { return e->extraFaceList().isEmpty() && strip->extraTiles().size() == 1 && !strip->isWaiting(); }));
+    EXPECT_EQ(shown.last(), 1428);
+    const QJsonObject left = ask(a, "/API/AI/ExtraFaces/Get",
+                                 envelope("AI_getExtraFaces", {{"MsgId", "FaceID_extra_VMS"}, {"FaceId", e->grid()->tiles().at(0)->person().value("Id")}}));
+    EXPECT_EQ(left.value("Count").toInt(), 0);
+
+    // Too many files: the 30-pictures toast, nothing sent.
+    bvPicSelwidget::seams().pickFiles = [&] { QStringList many; for (int i = 0; i < 31; ++i) many << picture; return many; };
+    strip->OnPicIsClickReq(-1);
+    EXPECT_EQ(shown.last(), 0);
+    EXPECT_EQ(asked.size(), 3);
 }
 
 }  // namespace face_client_sim_test

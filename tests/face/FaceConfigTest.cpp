@@ -11,6 +11,11 @@
 #include "faceconfig/bvRecognition.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
+#include "faceui/AddFaceToGrpWidget.h"
+#include "faceui/BvRepeatVisitorsFaceImage.h"
+#include "faceui/bvPicSelwidget.h"
+#include "face/PreViewFaceListItem.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "faceui/FaceLibraryRules.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
@@ -18,6 +23,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QListWidget>
@@ -355,6 +362,170 @@ TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannot
     ASSERT_TRUE(setup);
     ASSERT_EQ(setup->deviceList()->count(), 1);
     EXPECT_EQ(setup->deviceList()->item(0)->text(), "north");
+}
+
+QByteArray pngBytes() { return encoded(QSize(8, 8), "PNG"); }
+
+void press(QWidget *w, QEvent::Type type, Qt::MouseButton button)
+{
+    QMouseEvent e(type, QPointF(5, 5), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+TEST(FaceTileTest, PressesHoverAndSelectionSetTheStatesOnceAndOnlyTheAddTileReportsClicks)
+{
+    // Each step: an event on the tile, then the expected pressed/hover state and clicks so far.
+    enum Step { LeftPress, RightPress, MiddlePress, LeftRelease, Enter, Leave };
+    const struct {
+        bool clickable;
+        QVector<Step> steps;
+        bool pressed, hover;
+        int clicks;
+    } cases[] = {
+        {true, {RightPress, MiddlePress}, false, false, 0},
+        {true, {LeftPress}, true, false, 1},
+        {true, {LeftPress, LeftPress}, true, false, 1},  // no release between: one click
+        {true, {LeftPress, LeftRelease, LeftPress}, true, false, 2},
+        {true, {LeftRelease}, false, false, 0},
+        {false, {LeftPress}, true, false, 0},  // a face tile: pressed, but silent
+        {true, {Leave}, false, false, 0},
+        {true, {Enter, Enter}, false, true, 0},
+        {true, {Enter, Leave}, false, false, 0},
+    };
+    for (const auto &c : cases) {
+        BvRepeatVisitorsFaceImage tile(pngBytes());
+        tile.clickable = c.clickable;
+        tile.id = c.clickable ? -1 : 12;
+        QSignalSpy clicks(&tile, &BvRepeatVisitorsFaceImage::RepeatPicIsClick);
+        for (Step s : c.steps) {
+            switch (s) {
+            case LeftPress: press(&tile, QEvent::MouseButtonPress, Qt::LeftButton); break;
+            case RightPress: press(&tile, QEvent::MouseButtonPress, Qt::RightButton); break;
+            case MiddlePress: press(&tile, QEvent::MouseButtonPress, Qt::MiddleButton); break;
+            case LeftRelease: press(&tile, QEvent::MouseButtonRelease, Qt::LeftButton); break;
+            case Enter: {
+                QEvent e(QEvent::Enter);
+                QCoreApplication::sendEvent(&tile, &e);
+                break;
+            }
+            case Leave: {
+                QEvent e(QEvent::Leave);
+                QCoreApplication::sendEvent(&tile, &e);
+                break;
+            }
+            }
+        }
+        const std::string at = std::to_string(&c - cases);
+        EXPECT_EQ(tile.property("pressed").toBool(), c.pressed) << at;
+        EXPECT_EQ(tile.property("hover").toBool(), c.hover) << at;
+        ASSERT_EQ(clicks.count(), c.clicks) << at;
+        for (const auto &args : clicks)
+            EXPECT_EQ(args.at(0).toInt(), -1) << at;
+        EXPECT_FALSE(tile.property("selected").toBool()) << at;
+    }
+}
+
+TEST(FaceTileTest, DeleteButtonReportsTheTileEvenWithoutAPicture)
+{
+    for (const QByteArray &bytes : {pngBytes(), QByteArray("not a picture"), QByteArray()}) {
+        BvRepeatVisitorsFaceImage tile(bytes);
+        EXPECT_EQ(tile.picture()->hasPicture(), bytes == pngBytes());
+        EXPECT_EQ(tile.picture()->size(), QSize(154, 150));
+        QSignalSpy del(&tile, &BvRepeatVisitorsFaceImage::DelPicReq);
+        tile.deleteButton()->click();
+        ASSERT_EQ(del.count(), 1);
+        EXPECT_EQ(del.at(0).at(0).value<BvRepeatVisitorsFaceImage *>(), &tile);
+        tile.ShowBtn(false);
+        EXPECT_TRUE(tile.deleteButton()->isHidden());
+        tile.setSelectRes(true);
+        EXPECT_TRUE(tile.property("selected").toBool());
+        tile.setSelectRes(false);
+        EXPECT_FALSE(tile.property("selected").toBool());
+    }
+}
+
+TEST_F(FaceConfigWidgetTest, GroupChooserListsAllButTheStrangerGroupAndConfirmsTheCurrentOne)
+{
+    DeviceIteminfo *d = add(1, "north");
+    const struct {
+        QMap<qint64, QJsonObject> groups;
+        QStringList shown;
+        int pick;
+        int chosen;  // after the button; -1 when it cannot be pressed
+    } cases[] = {
+        {{{1, {{"Name", "Staff"}}}, {4, {{"Name", "C"}}}, {7, {{"Name", "Stranger"}}}, {9, {{"Name", "stranger"}}}},
+         {"Staff", "stranger"}, 1, 9},
+        {{{3, {{"Name", "Группа 3"}}}, {2, {{"Name", "Visitors B"}}}}, {"Visitors B", "Группа 3"}, 0, 2},
+        {{{4, {{"Name", "X"}}}, {5, {{"Name", "Stranger"}}}}, {}, 0, -1},
+        {{}, {}, 0, -1},
+    };
+    for (const auto &c : cases) {
+        d->m_faceGroupMap = c.groups;
+        AddFaceToGrpWidget chooser(d);
+        EXPECT_EQ(chooser.getGrpId(), -1);
+        QStringList shown;
+        for (int i = 0; i < chooser.groupBox()->count(); ++i)
+            shown << chooser.groupBox()->itemText(i);
+        EXPECT_EQ(shown, c.shown);
+        QList<int> done;
+        QObject::connect(&chooser, &AddFaceToGrpWidget::doneRequest, [&](int r, QObject *) { done << r; });
+        chooser.groupBox()->setCurrentIndex(c.pick);
+        chooser.addButton()->click();
+        EXPECT_EQ(chooser.getGrpId(), c.chosen);
+        EXPECT_EQ(done, c.chosen < 0 ? QList<int>{} : QList<int>{1});
+    }
+}
+
+TEST_F(FaceConfigWidgetTest, ExtraFaceStripShowsItsModesAndHearsOnlyItsOwnAnswers)
+{
+    DeviceIteminfo *d = add(1, "north");
+    const QString pic = QString::fromLatin1(pngBytes().toBase64());
+    const QList<QJsonObject> faces{{{"Id", 5}, {"Image", pic}}, {{"Id", 6}, {"Image", "%%%"}}};
+    const struct {
+        QList<QJsonObject> pics;
+        int mode;
+        int tiles;
+        bool addTile, deleteShown, arrows;
+    } cases[] = {
+        {faces, bvPicSelwidget::ViewOnly, 2, false, false, true},
+        {faces, bvPicSelwidget::Edit, 3, true, true, true},
+        {{}, bvPicSelwidget::Edit, 1, true, false, false},
+        {{}, bvPicSelwidget::ViewOnly, 0, false, false, false},
+    };
+    bvPicSelwidget strip;
+    strip.RepeatAddPicWidget(faces, bvPicSelwidget::Edit, d);  // every case rebuilds over these
+    for (const auto &c : cases) {
+        strip.RepeatAddPicWidget(c.pics, c.mode, d);
+        const QList<BvRepeatVisitorsFaceImage *> tiles = strip.extraTiles();
+        ASSERT_EQ(tiles.size(), c.tiles) << c.mode;
+        EXPECT_EQ(strip.addTile() != nullptr, c.addTile);
+        if (c.addTile) {
+            EXPECT_EQ(tiles.last(), strip.addTile());
+        }
+        if (!c.pics.isEmpty()) {
+            EXPECT_EQ(tiles.at(0)->id, 5);
+            EXPECT_FALSE(tiles.at(0)->clickable);
+            EXPECT_EQ(!tiles.at(0)->deleteButton()->isHidden(), c.deleteShown);
+            EXPECT_TRUE(tiles.at(0)->picture()->hasPicture());
+            EXPECT_FALSE(tiles.at(1)->picture()->hasPicture());
+        }
+        EXPECT_EQ(strip.forwardButton()->isEnabled(), c.arrows);
+    }
+
+    // A declined removal leaves the tile; answers nobody here asked for change nothing.
+    strip.RepeatAddPicWidget(faces, bvPicSelwidget::Edit, d);
+    bvPicSelwidget::seams().confirm = [](int) { return false; };
+    QList<int> shown;
+    bvPicSelwidget::seams().toast = [&](int id, const QString &, bool) { shown << id; };
+    strip.extraTiles().at(0)->deleteButton()->click();
+    EXPECT_EQ(strip.extraTiles().size(), 3);
+    QSignalSpy added(&strip, &bvPicSelwidget::AddPicFinish), removed(&strip, &bvPicSelwidget::DelPicFinish);
+    for (const char *id : {"RepeatDetail_AddExtraFaces_VMS", "Repeat_DeleteExtraFaces_VMS", "Repeat_Other_VMS"})
+        strip.RepeatVisitor_rspSlot(QJsonObject{{"data", QJsonObject{{"MsgId", id}, {"Result", QJsonArray{0}}}}});
+    EXPECT_EQ(added.count() + removed.count(), 0);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(strip.isWaiting());
+    bvPicSelwidget::seams() = bvPicSelwidget::Seams();
 }
 
 }  // namespace face_config_test

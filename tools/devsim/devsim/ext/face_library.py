@@ -273,9 +273,10 @@ def answer(o, st, kind, data, out):
         with_image = data.get("WithImage", 1)
         out.update({"ExtFaceInfo": [dict(e) if with_image else {"Id": e["Id"]} for e in faces], "Count": len(faces)})
     elif kind == "AI_addExtraFaces":
-        pid = _int(data.get("FaceId"))
         results = []
         for f in _list(data, "ExtFaceInfo"):
+            # Each picture names its person; a request-wide "FaceId" serves pictures that do not.
+            pid = _int(f.get("FaceId", data.get("FaceId")))
             ok = pid in lib.persons and _picture_ok(f.get("Image")) and len(lib.extra.get(pid, [])) < 5
             if ok:
                 lib.extra.setdefault(pid, []).append({"Id": lib.next_extra, "Image": f["Image"]})
@@ -283,11 +284,14 @@ def answer(o, st, kind, data, out):
             results.append(0 if ok else 1)
         out["Result"] = results or [1]
     elif kind == "AI_deleteExtraFaces":
-        pid = _int(data.get("FaceId"))
+        # Extra face ids are unique on the device: a removal may name the picture alone.
         gone = set(_int(f.get("Id")) for f in _list(data, "ExtFaceInfo"))
-        before = lib.extra.get(pid, [])
-        lib.extra[pid] = [e for e in before if e["Id"] not in gone]
-        out["Result"] = [0 if len(before) > len(lib.extra[pid]) else 1]
+        removed = 0
+        for pid in list(lib.extra):
+            before = lib.extra[pid]
+            lib.extra[pid] = [e for e in before if e["Id"] not in gone]
+            removed += len(before) - len(lib.extra[pid])
+        out["Result"] = [0 if removed else 1]
     elif kind == "AI_searchAddedFaces":
         wanted = set(_int(f.get("GrpId")) for f in _list(data, "FaceInfo"))
         lib.session = sorted(p for p, v in lib.persons.items() if not wanted or v["GrpId"] in wanted)
