@@ -87,6 +87,11 @@ void SelDevFacePicDialog::Init()
         m_pProxyModel->update();
         m_faceTree->setModel(m_pProxyModel);
         m_faceTree->header()->setStretchLastSection(true);
+        // Only the face branch: the device tree beside it stays hidden here.
+        for (int r = 0; r < m_pProxyModel->rowCount(); ++r) {
+            bvItemData *n = bvTreeModel::objectPointFromIndex(m_pProxyModel->mapToSource(m_pProxyModel->index(r, 0)));
+            m_faceTree->setRowHidden(r, QModelIndex(), !n || n->m_treeItemType != bvTreeKind::FaceDevice);
+        }
     }
 
     auto *right = new QVBoxLayout;
@@ -236,18 +241,32 @@ void SelDevFacePicDialog::InitGrpList(DeviceIteminfo *dev)
 {
     if (!m_model || !dev)
         return;
-    for (int row = 0; row < m_pProxyModel->rowCount(); ++row) {
-        const QModelIndex devIndex = m_pProxyModel->index(row, 0);
-        bvItemData *node = bvTreeModel::objectPointFromIndex(m_pProxyModel->mapToSource(devIndex));
-        if (!node || node->m_treeItemType != bvTreeKind::FaceDevice || node->m_id != quint64(dev->ID))
-            continue;
-        m_faceTree->expand(devIndex);
-        for (int c = 0; c < m_pProxyModel->rowCount(devIndex); ++c) {
-            bvItemData *entry = bvTreeModel::objectPointFromIndex(m_pProxyModel->mapToSource(m_pProxyModel->index(c, 0, devIndex)));
-            if (entry && entry->m_treeItemType == bvTreeKind::FaceEntry && entry->m_itemName == QLatin1String("Snapped faces")) {
-                doTreeItemClicked(static_cast<bvChannelData *>(entry));
-                return;
+    // The face branch hangs below the tree's root: walk down to the start device's node.
+    QList<QModelIndex> todo{QModelIndex()};
+    while (!todo.isEmpty()) {
+        const QModelIndex parent = todo.takeFirst();
+        for (int row = 0; row < m_pProxyModel->rowCount(parent); ++row) {
+            const QModelIndex index = m_pProxyModel->index(row, 0, parent);
+            bvItemData *node = bvTreeModel::objectPointFromIndex(m_pProxyModel->mapToSource(index));
+            if (!node)
+                continue;
+            if (node->m_treeItemType != bvTreeKind::FaceDevice) {
+                todo << index;
+                continue;
             }
+            if (node->m_id != quint64(dev->ID))
+                continue;
+            for (QModelIndex up = index; up.isValid(); up = up.parent())
+                m_faceTree->expand(up);
+            for (int c = 0; c < m_pProxyModel->rowCount(index); ++c) {
+                bvItemData *entry = bvTreeModel::objectPointFromIndex(m_pProxyModel->mapToSource(m_pProxyModel->index(c, 0, index)));
+                if (entry && entry->m_treeItemType == bvTreeKind::FaceEntry
+                    && entry->m_itemName == QLatin1String("Snapped faces")) {
+                    doTreeItemClicked(static_cast<bvChannelData *>(entry));
+                    return;
+                }
+            }
+            return;
         }
     }
 }
