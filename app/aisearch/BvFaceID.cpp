@@ -308,12 +308,7 @@ void BvFaceID::buildForm()
     connect(m_grid, &BvSearchPicWidget::picClickReq, this, &BvFaceID::picClickRsp);
     connect(m_grid, &BvSearchPicWidget::quickCompareReq, this, &BvFaceID::QuickCompareRsp);
     connect(m_pBtnPlay, &QPushButton::clicked, this, &BvFaceID::OnFullScreenRsp);
-    connect(m_pBtnAdd, &QToolButton::clicked, this, [this] {
-        const QStringList files = QFileDialog::getOpenFileNames(this, LoadStringFromID(800), QString(),
-                                                                QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
-        if (!files.isEmpty())
-            addComparePictureFiles(files);
-    });
+    connect(m_pBtnAdd, &QToolButton::clicked, this, &BvFaceID::OnAddBtnClick);
     connect(m_pBtnDel, &QToolButton::clicked, this, [this] {
         for (const QJsonObject &r : m_compare->removeChecked())
             m_comparePics.remove(r.value(QLatin1String("Id")).toVariant().toLongLong());

@@ -88,6 +88,14 @@ public:
 
     // Compare pictures: local JPEG or PNG files are read, bounded and offered to the strip.
     bool addComparePictureFiles(const QStringList &paths);
+    // "+": the picture source chooser, then local files or the device-picture picker.
+    void OnAddBtnClick();
+    // Pictures chosen on the current device (the first checked one when it is none of them)
+    // uploaded to every device of the checked channels; false when none was chosen.
+    bool addDevicePictures(const QList<DeviceIteminfo *> &devices);
+    // Seams for headless runs: the chooser's answer and the picker's chosen pictures.
+    static std::function<int()> &sourceSeam();
+    static std::function<QList<QJsonObject>(DeviceIteminfo *)> &devicePickSeam();
 
     // State (tests).
     int pageCount() const { return m_pageCount; }

@@ -4,10 +4,13 @@
 
 #include "faceui/BvAttributesWidget.h"
 
+#include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
+#include "faceui/AddOptionDialog.h"
 #include "faceui/BvComparePicWidget.h"
+#include "faceui/SelDevFacePicDialog.h"
 #include "videowindow/PlaybackEnv.h"
 
 #include <QFile>
@@ -44,6 +47,66 @@ bool BvFaceID::addComparePictureFiles(const QStringList &paths)
         PlaybackEnv::toast(626);
         return false;
     }
+    OnFillComparePicJson(pics, devices, QStringLiteral("FaceID_Add_ComparePic_VMS"));
+    return true;
+}
+
+std::function<int()> &BvFaceID::sourceSeam()
+{
+    static std::function<int()> seam;
+    return seam;
+}
+
+std::function<QList<QJsonObject>(DeviceIteminfo *)> &BvFaceID::devicePickSeam()
+{
+    static std::function<QList<QJsonObject>(DeviceIteminfo *)> seam;
+    return seam;
+}
+
+void BvFaceID::OnAddBtnClick()
+{
+    const QList<DeviceIteminfo *> devices = checkedDevices();
+    if (devices.isEmpty()) {
+        PlaybackEnv::toast(626);
+        return;
+    }
+    const int option = sourceSeam() ? sourceSeam()() : AddOptionDialog::choose();
+    if (option == AddOptionDialog::LocalFile) {
+        const QStringList files = QFileDialog::getOpenFileNames(this, LoadStringFromID(800), QString(),
+                                                                QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
+        if (!files.isEmpty())
+            addComparePictureFiles(files);
+    } else if (option == AddOptionDialog::DeviceCapture) {
+        addDevicePictures(devices);
+    }
+}
+
+bool BvFaceID::addDevicePictures(const QList<DeviceIteminfo *> &devices)
+{
+    DeviceIteminfo *dev = m_curDevice;
+    if (!dev || !devices.contains(dev))
+        dev = devices.first();
+    // The picker asks its own engine while it is open.
+    FaceOperateObj::s_EngineType = 1;
+    const QList<QJsonObject> picked = devicePickSeam() ? devicePickSeam()(dev) : SelDevFacePicDialog::pick(dev);
+    FaceOperateObj::s_EngineType = 0;
+    QList<QJsonObject> pics;
+    for (const QJsonObject &r : picked) {
+        const QJsonValue own = r.value(QLatin1String("bFaceImage"));
+        const QString key = own.isBool() && !own.toBool() ? QStringLiteral("Image1") : QStringLiteral("FaceImage");
+        const QString text = r.value(key).toString();
+        if (FaceRecords::decodePicture(text).isNull())
+            continue;  // a picture the device sent that cannot be shown is not compared either
+        pics << QJsonObject{{"Id", -1},
+                            {"GrpId", 1},
+                            {"Image1", text},
+                            {"Feature", r.value(QLatin1String("Feature"))},
+                            {"FtVersion", r.value(QLatin1String("FtVersion"))},
+                            {"MD5", r.value(QLatin1String("MD5"))},
+                            {"UIid", s_nUIid++}};
+    }
+    if (pics.isEmpty())
+        return false;  // nothing chosen: nothing to upload
     OnFillComparePicJson(pics, devices, QStringLiteral("FaceID_Add_ComparePic_VMS"));
     return true;
 }

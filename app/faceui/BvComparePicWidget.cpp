@@ -54,6 +54,28 @@ QList<QJsonObject> BvComparePicWidget::removeChecked()
     return out;
 }
 
+void BvComparePicWidget::delPicById(const QJsonObject &record)
+{
+    QString key;
+    for (const char *k : {"Id", "SnapId", "UUId"})
+        if (record.contains(QLatin1String(k))) {
+            key = QLatin1String(k);
+            break;
+        }
+    if (key.isEmpty())
+        return;
+    const QJsonValue id = record.value(key);
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if ((*it)->record().value(key) == id) {
+            delete *it;
+            it = m_items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    reportChecks();
+}
+
 void BvComparePicWidget::setAllChecked(bool on)
 {
     for (BvFacePicItem *item : qAsConst(m_items))

@@ -20,6 +20,8 @@ public:
     QList<QJsonObject> getSelPic(bool checkedOnly) const;
     // Takes the checked pictures out and returns them.
     QList<QJsonObject> removeChecked();
+    // Takes out the pictures of the same face as record: by "Id", else "SnapId", else "UUId".
+    void delPicById(const QJsonObject &record);
     void setAllChecked(bool on);
     int count() const { return m_items.size(); }
 

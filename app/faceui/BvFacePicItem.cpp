@@ -43,6 +43,8 @@ BvFacePicItem::BvFacePicItem(const QJsonObject &record, int kind, QWidget *paren
     QStringList lines;
     if (kind != 2)
         lines << timeText() << channelText();
+    if (kind == 2 && record.value(QLatin1String("Name")).isString())
+        lines << record.value(QLatin1String("Name")).toString();
     if (!similarityText().isEmpty())
         lines << similarityText();
     m_text->setText(lines.join(QLatin1Char('\n')));

@@ -1,5 +1,7 @@
 #include "faceui/BvSearchPicWidget.h"
 
+#include <QSet>
+
 #include "face/FaceRecords.h"
 #include "faceui/BvFacePicItem.h"
 
@@ -17,8 +19,17 @@ void BvSearchPicWidget::AddPicWidget(const QList<QJsonObject> &pics) { fill(pics
 
 void BvSearchPicWidget::AddHVPicWidget(const QList<QJsonObject> &pics) { fill(pics, 1); }
 
-void BvSearchPicWidget::fill(const QList<QJsonObject> &pics, int kind)
+void BvSearchPicWidget::AddGrpFacePic(const QList<QJsonObject> &pics, const QList<QJsonObject> &chosen)
 {
+    fill(pics, 2, chosen);
+}
+
+void BvSearchPicWidget::fill(const QList<QJsonObject> &pics, int kind, const QList<QJsonObject> &chosen)
+{
+    QSet<qint64> chosenIds;
+    for (const QJsonObject &c : chosen)
+        if (c.contains(QLatin1String("Id")))
+            chosenIds.insert(c.value(QLatin1String("Id")).toVariant().toLongLong());
     qDeleteAll(m_items);
     m_items.clear();
     // A page is at most one page of tiles, whatever the caller hands over.
@@ -32,7 +43,14 @@ void BvSearchPicWidget::fill(const QList<QJsonObject> &pics, int kind)
             emit picClickReq(id);
         });
         connect(item, &BvFacePicItem::quickCompare, this, &BvSearchPicWidget::quickCompareReq);
+        if (kind == 2 && chosenIds.contains(page.at(i).value(QLatin1String("Id")).toVariant().toLongLong()))
+            item->setChecked(true);  // before the connections: a face already chosen stays chosen
         connect(item, &BvFacePicItem::checkChanged, this, &BvSearchPicWidget::reportChecks);
+        connect(item, &BvFacePicItem::checkChanged, this, [this, item](bool on) {
+            QJsonObject r = item->record();
+            r.insert(QStringLiteral("bFaceImage"), r.contains(QLatin1String("FaceImage")));
+            emit selPicObj(on ? 2 : 0, r);
+        });
         m_items.append(item);
     }
     reportChecks();

@@ -20,6 +20,8 @@ public:
     void AddPicWidget(const QList<QJsonObject> &pics);
     // The same for human and vehicle objects.
     void AddHVPicWidget(const QList<QJsonObject> &pics);
+    // Library faces of a group: a tile whose "Id" is among chosen's comes checked, silently.
+    void AddGrpFacePic(const QList<QJsonObject> &pics, const QList<QJsonObject> &chosen);
     QList<BvFacePicItem *> items() const { return m_items; }
     QList<QJsonObject> checkedRecords() const;
     void setAllChecked(bool on);
@@ -29,9 +31,11 @@ signals:
     void picClickReq(QVariant id);
     void quickCompareReq(QVariant id);
     void picSelReq(int state);  // 0 none, 1 some, 2 all checked
+    // A tile's check changed: its record with "bFaceImage" (true when the picture is "FaceImage").
+    void selPicObj(int state, QJsonObject record);
 
 private:
-    void fill(const QList<QJsonObject> &pics, int kind);
+    void fill(const QList<QJsonObject> &pics, int kind, const QList<QJsonObject> &chosen = {});
     void reportChecks();
 
     QGridLayout *m_grid = nullptr;

@@ -96,6 +96,9 @@ void bvChannelData::setLocalPbChannelData(bvItemData *source)
 
 bool bvChannelData::compare(const QRegExp &expression, int kind)
 {
+    // A face entry belongs to no channel group: it shows in the face-picture tree only.
+    if (m_treeItemType == FaceEntry)
+        return kind == REXTYPE_FACEPIC && m_itemName.indexOf(expression) != -1;
     const bvGroupData *g = getGroup();
     qCDebug(lcTreeCompare) << "compare" << "groupID:" << m_groupID << "itemType:" << m_treeItemType
                            << "GroupType:" << (g ? g->m_groupType : -1);

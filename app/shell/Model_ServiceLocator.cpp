@@ -226,6 +226,14 @@ void Model_ServiceLocator::createServices()
             return bv_equipmentModel ? bv_equipmentModel->devices() : QList<DeviceIteminfo *>();
         };
         bv_treeModel->hooks().channelName = [](int chNo, int analogNum) { return getChName(chNo, analogNum); };
+        // The face branch of the face-picture dialogs: devices with face operations and their groups.
+        bv_treeModel->hooks().supportsFace = [](DeviceIteminfo *d) { return d && d->SupportFaceOP; };
+        bv_treeModel->hooks().faceGroups = [](DeviceIteminfo *d) {
+            QMap<int, QJsonObject> out;
+            for (auto it = d->m_faceGroupMap.cbegin(); it != d->m_faceGroupMap.cend(); ++it)
+                out.insert(int(it.key()), it.value());
+            return out;
+        };
         bv_treeModel->hooks().startLoginTimer = [this]() {
             if (bv_equipmentModel)
                 bv_equipmentModel->startLoginTimer();

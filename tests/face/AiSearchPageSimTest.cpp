@@ -8,6 +8,7 @@
 #include "common/NodeTestServices.h"
 #include "face/FaceRecords.h"
 #include "face/PreViewFaceListItem.h"
+#include "faceui/AddOptionDialog.h"
 #include "faceui/BvAttributesWidget.h"
 #include "faceui/BvComparePicWidget.h"
 #include "faceui/BvExportFacePicDlg.h"
@@ -15,6 +16,7 @@
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "faceui/GroupWidget.h"
+#include "faceui/SelDevFacePicDialog.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PlaybackEnv.h"
 
@@ -316,6 +318,147 @@ TEST_F(AiSearchPageSimTest, ChosenFaceGroupsFillTheCompareStripTwelveAPage)
     EXPECT_EQ(checks, (QList<bool>{true, true, false}));
     EXPECT_EQ(p->comparePictureCount(), 20);
     BvFaceID::groupDialogRunner() = nullptr;
+}
+
+}  // namespace face_client_sim_test
+
+namespace face_client_sim_test {
+
+// The device-picture picker on both roads: snapped faces of the last hour paged 30 at a time,
+// checked tiles gathered in the strip (and taken out again), the library faces of a group with
+// the chosen ones shown checked, and the chosen pictures uploaded as compare pictures by "+".
+TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
+{
+    bvtest::DevSim viaChannel, viaHttp;
+    const QStringList ai{"--ai-faces", "40/h", "--ai-seed", "5"};
+    DeviceIteminfo *a = channelDevice(viaChannel, ai);
+    ASSERT_NE(a, nullptr);
+    DeviceIteminfo *b = webDevice(viaHttp, ai + QStringList{"--face-ops"});
+    ASSERT_NE(b, nullptr);
+    for (DeviceIteminfo *d : {a, b}) {
+        d->ChannelNum = 2;
+        tick(d, 0);
+        tick(d, 1);
+    }
+    const auto settledPicker = [&](SelDevFacePicDialog &dlg, int tiles) {
+        return waitFor([&] { return !dlg.isWaiting() && dlg.grid()->items().size() == tiles; }, 30000);
+    };
+    for (DeviceIteminfo *d : {a, b}) {
+        SCOPED_TRACE(d->Name.toStdString());
+        const int expected = searchLastHour(d).count;
+        ASSERT_GT(expected, 30);
+        SelDevFacePicDialog dlg(d);
+        bvChannelData snapped;
+        snapped.m_deviceID = quint64(d->ID);
+        snapped.m_bSnappedFaces = true;
+        dlg.doTreeItemClicked(&snapped);
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting(); }, 30000));
+        EXPECT_EQ(dlg.currentStackPage(), 1);
+        EXPECT_EQ(dlg.channels()->count(), 2);
+        dlg.startEdit()->setDateTime(QDateTime::currentDateTime().addSecs(-3600));
+        dlg.endEdit()->setDateTime(QDateTime::currentDateTime());
+        dlg.OnSearchSnappedFaces();
+        ASSERT_TRUE(settledPicker(dlg, 30));
+        const int pages = (expected + 29) / 30;
+        EXPECT_EQ(dlg.pageLabel()->text(), QStringLiteral("/%1").arg(pages));
+        dlg.pageButton(3)->click();
+        ASSERT_TRUE(settledPicker(dlg, expected - 30 * (pages - 1)));
+        EXPECT_EQ(dlg.pageEdit()->text(), QString::number(pages));
+        dlg.pageButton(2)->click();  // next on the last page does nothing
+        EXPECT_FALSE(dlg.isWaiting());
+
+        // Checking adds to the strip, unchecking takes the same face out; OK needs a checked one.
+        qRegisterMetaType<ResultType>("ResultType");
+        QSignalSpy done(&dlg, &Widget_DialogBase::doneRequest);
+        dlg.okButton()->click();
+        EXPECT_EQ(done.count(), 0);
+        dlg.grid()->items().at(0)->setChecked(true);
+        dlg.grid()->items().at(0)->setChecked(false);
+        EXPECT_EQ(dlg.strip()->count(), 0);
+        dlg.grid()->items().at(0)->setChecked(true);
+        dlg.okButton()->click();
+        ASSERT_EQ(done.count(), 1);
+        EXPECT_EQ(done.at(0).at(0).toInt(), 1);
+
+        // A face group's library faces; a face already in the strip comes checked.
+        bvChannelData group;
+        group.m_deviceID = quint64(d->ID);
+        group.m_chNo = 1;
+        dlg.doTreeItemClicked(&group);
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->items().isEmpty(); }, 30000));
+        EXPECT_EQ(dlg.currentStackPage(), 0);
+        dlg.grid()->items().at(0)->setChecked(true);
+        dlg.doTreeItemClicked(&group);
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->items().isEmpty(); }, 30000));
+        EXPECT_TRUE(dlg.grid()->items().at(0)->isChecked());
+        QList<QJsonObject> chosen;
+        bool flag = true;
+        dlg.getSelPic(chosen, flag);
+        ASSERT_EQ(chosen.size(), 2);
+        EXPECT_TRUE(chosen.at(0).value("bFaceImage").toBool());
+        EXPECT_FALSE(chosen.at(1).value("bFaceImage").toBool());
+        EXPECT_TRUE(flag);
+        EXPECT_FALSE(FaceRecords::decodePicture(chosen.at(1).value("Image1").toString()).isNull());
+
+        // No channel ticked: text 626 and nothing asked.
+        dlg.doTreeItemClicked(&snapped);
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting(); }, 30000));
+        for (int r = 0; r < dlg.channels()->count(); ++r)
+            dlg.channels()->item(r)->setCheckState(Qt::Unchecked);
+        toasts.clear();
+        dlg.OnSearchSnappedFaces();
+        EXPECT_EQ(toasts, QList<int>{626});
+        EXPECT_FALSE(dlg.isWaiting());
+        toasts.clear();
+    }
+
+    // "+" with the device source: the chosen pictures become compare pictures on both devices.
+    BvFaceID *p = page(true);
+    QList<QJsonObject> picked;
+    {
+        SelDevFacePicDialog dlg(a);
+        bvChannelData snapped;
+        snapped.m_deviceID = quint64(a->ID);
+        snapped.m_bSnappedFaces = true;
+        dlg.doTreeItemClicked(&snapped);
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->items().isEmpty(); }, 30000));
+        dlg.grid()->items().at(0)->setChecked(true);
+        bool flag = false;
+        dlg.getSelPic(picked, flag);
+    }
+    int engineWhilePicking = -1;
+    BvFaceID::sourceSeam() = [] { return int(AddOptionDialog::DeviceCapture); };
+    BvFaceID::devicePickSeam() = [&](DeviceIteminfo *) {
+        engineWhilePicking = FaceOperateObj::s_EngineType;
+        return picked;
+    };
+    p->OnAddBtnClick();
+    BvFaceID::sourceSeam() = nullptr;
+    BvFaceID::devicePickSeam() = nullptr;
+    EXPECT_EQ(engineWhilePicking, 1);
+    EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == 1; }, 30000));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.first();
+}
+
+// The source chooser: each button ends it at once with its choice; closed, it stays -1.
+TEST(AddOptionDialogTest, EachButtonEndsWithItsChoice)
+{
+    const struct
+    {
+        bool local;
+        int option;
+    } cases[] = {{true, AddOptionDialog::LocalFile}, {false, AddOptionDialog::DeviceCapture}};
+    for (const auto &c : cases) {
+        AddOptionDialog dlg;
+        EXPECT_EQ(dlg.m_nOption, AddOptionDialog::None);
+        qRegisterMetaType<ResultType>("ResultType");
+        QSignalSpy done(&dlg, &Widget_DialogBase::doneRequest);
+        (c.local ? dlg.localButton() : dlg.captureButton())->click();
+        ASSERT_EQ(done.count(), 1);
+        EXPECT_EQ(done.at(0).at(0).toInt(), 1);
+        EXPECT_EQ(dlg.m_nOption, c.option);
+    }
 }
 
 }  // namespace face_client_sim_test
