@@ -5,11 +5,13 @@
 #include "switches/config/BvDeviceStatusPage.h"
 #include "switches/config/SwitchStatusModels.h"
 #include "switches/config/bvDevicedetails.h"
+#include "switches/config/bvEventHandling.h"
 #include "switches/config/bvSwitchDevSimulation.h"
 
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "devices/DeviceIteminfo.h"
+#include "tree/BvEquipmentHeadView.h"
 #include "widgets/inputs/BvXPComboBox.h"
 
 #include "net/DevSim.h"
@@ -284,4 +286,59 @@ TEST_F(SwitchStatusSim, PopupAsksAgainAfterEachReplyAndIgnoresOtherIndexes)
     emit device.sendSwitchStatusInfo(159, QJsonObject(), 2);
     EXPECT_EQ(details.table()->rowCount(), 9);
     EXPECT_EQ(details.powerLabel()->text(), "16.0W/120W");
+}
+
+TEST_F(SwitchStatusModel, EventPageChecksAndClearsRowsOfItsSwitch)
+{
+    DeviceIteminfo sw;
+    sw.ID = 77;
+    bvEventHandlingModel *model = bvEventHandlingModel::instance();
+    bvEventHandlingModel::Services services;
+    services.deviceById = [&](quint64 id) { return id == 77 ? &sw : nullptr; };
+    services.toastEdition = [] { return false; };
+    services.toast = [](const QString &) {};
+    services.load = [] { return QMap<quint64, QList<EventHandling>>(); };
+    services.save = [](const QMap<quint64, QList<EventHandling>> &) { return true; };
+    model->setServices(services);
+    QList<int> statuses;
+    QObject::connect(&sw, &DeviceIteminfo::sendSwitchStatus, [&](int s) { statuses << s; });
+
+    bvEventHandling empty(78, "Edge");
+    EXPECT_EQ(empty.table()->model()->rowCount(), 0);
+    EXPECT_EQ(empty.header()->state(), 0);
+
+    auto report = [](const char *time, int port) {
+        return QJsonObject{{"data", QJsonObject{{"first_flag", false},
+                                                {"alarm_list", QJsonArray{QJsonObject{
+                                                     {"time", time}, {"system_alarm", QJsonArray()},
+                                                     {"port_alarm", QJsonArray{QJsonObject{{"port", port}, {"port_name", "x"},
+                                                                                           {"port_category", "poe"},
+                                                                                           {"poe_state", "poe close"}}}}}}}}}};
+    };
+    model->analyse(77, "Core", report("01/02/2024 08:00:00", 1));
+    model->analyse(77, "Core", report("01/03/2024 08:00:00", 2));
+    bvEventHandling page(77, "Core");
+    QAbstractItemModel *rows = page.table()->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(0, 4).data().toString(), "Port:Eth2");  // newest first
+
+    // Clear with nothing checked changes nothing.
+    statuses.clear();
+    page.clearButton()->click();
+    EXPECT_EQ(rows->rowCount(), 2);
+    EXPECT_TRUE(statuses.isEmpty());
+
+    emit page.header()->checkStateChange(2);
+    EXPECT_EQ(rows->index(1, 0).data(Qt::CheckStateRole).toInt(), 2);
+    rows->setData(rows->index(0, 0), 0, Qt::CheckStateRole);
+    EXPECT_EQ(page.header()->state(), 1);
+    // A new event arrives while the page is open: shown at once in its place by time.
+    model->analyse(77, "Core", report("01/04/2024 08:00:00", 3));
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->index(0, 4).data().toString(), "Port:Eth3");
+    page.clearButton()->click();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(1, 4).data().toString(), "Port:Eth2");
+    EXPECT_TRUE(statuses.contains(0));
+    model->ClearDevice(77);
 }
