@@ -6,12 +6,15 @@
 #include "switches/config/SwitchStatusModels.h"
 #include "switches/config/bvDevicedetails.h"
 #include "switches/config/bvEventHandling.h"
+#include "switches/config/bvRemoteSwitchSetting.h"
+#include "switches/config/bvRemoteSwitchSettingLog.h"
 #include "switches/config/bvSwitchDevSimulation.h"
 
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "devices/DeviceIteminfo.h"
 #include "tree/BvEquipmentHeadView.h"
+#include "utils/BvSpreadsheet.h"
 #include "widgets/inputs/BvXPComboBox.h"
 
 #include "net/DevSim.h"
@@ -28,6 +31,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -341,4 +345,75 @@ TEST_F(SwitchStatusModel, EventPageChecksAndClearsRowsOfItsSwitch)
     EXPECT_EQ(rows->index(1, 4).data().toString(), "Port:Eth2");
     EXPECT_TRUE(statuses.contains(0));
     model->ClearDevice(77);
+}
+
+TEST_F(SwitchStatusSim, LogSearchFiltersPagesAndExportsText)
+{
+    open();
+    bvRemoteSwitchSetting dialog(&device);
+    bvRemoteSwitchSettingLog *log = dialog.logPage();
+    EXPECT_EQ(log->portType()->count(), 10);
+    EXPECT_EQ(log->pageLabel()->text(), "/0");
+    // The filters that count are those set when the answer comes.
+    log->searchButton()->click();
+    log->portType()->setCurrentIndex(3);
+    ASSERT_TRUE(settled([&] { return log->pageLabel()->text() != "/0"; }));
+    EXPECT_EQ(sim.count("switch-log-search", "main=All"), 1);
+    for (const _BvSwitchInfoLog &l : log->shownLogs())
+        EXPECT_EQ(l.port, 3);
+    EXPECT_EQ(log->shownLogs().size(), 4);
+    EXPECT_EQ(log->model()->index(0, 4).data().toString(), "Eth3");
+    // Newest first, the date as month/day/year.
+    EXPECT_EQ(log->shownLogs().first().logTime, "00:00:38");
+    EXPECT_TRUE(log->model()->index(0, 1).data().toString().startsWith(QDate::currentDate().toString("MM/dd/yyyy")));
+
+    // The re-filter works on what the answer kept.
+    log->portType()->setCurrentIndex(0);
+    log->FilterLogInfo();
+    EXPECT_EQ(log->shownLogs().size(), 4);
+    EXPECT_EQ(log->pageLabel()->text(), "/1");
+    // All 40: two pages; the second numbers its rows from 1; Return on text goes back to page 1.
+    log->searchButton()->click();
+    ASSERT_TRUE(settled([&] { return log->shownLogs().size() == 40; }));
+    EXPECT_EQ(log->pageLabel()->text(), "/2");
+    EXPECT_EQ(log->model()->rowCount(), 30);
+    log->pageButton(2)->click();
+    EXPECT_EQ(log->model()->rowCount(), 10);
+    EXPECT_EQ(log->model()->index(0, 0).data().toInt(), 1);
+    EXPECT_EQ(log->pageField()->text(), "2");
+    log->pageButton(2)->click();  // already the last
+    EXPECT_EQ(log->curPage(), 2);
+    log->pageField()->setText("x");
+    QTest::keyClick(log->pageField(), Qt::Key_Return);
+    EXPECT_EQ(log->pageField()->text(), "1");
+    EXPECT_EQ(log->model()->rowCount(), 30);
+    log->pageField()->setText("7");
+    QTest::keyClick(log->pageField(), Qt::Key_Return);
+    EXPECT_EQ(log->pageField()->text(), "2");
+
+    // The main type goes to the switch; the sub types follow it.
+    log->mainType()->setCurrentIndex(3);
+    log->SetSubType(3);
+    EXPECT_EQ(log->subType()->count(), 2);
+    log->searchButton()->click();
+    ASSERT_TRUE(settled([&] { return sim.count("switch-log-search", "main=Account") == 1; }));
+
+    // The export holds every kept row, all cells text, the port left empty where there is none.
+    log->mainType()->setCurrentIndex(0);
+    log->searchButton()->click();
+    ASSERT_TRUE(settled([&] { return log->shownLogs().size() == 40; }));
+    QTemporaryDir dir;
+    bvRemoteSwitchSettingLog::s_chooseFile = [&] { return dir.filePath("switch.log.txt"); };
+    log->exportButton()->click();
+    bvRemoteSwitchSettingLog::s_chooseFile = nullptr;
+    EXPECT_EQ(log->pathField()->text(), dir.filePath("switch.xlsx"));
+    BvSpreadsheet book;
+    ASSERT_TRUE(book.load(dir.filePath("switch.xlsx")));
+    const BvSpreadsheet::Worksheet *sheet = book.sheet(book.sheetNames().value(0));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->lastRow(), 41);
+    EXPECT_EQ(sheet->cellAt(41, 1), QVariant(QStringLiteral("40")));
+    EXPECT_FALSE(sheet->cellAt(2, 5).isValid());                   // the newest entry has no port
+    EXPECT_EQ(sheet->cellAt(3, 5), QVariant(QStringLiteral("3")));  // the one before it is on port 3
+    EXPECT_EQ(sheet->cellAt(1, 2), QVariant(QStringLiteral("Operating time")));
 }

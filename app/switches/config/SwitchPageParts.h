@@ -2,6 +2,7 @@
 // The parts the switch settings pages share: the table button of the style sheet ("tablebtn")
 // and the blue rule of a section head.
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 
 inline QPushButton *switchTableButton(const QString &text, QWidget *parent, QSize minimum = QSize(80, 25))
@@ -22,4 +23,13 @@ inline QFrame *switchSectionRule(QWidget *parent)
     line->setMinimumHeight(4);
     line->setStyleSheet(QStringLiteral("border-top: 4px solid #336ed3; background-color: #336ed3;"));
     return line;
+}
+
+inline QLabel *switchLabel(const char *name, const QString &text, QWidget *parent, QSize minimum = QSize())
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    if (minimum.isValid())
+        l->setMinimumSize(minimum);
+    return l;
 }

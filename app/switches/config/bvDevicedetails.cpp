@@ -4,6 +4,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "switches/SwitchJson.h"
+#include "switches/config/SwitchPageParts.h"
 #include "switches/bvEventHandlingModel.h"
 #include "switches/config/SwitchStatusModels.h"
 #include "switches/config/bvSwitchDevSimulation.h"
@@ -24,18 +25,9 @@ namespace {
 
 constexpr int kStatusIndex = 159;
 
-QLabel *label(const char *name, const QString &text, QWidget *parent, QSize minimum = QSize())
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    if (minimum.isValid())
-        l->setMinimumSize(minimum);
-    return l;
-}
-
 QLabel *icon(const char *name, const char *picture, QWidget *parent)
 {
-    auto *l = label(name, QString(), parent);
+    auto *l = switchLabel(name, QString(), parent);
     l->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QLatin1String(picture), true, "png"))
                      .scaled(20, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return l;
@@ -82,17 +74,17 @@ void bvDevicedetails::buildForm()
     m_baseGroup = new QGroupBox(QStringLiteral("Base Information"), this);
     m_baseGroup->setObjectName(QStringLiteral("m_pGroBoxBaseInfo"));
     auto *base = new QGridLayout(m_baseGroup);
-    base->addWidget(label("m_pLabDeviceTypeN", QStringLiteral("Device Type"), m_baseGroup, QSize(100, 25)), 0, 0);
-    m_type = label("m_pLabDeviceType", QString(), m_baseGroup, QSize(200, 25));
+    base->addWidget(switchLabel("m_pLabDeviceTypeN", QStringLiteral("Device Type"), m_baseGroup, QSize(100, 25)), 0, 0);
+    m_type = switchLabel("m_pLabDeviceType", QString(), m_baseGroup, QSize(200, 25));
     base->addWidget(m_type, 0, 1);
-    QLabel *modelName = label("m_pLabDeviceModeN", QStringLiteral("Device Model"), m_baseGroup);
-    QLabel *model = label("m_pLabDeviceMode", QString(), m_baseGroup);
+    QLabel *modelName = switchLabel("m_pLabDeviceModeN", QStringLiteral("Device Model"), m_baseGroup);
+    QLabel *model = switchLabel("m_pLabDeviceMode", QString(), m_baseGroup);
     modelName->hide();
     model->hide();
     base->addWidget(modelName, 1, 0);
     base->addWidget(model, 1, 1);
-    base->addWidget(label("m_pLabDeviceIPN", QStringLiteral("Device IP"), m_baseGroup), 2, 0);
-    m_ip = label("m_pLabDeviceIP", QString(), m_baseGroup);
+    base->addWidget(switchLabel("m_pLabDeviceIPN", QStringLiteral("Device IP"), m_baseGroup), 2, 0);
+    m_ip = switchLabel("m_pLabDeviceIP", QString(), m_baseGroup);
     base->addWidget(m_ip, 2, 1);
     base->setColumnStretch(2, 1);
     column->addWidget(m_baseGroup);
@@ -101,15 +93,15 @@ void bvDevicedetails::buildForm()
     use->setObjectName(QStringLiteral("m_pGroBoxDeviceUseInfo"));
     use->setMinimumHeight(100);
     auto *useGrid = new QGridLayout(use);
-    useGrid->addWidget(label("m_pLabPOEPower", QStringLiteral("POE Power"), use, QSize(100, 25)), 0, 0);
+    useGrid->addWidget(switchLabel("m_pLabPOEPower", QStringLiteral("POE Power"), use, QSize(100, 25)), 0, 0);
     m_power = bar("m_pProgressBarPOE", use);
     useGrid->addWidget(m_power, 0, 1);
-    m_powerText = label("m_pLabPOEPercentage", QString(), use, QSize(125, 25));
+    m_powerText = switchLabel("m_pLabPOEPercentage", QString(), use, QSize(125, 25));
     useGrid->addWidget(m_powerText, 0, 2);
-    useGrid->addWidget(label("m_pLabPOEPowerPeak", QStringLiteral("POE Power Peak"), use), 1, 0);
+    useGrid->addWidget(switchLabel("m_pLabPOEPowerPeak", QStringLiteral("POE Power Peak"), use), 1, 0);
     m_peak = bar("m_pProgressBarPOEPeak", use);
     useGrid->addWidget(m_peak, 1, 1);
-    m_peakText = label("m_pLabPOEPeakPercentage", QString(), use, QSize(125, 25));
+    m_peakText = switchLabel("m_pLabPOEPeakPercentage", QString(), use, QSize(125, 25));
     useGrid->addWidget(m_peakText, 1, 2);
     column->addWidget(use);
 
@@ -118,14 +110,14 @@ void bvDevicedetails::buildForm()
     auto *panelColumn = new QVBoxLayout(panelGroup);
     auto *legend = new QHBoxLayout;
     legend->addWidget(icon("m_pLabElectricPortIcon", "Switch/switchGray", panelGroup));
-    legend->addWidget(label("m_pLabElectricPort", QStringLiteral("Electric Port"), panelGroup, QSize(100, 25)));
+    legend->addWidget(switchLabel("m_pLabElectricPort", QStringLiteral("Electric Port"), panelGroup, QSize(100, 25)));
     legend->addStretch(1);
     legend->addWidget(icon("m_pLabAlarmIcon", "Switch/switch_red", panelGroup));
-    legend->addWidget(label("m_pLabAlarm", QStringLiteral("Alarm"), panelGroup, QSize(100, 25)));
+    legend->addWidget(switchLabel("m_pLabAlarm", QStringLiteral("Alarm"), panelGroup, QSize(100, 25)));
     legend->addWidget(icon("m_pLabNormalIcon", "Switch/switch_green", panelGroup));
-    legend->addWidget(label("m_pLabNormal", QStringLiteral("Normal"), panelGroup, QSize(100, 25)));
+    legend->addWidget(switchLabel("m_pLabNormal", QStringLiteral("Normal"), panelGroup, QSize(100, 25)));
     legend->addWidget(icon("m_pLabNotConnectIcon", "Switch/switch_gray", panelGroup));
-    legend->addWidget(label("m_pLabNotConnect", QStringLiteral("Not Connect"), panelGroup, QSize(100, 25)));
+    legend->addWidget(switchLabel("m_pLabNotConnect", QStringLiteral("Not Connect"), panelGroup, QSize(100, 25)));
     panelColumn->addLayout(legend);
     m_panel = new bvSwitchDevSimulation(panelGroup);
     m_panel->setObjectName(QStringLiteral("widget"));

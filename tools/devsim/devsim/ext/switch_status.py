@@ -2,7 +2,12 @@
 each port's peer (cameras on ports 1..--switch-peers, default 4) and its traffic counters, which
 advance with every status request; Clear sets them to zero.
 
-EVENT lines: switch-status (index, polls), switch-status-clear (index).
+Log search ("/API/switch/Maintenance/Log/Search"): --switch-log N entries (default 40) of the
+day asked, oldest first, cycling through the main and sub types and ports 1..9 (every fifth
+entry without a port); "main_type" other than "All" keeps that type only.
+
+EVENT lines: switch-status (index, polls), switch-status-clear (index), switch-log-search
+(index, main, entries).
 """
 
 from . import HTTP, OPTIONS
@@ -12,6 +17,7 @@ from ..events import event
 
 def _options(ap):
     ap.add_argument("--switch-peers", type=int, default=4, help="ports with a camera behind them")
+    ap.add_argument("--switch-log", type=int, default=40, help="log entries a search finds")
 
 
 OPTIONS.append(_options)
@@ -68,7 +74,32 @@ async def status_clear(side, w, path, data, keep, headers):
     return await _json(side, w, keep, {"result": "success"})
 
 
+LOG_TYPES = [("System", "SystemStartup"), ("Operate", "Network Settings"), ("Account", "Login"),
+             ("Alarm", "POE power on"), ("Alarm", "Port net off"), ("System", "Reboot")]
+
+
+async def log_search(side, w, path, data, keep, headers):
+    index, sw = _switch(side.o)
+    q = data.get("data") if isinstance(data.get("data"), dict) else {}
+    main = q.get("main_type", "All")
+    date = q.get("start_date", "01/01/2026")
+    parts = date.split("/") if isinstance(date, str) else []
+    day = "%s:%s:%s" % (parts[2], parts[0], parts[1]) if len(parts) == 3 else "2026:01:01"
+    log = []
+    for i in range(int(getattr(side.o, "switch_log", 40))):
+        m, sub = LOG_TYPES[i % len(LOG_TYPES)]
+        if main not in ("All", m):
+            continue
+        e = {"main_type": m, "sub_type": sub, "start_date": day,
+             "start_time": "%02d:%02d:%02d" % (i // 3600 % 24, i // 60 % 60, i % 60), "ip": "127.0.0.%d" % (10 + i % 9)}
+        e["port"] = None if i % 5 == 4 else 1 + i % 9
+        log.append(e)
+    event("switch-log-search", index=index, main=main, entries=len(log))
+    return await _json(side, w, keep, {"result": "success", "data": {"log": log}})
+
+
 HTTP.update({
+    "/API/switch/Maintenance/Log/Search": _handler(log_search),
     "/API/switch/portConfig/status/Get": _handler(status_get),
     "/API/switch/portConfig/status/Clear": _handler(status_clear),
 })
