@@ -1,6 +1,7 @@
 #pragma once
 // The parts the switch settings pages share: the table button of the style sheet ("tablebtn")
-// and the blue rule of a section head.
+// the blue rule of a section head, labels by object name and the save-file chooser.
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -32,4 +33,16 @@ inline QLabel *switchLabel(const char *name, const QString &text, QWidget *paren
     if (minimum.isValid())
         l->setMinimumSize(minimum);
     return l;
+}
+
+// A file to write, chosen in a save dialog with the given name filter; "" when cancelled.
+inline QString chooseSwitchSaveFile(const QString &filter)
+{
+    QFileDialog chooser(nullptr);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    chooser.setNameFilter(filter);
+    if (chooser.exec() != QDialog::Accepted)
+        return QString();
+    return chooser.selectedFiles().value(0);
 }

@@ -8,6 +8,7 @@
 #include "devices/httpObj.h"
 #include "model/bvGroupData.h"
 #include "switches/config/SwitchInfoPages.h"
+#include "switches/config/SwitchPageParts.h"
 #include "switches/config/SwitchPortPages.h"
 #include "switches/config/SwitchSettingRequests.h"
 #include "switches/config/SwitchToast.h"
@@ -51,16 +52,7 @@ void storeSwitch(DeviceIteminfo *device)
     table.modifyDevice(*device);
 }
 
-QString chooseSwitchLogFile()
-{
-    QFileDialog chooser(nullptr);
-    chooser.setAcceptMode(QFileDialog::AcceptSave);
-    chooser.setFileMode(QFileDialog::AnyFile);
-    chooser.setNameFilter(QStringLiteral(".txt"));
-    if (chooser.exec() != QDialog::Accepted)
-        return QString();
-    return chooser.selectedFiles().value(0);
-}
+QString chooseSwitchLogFile() { return chooseSwitchSaveFile(QStringLiteral(".txt")); }
 
 // Every index the dialog sends: its pending requests are dropped when it closes.
 const QList<int> kDialogIndexes{kUserGet,   kUserSet, kGeneralGet, kGeneralSet,  kPortGet,

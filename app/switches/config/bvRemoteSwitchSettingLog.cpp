@@ -43,20 +43,9 @@ const QStringList &subTypes(int mainType)
     }
 }
 
-QString chooseExportFile()
-{
-    QFileDialog chooser(nullptr);
-    chooser.setAcceptMode(QFileDialog::AcceptSave);
-    chooser.setFileMode(QFileDialog::AnyFile);
-    chooser.setNameFilter(QStringLiteral(".xlsx"));
-    if (chooser.exec() != QDialog::Accepted)
-        return QString();
-    return chooser.selectedFiles().value(0);
-}
-
 }  // namespace
 
-std::function<QString()> bvRemoteSwitchSettingLog::s_chooseFile = chooseExportFile;
+std::function<QString()> bvRemoteSwitchSettingLog::s_chooseFile = [] { return chooseSwitchSaveFile(QStringLiteral(".xlsx")); };
 
 BvSwitchSettingLogModel::BvSwitchSettingLogModel(QObject *parent)
     : QAbstractTableModel(parent), m_titles{"index", "Operating time", "Main type", "Sub type", "Port", "ip"}
