@@ -3,6 +3,8 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceObjectServices.h"
+#include "switches/config/BvDeviceStatusPage.h"
+#include "switches/config/bvDevicedetails.h"
 #include "switches/config/bvRemoteSwitchSetting.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -14,20 +16,26 @@ namespace {
 // A refusal, not a success: the failure look.
 void notAvailable(const QString &page) { Msg().setMsg(LoadStringFromID(11600).arg(page), 0, false); }
 
-}  // namespace
-
-void openSwitchDeviceStatus(quint64, QWidget *) { notAvailable(QStringLiteral("Device Status")); }
-
-void openSwitchRemoteConfig(quint64 deviceId, QWidget *parent)
+DeviceIteminfo *switchById(quint64 deviceId)
 {
-    DeviceIteminfo *device = nullptr;
     for (DeviceIteminfo *d : DeviceObjectServices::registry().allDevices())
         if (d && quint64(d->ID) == deviceId)
-            device = d;
+            return d;
+    return nullptr;
+}
+
+// A device that is gone by the time its page opens says so instead of opening nothing.
+DeviceIteminfo *switchOrToast(quint64 deviceId, const QString &page)
+{
+    DeviceIteminfo *device = switchById(deviceId);
     if (!device)
-        return;
-    auto *content = new bvRemoteSwitchSetting(device, nullptr);
-    Dialog_Base frame(content, QCoreApplication::translate("bvRemoteSwitchSetting", "Remote config"), parent, true, 0);
+        notAvailable(page);
+    return device;
+}
+
+void runFrame(QWidget *content, const QString &title, QWidget *parent)
+{
+    Dialog_Base frame(content, title, parent, true, 0);
     frame.setWindowModality(Qt::ApplicationModal);
     frame.show();
     frame.activateWindow();
@@ -35,6 +43,34 @@ void openSwitchRemoteConfig(quint64 deviceId, QWidget *parent)
     frame.exec();
 }
 
+}  // namespace
+
+void openSwitchDeviceStatus(quint64 deviceId, QWidget *parent)
+{
+    DeviceIteminfo *device = switchOrToast(deviceId, QStringLiteral("Device Status"));
+    if (device)
+        runFrame(new BvDeviceStatusPage(device, nullptr),
+                 QCoreApplication::translate("BvDeviceStatusPage", "DeviceStatus Page"), parent);
+}
+
+void openSwitchRemoteConfig(quint64 deviceId, QWidget *parent)
+{
+    DeviceIteminfo *device = switchById(deviceId);
+    if (!device)
+        return;
+    runFrame(new bvRemoteSwitchSetting(device, nullptr),
+             QCoreApplication::translate("bvRemoteSwitchSetting", "Remote config"), parent);
+}
+
 void openSwitchUpgrade(quint64, QWidget *) { notAvailable(QStringLiteral("Upgrade Device")); }
 
-void openSwitchDetails(quint64, QWidget *) { notAvailable(QStringLiteral("Device details")); }
+void openSwitchDetails(quint64 deviceId, QWidget *parent)
+{
+    DeviceIteminfo *device = switchOrToast(deviceId, QStringLiteral("Device details"));
+    if (!device)
+        return;
+    auto *details = new bvDevicedetails(true, nullptr);
+    details->getDevice(device);
+    details->getDevicedetails();
+    runFrame(details, QCoreApplication::translate("bvDevicedetails", "Device details"), parent);
+}

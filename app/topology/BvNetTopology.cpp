@@ -10,6 +10,7 @@
 #include "topology/bvRectItem.h"
 #include "topology/bvSwitchConfig.h"
 #include "switches/SwitchPages.h"
+#include "switches/config/bvDevicedetails.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -213,6 +214,8 @@ BvNetTopology::BvNetTopology(QWidget *parent, BvEquipmentModel *registry)
     m_startTimer->setSingleShot(true);
     connect(m_startTimer, &QTimer::timeout, this, &BvNetTopology::reGetTopology);
     m_startTimer->start(kStartMs);
+    // The details popup names the peers this page found on a switch's ports.
+    bvDevicedetails::portPeers() = [this](const QString &mac, int count) { return getPortList(mac, count); };
 }
 
 BvNetTopology::~BvNetTopology()
@@ -220,6 +223,7 @@ BvNetTopology::~BvNetTopology()
     // Answers that come after the page are nobody's.
     disconnect(FaceOperateObj::shared(), nullptr, this, nullptr);
     stopWaiting();
+    bvDevicedetails::portPeers() = nullptr;
 }
 
 bvRectItem *BvNetTopology::itemOf(int node) const

@@ -6,6 +6,7 @@
 #include "settings/BvAppSettings.h"
 #include "switches/SwitchPages.h"
 #include "switches/bvEventHandlingModel.h"
+#include "switches/config/bvEventHandling.h"
 #include "topology/BvNetTopology.h"
 #include "topology/BvTopologyExport.h"
 #include "topology/bvRectItem.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,30 +202,15 @@ void BvNetTopology::openUnknownList(bvRectItem *node)
 void BvNetTopology::openEvents(bvRectItem *node)
 {
     const quint64 id = m_model.node(node->node()).deviceId;
-    bvEventHandlingModel *events = bvEventHandlingModel::instance();
-    events->setCurShowDevice({}, id);
-    auto *content = new QWidget;
-    content->setMinimumSize(900, 500);
-    auto *table = new QTableView(content);
-    table->setModel(events);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->setColumnWidth(0, 30);
-    table->setColumnWidth(2, 160);
-    table->setColumnWidth(3, 200);
-    QPushButton *clear = tableButton(LoadStringFromID(10204), content);
-    auto *box = new QVBoxLayout(content);
-    box->addWidget(table);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(clear);
-    box->addLayout(row);
-    connect(clear, &QPushButton::clicked, events, &bvEventHandlingModel::clearSelectData);
-    Dialog_Base frame(content, QStringLiteral("event Alarm"), nullptr, true, 0);
+    auto *content = new bvEventHandling(id, node->name());
+    Dialog_Base frame(content, QCoreApplication::translate("bvEventHandling", "event Alarm"), nullptr, true, 0);
     frame.setWindowModality(Qt::ApplicationModal);
+    frame.show();
+    frame.activateWindow();
+    frame.raise();
     frame.exec();
     // The rows are saved with the client's close; the page's close keeps them too.
-    events->saveDataBase();
+    bvEventHandlingModel::instance()->saveDataBase();
 }
 
 void BvNetTopology::openPathDialog()

@@ -13,6 +13,9 @@
 #include "common/TestSupport.h"
 #include "devices/DeviceIteminfo.h"
 #include "settings/BvAppSettings.h"
+#include "switches/config/BvDeviceStatusPage.h"
+#include "switches/config/bvDevicedetails.h"
+#include "switches/config/bvEventHandling.h"
 #include "switches/config/bvRemoteSwitchSetting.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -31,6 +34,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -187,26 +192,26 @@ TEST(TopologyPage, NodeMenusByKindAndThePagesTheyOpen)
     EXPECT_EQ(p.menu(unmanaged), QStringList{"Display device list"});
     EXPECT_TRUE(p.menu(p.page->itemOf(0)).isEmpty());  // the placeholder
 
-    // The switch pages not built here say so on screen.
-    const struct
-    {
-        const char *entry;
-        const char *page;
-    } pages[] = {{"Device Status", "Device Status"}, {"Upgrade Device", "Upgrade Device"}};
-    for (const auto &c : pages) {
-        p.choose(sw, c.entry);
-        EXPECT_EQ(lastToast(), LoadStringFromID(11600).arg(c.page)) << c.entry;
-    }
-    // Remote Config opens the switch's settings dialog (closed again here).
-    bool settingsOpened = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        settingsOpened = modal && modal->findChild<bvRemoteSwitchSetting *>();
-        if (modal)
-            modal->close();
-    });
-    p.choose(sw, "Remote Config");
-    EXPECT_TRUE(settingsOpened);
+    // Each switch entry opens its page in a modal frame (closed again here).
+    const auto opens = [&](const std::function<bool(QWidget *)> &isPage, const std::function<void()> &act) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            opened = modal && isPage(modal);
+            if (modal)
+                modal->close();
+        });
+        act();
+        return opened;
+    };
+    EXPECT_TRUE(opens([](QWidget *m) { return m->findChild<bvRemoteSwitchSetting *>(); },
+                      [&] { p.choose(sw, "Remote Config"); }));
+    EXPECT_TRUE(opens([](QWidget *m) { return m->findChild<BvDeviceStatusPage *>(); },
+                      [&] { p.choose(sw, "Device Status"); }));
+    EXPECT_TRUE(opens([](QWidget *m) { return m->findChild<bvEventHandling *>(); },
+                      [&] { p.choose(sw, "Event handling"); }));
+    p.choose(sw, "Upgrade Device");
+    EXPECT_EQ(lastToast(), LoadStringFromID(11600).arg("Upgrade Device"));
     // A double click on the switch opens its details; on a camera nothing.
     const auto doubleClick = [&](bvRectItem *node) {
         QGraphicsSceneMouseEvent e(QEvent::GraphicsSceneMouseDoubleClick);
@@ -216,8 +221,7 @@ TEST(TopologyPage, NodeMenusByKindAndThePagesTheyOpen)
     Msg() << QStringLiteral("-");
     doubleClick(cam);
     EXPECT_EQ(lastToast(), "-");
-    doubleClick(sw);
-    EXPECT_EQ(lastToast(), LoadStringFromID(11600).arg("Device details"));
+    EXPECT_TRUE(opens([](QWidget *m) { return m->findChild<bvDevicedetails *>(); }, [&] { doubleClick(sw); }));
     // A camera that is not a configured device online asks for its login first.
     p.choose(cam, "PreView");
     EXPECT_EQ(lastToast(), "Please log in to the current IPC first!");

@@ -8,9 +8,11 @@
 #include "devices/httpObj.h"
 #include "model/bvGroupData.h"
 #include "switches/config/SwitchInfoPages.h"
+#include "switches/config/SwitchPageParts.h"
 #include "switches/config/SwitchPortPages.h"
 #include "switches/config/SwitchSettingRequests.h"
 #include "switches/config/SwitchToast.h"
+#include "switches/config/bvRemoteSwitchSettingLog.h"
 #include "switches/config/bvRemoteSwitchSettingSysMain.h"
 #include "switches/config/bvRemoteSwitchSettingUser.h"
 #include "switches/config/bvSwitchBtn.h"
@@ -50,16 +52,7 @@ void storeSwitch(DeviceIteminfo *device)
     table.modifyDevice(*device);
 }
 
-QString chooseSwitchLogFile()
-{
-    QFileDialog chooser(nullptr);
-    chooser.setAcceptMode(QFileDialog::AcceptSave);
-    chooser.setFileMode(QFileDialog::AnyFile);
-    chooser.setNameFilter(QStringLiteral(".txt"));
-    if (chooser.exec() != QDialog::Accepted)
-        return QString();
-    return chooser.selectedFiles().value(0);
-}
+QString chooseSwitchLogFile() { return chooseSwitchSaveFile(QStringLiteral(".txt")); }
 
 // Every index the dialog sends: its pending requests are dropped when it closes.
 const QList<int> kDialogIndexes{kUserGet,   kUserSet, kGeneralGet, kGeneralSet,  kPortGet,
@@ -195,16 +188,17 @@ void bvRemoteSwitchSetting::buildForm()
     m_portStack->addWidget(m_attri);
     m_portStack->addWidget(m_longDistance);
     m_portStack->addWidget(m_poe);
-    // The switch's log search has no page here yet: the group shows its tab alone.
-    auto *logPage = new QWidget;
-    logPage->setObjectName(QStringLiteral("m_LogA"));
+    m_log = new bvRemoteSwitchSettingLog;
+    m_log->setObjectName(QStringLiteral("m_LogA"));
+    if (m_device)
+        m_log->setPortSubInfo(m_device->m_nDevTypeBits);
     m_user = new bvRemoteSwitchSettingUser;
     m_user->setObjectName(QStringLiteral("m_UserA"));
 
     m_outer->addWidget(groupWidget(QStringLiteral("m_Device"), {information, management}, m_deviceStack));
     m_outer->addWidget(groupWidget(QStringLiteral("m_Internet"), {internet}, m_network));
     m_outer->addWidget(groupWidget(QStringLiteral("m_POEport"), {attribute, longDistance, poe}, m_portStack));
-    m_outer->addWidget(groupWidget(QStringLiteral("m_Log"), {log}, logPage));
+    m_outer->addWidget(groupWidget(QStringLiteral("m_Log"), {log}, m_log));
     m_outer->addWidget(groupWidget(QStringLiteral("m_User"), {user}, m_user));
 
     const struct
@@ -272,6 +266,7 @@ void bvRemoteSwitchSetting::connectPages()
     connect(m_attri, &bvRemoteSwitchSettingAttriConfig::refreshAttriConfig, this, [this] { GetSwitchInfo(6); });
     connect(m_longDistance, &bvRemoteSwitchSettingLongDistance::refreshLongDistance, this, [this] { GetSwitchInfo(7); });
     connect(m_poe, &bvRemoteSwitchSettingPOEportConfig::refreshPOEPort, this, [this] { GetSwitchInfo(8); });
+    connect(m_log, &bvRemoteSwitchSettingLog::SearchSwitchLogReq, this, [this] { send(kLogSearch, m_log->getSwitchLogObj()); });
     connect(m_user, &bvRemoteSwitchSettingUser::refreshUser, this, [this] { GetSwitchInfo(2); });
     connect(m_user, &bvRemoteSwitchSettingUser::UserSettingOperateSig, this, &bvRemoteSwitchSetting::getencryption);
     connect(m_main, &bvRemoteSwitchSettingSysMain::UserOperatesig, this, &bvRemoteSwitchSetting::getencryption);
@@ -409,6 +404,7 @@ void bvRemoteSwitchSetting::AnalyseSwitchInfo(int index, QJsonObject reply, int)
             DeviceObjectServices::registry().sendDevConnectStatus(quint64(m_device->ID));
         }
         break;
+    case Effect::LogSearch: m_log->AnalysisSwitchLog(reply); break;
     case Effect::LogToken: GetBoardEndLog(reply); break;
     case Effect::LogText:
         // The save dialog runs modally: not inside the network answer's own call.

@@ -17,6 +17,7 @@ class QStackedWidget;
 class QTimer;
 class bvRemoteSwitchSettingAttriConfig;
 class bvRemoteSwitchSettingInfo;
+class bvRemoteSwitchSettingLog;
 class bvRemoteSwitchSettingLongDistance;
 class bvRemoteSwitchSettingNetWork;
 class bvRemoteSwitchSettingPOEportConfig;
@@ -57,6 +58,7 @@ public:
     bvRemoteSwitchSettingPOEportConfig *poePage() const { return m_poe; }
     bvRemoteSwitchSettingUser *userPage() const { return m_user; }
     bvRemoteSwitchSettingSysMain *maintenancePage() const { return m_main; }
+    bvRemoteSwitchSettingLog *logPage() const { return m_log; }
     int pendingOperation() const { return m_pending; }
 
 public slots:
@@ -103,4 +105,5 @@ private:
     bvRemoteSwitchSettingPOEportConfig *m_poe = nullptr;
     bvRemoteSwitchSettingUser *m_user = nullptr;
     bvRemoteSwitchSettingSysMain *m_main = nullptr;
+    bvRemoteSwitchSettingLog *m_log = nullptr;
 };
