@@ -2,6 +2,7 @@
 // device offers, each page's Range -> Get chain filling it, an edit saved with Set and read back,
 // a refused Set naming the conflicting functions, and a request for an offline device refused.
 #include "DeviceObjectFixture.h"
+#include "RulePageFixture.h"
 
 #include "aisetup/bvSetupCCountWidget.h"
 #include "aisetup/bvSetupCDWidget.h"
@@ -128,10 +129,7 @@ protected:
     static void mouse(BvRulePage *page, QEvent::Type type, QPoint picture)
     {
         page->repaint();
-        const QPoint at = picture + page->pictureOrigin();
-        QMouseEvent e(type, at, page->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(page, &e);
+        rulepage::send(*page, type, picture);
     }
 
     std::unique_ptr<BvEquipmentModel> registry;

@@ -104,20 +104,8 @@ protected:
         page.repaint();
         return page.pictureOrigin();
     }
-    void mouse(QEvent::Type type, QPoint picture)
-    {
-        const QPoint at = picture + page.pictureOrigin();
-        QMouseEvent e(type, at, page.mapToGlobal(at), type == QEvent::MouseButtonRelease ? Qt::LeftButton : Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&page, &e);
-        page.repaint();
-    }
-    void drag(QPoint from, QPoint to)
-    {
-        mouse(QEvent::MouseButtonPress, from);
-        mouse(QEvent::MouseMove, to);
-        mouse(QEvent::MouseButtonRelease, to);
-    }
+    void mouse(QEvent::Type type, QPoint picture) { rulepage::send(page, type, picture); }
+    void drag(QPoint from, QPoint to) { rulepage::drag(page, from, to); }
     QJsonObject shownRule() const
     {
         return page.valueMap().value(page.currentChannel()).value("rule_info").toJsonObject();

@@ -49,18 +49,7 @@ QJsonObject rangeWith(std::initializer_list<const char *> keys, int xmax = 640, 
 
 QJsonObject area(std::initializer_list<QPoint> corners)
 {
-    QJsonObject a;
-    int n = 1;
-    for (const QPoint &c : corners) {
-        a.insert(QStringLiteral("x%1").arg(n), c.x());
-        a.insert(QStringLiteral("y%1").arg(n), c.y());
-        ++n;
-    }
-    for (; n <= 8; ++n) {
-        a.insert(QStringLiteral("x%1").arg(n), 0);
-        a.insert(QStringLiteral("y%1").arg(n), 0);
-    }
-    return a;
+    return rulepage::corners(corners, 8);
 }
 
 QJsonObject values(const QJsonObject &rect, const char *mode = "Customize", int sensitivity = 2)
@@ -83,26 +72,9 @@ protected:
         page.analysisCDData(reply(gets, false));
         page.updateCDInterface(QString());
     }
-    void showPage()
-    {
-        page.resize(1100, 700);
-        page.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-        page.repaint();
-    }
-    void mouse(QEvent::Type type, QPoint picture)
-    {
-        const QPoint at = picture + page.pictureOrigin();
-        QMouseEvent e(type, at, page.mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&page, &e);
-        page.repaint();
-    }
-    void click(QPoint picture)
-    {
-        mouse(QEvent::MouseButtonPress, picture);
-        mouse(QEvent::MouseButtonRelease, picture);
-    }
+    void showPage() { ASSERT_TRUE(rulepage::show(page, 1100, 700)); }
+    void mouse(QEvent::Type type, QPoint picture) { rulepage::send(page, type, picture); }
+    void click(QPoint picture) { rulepage::click(page, picture); }
     QJsonObject shownArea() const
     {
         return page.valueMap().value(page.currentChannel()).value("rule_info").toJsonObject()["rule_rect"].toObject();

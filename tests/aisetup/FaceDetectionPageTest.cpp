@@ -102,19 +102,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         page.repaint();
     }
-    void mouse(QEvent::Type type, QPoint picture)
-    {
-        const QPoint at = picture + page.pictureOrigin();
-        QMouseEvent e(type, at, page.mapToGlobal(at), Qt::RightButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(&page, &e);
-        page.repaint();
-    }
-    void click(QPoint picture)
-    {
-        mouse(QEvent::MouseButtonPress, picture);
-        mouse(QEvent::MouseButtonRelease, picture);
-    }
+    void mouse(QEvent::Type type, QPoint picture) { rulepage::send(page, type, picture, Qt::RightButton); }
+    void click(QPoint picture) { rulepage::click(page, picture, Qt::RightButton); }
     QJsonObject rule() const { return page.valueMap().value(page.currentChannel()).value("rule_info").toJsonObject(); }
     QJsonObject sentChannel(const char *ch) const
     {

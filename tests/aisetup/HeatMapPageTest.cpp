@@ -37,18 +37,7 @@ QJsonObject hmRange(bool withArea = true, int xmax = 640, int ymax = 480)
 
 QJsonObject quad(std::initializer_list<QPoint> corners)
 {
-    QJsonObject a;
-    int n = 1;
-    for (const QPoint &c : corners) {
-        a.insert(QStringLiteral("x%1").arg(n), c.x());
-        a.insert(QStringLiteral("y%1").arg(n), c.y());
-        ++n;
-    }
-    for (; n <= 4; ++n) {
-        a.insert(QStringLiteral("x%1").arg(n), 0);
-        a.insert(QStringLiteral("y%1").arg(n), 0);
-    }
-    return a;
+    return rulepage::corners(corners, 4);
 }
 
 QJsonObject hmValues(const QJsonObject &rect, bool on = true)
@@ -70,32 +59,10 @@ protected:
         page.analysisHMData(reply(gets, false));
         page.updateHMInterface(QString());
     }
-    void showPage()
-    {
-        page.resize(1100, 700);
-        page.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-        page.repaint();
-    }
-    void mouse(QEvent::Type type, QPoint picture)
-    {
-        const QPoint at = picture + page.pictureOrigin();
-        QMouseEvent e(type, at, page.mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&page, &e);
-        page.repaint();
-    }
-    void click(QPoint picture)
-    {
-        mouse(QEvent::MouseButtonPress, picture);
-        mouse(QEvent::MouseButtonRelease, picture);
-    }
-    void drag(QPoint from, QPoint to)
-    {
-        mouse(QEvent::MouseButtonPress, from);
-        mouse(QEvent::MouseMove, to);
-        mouse(QEvent::MouseButtonRelease, to);
-    }
+    void showPage() { ASSERT_TRUE(rulepage::show(page, 1100, 700)); }
+    void mouse(QEvent::Type type, QPoint picture) { rulepage::send(page, type, picture, Qt::LeftButton, false); }
+    void click(QPoint picture) { rulepage::click(page, picture); }
+    void drag(QPoint from, QPoint to) { rulepage::drag(page, from, to, false); }
     QJsonObject shownArea() const
     {
         return page.valueMap().value(page.currentChannel()).value("rule_info").toJsonObject()["rule_rect"].toObject();

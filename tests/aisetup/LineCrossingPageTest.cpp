@@ -78,30 +78,11 @@ protected:
     void loadRules(const QJsonObject &rules)
     {
         load(QJsonObject{{"CH1", lcdRange({"switch"})}}, QJsonObject{{"CH1", lcdValues(rules)}});
-        page.resize(1100, 700);
-        page.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-        page.repaint();
+        ASSERT_TRUE(rulepage::show(page, 1100, 700));
     }
-    void mouse(QEvent::Type type, QPoint picture)
-    {
-        const QPoint at = picture + page.pictureOrigin();
-        QMouseEvent e(type, at, page.mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&page, &e);
-        page.repaint();
-    }
-    void click(QPoint picture)
-    {
-        mouse(QEvent::MouseButtonPress, picture);
-        mouse(QEvent::MouseButtonRelease, picture);
-    }
-    void drag(QPoint from, QPoint to)
-    {
-        mouse(QEvent::MouseButtonPress, from);
-        mouse(QEvent::MouseMove, to);
-        mouse(QEvent::MouseButtonRelease, to);
-    }
+    void mouse(QEvent::Type type, QPoint picture) { rulepage::send(page, type, picture); }
+    void click(QPoint picture) { rulepage::click(page, picture); }
+    void drag(QPoint from, QPoint to) { rulepage::drag(page, from, to); }
     QJsonObject line(int n) const
     {
         return page.valueMap().value("CH1").value(QStringLiteral("rule_number%1").arg(n)).toJsonObject()["rule_line"].toObject();
