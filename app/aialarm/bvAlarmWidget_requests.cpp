@@ -291,6 +291,9 @@ void bvAlarmWidget::getNextHttp()
 
 void bvAlarmWidget::copyDevRes(bool ok)
 {
+    // A failed copy names the device it stopped at: the targets before it hold the new settings,
+    // those after it were not touched.
+    const QString stoppedAt = !ok && m_curDev ? m_curDev->Name : QString();
     m_bCopying = false;
     m_reqQueue.clear();
     stopWaitDialog();
@@ -316,5 +319,5 @@ void bvAlarmWidget::copyDevRes(bool ok)
     if (ok)
         succeeded(LoadStringFromID(1564));
     else
-        failed(LoadStringFromID(1565));
+        failed(stoppedAt.isEmpty() ? LoadStringFromID(1565) : LoadStringFromID(1565) + QStringLiteral(": ") + stoppedAt);
 }
