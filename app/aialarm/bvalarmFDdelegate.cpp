@@ -3,6 +3,7 @@
 #include "aialarm/AiAlarmRecords.h"
 #include "aialarm/AlarmDialogs.h"
 #include "aialarm/bvFDAlarmSchedulewidget.h"
+#include "aialarm/bvFDAlarmwidget.h"
 #include "aialarm/bvalarmFDmodel.h"
 #include "aisetup/bvAlarmOutWidget.h"
 #include "base/ResFun.h"
@@ -169,7 +170,7 @@ bool bvalarmFDdelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
     switch (index.column()) {
     case 7: openChannels(model, index); return true;
     case 6: openSchedule(model, index); return true;
-    case 5: return false;  // the linkage of a group's policy is not edited in this table
+    case 5: openLinkage(model, index); return true;
     case 0: {
         if (index.row() < 3)
             return false;
@@ -243,5 +244,35 @@ void bvalarmFDdelegate::openSchedule(QAbstractItemModel *model, const QModelInde
     if (result == -1 && keep.isValid()) {
         writeBack();
         m_scheduleChannel = popup->curChannel();
+    }
+}
+
+void bvalarmFDdelegate::openLinkage(QAbstractItemModel *model, const QModelIndex &index)
+{
+    QJsonArray configs = index.data(Qt::EditRole).toJsonArray();
+    const QJsonObject alarmOut = index.data(bvalarmFDmodel::kAlarmOutRole).toJsonObject();
+    const QString title = index.sibling(index.row(), 1).data(Qt::EditRole).toString();
+    std::unique_ptr<bvFDAlarmwidget> popup(new bvFDAlarmwidget);
+    popup->analysisAlarmInfo(configs.at(0).toObject(), m_lastLinkChannel);
+    popup->getTriggerList(getTriggerList(alarmOut));
+    const QPersistentModelIndex keep(index);
+    auto writeBack = [&] {
+        m_lastPolicy = popup->getObject();
+        if (configs.isEmpty())
+            configs.append(m_lastPolicy);
+        else
+            configs[0] = m_lastPolicy;
+        model->setData(keep, configs, Qt::EditRole);
+    };
+    connect(popup.get(), &bvFDAlarmwidget::SendAlarmInfo, this, [&] {
+        if (!keep.isValid())
+            return;
+        writeBack();
+        emit SaveAlarm();
+    });
+    // Cancel and the close button keep the edits in the table (sent with a later save).
+    if (runDialog(popup.get(), title) == -1 && keep.isValid()) {
+        m_lastLinkChannel = popup->curChannel();
+        writeBack();
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The face-group alarm table's cells: the policy button (a click toggles allow and deny from row
 // 3 on), persistent editors for name, alarm switch, policy and similarity, and the settings icons
-// that open the schedule popup and the alarm-channel chooser. The table changes only its rows;
+// that open the linkage popup, the schedule popup and the alarm-channel chooser. The table changes only its rows;
 // SaveAlarmSchedule asks the tab to send them.
 #include <QJsonArray>
 #include <QJsonObject>
@@ -78,11 +78,13 @@ signals:
 private:
     void openChannels(QAbstractItemModel *model, const QModelIndex &index);
     void openSchedule(QAbstractItemModel *model, const QModelIndex &index);
+    void openLinkage(QAbstractItemModel *model, const QModelIndex &index);
     int runDialog(QWidget *content, const QString &title);
 
     QPoint m_mousePos;
     QPushButton *m_pStatusButton = nullptr;
     int m_btnSize = 25;
+    int m_lastLinkChannel = 0;
     QJsonObject m_lastPolicy;
     QStringList m_policyItems;
     QString m_scheduleChannel;

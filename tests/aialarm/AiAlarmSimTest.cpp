@@ -1,11 +1,12 @@
 // The AI alarm tab against simulated AI recorders over real sockets: the functions a device's
-// menu offers, a cross-counting linkage saved and read back, a face group's policy, similarity
-// and schedule saved, the attendance rules saved with the switch off, and the copy of every
-// setting to two devices, one of which refuses.
+// menu offers, a cross-counting linkage saved and read back, a face group's similarity, alarm
+// switch, schedule and linkage saved, the attendance rules saved with the switch off, and the
+// copy of every setting to two devices, one of which refuses.
 #include "DeviceObjectFixture.h"
 
 #include "aialarm/bvAlarmWidget.h"
 #include "aialarm/bvFDAlarmSchedulewidget.h"
+#include "aialarm/bvFDAlarmwidget.h"
 #include "aialarm/bvalarmFDdelegate.h"
 #include "aialarm/bvalarmFDmodel.h"
 #include "aisetup/bvAlarmOutWidget.h"
@@ -210,8 +211,24 @@ TEST_F(AiAlarmSimTest, FaceGroupPolicySimilarityAndScheduleSave)
     EXPECT_EQ(lastToast(), LoadStringFromID(225));
     EXPECT_TRUE(sim.waitFor("ai-alarm-set", 1, 5000, "type=FDGroup"));
 
+    // The linkage popup: channel 2 e-mails and latches 10 s, saved from the popup.
+    tab->faceDelegate()->setDialogRunner([](QWidget *content, const QString &) {
+        auto *popup = qobject_cast<bvFDAlarmwidget *>(content);
+        popup->currentChannelChange(1);
+        popup->switchFor("SendEmail")->setBtnStatus(true);
+        popup->latchBox()->setCurrentIndex(5);
+        popup->saveButton()->click();
+        return 0;
+    });
+    ASSERT_TRUE(pressCell(row, 5));
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+
     tab->faceRefresh()->click();
     const QMap<QString, QVariant> group = tab->faceModel()->rows()[row];
+    const QJsonObject policy = group["PolicyConfigs"].toJsonArray()[0].toObject();
+    EXPECT_EQ(policy["SendEmail"].toArray(), (QJsonArray{2}));
+    EXPECT_EQ(policy["LatchTimeOpt"].toArray(), (QJsonArray{0, 5}));
+    EXPECT_EQ(policy["SaveImg"].toArray(), (QJsonArray{1, 1}));  // as the device had it
     EXPECT_EQ(group["Similarity"].toInt(), 93);
     EXPECT_EQ(group["EnableAlarm"].toInt(), 1);
     const QJsonArray schedule = group["PolicyConfigs"].toJsonArray()[0].toObject()["AlarmSchedule"].toArray();

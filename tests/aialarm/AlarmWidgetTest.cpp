@@ -4,6 +4,7 @@
 // chooser and schedule popup, and the attendance section.
 #include "aialarm/bvAlarmWidget.h"
 #include "aialarm/bvFDAlarmSchedulewidget.h"
+#include "aialarm/bvFDAlarmwidget.h"
 #include "aialarm/bvalarmFDdelegate.h"
 #include "aialarm/bvalarmFDmodel.h"
 #include "aisetup/bvAlarmOutWidget.h"
@@ -380,6 +381,93 @@ TEST_F(AlarmWidgetTest, SchedulePopupCopiesDaysAndChannels)
     popup.saveChannelConfig(cells.data());
     EXPECT_EQ(popup.channels()[ch(3)][5], 1);
     EXPECT_EQ(popup.channels()[ch(4)][5], 0);
+}
+
+TEST_F(AlarmWidgetTest, LinkagePopupShowsWhatThePolicyHoldsAndWritesItBack)
+{
+    const QString s = LoadStringFromID(1587);
+    {
+        // Only "SaveImg" and "ChnBuzzerOpt": the latch box and the four bitmap switches stay hidden.
+        bvFDAlarmwidget popup;
+        popup.show();
+        popup.analysisAlarmInfo(QJsonObject{{"ChnAlarmOut", QJsonArray{QJsonArray(), QJsonArray(), QJsonArray(), QJsonArray()}},
+                                            {"SaveImg", QJsonArray{2, 0, 0, 0}}, {"ChnBuzzerOpt", QJsonArray{7, 4, 0, 0}},
+                                            {"Other", 1}},
+                                0);
+        EXPECT_EQ(popup.setChannel(), (QStringList{ch(1), ch(2), ch(3), ch(4)}));
+        EXPECT_TRUE(popup.buzzerBox()->isVisible());
+        EXPECT_FALSE(popup.latchBox()->isVisible());
+        EXPECT_FALSE(popup.switchFor("SendEmail")->isVisible());
+        EXPECT_EQ(popup.buzzerBox()->currentText(), QString());  // 7 is no buzzer choice
+        EXPECT_FALSE(popup.switchFor("SavePicture")->getBtnStatus());
+        QJsonObject back = popup.getObject();
+        EXPECT_EQ(back["ChnBuzzerOpt"].toArray()[0].toInt(), 0);
+        EXPECT_EQ(back["SaveImg"].toArray()[0].toInt(), 2);  // bit value 2 kept
+        EXPECT_FALSE(back.contains("Other"));
+        popup.currentChannelChange(1);
+        EXPECT_EQ(popup.buzzerBox()->currentText(), "60" + s);
+        popup.switchFor("SavePicture")->setBtnStatus(true);
+        popup.switchFor("SaveBackground")->setBtnStatus(true);
+        popup.currentChannelChange(0);
+        popup.currentChannelChange(1);
+        EXPECT_TRUE(popup.switchFor("SavePicture")->getBtnStatus());  // kept across the change
+        back = popup.getObject();
+        EXPECT_EQ(back["ChnBuzzerOpt"].toArray()[1].toInt(), 4);
+        EXPECT_EQ(back["SaveImg"].toArray()[1].toInt(), 5);
+    }
+    // Ten channels: channel 10's bit is bit value 2 of element 1; latch 4 reads 5 s.
+    QJsonArray ten, latch;
+    for (int i = 0; i < 10; ++i) {
+        ten.append(QJsonArray{QJsonArray{0}});
+        latch.append(i == 2 ? 4 : 0);
+    }
+    ten[2] = QJsonArray{QJsonArray{2}, QJsonArray{0, 2}};  // channel 3: local output 2, output 1 of IP channel 10
+    bvFDAlarmwidget popup;
+    popup.show();
+    const QJsonArray week{QJsonArray{1, 2, 3, 4, 5, 6}};
+    popup.analysisAlarmInfo(QJsonObject{{"ChnAlarmOut", ten}, {"LatchTimeOpt", latch}, {"SendEmail", QJsonArray{0, 0}},
+                                        {"Record", QJsonArray{4, 0}}, {"AlarmSchedule", QJsonArray{QJsonArray(), QJsonArray(), week}},
+                                        {"ShowHide", 3}},
+                            9);
+    EXPECT_TRUE(popup.switchFor("UploadToCloud")->isVisible());  // one bitmap key shows all four
+    popup.switchFor("SendEmail")->setBtnStatus(true);
+    QJsonObject back = popup.getObject();
+    EXPECT_EQ(back["SendEmail"].toArray(), (QJsonArray{0, 2}));
+    EXPECT_FALSE(back.contains("UploadToCloud"));
+    popup.currentChannelChange(2);
+    EXPECT_EQ(popup.latchBox()->currentText(), "5" + s);
+
+    // The outputs of channel 3 preselected; confirming with only local output 1 ticked sets it and
+    // clears the others listed.
+    popup.getTriggerList({"Local->1", "Local->2", "IP" + ch(10) + "->1"});
+    popup.getTriggerList({});  // an empty list keeps the names
+    EXPECT_EQ(popup.getSelectedList({"Local->1", "Local->2", "IP" + ch(10) + "->1"}),
+              (QStringList{"Local->2", "IP" + ch(10) + "->1"}));
+    int answer = -1;
+    popup.setDialogRunner([&](QWidget *content, const QString &) {
+        auto *chooser = qobject_cast<bvAlarmOutWidget *>(content);
+        if (!chooser)
+            return -1;
+        for (QCheckBox *b : chooser->itemBoxes())
+            b->setChecked(b->text() == "Local->1");
+        return answer;
+    });
+    popup.OnTriggerAlarmOutClick();
+    EXPECT_EQ(popup.getObject()["ChnAlarmOut"].toArray()[2], ten[2]);  // cancelled: unchanged
+    answer = 0;
+    popup.OnTriggerAlarmOutClick();
+    EXPECT_EQ(popup.getObject()["ChnAlarmOut"].toArray()[2], (QJsonArray{QJsonArray{1}, QJsonArray{0, 0}}));
+
+    // Channel 3 onto 1 and 4: latch, outputs, schedule and bitmap bits; "ShowHide" stays.
+    popup.copyChannelToChannels(ch(3), {ch(1), ch(4), "none"});
+    back = popup.getObject();
+    EXPECT_EQ(back["LatchTimeOpt"].toArray()[0].toInt(), 4);
+    EXPECT_EQ(back["LatchTimeOpt"].toArray()[3].toInt(), 4);
+    EXPECT_EQ(back["ChnAlarmOut"].toArray()[3], back["ChnAlarmOut"].toArray()[2]);
+    EXPECT_EQ(back["AlarmSchedule"].toArray()[0], week);
+    EXPECT_EQ(back["AlarmSchedule"].toArray()[3], week);  // grown to reach channel 4
+    EXPECT_EQ(back["Record"].toArray()[0].toInt(), 4 | 1 | 8);
+    EXPECT_EQ(back["ShowHide"].toInt(), 3);
 }
 
 TEST_F(AlarmWidgetTest, AttendanceSwitchedOffKeepsDaysChannelsAndGroups)

@@ -7,7 +7,9 @@ reads back what a Set wrote:
       "ChannelConfig" stay with the AI setup pages)
   /API/AI/FDGroup/Get, /API/AI/FDGroup/Modify        the face groups carry their alarm policy:
       "Similarity", "EnableAlarm", "EnableChnAlarm" (channel bitmap), "AlarmOut" (offered
-      outputs) and "PolicyConfigs" [ {"ChnAlarmOut": [...], "AlarmSchedule": [channel][7][6]} ]
+      outputs) and "PolicyConfigs" [ {"ChnAlarmOut": [channel][output bitmaps], "ChnBuzzerOpt",
+      "LatchTimeOpt", "SaveImg" (one value per channel), "ShowThumbnail", "SendEmail", "UploadToFtp",
+      "UploadToCloud", "Record", "Push" (channel bitmaps), "ShowHide", "AlarmSchedule": [channel][7][6]} ]
   /API/AI/FDAttendance/{Range,Get,Set}               the face attendance rules
 
 Every Set is checked against the Range (choices among "items", channels known, bitmaps and
@@ -186,11 +188,15 @@ for _kind in ("Range", "Get", "Set"):
 
 def _default_policy(o, gid):
     n = _channels(o)
+    bitmap = [0] * ((n + 7) // 8)
     # Weekdays 08:00-18:00 (half hours 16..35) for group 1, always for the others.
     day = [0, 0, 255, 255, 15, 0] if gid == 1 else [255] * 6
     return {"Similarity": 80, "EnableAlarm": 1 if gid == 1 else 0, "EnableChnAlarm": [1] + [0] * ((n - 1) // 8),
             "AlarmOut": {"Local": list(OUTPUTS), "Ipc": [{"Channel": 0, "AlarmOutCnt": 1}]},
-            "PolicyConfigs": [{"ChnAlarmOut": [{"Chn": "CH%d" % (i + 1), "AlarmOut": []} for i in range(n)],
+            "PolicyConfigs": [{"ChnAlarmOut": [[[0]] for _ in range(n)], "ChnBuzzerOpt": [0] * n,
+                               "LatchTimeOpt": [0] * n, "SaveImg": [1] * n, "ShowThumbnail": list(bitmap),
+                               "SendEmail": list(bitmap), "UploadToFtp": list(bitmap), "UploadToCloud": list(bitmap),
+                               "Record": list(bitmap), "Push": list(bitmap), "ShowHide": 0,
                                "AlarmSchedule": [[list(day) for _ in range(7)] for _ in range(n)]}]}
 
 
@@ -219,7 +225,21 @@ def _check_policy(o, g):
         pc = g["PolicyConfigs"]
         if not isinstance(pc, list) or not pc or not isinstance(pc[0], dict):
             return "PolicyConfigs is not a list of objects"
-        sched = pc[0].get("AlarmSchedule")
+        p0 = pc[0]
+        for k, top in (("ChnBuzzerOpt", 4), ("LatchTimeOpt", 8), ("SaveImg", 255)):
+            v = p0.get(k)
+            if v is not None and (not isinstance(v, list) or len(v) != n or any(not _int(x) or not 0 <= x <= top for x in v)):
+                return "%s is not one value of 0..%d per channel" % (k, top)
+        for k in ("ShowThumbnail", "SendEmail", "UploadToFtp", "UploadToCloud", "Record", "Push"):
+            v = p0.get(k)
+            if v is not None and (not isinstance(v, list) or len(v) > (n + 7) // 8 or any(not _int(x) or not 0 <= x <= 255 for x in v)):
+                return "%s is not a bitmap of the channels" % k
+        outs = p0.get("ChnAlarmOut")
+        if outs is not None and (not isinstance(outs, list) or len(outs) != n or any(
+                not isinstance(e, list) or any(not isinstance(b, list) or any(not _int(x) or not 0 <= x <= 255 for x in b) for b in e)
+                for e in outs)):
+            return "ChnAlarmOut is not one list of output bitmaps per channel"
+        sched = p0.get("AlarmSchedule")
         if sched is not None:
             if not isinstance(sched, list) or len(sched) != n:
                 return "AlarmSchedule is not one week per channel"
