@@ -41,10 +41,10 @@ const QStringList &textKeys()
 
 const QStringList &switchKeys()
 {
-    static const QStringList k{QStringLiteral("send_email"),         QStringLiteral("show_message"),
-                               QStringLiteral("full_screen"),        QStringLiteral("ftp_picture_upload"),
-                               QStringLiteral("ftp_video_upload"),   QStringLiteral("picture_to_cloud"),
-                               QStringLiteral("video_to_cloud"),     QStringLiteral("record_enable")};
+    static const QStringList k{QStringLiteral("send_email"),       QStringLiteral("show_message"),
+                               QStringLiteral("full_screen"),      QStringLiteral("ftp_picture_upload"),
+                               QStringLiteral("ftp_video_upload"), QStringLiteral("picture_to_cloud"),
+                               QStringLiteral("video_to_cloud"),   QStringLiteral("record_enable")};
     return k;
 }
 
@@ -176,7 +176,7 @@ void readGroups(GroupRows &groups, const QJsonObject &reply)
 {
     groups.clear();
     const QJsonArray list = dataOf(reply).value(QStringLiteral("Group")).toArray();
-    static const QStringList ints{QStringLiteral("Id"),     QStringLiteral("Policy"),  QStringLiteral("DetectType"),
+    static const QStringList ints{QStringLiteral("Id"),         QStringLiteral("Policy"), QStringLiteral("DetectType"),
                                   QStringLiteral("Similarity"), QStringLiteral("CanDel"), QStringLiteral("Enabled"),
                                   QStringLiteral("EnableAlarm")};
     for (int i = 0; i < list.size(); ++i) {
@@ -268,7 +268,8 @@ QStringList triggerList(const QJsonObject &alarmOut, const QString &word)
     for (const QJsonValue &v : alarmOut.value(QStringLiteral("Ipc")).toArray()) {
         const QJsonObject ipc = v.toObject();
         out << QStringLiteral("IP") + word +
-                   QStringLiteral("%1->%2").arg(qint64(ipc.value(QStringLiteral("Channel")).toInt()) + 1)
+                   QStringLiteral("%1->%2")
+                       .arg(qint64(ipc.value(QStringLiteral("Channel")).toInt()) + 1)
                        .arg(ipc.value(QStringLiteral("AlarmOutCnt")).toInt());
     }
     return out;
@@ -322,9 +323,9 @@ void readAttendance(QMap<QString, QVariant> &record, const QJsonObject &reply)
         return;
     record.clear();
     const QJsonObject info = dataOf(reply).value(QStringLiteral("fd_atd_info")).toObject();
-    static const QStringList texts{QStringLiteral("mode"), QStringLiteral("mode_week"), QStringLiteral("mode_month_day"),
-                                   QStringLiteral("on_duty_time"), QStringLiteral("off_duty_time"),
-                                   QStringLiteral("send_email")};
+    static const QStringList texts{QStringLiteral("mode"),           QStringLiteral("mode_week"),
+                                   QStringLiteral("mode_month_day"), QStringLiteral("on_duty_time"),
+                                   QStringLiteral("off_duty_time"),  QStringLiteral("send_email")};
     static const QStringList arrays{QStringLiteral("working_days"), QStringLiteral("channel"), QStringLiteral("group")};
     for (auto k = info.begin(); k != info.end(); ++k) {
         if (k.key() == QLatin1String("enable"))

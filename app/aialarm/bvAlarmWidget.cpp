@@ -42,11 +42,16 @@ const struct
     const char *page2;
     int firstCode;
 } kFunctions[bvAlarmWidget::kFunctions] = {
-    {1158, "m_pBtnFaceDetection", "alarm_ai_fr", "alarm_ai_lpr", 27}, {1561, "m_pBtnAttrDetection", "alarm_ai_attribute", nullptr, 9},
-    {1563, "m_pBtnHVDetection", "alarm_ai_pvd", nullptr, 12},        {1567, "m_pBtnPID", "alarm_ai_pid", nullptr, 15},
-    {1566, "m_pBtnLCD", "alarm_ai_lcd", nullptr, 18},                {1583, "m_pBtnCrossCounting", "alarm_ai_cc", nullptr, 21},
-    {1269, "m_pBtnFaceAttendance", "alarm_ai_fa", nullptr, 24},      {1865, "m_pBtnCD", "alarm_ai_cd", nullptr, 29},
-    {1866, "m_pBtnQD", "alarm_ai_qd", nullptr, 32},                  {1910, "m_pBtnLPD", "alarm_ai_lpd", nullptr, 35},
+    {1158, "m_pBtnFaceDetection", "alarm_ai_fr", "alarm_ai_lpr", 27},
+    {1561, "m_pBtnAttrDetection", "alarm_ai_attribute", nullptr, 9},
+    {1563, "m_pBtnHVDetection", "alarm_ai_pvd", nullptr, 12},
+    {1567, "m_pBtnPID", "alarm_ai_pid", nullptr, 15},
+    {1566, "m_pBtnLCD", "alarm_ai_lcd", nullptr, 18},
+    {1583, "m_pBtnCrossCounting", "alarm_ai_cc", nullptr, 21},
+    {1269, "m_pBtnFaceAttendance", "alarm_ai_fa", nullptr, 24},
+    {1865, "m_pBtnCD", "alarm_ai_cd", nullptr, 29},
+    {1866, "m_pBtnQD", "alarm_ai_qd", nullptr, 32},
+    {1910, "m_pBtnLPD", "alarm_ai_lpd", nullptr, 35},
     {1911, "m_pBtnRSD", "alarm_ai_rsd", nullptr, 38},
 };
 
@@ -57,10 +62,10 @@ const struct
     int text;
     bool isSwitch;
 } kRows[] = {
-    {"buzzer", 1051, false},           {"latch_time", 1575, false},        {"post_recording", 1582, false},
-    {"alarm_type", 12, false},         {"send_email", 1574, true},         {"show_message", 1585, true},
-    {"full_screen", 99, true},         {"ftp_picture_upload", 1578, true}, {"ftp_video_upload", 1579, true},
-    {"picture_to_cloud", 1580, true},  {"video_to_cloud", 1581, true},     {"record_enable", 1584, true},
+    {"buzzer", 1051, false},          {"latch_time", 1575, false},        {"post_recording", 1582, false},
+    {"alarm_type", 12, false},        {"send_email", 1574, true},         {"show_message", 1585, true},
+    {"full_screen", 99, true},        {"ftp_picture_upload", 1578, true}, {"ftp_video_upload", 1579, true},
+    {"picture_to_cloud", 1580, true}, {"video_to_cloud", 1581, true},     {"record_enable", 1584, true},
 };
 
 QPushButton *pushButton(const char *name, int text, QWidget *parent)
@@ -71,15 +76,13 @@ QPushButton *pushButton(const char *name, int text, QWidget *parent)
     return b;
 }
 
-QLabel *rowLabel(int text, QWidget *parent)
-{
-    return new QLabel(LoadStringFromID(text), parent);
-}
+QLabel *rowLabel(int text, QWidget *parent) { return new QLabel(LoadStringFromID(text), parent); }
 
 }  // namespace
 
 bvAlarmWidget::bvAlarmWidget(QWidget *parent, BvEquipmentModel *registry, bvTreeModel *tree, DeviceSource devices)
-    : QWidget(parent), m_registry(registry), m_devices(std::move(devices)), m_tree(tree ? tree : bvTreeServices::treeModel())
+    : QWidget(parent), m_registry(registry), m_devices(std::move(devices)),
+      m_tree(tree ? tree : bvTreeServices::treeModel())
 {
     buildForm();
     init();
@@ -170,8 +173,9 @@ void bvAlarmWidget::buildFacePage()
     v->addWidget(m_FDwidget);
     m_stack->addWidget(page);
 
-    const QStringList headers{QStringLiteral("  "),  LoadStringFromID(722), LoadStringFromID(75),   LoadStringFromID(1568),
-                              LoadStringFromID(796), LoadStringFromID(1),   LoadStringFromID(1558), LoadStringFromID(1557)};
+    const QStringList headers{QStringLiteral("  "),   LoadStringFromID(722), LoadStringFromID(75),
+                              LoadStringFromID(1568), LoadStringFromID(796), LoadStringFromID(1),
+                              LoadStringFromID(1558), LoadStringFromID(1557)};
     m_pFDModel = new bvalarmFDmodel(headers);
     m_FDtabelView->setModel(m_pFDModel);
     m_pFDDelegate = new bvalarmFDdelegate(m_FDtabelView);
@@ -404,10 +408,10 @@ void bvAlarmWidget::init()
     hideWidget();
     m_pLaResHint->hide();
     m_curType = -1;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_pLaEnable, m_pBtnEnable, m_pLaEmailTime, m_pTeditSendEmail, m_pLaOnWork,
-                                                       m_pTeditOnWork, m_pLaOffWork, m_pTeditOffWork, m_pLaMode, m_pComBoxMode,
-                                                       m_pComBoxSubMode, m_pLaWorkingDays, m_pCboxAllDays, m_pLaFAChannel,
-                                                       m_pCboxAllChannel, m_pLaGroup, m_pCboxAllGroup, m_pBtnFASave})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_pLaEnable, m_pBtnEnable, m_pLaEmailTime, m_pTeditSendEmail, m_pLaOnWork, m_pTeditOnWork, m_pLaOffWork,
+             m_pTeditOffWork, m_pLaMode, m_pComBoxMode, m_pComBoxSubMode, m_pLaWorkingDays, m_pCboxAllDays,
+             m_pLaFAChannel, m_pCboxAllChannel, m_pLaGroup, m_pCboxAllGroup, m_pBtnFASave})
         w->hide();
 }
 
@@ -421,12 +425,17 @@ void bvAlarmWidget::createConnect()
     connect(m_pBtnCopyDev, &QPushButton::clicked, this, &bvAlarmWidget::copyDevToDevs);
     connect(m_pListGroup, &QListWidget::itemClicked, this, &bvAlarmWidget::OnSingleClicked);
     using Slot = void (bvAlarmWidget::*)();
-    const Slot handlers[kFunctions] = {&bvAlarmWidget::OnFaceDetectionChick, &bvAlarmWidget::OnAttrDetectionChick,
-                                    &bvAlarmWidget::OnHVDetectionChick,   &bvAlarmWidget::OnPIDChick,
-                                    &bvAlarmWidget::OnLCDChick,           &bvAlarmWidget::OnCrossCountingChick,
-                                    &bvAlarmWidget::OnFaceAttendanceChick, &bvAlarmWidget::OnCDChick,
-                                    &bvAlarmWidget::OnQDChick,            &bvAlarmWidget::OnLPDChick,
-                                    &bvAlarmWidget::OnRSDChick};
+    const Slot handlers[kFunctions] = {&bvAlarmWidget::OnFaceDetectionChick,
+                                       &bvAlarmWidget::OnAttrDetectionChick,
+                                       &bvAlarmWidget::OnHVDetectionChick,
+                                       &bvAlarmWidget::OnPIDChick,
+                                       &bvAlarmWidget::OnLCDChick,
+                                       &bvAlarmWidget::OnCrossCountingChick,
+                                       &bvAlarmWidget::OnFaceAttendanceChick,
+                                       &bvAlarmWidget::OnCDChick,
+                                       &bvAlarmWidget::OnQDChick,
+                                       &bvAlarmWidget::OnLPDChick,
+                                       &bvAlarmWidget::OnRSDChick};
     for (int f = 0; f < kFunctions; ++f)
         connect(m_funcBtns[f], &BvFaceDevBtn::btnClicked, this, handlers[f]);
     connect(m_pCboxAll, &QCheckBox::stateChanged, this, &bvAlarmWidget::OnCheckBoxAllChick);
@@ -450,11 +459,12 @@ void bvAlarmWidget::createConnect()
     connect(m_pFDDelegate, &bvalarmFDdelegate::SaveAlarmSchedule, this, saveGroups);
     connect(m_pFDDelegate, &bvalarmFDdelegate::ChangeSimilarityData, m_pFDModel, &bvalarmFDmodel::Setsimilaritydata);
     connect(m_pFDDelegate, &bvalarmFDdelegate::ChangeEnableData, m_pFDModel, &bvalarmFDmodel::SetEnabledata);
-    connect(m_rowSwitches.value(QStringLiteral("record_enable")), &BvAlarmConfigBtn::statusChange, this, [this](bool on) {
-        m_pCboxAll->setEnabled(on);
-        for (QPushButton *b : m_recordChnBtns.keys())
-            b->setEnabled(on);
-    });
+    connect(m_rowSwitches.value(QStringLiteral("record_enable")), &BvAlarmConfigBtn::statusChange, this,
+            [this](bool on) {
+                m_pCboxAll->setEnabled(on);
+                for (QPushButton *b : m_recordChnBtns.keys())
+                    b->setEnabled(on);
+            });
     connect(m_pBtnFARefresh, &QPushButton::clicked, this, [this] {
         m_bRefreshing = true;
         sendHttpReq(24);
@@ -478,7 +488,9 @@ int bvAlarmWidget::runDialog(QWidget *content, const QString &title)
 
 QList<DeviceIteminfo *> bvAlarmWidget::allDevices() const
 {
-    QList<DeviceIteminfo *> devices = m_devices ? m_devices() : m_registry ? m_registry->devices() : QList<DeviceIteminfo *>();
+    QList<DeviceIteminfo *> devices = m_devices    ? m_devices()
+                                      : m_registry ? m_registry->devices()
+                                                   : QList<DeviceIteminfo *>();
     devices.removeAll(nullptr);
     std::sort(devices.begin(), devices.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
     return devices;
@@ -614,12 +626,21 @@ void bvAlarmWidget::chooseFunction(int type)
     changeBtnState();
     bool supported = true;
     switch (type) {
-    case AttrDetection: supported = m_curDev->m_bSupportFaceAttribute; break;
+    case AttrDetection:
+        supported = m_curDev->m_bSupportFaceAttribute;
+        break;
     case PID:
-    case LCD: supported = m_curDev->m_bSupportAiPidLcd; break;
-    case CrossCounting: supported = m_curDev->m_bSupportAiCc; break;
-    case FaceAttendance: supported = m_curDev->m_bSupportFaceAttendance; break;
-    default: break;
+    case LCD:
+        supported = m_curDev->m_bSupportAiPidLcd;
+        break;
+    case CrossCounting:
+        supported = m_curDev->m_bSupportAiCc;
+        break;
+    case FaceAttendance:
+        supported = m_curDev->m_bSupportFaceAttendance;
+        break;
+    default:
+        break;
     }
     if (supported) {
         m_bRefreshing = true;

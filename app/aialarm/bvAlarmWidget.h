@@ -42,8 +42,20 @@ class bvAlarmWidget : public QWidget
     Q_OBJECT
 public:
     // Function index (m_curType): the button, the page and the request codes follow from it.
-    enum Function { FaceDetection, AttrDetection, HVDetection, PID, LCD, CrossCounting, FaceAttendance, CD, QD, LPD, RSD,
-                    kFunctions };
+    enum Function {
+        FaceDetection,
+        AttrDetection,
+        HVDetection,
+        PID,
+        LCD,
+        CrossCounting,
+        FaceAttendance,
+        CD,
+        QD,
+        LPD,
+        RSD,
+        kFunctions
+    };
     static constexpr int kWaitGuardMs = 90000;
     static constexpr int kRequestTimeoutSec = 20;
 
@@ -206,8 +218,8 @@ private:
     QPushButton *m_pBtnFDSave = nullptr, *m_pBtnFDRefresh = nullptr;
     QLabel *m_pLaChannel = nullptr;
     BvXPComboBox *m_pComboxChannel = nullptr;
-    QMap<QString, QLabel *> m_rowLabels;           // linkage key -> its label
-    QMap<QString, BvXPComboBox *> m_rowCombos;     // the four combo keys
+    QMap<QString, QLabel *> m_rowLabels;              // linkage key -> its label
+    QMap<QString, BvXPComboBox *> m_rowCombos;        // the four combo keys
     QMap<QString, BvAlarmConfigBtn *> m_rowSwitches;  // the eight switch keys
     QLabel *m_pLaRecordChannel = nullptr;
     QCheckBox *m_pCboxAll = nullptr;

@@ -116,7 +116,10 @@ void bvAlarmWidget::updateFAInterface()
         const QString &key = it.key();
         if (key == QLatin1String("mode")) {
             const QString mode = m_faValue.value(key).toString();
-            const int text = mode == QLatin1String("Day") ? 999 : mode == QLatin1String("Week") ? 1001 : mode == QLatin1String("Month") ? 1002 : 0;
+            const int text = mode == QLatin1String("Day")     ? 999
+                             : mode == QLatin1String("Week")  ? 1001
+                             : mode == QLatin1String("Month") ? 1002
+                                                              : 0;
             if (text) {
                 QSignalBlocker block(m_pComBoxMode);
                 m_pComBoxMode->setCurrentText(LoadStringFromID(text));
@@ -126,8 +129,10 @@ void bvAlarmWidget::updateFAInterface()
             currentModeChange(m_pComBoxMode->currentText());
         } else if (key == QLatin1String("send_email") || key == QLatin1String("on_duty_time") ||
                    key == QLatin1String("off_duty_time")) {
-            QLabel *label = key == QLatin1String("send_email") ? m_pLaEmailTime : key == QLatin1String("on_duty_time") ? m_pLaOnWork : m_pLaOffWork;
-            QTimeEdit *edit = key == QLatin1String("send_email") ? m_pTeditSendEmail
+            QLabel *label = key == QLatin1String("send_email")     ? m_pLaEmailTime
+                            : key == QLatin1String("on_duty_time") ? m_pLaOnWork
+                                                                   : m_pLaOffWork;
+            QTimeEdit *edit = key == QLatin1String("send_email")     ? m_pTeditSendEmail
                               : key == QLatin1String("on_duty_time") ? m_pTeditOnWork
                                                                      : m_pTeditOffWork;
             const QTime t = QTime::fromString(m_faValue.value(key).toString(), QStringLiteral("HH:mm:ss"));
@@ -229,8 +234,9 @@ void bvAlarmWidget::currentModeChange(const QString &curMode)
             if (stored == QLatin1String(keys[i]))
                 text = 1326 + i;
         m_pComBoxSubMode->clear();
-        m_pComBoxSubMode->addItems({LoadStringFromID(1326), LoadStringFromID(1327), LoadStringFromID(1328), LoadStringFromID(1329),
-                                    LoadStringFromID(1330), LoadStringFromID(1331), LoadStringFromID(1325)});
+        m_pComBoxSubMode->addItems({LoadStringFromID(1326), LoadStringFromID(1327), LoadStringFromID(1328),
+                                    LoadStringFromID(1329), LoadStringFromID(1330), LoadStringFromID(1331),
+                                    LoadStringFromID(1325)});
         m_pComBoxSubMode->show();
         m_pComBoxSubMode->setCurrentText(LoadStringFromID(text));
     } else if (curMode == LoadStringFromID(1002)) {
@@ -271,14 +277,17 @@ void bvAlarmWidget::saveFAConfig()
             it.value() = m_pBtnEnable->getBtnStatus();
         } else if (key == QLatin1String("mode")) {
             const QString t = m_pComBoxMode->currentText();
-            it.value() = t == LoadStringFromID(999) ? QStringLiteral("Day") : t == LoadStringFromID(1001) ? QStringLiteral("Week") : QStringLiteral("Month");
+            it.value() = t == LoadStringFromID(999)    ? QStringLiteral("Day")
+                         : t == LoadStringFromID(1001) ? QStringLiteral("Week")
+                                                       : QStringLiteral("Month");
         } else if (key == QLatin1String("send_email")) {
             it.value() = m_pTeditSendEmail->text();
         } else if (key == QLatin1String("on_duty_time")) {
             it.value() = m_pTeditOnWork->text();
         } else if (key == QLatin1String("off_duty_time")) {
             it.value() = m_pTeditOffWork->text();
-        } else if (key == QLatin1String("working_days") || key == QLatin1String("channel") || key == QLatin1String("group")) {
+        } else if (key == QLatin1String("working_days") || key == QLatin1String("channel") ||
+                   key == QLatin1String("group")) {
             // Ticks count whether or not the switch left the boxes enabled: attendance switched off
             // keeps its days, channels and groups for when it is switched on again.
             const QStringList choices = aialarm::rangeChoices(m_faRange.value(key));
@@ -286,7 +295,8 @@ void bvAlarmWidget::saveFAConfig()
             for (QCheckBox *b : attendanceBoxes(key)) {
                 if (!b->isChecked())
                     continue;
-                const QString v = key == QLatin1String("working_days") ? m_weekDays.value(b->text()) : b->property("choice").toString();
+                const QString v = key == QLatin1String("working_days") ? m_weekDays.value(b->text())
+                                                                       : b->property("choice").toString();
                 if (choices.contains(v))
                     chosen.append(v);
             }
@@ -297,8 +307,9 @@ void bvAlarmWidget::saveFAConfig()
 
 void bvAlarmWidget::setFAWidgetStatus(bool status)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_pTeditSendEmail, m_pTeditOnWork, m_pTeditOffWork, m_pComBoxMode,
-                                                       m_pComBoxSubMode, m_pCboxAllDays, m_pCboxAllChannel, m_pCboxAllGroup})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_pTeditSendEmail, m_pTeditOnWork, m_pTeditOffWork, m_pComBoxMode,
+                                          m_pComBoxSubMode, m_pCboxAllDays, m_pCboxAllChannel, m_pCboxAllGroup})
         w->setEnabled(status);
     for (const QList<QCheckBox *> &list : {m_faDayBoxes, m_faChannelBoxes, m_faGroupBoxes})
         for (QCheckBox *b : list)

@@ -25,7 +25,10 @@ QString timeText(const QString &seconds)
     return aialarm::timeText(seconds, LoadStringFromID(1098), LoadStringFromID(1586), LoadStringFromID(1587));
 }
 
-QString seconds(const QString &text) { return aialarm::secondsFromText(text, LoadStringFromID(1586), LoadStringFromID(1587)); }
+QString seconds(const QString &text)
+{
+    return aialarm::secondsFromText(text, LoadStringFromID(1586), LoadStringFromID(1587));
+}
 
 QStringList strings(const QJsonArray &a)
 {
@@ -172,7 +175,9 @@ void bvAlarmWidget::saveChannelConfig(int index, const QString &channel)
         const QString &key = k.key();
         if (key == QLatin1String("alarm_type")) {
             const int i = m_rowCombos.value(key)->currentIndex();
-            k.value() = i == 0 ? QStringLiteral("Close") : i == 1 ? QStringLiteral("NO Mask") : QStringLiteral("Wear Mask");
+            k.value() = i == 0   ? QStringLiteral("Close")
+                        : i == 1 ? QStringLiteral("NO Mask")
+                                 : QStringLiteral("Wear Mask");
         } else if (m_rowCombos.contains(key)) {
             k.value() = seconds(m_rowCombos.value(key)->currentText());
         } else if (m_rowSwitches.contains(key)) {

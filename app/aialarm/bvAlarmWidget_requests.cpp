@@ -30,8 +30,11 @@ int linkageFunction(int code)
 
 int linkageKind(int code) { return code >= 29 ? (code - 29) % 3 : (code - 9) % 3; }
 
-const char *const kLinkagePaths[] = {nullptr, "AI/Alarm/AttributeDetect", "AI/Setup/PVD", "AI/Setup/PID", "AI/Setup/LCD",
-                                     "AI/Setup/CrossCount", nullptr, "AI/Setup/CD", "AI/Setup/QD", "AI/Setup/LPD",
+const char *const kLinkagePaths[] = {nullptr,        "AI/Alarm/AttributeDetect",
+                                     "AI/Setup/PVD", "AI/Setup/PID",
+                                     "AI/Setup/LCD", "AI/Setup/CrossCount",
+                                     nullptr,        "AI/Setup/CD",
+                                     "AI/Setup/QD",  "AI/Setup/LPD",
                                      "AI/Setup/RSD"};
 
 QJsonObject envelope(const QJsonObject &data)
@@ -49,14 +52,21 @@ QString bvAlarmWidget::requestPath(int code)
     static const char *const kinds[] = {"Range", "Get", "Set"};
     const int f = linkageFunction(code);
     if (f > 0)
-        return QStringLiteral("/API/%1/%2").arg(QLatin1String(kLinkagePaths[f]), QLatin1String(kinds[linkageKind(code)]));
+        return QStringLiteral("/API/%1/%2")
+            .arg(QLatin1String(kLinkagePaths[f]), QLatin1String(kinds[linkageKind(code)]));
     switch (code) {
-    case 24: return QStringLiteral("/API/AI/FDAttendance/Range");
-    case 25: return QStringLiteral("/API/AI/FDAttendance/Get");
-    case 26: return QStringLiteral("/API/AI/FDAttendance/Set");
-    case 27: return QStringLiteral("/API/AI/FDGroup/Get");
-    case 28: return QStringLiteral("/API/AI/FDGroup/Modify");
-    default: return QString();
+    case 24:
+        return QStringLiteral("/API/AI/FDAttendance/Range");
+    case 25:
+        return QStringLiteral("/API/AI/FDAttendance/Get");
+    case 26:
+        return QStringLiteral("/API/AI/FDAttendance/Set");
+    case 27:
+        return QStringLiteral("/API/AI/FDGroup/Get");
+    case 28:
+        return QStringLiteral("/API/AI/FDGroup/Modify");
+    default:
+        return QString();
     }
 }
 
@@ -64,19 +74,24 @@ QJsonObject bvAlarmWidget::requestBody(int code) const
 {
     const int f = linkageFunction(code);
     if (f > 0)
-        return linkageKind(code) == 2 ? getJsonObject(f)
-                                      : envelope(QJsonObject{{QStringLiteral("page_type"), QStringLiteral("AlarmConfig")}});
+        return linkageKind(code) == 2
+                   ? getJsonObject(f)
+                   : envelope(QJsonObject{{QStringLiteral("page_type"), QStringLiteral("AlarmConfig")}});
     switch (code) {
     case 24:
-    case 25: return envelope(QJsonObject());
-    case 26: return getJsonObject(FaceAttendance);
+    case 25:
+        return envelope(QJsonObject());
+    case 26:
+        return getJsonObject(FaceAttendance);
     case 27:
         return envelope(QJsonObject{{QStringLiteral("TypeFlags"), 1},
                                     {QStringLiteral("DefaultVal"), 0},
                                     {QStringLiteral("WithInternal"), 0},
                                     {QStringLiteral("SimpleInfo"), 0}});
-    case 28: return getJsonObject(FaceDetection);
-    default: return QJsonObject();
+    case 28:
+        return getJsonObject(FaceDetection);
+    default:
+        return QJsonObject();
     }
 }
 
@@ -319,5 +334,6 @@ void bvAlarmWidget::copyDevRes(bool ok)
     if (ok)
         succeeded(LoadStringFromID(1564));
     else
-        failed(stoppedAt.isEmpty() ? LoadStringFromID(1565) : LoadStringFromID(1565) + QStringLiteral(": ") + stoppedAt);
+        failed(stoppedAt.isEmpty() ? LoadStringFromID(1565)
+                                   : LoadStringFromID(1565) + QStringLiteral(": ") + stoppedAt);
 }

@@ -22,8 +22,8 @@ namespace {
 
 const QStringList &arrayKeys()
 {
-    static const QStringList k{"ChnAlarmOut", "ChnBuzzerOpt", "LatchTimeOpt", "SaveImg",   "ShowThumbnail", "SendEmail",
-                               "UploadToFtp", "UploadToCloud", "Record",      "Push",      "AlarmSchedule"};
+    static const QStringList k{"ChnAlarmOut", "ChnBuzzerOpt",  "LatchTimeOpt", "SaveImg", "ShowThumbnail", "SendEmail",
+                               "UploadToFtp", "UploadToCloud", "Record",       "Push",    "AlarmSchedule"};
     return k;
 }
 const QStringList &bitmapKeys()
@@ -89,7 +89,8 @@ QPair<int, int> outputOf(const QString &name)
             return checkedOutput(qMakePair(0, m.captured(2).toInt() - 1));
     } else if (name.contains(QLatin1String("IP"))) {
         const QRegularExpressionMatch m = re.match(name.mid(3));
-        if (m.hasMatch() && m.captured(1) != QLatin1String("Local") && m.captured(1).size() < 9 && m.captured(2).size() < 9)
+        if (m.hasMatch() && m.captured(1) != QLatin1String("Local") && m.captured(1).size() < 9 &&
+            m.captured(2).size() < 9)
             return checkedOutput(qMakePair(m.captured(2).toInt(), m.captured(1).toInt() - 1));
     }
     return qMakePair(-1, -1);
@@ -130,9 +131,10 @@ bvFDAlarmwidget::bvFDAlarmwidget(QWidget *parent) : Widget_DialogBase(parent)
     m_BtnSendEmall = makeSwitch(this);
     m_BtnFtp = makeSwitch(this);
     m_BtnCloudPicture = makeSwitch(this);
-    const QList<QPair<int, QWidget *>> rows{{808, m_comChannel},      {1051, m_comBuzzer},      {1575, m_comLatchTime},
-                                            {1569, m_BtnSavePicture}, {1570, m_BtnSavethebackg}, {1571, m_BtnShowthumbnall},
-                                            {1574, m_BtnSendEmall},   {1578, m_BtnFtp},          {1580, m_BtnCloudPicture}};
+    const QList<QPair<int, QWidget *>> rows{
+        {808, m_comChannel},      {1051, m_comBuzzer},       {1575, m_comLatchTime},
+        {1569, m_BtnSavePicture}, {1570, m_BtnSavethebackg}, {1571, m_BtnShowthumbnall},
+        {1574, m_BtnSendEmall},   {1578, m_BtnFtp},          {1580, m_BtnCloudPicture}};
     for (int r = 0; r < rows.size(); ++r) {
         grid->addWidget(new QLabel(LoadStringFromID(rows[r].first), this), r, 0);
         grid->addWidget(rows[r].second, r, 1);
@@ -215,8 +217,9 @@ QStringList bvFDAlarmwidget::setChannel() const
 
 void bvFDAlarmwidget::hideWidget()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_comChannel, m_comBuzzer, m_comLatchTime, m_BtnSavePicture, m_BtnSavethebackg,
-                                                       m_BtnShowthumbnall, m_BtnSendEmall, m_BtnFtp, m_BtnCloudPicture})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_comChannel, m_comBuzzer, m_comLatchTime, m_BtnSavePicture,
+                                                       m_BtnSavethebackg, m_BtnShowthumbnall, m_BtnSendEmall, m_BtnFtp,
+                                                       m_BtnCloudPicture})
         w->hide();
 }
 
@@ -296,7 +299,8 @@ QJsonObject bvFDAlarmwidget::getObject()
     TemporarySaveInfo(m_curChannel);
     QJsonObject out;
     for (auto it = m_alarmInfo.begin(); it != m_alarmInfo.end(); ++it)
-        out.insert(it.key(), it.key() == QLatin1String("ShowHide") ? QJsonValue(it.value().toInt()) : QJsonValue(it.value().toJsonArray()));
+        out.insert(it.key(), it.key() == QLatin1String("ShowHide") ? QJsonValue(it.value().toInt())
+                                                                   : QJsonValue(it.value().toJsonArray()));
     return out;
 }
 
@@ -340,7 +344,9 @@ void bvFDAlarmwidget::copyChannelToChannels(const QString &from, const QStringLi
                 setBit(a, t, bit(a, src));
             } else {
                 const bool isArray = key == QLatin1String("ChnAlarmOut") || key == QLatin1String("AlarmSchedule");
-                const QJsonValue value = src < a.size() ? a.at(src) : isArray ? QJsonValue(QJsonArray()) : QJsonValue(0);
+                const QJsonValue value = src < a.size() ? a.at(src)
+                                         : isArray      ? QJsonValue(QJsonArray())
+                                                        : QJsonValue(0);
                 grow(a, t, isArray ? QJsonValue(QJsonArray()) : QJsonValue(0));
                 a[t] = value;
             }

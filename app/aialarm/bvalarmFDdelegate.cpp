@@ -29,7 +29,8 @@ bvFaceAlarmEnable::bvFaceAlarmEnable(QWidget *parent) : QWidget(parent)
     h->setContentsMargins(0, 0, 0, 0);
     m_pEnableSwitch = new BvAlarmConfigBtn(this);
     h->addWidget(m_pEnableSwitch);
-    connect(m_pEnableSwitch, &BvAlarmConfigBtn::statusChange, this, [this](bool on) { emit EnableStatusChanged(on ? 1 : 0); });
+    connect(m_pEnableSwitch, &BvAlarmConfigBtn::statusChange, this,
+            [this](bool on) { emit EnableStatusChanged(on ? 1 : 0); });
 }
 
 BvFaceAlarmSimilarity::BvFaceAlarmSimilarity(QWidget *parent) : QWidget(parent)
@@ -43,11 +44,13 @@ BvFaceAlarmSimilarity::BvFaceAlarmSimilarity(QWidget *parent) : QWidget(parent)
     h->addWidget(m_pLaCompare);
     h->addWidget(m_pSimilaritySpin);
     h->addWidget(m_pLaPercent);
-    connect(m_pSimilaritySpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &BvFaceAlarmSimilarity::Spinboxchanged);
+    connect(m_pSimilaritySpin, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &BvFaceAlarmSimilarity::Spinboxchanged);
 }
 
 bvalarmFDdelegate::bvalarmFDdelegate(QWidget *parent)
-    : QStyledItemDelegate(parent), m_pStatusButton(new QPushButton), m_policyItems{LoadStringFromID(1021), LoadStringFromID(1022)},
+    : QStyledItemDelegate(parent),
+      m_pStatusButton(new QPushButton), m_policyItems{LoadStringFromID(1021), LoadStringFromID(1022)},
       m_scheduleChannel(LoadStringFromID(1573) + QStringLiteral("1"))
 {
     m_pStatusButton->setObjectName(QStringLiteral("StatusButton"));
@@ -92,7 +95,8 @@ QWidget *bvalarmFDdelegate::createEditor(QWidget *parent, const QStyleOptionView
         e->setFocus();
         return e;
     }
-    case 2: return new bvFaceAlarmEnable(parent);
+    case 2:
+        return new bvFaceAlarmEnable(parent);
     case 3: {
         auto *c = new BvXPComboBox(parent);
         c->addItems(m_policyItems);
@@ -104,7 +108,8 @@ QWidget *bvalarmFDdelegate::createEditor(QWidget *parent, const QStyleOptionView
         s->findChildren<QLabel *>().last()->setText(QStringLiteral("%"));
         return s;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -119,8 +124,9 @@ void bvalarmFDdelegate::setEditorData(QWidget *editor, const QModelIndex &index)
     case 2:
         if (auto *e = qobject_cast<bvFaceAlarmEnable *>(editor)) {
             e->enableSwitch()->setBtnStatus(index.data(Qt::EditRole).toInt() == 1);
-            connect(e, &bvFaceAlarmEnable::EnableStatusChanged, this, [this, row](int s) { emit ChangeEnableData(row, s); },
-                    Qt::UniqueConnection);
+            connect(
+                e, &bvFaceAlarmEnable::EnableStatusChanged, this, [this, row](int s) { emit ChangeEnableData(row, s); },
+                Qt::UniqueConnection);
         }
         break;
     case 3:
@@ -131,11 +137,13 @@ void bvalarmFDdelegate::setEditorData(QWidget *editor, const QModelIndex &index)
         if (auto *s = qobject_cast<BvFaceAlarmSimilarity *>(editor)) {
             QSignalBlocker block(s->spin());
             s->spin()->setValue(index.data(Qt::EditRole).toInt());
-            connect(s, &BvFaceAlarmSimilarity::Spinboxchanged, this, [this, row](int v) { emit ChangeSimilarityData(row, v); },
-                    Qt::UniqueConnection);
+            connect(
+                s, &BvFaceAlarmSimilarity::Spinboxchanged, this,
+                [this, row](int v) { emit ChangeSimilarityData(row, v); }, Qt::UniqueConnection);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -151,7 +159,8 @@ void bvalarmFDdelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     }
 }
 
-void bvalarmFDdelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
+void bvalarmFDdelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                             const QModelIndex &) const
 {
     editor->setGeometry(option.rect);
 }
@@ -168,9 +177,15 @@ bool bvalarmFDdelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
     if (mouse->button() != Qt::LeftButton || !targetSquare(option.rect).contains(m_mousePos))
         return false;
     switch (index.column()) {
-    case 7: openChannels(model, index); return true;
-    case 6: openSchedule(model, index); return true;
-    case 5: openLinkage(model, index); return true;
+    case 7:
+        openChannels(model, index);
+        return true;
+    case 6:
+        openSchedule(model, index);
+        return true;
+    case 5:
+        openLinkage(model, index);
+        return true;
     case 0: {
         if (index.row() < 3)
             return false;
@@ -179,7 +194,8 @@ bool bvalarmFDdelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
             model->setData(index, policy == 0 ? 1 : 0, Qt::EditRole);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -25,21 +25,30 @@ QVariant bvalarmFDmodel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     if (role == Qt::DisplayRole)
-        return index.column() == 3 && fixedPolicy ? policyName(row.value(QStringLiteral("Policy")).toInt()) : QVariant();
+        return index.column() == 3 && fixedPolicy ? policyName(row.value(QStringLiteral("Policy")).toInt())
+                                                  : QVariant();
     if (role == kAlarmOutRole)
         return index.column() == 5 ? row.value(QStringLiteral("AlarmOut")) : QVariant();
     if (role != Qt::EditRole)
         return QVariant();
     switch (index.column()) {
-    case 0: return row.value(QStringLiteral("Policy")).toInt();
-    case 1: return row.value(QStringLiteral("Name")).toString();
-    case 2: return row.value(QStringLiteral("EnableAlarm")).toInt();
-    case 3: return fixedPolicy ? QVariant() : QVariant(row.value(QStringLiteral("Policy")).toInt());
-    case 4: return row.value(QStringLiteral("Similarity")).toInt();
+    case 0:
+        return row.value(QStringLiteral("Policy")).toInt();
+    case 1:
+        return row.value(QStringLiteral("Name")).toString();
+    case 2:
+        return row.value(QStringLiteral("EnableAlarm")).toInt();
+    case 3:
+        return fixedPolicy ? QVariant() : QVariant(row.value(QStringLiteral("Policy")).toInt());
+    case 4:
+        return row.value(QStringLiteral("Similarity")).toInt();
     case 5:
-    case 6: return row.value(QStringLiteral("PolicyConfigs"));
-    case 7: return row.value(QStringLiteral("EnableChnAlarm"));
-    default: return QVariant();
+    case 6:
+        return row.value(QStringLiteral("PolicyConfigs"));
+    case 7:
+        return row.value(QStringLiteral("EnableChnAlarm"));
+    default:
+        return QVariant();
     }
 }
 
@@ -53,12 +62,21 @@ bool bvalarmFDmodel::setData(const QModelIndex &index, const QVariant &value, in
         row[QStringLiteral("Policy")] = value.toInt();
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), 3));
         return true;
-    case 1: row[QStringLiteral("Name")] = value.toString(); return true;
-    case 3: row[QStringLiteral("Policy")] = value.toInt(); return true;
+    case 1:
+        row[QStringLiteral("Name")] = value.toString();
+        return true;
+    case 3:
+        row[QStringLiteral("Policy")] = value.toInt();
+        return true;
     case 5:
-    case 6: row[QStringLiteral("PolicyConfigs")] = value; return true;
-    case 7: row[QStringLiteral("EnableChnAlarm")] = value; return true;
-    default: return false;
+    case 6:
+        row[QStringLiteral("PolicyConfigs")] = value;
+        return true;
+    case 7:
+        row[QStringLiteral("EnableChnAlarm")] = value;
+        return true;
+    default:
+        return false;
     }
 }
 

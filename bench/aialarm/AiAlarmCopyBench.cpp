@@ -99,10 +99,12 @@ double plainRoundTrips(const std::vector<std::unique_ptr<DeviceIteminfo>> &devs,
             return;
         }
         const auto &r = requests[next++];
-        devs[size_t(r.first)]->http()->postAPI(bvAlarmWidget::requestPath(r.second), tab.requestBody(r.second), r.second, 20, -1);
+        devs[size_t(r.first)]->http()->postAPI(bvAlarmWidget::requestPath(r.second), tab.requestBody(r.second),
+                                               r.second, 20, -1);
     };
     for (const auto &d : devs)
-        links.push_back(QObject::connect(d.get(), &DeviceIteminfo::sendHttpObjSigAlarmWidget, [&](int, QJsonObject, int) { send(); }));
+        links.push_back(QObject::connect(d.get(), &DeviceIteminfo::sendHttpObjSigAlarmWidget,
+                                         [&](int, QJsonObject, int) { send(); }));
     QElapsedTimer t;
     t.start();
     send();
@@ -115,7 +117,8 @@ double plainRoundTrips(const std::vector<std::unique_ptr<DeviceIteminfo>> &devs,
 
 void BM_CopyToSixteenDevices(benchmark::State &state)
 {
-    const int runs = qMax(1, qEnvironmentVariableIntValue("BV_BENCH_RUNS") ? qEnvironmentVariableIntValue("BV_BENCH_RUNS") : 3);
+    const int runs =
+        qMax(1, qEnvironmentVariableIntValue("BV_BENCH_RUNS") ? qEnvironmentVariableIntValue("BV_BENCH_RUNS") : 3);
     std::vector<double> ratios, grown;
     const char *error = "";
     for (auto _ : state) {
@@ -145,9 +148,8 @@ void BM_CopyToSixteenDevices(benchmark::State &state)
         // Sampled on every reply the copy handles: the most the copy held above where it began.
         double peak = 0;
         for (const auto &d : devs)
-            QObject::connect(d.get(), &DeviceIteminfo::sendHttpObjSigAlarmWidget, [&peak](int, QJsonObject, int) {
-                peak = std::max(peak, rssMiB());
-            });
+            QObject::connect(d.get(), &DeviceIteminfo::sendHttpObjSigAlarmWidget,
+                             [&peak](int, QJsonObject, int) { peak = std::max(peak, rssMiB()); });
         plainRoundTrips(devs, tab);  // warms the connections
         tab.copyTo(devs.front()->Name, targets);
         for (int r = 0; r < runs; ++r) {
@@ -158,8 +160,9 @@ void BM_CopyToSixteenDevices(benchmark::State &state)
             t.start();
             tab.copyTo(devs.front()->Name, targets);  // returns when the copy has ended
             const double copied = double(t.nsecsElapsed()) / 1e6;
-            std::printf("round %d: copy to %d devices %.1f ms, %zu plain round trips %.1f ms, ratio %.2f, resident +%.1f MiB\n",
-                        r + 1, kTargets, copied, copyRequests().size(), plain, copied / plain, peak - before);
+            std::printf(
+                "round %d: copy to %d devices %.1f ms, %zu plain round trips %.1f ms, ratio %.2f, resident +%.1f MiB\n",
+                r + 1, kTargets, copied, copyRequests().size(), plain, copied / plain, peak - before);
             ratios.push_back(copied / plain);
             grown.push_back(peak - before);
         }
@@ -173,8 +176,8 @@ void BM_CopyToSixteenDevices(benchmark::State &state)
     std::sort(grown.begin(), grown.end());
     const double ratio = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     const double mib = grown.empty() ? 0 : grown.back();
-    std::printf("copy to %d devices: median ratio %.2f (goal <= 1.5), most resident growth %.1f MiB (goal <= 5)\n", kTargets,
-                ratio, mib);
+    std::printf("copy to %d devices: median ratio %.2f (goal <= 1.5), most resident growth %.1f MiB (goal <= 5)\n",
+                kTargets, ratio, mib);
     state.counters["ratio"] = ratio;
     state.counters["grew_mib"] = mib;
 }

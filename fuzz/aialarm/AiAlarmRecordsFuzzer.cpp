@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (auto it = range.begin(); it != range.end(); ++it)
         for (const QJsonObject &d : it.value())
             for (const QString &s : aialarm::rangeChoices(d))
-                aialarm::secondsFromText(aialarm::timeText(s, QStringLiteral("0"), QStringLiteral("m"), QStringLiteral("s")),
-                                         QStringLiteral("m"), QStringLiteral("s"));
+                aialarm::secondsFromText(
+                    aialarm::timeText(s, QStringLiteral("0"), QStringLiteral("m"), QStringLiteral("s")),
+                    QStringLiteral("m"), QStringLiteral("s"));
 
     aialarm::GroupRows groups;
     aialarm::readGroups(groups, reply);

@@ -23,17 +23,25 @@ TEST(AiAlarmRecordsTest, ChannelNamesAndTheirNumbers)
     EXPECT_EQ(displayChannel("CH12", kWord), "Ch 12");
     EXPECT_EQ(deviceChannel("Ch 12", kWord), "CH12");
     EXPECT_EQ(deviceChannel("CH3", QString()), "CH3");  // an empty word replaces nothing
-    const struct { const char *name; int n; } cases[] = {
-        {"CH7", 7}, {"IP CH12->3", 12}, {"Local", 0}, {"", 0}, {"CH99999999999", 0}};
+    const struct
+    {
+        const char *name;
+        int n;
+    } cases[] = {{"CH7", 7}, {"IP CH12->3", 12}, {"Local", 0}, {"", 0}, {"CH99999999999", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(firstNumber(QLatin1String(c.name)), c.n) << c.name;
 }
 
 TEST(AiAlarmRecordsTest, TimeTextsAndBack)
 {
-    const struct { const char *seconds; const char *shown; const char *back; } cases[] = {
-        {"0", "off", "0"},     {"45", "45s", "45"},       {"60", "1min", "60"},    {"90", "1min30s", "90"},
-        {"abc", "off", "0"},   {"-5", "off", "0"},        {"3600", "60min", "3600"},
+    const struct
+    {
+        const char *seconds;
+        const char *shown;
+        const char *back;
+    } cases[] = {
+        {"0", "off", "0"},   {"45", "45s", "45"}, {"60", "1min", "60"},      {"90", "1min30s", "90"},
+        {"abc", "off", "0"}, {"-5", "off", "0"},  {"3600", "60min", "3600"},
     };
     for (const auto &c : cases) {
         const QString shown = timeText(QLatin1String(c.seconds), kNone, kMin, kSec);
@@ -97,14 +105,20 @@ TEST(AiAlarmRecordsTest, FaceGroupsGoBackInOrderWithTheirOwnKeysOnly)
     ASSERT_EQ(out.size(), 4);
     EXPECT_EQ(out[0].toObject()["Name"].toString(), "Staff");
     EXPECT_EQ(out[3].toObject()["Name"].toString(), "Visitors");
-    EXPECT_FALSE(out[0].toObject().contains("Type"));        // not a key of the record
+    EXPECT_FALSE(out[0].toObject().contains("Type"));  // not a key of the record
     EXPECT_TRUE(out[0].toObject().contains("AlarmOut"));
-    EXPECT_FALSE(out[1].toObject().contains("AlarmOut"));    // absent in, absent out
-    EXPECT_EQ(out[0].toObject()["PolicyConfigs"], fixture("groups-get.json")["data"].toObject()["Group"].toArray()[0].toObject()["PolicyConfigs"]);
+    EXPECT_FALSE(out[1].toObject().contains("AlarmOut"));  // absent in, absent out
+    EXPECT_EQ(out[0].toObject()["PolicyConfigs"],
+              fixture("groups-get.json")["data"].toObject()["Group"].toArray()[0].toObject()["PolicyConfigs"]);
 
-    const struct { const char *reply; bool ok; } results[] = {
-        {R"({"data":{"Result":[]}})", true}, {R"({"data":{"Result":[0,0]}})", true},
-        {R"({"data":{"Result":[0,3]}})", false}, {R"({"data":{"Result":["0"]}})", false}};
+    const struct
+    {
+        const char *reply;
+        bool ok;
+    } results[] = {{R"({"data":{"Result":[]}})", true},
+                   {R"({"data":{"Result":[0,0]}})", true},
+                   {R"({"data":{"Result":[0,3]}})", false},
+                   {R"({"data":{"Result":["0"]}})", false}};
     for (const auto &r : results)
         EXPECT_EQ(modifySucceeded(QJsonDocument::fromJson(r.reply).object()), r.ok) << r.reply;
     EXPECT_TRUE(setSucceeded(QJsonObject{{"result", "success"}}));
@@ -127,19 +141,24 @@ TEST(AiAlarmRecordsTest, ChannelBitmaps)
     EXPECT_EQ(withChannelBits(QJsonArray{0x81}, {}, 4), (QJsonArray{0x80}));
     EXPECT_FALSE(channelBit(QJsonArray{1}, 0));
 
-    const QJsonObject out = fixture("groups-get.json")["data"].toObject()["Group"].toArray()[0].toObject()["AlarmOut"].toObject();
+    const QJsonObject out =
+        fixture("groups-get.json")["data"].toObject()["Group"].toArray()[0].toObject()["AlarmOut"].toObject();
     EXPECT_EQ(triggerList(out, kWord), (QStringList{"Local->1", "IPCh 1->2"}));
 }
 
 TEST(AiAlarmRecordsTest, ScheduleMasksAsHalfHours)
 {
     // One day array -> the half hours it makes active.
-    const struct { QJsonArray day; QList<int> halfHours; } cases[] = {
+    const struct
+    {
+        QJsonArray day;
+        QList<int> halfHours;
+    } cases[] = {
         {{0, 0, 255, 0, 0, 0}, {16, 17, 18, 19, 20, 21, 22, 23}},  // 08:00 to 12:00
-        {{1, 0, 0, 0, 0, 0}, {0}},                                  // 00:00 to 00:30
-        {{0, 0, 0, 0, 0, 128}, {47}},                               // the last half hour
-        {{0, 0, 0, 0, 0, 0}, {}},                                   // none
-        {{5, "x", 0, 0, 0, 0}, {0, 2}},                             // a value that is no number is 0
+        {{1, 0, 0, 0, 0, 0}, {0}},                                 // 00:00 to 00:30
+        {{0, 0, 0, 0, 0, 128}, {47}},                              // the last half hour
+        {{0, 0, 0, 0, 0, 0}, {}},                                  // none
+        {{5, "x", 0, 0, 0, 0}, {0, 2}},                            // a value that is no number is 0
     };
     for (const auto &c : cases) {
         const Schedule cells = scheduleFromJson(QJsonArray{QJsonArray(), c.day});  // day 1
@@ -158,8 +177,14 @@ TEST(AiAlarmRecordsTest, ScheduleMasksAsHalfHours)
     const Schedule full = scheduleFromJson(all);
     EXPECT_TRUE(std::all_of(full.begin(), full.end(), [](quint8 b) { return b == 1; }));
     EXPECT_EQ(scheduleToJson(full), all);
-    const QJsonArray week = fixture("groups-get.json")["data"].toObject()["Group"].toArray()[0].toObject()["PolicyConfigs"]
-                                .toArray()[0].toObject()["AlarmSchedule"].toArray()[1].toArray();
+    const QJsonArray week = fixture("groups-get.json")["data"]
+                                .toObject()["Group"]
+                                .toArray()[0]
+                                .toObject()["PolicyConfigs"]
+                                .toArray()[0]
+                                .toObject()["AlarmSchedule"]
+                                .toArray()[1]
+                                .toArray();
     EXPECT_EQ(scheduleToJson(scheduleFromJson(week)), week);
     // More days or values than a week holds are not read; fewer read as 0.
     QJsonArray big = all;

@@ -63,7 +63,12 @@ protected:
     // registry, its AI menu read and its AI support flags as its information reply gives them.
     DeviceIteminfo *aiDevice(bvtest::DevSim &sim, QStringList args, qint64 id, const QString &name)
     {
-        if (!sim.start(args << "--http-api" << "on" << "--http-port" << "0" << "--channels" << "2"))
+        if (!sim.start(args << "--http-api"
+                            << "on"
+                            << "--http-port"
+                            << "0"
+                            << "--channels"
+                            << "2"))
             return nullptr;
         auto *d = new DeviceIteminfo(true, nullptr);
         d->ID = id;
@@ -117,8 +122,8 @@ protected:
         QTableView *view = tab->faceTable();
         bvalarmFDmodel *model = tab->faceModel();
         const QRect r = view->visualRect(model->index(row, col));
-        QMouseEvent press(QEvent::MouseButtonPress, r.center(), view->viewport()->mapToGlobal(r.center()), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, r.center(), view->viewport()->mapToGlobal(r.center()),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QStyleOptionViewItem opt;
         opt.rect = r;
         return tab->faceDelegate()->editorEvent(&press, model, opt, model->index(row, col));
@@ -284,8 +289,8 @@ TEST_F(AiAlarmSimTest, CopyToTwoDevicesStopsAtTheOneThatRefuses)
     // The source is chosen again; the first target holds every setting, the refusing one those
     // before its refusal (PVD and PID come before LCD), none after it.
     EXPECT_EQ(tab->currentDevice(), source);
-    for (const char *t : {"AttributeDetect", "PVD", "PID", "LCD", "CrossCount", "CD", "QD", "LPD", "RSD", "FDAttendance",
-                          "FDGroup"})
+    for (const char *t :
+         {"AttributeDetect", "PVD", "PID", "LCD", "CrossCount", "CD", "QD", "LPD", "RSD", "FDAttendance", "FDGroup"})
         EXPECT_TRUE(b.waitFor("ai-alarm-set", 1, 5000, QStringLiteral("type=") + t)) << t;
     EXPECT_TRUE(c.waitFor("ai-alarm-set", 1, 5000, "type=PID"));
     EXPECT_FALSE(c.lines().join('\n').contains("type=CrossCount"));

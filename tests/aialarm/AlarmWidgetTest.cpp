@@ -99,7 +99,10 @@ protected:
     }
     QJsonObject sentChannel(int setCode, const char *device)
     {
-        return tab->requestBody(setCode)["data"].toObject()["channel_info"].toObject()[QLatin1String(device)].toObject();
+        return tab->requestBody(setCode)["data"]
+            .toObject()["channel_info"]
+            .toObject()[QLatin1String(device)]
+            .toObject();
     }
 
     QList<DeviceIteminfo *> devices;
@@ -168,9 +171,9 @@ TEST_F(AlarmWidgetTest, LinkageShowsAChannelFromItsRange)
     EXPECT_EQ(buzzer->itemText(1), "45" + LoadStringFromID(1587));
     EXPECT_EQ(buzzer->currentText(), "1" + LoadStringFromID(1586) + "30" + LoadStringFromID(1587));
     EXPECT_EQ(tab->comboFor("post_recording")->currentIndex(), 0);  // 77 is not offered
-    EXPECT_EQ(tab->comboFor("alarm_type")->currentIndex(), 2);       // "Wear Mask"
+    EXPECT_EQ(tab->comboFor("alarm_type")->currentIndex(), 2);      // "Wear Mask"
     EXPECT_TRUE(tab->switchFor("send_email")->getBtnStatus());
-    EXPECT_FALSE(tab->switchFor("full_screen")->isVisible());        // not in the channel's values
+    EXPECT_FALSE(tab->switchFor("full_screen")->isVisible());  // not in the channel's values
     // Nine record channels: the ninth alone on row 2; record off disables them, selection kept.
     const QList<QPushButton *> rec = tab->recordButtons();
     ASSERT_EQ(rec.size(), 9);
@@ -191,7 +194,7 @@ TEST_F(AlarmWidgetTest, LinkageShowsAChannelFromItsRange)
 TEST_F(AlarmWidgetTest, EditsSurviveChannelChangesAndGoOutTogether)
 {
     openCrossCounting();
-    tab->comboFor("buzzer")->setCurrentIndex(1);     // 45 s
+    tab->comboFor("buzzer")->setCurrentIndex(1);  // 45 s
     tab->comboFor("post_recording")->setCurrentIndex(1);
     tab->switchFor("send_email")->setBtnStatus(false);
     tab->switchFor("record_enable")->setBtnStatus(true);
@@ -301,8 +304,8 @@ TEST_F(AlarmWidgetTest, FaceGroupTableEditsRowsAndItsChooserAppliesOnlyOnOk)
     view->repaint();
     auto click = [&](int row, int col) {
         const QPoint at = view->visualRect(model->index(row, col)).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QStyleOptionViewItem opt;
         opt.rect = view->visualRect(model->index(row, col));
         return tab->faceDelegate()->editorEvent(&press, model, opt, model->index(row, col));
@@ -343,7 +346,8 @@ TEST_F(AlarmWidgetTest, FaceGroupTableEditsRowsAndItsChooserAppliesOnlyOnOk)
         return -1;
     });
     EXPECT_TRUE(click(0, 6));
-    const QJsonArray week = model->rows()[0]["PolicyConfigs"].toJsonArray()[0].toObject()["AlarmSchedule"].toArray()[0].toArray();
+    const QJsonArray week =
+        model->rows()[0]["PolicyConfigs"].toJsonArray()[0].toObject()["AlarmSchedule"].toArray()[0].toArray();
     for (const QJsonValue &day : week)
         EXPECT_EQ(day.toArray(), (QJsonArray{1, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(model->rows()[0]["PolicyConfigs"].toJsonArray()[0].toObject().contains("ChnAlarmOut"));
@@ -390,10 +394,12 @@ TEST_F(AlarmWidgetTest, LinkagePopupShowsWhatThePolicyHoldsAndWritesItBack)
         // Only "SaveImg" and "ChnBuzzerOpt": the latch box and the four bitmap switches stay hidden.
         bvFDAlarmwidget popup;
         popup.show();
-        popup.analysisAlarmInfo(QJsonObject{{"ChnAlarmOut", QJsonArray{QJsonArray(), QJsonArray(), QJsonArray(), QJsonArray()}},
-                                            {"SaveImg", QJsonArray{2, 0, 0, 0}}, {"ChnBuzzerOpt", QJsonArray{7, 4, 0, 0}},
-                                            {"Other", 1}},
-                                0);
+        popup.analysisAlarmInfo(
+            QJsonObject{{"ChnAlarmOut", QJsonArray{QJsonArray(), QJsonArray(), QJsonArray(), QJsonArray()}},
+                        {"SaveImg", QJsonArray{2, 0, 0, 0}},
+                        {"ChnBuzzerOpt", QJsonArray{7, 4, 0, 0}},
+                        {"Other", 1}},
+            0);
         EXPECT_EQ(popup.setChannel(), (QStringList{ch(1), ch(2), ch(3), ch(4)}));
         EXPECT_TRUE(popup.buzzerBox()->isVisible());
         EXPECT_FALSE(popup.latchBox()->isVisible());
@@ -425,8 +431,11 @@ TEST_F(AlarmWidgetTest, LinkagePopupShowsWhatThePolicyHoldsAndWritesItBack)
     bvFDAlarmwidget popup;
     popup.show();
     const QJsonArray week{QJsonArray{1, 2, 3, 4, 5, 6}};
-    popup.analysisAlarmInfo(QJsonObject{{"ChnAlarmOut", ten}, {"LatchTimeOpt", latch}, {"SendEmail", QJsonArray{0, 0}},
-                                        {"Record", QJsonArray{4, 0}}, {"AlarmSchedule", QJsonArray{QJsonArray(), QJsonArray(), week}},
+    popup.analysisAlarmInfo(QJsonObject{{"ChnAlarmOut", ten},
+                                        {"LatchTimeOpt", latch},
+                                        {"SendEmail", QJsonArray{0, 0}},
+                                        {"Record", QJsonArray{4, 0}},
+                                        {"AlarmSchedule", QJsonArray{QJsonArray(), QJsonArray(), week}},
                                         {"ShowHide", 3}},
                             9);
     EXPECT_TRUE(popup.switchFor("UploadToCloud")->isVisible());  // one bitmap key shows all four
