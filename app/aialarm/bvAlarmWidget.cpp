@@ -380,12 +380,12 @@ void bvAlarmWidget::init()
     m_funcBtns[FaceDetection]->setSelectedEx(true, false);
     m_pBtnSOD->hide();
     m_pBtnCopyDev->setText(LoadStringFromID(756));
-    // Languages 4 and 32 have long function names; the buttons grow instead of cutting them.
+    // Languages 4 and 32 have long function names; the buttons wrap them instead of cutting them.
     const BvAppSettings *settings = BvAppSettings::instance();
     const unsigned language = settings ? settings->languageCurrent.value() : 1u;
     if (language == 4 || language == 32)
         for (BvFaceDevBtn *b : m_funcBtns)
-            b->setMinimumHeight(40);
+            b->setWordWrap(true);
 
     m_pLaNopermission->hide();
     m_pBtnFDRefresh->hide();
@@ -705,8 +705,9 @@ void bvAlarmWidget::paintEvent(QPaintEvent *event)
 {
     m_fdAreaHeight = m_FDwidget->height();
     const int n = m_fdGroupValue.size();
-    if (n > 0)
-        m_FDtabelView->setFixedHeight(std::max(0, std::min(m_fdAreaHeight - 20, 32 + 40 * n)));
+    const int height = std::max(0, std::min(m_fdAreaHeight - 20, 32 + 40 * n));
+    if (n > 0 && height != m_FDtabelView->height())
+        m_FDtabelView->setFixedHeight(height);
     QWidget::paintEvent(event);
 }
 

@@ -19,6 +19,7 @@
 #include "widgets/messages/Widget_Popup.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QJsonDocument>
@@ -29,7 +30,9 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +266,26 @@ TEST_F(AlarmWidgetTest, AlarmOutputsChangeOnlyOnOk)
     tab->OnSharedCopyChick();
     EXPECT_EQ(sentChannel(23, "CH10")["buzzer"].toString(), "90");
     EXPECT_EQ(sentChannel(23, "CH2")["alarm_out"].toArray().size(), 2);
+}
+
+TEST_F(AlarmWidgetTest, EscapeOnTheRealOutputChooserKeepsTheOutputs)
+{
+    openCrossCounting();
+    // The chooser in its real frame: every box ticked, then Escape.
+    bool escaped = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *frame = QApplication::activeModalWidget();
+        auto *chooser = frame ? frame->findChild<bvAlarmOutWidget *>() : nullptr;
+        if (!chooser)
+            return;
+        for (QCheckBox *b : chooser->itemBoxes())
+            b->setChecked(true);
+        QTest::keyClick(frame, Qt::Key_Escape);
+        escaped = true;
+    });
+    tab->OnSharedAlarmOutChick();
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(sentChannel(23, "CH1")["alarm_out"].toArray(), (QJsonArray{"Local->1"}));
 }
 
 TEST_F(AlarmWidgetTest, UnsupportedFunctionShowsTheHint)
