@@ -314,6 +314,7 @@ void bvAlarmWidget::buildAttendancePage()
     m_pComBoxMode->setMinimumWidth(100);
     m_pComBoxSubMode = new BvXPComboBox(a);
     m_pComBoxSubMode->setObjectName(QStringLiteral("m_pComBoxSubMode"));
+    m_pComBoxSubMode->setMinimumWidth(120);
     auto *modeRow = new QHBoxLayout;
     modeRow->addWidget(m_pComBoxMode);
     modeRow->addWidget(m_pComBoxSubMode);
@@ -328,13 +329,17 @@ void bvAlarmWidget::buildAttendancePage()
     };
     m_pLaWorkingDays = rowLabel(1324, a);
     m_pCboxAllDays = allBox("m_pCboxAllDays");
+    // The rows' boxes go before a trailing stretch, so they sit together on the left.
     m_DaysLayout = new QHBoxLayout;
+    m_DaysLayout->addStretch();
     m_pLaFAChannel = rowLabel(1572, a);
     m_pCboxAllChannel = allBox("m_pCboxAllChannel");
     m_ChannelLayout = new QGridLayout;
+    m_ChannelLayout->setColumnStretch(8, 1);
     m_pLaGroup = rowLabel(1034, a);
     m_pCboxAllGroup = allBox("m_pCboxAllGroup");
     m_GroupLayout = new QHBoxLayout;
+    m_GroupLayout->addStretch();
     int r = 7;
     for (auto p : {std::make_tuple(m_pLaWorkingDays, m_pCboxAllDays, static_cast<QLayout *>(m_DaysLayout)),
                    std::make_tuple(m_pLaFAChannel, m_pCboxAllChannel, static_cast<QLayout *>(m_ChannelLayout)),

@@ -146,7 +146,7 @@ void bvAlarmWidget::updateFAInterface()
             // Monday first, Sunday last, as the row reads.
             for (int text : {1326, 1327, 1328, 1329, 1330, 1331, 1325}) {
                 QCheckBox *b = makeBox(LoadStringFromID(text), key);
-                m_DaysLayout->addWidget(b);
+                m_DaysLayout->insertWidget(m_DaysLayout->count() - 1, b);
                 m_faDayBoxes << b;
                 b->setChecked(chosen.contains(m_weekDays.value(LoadStringFromID(text))));
             }
@@ -177,7 +177,7 @@ void bvAlarmWidget::updateFAInterface()
             const QJsonArray chosen = m_faValue.value(key).toJsonArray();
             for (const QString &c : choices) {
                 QCheckBox *b = makeBox(c, key);
-                m_GroupLayout->addWidget(b);
+                m_GroupLayout->insertWidget(m_GroupLayout->count() - 1, b);
                 m_faGroupBoxes << b;
                 b->setProperty("choice", c);
                 if (chosen.contains(c)) {

@@ -138,6 +138,7 @@ void bvAlarmWidget::buildRecordButtons(const QStringList &names, const QStringLi
         m_recordChnBtns.insert(b, names.at(i));
         connect(b, &QPushButton::toggled, this, &bvAlarmWidget::recordToggled);
         b->setChecked(selected.contains(names.at(i)));
+        b->show();
     }
     {
         QSignalBlocker block(m_pCboxAll);

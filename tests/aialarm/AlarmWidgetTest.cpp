@@ -182,6 +182,7 @@ TEST_F(AlarmWidgetTest, LinkageShowsAChannelFromItsRange)
     ASSERT_EQ(rec.size(), 9);
     int checked = 0;
     for (QPushButton *b : rec) {
+        EXPECT_TRUE(b->isVisible());
         EXPECT_FALSE(b->isEnabled());
         checked += b->isChecked();
     }
