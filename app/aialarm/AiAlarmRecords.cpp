@@ -354,9 +354,9 @@ QJsonObject attendanceSetBody(const QMap<QString, QVariant> &record)
 QStringList rangeChoices(const QJsonObject &descriptor)
 {
     const QJsonValue items = descriptor.value(QStringLiteral("items"));
-    if (items.isArray())
-        return strings(items.toArray());
-    return strings(items.toObject().value(QStringLiteral("items")).toArray());
+    const QJsonArray list =
+        items.isArray() ? items.toArray() : items.toObject().value(QStringLiteral("items")).toArray();
+    return strings(list).mid(0, kMaxChannels);
 }
 
 }  // namespace aialarm

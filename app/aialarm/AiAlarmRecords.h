@@ -24,6 +24,10 @@ using ValueMap = QMap<QString, QMap<QString, QVariant>>;
 using GroupRows = QMap<int, QMap<QString, QVariant>>;
 using Schedule = std::array<quint8, 7 * 48>;
 
+// No recorder has more channels than this: lists the device sends (record channels, attendance
+// choices, a face group's channels) are cut here before anything is made for them.
+constexpr int kMaxChannels = 256;
+
 // The linkage keys, by the type they carry.
 const QStringList &textKeys();    // "alarm_type", "buzzer", "latch_time", "post_recording"
 const QStringList &switchKeys();  // the eight on/off actions
@@ -75,7 +79,8 @@ void readAttendanceRange(QMap<QString, QJsonObject> &range, const QJsonObject &r
 void readAttendance(QMap<QString, QVariant> &record, const QJsonObject &reply);
 // The Set body: the record where the Get reply had it, {"data": {"fd_atd_info": {...}}}.
 QJsonObject attendanceSetBody(const QMap<QString, QVariant> &record);
-// The choices of a Range key: value["items"]["items"], or value["items"] when that is the array.
+// The choices of a Range key: value["items"]["items"], or value["items"] when that is the array;
+// at most kMaxChannels of them.
 QStringList rangeChoices(const QJsonObject &descriptor);
 
 }  // namespace aialarm

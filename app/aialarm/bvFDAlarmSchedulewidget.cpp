@@ -112,7 +112,7 @@ void bvFDAlarmSchedulewidget::setScheduleData(const QJsonObject &policy)
     m_channels.clear();
     const QJsonArray all = policy.value(QStringLiteral("AlarmSchedule")).toArray();
     const QString word = LoadStringFromID(1573);
-    for (int n = 0; n < all.size(); ++n)
+    for (int n = 0; n < all.size() && n < aialarm::kMaxChannels; ++n)
         m_channels.insert(word + QString::number(n + 1), aialarm::scheduleFromJson(all.at(n).toArray()));
     const QStringList names = m_channels.keys();
     m_pComChannel->clear();

@@ -209,7 +209,7 @@ void bvFDAlarmwidget::getTriggerList(const QStringList &names)
 QStringList bvFDAlarmwidget::setChannel() const
 {
     QStringList names;
-    const int n = array(QStringLiteral("ChnAlarmOut")).size();
+    const int n = std::min(aialarm::kMaxChannels, int(array(QStringLiteral("ChnAlarmOut")).size()));
     for (int i = 0; i < n; ++i)
         names << (LoadStringFromID(1573) + QStringLiteral("%1")).arg(i + 1);
     return names;

@@ -217,7 +217,8 @@ int bvalarmFDdelegate::runDialog(QWidget *content, const QString &title)
 void bvalarmFDdelegate::openChannels(QAbstractItemModel *model, const QModelIndex &index)
 {
     const QJsonArray configs = index.sibling(index.row(), 6).data(Qt::EditRole).toJsonArray();
-    const int n = configs.at(0).toObject().value(QStringLiteral("ChnAlarmOut")).toArray().size();
+    const int n = std::min(aialarm::kMaxChannels,
+                           int(configs.at(0).toObject().value(QStringLiteral("ChnAlarmOut")).toArray().size()));
     QStringList names;
     for (int i = 1; i <= n; ++i)
         names << LoadStringFromID(1573) + QString::number(i);

@@ -202,6 +202,11 @@ TEST(AiAlarmRecordsTest, AttendanceRecordReadAndSentWhereItCame)
     readAttendanceRange(range, fixture("attendance-range.json"));
     EXPECT_EQ(rangeChoices(range["mode_month_day"]), (QStringList{"1", "2", "15"}));
     EXPECT_EQ(rangeChoices(range["channel"]).size(), 10);
+    // A device listing more channels than a recorder has is cut at the limit.
+    QJsonArray many;
+    for (int i = 0; i < kMaxChannels + 50; ++i)
+        many.append(QStringLiteral("CH%1").arg(i + 1));
+    EXPECT_EQ(rangeChoices(QJsonObject{{"items", QJsonObject{{"items", many}}}}).size(), kMaxChannels);
     QMap<QString, QVariant> record;
     readAttendance(record, fixture("attendance-get.json"));
     EXPECT_FALSE(record.contains("extra"));

@@ -403,6 +403,13 @@ TEST_F(AlarmWidgetTest, SchedulePopupCopiesDaysAndChannels)
     const QJsonArray all = popup.getScheduleData()["AlarmSchedule"].toArray();
     for (const QJsonValue &w : all)
         EXPECT_EQ(w, schedule[0]);
+    // A week per channel beyond what a recorder has is not taken.
+    QJsonArray weeks;
+    for (int i = 0; i < aialarm::kMaxChannels + 10; ++i)
+        weeks.append(QJsonArray());
+    bvFDAlarmSchedulewidget big;
+    big.setScheduleData(QJsonObject{{"AlarmSchedule", weeks}});
+    EXPECT_EQ(big.channels().size(), aialarm::kMaxChannels);
     // A grid edit lands in the current channel.
     aialarm::Schedule cells{};
     cells[5] = 1;
