@@ -134,6 +134,32 @@ TEST_F(AlarmWidgetTest, ListsFaceCapableRecordersAndEnablesTheCopyFromTwo)
     EXPECT_EQ(tab->currentType(), 0);
 }
 
+TEST_F(AlarmWidgetTest, CopyDialogOffersTheListAndACopyThatCannotSendEndsAsFailed)
+{
+    add(2, "first");
+    add(9, "second");
+    open();
+    QStringList offered;
+    QString preset;
+    tab->setDialogRunner([&](QWidget *content, const QString &title) {
+        auto *copy = qobject_cast<bvAlarmCopyWidget *>(content);
+        EXPECT_EQ(title, LoadStringFromID(1577));
+        for (QCheckBox *b : copy->itemBoxes())
+            offered << b->text();
+        preset = copy->sourceBox()->currentText();
+        emit copy->copyRequest("first", {"second"});
+        return 0;
+    });
+    tab->copyDevToDevs();
+    EXPECT_EQ(preset, "first");
+    EXPECT_TRUE(offered.contains("second"));
+    // The source is not logged in: nothing is sent, and the copy says where it stopped.
+    EXPECT_FALSE(tab->isCopying());
+    EXPECT_TRUE(tab->requestQueue().isEmpty());
+    EXPECT_EQ(lastToast(), LoadStringFromID(1565) + ": first");
+    EXPECT_EQ(tab->currentDevice(), nullptr);
+}
+
 TEST_F(AlarmWidgetTest, FunctionButtonsFollowTheDevicesAlarmMenu)
 {
     DeviceIteminfo *d = add(1, "hall");
