@@ -413,11 +413,7 @@ void bvAlarmWidget::init()
     hideWidget();
     m_pLaResHint->hide();
     m_curType = -1;
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             m_pLaEnable, m_pBtnEnable, m_pLaEmailTime, m_pTeditSendEmail, m_pLaOnWork, m_pTeditOnWork, m_pLaOffWork,
-             m_pTeditOffWork, m_pLaMode, m_pComBoxMode, m_pComBoxSubMode, m_pLaWorkingDays, m_pCboxAllDays,
-             m_pLaFAChannel, m_pCboxAllChannel, m_pLaGroup, m_pCboxAllGroup, m_pBtnFASave})
-        w->hide();
+    clearAttendancePage();
 }
 
 void bvAlarmWidget::createConnect()
@@ -655,6 +651,10 @@ void bvAlarmWidget::chooseFunction(int type)
     if (type == FaceAttendance) {
         m_faRange.clear();
         m_faValue.clear();
+        // Nothing of an earlier device stays on the page to be saved to this one.
+        clearAttendancePage();
+        m_pLaFAResHint->setText(LoadStringFromID(1147));
+        m_pLaFAResHint->show();
         m_stack->setCurrentIndex(2);
     } else {
         m_ranges[type].clear();

@@ -191,6 +191,7 @@ private:
     void updateFAInterface();
     void saveFAConfig();
     void clearAttendanceBoxes();
+    void clearAttendancePage();
     void attendanceBoxToggled(const QString &key, int state);
     void checkAllAttendance(const QString &key, int state);
     int attendanceChoices(const QString &key) const;

@@ -79,6 +79,16 @@ void bvAlarmWidget::clearAttendanceBoxes()
     }
 }
 
+void bvAlarmWidget::clearAttendancePage()
+{
+    clearAttendanceBoxes();
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_pLaEnable, m_pBtnEnable, m_pLaEmailTime, m_pTeditSendEmail, m_pLaOnWork, m_pTeditOnWork, m_pLaOffWork,
+             m_pTeditOffWork, m_pLaMode, m_pComBoxMode, m_pComBoxSubMode, m_pLaWorkingDays, m_pCboxAllDays,
+             m_pLaFAChannel, m_pCboxAllChannel, m_pLaGroup, m_pCboxAllGroup, m_pBtnFASave})
+        w->hide();
+}
+
 void bvAlarmWidget::attendanceBoxToggled(const QString &key, int state)
 {
     int &counter = key == QLatin1String("working_days") ? m_faDaysChecked

@@ -155,6 +155,12 @@ void bvAlarmWidget::refreshTimeOut()
         m_pLaNopermission->setText(LoadStringFromID(378));
         m_pLaNopermission->show();
         m_stack->setCurrentIndex(0);
+    } else if (m_curType == FaceAttendance) {
+        // The attendance page says so itself rather than the linkage page.
+        clearAttendancePage();
+        m_pLaFAResHint->setText(LoadStringFromID(378));
+        m_pLaFAResHint->show();
+        m_stack->setCurrentIndex(2);
     } else if (m_curType >= 1 && m_curType < kFunctions) {
         m_pLaResHint->setText(LoadStringFromID(378));
         m_pLaResHint->show();

@@ -326,6 +326,22 @@ TEST_F(AlarmWidgetTest, UnsupportedFunctionShowsTheHint)
     EXPECT_TRUE(tab->hintLabel()->isVisible());
     EXPECT_EQ(tab->hintLabel()->text(), LoadStringFromID(1147));
     EXPECT_FALSE(tab->sharedSave()->isVisible());
+
+    // Attendance read from one device, then a device without it: nothing of the first stays.
+    DeviceIteminfo *other = add(2, "yard");
+    other->m_bSupportFaceAttendance = false;
+    tab->updataDevLogin();  // rebuilt: both rows now carry type 0 (offline) ...
+    QListWidgetItem hall("hall", nullptr, 1), yard("yard", nullptr, 2);  // ... so rows as at start
+    tab->OnSingleClicked(&hall);
+    tab->OnFaceAttendanceChick();
+    tab->HttpRespSlot(24, fixture("attendance-range.json"), 0);
+    tab->HttpRespSlot(25, fixture("attendance-get.json"), 0);
+    EXPECT_TRUE(tab->attendanceSave()->isVisible());
+    tab->OnSingleClicked(&yard);
+    tab->OnFaceAttendanceChick();
+    EXPECT_FALSE(tab->attendanceSave()->isVisible());
+    EXPECT_TRUE(tab->attendanceBoxes("working_days").isEmpty());
+    EXPECT_EQ(tab->attendanceHint()->text(), LoadStringFromID(1147));
 }
 
 TEST_F(AlarmWidgetTest, FaceGroupTableEditsRowsAndItsChooserAppliesOnlyOnOk)
