@@ -61,7 +61,8 @@ fi
 runner="$build/tsan-run"
 mkdir -p "$runner"
 for t in "${targets[@]}"; do
-  found="$(find "$build/tests" -name "$t\[*\]_include.cmake" -printf 'include("%p")\n')"
+  # The CTest files' own includes (a folder may keep files of an earlier configuration).
+  found="$(find "$build/tests" -name CTestTestfile.cmake -exec grep -h -F "/$t[" {} + | grep '^include(' || true)"
   [ -n "$found" ] || { echo "tsan.sh: no CTest file for $t" >&2; exit 1; }
   echo "$found"
 done >"$runner/CTestTestfile.cmake"
