@@ -57,7 +57,7 @@ QTimeEdit *timeEdit(QWidget *parent, const char *name)
 
 }  // namespace
 
-bvSetupCCountWidget::bvSetupCCountWidget(QWidget *parent) : BvRulePage(parent), ui(std::make_unique<Ui>())
+bvSetupCCountWidget::bvSetupCCountWidget(QWidget *parent) : BvCountingRulePage(parent), ui(std::make_unique<Ui>())
 {
     buildForm();
     init();
@@ -269,11 +269,9 @@ void bvSetupCCountWidget::hideWidget()
     f.hintSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void bvSetupCCountWidget::resetDrawingState()
+QPoint bvSetupCCountWidget::pictureOriginNow()
 {
-    m_bSelected = false;
-    m_bLineDone = false;
-    m_selectBox = QRect();
+    return QPoint(ui->m_BtnDelete->x() - (m_pixmap.width() - 180) / 2, 30);
 }
 
 void bvSetupCCountWidget::updateCCInterface(const QString &name)
