@@ -6,6 +6,7 @@
 
 #include "aisetup/RuleDrawing.h"
 #include "rulegeom/RuleGeometry.h"
+#include "base/XmlLanguage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,7 +24,29 @@ double lineLength(const QPoint &a, const QPoint &b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+const struct
+{
+    const char *word;
+    int text;
+} kCounted[] = {{"Motion", 146}, {"Person", 1507}, {"Vehicle", 1007}};
+
 }  // namespace
+
+QString BvCountingRulePage::countedText(const QString &word)
+{
+    for (const auto &t : kCounted)
+        if (word == QLatin1String(t.word))
+            return LoadStringFromID(t.text);
+    return word;
+}
+
+QString BvCountingRulePage::countedWord(const QString &text)
+{
+    for (const auto &t : kCounted)
+        if (text == LoadStringFromID(t.text))
+            return QLatin1String(t.word);
+    return text;
+}
 
 BvCountingRulePage::BvCountingRulePage(QWidget *parent) : BvRulePage(parent) {}
 

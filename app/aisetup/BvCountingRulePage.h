@@ -16,6 +16,10 @@ class BvCountingRulePage : public BvRulePage
 {
     Q_OBJECT
 public:
+    // What is counted: the device's word shown by its UI text, and back (other words as they are).
+    static QString countedText(const QString &word);
+    static QString countedWord(const QString &text);
+
     // Clears the shown channel's rule (line and zone all zeros) and its selection.
     void deleteRect();
 
