@@ -11,6 +11,7 @@
 #include "aisetup/bvSetupLcdWidget.h"
 #include "aisetup/bvSetupPVDWidget.h"
 #include "aisetup/bvSetupPidWidget.h"
+#include "aisetup/bvSceneCCountWidget.h"
 #include "aisetup/bvSetupRSDWidget.h"
 #include "aisetup/bvSetupScheduleFrame.h"
 #include "aisetup/bvSetupScheduleWidget.h"
@@ -370,6 +371,47 @@ TEST_F(AiSetupSimTest, PerimeterZonesAndDetectionAreasAreDrawnSavedAndReadBack)
     EXPECT_EQ(lpd->form().m_SpinbPVDsensitivity->value(), 80);
     host->btnPVDClicked();
     EXPECT_EQ(pvd->form().m_SpinbPVDsensitivity->value(), 50);
+}
+
+TEST_F(AiSetupSimTest, TheSceneRulePopupShowsItsLivePictureAndSavesItsRule)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *device = aiDevice(sim, {}, 11, QStringLiteral("hall"));
+    ASSERT_NE(device, nullptr);
+    auto popup = std::make_unique<bvSceneCCountWidget>(device, 1, nullptr, registry.get());
+    popup->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup.get()));
+    popup->repaint();
+    ASSERT_TRUE(waitFor([&] { return popup->valueMap().contains("CH2") && popup->isStreaming(); }, 15000));
+    EXPECT_EQ(popup->valueMap().keys(), (QStringList{"CH1", "CH2"}));
+    EXPECT_EQ(popup->form().m_CombCCtype->currentText(), LoadStringFromID(1507));
+    // The channel's pictures replace the grey, at the picture area's size.
+    const QImage grey = popup->pixmap().toImage();
+    ASSERT_TRUE(waitFor([&] { return popup->pixmap().toImage() != grey; }, 15000));
+    EXPECT_EQ(popup->pixmap().size(), grey.size());
+
+    // A counting line drawn level across the middle, its direction turned and saved.
+    const QSize area = popup->pixmap().size();
+    const QPoint from(area.width() / 5, area.height() / 2), to(area.width() * 4 / 5, area.height() / 2);
+    mouse(popup.get(), QEvent::MouseButtonPress, from);
+    mouse(popup.get(), QEvent::MouseMove, to);
+    mouse(popup.get(), QEvent::MouseButtonRelease, to);
+    ASSERT_TRUE(popup->hasRule());
+    popup->ruleTypeChange(QStringLiteral("B->A"));
+    const QJsonObject drawn = popup->valueMap().value("CH2").value("rule_info").toJsonObject();
+    popup->form().m_BtnCCsave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    EXPECT_EQ(sim.count("ai-setup-set", "type=CrossCount"), 1);
+
+    // A new popup reads the rule back from the device; closing it stops its stream.
+    popup.reset();
+    auto again = std::make_unique<bvSceneCCountWidget>(device, 1, nullptr, registry.get());
+    ASSERT_TRUE(waitFor([&] { return again->valueMap().contains("CH2"); }, 15000));
+    const QJsonObject read = again->valueMap().value("CH2").value("rule_info").toJsonObject();
+    EXPECT_EQ(read["rule_line"].toObject(), drawn["rule_line"].toObject());
+    EXPECT_EQ(read["rule_rect"].toObject(), drawn["rule_rect"].toObject());
+    EXPECT_EQ(read["rule_type"].toString(), QStringLiteral("B->A"));
+    EXPECT_EQ(again->form().m_CombCCruleType->currentText(), QStringLiteral("B->A"));
 }
 
 TEST_F(AiSetupSimTest, RefusedSetsSayWhyAndAnOfflineDeviceIsNotAsked)
