@@ -166,12 +166,12 @@ bool isIntersect(const QPoint &a, const QPoint &b, const QPoint &c, const QPoint
 
 bool judgeRuleRect(const Polygon8 &c)
 {
-    for (int i = 0; i < 8; ++i)
-        for (int j = i + 2; j <= i + 6; ++j) {
-            const int k = j % 8;
-            if (isIntersect(c[i], c[(i + 1) % 8], c[k], c[(k + 1) % 8]))
+    // Each pair of edges that share no corner once (the pair test does not depend on the order):
+    // edge i against the edges after its neighbour, the last edge being the first one's neighbour.
+    for (std::size_t i = 0; i < 6; ++i)
+        for (std::size_t k = i + 2; k < (i == 0 ? 7 : 8); ++k)
+            if (isIntersect(c[i], c[i + 1], c[k], c[(k + 1) % 8]))
                 return false;
-        }
     return true;
 }
 
