@@ -185,6 +185,14 @@ void bvSceneCCountWidget::createConnect()
             sendHttpReq(kSetCode);
     });
     connect(this, &bvSceneCCountWidget::sendPicture, this, &bvSceneCCountWidget::recvPixmap, Qt::QueuedConnection);
+    m_waitTimer.setSingleShot(true);
+    m_waitTimer.setInterval(90000);
+    connect(&m_waitTimer, &QTimer::timeout, this, [this] {
+        if (!m_waitDialog)
+            return;
+        stopWaitDialog();
+        toastFailure(LoadStringFromID(378));
+    });
 }
 
 void bvSceneCCountWidget::setWidgetEnable(bool enable)
@@ -416,6 +424,7 @@ void bvSceneCCountWidget::startWaitDialog()
         return;
     auto *wait = new WaitingDialog(this, 1);
     m_waitDialog = wait;
+    m_waitTimer.start();
     wait->Start();
     wait->exec();
 }
@@ -424,6 +433,7 @@ void bvSceneCCountWidget::stopWaitDialog()
 {
     if (!m_waitDialog)
         return;
+    m_waitTimer.stop();
     WaitingDialog *wait = m_waitDialog;
     m_waitDialog = nullptr;
     wait->Stop();

@@ -12,6 +12,7 @@
 #include "aisetup/BvCountingRulePage.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -96,6 +97,8 @@ private:
     void *m_previewConn = nullptr;  // the device session the preview belongs to
     bool m_bFirstPaint = true;
     QPointer<WaitingDialog> m_waitDialog;
+    // Ends the wait should no reply come (the device gone while its request was out).
+    QTimer m_waitTimer;
     QMetaObject::Connection m_replies;
     // When the last picture was taken, for every popup; and the picture area's size, which the
     // picture callback scales to (one popup is open at a time: it runs modally).
