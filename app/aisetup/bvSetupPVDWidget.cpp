@@ -189,9 +189,11 @@ void bvSetupPVDWidget::init()
     f.m_LabPVDResHint->hide();
     // Moves arrive without a pressed button: the next corner follows the mouse while placing.
     setMouseTracking(true);
-    m_pChkPedestrian = new QCheckBox(LoadStringFromID(1626), this);
-    m_pChkMotorVehicle = new QCheckBox(LoadStringFromID(1007), this);
-    m_pChkNonMotorVehicle = new QCheckBox(LoadStringFromID(1628), this);
+    // A check box takes "&" as its shortcut mark: the texts show it as it is written.
+    auto box = [this](int text) { return new QCheckBox(LoadStringFromID(text).replace(QLatin1Char('&'), QStringLiteral("&&")), this); };
+    m_pChkPedestrian = box(1626);
+    m_pChkMotorVehicle = box(1007);
+    m_pChkNonMotorVehicle = box(1628);
     m_pTypeChkLayout = new QVBoxLayout;
     for (QCheckBox *b : {m_pChkPedestrian, m_pChkMotorVehicle, m_pChkNonMotorVehicle}) {
         b->setObjectName(QStringLiteral("HeadercheckBox"));

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -127,6 +128,7 @@ TEST_F(DetectionPageTest, AnArrayDetectionTypeIsTickedAndSentAsAList)
         EXPECT_FALSE(page.pedestrianBox()->isHidden());
         EXPECT_FALSE(page.motorVehicleBox()->isHidden());
         EXPECT_TRUE(page.nonMotorVehicleBox()->isHidden()) << "not offered by the Range";
+        EXPECT_TRUE(QKeySequence::mnemonic(page.nonMotorVehicleBox()->text()).isEmpty()) << "the \"&\" of its text shows, it is no shortcut";
         EXPECT_EQ(page.pedestrianBox()->isChecked(), c.pedestrian);
         EXPECT_EQ(page.motorVehicleBox()->isChecked(), c.motor);
         save();
