@@ -193,7 +193,8 @@ void bvSetupPVDWidget::init()
     auto box = [this](int text) { return new QCheckBox(LoadStringFromID(text).replace(QLatin1Char('&'), QStringLiteral("&&")), this); };
     m_pChkPedestrian = box(1626);
     m_pChkMotorVehicle = box(1007);
-    m_pChkNonMotorVehicle = box(1628);
+    // The box sends "Non-motorized Vehicle": it is labelled so, not as people and vehicles.
+    m_pChkNonMotorVehicle = box(1414);
     m_pTypeChkLayout = new QVBoxLayout;
     for (QCheckBox *b : {m_pChkPedestrian, m_pChkMotorVehicle, m_pChkNonMotorVehicle}) {
         b->setObjectName(QStringLiteral("HeadercheckBox"));

@@ -128,7 +128,9 @@ TEST_F(DetectionPageTest, AnArrayDetectionTypeIsTickedAndSentAsAList)
         EXPECT_FALSE(page.pedestrianBox()->isHidden());
         EXPECT_FALSE(page.motorVehicleBox()->isHidden());
         EXPECT_TRUE(page.nonMotorVehicleBox()->isHidden()) << "not offered by the Range";
-        EXPECT_TRUE(QKeySequence::mnemonic(page.nonMotorVehicleBox()->text()).isEmpty()) << "the \"&\" of its text shows, it is no shortcut";
+        EXPECT_EQ(page.nonMotorVehicleBox()->text(), LoadStringFromID(1414)) << "labelled as what it sends";
+        for (const QCheckBox *b : {page.pedestrianBox(), page.motorVehicleBox(), page.nonMotorVehicleBox()})
+            EXPECT_TRUE(QKeySequence::mnemonic(b->text()).isEmpty()) << "an \"&\" of a text shows, it is no shortcut";
         EXPECT_EQ(page.pedestrianBox()->isChecked(), c.pedestrian);
         EXPECT_EQ(page.motorVehicleBox()->isChecked(), c.motor);
         save();
