@@ -124,9 +124,12 @@ void bvalarmFDdelegate::setEditorData(QWidget *editor, const QModelIndex &index)
     case 2:
         if (auto *e = qobject_cast<bvFaceAlarmEnable *>(editor)) {
             e->enableSwitch()->setBtnStatus(index.data(Qt::EditRole).toInt() == 1);
-            connect(
-                e, &bvFaceAlarmEnable::EnableStatusChanged, this, [this, row](int s) { emit ChangeEnableData(row, s); },
-                Qt::UniqueConnection);
+            // Connected once per editor, after its first value: loading a row emits nothing.
+            if (!e->property("bvReporting").toBool()) {
+                e->setProperty("bvReporting", true);
+                connect(e, &bvFaceAlarmEnable::EnableStatusChanged, this,
+                        [this, row](int s) { emit ChangeEnableData(row, s); });
+            }
         }
         break;
     case 3:
@@ -137,9 +140,11 @@ void bvalarmFDdelegate::setEditorData(QWidget *editor, const QModelIndex &index)
         if (auto *s = qobject_cast<BvFaceAlarmSimilarity *>(editor)) {
             QSignalBlocker block(s->spin());
             s->spin()->setValue(index.data(Qt::EditRole).toInt());
-            connect(
-                s, &BvFaceAlarmSimilarity::Spinboxchanged, this,
-                [this, row](int v) { emit ChangeSimilarityData(row, v); }, Qt::UniqueConnection);
+            if (!s->property("bvReporting").toBool()) {
+                s->setProperty("bvReporting", true);
+                connect(s, &BvFaceAlarmSimilarity::Spinboxchanged, this,
+                        [this, row](int v) { emit ChangeSimilarityData(row, v); });
+            }
         }
         break;
     default:
