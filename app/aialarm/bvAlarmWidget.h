@@ -251,7 +251,9 @@ private:
     int m_faDaysChecked = 0, m_faChnChecked = 0, m_faGroupChecked = 0;
     int m_curType = -1;
     QString m_curChannel;
-    QList<quint64> m_copyDevIds;
+    QList<quint64> m_copyDevIds;  // 0 for a ticked row that is offline
+    QStringList m_copyDevNames;   // the rows' names, beside their IDs
+    QString m_copyTarget;         // the target being written
     bvalarmFDdelegate *m_pFDDelegate = nullptr;
     bvalarmFDmodel *m_pFDModel = nullptr;
     aialarm::RangeMap m_ranges[kFunctions];

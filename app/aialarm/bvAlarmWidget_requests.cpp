@@ -265,24 +265,28 @@ void bvAlarmWidget::copyDevToDevs()
 void bvAlarmWidget::startCopy(const QString &source, const QStringList &targets)
 {
     // Devices are taken by the IDs their list rows carry: two devices of one name are two rows,
-    // and only the ticked rows' devices are written; the source is never its own target.
+    // and only the ticked rows' devices are written; the source is never its own target. An
+    // offline row carries no ID: it stays a target (ID 0), so the copy stops there and says so
+    // instead of reporting a success it did not have.
     DeviceIteminfo *sourceDev = nullptr;
     m_copyDevIds.clear();
+    m_copyDevNames.clear();
     for (int r = 0; r < m_pListGroup->count(); ++r) {
         const QListWidgetItem *item = m_pListGroup->item(r);
         DeviceIteminfo *d = item->type() ? deviceById(quint64(item->type())) : nullptr;
-        if (!d)
-            continue;
-        if (item->text() == source && !sourceDev)
+        if (d && item->text() == source && !sourceDev) {
             sourceDev = d;
-        else if (targets.contains(item->text()))
-            m_copyDevIds << quint64(d->ID);
+        } else if (targets.contains(item->text()) && item->text() != source) {
+            m_copyDevIds << (d ? quint64(d->ID) : 0);
+            m_copyDevNames << item->text();
+        }
     }
     if (!sourceDev || m_copyDevIds.isEmpty()) {
         failed(LoadStringFromID(1565));
         return;
     }
     m_bCopying = true;
+    m_copyTarget.clear();
     m_restoreDev = m_curDev;
     attachDevice(sourceDev);
     m_reqQueue = {9, 12, 18, 15, 21, 29, 32, 35, 38, 24, 27};
@@ -302,8 +306,9 @@ void bvAlarmWidget::getNextHttp()
         return;
     }
     if (code == 11) {
-        DeviceIteminfo *target = m_copyDevIds.isEmpty() ? nullptr : deviceById(m_copyDevIds.takeFirst());
-        attachDevice(target);
+        const quint64 id = m_copyDevIds.isEmpty() ? 0 : m_copyDevIds.takeFirst();
+        m_copyTarget = m_copyDevNames.isEmpty() ? QString() : m_copyDevNames.takeFirst();
+        attachDevice(id ? deviceById(id) : nullptr);
     }
     // A request that cannot go out gets no reply: the copy ends as failed rather than waiting.
     if (!sendHttpReq(code))
@@ -314,7 +319,8 @@ void bvAlarmWidget::copyDevRes(bool ok)
 {
     // A failed copy names the device it stopped at: the targets before it hold the new settings,
     // those after it were not touched.
-    const QString stoppedAt = !ok && m_curDev ? m_curDev->Name : QString();
+    const QString stoppedAt = ok ? QString() : m_curDev ? m_curDev->Name : m_copyTarget;
+    m_copyTarget.clear();
     m_bCopying = false;
     m_reqQueue.clear();
     stopWaitDialog();

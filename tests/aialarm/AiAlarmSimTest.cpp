@@ -297,6 +297,20 @@ TEST_F(AiAlarmSimTest, CopyToTwoDevicesStopsAtTheOneThatRefuses)
     tab->OnSingleClicked(tab->deviceList()->item(1));
     tab->OnCrossCountingChick();
     EXPECT_EQ(tab->valueMap(bvAlarmWidget::CrossCounting)[ch(1)]["buzzer"].toString(), "40");
+
+    // A ticked target that is offline is not skipped as if written: the copy stops there.
+    auto *cellar = new DeviceIteminfo(true, nullptr);
+    cellar->ID = 14;
+    cellar->Name = "cellar";
+    cellar->SupportFaceOP = true;
+    cellar->m_IsHttps = 0;
+    registry->addDeviceInfo(cellar, false);
+    tab->updataDevLogin();
+    ASSERT_EQ(tab->deviceList()->count(), 4);
+    EXPECT_EQ(tab->deviceList()->item(3)->type(), 0);
+    tab->copyTo("hall", {"cellar"});
+    EXPECT_FALSE(tab->isCopying());
+    EXPECT_EQ(lastToast(), LoadStringFromID(1565) + ": cellar");
 }
 
 }  // namespace ai_alarm_sim_test
