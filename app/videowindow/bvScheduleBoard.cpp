@@ -1,4 +1,4 @@
-#include "localrecordpage/bvScheduleBoard.h"
+#include "videowindow/bvScheduleBoard.h"
 
 #include <QMouseEvent>
 #include <QPainter>

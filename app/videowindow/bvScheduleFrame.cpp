@@ -1,4 +1,4 @@
-#include "localrecordpage/bvScheduleFrame.h"
+#include "videowindow/bvScheduleFrame.h"
 
 #include "base/XmlLanguage.h"
 

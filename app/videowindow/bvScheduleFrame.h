@@ -1,6 +1,6 @@
 #pragma once
 // The weekly board with its hour scale above and the day names to its left (30-pixel strips).
-#include "localrecordpage/bvScheduleBoard.h"
+#include "videowindow/bvScheduleBoard.h"
 
 #include <QFrame>
 #include <QStringList>
