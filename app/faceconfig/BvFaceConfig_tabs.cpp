@@ -2,6 +2,7 @@
 // with what builds it.
 #include "faceconfig/BvFaceConfig.h"
 #include "aisetup/bvSetupWidget.h"
+#include "attendancerules/bvAttendanceWidget.h"
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvRecognition.h"
 
@@ -11,7 +12,7 @@ const QVector<BvFaceConfig::Tab> &BvFaceConfig::tabs()
         {1363, [](QWidget *parent) { return new bvRecognition(parent); }},
         {1646, [](QWidget *parent) { return new bvSetupWidget(parent, FaceConfigEnv::registry(), nullptr, &FaceConfigEnv::devices); }},
         {1, nullptr},     // AI alarm
-        {1747, nullptr},  // attendance
+        {1747, [](QWidget *parent) { return new bvAttendanceWidget(parent); }},
     };
     return all;
 }
