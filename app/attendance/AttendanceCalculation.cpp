@@ -1,5 +1,7 @@
 #include "attendance/AttendanceCalculation.h"
 
+#include <limits>
+
 
 namespace attendance {
 
@@ -99,17 +101,56 @@ QDate attendanceDay(qint64 wallSeconds, const basic &rules)
     return timeOf(wallSeconds) < tod(rules.In_effective_start) ? d.addDays(-1) : d;
 }
 
+namespace {
+
+// Devices send numbers; a text still reads as its number. Anything outside what a date can
+// hold reads as -1.
+constexpr qint64 kLastSecond = 253402300799;  // 9999-12-31 23:59:59
+
+qint64 jsonInteger(const QJsonValue &v)
+{
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return d >= 0 && d <= double(kLastSecond) ? static_cast<qint64>(d) : -1;
+    }
+    bool ok = false;
+    const qint64 n = v.toVariant().toLongLong(&ok);
+    return ok && n >= 0 && n <= kLastSecond ? n : -1;
+}
+
+}  // namespace
+
 void addMatches(PersonDays &days, const QList<QJsonObject> &matches, const basic &rules)
 {
+    // Devices answer a person's matches together and in time order: the last person and day
+    // found are tried first.
+    days.detach();
+    int lastId = 0;
+    PersonDays::iterator person = days.end();
+    QDate lastDate;
+    QMap<QDate, DayTimes>::iterator day;
     for (const QJsonObject &m : matches) {
-        const int faceId = m.value(QStringLiteral("MatchedFaceId")).toVariant().toInt();
+        const qint64 id = jsonInteger(m.value(QLatin1String("MatchedFaceId")));
+        const int faceId = id > 0 && id <= std::numeric_limits<int>::max() ? static_cast<int>(id) : 0;
         if (faceId == 0)
             continue;
-        auto person = days.find(faceId);
+        if (faceId != lastId) {
+            person = days.find(faceId);
+            lastId = faceId;
+            lastDate = QDate();
+            if (person != days.end())
+                person->detach();
+        }
         if (person == days.end())
             continue;
-        const qint64 s = static_cast<qint64>(m.value(QStringLiteral("StartTime")).toVariant().toULongLong());
-        auto day = person->find(attendanceDay(s, rules));
+        const qint64 s = jsonInteger(m.value(QLatin1String("StartTime")));
+        if (s < 0)
+            continue;
+        const QDate date = attendanceDay(s, rules);
+        if (date != lastDate || !lastDate.isValid()) {
+            day = person->find(date);
+            lastDate = date;
+        }
         if (day != person->end())
             day->append(s);
     }
@@ -130,15 +171,21 @@ bool parseWallClock(const QString &text, qint64 *seconds)
     return true;
 }
 
+DayResult calculateDay(const QDate &day, const DayTimes &times, const PersonInfo &person, int faceId,
+                       const basic &rules, const AttendanceDayKinds &kinds)
+{
+    return calculateDay(day, times, person, faceId, rules, kinds, kinds.isHoliday(day));
+}
+
 DayResult calculateDay(const QDate &day, const DayTimes &dayTimes, const PersonInfo &person, int faceId,
-                       const basic &b, const AttendanceDayKinds &kinds)
+                       const basic &b, const AttendanceDayKinds &kinds, const Holiday_data_ &holiday)
 {
     DayResult r;
     r.day = day;
     r.faceId = faceId;
     r.name = person.name;
     const int dow = day.dayOfWeek();
-    const bool rest = (dow >= 1 && (b.Weekend_settings & (1 << (dow - 1))) != 0) || kinds.isHoliday(day).Holiday_type != 0;
+    const bool rest = (dow >= 1 && (b.Weekend_settings & (1 << (dow - 1))) != 0) || holiday.Holiday_type != 0;
     r.arrangeWork = !rest;
 
     DayTimes times = dayTimes;
@@ -225,21 +272,33 @@ DayResult calculateDay(const QDate &day, const DayTimes &dayTimes, const PersonI
             hours = hoursBetween((mark2 < mark1 ? mark2 + kDay : mark2) - mark1);
     }
     r.overtimeHours = hours;
-    r.overtimeLevel = kinds.getTodaytype(day, hours).Grade;
+    r.overtimeLevel = kinds.getTodaytype(day, hours, holiday).Grade;
     return r;
 }
 
 QVector<DayResult> calculate(const PersonDays &days, const QMap<int, PersonInfo> &persons, const basic &rules,
                              const AttendanceDayKinds &kinds)
 {
+    int total = 0;
+    for (auto p = days.cbegin(); p != days.cend(); ++p)
+        if (persons.contains(p.key()))
+            total += p->size();
     QVector<DayResult> out;
+    out.reserve(total);
+    QMap<QDate, Holiday_data_> holidays;
+    if (!days.isEmpty())
+        for (auto d = days.cbegin()->cbegin(); d != days.cbegin()->cend(); ++d)
+            holidays.insert(d.key(), kinds.isHoliday(d.key()));
     for (auto p = days.cbegin(); p != days.cend(); ++p) {
         auto info = persons.constFind(p.key());
         if (info == persons.cend())
             continue;
-        out.reserve(out.size() + p->size());
         for (auto d = p->cbegin(); d != p->cend(); ++d)
-            out.append(calculateDay(d.key(), d.value(), *info, p.key(), rules, kinds));
+        {
+            auto h = holidays.constFind(d.key());
+            out.append(calculateDay(d.key(), d.value(), *info, p.key(), rules, kinds,
+                                    h != holidays.cend() ? *h : kinds.isHoliday(d.key())));
+        }
     }
     return out;
 }

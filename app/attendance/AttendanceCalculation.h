@@ -56,6 +56,9 @@ bool parseWallClock(const QString &text, qint64 *seconds);
 // One day of a person.
 DayResult calculateDay(const QDate &day, const DayTimes &times, const PersonInfo &person, int faceId,
                        const basic &rules, const AttendanceDayKinds &kinds);
+// The same with the day's holiday already looked up (the same for every person).
+DayResult calculateDay(const QDate &day, const DayTimes &times, const PersonInfo &person, int faceId,
+                       const basic &rules, const AttendanceDayKinds &kinds, const Holiday_data_ &holiday);
 // Every day of every known person, face ids and days ascending; persons missing from the map
 // give no rows.
 QVector<DayResult> calculate(const PersonDays &days, const QMap<int, PersonInfo> &persons, const basic &rules,

@@ -38,7 +38,12 @@ Holiday_data_ AttendanceDayKinds::isHoliday(const QDate &date) const
 
 Holiday_data_ AttendanceDayKinds::getTodaytype(const QDate &date, float hours) const
 {
-    Holiday_data_ r = isHoliday(date);
+    return getTodaytype(date, hours, isHoliday(date));
+}
+
+Holiday_data_ AttendanceDayKinds::getTodaytype(const QDate &date, float hours, const Holiday_data_ &holiday) const
+{
+    Holiday_data_ r = holiday;
     if (r.Grade != 0)
         return r;
     const int d = date.dayOfWeek();
