@@ -6,6 +6,8 @@
 
 #include "attendance/BvAttendanceCalculationModel.h"
 #include "attendance/BvPersonData.h"
+#include "attendance/BvPersonnelManagementTable.h"
+#include "database/QDataBaseEvent.h"
 #include "attendance/bvAttendanceConfigTable.h"
 #include "attendance/bvAttentdanceSceneTable.h"
 #include "attendance/bvPersonelFillCheckTable.h"
@@ -211,6 +213,77 @@ TEST_F(RuleTablesTest, TheModelCalculatesWithTheStoredRules)
     ASSERT_EQ(model.checkedRows().size(), 1);
     EXPECT_EQ(model.checkedRows().at(0), model.results().at(1));
     model.ShowDetailinfo(5);  // no such row: nothing
+}
+
+class AnswerReceiver : public QObject
+{
+public:
+    QList<QDataBaseEvent> events;
+    void customEvent(QEvent *e) override
+    {
+        if (auto *d = dynamic_cast<QDataBaseEvent *>(e))
+            events.append(*d);
+    }
+};
+
+BvPersonData *person(const char *name, int faceId, int device = 9)
+{
+    auto *p = new BvPersonData;
+    p->Name = QString::fromUtf8(name);
+    p->FaceId = faceId;
+    p->DeviceID = device;
+    p->Feature = QStringLiteral("f-%1").arg(faceId);
+    return p;
+}
+
+TEST_F(RuleTablesTest, PersonnelDifferenceIsAllOrNothing)
+{
+    BvPersonnelManagementTable table;
+    std::unique_ptr<BvPersonData> ann(person("Ann", 1)), bob(person("Bob", 2)), eve(person("Eve", 3, 10));
+    EXPECT_TRUE(table.updataPerSonnelInfo({}, {}, {}));
+    ASSERT_TRUE(table.updataPerSonnelInfo({ann.get(), bob.get(), eve.get()}, {}, {}));
+    EXPECT_GT(ann->ID, 0);
+    EXPECT_GT(bob->ID, ann->ID);
+
+    exec("CREATE TRIGGER refuse_person BEFORE INSERT ON TPersonnelManagement WHEN NEW.FACENAME = 'bad' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    std::unique_ptr<BvPersonData> bad(person("bad", 4));
+    ann->Name = QStringLiteral("Ann B.");
+    EXPECT_FALSE(table.updataPerSonnelInfo({bad.get()}, {ann.get()}, {bob.get()}));
+    EXPECT_EQ(bad->ID, 0);
+    EXPECT_EQ(baseScalar("SELECT group_concat(FACENAME) FROM (SELECT FACENAME FROM TPersonnelManagement ORDER BY ID)"), "Ann,Bob,Eve")
+        << "the delete and the update before the failed insert are undone";
+
+    AnswerReceiver r;
+    QMap<int, BvPersonData *> byFace;
+    table.getAllPerSonnelsByDevID(byFace, &r, 9);
+    ASSERT_TRUE(waitFor([&] { return !r.events.isEmpty(); }));
+    EXPECT_EQ(r.events.at(0).type(), QEvent::Type(BvPersonnelManagementTable::kEventType));
+    EXPECT_EQ(r.events.at(0).m_operation, 3);
+    EXPECT_TRUE(r.events.at(0).m_ok);
+    ASSERT_EQ(byFace.size(), 2);
+    EXPECT_EQ(byFace.value(2)->Name, "Bob");
+    EXPECT_EQ(byFace.value(1)->ID, ann->ID);
+    qDeleteAll(byFace);
+
+    QList<BvPersonData *> all;
+    std::unique_ptr<AnswerReceiver> gone(new AnswerReceiver);
+    table.getAllPerSonnels(all, gone.get());
+    gone.reset();  // the receiver went before the answer: the list is not touched
+    AnswerReceiver later;
+    std::unique_ptr<BvPersonData> dan(person("Dan", 5));
+    table.addPersonnels({dan.get()}, &later);
+    ASSERT_TRUE(waitFor([&] { return !later.events.isEmpty(); }));
+    EXPECT_TRUE(all.isEmpty());
+    EXPECT_EQ(later.events.at(0).m_operation, 4);
+    EXPECT_EQ(later.events.at(0).m_text, "9");
+    EXPECT_GT(dan->ID, eve->ID);
+    table.addPersonnels({}, &later);
+    ASSERT_TRUE(waitFor([&] { return later.events.size() == 2; }));
+    EXPECT_TRUE(later.events.at(1).m_ok) << "an empty list writes nothing and says so";
+    EXPECT_TRUE(later.events.at(1).m_text.isEmpty());
+    EXPECT_TRUE(table.delAllPerSonnels());
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TPersonnelManagement"), "0");
 }
 
 }  // namespace
