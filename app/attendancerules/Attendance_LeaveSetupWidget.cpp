@@ -165,6 +165,8 @@ Attendance_LeaveSetupWidget::Attendance_LeaveSetupWidget(QWidget *parent) : QWid
         m_ChirdView->openPersistentEditor(i);
         m_ChirdView->setFocus(Qt::OtherFocusReason);
     });
+    // A later press in the table ends the rename of a type, keeping what was typed.
+    connect(m_ChirdView, &QTableView::pressed, this, [this](const QModelIndex &) { closeTypeEditors(); });
     connect(m_BtnGroupAdd, &QToolButton::clicked, this, &Attendance_LeaveSetupWidget::addGroup);
     connect(m_BtnGroupDel, &QToolButton::clicked, this, &Attendance_LeaveSetupWidget::deleteGroup);
     connect(m_BtnChirdAdd, &QToolButton::clicked, this, &Attendance_LeaveSetupWidget::addType);
@@ -222,8 +224,21 @@ QStringList Attendance_LeaveSetupWidget::saveGroupData()
     return names;
 }
 
+void Attendance_LeaveSetupWidget::closeTypeEditors()
+{
+    for (int r = 0; r < m_typeModel->rowCount(); ++r) {
+        const QModelIndex i = m_typeModel->index(r, 1);
+        if (!m_ChirdView->isPersistentEditorOpen(i))
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(m_ChirdView->indexWidget(i)))
+            m_typeModel->setData(i, edit->text(), Qt::EditRole);
+        m_ChirdView->closePersistentEditor(i);
+    }
+}
+
 void Attendance_LeaveSetupWidget::saveStep()
 {
+    closeTypeEditors();
     if (!m_curGroupIndex.isValid())
         return;
     const QString name = m_groupModel->getData(m_curGroupIndex.row());
@@ -234,6 +249,7 @@ void Attendance_LeaveSetupWidget::saveStep()
 
 QMap<QString, QStringList> Attendance_LeaveSetupWidget::saveChirdData()
 {
+    closeTypeEditors();
     if (m_curGroupIndex.isValid())
         m_chirdMap[m_groupModel->getData(m_curGroupIndex.row())] = m_typeModel->getTypeinfoList();
     QMap<QString, QStringList> kept;

@@ -74,6 +74,7 @@ public slots:
 
 private:
     void saveStep();
+    void closeTypeEditors();
 
     QString m_editGroupName;
     QStringList m_groupNames;

@@ -12,6 +12,7 @@
 #include "attendancerules/Attendance_HolidaySetupWidget.h"
 #include "attendancerules/Attendance_LeaveSetupWidget.h"
 #include "attendancerules/Attendance_WorkOvertimeSetupWidget.h"
+#include "attendancerules/AttendanceTableParts.h"
 #include "attendancerules/BvHolidayCalendar.h"
 #include "attendancerules/bvAttendanceScheduleFrame.h"
 #include "attendancerules/bvAttendanceWidget.h"
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -488,6 +490,23 @@ TEST(LeavePage, GroupsAreAddedRenamedSearchedAndSaved)
     EXPECT_EQ(types.value(base + "(2)").size(), 2);
     EXPECT_FALSE(types.contains("Trip")) << "an old name never reaches the database";
     EXPECT_FALSE(types.contains(base)) << "a deleted group's types are dropped";
+}
+
+TEST(LeavePage, ATypeRenamedInPlaceIsKept)
+{
+    Attendance_LeaveSetupWidget page;
+    page.setLeaveTypeData({"Leave"}, {{"Leave", {"Sick"}}});
+    page.setTypeData(page.groupModel()->index(0, 0));
+    auto *table = child<QTableView>(&page, "m_ChirdView");
+    auto *delegate = qobject_cast<AttendanceRowDelegate *>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    emit delegate->buttonClicked(0);
+    auto *editor = qobject_cast<QLineEdit *>(table->indexWidget(page.typeModel()->index(0, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Sick leave");
+    page.saveGroupData();
+    EXPECT_EQ(page.saveChirdData().value("Leave"), QStringList{"Sick leave"});
+    EXPECT_FALSE(table->isPersistentEditorOpen(page.typeModel()->index(0, 1)));
 }
 
 TEST(LeaveTypeModel, ChecksAndDeletion)
