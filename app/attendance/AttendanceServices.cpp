@@ -1,6 +1,9 @@
 #include "attendance/AttendanceServices.h"
 
+#include "attendance/BvPersonManagementModel.h"
 #include "attendance/bvAttendanceConfigTable.h"
+
+#include <QCoreApplication>
 
 namespace AttendanceServices {
 
@@ -28,6 +31,12 @@ void releaseConfigTable()
 {
     delete s_table;
     s_table = nullptr;
+}
+
+BvPersonManagementModel *personModel()
+{
+    static BvPersonManagementModel *model = new BvPersonManagementModel(QCoreApplication::instance());
+    return model;
 }
 
 void setDetailsHook(DetailsHook hook)

@@ -3,6 +3,7 @@
 // services are released. Null before that, and in single-device login.
 class bvAttendanceConfigTable;
 class BvPersonData;
+class BvPersonManagementModel;
 
 namespace AttendanceServices {
 
@@ -10,6 +11,9 @@ bvAttendanceConfigTable *configTable();
 // Takes ownership; a second call keeps the first store and deletes the argument.
 void setConfigTable(bvAttendanceConfigTable *table);
 void releaseConfigTable();
+
+// The one personnel model, made on first use and kept to the end of the process.
+BvPersonManagementModel *personModel();
 
 // What the details control of a calculated row opens for its person. Installed by whoever
 // provides the person details dialog; nothing happens while none is installed.

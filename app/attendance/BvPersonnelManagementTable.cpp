@@ -226,8 +226,9 @@ void BvPersonnelManagementTable::getAllPerSonnelsByDevID(QMap<int, BvPersonData 
             return readRows(q, kSelect + QStringLiteral(" WHERE DeviceID = :DeviceID"),
                             {{":DeviceID", QVariant(qulonglong(deviceId))}}, *rows);
         },
-        [to, rows, target](bool ok) {
-            bvgroupTable::notifyUI(new QDataBaseEvent(kEventType, DB_OP_LOAD, ok, nullptr), to, [rows, target](QObject *) {
+        [to, rows, target, deviceId](bool ok) {
+            auto *answer = new QDataBaseEvent(kEventType, DB_OP_LOAD, ok, QString::number(deviceId), nullptr);
+            bvgroupTable::notifyUI(answer, to, [rows, target](QObject *) {
                 // A later row with the same face id takes the key.
                 QMap<int, PersonRow> last;
                 for (const PersonRow &r : *rows)

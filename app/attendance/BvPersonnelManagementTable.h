@@ -24,6 +24,7 @@ public:
     void modifyPersonnels(const QList<BvPersonData *> &persons);
     bool delAllPerSonnels();
     void getAllPerSonnels(QList<BvPersonData *> &persons, QObject *receiver);
+    // The answer's text is the device id in decimal.
     void getAllPerSonnelsByDevID(QMap<int, BvPersonData *> &persons, QObject *receiver, quint64 deviceId);
     // Deletes, then updates, then inserts, in one transaction: false, with nothing changed, when
     // a statement failed. Inserted persons get their new row's ID.

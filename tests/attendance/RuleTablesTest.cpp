@@ -7,6 +7,9 @@
 #include "attendance/BvAttendanceCalculationModel.h"
 #include "attendance/BvPersonData.h"
 #include "attendance/BvPersonnelManagementTable.h"
+#include "attendance/BvPersonManagementModel.h"
+#include "base/XmlLanguage.h"
+#include <QSignalSpy>
 #include "database/QDataBaseEvent.h"
 #include "attendance/bvAttendanceConfigTable.h"
 #include "attendance/bvAttentdanceSceneTable.h"
@@ -284,6 +287,57 @@ TEST_F(RuleTablesTest, PersonnelDifferenceIsAllOrNothing)
     EXPECT_TRUE(later.events.at(1).m_text.isEmpty());
     EXPECT_TRUE(table.delAllPerSonnels());
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TPersonnelManagement"), "0");
+}
+
+TEST_F(RuleTablesTest, PersonnelModelSavesTheDeviceDifference)
+{
+    BvPersonnelManagementTable table;
+    std::unique_ptr<BvPersonData> ann(person("Ann", 1)), bob(person("Bob", 2)), other(person("Other", 1, 10));
+    ASSERT_TRUE(table.updataPerSonnelInfo({ann.get(), bob.get(), other.get()}, {}, {}));
+    bvPersonelFillCheckTable fills;
+    FillCheckInfo sick;
+    sick.personID = bob->ID;
+    sick.SubType = QStringLiteral("Sick");
+    fills.addFillCheckInfos(&sick);
+
+    BvPersonManagementModel model;
+    QSignalSpy finished(&model, &BvPersonManagementModel::SaveFaceInfoFinished);
+    const QList<QJsonObject> faces = {
+        QJsonObject{{"Id", 2}, {"Name", "Bob"}, {"Age", "forty"}, {"Sex", 2}},
+        QJsonObject{{"Id", 3}, {"Name", "Cy"}},
+        QJsonObject{{"Id", 3}, {"Name", "Cy again"}, {"Age", 30}},
+    };
+    // A first load overtaken by the second: only the second is merged.
+    model.AddPersonInfo({QJsonObject{{"Id", 7}}}, 9);
+    model.AddPersonInfo(faces, 9);
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    ASSERT_EQ(model.rowCount(), 3) << "both faces with id 3 are rows";
+    EXPECT_EQ(model.getPersonInfo(3)->Name, "Cy again");
+    EXPECT_EQ(model.getRowPersonInfo(0)->Age, 0) << "a text where a number belongs reads as 0";
+    EXPECT_EQ(model.data(model.index(0, 4), Qt::DisplayRole).toString(), LoadStringFromID(1018));
+    EXPECT_EQ(model.getPersonInfo(2)->ID, bob->ID);
+    EXPECT_GT(model.getPersonInfo(3)->ID, other->ID);
+    ASSERT_EQ(model.getPersonInfo(2)->FillChecks.size(), 1);
+    EXPECT_EQ(model.getPersonInfo(2)->FillChecks.at(0)->SubType, "Sick");
+    EXPECT_TRUE(model.getFaceInfo(3).contains("Remark")) << "the stored face holds every key read";
+    EXPECT_EQ(baseScalar("SELECT group_concat(FACENAME) FROM (SELECT FACENAME FROM TPersonnelManagement WHERE DeviceID = 9 ORDER BY FACEID)"),
+              "Bob,Cy again");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TPersonnelManagement WHERE DeviceID = 10"), "1") << "other devices are untouched";
+    EXPECT_EQ(model.getPersonMap("Bob").keys(), QList<int>{2});
+    EXPECT_EQ(model.getPersonMap("").size(), 2);
+    EXPECT_TRUE(model.getPersonMap("Nobody").isEmpty());
+
+    QList<int> states;
+    QObject::connect(&model, &BvPersonManagementModel::checkstatetoheadview, [&](int s) { states.append(s); });
+    for (int r = 0; r < 3; ++r)
+        model.setData(model.index(r, 0), 2, Qt::CheckStateRole);
+    model.setData(model.index(1, 0), 0, Qt::CheckStateRole);
+    EXPECT_EQ(states, QList<int>({1, 1, 2, 1}));
+
+    model.AddPersonInfo({}, 9);
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 2; }));
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TPersonnelManagement WHERE DeviceID = 9"), "0");
 }
 
 }  // namespace
