@@ -2,6 +2,7 @@
 
 #include "attendancerules/bvAttendanceScheduleFrame.h"
 #include "attendancerules/AttendancePageKit.h"
+#include "settings/BvAppSettings.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -35,7 +36,15 @@ Attendance_WorkOvertimeSetupWidget::Attendance_WorkOvertimeSetupWidget(QWidget *
     setObjectName(QStringLiteral("Attendance_WorkOvertimeSetupWidget"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(214, 226, 236));
+    // The grid's background colour, or the grey of the two editions that restyle it.
+    QColor background(214, 226, 236);
+    if (const BvAppSettings *settings = BvAppSettings::instance()) {
+        if (settings->isEdition(81))
+            background = QColor(119, 119, 119);
+        else if (settings->isEdition(65))
+            background = QColor(185, 185, 185);
+    }
+    pal.setColor(QPalette::Window, background);
     setPalette(pal);
 
     auto *top = new QVBoxLayout(this);
