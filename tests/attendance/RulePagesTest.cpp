@@ -13,6 +13,8 @@
 #include "attendancerules/Attendance_LeaveSetupWidget.h"
 #include "attendancerules/Attendance_WorkOvertimeSetupWidget.h"
 #include "attendancerules/AttendanceTableParts.h"
+#include "attendancerules/BvRecordCalculationDelegate.h"
+#include "attendance/BvAttendanceDataModel.h"
 #include "attendancerules/BvHolidayCalendar.h"
 #include "attendancerules/bvAttendanceScheduleFrame.h"
 #include "attendancerules/bvAttendanceWidget.h"
@@ -529,6 +531,63 @@ TEST(LeaveTypeModel, ChecksAndDeletion)
     EXPECT_TRUE(groups.getData(5).isEmpty());
     groups.deleteItem(5);
     EXPECT_EQ(groups.rowCount(), 3);
+}
+
+TEST(AttendanceDelegates, ButtonsReportTheirRow)
+{
+    BvAttendanceDataModel model;
+    model.SetAttendanceRecord({QJsonObject{{"MatchedFaceId", 1}, {"StartTime", 0}, {"EndTime", 60}, {"Chn", 2}},
+                               QJsonObject{{"MatchedFaceId", 0}, {"StartTime", 5}},
+                               QJsonObject{{"MatchedFaceId", 1}, {"StartTime", 100}}},
+                              {{1, "Ann"}});
+    ASSERT_EQ(model.rowCount(), 2) << "a match without a person gives no row";
+    EXPECT_EQ(model.data(model.index(0, 3), Qt::DisplayRole).toString(), "1970-01-01 00:00:00");
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 100, 30);
+    const QPoint on = BvRecordCalculationDelegate::buttonRect(option.rect).center();
+    auto mouse = [](QEvent::Type t, QPoint p, Qt::MouseButton b) { return QMouseEvent(t, p, p, b, b, Qt::NoModifier); };
+    struct Case
+    {
+        int mode, column;
+        Qt::MouseButton button;
+        QPoint press, release;
+        int played, details;
+    } cases[] = {
+        {0, 5, Qt::LeftButton, on, on, 1, 0},
+        {0, 5, Qt::RightButton, on, on, 0, 0},
+        {0, 5, Qt::LeftButton, on, QPoint(2, 2), 0, 0},
+        {1, 5, Qt::LeftButton, on, on, 0, 0},
+        {0, 11, Qt::LeftButton, on, on, 0, 0},
+    };
+    for (const Case &c : cases) {
+        BvRecordCalculationDelegate d(c.mode);
+        QSignalSpy played(&d, &BvRecordCalculationDelegate::playVideo);
+        QSignalSpy details(&d, &BvRecordCalculationDelegate::detailinfo);
+        const QModelIndex i = model.index(1, c.column < model.columnCount() ? c.column : 1);
+        QMouseEvent press = mouse(QEvent::MouseButtonPress, c.press, c.button);
+        QMouseEvent release = mouse(QEvent::MouseButtonRelease, c.release, c.button);
+        if (c.column < model.columnCount()) {
+            d.editorEvent(&press, &model, option, i);
+            d.editorEvent(&release, &model, option, i);
+        }
+        EXPECT_EQ(played.count(), c.played) << c.mode << "/" << c.column;
+        EXPECT_EQ(details.count(), c.details) << c.mode << "/" << c.column;
+        if (played.count()) {
+            EXPECT_EQ(played.at(0).at(0).toInt(), 1);
+        }
+    }
+
+    bvPersonFillCheckDelegate edit;
+    QSignalSpy modify(&edit, &bvPersonFillCheckDelegate::ModifyInfo);
+    QMouseEvent corner = mouse(QEvent::MouseButtonRelease, QPoint(1, 1), Qt::LeftButton);
+    edit.editorEvent(&corner, &model, option, model.index(1, 2));
+    ASSERT_EQ(modify.count(), 1) << "anywhere in the edit column";
+    EXPECT_EQ(modify.at(0).at(0).toInt(), 1);
+    QMouseEvent hover = mouse(QEvent::MouseMove, QPoint(1, 1), Qt::NoButton);
+    edit.editorEvent(&hover, &model, option, model.index(1, 2));
+    EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor, Qt::PointingHandCursor);
+    edit.editorEvent(&hover, &model, option, model.index(1, 1));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "leaving the edit column restores the cursor";
 }
 
 // The tab as a new user meets it: every page saved, the application restarted, all back.
