@@ -132,7 +132,7 @@ void bvAttendanceConfigTable::getChirdMap(QMap<QString, QStringList> &types)
             types[it.key()].append(it.value());
 }
 
-void bvAttendanceConfigTable::insertBasicRulesData(const basic &r)
+bool bvAttendanceConfigTable::insertBasicRulesData(const basic &r)
 {
     m_basic = r;
     const bvDbJobs::Bindings values = {{":Weekend_settings", r.Weekend_settings},
@@ -144,7 +144,7 @@ void bvAttendanceConfigTable::insertBasicRulesData(const basic &r)
                                        {":Off_duty_time", r.Off_duty_time.toString(kTime)},
                                        {":Out_effective_time", joinWindow(r.Out_effective_start, r.Out_effective_end)},
                                        {":In_effective_time", joinWindow(r.In_effective_start, r.In_effective_end)}};
-    attendancedb::writeLater([values](QSqlQuery &q) {
+    return attendancedb::writeNow([&values](QSqlQuery &q) {
         return bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TAttendanceBasicRules"), {})
                && bvDbJobs::execPrepared(
                    q,

@@ -25,8 +25,9 @@ public:
     void getChirdMap(QMap<QString, QStringList> &types);
 
     // Writes; each replaces its table in one transaction (nothing changes when a statement
-    // fails). The basic rules and holidays are queued, the levels waited for.
-    void insertBasicRulesData(const basic &rules);
+    // fails). The holidays are queued; the basic rules and the levels are waited for and say
+    // whether they were written.
+    bool insertBasicRulesData(const basic &rules);
     void insertHolidayData(const QList<Holiday_data_> &holidays);
     // Weekend_overtime of the records is the number of the level chosen for weekends.
     bool insertWorkOvertimeData(const QMap<int, schedule> &levels);

@@ -182,8 +182,7 @@ void bvAttendanceWidget::insertBasicRulesData()
     b.Off_duty_time = m_basic->getOffDutyTime();
     m_basic->getOutEffectiveTime(b.Out_effective_start, b.Out_effective_end);
     m_basic->getInEffectiveTime(b.In_effective_start, b.In_effective_end);
-    m_store->insertBasicRulesData(b);
-    Msg() << LoadStringFromID(225);
+    Msg() << LoadStringFromID(m_store->insertBasicRulesData(b) ? 225 : 141);
 }
 
 void bvAttendanceWidget::insertWorkOvertimeData()

@@ -690,3 +690,20 @@ TEST_F(AttendanceTabTest, EverythingReloadsAfterARestart)
     EXPECT_EQ(groups, QStringList{LoadStringFromID(1768)});
     EXPECT_EQ(tab.leavePage()->saveChirdData().value(LoadStringFromID(1768)), QStringList{LoadStringFromID(1769)});
 }
+
+TEST_F(AttendanceTabTest, AFailedSaveSaysSo)
+{
+    bvAttendanceConfigTable store;
+    bvAttendanceWidget tab(nullptr, &store);
+    ASSERT_NE(baseScalar("CREATE TRIGGER refuse_rules BEFORE INSERT ON TAttendanceBasicRules BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              "<failed>");
+    clearToast();
+    child<QPushButton>(tab.basicPage(), "m_btnSave")->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(141));
+    ASSERT_NE(baseScalar("CREATE TRIGGER refuse_levels BEFORE INSERT ON TAttendanceOvertimeSetting BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              "<failed>");
+    clearToast();
+    child<QPushButton>(tab.overtimePage(), "m_btnSave")->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(141));
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TAttendanceOvertimeSetting"), "0");
+}
