@@ -367,6 +367,43 @@ TEST(HolidayEditor, NthWeekdayAndRefusals)
     EXPECT_EQ(kept.at(1).at(0).toInt(), -1) << "Escape cancels";
 }
 
+TEST(HolidayCalendar, NavigationAndNames)
+{
+    BvHolidayCalendar cal(QDate(2024, 1, 31));
+    QSignalSpy shown(&cal, &BvHolidayCalendar::dateChanged);
+    cal.forwordToMonth();
+    EXPECT_EQ(cal.getCurDate(), QDate(2024, 2, 29)) << "31 January a month on is the last of February";
+    cal.setCurDate(2000, 1, 15);
+    cal.backTOLastMonth();
+    cal.backTolastyear();
+    EXPECT_EQ(cal.getCurDate(), QDate(2000, 1, 15)) << "nothing before January 2000";
+    cal.setCurDate(2050, 12, 1);
+    cal.forwordToyear();
+    cal.forwordToMonth();
+    EXPECT_EQ(cal.getCurDate(), QDate(2050, 12, 1));
+    cal.setCurDate(2024, 2, 29);
+    cal.forwordToyear();
+    EXPECT_EQ(cal.getCurDate(), QDate(2025, 2, 28));
+    EXPECT_GE(shown.count(), 5) << "every redisplay reports its date";
+
+    cal.setHoliday({attfix::holiday("First", QDate(2024, 5, 1), 3, 0), attfix::holiday("Second", QDate(2024, 5, 2), 1, 0),
+                    attfix::holiday("Leap", QDate(2024, 2, 28), 2, 0, true)});
+    EXPECT_EQ(cal.getHolidayName(QDate(2024, 5, 2)), "First");
+    EXPECT_TRUE(cal.getHolidayName(QDate(2025, 2, 28)).isEmpty());
+    cal.setCurDate(2024, 5, 10);
+    // The grid starts on the Monday before the 1st: the last cells belong to June.
+    BvHolidayCalendarButton *june = cal.cell(41);
+    ASSERT_NE(june, nullptr);
+    EXPECT_EQ(june->getDate().month(), 6);
+    EXPECT_EQ(june->status(), BvHolidayCalendarButton::OtherMonth);
+    EXPECT_EQ(cal.cell(2)->getDate(), QDate(2024, 5, 1));
+    EXPECT_EQ(cal.cell(2)->holiday(), "First");
+    const QDate target = june->getDate();
+    june->click();
+    EXPECT_EQ(cal.getCurDate(), target);
+    EXPECT_EQ(cal.getCurDate().month(), 6) << "a grey day of the next month shows that month";
+}
+
 TEST(HolidayModel, SortsByDateAndSharesChecksByName)
 {
     BvHolidaySetupModel m;
