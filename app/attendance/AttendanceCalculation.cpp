@@ -151,8 +151,11 @@ void addMatches(PersonDays &days, const QList<QJsonObject> &matches, const basic
             day = person->find(date);
             lastDate = date;
         }
-        if (day != person->end())
+        if (day != person->end()) {
+            if (day->isEmpty())
+                day->reserve(4);
             day->append(s);
+        }
     }
 }
 
@@ -272,7 +275,7 @@ DayResult calculateDay(const QDate &day, const DayTimes &dayTimes, const PersonI
             hours = hoursBetween((mark2 < mark1 ? mark2 + kDay : mark2) - mark1);
     }
     r.overtimeHours = hours;
-    r.overtimeLevel = kinds.getTodaytype(day, hours, holiday).Grade;
+    r.overtimeLevel = kinds.levelOf(day, hours, holiday);
     return r;
 }
 

@@ -44,24 +44,23 @@ Holiday_data_ AttendanceDayKinds::getTodaytype(const QDate &date, float hours) c
 Holiday_data_ AttendanceDayKinds::getTodaytype(const QDate &date, float hours, const Holiday_data_ &holiday) const
 {
     Holiday_data_ r = holiday;
-    if (r.Grade != 0)
-        return r;
+    r.Grade = levelOf(date, hours, holiday);
+    return r;
+}
+
+int AttendanceDayKinds::levelOf(const QDate &date, float hours, const Holiday_data_ &holiday) const
+{
+    if (holiday.Grade != 0)
+        return holiday.Grade;
     const int d = date.dayOfWeek();
     if (d < 1 || d > 7)
-        return r;
-    if (d >= 6) {
-        for (const Level &l : m_levels) {
-            if (l.weekend) {
-                r.Grade = l.number;
-                return r;
-            }
-        }
-    }
-    for (const Level &l : m_levels) {
-        if (l.days[d - 1].holds(hours)) {
-            r.Grade = l.number;
-            return r;
-        }
-    }
-    return r;
+        return 0;
+    if (d >= 6)
+        for (const Level &l : m_levels)
+            if (l.weekend)
+                return l.number;
+    for (const Level &l : m_levels)
+        if (l.days[d - 1].holds(hours))
+            return l.number;
+    return 0;
 }

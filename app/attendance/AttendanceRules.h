@@ -20,6 +20,8 @@ public:
     Holiday_data_ getTodaytype(const QDate &date, float hours) const;
     // The same with the day's holiday already looked up.
     Holiday_data_ getTodaytype(const QDate &date, float hours, const Holiday_data_ &holiday) const;
+    // Only the level (Grade) of that record.
+    int levelOf(const QDate &date, float hours, const Holiday_data_ &holiday) const;
 
     // A range text "from-to" holds the hours when from < hours < to; a text without two parts
     // holds nothing, a part that is not a number counts as 0.
