@@ -5,6 +5,7 @@
 #include "attendancerules/AttendanceTableParts.h"
 #include "attendancerules/BvHolidayCalendar.h"
 #include "attendancerules/bvHolidayAddWidget.h"
+#include "settings/BvAppSettings.h"
 #include "base/ResFun.h"
 #include "attendancerules/AttendancePageKit.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -89,6 +90,9 @@ Attendance_HolidaySetupWidget::Attendance_HolidaySetupWidget(QWidget *parent) : 
     m_scrollArea->setWidgetResizable(true);
     auto *msg = new QWidget(m_scrollArea);
     msg->setObjectName(QStringLiteral("widget_Msg"));
+    if (const BvAppSettings *settings = BvAppSettings::instance())
+        if (settings->isEdition(81))
+            msg->setStyleSheet(QStringLiteral("background-color:#777777"));
     auto *msgLayout = new QHBoxLayout(msg);
     msgLayout->setContentsMargins(20, 15, 20, 5);
     auto *details = new QVBoxLayout;
