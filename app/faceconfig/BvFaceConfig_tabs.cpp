@@ -3,6 +3,7 @@
 #include "faceconfig/BvFaceConfig.h"
 #include "aialarm/bvAlarmWidget.h"
 #include "aisetup/bvSetupWidget.h"
+#include "attendancerules/bvAttendanceWidget.h"
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvRecognition.h"
 
@@ -12,7 +13,7 @@ const QVector<BvFaceConfig::Tab> &BvFaceConfig::tabs()
         {1363, [](QWidget *parent) { return new bvRecognition(parent); }},
         {1646, [](QWidget *parent) { return new bvSetupWidget(parent, FaceConfigEnv::registry(), nullptr, &FaceConfigEnv::devices); }},
         {1, [](QWidget *parent) { return new bvAlarmWidget(parent, FaceConfigEnv::registry(), nullptr, &FaceConfigEnv::devices); }},
-        {1747, nullptr},  // attendance
+        {1747, [](QWidget *parent) { return new bvAttendanceWidget(parent); }},
     };
     return all;
 }
