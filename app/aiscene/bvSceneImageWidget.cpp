@@ -109,12 +109,16 @@ void bvSceneImageWidget::rebuildCanvas()
         buffer.setData(file);
         QImageReader reader(&buffer);
         const QSize s = reader.size();
-        if (s.isValid() && qint64(s.width()) * s.height() <= 64LL * 1024 * 1024 && reader.read(&picture)) {
-            ++m_decodes;
-            const QRect at = placement(picture.size(), box.topLeft());
-            p.drawImage(at, at.size() == picture.size() ? picture
-                                                         : picture.scaled(at.size(), Qt::IgnoreAspectRatio,
-                                                                          Qt::SmoothTransformation));
+        // Decoded straight to its thumbnail size, so a large picture never lands in memory
+        // at full size.
+        if (s.isValid()) {
+            const QRect at = placement(s, box.topLeft());
+            if (at.size() != s)
+                reader.setScaledSize(at.size());
+            if (reader.read(&picture)) {
+                ++m_decodes;
+                p.drawImage(at, picture);
+            }
         }
         m_mapRect.insert(it.key(), box);
         const QRect text = p.fontMetrics().boundingRect(it.key());

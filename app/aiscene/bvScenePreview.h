@@ -3,12 +3,12 @@
 // an info label ("CH%1") laid over it as frameless windows of their own, so that they stay above
 // the native video surface. An empty cell shows its add control, which asks for the scenario
 // set-up. The grid that holds the cell places the overlays after every move and resize.
+#include "devices/DeviceIteminfo.h"
 #include "aiscene/SceneCounts.h"
 
 #include <QFrame>
 #include <QPointer>
 
-class DeviceIteminfo;
 class PreviewVideo;
 class QLabel;
 class QToolButton;
