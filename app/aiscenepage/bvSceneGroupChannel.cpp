@@ -372,10 +372,12 @@ void bvSceneGroupChannel::pageInfo(bvAISceneScreen *screen, int page, int pages)
 QList<bvChannelData *> bvSceneGroupChannel::ownChannels(const QList<qint64> &numbers)
 {
     QList<bvChannelData *> out;
-    bvTreeModel *tree = m_tree ? m_tree : bvTreeServices::treeModel();
-    if (!tree || !m_curDevice)
+    if (!m_curDevice)
         return out;
-    const QList<bvChannelData *> all = tree->getChannelbyDevID(quint64(m_curDevice->ID));
+    bvTreeModel *tree = m_tree ? m_tree : bvTreeServices::treeModel();
+    const QList<bvChannelData *> all = m_channelSource ? m_channelSource(quint64(m_curDevice->ID))
+                                       : tree                ? tree->getChannelbyDevID(quint64(m_curDevice->ID))
+                                                             : QList<bvChannelData *>();
     for (qint64 n : numbers)
         for (bvChannelData *c : all) {
             if (qint64(c->m_chNo) == n && !c->isCustomGroupChannel())

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class BvVideoScreenLayoutMenu;
 class BvXPComboBox;
 class QLabel;
@@ -38,8 +40,11 @@ public:
     explicit bvSceneGroupChannel(QWidget *parent = nullptr);
     ~bvSceneGroupChannel() override;
 
-    // The tree the channels come from (the process's one tree when not set).
+    // The tree the channels come from (the process's one tree when not set), or a source of a
+    // device's own channels in the tree's order.
+    using ChannelSource = std::function<QList<bvChannelData *>(quint64 deviceId)>;
     void setTree(bvTreeModel *tree) { m_tree = tree; }
+    void setChannelSource(ChannelSource source) { m_channelSource = std::move(source); }
 
     void setCurDevice(DeviceIteminfo *device);
     DeviceIteminfo *curDevice() const { return m_curDevice; }
@@ -115,6 +120,7 @@ private:
 
     QPointer<DeviceIteminfo> m_curDevice;
     bvTreeModel *m_tree = nullptr;
+    ChannelSource m_channelSource;
     QMetaObject::Connection m_pushes;
     QMetaObject::Connection m_prev, m_next, m_cellNumbers;
     QMap<qint64, QString> m_groupNames;
