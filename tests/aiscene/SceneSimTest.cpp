@@ -2,6 +2,7 @@
 // binding, the refresh and the waiting dialog's limit, counts read, pushed and cleared, the
 // advertising pictures and the set-up round trip.
 #include "DeviceObjectFixture.h"
+#include "common/NodeTestServices.h"
 #include "SceneTestSupport.h"
 
 #include "BvPlay/BvPlay.h"
@@ -64,6 +65,8 @@ protected:
     void TearDown() override
     {
         host.reset();
+        qDeleteAll(channels);
+        bvtest::resetNodeServices();
         registry.reset();
         DeviceObjectTest::TearDown();
         FaceOperateObj::setShared(nullptr);
@@ -90,7 +93,7 @@ protected:
         if (!webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
             return nullptr;
         // The report stream that carries the pushed counts.
-        return sim.waitFor("face-alarm-open", 1, 10000) ? d : nullptr;
+        return waitFor([&] { return sim.count("face-alarm-open") >= 1; }) ? d : nullptr;
     }
     static bool webLogin(const QString &base, QString &cookie, QString &token)
     {
@@ -108,12 +111,16 @@ protected:
     void openHost()
     {
         host = std::make_unique<bvAIScene>(nullptr, registry.get());
-        host->livePage()->setChannelSource([this](quint64 id) {
-            QList<bvChannelData *> out;
-            for (bvChannelData *c : tree.byDevice.value(id))
-                out << c;
-            return out;
-        });
+        // The device's four channels as the tree holds them.
+        if (channels.isEmpty())
+            for (int i = 0; i < 4; ++i) {
+                auto *c = new bvChannelData;
+                c->m_chNo = quint64(i);
+                c->m_deviceID = 7;
+                channels << c;
+            }
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) { return registry ? registry->getDevItemByID(id) : nullptr; };
+        host->livePage()->setChannelSource([this](quint64 id) { return id == 7 ? channels : QList<bvChannelData *>(); });
         host->resize(1400, 900);
         host->show();
     }
@@ -123,8 +130,8 @@ protected:
         QListWidgetItem *item = host->deviceList()->item(row);
         ASSERT_NE(item, nullptr);
         host->OnSingleClicked(item);
-        ASSERT_TRUE(waitFor([&] { return host->livePage()->channelScreen()->cells().size() >= 4; }))
-            << sim.lines().join('\n').toStdString();
+        ASSERT_TRUE(waitFor([&] { return cellOf(0) && cellOf(3); }))
+            << tree.byDevice.value(7).size() << sim.lines().join('\n').toStdString();
         ASSERT_TRUE(waitFor([&] { return host->setupPage()->applyButton()->isEnabled(); }));
     }
     bvScenePreview *cellOf(int channel) const
@@ -151,6 +158,7 @@ protected:
     std::unique_ptr<FaceOperateObj> feed;
     std::unique_ptr<BvEquipmentModel> registry;
     std::unique_ptr<bvAIScene> host;
+    QList<bvChannelData *> channels;
 };
 
 TEST_F(SceneSimTest, OnlyScenarioDevicesWithAnHttpApiAreListedAndAnOfflineOneBindsNothing)
@@ -204,14 +212,14 @@ TEST_F(SceneSimTest, BindingShowsFourLiveCellsCountsAndTheHourlyTableAndRefreshe
     EXPECT_TRUE(cellOf(2)->numberBar()->isVisible());
     EXPECT_EQ(host->livePage()->groupList()->count(), 2);
     // The day statistics follow the real-time reply.
-    ASSERT_TRUE(sim.waitFor("scene-statistics", 1, 10000));
+    ASSERT_TRUE(waitFor([&] { return sim.count("scene-statistics") >= 1; }));
     EXPECT_TRUE(sim.lines().filter("scene-statistics").last().contains("channels=0,1,2,3"));
     ASSERT_TRUE(waitFor([&] { return host->livePage()->hourlyModel()->rowCount() == 12; }));
 
     // The clock of the refresh: a short interval stands in for 30 s.
     const int reads = sim.count("scene-realtime");
     host->refreshTimer()->setInterval(50);
-    ASSERT_TRUE(sim.waitFor("scene-realtime", reads + 2, 10000));
+    ASSERT_TRUE(waitFor([&] { return sim.count("scene-realtime") >= reads + 2; }));
 }
 
 TEST_F(SceneSimTest, PushedCountsUpdateBarsAndPanelAndClearingNeedsAChoice)
@@ -239,7 +247,7 @@ TEST_F(SceneSimTest, PushedCountsUpdateBarsAndPanelAndClearingNeedsAChoice)
 
     host->livePage()->channelScreen()->setSelectedVideo(cellOf(1));
     host->livePage()->onClearOneClicked();
-    ASSERT_TRUE(sim.waitFor("scene-clear", 1, 10000, "type=Channel id=1"));
+    ASSERT_TRUE(waitFor([&] { return sim.count("scene-clear", "type=Channel id=1") >= 1; }));
     ASSERT_TRUE(waitFor([&] { return panel("m_pIntEnter") == "0"; }));
 
     // The group view clears the group of the list's current entry.
@@ -247,9 +255,9 @@ TEST_F(SceneSimTest, PushedCountsUpdateBarsAndPanelAndClearingNeedsAChoice)
     emit host->pageButton(1)->btnClicked();
     host->livePage()->groupList()->setCurrentIndex(1);
     host->livePage()->onClearOneClicked();
-    ASSERT_TRUE(sim.waitFor("scene-clear", 2, 10000, "type=Group id=1"));
+    ASSERT_TRUE(waitFor([&] { return sim.count("scene-clear", "type=Group id=1") >= 1; }));
     host->livePage()->onClearAllClicked();
-    ASSERT_TRUE(sim.waitFor("scene-clear", 3, 10000, "type=All_Groups"));
+    ASSERT_TRUE(waitFor([&] { return sim.count("scene-clear", "type=All_Groups") >= 1; }));
 }
 
 TEST_F(SceneSimTest, AdvertisingPicturesAreFetchedAddedWithinTheLimitAndDeleted)
@@ -299,7 +307,7 @@ TEST_F(SceneSimTest, SetupSavesWhatItReadAndTheWaitEndsAtItsLimit)
     setup->dwellTime()->setValue(9);
     setup->channelModel()->item(0, 2)->setText("33");
     setup->applyButton()->click();
-    ASSERT_TRUE(sim.waitFor("scene-config-set", 1, 10000, "seq=9")) << sim.lines().join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return sim.count("scene-config-set", "seq=9") >= 1; })) << sim.lines().join('\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return lastToast() == LoadStringFromID(225); }));
     setup->dwellTime()->setValue(3);
     setup->refreshButton()->click();

@@ -28,7 +28,7 @@ Control input:
   scene-push-raw TEXT           pushes TEXT as the payload of a type-6 report (broken reports)
 
 EVENT lines: scene-realtime, scene-clear (type=, id=), scene-statistics (channels=, groups=),
-scene-config-set (channels=, groups=), scene-config-refused (reason=), scene-image (op=, name=,
+scene-config-set (channels=, groups=), scene-config-refused (reason=), scene-image (op=, image=,
 result=), scene-map-set (group=, cameras=), scene-push (ch=, streams=).
 """
 
@@ -325,14 +325,14 @@ async def image_manage(side, w, method, path, query, data, keep, headers):
     d = _data(data)
     op = d.get("operate")
     if op == "GetImageList":
-        event("scene-image", op="list", name="-", result=len(st.images))
+        event("scene-image", op="list", image="-", result=len(st.images))
         return await _send(side, w, keep, {"result": "success", "data": {"image_list": sorted(st.images)}})
     if op == "GetImageData":
         name = d.get("image_name")
         if name not in st.images:
-            event("scene-image", op="get", name=name, result="missing")
+            event("scene-image", op="get", image=name, result="missing")
             return await _send(side, w, keep, {"result": "failed", "reason": "Image not exist!"})
-        event("scene-image", op="get", name=name, result="ok")
+        event("scene-image", op="get", image=name, result="ok")
         return await _send(side, w, keep, {"result": "success", "data": {"image_name": name,
                                                                           "image_data": st.images[name]}})
     if op == "AddImage":
@@ -345,10 +345,10 @@ async def image_manage(side, w, method, path, query, data, keep, headers):
         elif _picture_ok(text) is None:
             why = "not a picture of at most 2 MiB"
         if why:
-            event("scene-image", op="add", name=name, result="refused")
+            event("scene-image", op="add", image=name, result="refused")
             return await _send(side, w, keep, {"result": "failed", "reason": why})
         st.images[name] = text
-        event("scene-image", op="add", name=name, result="ok")
+        event("scene-image", op="add", image=name, result="ok")
         return await _send(side, w, keep, {"result": "success"})
     if op == "DeleteImage":
         names = d.get("image_list")
@@ -363,7 +363,7 @@ async def image_manage(side, w, method, path, query, data, keep, headers):
                 out[n] = "Delete success!"
             else:
                 out[n] = "File not exist!"
-            event("scene-image", op="delete", name=n, result=out[n].replace(" ", "_"))
+            event("scene-image", op="delete", image=n, result=out[n].replace(" ", "_"))
         return await _send(side, w, keep, {"result": "success", "data": out})
     return await _send(side, w, keep, {"result": "failed", "reason": "unknown operate"})
 
