@@ -16,8 +16,10 @@ class bvEditSceneObject : public QObject
 public:
     explicit bvEditSceneObject(QObject *parent = nullptr) : QObject(parent) {}
     qint64 m_chnId = 0;
-    QPointF m_pos;
+    QPointF m_pos;  // base frame
     QString m_label;
+    int m_enterCnt = 0;
+    int m_exitCnt = 0;
 };
 
 class bvSceneSingleEmap : public QObject

@@ -4,6 +4,7 @@
 #include "aiscene/bvScenePreview.h"
 #include "aiscene/bvSceneSingleEmap.h"
 #include "aiscenepage/bvSceneAdvertising.h"
+#include "aiscenepage/bvSceneGroupEmap.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -37,6 +38,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 QString livePng(const char *name) { return ResFun::GetPngResUrlByName(QLatin1String(name), true); }
@@ -127,8 +130,7 @@ void bvSceneGroupChannel::buildForm()
     stackedWidget->setMinimumHeight(100);
     m_GroupScreen = new bvAISceneScreen;
     m_GroupScreen->setObjectName(QStringLiteral("m_GroupScreen"));
-    m_GroupEMap = new QWidget;
-    m_GroupEMap->setObjectName(QStringLiteral("m_GroupEMap"));
+    m_GroupEMap = new bvSceneGroupEmap;
     stackedWidget->addWidget(m_GroupScreen);
     stackedWidget->addWidget(m_GroupEMap);
     v6->addWidget(stackedWidget);
@@ -327,6 +329,7 @@ void bvSceneGroupChannel::CreateConnect()
     connect(m_pComGroup, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &bvSceneGroupChannel::changeCurGroup);
     connect(m_pBtnMap, &QToolButton::clicked, this, &bvSceneGroupChannel::onMapClicked);
     connect(m_pBtnLive, &QToolButton::clicked, this, &bvSceneGroupChannel::onLiveClicked);
+    connect(m_GroupEMap, &bvSceneGroupEmap::SendSetEmapSig, this, &bvSceneGroupChannel::SetCCGroupEmap);
     connect(m_pWidAdvertising, &bvSceneAdvertising::exitFullScreen, this, &bvSceneGroupChannel::onClickedAdvertising);
     connect(m_pBtnadvertising, &QToolButton::clicked, this, &bvSceneGroupChannel::onClickedAdvertising);
     connect(m_pBtnShowInfo, &QToolButton::clicked, this, &bvSceneGroupChannel::onShowInfoClicked);
@@ -471,6 +474,8 @@ void bvSceneGroupChannel::onMapClicked()
     m_pBtnMap->setChecked(true);
     m_GroupScreen->setdisplaybar(false);
     stackedWidget->setCurrentIndex(1);
+    if (m_curDevice)
+        getCCGroupEmap();
     setOperatVisit(false);
 }
 
@@ -489,6 +494,8 @@ void bvSceneGroupChannel::changeCurGroup(int index)
         m_GroupScreen->stopAllVideo();
     else
         analyseGroupChannel(m_pComGroup->itemData(index).toULongLong());
+    if (isMapMode())
+        getCCGroupEmap();
 }
 
 void bvSceneGroupChannel::keyReleaseEvent(QKeyEvent *event)
@@ -738,10 +745,76 @@ void bvSceneGroupChannel::analyseSearchCCScenario(QJsonObject reply)
     tableViewInit();
 }
 
+void bvSceneGroupChannel::getCCGroupEmap()
+{
+    m_singleEmap->ClearData();
+    m_GroupEMap->InitEmapWidget(m_singleEmap, false);
+    if (m_pComGroup->count() == 0 || m_pComGroup->currentIndex() < 0)
+        return;
+    const QJsonObject body{{QStringLiteral("data"), QJsonObject{{QStringLiteral("GroupId"), qint64(m_pComGroup->currentData().toULongLong())}}}};
+    if (!m_curDevice || !m_curDevice->http())
+        return;
+    m_curDevice->http()->postAPI(QStringLiteral("/API/AI/Scenario/CC/MapConfig/Get"), body, 92, kTimeoutSec, -1);
+    emit startWaitsig(this);
+}
+
 void bvSceneGroupChannel::analyseGroupEmapCCScenario(QJsonObject reply)
 {
-    // The group maps are not shown by this page yet; the reply is only logged.
-    qDebug() << "scene group map reply" << reply.keys();
+    const QJsonObject data = reply.value(QLatin1String("data")).toObject();
+    bvSceneSingleEmap *map = m_singleEmap;
+    map->m_dRefWidth = SceneCounts::count(data, "RefWidth");
+    map->m_dRefHeight = SceneCounts::count(data, "RefHeight");
+    // A reference size of 0 (or less) cannot convert positions: the cameras are then read in
+    // the base frame itself, so nothing divides by 0.
+    map->m_dRateX = map->m_dRefWidth > 0 ? map->m_dRefWidth / map->m_dViewWidth : 1.0;
+    map->m_dRateY = map->m_dRefHeight > 0 ? map->m_dRefHeight / map->m_dViewHeight : 1.0;
+    // The picture's text is bounded before it is decoded (a map of 8192 x 8192 fits in it).
+    const QString picture = data.value(QLatin1String("MapImage")).toString();
+    map->m_imageData = picture.size() <= kMaxMapText ? QByteArray::fromBase64(picture.toLatin1()) : QByteArray();
+    const QJsonArray cams = data.value(QLatin1String("CamPos")).toArray();
+    for (int i = 0; i < cams.size() && i < SceneCounts::kMaxEntries; ++i) {
+        const QJsonObject c = cams.at(i).toObject();
+        qint64 ch = 0;
+        if (!SceneCounts::idOf(c, "ChnId", SceneCounts::kMaxChannel, ch) || !m_groupChannelCounts.contains(ch))
+            continue;
+        auto *record = new bvEditSceneObject(this);
+        record->m_chnId = ch;
+        record->m_pos = QPointF(SceneCounts::count(c, "XPos") / map->m_dRateX, SceneCounts::count(c, "YPos") / map->m_dRateY);
+        record->m_label = LoadStringFromID(1573) + QString::number(ch + 1);
+        record->m_enterCnt = m_groupChannelCounts.value(ch).enterCnt;
+        record->m_exitCnt = m_groupChannelCounts.value(ch).exitCnt;
+        map->m_listCamPos.append(record);
+    }
+    m_GroupEMap->InitEmapWidget(map, true);
+}
+
+bool bvSceneGroupChannel::groupEmapBody(QJsonObject &body) const
+{
+    if (m_pComGroup->count() == 0 || m_pComGroup->currentIndex() < 0)
+        return false;
+    const bvSceneSingleEmap *map = m_singleEmap;
+    QJsonArray cams;
+    for (const QPointer<bvEditSceneObject> &r : map->m_listCamPos)
+        if (r)
+            cams.append(QJsonObject{{QStringLiteral("ChnId"), r->m_chnId},
+                                    {QStringLiteral("XPos"), std::trunc(r->m_pos.x()) * map->m_dRateX},
+                                    {QStringLiteral("YPos"), std::trunc(r->m_pos.y()) * map->m_dRateY}});
+    QJsonObject data{{QStringLiteral("GroupId"), qint64(m_pComGroup->currentData().toULongLong())},
+                     {QStringLiteral("CamPos"), cams},
+                     {QStringLiteral("RefWidth"), int(map->m_dRefWidth)},
+                     {QStringLiteral("RefHeight"), int(map->m_dRefHeight)}};
+    if (map->m_bImageChanged)
+        data.insert(QStringLiteral("MapImage"), QString::fromLatin1(map->m_imageData));
+    body = QJsonObject{{QStringLiteral("data"), data}};
+    return true;
+}
+
+void bvSceneGroupChannel::SetCCGroupEmap()
+{
+    QJsonObject body;
+    if (!groupEmapBody(body) || !m_curDevice || !m_curDevice->http())
+        return;
+    m_curDevice->http()->postAPI(QStringLiteral("/API/AI/Scenario/CC/MapConfig/Set"), body, 93, kTimeoutSec, -1);
 }
 
 // ---- clearing ----------------------------------------------------------------------------

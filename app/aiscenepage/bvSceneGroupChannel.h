@@ -27,6 +27,7 @@ class bvAISceneScreen;
 class bvBaseLineEdit;
 class bvChannelData;
 class bvSceneAdvertising;
+class bvSceneGroupEmap;
 class bvSceneSingleEmap;
 class bvTreeModel;
 
@@ -36,6 +37,8 @@ class bvSceneGroupChannel : public QWidget
 public:
     static constexpr int kRealTimeIndex = 89;
     static constexpr int kTimeoutSec = 20;
+    // The Base64 text of the largest map picture a reply may carry.
+    static constexpr int kMaxMapText = 96 * 1024 * 1024;
 
     explicit bvSceneGroupChannel(QWidget *parent = nullptr);
     ~bvSceneGroupChannel() override;
@@ -60,6 +63,9 @@ public:
     void analyseGroupChannel(quint64 groupId);
     void tableViewInit();
     void setImageMaplist(QMap<QString, QByteArray> images);
+    void getCCGroupEmap();
+    // The map's body as saved: false when there is no group to save it for.
+    bool groupEmapBody(QJsonObject &body) const;
 
     // What the page shows, for the host and the tests.
     bvAISceneScreen *channelScreen() const { return m_ChannelScreen; }
@@ -73,6 +79,8 @@ public:
     QLabel *pageLabel() const { return m_pLabPage; }
     QWidget *countPanel() const { return m_pWidDisplay; }
     bvSceneAdvertising *advertising() const { return m_pWidAdvertising; }
+    bvSceneGroupEmap *groupEmap() const { return m_GroupEMap; }
+    bvSceneSingleEmap *singleEmap() const { return m_singleEmap; }
     bool isFullScreen() const { return m_bFullScreen; }
     bool isAdvertising() const { return m_bAdvertising; }
     bool isMapMode() const;
@@ -93,6 +101,7 @@ public slots:
     void setnumber(displayNumbar number);
     void analyseAppealobj(QJsonObject obj);
     void changeCurGroup(int index);
+    void SetCCGroupEmap();
     void onClickedAdvertising();
     void ImageConfigChangeSlot(bool Advertising, bool nokeep, int time);
     void onShowInfoClicked();
@@ -141,7 +150,7 @@ private:
     QStackedWidget *stackedWidget_3 = nullptr;
     bvAISceneScreen *m_ChannelScreen = nullptr;
     bvAISceneScreen *m_GroupScreen = nullptr;
-    QWidget *m_GroupEMap = nullptr;
+    bvSceneGroupEmap *m_GroupEMap = nullptr;
     QLabel *m_pLabGroup = nullptr;
     BvXPComboBox *m_pComGroup = nullptr;
     QLabel *m_pLabMode = nullptr;

@@ -13,7 +13,11 @@
 #include "aiscene/bvScenePreview.h"
 #include "aiscenepage/bvAIScene.h"
 #include "aiscenepage/bvSceneAdvertising.h"
+#include "aiscenepage/bvEditSceneGroupEmapWidget.h"
 #include "aiscenepage/bvSceneGroupChannel.h"
+#include "aiscenepage/bvSceneGroupEmap.h"
+#include "aiscene/bvSceneSingleEmap.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "faceui/BvFaceDevBtn.h"
 #include "aiscenepage/bvSceneSetup.h"
 #include "base/XmlLanguage.h"
@@ -34,6 +38,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -323,6 +328,56 @@ TEST_F(SceneSimTest, SetupSavesWhatItReadAndTheWaitEndsAtItsLimit)
     host->startWaitForDialg(host.get());
     EXPECT_TRUE(limited);
     EXPECT_FALSE(host->isWaiting());
+}
+
+TEST_F(SceneSimTest, AGroupMapIsPlacedSavedRestoredAndShownFullScreen)
+{
+    ASSERT_NE(sceneDevice(), nullptr);
+    openHost();
+    bind();
+    bvSceneGroupChannel *live = host->livePage();
+    emit host->pageButton(1)->btnClicked();
+    live->button("m_pBtnMap")->click();  // the fetch's waiting dialog ends with the reply
+    bvSceneGroupEmap *view = live->groupEmap();
+    ASSERT_TRUE(waitFor([&] { return view->isEditable(); }));
+    EXPECT_FALSE(host->isWaiting());
+    bvSceneSingleEmap *map = live->singleEmap();
+    ASSERT_EQ(map->m_listCamPos.size(), 2);
+    EXPECT_EQ(map->m_listCamPos[0]->m_pos, QPointF(50, 90)) << "XPos 300 of 1920 in the 320-wide base frame";
+
+    // Edit mode: move the first camera, leave edit mode, the map is saved.
+    bvEditSceneGroupEmapWidget *editor = view->editor();
+    view->editButton()->click();
+    ASSERT_TRUE(editor->m_bEditMode);
+    map->m_listCamPos[0]->m_pos = QPointF(100, 60);
+    view->editButton()->click();
+    ASSERT_TRUE(waitFor([&] { return sim.count("scene-map-set", "group=0 cameras=2") >= 1; })) << sim.lines().join('\n').toStdString();
+
+    // A new fetch shows the camera where it was left.
+    live->button("m_pBtnLive")->click();
+    live->button("m_pBtnMap")->click();
+    ASSERT_TRUE(waitFor([&] { return view->isEditable() && map->m_listCamPos.size() == 2; }));
+    EXPECT_EQ(map->m_listCamPos[0]->m_pos, QPointF(100, 60));
+
+    // A new picture is saved with the map at once.
+    QTemporaryDir dir;
+    QFile f(dir.filePath("plan.png"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromBase64(png(40)));
+    f.close();
+    view->chooseFile = [&] { return f.fileName(); };
+    view->addButton()->click();
+    ASSERT_TRUE(waitFor([&] { return sim.count("scene-map-set") >= 2; }));
+    EXPECT_TRUE(map->m_bImageChanged);
+
+    view->fullButton()->click();
+    EXPECT_TRUE(view->isFull());
+    EXPECT_EQ(view->parentWidget(), nullptr);
+    EXPECT_FALSE(host->isVisible()) << "the application window hides while the map is full screen";
+    QTest::keyPress(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->isFull());
+    EXPECT_NE(view->parentWidget(), nullptr);
+    EXPECT_TRUE(host->isVisible());
 }
 
 }  // namespace ai_scene_sim_test

@@ -368,12 +368,18 @@ async def image_manage(side, w, method, path, query, data, keep, headers):
     return await _send(side, w, keep, {"result": "failed", "reason": "unknown operate"})
 
 
+def _default_map(st, g):
+    # A plain picture with the group's cameras in a row, in a 1920 x 1080 reference frame.
+    return {"RefWidth": 1920, "RefHeight": 1080, "MapImage": base64.b64encode(picture(2)).decode(),
+            "CamPos": [{"ChnId": c, "XPos": 300 + 400 * i, "YPos": 540} for i, c in enumerate(st.groups[g])]}
+
+
 async def map_get(side, w, method, path, query, data, keep, headers):
     st = scene(side.o)
     g = _data(data).get("GroupId")
     if not isinstance(g, int) or not 0 <= g < len(st.groups):
         return await _send(side, w, keep, {"result": "failed", "reason": "unknown group"})
-    stored = st.maps.get(g, {"RefWidth": 1920, "RefHeight": 1080, "CamPos": [], "MapImage": ""})
+    stored = st.maps.get(g) or _default_map(st, g)
     return await _send(side, w, keep, {"result": "success", "data": dict(stored, GroupId=g)})
 
 
@@ -384,7 +390,7 @@ async def map_set(side, w, method, path, query, data, keep, headers):
     cams = d.get("CamPos")
     if not isinstance(g, int) or not 0 <= g < len(st.groups) or not isinstance(cams, list):
         return await _send(side, w, keep, {"result": "failed", "reason": "bad map"})
-    stored = st.maps.setdefault(g, {"RefWidth": 1920, "RefHeight": 1080, "CamPos": [], "MapImage": ""})
+    stored = st.maps.setdefault(g, _default_map(st, g))
     for k in ("RefWidth", "RefHeight"):
         if isinstance(d.get(k), int):
             stored[k] = d[k]
