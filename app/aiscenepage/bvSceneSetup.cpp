@@ -1,6 +1,7 @@
 #include "aiscenepage/bvSceneSetup.h"
 
 #include "aiscene/bvSceneImageWidget.h"
+#include "aiscene/bvScenePopupWidget.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
@@ -68,7 +69,7 @@ bvSceneSetup::bvSceneSetup(QWidget *parent) : QWidget(parent)
     buildForm();
 }
 
-bvSceneSetup::~bvSceneSetup() = default;
+bvSceneSetup::~bvSceneSetup() { delete m_pPopupWidget; }
 
 void bvSceneSetup::buildForm()
 {
@@ -169,9 +170,13 @@ void bvSceneSetup::buildForm()
             openAlarmLinkage(false, i.row());
     });
     connect(m_tableViewGroup, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        if (i.column() == 7)
+        if (i.column() == 1)
+            setPopupWidgetData(i.row());
+        else if (i.column() == 7)
             openAlarmLinkage(true, i.row());
     });
+    m_pPopupWidget = new bvScenePopupWidget(nullptr);
+    connect(m_pPopupWidget, &bvScenePopupWidget::sendCboxReq, this, &bvSceneSetup::setGroupChannel);
 }
 
 void bvSceneSetup::clearData()
@@ -339,6 +344,41 @@ void bvSceneSetup::itemEdited(QStandardItem *item)
     case 6: entry.insert(QStringLiteral("alarm_type"), item->text()); break;
     default: break;
     }
+}
+
+void bvSceneSetup::setPopupWidgetData(int group)
+{
+    QStringList offered, checked;
+    const QMap<QString, QJsonObject> channels = m_edited.value(QStringLiteral("channel"));
+    for (auto it = channels.cbegin(); it != channels.cend(); ++it) {
+        // A channel that counts by itself belongs to no group.
+        if (it.value().value(QLatin1String("channel_switch")).toBool())
+            continue;
+        const int in = it.value().value(QLatin1String("channel_group")).toInt(-1);
+        const QString shown = QString(it.key()).replace(QLatin1String("CH"), LoadStringFromID(1573));
+        if (in == -1 || in == group)
+            offered << shown;
+        if (in == group)
+            checked << shown;
+    }
+    m_pPopupWidget->setItems(QString::number(group), offered, checked);
+    QPoint at = m_tableViewGroup->mapToGlobal(QPoint(0, 0));
+    at += QPoint(m_tableViewGroup->columnWidth(0), m_tableViewGroup->rowHeight(0));
+    m_pPopupWidget->move(at);
+    m_pPopupWidget->show();
+}
+
+void bvSceneSetup::setGroupChannel(const QString &group, const QString &shownName, int checkState)
+{
+    const QString name = QString(shownName).replace(LoadStringFromID(1573), QLatin1String("CH"));
+    QMap<QString, QJsonObject> &channels = m_edited[QStringLiteral("channel")];
+    if (!channels.contains(name))
+        return;
+    if (checkState == Qt::Checked)
+        channels[name].insert(QStringLiteral("channel_group"), group.toInt());
+    else if (checkState == Qt::Unchecked)
+        channels[name].insert(QStringLiteral("channel_group"), -1);
+    fillTables();
 }
 
 void bvSceneSetup::configChangeSlot()

@@ -17,6 +17,7 @@ class QSpinBox;
 class QStandardItem;
 class QStandardItemModel;
 class QTableView;
+class bvScenePopupWidget;
 
 class bvSceneSetup : public QWidget
 {
@@ -49,6 +50,11 @@ public:
     // wires them to the rule page and the alarm controls of their modules).
     void openCrossCountRule(int channelRow);
     void openAlarmLinkage(bool group, int row);
+
+    // The check list of the channels a group may hold (group: its row), and its answer.
+    void setPopupWidgetData(int group);
+    void setGroupChannel(const QString &group, const QString &shownName, int checkState);
+    bvScenePopupWidget *popup() const { return m_pPopupWidget; }
 
     QCheckBox *advertisingSwitch() const { return m_chkADvertiseMode; }
     QCheckBox *keepAspectRatio() const { return m_chkKeepAspectRatic; }
@@ -90,6 +96,7 @@ private:
     // The tables' copies, which edits change and Apply sends.
     ConfigMap m_edited;
     bool m_filling = false;
+    bvScenePopupWidget *m_pPopupWidget = nullptr;
 
     QCheckBox *m_chkADvertiseMode = nullptr;
     QCheckBox *m_chkKeepAspectRatic = nullptr;

@@ -5,6 +5,7 @@
 
 #include "aiscene/bvAISceneScreen.h"
 #include "aiscene/bvScenePreview.h"
+#include "aiscene/bvScenePopupWidget.h"
 #include "aiscenepage/bvSceneGroupChannel.h"
 #include "aiscenepage/bvSceneSetup.h"
 #include "base/XmlLanguage.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -197,6 +199,71 @@ TEST_F(SceneLivePageTest, SetupTimeWindowsBlockApplyOnlyWhenTheyRunBackwards)
     EXPECT_EQ(data.value("channel_info").toObject().value("IP_CH1").toObject().value("chn_alarm_out").toArray().size(), 1);
     EXPECT_EQ(data.value("group_info").toObject().value("Group1").toObject().value("group_capacity").toInt(), 0);
     EXPECT_EQ(data.value("group_info").toObject().value("Group1").toObject().value("end_time").toString(), "21:00:00");
+}
+
+TEST_F(SceneLivePageTest, CheckListSortsLocalFirstAndChannelsByNumberAndFollowsSelectAll)
+{
+    bvScenePopupWidget popup;
+    const QString ch = LoadStringFromID(1573), local = LoadStringFromID(1660);
+    popup.setItems("2", {ch + "10", ch + "2", "zeta", local + "->1", ch + "1", "alpha", "IP_" + ch + ">3"}, {ch + "2", "gone"});
+    QStringList shown;
+    for (QCheckBox *b : popup.boxes())
+        shown << b->text();
+    EXPECT_EQ(shown, (QStringList{local + "->1", ch + "1", ch + "2", ch + "10", "IP_" + ch + ">3", "alpha", "zeta"}));
+    EXPECT_FALSE(popup.selectAll()->isChecked());
+
+    QSignalSpy changes(&popup, &bvScenePopupWidget::sendCboxReq);
+    popup.selectAll()->setChecked(true);
+    EXPECT_EQ(changes.count(), 6) << "only the unchecked items change";
+    EXPECT_EQ(changes.first().at(0).toString(), "2");
+    changes.clear();
+    popup.boxes()[3]->setChecked(false);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().at(2).toInt(), 0);
+    EXPECT_FALSE(popup.selectAll()->isChecked());
+    EXPECT_TRUE(popup.boxes()[0]->isChecked()) << "unchecking one item leaves the others";
+    popup.boxes()[3]->setChecked(true);
+    EXPECT_TRUE(popup.selectAll()->isChecked());
+    changes.clear();
+    popup.selectAll()->setChecked(false);
+    EXPECT_EQ(changes.count(), 7);
+
+    // The order is strict and weak whatever the items: sorting never fails or leaves the list.
+    QStringList many;
+    for (int i = 0; i < 200; ++i)
+        many << (i % 3 ? ch + QString::number(i % 17) : local + QString::number(i % 5)) << QString::number(i);
+    popup.setItems("t", many, {});
+    EXPECT_EQ(popup.boxes().size(), many.size());
+    for (int i = 1; i < popup.boxes().size(); ++i)
+        EXPECT_FALSE(bvScenePopupWidget::lessThan(popup.boxes()[i]->text(), popup.boxes()[i - 1]->text()));
+}
+
+TEST_F(SceneLivePageTest, GroupCheckListOffersFreeChannelsAndMovesThemIntoTheGroup)
+{
+    bvSceneSetup setup;
+    setup.analysisRange(json(R"({"data":{"channel_info":{"items":{"CH1":{"items":{}},"CH2":{"items":{}},"CH3":{"items":{}},"IP_CH1":{"items":{}}}},
+                                          "group_info":{"items":{"Group1":{"items":{}},"Group2":{"items":{}}}}}})"));
+    setup.analysisValue(json(R"({"data":{"channel_info":{
+        "CH1":{"channel_switch":false,"channel_group":-1},"CH2":{"channel_switch":true,"channel_group":1},
+        "CH3":{"channel_switch":false,"channel_group":0},"IP_CH1":{"channel_switch":false,"channel_group":1}},
+        "group_info":{"Group1":{},"Group2":{}}}})"));
+    setup.updateInterface();
+    setup.setPopupWidgetData(1);
+    QStringList offered, checked;
+    for (QCheckBox *b : setup.popup()->boxes()) {
+        offered << b->text();
+        if (b->isChecked())
+            checked << b->text();
+    }
+    const QString ch = LoadStringFromID(1573);
+    EXPECT_EQ(offered, (QStringList{ch + "1", "IP_" + ch + "1"})) << "switched-on and other groups' channels are not offered";
+    EXPECT_EQ(checked, QStringList{"IP_" + ch + "1"});
+    setup.popup()->boxes()[0]->setChecked(true);
+    QJsonObject body;
+    ASSERT_TRUE(setup.buildSetBody(body));
+    EXPECT_EQ(body["data"].toObject()["channel_info"].toObject()["CH1"].toObject()["channel_group"].toInt(), 1);
+    EXPECT_EQ(setup.groupModel()->item(1, 1)->text(), ch + "1," + ch + "2," + "IP_" + ch + "1") << "members as the device numbers them";
+    setup.popup()->hide();
 }
 
 }  // namespace scene_live_test
