@@ -150,8 +150,17 @@ void bvAIScene::CreateConnect()
         connect(m_buttons[i], &BvFaceDevBtn::btnClicked, this, [this, i] { choosePage(i); });
     connect(m_pGroupChanelScene, &bvSceneGroupChannel::togetImage, this,
             [this] { m_pGroupChanelScene->setImageMaplist(m_store->images()); });
-    if (BvEquipmentModel *r = m_registry)
+    if (BvEquipmentModel *r = m_registry) {
         connect(r, &BvEquipmentModel::devConnectStatusChange, this, &bvAIScene::updataDevLogin);
+        // A device being deleted takes its channels along: the cells let go of them first.
+        connect(r, &BvEquipmentModel::delDevForVMSOpReq, this, [this](quint64 id) {
+            if (m_curDevice && quint64(m_curDevice->ID) == id)
+                unbind();
+            for (int i = m_pListGroup->count() - 1; i >= 0; --i)
+                if (quint64(m_pListGroup->item(i)->type()) == id)
+                    delete m_pListGroup->takeItem(i);
+        });
+    }
     connect(m_pListGroup, &QListWidget::itemClicked, this, &bvAIScene::OnSingleClicked);
     connect(m_waitTimer, &QTimer::timeout, this, &bvAIScene::stopWaitForDialg);
     connect(m_refreshTimer, &QTimer::timeout, this, &bvAIScene::getCCScenario);
@@ -241,6 +250,18 @@ void bvAIScene::OnSingleClicked(QListWidgetItem *item)
     m_pSearchScene->m_pCurDevice = m_curDevice;
     getCCScenario();
     m_refreshTimer->start();
+}
+
+void bvAIScene::unbind()
+{
+    disconnect(m_replies);
+    m_refreshTimer->stop();
+    stopWaitForDialg();
+    m_curDevice = nullptr;
+    m_pGroupChanelScene->setCurDevice(nullptr);
+    m_pSetupScene->clearData();
+    m_pSetupScene->setCurDevice(nullptr);
+    m_pSearchScene->m_pCurDevice = nullptr;
 }
 
 bool bvAIScene::deviceReady() const { return m_curDevice && m_curDevice->m_bLogined && m_curDevice->isOnlineDev(); }

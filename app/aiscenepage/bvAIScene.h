@@ -81,6 +81,7 @@ private:
     void fillDeviceList();
     void choosePage(int page);
     bool deviceReady() const;
+    void unbind();
     bool post(const QString &path, const QJsonObject &body, int index, int timeoutSec);
     QList<DeviceIteminfo *> devices() const;
 

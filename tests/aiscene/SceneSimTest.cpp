@@ -225,6 +225,13 @@ TEST_F(SceneSimTest, BindingShowsFourLiveCellsCountsAndTheHourlyTableAndRefreshe
     const int reads = sim.count("scene-realtime");
     host->refreshTimer()->setInterval(50);
     ASSERT_TRUE(waitFor([&] { return sim.count("scene-realtime") >= reads + 2; }));
+
+    // A device being deleted is let go before its channels go: no cell keeps one.
+    emit registry->delDevForVMSOpReq(7);
+    EXPECT_EQ(host->curDevice(), nullptr);
+    EXPECT_FALSE(host->refreshTimer()->isActive());
+    EXPECT_TRUE(host->livePage()->channelScreen()->cells().isEmpty());
+    EXPECT_EQ(host->deviceList()->count(), 0);
 }
 
 TEST_F(SceneSimTest, PushedCountsUpdateBarsAndPanelAndClearingNeedsAChoice)
