@@ -245,6 +245,11 @@ TEST_F(SceneSimTest, PushedCountsUpdateBarsAndPanelAndClearingNeedsAChoice)
     EXPECT_EQ(panel("m_pIntStay"), "3");
     EXPECT_EQ(host->livePage()->groupInfo().value(0).value("EnterCnt").toInt(), 5) << "the push reached group 1";
 
+    // Another device's report is not this page's.
+    emit feed->QueryFaceScene(QJsonObject{{"CCScenarioRTInfo", QJsonArray{QJsonObject{{"Channels",
+        QJsonArray{QJsonObject{{"ChnId", 1}, {"EnterCnt", 77}}}}}}}}, 99);
+    EXPECT_EQ(panel("m_pIntEnter"), "5");
+
     // A broken report changes nothing.
     ASSERT_TRUE(sim.control("scene-push-raw {\"CCScenarioRTInfo\":[{\"Channels\":[{\"ChnId\":1,\"EnterCnt\""));
     QTest::qWait(200);
