@@ -1,4 +1,4 @@
-#include "aisetup/bvSetupLcdWidget.h"
+#include "aisetup/BvFourRulePage.h"
 
 #include "base/XmlLanguage.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -27,16 +27,16 @@ const struct
 
 }  // namespace
 
-bvSetupLcdWidget::bvSetupLcdWidget(QWidget *parent) : BvRulePage(parent), ui(std::make_unique<Ui>())
+BvFourRulePage::BvFourRulePage(const Kind &kind, QWidget *parent) : BvRulePage(parent), m_kind(kind), ui(std::make_unique<Ui>())
 {
     buildForm();
     init();
     createConnect();
 }
 
-bvSetupLcdWidget::~bvSetupLcdWidget() = default;
+BvFourRulePage::~BvFourRulePage() = default;
 
-void bvSetupLcdWidget::buildForm()
+void BvFourRulePage::buildForm()
 {
     Ui &f = *ui;
     setWindowTitle(QStringLiteral("Form"));
@@ -143,7 +143,7 @@ void bvSetupLcdWidget::buildForm()
     page->addStretch(1);
 }
 
-void bvSetupLcdWidget::init()
+void BvFourRulePage::init()
 {
     initFrame();
     changeLayout();
@@ -154,7 +154,7 @@ void bvSetupLcdWidget::init()
               {f.m_BtnDeleteAll, 1613}});
 }
 
-void bvSetupLcdWidget::changeLayout()
+void BvFourRulePage::changeLayout()
 {
     // The delete row stands under the picture: the column takes the top margin, the row the sides.
     const int side = (m_pixmap.width() - 180) / 2;
@@ -162,33 +162,33 @@ void bvSetupLcdWidget::changeLayout()
     ui->hLayout_deleteButton->setContentsMargins(side, 0, side, 0);
 }
 
-void bvSetupLcdWidget::createConnect()
+void BvFourRulePage::createConnect()
 {
     const Ui &f = *ui;
-    connect(f.m_BtnEnable, &BvAlarmConfigBtn::statusChange, this, &bvSetupLcdWidget::OnEnableBtnClicked);
+    connect(f.m_BtnEnable, &BvAlarmConfigBtn::statusChange, this, &BvFourRulePage::OnEnableBtnClicked);
     connect(f.m_ComboxRNumber, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { rNumberItemChange(ui->m_ComboxRNumber->itemText(index)); });
     connect(f.m_ComboxRType, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { rTypeChange(ui->m_ComboxRType->itemText(index)); });
-    connect(f.m_BtnDelete, &QPushButton::clicked, this, &bvSetupLcdWidget::OnDeleteBtnClicked);
-    connect(f.m_BtnDeleteAll, &QPushButton::clicked, this, &bvSetupLcdWidget::OnDeleteAllBtnClicked);
+    connect(f.m_BtnDelete, &QPushButton::clicked, this, &BvFourRulePage::OnDeleteBtnClicked);
+    connect(f.m_BtnDeleteAll, &QPushButton::clicked, this, &BvFourRulePage::OnDeleteAllBtnClicked);
     connect(f.m_ComboxChannel, QOverload<int>::of(&QComboBox::activated), this,
             [this](int index) { curChannelChange(ui->m_ComboxChannel->itemText(index)); });
-    connect(f.m_BtnRefresh, &QPushButton::clicked, this, &bvSetupLcdWidget::refreshReq);
+    connect(f.m_BtnRefresh, &QPushButton::clicked, this, &BvFourRulePage::refreshReq);
     connect(f.m_BtnSave, &QPushButton::clicked, this, [this] {
         saveChannelConfig(m_curChannel);
         emit saveReq();
     });
 }
 
-void bvSetupLcdWidget::setPixmap(const QPixmap &picture)
+void BvFourRulePage::setPixmap(const QPixmap &picture)
 {
     m_pixmap = picture;
     changeLayout();
     updatePicture();
 }
 
-void bvSetupLcdWidget::analysisRange(const QJsonObject &reply)
+void BvFourRulePage::analysisRange(const QJsonObject &reply)
 {
     if (reply.isEmpty())
         return;
@@ -214,7 +214,7 @@ void bvSetupLcdWidget::analysisRange(const QJsonObject &reply)
     }
 }
 
-void bvSetupLcdWidget::analysisValue(const QJsonObject &reply)
+void BvFourRulePage::analysisValue(const QJsonObject &reply)
 {
     if (reply.isEmpty())
         return;
@@ -244,7 +244,7 @@ void bvSetupLcdWidget::analysisValue(const QJsonObject &reply)
     }
 }
 
-void bvSetupLcdWidget::hideWidget()
+void BvFourRulePage::hideWidget()
 {
     Ui &f = *ui;
     for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -258,7 +258,7 @@ void bvSetupLcdWidget::hideWidget()
     f.hintSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void bvSetupLcdWidget::updateInterface(const QString &name)
+void BvFourRulePage::updateInterface(const QString &name)
 {
     Ui &f = *ui;
     hideWidget();
@@ -267,7 +267,7 @@ void bvSetupLcdWidget::updateInterface(const QString &name)
         return;
     }
     m_bSelected.fill(false);
-    m_bLineDone.fill(false);
+    m_bDone.fill(false);
     m_selectBox.fill(QRect());
     m_pixmap = placeholder();
     changeLayout();
@@ -337,7 +337,7 @@ void bvSetupLcdWidget::updateInterface(const QString &name)
     emit channelChange(m_curChannel);
 }
 
-void bvSetupLcdWidget::rNumberItemChange(const QString &curItem)
+void BvFourRulePage::rNumberItemChange(const QString &curItem)
 {
     const RangeEntry range = m_rangeMap.value(m_curChannel);
     auto value = m_valueMap.find(m_curChannel);
@@ -360,7 +360,7 @@ void bvSetupLcdWidget::rNumberItemChange(const QString &curItem)
     f.m_BtnRSwitch->setBtnStatus(rule.value(QStringLiteral("rule_switch")).toBool());
 }
 
-void bvSetupLcdWidget::rTypeChange(const QString &curType)
+void BvFourRulePage::rTypeChange(const QString &curType)
 {
     auto value = m_valueMap.find(m_curChannel);
     if (value == m_valueMap.end() || value->isEmpty())
@@ -372,7 +372,7 @@ void bvSetupLcdWidget::rTypeChange(const QString &curType)
     update();
 }
 
-void bvSetupLcdWidget::OnEnableBtnClicked(bool state)
+void BvFourRulePage::OnEnableBtnClicked(bool state)
 {
     const Ui &f = *ui;
     for (QWidget *w : std::initializer_list<QWidget *>{f.m_ComboxSensitivity, f.m_ComboxScene, f.m_ComboxDType,
@@ -382,13 +382,13 @@ void bvSetupLcdWidget::OnEnableBtnClicked(bool state)
     f.m_BtnRSwitch->setEnable(state);
 }
 
-void bvSetupLcdWidget::curChannelChange(const QString &curChannel)
+void BvFourRulePage::curChannelChange(const QString &curChannel)
 {
     saveChannelConfig(m_curChannel);
     updateInterface(curChannel);
 }
 
-void bvSetupLcdWidget::saveChannelConfig(const QString &name)
+void BvFourRulePage::saveChannelConfig(const QString &name)
 {
     // A channel the device did not serve stays out of the Set, as on the other pages.
     auto found = m_valueMap.find(name);
@@ -423,7 +423,7 @@ void bvSetupLcdWidget::saveChannelConfig(const QString &name)
     }
 }
 
-QJsonObject bvSetupLcdWidget::getHttpObject() const
+QJsonObject BvFourRulePage::getHttpObject() const
 {
     QJsonObject channels;
     for (auto ch = m_valueMap.begin(); ch != m_valueMap.end(); ++ch) {
@@ -437,16 +437,18 @@ QJsonObject bvSetupLcdWidget::getHttpObject() const
             else if (k == QLatin1String("scene") || k == QLatin1String("detection_type"))
                 out.insert(k, it->toString());
             else if (isRuleKey(k)) {
-                QJsonObject rule = it->toJsonObject();
+                QJsonObject rule = sentRule(it->toJsonObject());
                 rule.insert(QStringLiteral("rule_number"), k);
                 rules.insert(k, rule);
             }
         }
-        const QString current = QStringLiteral("rule_number") + ch->value(kCurrentRule).toString();
+        // The current rule goes as it is stored, its number as the page names it.
+        const QString number = ch->value(kCurrentRule).toString();
+        const QString current = QStringLiteral("rule_number") + number;
         QJsonObject rule = ch->value(current).toJsonObject();
-        rule.insert(QStringLiteral("rule_number"), current);
+        rule.insert(QStringLiteral("rule_number"), m_kind.ruleNumberIsKey ? current : number);
         out.insert(QStringLiteral("rule"), rule);
-        out.insert(QStringLiteral("page"), QStringLiteral("chn_lcd"));
+        out.insert(QStringLiteral("page"), QLatin1String(m_kind.page));
         out.insert(QStringLiteral("chn_index"), ch.key());
         out.insert(QStringLiteral("rule_info"), rules);
         channels.insert(ch.key(), out);
@@ -454,7 +456,60 @@ QJsonObject bvSetupLcdWidget::getHttpObject() const
     return setEnvelope(channels);
 }
 
-void bvSetupLcdWidget::refreshTimeOut()
+QJsonObject BvFourRulePage::rule(int n) const
+{
+    return m_valueMap.value(m_curChannel).value(ruleKey(n)).toJsonObject();
+}
+
+QJsonObject BvFourRulePage::ruleShape(int n) const
+{
+    return rule(n).value(QLatin1String(m_kind.shape)).toObject();
+}
+
+void BvFourRulePage::storeRuleShape(int n, const QJsonObject &shape)
+{
+    ValueEntry &entry = m_valueMap[m_curChannel];
+    QJsonObject r = entry.value(ruleKey(n)).toJsonObject();
+    r.insert(QLatin1String(m_kind.shape), shape);
+    entry.insert(ruleKey(n), r);
+}
+
+void BvFourRulePage::deleteRule(int n)
+{
+    if (n < 1 || n > kRules)
+        return;
+    // A channel the device did not serve, or a rule it does not have, gets no invented entry: it
+    // would go out in the Set.
+    if (m_valueMap.contains(m_curChannel) && m_valueMap.value(m_curChannel).contains(ruleKey(n))) {
+        QJsonObject shape = ruleShape(n);
+        for (int k = 1; k <= m_kind.points; ++k) {
+            shape.insert(QStringLiteral("x%1").arg(k), 0);
+            shape.insert(QStringLiteral("y%1").arg(k), 0);
+        }
+        storeRuleShape(n, shape);
+    }
+    const std::size_t i = std::size_t(n - 1);
+    m_bSelected[i] = false;
+    m_bDone[i] = false;
+    m_selectBox[i] = QRect();
+}
+
+void BvFourRulePage::OnDeleteBtnClicked()
+{
+    for (int n = 1; n <= kRules; ++n)
+        if (m_bDone[std::size_t(n - 1)] && m_bSelected[std::size_t(n - 1)])
+            deleteRule(n);
+    update();
+}
+
+void BvFourRulePage::OnDeleteAllBtnClicked()
+{
+    for (int n = 1; n <= kRules; ++n)
+        deleteRule(n);
+    update();
+}
+
+void BvFourRulePage::refreshTimeOut()
 {
     hideWidget();
     showHint(ui->m_LabResHint, ui->hintSpacer, 378);

@@ -2,10 +2,11 @@
 // direction arrow, the tick box and the zone, and editing them with the mouse. The points live
 // only in the shown channel's value entry, in device coordinates; the zone's corners are also
 // kept in the line's own frame (m_midRect) so that the zone follows the line.
-#include "aisetup/bvSetupCCountWidget.h"
+#include "aisetup/BvCountingRulePage.h"
 
 #include "aisetup/RuleDrawing.h"
 #include "rulegeom/RuleGeometry.h"
+#include "base/XmlLanguage.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,9 +24,40 @@ double lineLength(const QPoint &a, const QPoint &b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+const struct
+{
+    const char *word;
+    int text;
+} kCounted[] = {{"Motion", 146}, {"Person", 1507}, {"Vehicle", 1007}};
+
 }  // namespace
 
-struct bvSetupCCountWidget::Shapes
+QString BvCountingRulePage::countedText(const QString &word)
+{
+    for (const auto &t : kCounted)
+        if (word == QLatin1String(t.word))
+            return LoadStringFromID(t.text);
+    return word;
+}
+
+QString BvCountingRulePage::countedWord(const QString &text)
+{
+    for (const auto &t : kCounted)
+        if (text == LoadStringFromID(t.text))
+            return QLatin1String(t.word);
+    return text;
+}
+
+BvCountingRulePage::BvCountingRulePage(QWidget *parent) : BvRulePage(parent) {}
+
+void BvCountingRulePage::resetDrawingState()
+{
+    m_bSelected = false;
+    m_bLineDone = false;
+    m_selectBox = QRect();
+}
+
+struct BvCountingRulePage::Shapes
 {
     QJsonObject rule;  // the value entry's rule
     std::optional<Scale> line, zone;
@@ -33,7 +65,7 @@ struct bvSetupCCountWidget::Shapes
     QPoint corner(int i) const { return point(rule.value(QStringLiteral("rule_rect")).toObject(), i + 1); }
 };
 
-std::optional<bvSetupCCountWidget::Shapes> bvSetupCCountWidget::shapes() const
+std::optional<BvCountingRulePage::Shapes> BvCountingRulePage::shapes() const
 {
     const auto value = m_valueMap.find(m_curChannel);
     if (value == m_valueMap.end())
@@ -45,15 +77,15 @@ std::optional<bvSetupCCountWidget::Shapes> bvSetupCCountWidget::shapes() const
     return s;
 }
 
-void bvSetupCCountWidget::storeRule(const QJsonObject &rule)
+void BvCountingRulePage::storeRule(const QJsonObject &rule)
 {
     m_valueMap[m_curChannel].insert(QStringLiteral("rule_info"), rule);
 }
 
-void bvSetupCCountWidget::paintEvent(QPaintEvent *)
+void BvCountingRulePage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (!beginPicture(p, ui->m_BtnDelete->x() - (m_pixmap.width() - 180) / 2))
+    if (!beginPicture(p, pictureOriginNow()))
         return;
     const std::optional<Shapes> s = shapes();
     if (!s || !s->line)
@@ -87,10 +119,10 @@ void bvSetupCCountWidget::paintEvent(QPaintEvent *)
         }
     }
     if (!RuleGeometry::judgeRuleRect(s->corner(0), s->corner(1), s->corner(2), s->corner(3)))
-        drawZoneWarning(p);
+        drawWarning(p);
 }
 
-void bvSetupCCountWidget::mousePressEvent(QMouseEvent *event)
+void BvCountingRulePage::mousePressEvent(QMouseEvent *event)
 {
     const std::optional<QPoint> at = picturePoint(event->pos());
     const std::optional<Shapes> s = shapes();
@@ -136,7 +168,7 @@ void bvSetupCCountWidget::mousePressEvent(QMouseEvent *event)
     update();
 }
 
-void bvSetupCCountWidget::mouseMoveEvent(QMouseEvent *event)
+void BvCountingRulePage::mouseMoveEvent(QMouseEvent *event)
 {
     const std::optional<QPoint> at = picturePoint(event->pos());
     if (!at)
@@ -211,7 +243,7 @@ void bvSetupCCountWidget::mouseMoveEvent(QMouseEvent *event)
     update();
 }
 
-void bvSetupCCountWidget::mouseReleaseEvent(QMouseEvent *)
+void BvCountingRulePage::mouseReleaseEvent(QMouseEvent *)
 {
     if (m_nEditMode == 0) {
         const std::optional<Shapes> s = shapes();
@@ -243,7 +275,7 @@ void bvSetupCCountWidget::mouseReleaseEvent(QMouseEvent *)
     update();
 }
 
-void bvSetupCCountWidget::deleteRect()
+void BvCountingRulePage::deleteRect()
 {
     auto entry = m_valueMap.find(m_curChannel);
     if (entry != m_valueMap.end()) {
