@@ -166,10 +166,11 @@ void FaceOperateObj::parseReport(const QByteArray &data, const QString &descript
     const QJsonObject report = QJsonDocument::fromJson(data, &err).object();
     if (err.error != QJsonParseError::NoError)
         return;
-    // Scene reports (type 6) belong to the people-counting pages, which this client does not
-    // have; they are not face alarms.
-    if (type.toInt() == 6)
+    // Scene reports (type 6) belong to the people-counting pages; they are not face alarms.
+    if (type.toInt() == 6) {
+        emit QueryFaceScene(report, deviceId);
         return;
+    }
     if (!report.contains(QLatin1String("FaceInfo")) && !report.contains(QLatin1String("SnapedObjInfo"))) {
         qDebug() << "no contains FaceInfo";
         return;

@@ -133,6 +133,9 @@ signals:
     void GroupPic_Req(QJsonObject reply);
     void updateAlarmGrpReq(quint64 deviceId);
     void Req_Failed();
+    // A scene report (report type 6: pushed people counts, {"CCScenarioRTInfo": [...]}) of the
+    // device with this ID; the counting pages take their bound device's.
+    void QueryFaceScene(QJsonObject payload, quint64 deviceId);
 
     void previewFaceAlarm(QJsonObject entry);
     void sendDiskReadPic(QList<QJsonObject> entries);

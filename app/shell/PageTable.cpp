@@ -32,8 +32,6 @@ const Row kNotBuiltYet[] = {
      {nullptr, 0, nullptr, 0, 0}, 1276},
     {19, "Data_Analysis", "home/Header/Data_Analysis", 1678, nullptr, &BvCurUserRight::isPermissionDataAnalyzeOP,
      nullptr, {"m_pDataAnalysis", 1678, "home/controlPanel/20_Data_Analysis", 0, 8}, 1681},
-    {20, "AI_Scene", "home/Header/SceneTab", 1679, nullptr, &BvCurUserRight::isPermissionAISceneOP, nullptr,
-     {"m_pBtnScene", 1679, "home/controlPanel/21_Scene", 0, 9}, 1682},
 };
 
 // The shell's host: the main window opens pages; the locator holds the registry.
