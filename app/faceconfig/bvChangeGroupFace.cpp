@@ -6,6 +6,7 @@
 #include "face/FaceOperateObj.h"
 #include "faceconfig/BvSelectFaceGroupDialog.h"
 #include "faceconfig/FaceConfigEnv.h"
+#include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvPersonGrid.h"
 #include "faceui/bvPicSelwidget.h"
@@ -728,7 +729,18 @@ void bvChangeGroupFace::OnDeleteBtnClick()
         FaceConfigEnv::toast(1311);
         return;
     }
-    removeFaces(m_listSelFaces);
+    DeviceIteminfo *dev = device();
+    if (!dev) {
+        FaceConfigEnv::toast(642);
+        return;
+    }
+    // The checked persons may go on other devices too: the dialog asks each checked device and
+    // shows its state. The page reads its group again afterwards, whatever happened.
+    auto *dlg = new BvFaceConfigDeviceDialog(nullptr, dev);
+    dlg->m_listFaces = m_listSelFaces;
+    FaceConfigEnv::runDialog(dlg, LoadStringFromID(54));
+    initDataByObj(QJsonObject());
+    setGroupId(m_nGroupId);
 }
 
 void bvChangeGroupFace::analyzeRemoveFace(const QJsonObject &reply)

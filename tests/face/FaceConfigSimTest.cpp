@@ -11,6 +11,7 @@
 #include "faceconfig/bvChangeGroupFace.h"
 #include "faceconfig/bvRecognition.h"
 #include "faceui/BvFaceConfigDelegates.h"
+#include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvPersonGrid.h"
 #include "faceui/FaceLibraryRules.h"
@@ -40,6 +41,9 @@ protected:
         FaceClientSimTest::SetUp();
         FaceConfigEnv::seams().toast = [this](int id) { toasts.append(id); };
         FaceConfigEnv::seams().devices = [this] { return mine; };
+        // The shared face dialogs find the devices through the registry.
+        bvtest::deviceServices().allDevicesFn = [this] { return mine; };
+        bvtest::deviceServices().useRegistry();
         bvRecognition::editorHost() = [this](bvChangeGroupFace *e, const QString &) { editors.emplace_back(e); };
         ASSERT_TRUE(dir.isValid());
         picture = dir.filePath("head.png");
@@ -54,6 +58,7 @@ protected:
         bvRecognition::editorHost() = nullptr;
         FaceConfigEnv::seams() = FaceConfigEnv::Seams();
         bvPicSelwidget::seams() = bvPicSelwidget::Seams();
+        bvtest::deviceServices().allDevicesFn = nullptr;  // the devices go next
         FaceClientSimTest::TearDown();
     }
     // An AI device over the HTTP API, logged in, with its own face client.
@@ -288,7 +293,21 @@ TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
     ASSERT_TRUE(waitFor([&] { return e->faceCount() == 41 && !e->waiting(); }));
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=move-person group=3"));
 
-    // Delete two checked persons, then one from its tile.
+    // Delete two checked persons (through the delete dialog, on this device only), then one
+    // from its tile.
+    FaceConfigEnv::seams().runDialog = [this](QWidget *content, const QString &title) {
+        auto *dlg = qobject_cast<BvFaceConfigDeviceDialog *>(content);
+        EXPECT_TRUE(dlg);
+        EXPECT_EQ(title, LoadStringFromID(54));
+        if (dlg) {
+            EXPECT_EQ(dlg->model()->getChkLs(), QList<int>{0});
+            dlg->okButton()->click();
+            waitFor([&] { return !dlg->waiting(); }, 30000);
+            EXPECT_EQ(dlg->results().value(0), "Delete complete");
+        }
+        delete content;
+        return 1;
+    };
     ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
     e->grid()->tiles().at(0)->setChecked(true);
     e->grid()->tiles().at(1)->setChecked(true);
@@ -421,6 +440,49 @@ TEST_F(FaceConfigSimTest, ExtraFacesAreAddedAndRemovedFromThePersonsStrip)
     strip->OnPicIsClickReq(-1);
     EXPECT_EQ(shown.last(), 0);
     EXPECT_EQ(asked.size(), 3);
+}
+
+TEST_F(FaceConfigSimTest, CheckedPersonsAreDeletedOnTwoDevicesAndARefusalShowsOnItsRow)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *b = aiDevice(south, 12, "south", {"--ai-refuse", "AI_deleteFaces"});
+    ASSERT_TRUE(a && b);
+    auto *offline = new DeviceIteminfo(true, nullptr);  // listed, never logged in
+    offline->ID = 13;
+    offline->Name = QStringLiteral("east");
+    offline->SupportFaceOP = true;
+    mine << offline;
+    BvFaceConfigDeviceDialog::toastHook() = [this](int id) { toasts.append(id); };
+    const QString deleting = LoadStringFromID(1848);
+    {
+        BvFaceConfigDeviceDialog dlg(nullptr, a);
+        dlg.m_listFaces = {QJsonObject{{"Id", 1}, {"GrpId", 1}, {"Image1", "AAAA"}}, QJsonObject{{"Id", 2}, {"GrpId", 2}}};
+        EXPECT_EQ(dlg.model()->getChkLs(), QList<int>{0});  // the opener's device
+        dlg.headerCheckBox()->click();                      // partly checked: all
+        EXPECT_EQ(dlg.model()->getChkLs(), (QList<int>{0, 1, 2}));
+        toasts.clear();
+        dlg.okButton()->click();
+        dlg.okButton()->click();  // a second press while both answer asks nobody again
+        EXPECT_TRUE(dlg.waiting());
+        EXPECT_EQ(dlg.results(), (QStringList{deleting, deleting, "Device not supported"}));
+        ASSERT_TRUE(waitFor([&] { return !dlg.waiting(); }, 30000));
+        EXPECT_EQ(dlg.results(), (QStringList{"Delete complete", "Delete failed", "Device not supported"}));
+        EXPECT_EQ(toasts, QList<int>{1425});
+    }
+    EXPECT_TRUE(north.waitFor("face-library", 2, 5000, "action=remove-person"));
+    EXPECT_TRUE(south.waitFor("face-library", 1, 5000, "action=refused"));
+    const QJsonObject left = ask(a, "/API/AI/AddedFaces/Search",
+                                 envelope("AI_searchAddedFaces", {{"MsgId", "FaceID_config_VMS"},
+                                                                  {"FaceInfo", QJsonArray{QJsonObject{{"GrpId", 1}}}}}));
+    const QJsonObject kept = ask(b, "/API/AI/AddedFaces/Search",
+                                 envelope("AI_searchAddedFaces", {{"MsgId", "FaceID_config_VMS"},
+                                                                   {"FaceInfo", QJsonArray{QJsonObject{{"GrpId", 1}}}}}));
+    EXPECT_EQ(left.value("Count").toInt() + 1, kept.value("Count").toInt());
+    // The searches went out after the removals, so every removal has printed its line by now.
+    EXPECT_EQ(north.lines().filter("action=remove-person").size(), 2);
+    BvFaceConfigDeviceDialog::toastHook() = nullptr;
+    mine.removeAll(offline);
+    delete offline;
 }
 
 }  // namespace face_client_sim_test

@@ -5,11 +5,15 @@
 #include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "faceui/BvFaceConfigDelegate.h"
+#include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/BvFaceConfigModel.h"
 #include "faceui/BvFaceDetailinfoObj.h"
 #include "faceui/BvPersonData.h"
 
+#include <QCheckBox>
+#include <QJsonArray>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -218,6 +222,48 @@ TEST(FaceListModelTest, DelegateTogglesChecksAndReportsButtonReleases)
     EXPECT_EQ(dels.count(), 1);
     EXPECT_EQ(dels.at(0).at(0).toInt(), 2);
     EXPECT_FALSE(send(QEvent::MouseButtonRelease, edit, 2, 2));  // other columns are the view's
+}
+
+TEST_F(FacePersonTest, DeleteDialogSendsNothingWithoutAUsableDeviceAndBuildsItsRequest)
+{
+    DeviceIteminfo *here = add(2, {});
+    here->SupportFaceOP = true;
+    add(1, {})->SupportFaceOP = true;
+    QList<int> toasts;
+    BvFaceConfigDeviceDialog::toastHook() = [&](int id) { toasts << id; };
+    BvFaceConfigDeviceDialog dlg(nullptr, here);
+    EXPECT_EQ(dlg.model()->getChkLs(), QList<int>{1});  // ascending ID, the opener's row checked
+    dlg.okButton()->click();
+    EXPECT_EQ(dlg.results(), (QStringList{"", "Device not supported"}));
+    EXPECT_EQ(toasts, QList<int>{485});
+    EXPECT_FALSE(dlg.waiting());
+    // The header box: partly checked checks all, then a click unchecks all.
+    dlg.headerCheckBox()->click();
+    EXPECT_EQ(dlg.model()->getChkLs(), (QList<int>{0, 1}));
+    EXPECT_EQ(dlg.headerCheckBox()->checkState(), Qt::Checked);
+    dlg.headerCheckBox()->click();
+    EXPECT_TRUE(dlg.model()->getChkLs().isEmpty());
+    BvFaceConfigDeviceDialog::toastHook() = nullptr;
+
+    const struct {
+        QList<QJsonObject> faces;
+        int count;
+    } cases[] = {
+        {{}, 0},
+        {{QJsonObject{{"Id", 7}, {"GrpId", 3}, {"Name", "x"}, {"Image1", "QUJD"}}}, 1},
+    };
+    for (const auto &c : cases) {
+        const QJsonObject r = BvFaceConfigDeviceDialog::removeRequest(c.faces);
+        const QJsonObject data = r.value("data").toObject();
+        EXPECT_EQ(r.value("msgType").toString(), "AI_deleteFaces");
+        EXPECT_EQ(data.value("MsgId").toString(), "FaceConfigDeviceDialog_Config_VMS");
+        EXPECT_EQ(data.value("Count").toInt(), c.count);
+        ASSERT_EQ(data.value("FaceInfo").toArray().size(), c.count);
+        for (const QJsonValue &f : data.value("FaceInfo").toArray()) {
+            EXPECT_FALSE(f.toObject().contains("Image1"));
+            EXPECT_EQ(f.toObject().value("Id").toInt(), 7);
+        }
+    }
 }
 
 }  // namespace face_person_test
