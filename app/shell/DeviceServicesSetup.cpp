@@ -3,6 +3,7 @@
 #include "devices/BvDeviceUpdateWidget.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
+#include "faceconfig/FaceAlarmMenu.h"
 #include "shell/ClientDeviceServices.h"
 #include "shell/Model_ServiceLocator.h"
 #include "shell/WebPageSetup.h"
@@ -17,4 +18,5 @@ void DeviceServicesSetup::install()
     DeviceIteminfo::installNodeHooks();
     ClientDeviceShell::install();
     FaceOperateObj::installDeviceHooks();
+    FaceAlarmMenu::install();
 }
