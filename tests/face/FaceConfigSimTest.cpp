@@ -12,6 +12,7 @@
 #include "faceconfig/bvRecognition.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
+#include "faceui/FaceItemInfo.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvPersonGrid.h"
 #include "faceui/FaceLibraryRules.h"
@@ -483,6 +484,85 @@ TEST_F(FaceConfigSimTest, CheckedPersonsAreDeletedOnTwoDevicesAndARefusalShowsOn
     BvFaceConfigDeviceDialog::toastHook() = nullptr;
     mine.removeAll(offline);
     delete offline;
+}
+
+TEST_F(FaceConfigSimTest, ThePersonDialogModifiesAddsAndReportsARefusal)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *b = aiDevice(south, 12, "south", {"--ai-refuse", "AI_addFaces"});
+    ASSERT_TRUE(a && b);
+    FaceItemInfo::toastHook() = [this](int id) { toasts.append(id); };
+    QFile head(picture);
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    const QString snapped = QString::fromLatin1(head.readAll().toBase64());
+
+    // Modify: the person's details come from the device; OK changes them there.
+    {
+        FaceItemInfo dlg(FaceItemInfo::Modify, a, QJsonObject{{"Id", 1}, {"GrpId", 1}});
+        QList<int> done;
+        QObject::connect(&dlg, &FaceItemInfo::doneRequest, [&](int r, QObject *) { done << r; });
+        dlg.InitModifyWidget();
+        ASSERT_TRUE(waitFor([&] { return dlg.m_EdtName->text() == "Person 1"; }));
+        dlg.m_EdtName->setText("Renamed");
+        dlg.m_BtnOK->click();
+        ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+        EXPECT_EQ(done, QList<int>{1});
+    }
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=modify-person"));
+    const QJsonObject read = ask(a, "/API/AI/AddedFaces/GetById",
+                                 envelope("AI_getAddedFacesById", {{"MsgId", "FaceID_config_VMS"}, {"FacesId", QJsonArray{1}}}));
+    EXPECT_EQ(read.value("FaceInfo").toArray().at(0).toObject().value("Name").toString(), "Renamed");
+
+    // Details of the matched face, then Modify from there: the nested dialog's success closes
+    // only the nested dialog; the details dialog reads the person again.
+    {
+        FaceItemInfo details(FaceItemInfo::FaceDetails, a, QJsonObject{{"Id", 1}, {"GrpId", 1}, {"Type", 0}});
+        QList<int> closed;
+        QObject::connect(&details, &FaceItemInfo::doneRequest, [&](int r, QObject *) { closed << r; });
+        details.InitShowInfoWidget(true);
+        ASSERT_TRUE(waitFor([&] { return details.m_EdtName->text() == "Renamed"; }));
+        const auto frame = FaceItemInfo::runFrame();
+        FaceItemInfo::runFrame() = [&](QWidget *content, const QString &title) {
+            auto *nested = qobject_cast<FaceItemInfo *>(content);
+            int r = -1;
+            EXPECT_EQ(title, LoadStringFromID(768));
+            if (nested) {
+                QObject::connect(nested, &FaceItemInfo::doneRequest, [&r](int v, QObject *) { r = v; });
+                waitFor([&] { return nested->m_EdtName->text() == "Renamed"; });
+                nested->m_EdtName->setText("Twice renamed");
+                nested->m_BtnOK->click();
+                waitFor([&] { return r != -1; });
+            }
+            delete content;
+            return r;
+        };
+        toasts.clear();
+        details.m_BtnModify->click();
+        EXPECT_EQ(toasts, QList<int>{1013});
+        ASSERT_TRUE(waitFor([&] { return details.m_EdtName->text() == "Twice renamed"; }));
+        EXPECT_TRUE(closed.isEmpty());
+        FaceItemInfo::runFrame() = frame;
+    }
+
+    // Add the snapped face to a group; the same on a device that refuses shows text 1019.
+    for (DeviceIteminfo *d : {a, b}) {
+        FaceItemInfo dlg(FaceItemInfo::AddTo, d, QJsonObject{{"Chn", 0}, {"Image2", snapped}, {"Type", 0}});
+        QList<int> done;
+        QObject::connect(&dlg, &FaceItemInfo::doneRequest, [&](int r, QObject *) { done << r; });
+        dlg.InitAddToWidget(3);
+        dlg.m_EdtName->setText("Visitor");
+        toasts.clear();
+        dlg.m_BtnOK->click();
+        ASSERT_TRUE(waitFor([&] { return !done.isEmpty() || !toasts.isEmpty(); }));
+        if (d == a) {
+            EXPECT_EQ(done, QList<int>{1});
+        } else {
+            EXPECT_TRUE(done.isEmpty());
+            EXPECT_EQ(toasts, QList<int>{1019});
+        }
+    }
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=add-person group=3"));
+    FaceItemInfo::toastHook() = nullptr;
 }
 
 }  // namespace face_client_sim_test
