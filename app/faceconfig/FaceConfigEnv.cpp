@@ -41,7 +41,7 @@ bool isSuccessText(int textId)
 {
     // Only these say that something worked; every other toast of the pages reports a fault
     // and must not carry the success mark.
-    return textId == 212 || textId == 1281 || textId == 1847;
+    return textId == 212 || textId == 1281 || textId == 1847 || textId == 1308 || textId == 1309;
 }
 
 QList<DeviceIteminfo *> devices()
