@@ -1,13 +1,20 @@
 // The live face-alarm list's menu (entries by the item's kind, the feed paused and resumed, the
-// rights and a device gone before the action) and the person dialog's modes as a table (what
-// each shows from the alarm, the attribute texts, the age field, what OK may send).
+// rights and a device gone before the action), the person dialog's modes as a table (what each
+// shows from the alarm, the attribute texts, the age field, what OK may send), and the picture
+// export under one chosen name on the dialog's worker.
 #include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "base/XmlLanguage.h"
 #include "face/FaceOperateObj.h"
 #include "face/PreViewFaceList.h"
 #include "face/PreViewFaceListItem.h"
+#include "faceui/BvExportFacePicDlg.h"
 #include "faceui/FaceItemInfo.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QProgressBar>
 
 #include <QAction>
 #include <QLabel>
@@ -268,6 +275,79 @@ TEST(FacePersonDialogTest, AgeFieldAndWhatOkMaySend)
     FaceItemInfo::toastHook() = nullptr;
     FaceItemInfo details(FaceItemInfo::FaceDetails, nullptr, QJsonObject());
     EXPECT_TRUE(details.personToSend().isEmpty());
+}
+
+QString jpegBase64(int n)
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv((n * 50) % 360, 200, 200));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPEG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+TEST(FacePictureExportTest, PicturesGoUnderTheChosenNameWithProgressAndAnOutcome)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *chosen;
+        int records;
+        int broken;  // records whose picture is no image
+        QStringList files;
+        QList<int> progress;
+        int outcome;
+    } cases[] = {
+        {"pics/face.jpg", 3, 0, {"face.jpg", "face_1.jpg", "face_2.jpg"}, {33, 66, 100}, 0},
+        {"pics/a.b.png", 2, 0, {"a.png", "a_1.png"}, {50, 100}, 0},
+        {"pics/noext", 2, 0, {}, {50, 100}, 1421},
+        {"pics/part.png", 7, 1, {"part.png", "part_1.png", "part_2.png", "part_3.png", "part_4.png", "part_5.png"},
+         {14, 28, 42, 57, 71, 85, 100}, 1422},
+    };
+    QList<int> toasts;
+    BvExportFacePicDlg::toastHook() = [&](int id, const QString &) { toasts << id; };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("pics")));
+        QList<QJsonObject> records;
+        for (int i = 0; i < c.records; ++i)
+            records << QJsonObject{{"FaceImage", i == c.records - 1 && c.broken ? QString("bm90IGEgcGljdHVyZQ==") : jpegBase64(i)}};
+        BvExportFacePicDlg dlg(records);
+        QList<int> seen;
+        QObject::connect(dlg.progressBar(), &QProgressBar::valueChanged, [&](int v) { if (v) seen << v; });
+        QSignalSpy done(&dlg, &BvExportFacePicDlg::exportDone);
+        toasts.clear();
+        ASSERT_TRUE(dlg.startExport(dir.filePath(c.chosen)));
+        ASSERT_TRUE(done.wait(10000));
+        EXPECT_EQ(done.at(0).at(0).toInt(), c.outcome);
+        EXPECT_EQ(toasts, QList<int>{c.outcome});
+        EXPECT_EQ(seen, c.progress);
+        QStringList files = QDir(dir.filePath("pics")).entryList(QDir::Files, QDir::Name);
+        QStringList want = c.files;
+        want.sort();
+        EXPECT_EQ(files, want);
+        for (const QString &f : files)
+            EXPECT_FALSE(QImage(dir.filePath("pics/" + f)).isNull());
+    }
+    // An empty name starts nothing; a stop ends the export with its own text.
+    BvExportFacePicDlg dlg({QJsonObject{{"FaceImage", jpegBase64(1)}}});
+    toasts.clear();
+    EXPECT_FALSE(dlg.startExport(QString()));
+    EXPECT_EQ(toasts, QList<int>{1766});
+    QList<QJsonObject> many;
+    for (int i = 0; i < 200; ++i)
+        many << QJsonObject{{"FaceImage", jpegBase64(i)}};
+    BvExportFacePicDlg stopped(many);
+    QSignalSpy done(&stopped, &BvExportFacePicDlg::exportDone);
+    toasts.clear();
+    ASSERT_TRUE(stopped.startExport(dir.filePath("pics/s.png")));
+    stopped.stopExport();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(done.at(0).at(0).toInt(), 1423);
+    EXPECT_LT(stopped.handled(), 200);
+    BvExportFacePicDlg::toastHook() = nullptr;
 }
 
 }  // namespace face_alarm_menu_test
