@@ -4,6 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
+#include "faceui/AlarmGrpWidget.h"
 #include "faceui/BvFaceConfigDelegate.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/BvFaceConfigModel.h"
@@ -12,7 +13,9 @@
 
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -264,6 +267,77 @@ TEST_F(FacePersonTest, DeleteDialogSendsNothingWithoutAUsableDeviceAndBuildsItsR
             EXPECT_EQ(f.toObject().value("Id").toInt(), 7);
         }
     }
+}
+
+TEST(FaceGroupPopupTest, RowsChecksAndWhatAHideReports)
+{
+    const QJsonObject staff{{"Name", "Staff"}}, stranger{{"Name", "Stranger"}}, lower{{"Name", "stranger"}};
+    const struct {
+        QMap<qint64, QJsonObject> groups;
+        bool skip, with;
+        QStringList rows;  // after the all row
+    } cases[] = {
+        {{}, true, false, {}},
+        {{{4, staff}}, true, false, {}},
+        {{{7, stranger}}, true, false, {}},
+        {{{9, lower}, {2, staff}}, true, false, {"Staff", "stranger"}},
+        {{{4, staff}, {7, stranger}, {2, staff}}, true, true, {"Staff", "Staff", "Stranger"}},
+        {{{4, staff}}, false, false, {"Staff"}},
+    };
+    AlarmGrpWidget popup;
+    for (const auto &c : cases) {
+        popup.updateAlarmGrpItem(c.groups, c.skip, false, c.with);
+        QStringList rows;
+        for (QListWidgetItem *r : popup.getItems())
+            rows << r->text();
+        EXPECT_EQ(rows.value(0), LoadStringFromID(230));
+        EXPECT_EQ(rows.mid(1), c.rows);
+    }
+
+    popup.updateAlarmGrpItem({{1, QJsonObject{{"Name", "A"}}}, {2, QJsonObject{{"Name", "B"}}}}, true, false, false);
+    QListWidget *l = popup.list();
+    auto click = [&](int row) {
+        QListWidgetItem *r = l->item(row);
+        r->setCheckState(r->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);  // the list's own toggle
+        popup.OnListItemClicked(r);
+    };
+    click(1);
+    EXPECT_EQ(l->item(0)->checkState(), Qt::Unchecked);
+    click(2);
+    EXPECT_EQ(l->item(0)->checkState(), Qt::Checked);
+    QList<QList<QListWidgetItem *>> reports;
+    QObject::connect(&popup, &AlarmGrpWidget::clickedGroup, [&](QList<QListWidgetItem *> rows) { reports << rows; });
+    popup.show();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&popup, &close);  // a close only hides
+    EXPECT_FALSE(popup.isVisible());
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.at(0), (QList<QListWidgetItem *>{l->item(0), l->item(1), l->item(2)}));
+    click(1);
+    EXPECT_EQ(l->item(0)->checkState(), Qt::Unchecked);
+    click(0);  // the all row checks every row
+    EXPECT_EQ(l->item(1)->checkState(), Qt::Checked);
+    click(0);
+    EXPECT_EQ(l->item(2)->checkState(), Qt::Unchecked);
+    popup.show();
+    popup.hide();
+    EXPECT_TRUE(reports.last().isEmpty());
+
+    popup.setCheckedItems({});
+    QList<qint64> ids;
+    popup.getCheckedItems(ids);
+    EXPECT_TRUE(ids.isEmpty());
+    popup.setCheckedItems({2, 99});
+    popup.getCheckedItems(ids);
+    EXPECT_EQ(ids, QList<qint64>{2});
+    EXPECT_EQ(l->item(0)->checkState(), Qt::Checked);  // as many ids as group rows
+    // Rows handed back stay where they are.
+    popup.haveItemList(popup.getItems());
+    EXPECT_EQ(l->count(), 3);
+    EXPECT_TRUE(popup.updateButton()->isHidden());
+    popup.setItemStatus(true);
+    EXPECT_FALSE(popup.updateButton()->isHidden());
+    EXPECT_FALSE(popup.LabHaveText());
 }
 
 }  // namespace face_person_test
