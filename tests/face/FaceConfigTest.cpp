@@ -9,6 +9,8 @@
 #include "faceconfig/BvSelectFaceGroupDialog.h"
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvRecognition.h"
+#include "faceconfig/bvChangeGroupFace.h"
+#include "faceui/AddOptionDialog.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/AddFaceToGrpWidget.h"
@@ -526,6 +528,41 @@ TEST_F(FaceConfigWidgetTest, ExtraFaceStripShowsItsModesAndHearsOnlyItsOwnAnswer
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(strip.isWaiting());
     bvPicSelwidget::seams() = bvPicSelwidget::Seams();
+}
+
+TEST_F(FaceConfigWidgetTest, HeadPictureComesFromAFileOrExactlyOneDeviceSnapshot)
+{
+    DeviceIteminfo *d = add(1, "north");
+    const QString pic = QString::fromLatin1(pngBytes().toBase64());
+    const struct {
+        const char *what;
+        QList<QJsonObject> picked;
+        QList<int> toasts;
+        bool taken;
+    } cases[] = {
+        {"cancelled", {}, {}, false},
+        {"two", {QJsonObject{{"FaceImage", pic}}, QJsonObject{{"FaceImage", pic}}}, {1280}, false},
+        {"snapshot", {QJsonObject{{"FaceImage", pic}}}, {}, true},
+        {"library face", {QJsonObject{{"bFaceImage", false}, {"Image1", pic}, {"FaceImage", "x"}}}, {}, true},
+        {"not a picture", {QJsonObject{{"FaceImage", "bm90IGEgcGljdHVyZQ=="}}}, {FaceLibraryRules::kTextWrongType}, false},
+    };
+    FaceConfigEnv::seams().pictureSource = [] { return int(AddOptionDialog::DeviceCapture); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bvChangeGroupFace editor(nullptr, d);
+        QList<DeviceIteminfo *> asked;
+        FaceConfigEnv::seams().pickDevicePictures = [&](DeviceIteminfo *dev) { asked << dev; return c.picked; };
+        toasts.clear();
+        editor.getLocalPicSLOT();
+        EXPECT_EQ(asked, QList<DeviceIteminfo *>{d});
+        EXPECT_EQ(toasts.mid(toasts.indexOf(1314) + 1), c.toasts);
+        EXPECT_EQ(!editor.newPicture().value("Image1").toString().isEmpty(), c.taken);
+    }
+    // The local road still checks the file; no choice picks nothing.
+    FaceConfigEnv::seams().pictureSource = [] { return int(AddOptionDialog::None); };
+    bvChangeGroupFace editor(nullptr, d);
+    editor.getLocalPicSLOT();
+    EXPECT_TRUE(editor.newPicture().isEmpty());
 }
 
 }  // namespace face_config_test
