@@ -6,6 +6,9 @@
 #include "face/FaceRecords.h"
 #include "face/PreViewFaceListItem.h"
 #include "faceui/AddFaceToGrpWidget.h"
+#include "faceui/AddOptionDialog.h"
+#include "faceui/BvComparePicWidget.h"
+#include "faceui/SelDevFacePicDialog.h"
 #include "faceui/FaceLibraryRules.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -18,7 +21,10 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QFileDialog>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +32,11 @@ namespace {
 const char kDetailsId[] = "FaceItemInfo_getAddedFacesById_VMS";
 const char kAddId[] = "FaceItemInfo_addFaces_VMS";
 const char kModifyId[] = "FaceItemInfo_modifyFaces_VMS";
+const char kGetExtraId[] = "FaceItemInfo_getExtraFaces_VMS";
+const char kAddExtraId[] = "FaceItemInfo_addExtraFaces_VMS";
+const char kDelExtraId[] = "FaceItemInfo_deleteExtraFaces_VMS";
+constexpr int kExtraIndex = 106;
+constexpr int kMaxPicked = 30;
 const char *const kAttrKeys[5] = {"Gender", "fAttrAge", "GlassesType", "MouthMask", "Expression"};
 const int kAttrCaptions[5] = {1463, 1464, 1466, 1465, 1467};
 
@@ -84,6 +95,50 @@ std::function<void(int)> &FaceItemInfo::toastHook()
 {
     static std::function<void(int)> hook;
     return hook;
+}
+
+std::function<void(const QString &)> &FaceItemInfo::textToastHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+std::function<QList<QJsonObject>(DeviceIteminfo *)> &FaceItemInfo::pickHook()
+{
+    static std::function<QList<QJsonObject>(DeviceIteminfo *)> hook;
+    return hook;
+}
+
+QList<QJsonObject> FaceItemInfo::pick(DeviceIteminfo *dev)
+{
+    if (pickHook())
+        return pickHook()(dev);
+    QList<QJsonObject> out;
+    const int source = AddOptionDialog::choose();
+    if (source == AddOptionDialog::DeviceCapture && dev) {
+        FaceOperateObj::s_EngineType = 1;
+        out = SelDevFacePicDialog::pick(dev);
+        FaceOperateObj::s_EngineType = 0;
+    } else if (source == AddOptionDialog::LocalFile) {
+        const QStringList files = QFileDialog::getOpenFileNames(
+            nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+            QStringLiteral("*.jpg *.jpeg *.png "));
+        if (files.isEmpty() || files.size() > kMaxPicked) {
+            if (!files.isEmpty())
+                toast(1024);
+            return out;
+        }
+        for (const QString &f : files) {
+            // Type and size are checked, and the picture sized for the device, before it is sent.
+            const FaceLibraryRules::Picture p = FaceLibraryRules::devicePictureFromFile(f);
+            if (!p.ok) {
+                toast(p.textId);
+                continue;
+            }
+            out << QJsonObject{{"Id", -1}, {"Image1", QString::fromLatin1(p.bytes.toBase64())}};
+        }
+    }
+    return out;
 }
 
 void FaceItemInfo::toast(int textId)
@@ -176,8 +231,25 @@ void FaceItemInfo::Init()
     m_LabMatchedPic->setMinimumSize(130, 120);
     rv->addWidget(m_LabMatchedPic);
     m_BtnBroswer = button(m_RightWidget, 1045);
-    m_BtnBroswer->hide();  // replacing the main picture is not offered here yet
     rv->addWidget(m_BtnBroswer);
+    auto *extraRow = new QHBoxLayout;
+    m_AddImgLab = new QLabel(LoadStringFromID(1046), m_RightWidget);
+    m_BtnAddImg = button(m_RightWidget, 767);
+    m_BtnRemove = button(m_RightWidget, 1047);
+    m_BtnRemove->hide();
+    extraRow->addWidget(m_AddImgLab);
+    extraRow->addStretch();
+    extraRow->addWidget(m_BtnAddImg);
+    extraRow->addWidget(m_BtnRemove);
+    rv->addLayout(extraRow);
+    scrollArea = new QScrollArea(m_RightWidget);
+    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setMinimumHeight(150);
+    m_WidgetImage = new BvComparePicWidget(scrollArea);
+    m_WidgetImage->setObjectName(QStringLiteral("m_WidgetImage"));
+    scrollArea->setWidget(m_WidgetImage);
+    rv->addWidget(scrollArea);
     auto *rb = new QHBoxLayout;
     m_BtnOK = button(m_RightWidget, 754);
     m_BtnModify = button(m_RightWidget, 140);
@@ -196,6 +268,9 @@ void FaceItemInfo::CreatConnection()
     connect(m_BtnExitModify, &QPushButton::clicked, this, &FaceItemInfo::OnBtnExitClicked);
     connect(m_BtnExitAdd, &QPushButton::clicked, this, &FaceItemInfo::OnBtnExitClicked);
     connect(m_BtnAddTo, &QPushButton::clicked, this, &FaceItemInfo::OnBtnAddToClicked);
+    connect(m_BtnBroswer, &QPushButton::clicked, this, &FaceItemInfo::OnBtnBrowserClicked);
+    connect(m_BtnAddImg, &QPushButton::clicked, this, &FaceItemInfo::OnBtnAddImgClicked);
+    connect(m_BtnRemove, &QPushButton::clicked, this, &FaceItemInfo::OnBtnRemoveClicked);
     if (m_device)
         if (FaceOperateObj *client = FaceOperateObj::ofDevice(m_device))
             connect(client, &FaceOperateObj::FaceItemInfo_Req, this, &FaceItemInfo::FaceItemInfoDialogSlot);
@@ -207,7 +282,8 @@ bool FaceItemInfo::send(const char *msgType, const char *msgId, const QString &p
         return false;
     data.insert(QStringLiteral("MsgId"), QLatin1String(msgId));
     const QJsonObject request{{"msgType", QLatin1String(msgType)}, {"data", data}};
-    if (!FaceOperateObj::sendRequest(m_device, path, request, kRequestIndex)) {
+    const int index = qstrcmp(msgId, kGetExtraId) == 0 ? kExtraIndex : kRequestIndex;
+    if (!FaceOperateObj::sendRequest(m_device, path, request, index)) {
         toast(1312);
         return false;
     }
@@ -232,13 +308,15 @@ void FaceItemInfo::InitModifyWidget()
     m_Labgrp->hide();
     m_BtnExitModify->setText(LoadStringFromID(755));
     GetFaceInfoById(m_faceObj.value(QStringLiteral("Id")).toVariant().toLongLong());
+    GetExtraFace();
 }
 
 void FaceItemInfo::InitAddToWidget(int groupId)
 {
     for (QWidget *w : {static_cast<QWidget *>(m_LeftWidget), static_cast<QWidget *>(m_LabGroup),
                        static_cast<QWidget *>(m_Labgrp), static_cast<QWidget *>(m_LabTitleTip),
-                       static_cast<QWidget *>(m_BtnModify)})
+                       static_cast<QWidget *>(m_BtnModify), static_cast<QWidget *>(m_BtnAddImg),
+                       static_cast<QWidget *>(m_AddImgLab), static_cast<QWidget *>(scrollArea)})
         w->hide();
     m_faceObj.insert(QStringLiteral("GrpId"), groupId);
     showPicture(m_LabMatchedPic, m_faceObj.value(QStringLiteral("Image2")));
@@ -307,6 +385,7 @@ void FaceItemInfo::InitShowInfoWidget(bool matched)
     if (matched) {
         m_BtnOK->hide();
         m_BtnBroswer->hide();
+        m_BtnAddImg->hide();
         m_LabSimilarity->setText(
             QStringLiteral("%1%").arg(m_faceObj.value(QStringLiteral("Similarity")).toDouble(), 0, 'f', 2));
         QJsonObject group;
@@ -315,6 +394,7 @@ void FaceItemInfo::InitShowInfoWidget(bool matched)
         m_LabGroup->setText(group.value(QStringLiteral("Name")).toString());
         const int policy = group.isEmpty() ? 0 : group.value(QStringLiteral("Policy")).toInt(-1);
         m_LabAlarmPolicy->setText(policy >= 0 && policy <= 2 ? LoadStringFromID(1021 + policy) : QString());
+        GetExtraFace();
         GetFaceInfoById(m_faceObj.value(QStringLiteral("Id")).toVariant().toLongLong());
     } else {
         m_RightWidget->hide();
@@ -376,7 +456,14 @@ QJsonObject FaceItemInfo::personToSend() const
         if (source.contains(QLatin1String(k)))
             p.insert(QLatin1String(k), source.value(QLatin1String(k)));
     QJsonValue image;
-    if (m_mode == AddTo) {
+    const QJsonObject &from = m_mainPicks.isEmpty() ? source : m_mainPicks.first();
+    if (!m_mainPicks.isEmpty()) {
+        const char *first = m_mode == AddTo ? "FaceImage" : "Image1";
+        const char *second = m_mode == AddTo ? "Image1" : "FaceImage";
+        image = from.value(QLatin1String(first));
+        if (missing(image))
+            image = from.value(QLatin1String(second));
+    } else if (m_mode == AddTo) {
         image = source.value(QStringLiteral("Image2"));
     } else {
         image = source.value(QStringLiteral("Image1"));
@@ -384,8 +471,8 @@ QJsonObject FaceItemInfo::personToSend() const
             image = source.value(QStringLiteral("FaceImage"));
     }
     p.insert(QStringLiteral("Image1"), missing(image) ? QJsonValue(QString()) : image);
-    p.insert(QStringLiteral("Feature"), orNull(source, "Feature"));
-    p.insert(QStringLiteral("FtVersion"), orNull(source, "FtVersion"));
+    p.insert(QStringLiteral("Feature"), orNull(from, "Feature"));
+    p.insert(QStringLiteral("FtVersion"), orNull(from, "FtVersion"));
     return p;
 }
 
@@ -419,6 +506,15 @@ void FaceItemInfo::FaceItemInfoDialogSlot(QJsonObject obj, DeviceIteminfo *)
         return;  // another dialog's request
     if (msgId == QLatin1String(kDetailsId)) {
         InitdetailsInfo(data);
+    } else if (msgId == QLatin1String(kGetExtraId)) {
+        bool ok = false;
+        const QList<QJsonObject> extra = FaceRecords::readRecords(data, QStringLiteral("ExtFaceInfo"), &ok, 200);
+        if (ok)
+            FillExtraFaceResp(extra);
+    } else if (msgId == QLatin1String(kAddExtraId)) {
+        AddExtraResp(data);
+    } else if (msgId == QLatin1String(kDelExtraId)) {
+        DelExtraResp(data);
     } else if (msgId == QLatin1String(kAddId) || msgId == QLatin1String(kModifyId)) {
         const QJsonArray results = data.value(QStringLiteral("Result")).toArray();
         if (!results.isEmpty() && results.at(0).isDouble() && results.at(0).toInt(-1) == 0)
@@ -456,4 +552,88 @@ void FaceItemInfo::OnBtnModifyClicked()
     if (runFrame()(modify, LoadStringFromID(768)) == 1)
         toast(1013);
     GetFaceInfoById(m_faceObj.value(QStringLiteral("Id")).toVariant().toLongLong());
+}
+
+// ---- the person's pictures
+
+void FaceItemInfo::GetExtraFace()
+{
+    send("AI_getExtraFaces", kGetExtraId, QStringLiteral("/API/AI/ExtraFaces/Get"),
+         {{"FaceId", m_faceObj.value(QStringLiteral("Id")).toVariant().toLongLong()}, {"WithImage", 1}, {"WithFeature", 0}});
+}
+
+void FaceItemInfo::updateRemoveButton() { m_BtnRemove->setVisible(m_mode == Modify && m_WidgetImage->count() > 0); }
+
+void FaceItemInfo::FillExtraFaceResp(const QList<QJsonObject> &list)
+{
+    m_extraFaces = list;
+    m_WidgetImage->AddPicWidget(m_extraFaces, true);
+    updateRemoveButton();
+}
+
+void FaceItemInfo::OnBtnBrowserClicked()
+{
+    const QList<QJsonObject> picked = pick(m_device);
+    if (picked.isEmpty())
+        return;
+    m_mainPicks = picked;
+    for (const QJsonObject &p : m_mainPicks) {
+        QJsonValue v = p.value(QStringLiteral("Image1"));
+        if (missing(v))
+            v = p.value(QStringLiteral("FaceImage"));
+        showPicture(m_LabMatchedPic, v);
+    }
+}
+
+void FaceItemInfo::OnBtnAddImgClicked()
+{
+    m_extraPicks = pick(m_device);
+    QJsonArray list;
+    for (const QJsonObject &p : qAsConst(m_extraPicks)) {
+        const QJsonValue own = p.value(QStringLiteral("bFaceImage"));
+        const QString key = p.contains(QStringLiteral("Image1")) || (own.isBool() && !own.toBool())
+                                ? QStringLiteral("Image1") : QStringLiteral("FaceImage");
+        list.append(QJsonObject{{"Id", -1}, {"FaceId", m_faceObj.value(QStringLiteral("Id"))}, {"Image", p.value(key)}});
+    }
+    send("AI_addExtraFaces", kAddExtraId, QStringLiteral("/API/AI/ExtraFaces/Add"),
+         {{"Count", list.size()}, {"ExtFaceInfo", list}});
+}
+
+void FaceItemInfo::AddExtraResp(const QJsonObject &data)
+{
+    // Every picture sent has its result: a missing one is a failure, not a success.
+    const QJsonArray results = data.value(QStringLiteral("Result")).toArray();
+    int failed = 0;
+    for (int i = 0; i < m_extraPicks.size(); ++i)
+        if (i >= results.size() || !results.at(i).isDouble() || results.at(i).toInt(-1) != 0)
+            ++failed;
+    if (failed > 0) {
+        const QString text = QStringLiteral("Failed to add, %1 failed").arg(failed);
+        if (textToastHook())
+            textToastHook()(text);
+        else
+            Msg().setMsg(text, 0, false);
+    }
+    // The device's list is the truth: read it again.
+    GetExtraFace();
+}
+
+void FaceItemInfo::OnBtnRemoveClicked()
+{
+    m_removals = m_WidgetImage->getSelPic(true);
+    QJsonArray list;
+    for (const QJsonObject &r : qAsConst(m_removals))
+        list.append(QJsonObject{{"Id", r.value(QStringLiteral("Id"))}});
+    if (list.isEmpty())
+        return;
+    send("AI_deleteExtraFaces", kDelExtraId, QStringLiteral("/API/AI/ExtraFaces/Remove"),
+         {{"Count", list.size()}, {"ExtFaceInfo", list}});
+}
+
+void FaceItemInfo::DelExtraResp(const QJsonObject &data)
+{
+    // A refused removal keeps its picture: the strip shows what the device still holds.
+    if (!FaceLibraryRules::allZero(data.value(QStringLiteral("Result"))))
+        toast(1427);
+    GetExtraFace();
 }

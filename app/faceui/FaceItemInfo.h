@@ -17,7 +17,9 @@
 
 #include <functional>
 
+class BvComparePicWidget;
 class BvFacePicWidget;
+class QScrollArea;
 class BvXPComboBox;
 class DeviceIteminfo;
 class QLabel;
@@ -38,6 +40,9 @@ public:
     // Tests replace it.
     static std::function<int(QWidget *content, const QString &title)> &runFrame();
     static std::function<void(int textId)> &toastHook();
+    static std::function<void(const QString &text)> &textToastHook();
+    // Pictures the user picks (a local file or the device); tests replace it.
+    static std::function<QList<QJsonObject>(DeviceIteminfo *)> &pickHook();
 
     void InitModifyWidget();
     void InitAddToWidget(int groupId);
@@ -45,6 +50,8 @@ public:
     void GetFaceInfoById(qint64 id);
     void InitdetailsInfo(const QJsonObject &data);
     void CapType(int type);
+    void GetExtraFace();
+    QList<QJsonObject> extraFaces() const { return m_extraFaces; }
 
     // The texts of an attribute value (key "Gender", "fAttrAge", ...), as the details show them.
     static QString attributeText(const QString &key, int value);
@@ -98,12 +105,20 @@ public:
     QPushButton *m_BtnOK = nullptr;
     QPushButton *m_BtnModify = nullptr;
     QPushButton *m_BtnExitModify = nullptr;
+    QLabel *m_AddImgLab = nullptr;
+    QPushButton *m_BtnAddImg = nullptr;
+    QPushButton *m_BtnRemove = nullptr;
+    QScrollArea *scrollArea = nullptr;
+    BvComparePicWidget *m_WidgetImage = nullptr;
 
 public slots:
     void OnBtnOKClicked();
     void OnBtnAddToClicked();
     void OnBtnModifyClicked();
     void OnBtnExitClicked();
+    void OnBtnBrowserClicked();
+    void OnBtnAddImgClicked();
+    void OnBtnRemoveClicked();
     void FaceItemInfoDialogSlot(QJsonObject obj, DeviceIteminfo *dev);
 
 private:
@@ -112,10 +127,19 @@ private:
     bool send(const char *msgType, const char *msgId, const QString &path, QJsonObject data);
     void showPicture(BvFacePicWidget *view, const QJsonValue &base64);
     static void toast(int textId);
+    void FillExtraFaceResp(const QList<QJsonObject> &list);
+    void AddExtraResp(const QJsonObject &data);
+    void DelExtraResp(const QJsonObject &data);
+    void updateRemoveButton();
+    static QList<QJsonObject> pick(DeviceIteminfo *dev);
 
     QJsonObject m_faceObj;
     QPointer<DeviceIteminfo> m_device;
     int m_mode = 0;
     QList<QJsonObject> m_personList;
+    QList<QJsonObject> m_extraFaces;
+    QList<QJsonObject> m_mainPicks;
+    QList<QJsonObject> m_extraPicks;
+    QList<QJsonObject> m_removals;
     QSet<QString> m_asked;  // MsgIds of the requests out
 };

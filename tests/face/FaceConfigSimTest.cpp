@@ -13,6 +13,7 @@
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/FaceItemInfo.h"
+#include "faceui/BvComparePicWidget.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvPersonGrid.h"
 #include "faceui/FaceLibraryRules.h"
@@ -562,6 +563,52 @@ TEST_F(FaceConfigSimTest, ThePersonDialogModifiesAddsAndReportsARefusal)
         }
     }
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=add-person group=3"));
+    FaceItemInfo::toastHook() = nullptr;
+}
+
+TEST_F(FaceConfigSimTest, ThePersonDialogAddsAndRemovesExtraFacesAndTakesAPickedMainPicture)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north", {"--control"});
+    ASSERT_TRUE(a);
+    QFile head(picture);
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    const QString png = QString::fromLatin1(head.readAll().toBase64());
+    QStringList texts;
+    FaceItemInfo::textToastHook() = [&](const QString &t) { texts << t; };
+    FaceItemInfo::toastHook() = [this](int id) { toasts.append(id); };
+    QList<QJsonObject> picks{QJsonObject{{"Id", -1}, {"Image1", png}}, QJsonObject{{"FaceImage", png}, {"bFaceImage", true}}};
+    FaceItemInfo::pickHook() = [&](DeviceIteminfo *) { return picks; };
+
+    FaceItemInfo dlg(FaceItemInfo::Modify, a, QJsonObject{{"Id", 2}, {"GrpId", 2}});
+    dlg.InitModifyWidget();
+    ASSERT_TRUE(waitFor([&] { return dlg.m_EdtName->text() == "Person 2"; }));
+    EXPECT_TRUE(dlg.m_BtnRemove->isHidden());  // no extra faces yet
+    dlg.m_BtnAddImg->click();
+    ASSERT_TRUE(waitFor([&] { return dlg.m_WidgetImage->count() == 2; }));
+    EXPECT_FALSE(dlg.m_BtnRemove->isHidden());
+    EXPECT_TRUE(texts.isEmpty());
+
+    // A refused addition says how many failed; the strip shows what the device holds.
+    ASSERT_TRUE(north.control("ai-refuse AI_addExtraFaces"));
+    picks = {QJsonObject{{"Id", -1}, {"Image1", png}}};
+    dlg.m_BtnAddImg->click();
+    ASSERT_TRUE(waitFor([&] { return !texts.isEmpty(); }));
+    EXPECT_EQ(texts, QStringList{"Failed to add, 1 failed"});
+    ASSERT_TRUE(north.control("ai-refuse none"));
+
+    // The checked pictures go (all of them here), and the remove button with the last one.
+    ASSERT_TRUE(waitFor([&] { return dlg.m_WidgetImage->count() == 2; }));
+    dlg.m_BtnRemove->click();
+    ASSERT_TRUE(waitFor([&] { return dlg.m_WidgetImage->count() == 0; }));
+    EXPECT_TRUE(dlg.m_BtnRemove->isHidden());
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=refused"));
+
+    // Browse with two pictures: the save takes the first.
+    picks = {QJsonObject{{"Id", -1}, {"Image1", png}}, QJsonObject{{"FaceImage", "QUJD"}}};
+    dlg.m_BtnBroswer->click();
+    EXPECT_EQ(dlg.personToSend().value("Image1").toString(), png);
+    FaceItemInfo::pickHook() = nullptr;
+    FaceItemInfo::textToastHook() = nullptr;
     FaceItemInfo::toastHook() = nullptr;
 }
 
