@@ -91,6 +91,15 @@ FaceOperateObj *FaceOperateObj::shared()
 
 void FaceOperateObj::setShared(FaceOperateObj *feed) { s_faceOperateShared = feed; }
 
+void FaceOperateObj::stopSharedDisk()
+{
+    FaceOperateObj *feed = s_faceOperateShared;
+    if (!feed || !feed->m_disk)
+        return;
+    feed->m_facePicTimer->stop();
+    feed->m_disk->delDisk(feed->m_folder);
+}
+
 namespace {
 
 // The face client's side of the device objects: face-group queries, the clients, and the HTTP

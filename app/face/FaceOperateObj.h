@@ -91,6 +91,10 @@ public:
     static void setShared(FaceOperateObj *feed);
     // Routes the device objects' face-alarm reports to the shared instance.
     static void installDeviceHooks();
+    // The shell's close path: the shared feed shows no more entries, and its disk worker empties
+    // the cache folder in-process and stops. Nothing when the shared client was never made.
+    static void stopSharedDisk();
+    DiskThreadWrap *disk() const { return m_disk; }
 
     // One report of a device: data is the report's JSON text, descriptor its {"report type"}.
     void ParseFaceAlarmData(const QByteArray &data, const QString &descriptor, DeviceIteminfo *dev);
