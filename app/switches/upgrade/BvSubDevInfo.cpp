@@ -307,6 +307,10 @@ void BvSubDevInfo::UpdateStatus(int status, int progress)
         m_status = status;
         m_progress = progress;
         emit sendUpdateModel();
+        // A refused login is not retried in the background (a wrong password would go on
+        // counting against the device's lock-out); the next start logs in afresh.
+        if (status == LoginFailed || status == FirstLogin)
+            dropDevice();
         // Stored first: a path that fails at once (no SDK handle, a refused password) then
         // leaves its own final status, not "logged in".
         if (status == LoggedIn)

@@ -14,6 +14,11 @@ recorders). The transfer key is the switch module's ("/API/Maintenance/TransKey/
 --port-upgrade-drop I          device I reads half of the upload, then drops the connection and
                                stays away for --port-reboot-wait seconds (it vanished)
 --port-reboot-wait S           seconds a device is down after an upgrade (default 3)
+--port-upgrade-hold S          every device waits S seconds before it reads an upload
+                               (EVENT port-upgrade-hold); a client that gives up meanwhile
+                               leaves EVENT port-upgrade ... ok=cut
+--port-srp6-upgrade            the login reply's control bit 40 asks the SDK upgrade for "srp6"
+                               files (a raw stream: any file goes)
 
 EVENT lines: port-upgrade-token (index, ok, size), port-upgrade-progress (index, percent),
 port-upgrade (index, bytes, sha256, ok), port-reboot (index, wait), port-device (index, ip, web,
@@ -24,8 +29,9 @@ import asyncio
 import hashlib
 import json
 import secrets
+import struct
 
-from . import HTTP, HTTP_RAW, OPTIONS, STARTUP
+from . import HTTP, HTTP_RAW, LOGIN_INFO, OPTIONS, STARTUP
 from . import switch_settings
 from .. import httpapi
 from ..events import event
@@ -40,6 +46,8 @@ def _options(ap):
     ap.add_argument("--port-upgrade-drop", action="append", type=int, default=[],
                     help="device I drops the connection half-way through the upload")
     ap.add_argument("--port-reboot-wait", type=float, default=3.0, help="seconds down after an upgrade")
+    ap.add_argument("--port-upgrade-hold", type=float, default=0.0, help="seconds before an upload is read")
+    ap.add_argument("--port-srp6-upgrade", action="store_true", help="login reply: control bit 40 (srp6 files)")
 
 
 OPTIONS.append(_options)
@@ -129,6 +137,9 @@ async def upgrade_upload(side, r, w, method, path, query, length, keep, headers)
         await _json(side, w, False, {"result": "failed", "error_code": "file_error"}, 400)
         return False
     st.upgrade = None
+    if o.port_upgrade_hold > 0:
+        event("port-upgrade-hold", index=index, seconds=o.port_upgrade_hold)
+        await asyncio.sleep(o.port_upgrade_hold)
     drop = index in o.port_upgrade_drop
     digest = hashlib.sha256()
     left, done, shown = length, 0, -1
@@ -138,7 +149,11 @@ async def upgrade_upload(side, r, w, method, path, query, length, keep, headers)
             event("port-upgrade", index=index, bytes=done, sha256="-", ok="dropped")
             w.transport.abort()
             return False
-        piece = await r.readexactly(min(PIECE, left))
+        try:
+            piece = await r.readexactly(min(PIECE, left))
+        except (asyncio.IncompleteReadError, ConnectionError):
+            event("port-upgrade", index=index, bytes=done, sha256="-", ok="cut")
+            return False
         digest.update(piece)
         left -= len(piece)
         done += len(piece)
@@ -173,6 +188,17 @@ async def _announce(dev, opts):
 
 
 STARTUP.append(_announce)
+
+CONTROL_WORDS = 0x228  # the login reply's eight control words
+
+
+def _login_info(dev, opts, info):
+    if opts.port_srp6_upgrade:
+        word, = struct.unpack_from("<I", info, CONTROL_WORDS + 4)
+        struct.pack_into("<I", info, CONTROL_WORDS + 4, word | (1 << 8))
+
+
+LOGIN_INFO.append(_login_info)
 
 HTTP["/API/Maintenance/SystemUpgrade/Token"] = upgrade_token
 HTTP_RAW["/API/Maintenance/SystemUpgrade/Upgrade"] = upgrade_upload
