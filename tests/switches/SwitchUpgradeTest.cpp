@@ -490,6 +490,40 @@ TEST_F(SwitchUpgradeSim, OneBatchCompletesIsRefusedOrLosesItsDeviceAndNothingSta
     EXPECT_TRUE(bvtest::waitUntil([&] { return ofSim(2)->m_version == "V2.0.2"; }, 5000));
 }
 
+// What a device answers to the token becomes the row's state: three refusals in one batch.
+struct Refusals
+{
+    const char *codes[3];  // devices 2, 3, 4
+    int states[3];
+};
+
+class SwitchUpgradeRefusals : public SwitchUpgradeSim, public ::testing::WithParamInterface<Refusals>
+{
+};
+
+TEST_P(SwitchUpgradeRefusals, ShowTheirStates)
+{
+    const Refusals &r = GetParam();
+    QStringList refuse;
+    for (int i = 0; i < 3; ++i)
+        refuse << "--port-upgrade-refuse" << QStringLiteral("%1=%2").arg(i + 2).arg(QLatin1String(r.codes[i]));
+    start(refuse);
+    open();
+    check({2, 3, 4});
+    startBatch();
+    ASSERT_TRUE(settles({2, 3, 4}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ofSim(i + 2)->m_status, r.states[i]) << r.codes[i];
+        EXPECT_EQ(widget->model()->data(widget->model()->index(widget->model()->rows().indexOf(ofSim(i + 2)), 7)).toString(),
+                  BvDevUpgradeModel::stateText(r.states[i]));
+    }
+    EXPECT_EQ(sim.count("port-upgrade", "ok=1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, SwitchUpgradeRefusals,
+                         ::testing::Values(Refusals{{"in_user_interface", "lack_memory", "file_error"}, {8, 9, 10}},
+                                           Refusals{{"size_error", "file_invalid", "not_a_known_code"}, {12, 13, 7}}));
+
 TEST_F(SwitchUpgradeSim, WithoutAnHttpLoginTheSdkUpgradesAndAWrongPasswordFailsTheLogin)
 {
     start({"--upgrade-flash-delay", "0", "--port-srp6-upgrade"});
