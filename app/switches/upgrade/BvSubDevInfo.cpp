@@ -2,6 +2,7 @@
 
 #include "switches/upgrade/BvSwSubhttpObj.h"
 
+#include "base/BvDelivery.h"
 #include "base/DeviceJson.h"
 #include "base/XmlLanguage.h"
 #include "bvAdapter/useRecoverPwdInfo.h"
@@ -15,7 +16,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <QRunnable>
+#include <QThreadPool>
+
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -42,6 +47,16 @@ bool subDevObjectOf(const QByteArray &text, QJsonObject &out)
     out = doc.object();
     return true;
 }
+
+class SubDevHashJob : public QRunnable
+{
+public:
+    explicit SubDevHashJob(std::function<void()> run) : m_run(std::move(run)) {}
+    void run() override { m_run(); }
+
+private:
+    std::function<void()> m_run;
+};
 
 }  // namespace
 
@@ -150,6 +165,7 @@ void BvSubDevInfo::SetUpgradeInfo(const QString &user, const QString &password, 
     }
     m_httpScheme = 2;
     m_progressTimer.stop();
+    ++m_keyJob;
     dropDevice();
     m_user = user;
     m_password = password;
@@ -392,12 +408,38 @@ void BvSubDevInfo::AlalyseKeyObj(const QJsonObject &reply)
     }
     const QJsonObject first = keys.at(0).toObject();
     const int seq = first.value(QLatin1String("seq")).toInt();
+    const int iterations = first.value(QLatin1String("iter")).toInt();
     useRecoverPwdInfo holder;
-    holder.setSalt(first.value(QLatin1String("key")).toString().toStdString(), seq,
-                   first.value(QLatin1String("iter")).toInt());
-    const QString cipher = QString::fromStdString(holder.enc_salt(m_password.toUtf8().toStdString()));
-    if (cipher.isEmpty()) {
+    holder.setSalt(first.value(QLatin1String("key")).toString().toStdString(), seq, iterations);
+    if (!holder.saltUsable()) {
         // A salt or count the holder refuses: no proof can be built.
+        qDebug() << "port device" << m_ip << "unusable key";
+        UpdateStatus(Failed, m_progress);
+        return;
+    }
+    // The hash takes milliseconds (seconds at the count's cap): a batch of devices answering at
+    // once would hold the GUI thread. It runs on the pool; the answer comes back by the delivery
+    // road, which drops it when the record is gone.
+    const std::string salt = holder.getSalt().first;
+    const std::string password = m_password.toUtf8().toStdString();
+    const BvDelivery::ReceiverId me = BvDelivery::idOf(this);
+    ++m_keyJob;
+    const int job = m_keyJob;
+    QThreadPool::globalInstance()->start(new SubDevHashJob([me, job, seq, salt, iterations, password] {
+        const QString cipher = QString::fromStdString(useRecoverPwdInfo::hashAnswer(salt, iterations, password));
+        BvDelivery::post(me, new QEvent(QEvent::None), [job, seq, cipher](QObject *receiver) {
+            if (auto *d = qobject_cast<BvSubDevInfo *>(receiver))
+                d->onCipher(job, seq, cipher);
+        });
+    }));
+}
+
+void BvSubDevInfo::onCipher(int job, int seq, const QString &cipher)
+{
+    // A restarted upgrade has a key job of its own; an attempt that ended meanwhile sends nothing.
+    if (job != m_keyJob || (m_status >= Completed && m_status != Upgrading))
+        return;
+    if (cipher.isEmpty()) {
         qDebug() << "port device" << m_ip << "unusable key";
         UpdateStatus(Failed, m_progress);
         return;

@@ -113,6 +113,7 @@ private:
     void AlalyseKeyObj(const QJsonObject &reply);
     void getTokenHttpObj(const QJsonObject &secondaryAuthentication, bool encrypted);
     void AnalyseDevUpgrade(const QJsonObject &reply);
+    void onCipher(int job, int seq, const QString &cipher);
     void dropDevice();
 
     void *m_upgrade = nullptr;
@@ -123,6 +124,7 @@ private:
     DevinceInfo m_checkContext;
     devBase *m_dev = nullptr;
     int m_closeCount = 0;
+    int m_keyJob = 0;  // the salt hash being computed for this attempt
     bool m_loggingIn = false;
     QJsonObject m_loginReply;
 };
