@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QThreadPool>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    // The key answer's hash runs on the pool: its threads end after each job, so that nothing of
+    // theirs is left at exit.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
     if (size < 1 || size > (4u << 20))
         return 0;
     const QJsonObject reply = DeviceJson::parse(QByteArray(reinterpret_cast<const char *>(data) + 1, int(size - 1))).object();
@@ -45,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     }
     }
+    // The hash's answer comes back by the delivery road and leads to the token request.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
     for (int c = 0; c < model.columnCount(); ++c)
         (void)model.index(0, c).data();
     return 0;
