@@ -18,6 +18,8 @@
 #include "devices/DeviceIteminfo.h"
 #include "tree/BvEquipmentHeadView.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
 
 #include "net/DevSim.h"
 
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -44,6 +47,20 @@
 #include <memory>
 
 namespace {
+
+QStringList repeated(int n, const QString &text)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << text;
+    return out;
+}
+
+QString upgradeToast()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
 
 BvSubDevInfo *row(const QString &ip, int type = kTopoIpc, const QString &mac = QString())
 {
@@ -449,23 +466,33 @@ TEST_F(SwitchUpgradeSim, OneBatchCompletesIsRefusedOrLosesItsDeviceAndNothingSta
 {
     start({"--port-upgrade-refuse", "3=no_need_upgrade", "--port-upgrade-drop", "4"});
     open();
-    // Nothing starts on incomplete input.
-    widget->upgradeButton()->click();
-    EXPECT_EQ(sim.count("port-upgrade-token"), 0);
-    check({2, 3, 4});
+    // Nothing starts on incomplete input; each gap says so, in this order.
     widget->userEdit()->setText("admin");
-    widget->upgradeButton()->click();  // no file
+    widget->upgradeButton()->click();
+    EXPECT_EQ(upgradeToast(), LoadStringFromID(2007)) << "no row checked";
+    check({2, 3, 4});
+    widget->upgradeButton()->click();
+    EXPECT_EQ(upgradeToast(), LoadStringFromID(1993)) << "no file";
     chosen.clear();
-    widget->SetUpgradPath();  // cancelled: the path stays empty
+    widget->SetUpgradPath();
+    EXPECT_EQ(upgradeToast(), LoadStringFromID(1816)) << "chooser cancelled";
     EXPECT_TRUE(widget->pathEdit()->text().isEmpty());
     chosen = dir.path() + "/gone.bin";
     widget->SetUpgradPath();
+    widget->upgradeButton()->click();
+    EXPECT_EQ(upgradeToast(), LoadStringFromID(1823)) << "no password";
     widget->passwordEdit()->setText("123456");
-    widget->upgradeButton()->click();  // a file that is not there
+    widget->upgradeButton()->click();
+    EXPECT_EQ(upgradeToast(), LoadStringFromID(1993)) << "a file that is not there";
     EXPECT_TRUE(widget->fileBytes().isEmpty());
     EXPECT_EQ(ofSim(2)->m_status, BvSubDevInfo::NotStarted);
+    EXPECT_EQ(sim.count("port-upgrade-token"), 0);
 
     startBatch();
+    // A second press while they log in starts nothing more.
+    toasts.clear();
+    widget->upgradeButton()->click();
+    EXPECT_EQ(toasts, repeated(3, LoadStringFromID(1995)));
     // One copy of the file for the batch.
     EXPECT_EQ(ofSim(2)->m_fileBytes.constData(), widget->fileBytes().constData());
     EXPECT_EQ(ofSim(4)->m_fileBytes.constData(), widget->fileBytes().constData());
@@ -563,6 +590,11 @@ TEST_F(SwitchUpgradeSim, ClosingDuringAnUpgradeAsksAndTheAnswerDecides)
     check({2, 3});
     startBatch();
     ASSERT_TRUE(bvtest::waitUntil([&] { return ofSim(2)->m_status == BvSubDevInfo::Upgrading && ofSim(3)->m_status == BvSubDevInfo::Upgrading; }, 20000));
+    // Pressed again while they upload: each says so; the rows keep the new file's fields.
+    toasts.clear();
+    widget->upgradeButton()->click();
+    EXPECT_EQ(toasts, repeated(2, LoadStringFromID(1994)));
+    EXPECT_EQ(ofSim(2)->m_fileBytes.constData(), widget->fileBytes().constData());
     // A port-status answer while they upgrade keeps the rows.
     BvSubDevInfo *before = ofSim(2);
     widget->getAllPortDevList();
