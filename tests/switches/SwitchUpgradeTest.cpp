@@ -292,10 +292,6 @@ protected:
     }
     void TearDown() override
     {
-        if (qEnvironmentVariableIsSet("SW89_DUMP"))
-            for (const QString &l : sim.lines())
-                if (!l.contains("clip"))
-                    fprintf(stderr, "SIM %s\n", qPrintable(l));
         widget.reset();
         bvDevicedetails::portPeers() = nullptr;
         BvSubDevInfo::progressStepMs() = 700;
