@@ -25,8 +25,10 @@ targets=(
   localrecord_tests localrecord_sim_tests
   playback_draw_tests
   filemanage_tests
+  face_client_tests
 )
-# Page modules enter only where they own a thread (file management's worker); the local-recording
+# Page modules enter only where they own a thread (file management's worker); so does the face
+# feed's file worker (face_client_tests). The local-recording
 # and local-playback pages run on the GUI thread over the libraries tested here, so their tests
 # run in the gcc stage only.
 

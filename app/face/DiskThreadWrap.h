@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class QThread;
 
@@ -42,10 +43,16 @@ public slots:
 signals:
     void WriteFinishSig(QString path, bool ok);
     void ReadFinishSig(QList<QJsonObject> objects);
-    // The cache removal is done (emitted on the worker thread).
+    // The cache removal is done.
     void diskWorkFinished();
 
 private:
+    // Posts one job to the worker thread (dropped once the worker is gone).
+    void post(std::function<void()> job);
+    // Worker thread: runs `what` with this object on its own thread (dropped once it is gone).
+    void report(std::function<void(DiskThreadWrap *)> what);
+    QPointer<DiskThreadWrap> m_self;
+
     bool accepting() const;
 
     QThread *m_thread = nullptr;

@@ -14,6 +14,24 @@
 
 namespace face_disk_test {
 
+// What the worker reported, recorded on the test's thread: the worker emits on its own thread, and
+// a QSignalSpy (a direct connection) would be filled there while the test reads it.
+struct Reports
+{
+    explicit Reports(DiskThreadWrap &disk)
+    {
+        QObject::connect(&disk, &DiskThreadWrap::WriteFinishSig, &context,
+                         [this](const QString &path, bool ok) { written.append({path, ok}); });
+        QObject::connect(&disk, &DiskThreadWrap::ReadFinishSig, &context,
+                         [this](const QList<QJsonObject> &objects) { read.append(objects); });
+        QObject::connect(&disk, &DiskThreadWrap::diskWorkFinished, &context, [this] { ++done; });
+    }
+    QObject context;
+    QList<QPair<QString, bool>> written;
+    QList<QList<QJsonObject>> read;
+    int done = 0;
+};
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -25,14 +43,15 @@ TEST(FaceDiskTest, FilesAreReadOnceAndTheirTextDecidesWhatComesBack)
 {
     QTemporaryDir dir;
     DiskThreadWrap disk;
-    QSignalSpy written(&disk, &DiskThreadWrap::WriteFinishSig);
-    QSignalSpy read(&disk, &DiskThreadWrap::ReadFinishSig);
+    Reports r(disk);
+    auto &written = r.written;
+    auto &read = r.read;
     const QString entry = dir.filePath("1-0-{a}.face");
     disk.saveData(QJsonObject{{"Id", 5}}, entry);
     disk.saveData(QJsonObject{{"Id", 6}}, dir.filePath("missing/2-0-{b}.face"));
     ASSERT_TRUE(bvtest::waitUntil([&] { return written.count() == 2; }));
-    EXPECT_EQ(written.at(0), (QList<QVariant>{entry, true}));
-    EXPECT_FALSE(written.at(1).at(1).toBool());
+    EXPECT_EQ(written.at(0), qMakePair(entry, true));
+    EXPECT_FALSE(written.at(1).second);
     writeFile(dir.filePath("junk.face"), "not json");
     writeFile(dir.filePath("empty.face"), "");
     const struct {
@@ -57,7 +76,7 @@ TEST(FaceDiskTest, FilesAreReadOnceAndTheirTextDecidesWhatComesBack)
             EXPECT_EQ(read.count(), 0) << c.names.join(',').toStdString();
         } else {
             ASSERT_EQ(read.count(), 1);
-            EXPECT_EQ(read.at(0).at(0).value<QList<QJsonObject>>(), c.back);
+            EXPECT_EQ(read.at(0), c.back);
         }
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -78,11 +97,9 @@ TEST(FaceDiskTest, CacheRemovalEmptiesTheFolderInProcessAndStopsTheWorker)
         if (c.withSubfolder)
             writeFile((QDir().mkpath(cache + "/keep"), cache + "/keep/x"), "k");
         DiskThreadWrap disk;
-        QSignalSpy read(&disk, &DiskThreadWrap::ReadFinishSig);
-        QSignalSpy done(&disk, &DiskThreadWrap::diskWorkFinished);
+        Reports r(disk);
         disk.delDisk(c.emptyPath ? QString() : cache);
-        ASSERT_TRUE(bvtest::waitUntil([&] { return !disk.isThreadWork(); }));
-        EXPECT_EQ(done.count(), 1);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !disk.isThreadWork() && r.done == 1; }));
         EXPECT_EQ(QDir(cache).exists(), c.withSubfolder || c.emptyPath);
         EXPECT_TRUE(QDir(root.path()).exists());  // never the folders above the cache
         if (c.withSubfolder) {
@@ -95,7 +112,7 @@ TEST(FaceDiskTest, CacheRemovalEmptiesTheFolderInProcessAndStopsTheWorker)
         disk.stopDiskWork();
         QCoreApplication::processEvents();
         EXPECT_FALSE(QFile::exists(root.filePath("late.face")));
-        EXPECT_EQ(read.count(), 0);
+        EXPECT_TRUE(r.read.isEmpty());
     }
 }
 
