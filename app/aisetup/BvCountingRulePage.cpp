@@ -49,7 +49,10 @@ QString BvCountingRulePage::countedWord(const QString &text)
     return text;
 }
 
-BvCountingRulePage::BvCountingRulePage(QWidget *parent) : BvRulePage(parent) {}
+BvCountingRulePage::BvCountingRulePage(QWidget *parent) : BvRulePage(parent)
+{
+    m_opaquePictureRepaints = true;
+}
 
 void BvCountingRulePage::resetDrawingState()
 {
@@ -111,7 +114,17 @@ void BvCountingRulePage::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     const bool pictureOnly = takePictureOnlyRepaint();
-    if (!beginPicture(p, pictureOriginNow()))
+    const QPoint origin = pictureOriginNow();
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        // A picture's repaint left the background to this paint: it is filled wherever the
+        // picture does not cover what is repainted.
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        const bool drawn = m_valueMap.contains(m_curChannel) && m_rangeMap.contains(m_curChannel);
+        const QRegion bare = drawn ? event->region() - QRect(origin, m_pixmap.size()) : event->region();
+        for (const QRect &r : bare)
+            p.fillRect(r, palette().brush(backgroundRole()));
+    }
+    if (!beginPicture(p, origin))
         return;
     // The rule is drawn into a layer of its own, which a new picture only composites again: its
     // antialiased lines cost several times the picture itself. Any other repaint, and any change

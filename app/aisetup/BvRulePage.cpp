@@ -330,6 +330,10 @@ void BvRulePage::updatePicture()
     // Only the picture changed: the rule over it is repainted, but not the strip above it (its
     // warning follows the rule, whose edits repaint the whole page) nor the controls beside it.
     m_pictureOnly = true;
+    // An opaque picture covers its area whole: the page's background need not be filled under it
+    // first. The paint clears the flag and fills whatever else was asked for meanwhile.
+    if (m_opaquePictureRepaints && autoFillBackground() && !m_pixmap.hasAlphaChannel())
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
     update(QRect(m_picOrigin, m_pixmap.size()));
 }
 

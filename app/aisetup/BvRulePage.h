@@ -179,6 +179,8 @@ protected:
     QPoint m_picOrigin;
     QSize m_paintedSize;  // the picture's size at the last paint
     bool m_pictureOnly = false;
+    // Set by a page whose paint fills its own background when a picture repaint skipped it.
+    bool m_opaquePictureRepaints = false;
     QMap<QString, RangeEntry> m_rangeMap;
     QMap<QString, ValueEntry> m_valueMap;
 };
