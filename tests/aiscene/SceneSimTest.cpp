@@ -36,6 +36,7 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QFile>
@@ -322,7 +323,11 @@ TEST_F(SceneSimTest, SetupSavesWhatItReadAndTheWaitEndsAtItsLimit)
     EXPECT_EQ(setup->groupModel()->rowCount(), 2);
     EXPECT_EQ(setup->dwellTime()->value(), 5);
     setup->dwellTime()->setValue(9);
-    setup->channelModel()->item(0, 2)->setText("33");
+    // The capacity's spin box, committed as the view commits it.
+    auto *capacity = qobject_cast<QSpinBox *>(setup->channelTable()->indexWidget(setup->channelModel()->index(0, 2)));
+    ASSERT_NE(capacity, nullptr);
+    capacity->setValue(33);
+    setup->channelTable()->itemDelegate()->setModelData(capacity, setup->channelModel(), setup->channelModel()->index(0, 2));
     setup->applyButton()->click();
     ASSERT_TRUE(waitFor([&] { return sim.count("scene-config-set", "seq=9") >= 1; })) << sim.lines().join('\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return lastToast() == LoadStringFromID(225); }));
