@@ -214,6 +214,8 @@ void bvSceneSetup::createConnect()
 
 void bvSceneSetup::clearData()
 {
+    m_rangeMap.clear();
+    m_valueMap.clear();
     m_nSeqTime = 0;
     m_bAdSwitch = false;
     m_bDisplayMode = false;
