@@ -328,6 +328,19 @@ TEST_F(SceneSetupTest, TheTablesEditInPlaceAndTheirButtonsFollowTheRow)
     EXPECT_TRUE(cm->index(1, 1).data(EnableRole).toBool());
     setup.popup()->hide();
 
+    // As the operator edits: type into the group's capacity, then press Apply, which takes the
+    // focus and so commits the editor.
+    setup.activateWindow();
+    QApplication::setActiveWindow(&setup);
+    auto *capacity = qobject_cast<QSpinBox *>(gr->indexWidget(gm->index(1, 3)));
+    ASSERT_NE(capacity, nullptr);
+    capacity->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capacity->hasFocus(); }, 2000));
+    capacity->selectAll();
+    QTest::keyClicks(capacity, "42");
+    setup.applyButton()->setFocus();
+    EXPECT_EQ(gm->m_valueMap["Group2"]["group_capacity"].toInt(), 42);
+
     // What Apply sends carries the edits in the device's forms.
     QJsonObject body;
     ASSERT_TRUE(setup.buildSetBody(body));
@@ -335,6 +348,7 @@ TEST_F(SceneSetupTest, TheTablesEditInPlaceAndTheirButtonsFollowTheRow)
     EXPECT_EQ(data["channel_info"].toObject()["CH1"].toObject()["channel_capacity"].toInt(), 33);
     EXPECT_EQ(data["group_info"].toObject()["Group1"].toObject()["alarm_type"].toString(), "Motion");
     EXPECT_EQ(data["group_info"].toObject()["Group1"].toObject()["end_time"].toString(), "21:00:00");
+    EXPECT_EQ(data["group_info"].toObject()["Group2"].toObject()["group_capacity"].toInt(), 42);
 }
 
 TEST_F(SceneSetupTest, HeaderMenusOpenOnlyFromTheirArrows)
