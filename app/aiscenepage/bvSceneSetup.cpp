@@ -4,6 +4,7 @@
 #include "aiscene/bvScenePopupWidget.h"
 #include "aiscenepage/bvSceneAlarmWidget.h"
 #include "aiscenepage/bvSceneSetupDelegates.h"
+#include "aiscenepage/bvSceneSetupReplies.h"
 #include "aiscenepage/bvSceneSetupModels.h"
 #include "aisetup/bvSceneCCountWidget.h"
 #include "base/XmlLanguage.h"
@@ -27,31 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-enum class Kind { Bool, Int, Text, Array };
-struct Key
-{
-    const char *name;
-    Kind kind;
-};
-const Key kChannelKeys[] = {{"channel_switch", Kind::Bool}, {"chn_set_enable", Kind::Bool},
-                            {"channel_group", Kind::Int},   {"channel_capacity", Kind::Int},
-                            {"chn_buzzer", Kind::Text},     {"chn_latch_time", Kind::Text},
-                            {"chn_alarm_out", Kind::Array}};
-const Key kGroupKeys[] = {{"group_switch", Kind::Bool},  {"group_capacity", Kind::Int}, {"start_time", Kind::Text},
-                          {"end_time", Kind::Text},      {"alarm_type", Kind::Text},    {"grp_buzzer", Kind::Text},
-                          {"grp_latch_time", Kind::Text}, {"grp_alarm_out", Kind::Array}};
-
-QJsonValue typed(const QJsonValue &v, Kind kind)
-{
-    switch (kind) {
-    case Kind::Bool: return v.isBool() ? v.toBool() : false;
-    case Kind::Int: return v.isDouble() ? v.toInt() : 0;
-    case Kind::Text: return v.isString() ? v.toString() : QString();
-    case Kind::Array: return v.isArray() ? v.toArray() : QJsonArray();
-    }
-    return QJsonValue();
-}
-
 QLabel *title(QWidget *parent, int text)
 {
     auto *l = new QLabel(LoadStringFromID(text), parent);
@@ -62,33 +38,6 @@ QLabel *title(QWidget *parent, int text)
     return l;
 }
 
-// The page's parsed entries as the models hold them, and back.
-scene_setup::RowMap toRows(const QMap<QString, QJsonObject> &entries)
-{
-    scene_setup::RowMap out;
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-        QMap<QString, QVariant> &row = out[it.key()];
-        const QJsonObject &o = it.value();
-        for (auto f = o.begin(); f != o.end(); ++f) {
-            const QJsonValue v = f.value();
-            row.insert(f.key(), v.isArray() ? QVariant(v.toArray()) : v.isObject() ? QVariant(v.toObject()) : v.toVariant());
-        }
-    }
-    return out;
-}
-
-QJsonObject toJson(const QMap<QString, QVariant> &row)
-{
-    QJsonObject out;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        const QVariant &v = it.value();
-        if (v.userType() == QMetaType::QJsonArray)
-            out.insert(it.key(), v.toJsonArray());
-        else
-            out.insert(it.key(), QJsonValue::fromVariant(v));
-    }
-    return out;
-}
 }  // namespace
 
 bvSceneSetup::bvSceneSetup(QWidget *parent) : QWidget(parent)
@@ -244,54 +193,26 @@ void bvSceneSetup::analysisRange(QJsonObject reply)
 {
     if (reply.isEmpty())
         return;
-    m_rangeMap.clear();
-    const QJsonObject data = reply.value(QLatin1String("data")).toObject();
-    for (const char *part : {"channel", "group"}) {
-        const QJsonObject items =
-            data.value(QStringLiteral("%1_info").arg(QLatin1String(part))).toObject().value(QLatin1String("items")).toObject();
-        QMap<QString, QJsonObject> &out = m_rangeMap[QLatin1String(part)];
-        for (auto it = items.begin(); it != items.end() && out.size() < kMaxEntries; ++it)
-            out.insert(it.key(), it.value().toObject().value(QLatin1String("items")).toObject());
-    }
-}
-
-QJsonObject bvSceneSetup::keep(const QJsonObject &entry, bool group)
-{
-    QJsonObject out;
-    if (group) {
-        for (const Key &k : kGroupKeys)
-            out.insert(QLatin1String(k.name), typed(entry.value(QLatin1String(k.name)), k.kind));
-    } else {
-        for (const Key &k : kChannelKeys)
-            out.insert(QLatin1String(k.name), typed(entry.value(QLatin1String(k.name)), k.kind));
-    }
-    return out;
+    m_rangeMap = scene_setup::readRange(reply.value(QLatin1String("data")).toObject());
 }
 
 void bvSceneSetup::analysisValue(QJsonObject reply)
 {
     if (reply.isEmpty())
         return;
-    m_valueMap.clear();
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     m_bAdSwitch = data.value(QLatin1String("adSwitch")).toBool();
     m_bDisplayMode = data.value(QLatin1String("ad_displayMode")).toBool();
     m_nSeqTime = data.value(QLatin1String("ad_seqTime")).toInt();
-    for (const char *part : {"channel", "group"}) {
-        const QJsonObject info = data.value(QStringLiteral("%1_info").arg(QLatin1String(part))).toObject();
-        QMap<QString, QJsonObject> &out = m_valueMap[QLatin1String(part)];
-        const bool group = qstrcmp(part, "group") == 0;
-        for (auto it = info.begin(); it != info.end() && out.size() < kMaxEntries; ++it)
-            out.insert(it.key(), keep(it.value().toObject(), group));
-    }
+    m_valueMap = scene_setup::readValues(data);
 }
 
 void bvSceneSetup::updateInterface()
 {
-    m_channelModel->m_rangeMap = toRows(m_rangeMap.value(QStringLiteral("channel")));
-    m_channelModel->m_valueMap = toRows(m_valueMap.value(QStringLiteral("channel")));
-    m_groupModel->m_rangeMap = toRows(m_rangeMap.value(QStringLiteral("group")));
-    m_groupModel->m_valueMap = toRows(m_valueMap.value(QStringLiteral("group")));
+    m_channelModel->m_rangeMap = scene_setup::toRows(m_rangeMap.value(QStringLiteral("channel")));
+    m_channelModel->m_valueMap = scene_setup::toRows(m_valueMap.value(QStringLiteral("channel")));
+    m_groupModel->m_rangeMap = scene_setup::toRows(m_rangeMap.value(QStringLiteral("group")));
+    m_groupModel->m_valueMap = scene_setup::toRows(m_valueMap.value(QStringLiteral("group")));
     m_groupModel->resetModel();
     m_channelModel->resetModel();
     paintEditor();
@@ -377,16 +298,16 @@ bool bvSceneSetup::buildSetBody(QJsonObject &body) const
     QJsonObject channels, groups;
     const scene_setup::RowMap &c = m_channelModel->m_valueMap;
     for (auto it = c.cbegin(); it != c.cend(); ++it)
-        channels.insert(it.key(), keep(toJson(it.value()), false));
+        channels.insert(it.key(), scene_setup::keep(scene_setup::toJson(it.value()), false));
     const scene_setup::RowMap &g = m_groupModel->m_valueMap;
     for (auto it = g.cbegin(); it != g.cend(); ++it) {
-        const QJsonObject entry = toJson(it.value());
+        const QJsonObject entry = scene_setup::toJson(it.value());
         if (windowBackwards(entry.value(QLatin1String("start_time")).toString(),
                             entry.value(QLatin1String("end_time")).toString())) {
             Msg() << LoadStringFromID(484);
             return false;
         }
-        groups.insert(it.key(), keep(entry, true));
+        groups.insert(it.key(), scene_setup::keep(entry, true));
     }
     body = QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("adSwitch"), m_bAdSwitch},
                                                             {QStringLiteral("ad_displayMode"), m_bDisplayMode},

@@ -4,6 +4,7 @@
 // device's Range and Get replies, Refresh and Apply. The host sends Range and Get and hands the
 // replies over; the page sends only Set (request 117), with every channel and group it read and
 // only the keys it keeps. The tables' models hold the copies that edits change and Apply sends.
+#include "aiscenepage/bvSceneSetupReplies.h"
 #include "devices/DeviceIteminfo.h"
 #include <QJsonObject>
 #include <QModelIndex>
@@ -32,10 +33,10 @@ public:
     static constexpr int kSetIndex = 117;
     static constexpr int kTimeoutSec = 20;
     // What a Range or Get reply may list, per part.
-    static constexpr int kMaxEntries = 256;
+    static constexpr int kMaxEntries = scene_setup::kMaxEntries;
 
     // part ("channel", "group") -> name -> the entry (range objects, or the stored keys).
-    using ConfigMap = QMap<QString, QMap<QString, QJsonObject>>;
+    using ConfigMap = scene_setup::ConfigMap;
 
     explicit bvSceneSetup(QWidget *parent = nullptr);
     ~bvSceneSetup() override;
@@ -101,7 +102,6 @@ private:
     void init();
     void createConnect();
     void openAlarmLinkage(const QModelIndex &index, int titleText);
-    static QJsonObject keep(const QJsonObject &entry, bool group);
 
     QPointer<DeviceIteminfo> m_pCurDevice;
     QPointer<BvEquipmentModel> m_registry;

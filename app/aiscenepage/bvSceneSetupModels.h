@@ -3,6 +3,8 @@
 // counting group, read from the maps the page copies out of the device's Range and Get replies.
 // They show device texts in the user's language, take edits back in the device's own forms and
 // never talk to the device: the page reads the value maps when it saves.
+#include "aiscenepage/bvSceneSetupReplies.h"
+
 #include <QAbstractTableModel>
 #include <QMap>
 #include <QPointer>
@@ -13,7 +15,6 @@ class DeviceIteminfo;
 namespace scene_setup {
 // Roles of the set-up tables (user role + 1 to + 5); their meaning depends on the column.
 enum Role { EnableRole = Qt::UserRole + 1, ValueRole, LatchRole, OutputsRole, OfferedRole };
-using RowMap = QMap<QString, QMap<QString, QVariant>>;
 
 // Device text <-> the user's language, as the tables show them.
 QString outputShown(const QString &device);
