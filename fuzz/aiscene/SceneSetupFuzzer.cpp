@@ -2,16 +2,15 @@
 // limit of entries, only the kept keys with their types, and an entry survives the trip through
 // the table models' rows unchanged (what Apply sends is what was read).
 #include "aiscenepage/bvSceneSetupReplies.h"
-
-#include <QJsonDocument>
+#include "base/DeviceJson.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonObject reply =
-        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size))).object();
+    // Replies reach the page through the device JSON gate, as they do here.
+    const QJsonObject reply = DeviceJson::parse(QByteArray(reinterpret_cast<const char *>(data), int(size))).object();
     const QJsonObject body = reply.value(QLatin1String("data")).toObject();
     const scene_setup::ConfigMap range = scene_setup::readRange(body);
     const scene_setup::ConfigMap values = scene_setup::readValues(body);
