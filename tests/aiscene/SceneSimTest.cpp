@@ -97,30 +97,12 @@ protected:
         registry->addDeviceInfo(d, false);
         devices.removeAll(d);  // the registry owns it
         d->login(false, true);
-        if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http(); }))
+        if (!webSession(d, sim))
             return nullptr;
-        d->m_HttpPort = httpPort(sim);
-        d->m_strHttpIp = QStringLiteral("127.0.0.1");
-        d->m_IsHttps = 0;
         // What the device information of an HTTP-API login announces.
         d->m_bSupportCcScenario = true;
-        if (!webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
-            return nullptr;
         // The report stream that carries the pushed counts.
         return waitFor([&] { return sim.count("face-alarm-open") >= 1; }) ? d : nullptr;
-    }
-    static bool webLogin(const QString &base, QString &cookie, QString &token)
-    {
-        QNetworkAccessManager nam;
-        QNetworkRequest req(QUrl(base + "/API/Web/Login"));
-        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply *reply = nam.post(req, "{}");
-        if (!bvtest::waitUntil([&] { return reply->isFinished(); }, 10000))
-            return false;
-        cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-        token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-        reply->deleteLater();
-        return !cookie.isEmpty() && !token.isEmpty();
     }
     void openHost()
     {
