@@ -1,0 +1,283 @@
+// Page 17 against the simulator's AI backend, headless: a day's captures with seeded repeat
+// visitors (40, 5, 3 and 2 appearances, the first two library persons); the plain search over
+// the face-parameter channel groups them as a brute-force count of the seeded identities says,
+// also when its filter requests are split; the group search over the HTTP API; the minimum
+// appearances; a visitor's captures 30 a request into the table; playback of a capture; a refusal.
+#include "face/FaceSimFixture.h"
+
+#include "common/NodeTestServices.h"
+#include "faceui/BvFacePicItem.h"
+#include "faceui/BvFacePlaybackWidget.h"
+#include "faceui/BvSearchPicWidget.h"
+#include "model/bvChannelData.h"
+#include "repeatvisitors/BvRepeatVisitors.h"
+#include "repeatvisitors/BvRepeatVisitorsTableModel.h"
+#include "videowindow/PlaybackEnv.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace face_client_sim_test {
+
+namespace {
+
+BvRepeatVisitorsObj visitor(int appearances, qint64 start)
+{
+    BvRepeatVisitorsObj v;
+    for (int i = 0; i < appearances; ++i)
+        v.m_UUIds.append(i);
+    v.m_startTime = QDateTime::fromSecsSinceEpoch(start, Qt::UTC);
+    return v;
+}
+
+QList<int> counts(const QList<BvRepeatVisitorsObj *> &visitors)
+{
+    QList<int> out;
+    for (const BvRepeatVisitorsObj *v : visitors)
+        out << v->appearances();
+    std::sort(out.begin(), out.end(), std::greater<int>());
+    return out;
+}
+
+}  // namespace
+
+TEST(RepeatVisitorsTest, SortKindsAndTheRecordsAtRest)
+{
+    BvRepeatVisitorsObj a = visitor(1, 300), b = visitor(2, 100), c = visitor(2, 200), d = visitor(5, 50);
+    struct Case
+    {
+        int kind;
+        QList<BvRepeatVisitorsObj *> in, out;
+    } cases[] = {
+        {2, {&b, &c, &a}, {&a, &c, &b}},          // fewest first; equal ones may change places
+        {3, {&a, &b, &d, &c}, {&d, &b, &c, &a}},  // most first
+        {0, {&a, &b, &c}, {&b, &c, &a}},          // earliest first
+        {1, {&b, &a, &c}, {&a, &c, &b}},          // latest first
+        {7, {&c, &a}, {&c, &a}},                  // no such kind: unchanged
+    };
+    for (Case &k : cases) {
+        BvRepeatVisitors::Array_Sort(k.kind, k.in);
+        EXPECT_EQ(k.in, k.out) << k.kind;
+    }
+    const BvRepeatVisitorsObj fresh;
+    EXPECT_EQ(fresh.m_nAllowDeny, -1);
+    EXPECT_TRUE(fresh.m_bStranger);
+    EXPECT_EQ(fresh.m_nMatchedFaceId, -1);
+    EXPECT_FALSE(fresh.m_key.isValid());
+    EXPECT_EQ(BvRepeatVisitorsBaseObj().m_UUId, QVariant(-1));
+
+    QList<QJsonObject> caps{{{"StartTime", 30}}, {{"StartTime", 10}}, {{"StartTime", 20}}};
+    BvRepeatVisitors::SortSnapPicInfoByTime(caps);
+    EXPECT_EQ(caps.at(0).value("StartTime").toInt(), 10);
+    EXPECT_EQ(caps.at(2).value("StartTime").toInt(), 30);
+}
+
+class RepeatVisitorsSimTest : public FaceClientSimTest
+{
+protected:
+    void SetUp() override
+    {
+        FaceClientSimTest::SetUp();
+        zone = std::make_unique<bvtest::ScopedZone>("UTC");
+        PlaybackEnv::seams().toast = [this](int id) { toasts.append(id); };
+        PlaybackEnv::seams().playbackRight = [](bvChannelData *) { return true; };
+        BvRepeatVisitors::checkedSeam() = [this] {
+            QList<bvChannelData *> out;
+            for (auto &c : channels)
+                out << c.get();
+            return out;
+        };
+        BvRepeatVisitorsTableModel::channelNameSeam() = [](DeviceIteminfo *, int chn) { return QStringLiteral("CH%1").arg(chn + 1); };
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
+            for (DeviceIteminfo *d : devices)
+                if (quint64(d->ID) == id)
+                    return d;
+            return nullptr;
+        };
+    }
+    void TearDown() override
+    {
+        page.reset();
+        BvRepeatVisitors::checkedSeam() = nullptr;
+        BvRepeatVisitorsTableModel::channelNameSeam() = nullptr;
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+        bvtest::resetNodeServices();
+        channels.clear();
+        zone.reset();
+        FaceClientSimTest::TearDown();
+    }
+    QStringList args() const
+    {
+        return {"--ai-faces", "8/h", "--ai-seed", "4", "--ai-repeat", "40,5,3,2", "--ai-repeat-known", "2",
+                "--record-every", "60+60"};
+    }
+    void tick(DeviceIteminfo *d)
+    {
+        channels.clear();
+        for (int ch : {0, 1}) {
+            auto c = std::make_unique<bvChannelData>();
+            c->m_deviceID = quint64(d->ID);
+            c->m_chNo = quint64(ch);
+            channels.push_back(std::move(c));
+        }
+    }
+    BvRepeatVisitors *newPage()
+    {
+        page = std::make_unique<BvRepeatVisitors>();
+        const QDateTime now = QDateTime::currentDateTime();
+        page->setTimeRange(now.addSecs(-25 * 3600), now.addSecs(3600));
+        return page.get();
+    }
+    bool searched(BvRepeatVisitors *p)
+    {
+        p->OnSearchClick();
+        return waitFor([&] { return !p->isSearching(); }, 60000);
+    }
+    // The seeded identities counted directly: the four repeat visitors, everyone else once.
+    static QList<int> bruteForce(int captures)
+    {
+        QList<int> out{40, 5, 3, 2};
+        for (int i = 0; i < captures - 50; ++i)
+            out << 1;
+        return out;
+    }
+    static int universe(bvtest::DevSim &sim)
+    {
+        static const QRegularExpression re(QStringLiteral("repeat-universe captures=(\\d+)"));
+        for (const QString &l : sim.lines()) {
+            const QRegularExpressionMatch m = re.match(l);
+            if (m.hasMatch())
+                return m.captured(1).toInt();
+        }
+        return -1;
+    }
+
+    std::unique_ptr<bvtest::ScopedZone> zone;
+    std::vector<std::unique_ptr<bvChannelData>> channels;
+    std::unique_ptr<BvRepeatVisitors> page;
+};
+
+TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLibrary)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = channelDevice(sim, args());
+    ASSERT_NE(d, nullptr);
+    tick(d);
+    BvRepeatVisitors *p = newPage();
+    ASSERT_TRUE(searched(p));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.first();
+    const int captures = universe(sim);
+    ASSERT_GT(captures, 50);
+    EXPECT_EQ(counts(p->GetCurInfoLs()), bruteForce(captures));
+
+    // Most appearances first; the two library persons carry their library entries.
+    const QList<BvRepeatVisitorsObj *> shown = p->shownVisitors();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.at(0)->appearances(), 40);
+    EXPECT_EQ(shown.at(0)->m_nMatchedFaceId, 1);
+    EXPECT_FALSE(shown.at(0)->m_bStranger);
+    EXPECT_EQ(shown.at(0)->m_matchedFaceInfo.value("Name").toString(), "Person 1");
+    EXPECT_EQ(shown.at(1)->m_nMatchedFaceId, 2);
+    EXPECT_TRUE(shown.at(2)->m_bStranger);
+    EXPECT_FALSE(shown.at(0)->m_snapFaceInfo.value("FaceImage").toString().isEmpty());
+
+    // 30 tiles a page.
+    EXPECT_EQ(p->pageCount(), (shown.size() + 29) / 30);
+    EXPECT_EQ(p->wall()->items().size(), qMin(30, shown.size()));
+    p->goToPage(p->pageCount());
+    EXPECT_EQ(p->wall()->items().size(), shown.size() - (p->pageCount() - 1) * 30);
+
+    // Minimum appearances: 3 keeps three visitors; emptied it becomes 1; 0 goes back.
+    p->occurrencesEdit()->setText("3");
+    EXPECT_EQ(counts(p->shownVisitors()), (QList<int>{40, 5, 3}));
+    EXPECT_EQ(p->curPage(), 1);
+    p->occurrencesEdit()->setText("0");
+    EXPECT_EQ(p->occurrencesEdit()->text(), "3");
+    p->occurrencesEdit()->setText("");
+    EXPECT_EQ(p->occurrencesEdit()->text(), "1");
+    EXPECT_EQ(p->shownVisitors().size(), p->GetCurInfoLs().size());
+
+    // A visitor's 40 captures come 30 a request and fill the table in time order.
+    const int byIdBefore = sim.count("ai-request", "msg=AI_getSnapedFacesById");
+    ASSERT_TRUE(p->OnPicClickRsp(shown.at(0)->m_key));
+    ASSERT_TRUE(waitFor([&] { return !p->isTableBusy(); }));
+    EXPECT_EQ(sim.count("ai-request", "msg=AI_getSnapedFacesById") - byIdBefore, 2);
+    ASSERT_EQ(p->tableModel()->rowCount(), 40);
+    for (int r = 1; r < 40; ++r)
+        EXPECT_LE(p->tableModel()->row(r - 1)->m_startTime, p->tableModel()->row(r)->m_startTime);
+    EXPECT_TRUE(p->tableModel()->data(p->tableModel()->index(0, 1)).toString().startsWith("CH"));
+
+    // A capture plays in the page's player; while it plays a tile click says so.
+    p->OnPlayVideo(0);
+    ASSERT_TRUE(waitFor([&] { return p->player()->m_bPlaying; }));
+    EXPECT_TRUE(sim.waitFor("playback-open", 1, 10000));
+    EXPECT_FALSE(p->OnPicClickRsp(shown.at(1)->m_key));
+    EXPECT_TRUE(toasts.contains(1377));
+    p->player()->OnStopBtnClick();
+}
+
+TEST_F(RepeatVisitorsSimTest, SplitFilterRequestsGiveTheSameVisitors)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = channelDevice(sim, args());
+    ASSERT_NE(d, nullptr);
+    tick(d);
+    BvRepeatVisitors *p = newPage();
+    BvRepeatVisitors::filterChunk() = 40;
+    const bool done = searched(p);
+    BvRepeatVisitors::filterChunk() = BvRepeatVisitors::kFilterChunk;
+    ASSERT_TRUE(done);
+    const int captures = universe(sim);
+    EXPECT_EQ(counts(p->GetCurInfoLs()), bruteForce(captures));
+    EXPECT_GT(p->filterRequests(), captures - 50 + 4) << "the large sets went in parts";
+}
+
+TEST_F(RepeatVisitorsSimTest, GroupSearchOverBothRoadsAndARefusal)
+{
+    struct Case
+    {
+        bool viaHttp;
+        QList<qint64> groups;
+        QList<int> expected;
+    } cases[] = {{true, {1}, {40}}, {true, {1, 2}, {40, 5}}, {false, {2}, {5}}, {false, {3}, {}}};
+    for (const Case &c : cases) {
+        bvtest::DevSim sim;
+        DeviceIteminfo *d = c.viaHttp ? webDevice(sim, args() << "--channels" << "2") : channelDevice(sim, args());
+        ASSERT_NE(d, nullptr);
+        tick(d);
+        toasts.clear();
+        BvRepeatVisitors *p = newPage();
+        p->setSelectedGroups(c.groups);
+        ASSERT_TRUE(searched(p));
+        EXPECT_TRUE(p->isGroupSearch());
+        EXPECT_EQ(counts(p->GetCurInfoLs()), c.expected) << c.viaHttp << " " << c.groups.size();
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(toasts.contains(1312)) << "nothing found says so";
+        } else {
+            EXPECT_EQ(p->GetCurInfoLs().first()->m_matchedFaceInfo.value("Id").toInt(), int(c.groups.first()));
+        }
+        EXPECT_EQ(sim.count("ai-request", "msg=AI_getAddedFacesId"), c.viaHttp ? 0 : 1);
+        page.reset();
+        for (DeviceIteminfo *dev : devices) {
+            dev->logout(false);
+            delete dev;
+        }
+        devices.clear();
+    }
+
+    // A device that refuses: the failure shows and the page can search again.
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = webDevice(sim, args() << "--channels" << "2" << "--ai-fault" << "result=1");
+    ASSERT_NE(d, nullptr);
+    tick(d);
+    toasts.clear();
+    BvRepeatVisitors *p = newPage();
+    ASSERT_TRUE(searched(p));
+    EXPECT_TRUE(toasts.contains(FaceOperateObj::kFailureText));
+    EXPECT_TRUE(p->GetCurInfoLs().isEmpty());
+    EXPECT_TRUE(p->findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+}
+
+}  // namespace face_client_sim_test
