@@ -244,6 +244,14 @@ void BvFaceID::buildForm()
     m_pSortComboBox->setMinimumSize(100, 35);
     m_pDevBtnHBox->addWidget(m_pSortComboBox);
     m_pDevBtnHBox->addStretch();
+    // Shown only where a host page can take the user back (the face module entry page).
+    m_pBtnBack = new QToolButton(tabs);
+    m_pBtnBack->setObjectName(QStringLiteral("m_pBtnBack"));
+    m_pBtnBack->setToolTip(LoadStringFromID(222));
+    m_pBtnBack->setText(QStringLiteral("<<"));
+    m_pBtnBack->hide();
+    m_pDevBtnHBox->addWidget(m_pBtnBack);
+    connect(m_pBtnBack, &QToolButton::clicked, this, &BvFaceID::goBackMainWidget);
     right->addWidget(tabs);
 
     auto *scroll = new QScrollArea(this);
@@ -317,6 +325,8 @@ void BvFaceID::buildForm()
         getPicReq();
     });
 }
+
+void BvFaceID::setBackVisible(bool on) { m_pBtnBack->setVisible(on); }
 
 void BvFaceID::setBtnEnable(bool on)
 {

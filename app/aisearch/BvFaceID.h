@@ -152,8 +152,13 @@ public slots:
     void OnExportClick();
     void goToPage(int page);
 
+    // The back button, for a host that slides this page in.
+    void setBackVisible(bool on);
+    QToolButton *backButton() const { return m_pBtnBack; }
+
 signals:
     void removeDevBtn(QWidget *sender);
+    void goBackMainWidget();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -273,6 +278,7 @@ private:
     QLineEdit *m_pEditSimi = nullptr;
     BvFacePicWidget *m_pFacePicWidget = nullptr;
     BvFacePlaybackWidget *m_pVideo = nullptr;
+    QToolButton *m_pBtnBack = nullptr;
     // The attribute filter, select-all boxes and export (BvFaceID_controls.cpp).
     QPushButton *m_pBtnAttributes = nullptr;
     BvAttributesWidget *m_pAttributes = nullptr;

@@ -18,6 +18,7 @@
 #include <QDateTimeEdit>
 #include <QDebug>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -71,6 +72,12 @@ BvRepeatVisitors::BvRepeatVisitors(QWidget *parent) : QFrame(parent)
     buildForm();
     m_pStallTimer = new QTimer(this);
     m_pStallTimer->setSingleShot(true);
+    m_pProgressTimer = new QTimer(this);
+    m_pProgressTimer->setSingleShot(true);
+    connect(m_pProgressTimer, &QTimer::timeout, this, [this] {
+        if (m_bSearching && !m_bGroupSearch)
+            setWidgetState(m_visitorMap.values(), false);
+    });
     connect(m_pStallTimer, &QTimer::timeout, this, [this] {
         if (m_bSearching) {
             PlaybackEnv::toast(FaceOperateObj::kFailureText);
@@ -327,8 +334,6 @@ bool BvRepeatVisitors::send(const QString &path, const char *msgType, const QStr
     QJsonObject request{{"msgType", QLatin1String(msgType)}, {"data", data}};
     if (versioned)
         request.insert(QStringLiteral("version"), 1);
-    // Only the MsgId goes to the log: the answers carry pictures and names.
-    qDebug() << "repeat visitors request" << msgId;
     m_pStallTimer->start(kStallMs);
     return m_pSearchDev && FaceOperateObj::sendRequest(m_pSearchDev, path, request, kRequestIndex);
 }
@@ -363,6 +368,11 @@ void BvRepeatVisitors::RepeatVisitor_rspSlot(QJsonObject obj)
 void BvRepeatVisitors::endSearch()
 {
     m_pStallTimer->stop();
+    // What was found before a failure stays on the wall.
+    if (m_pProgressTimer->isActive()) {
+        m_pProgressTimer->stop();
+        setWidgetState(m_visitorMap.values(), false);
+    }
     m_bSearching = false;
     m_bPicReqBusy = false;
     SetPageBtn(true, true);
@@ -555,7 +565,7 @@ void BvRepeatVisitors::parseRepeatObj_GetSnapedFeaturesId(const QJsonObject &dat
     }
     m_nFetchIndex += uuids.size();
     for (int i = 0; i < uuids.size(); ++i) {
-        m_snapUUIds.append(uuids.at(i).toVariant());
+        m_snapUUIds.append(keyOf(uuids.at(i).toVariant()));
         if (withFeatures)
             m_snapFeatureIds.append(uint(ftIds.at(i).toVariant().toULongLong()));
     }
@@ -579,18 +589,18 @@ void BvRepeatVisitors::SnapedFilter()
     m_filterCounting = QJsonArray();
     const bool withFeatures = m_snapFeatureIds.size() == m_snapUUIds.size() && !m_snapFeatureIds.isEmpty();
     for (int part = 0; part < parts; ++part) {
-        QJsonArray uuids{uuidValue(m_snapUUIds.first())};
+        QJsonArray uuids{m_snapUUIds.first()};
         QJsonArray ftIds;
         if (withFeatures)
             ftIds.append(qint64(m_snapFeatureIds.first()));
         const int from = 1 + part * chunk;
         const int to = qMin(m_snapUUIds.size(), from + chunk);
         for (int i = from; i < to; ++i) {
-            uuids.append(uuidValue(m_snapUUIds.at(i)));
+            uuids.append(m_snapUUIds.at(i));
             if (withFeatures)
                 ftIds.append(qint64(m_snapFeatureIds.at(i)));
         }
-        QJsonObject filter{{"UUId", uuidValue(m_snapUUIds.first())}};
+        QJsonObject filter{{"UUId", m_snapUUIds.first()}};
         if (withFeatures)
             filter.insert(QStringLiteral("FtId"), qint64(m_snapFeatureIds.first()));
         ++m_nFilterRequests;
@@ -612,7 +622,7 @@ void BvRepeatVisitors::parseRepeatObj_FilterSnapedFaces(const QJsonObject &data)
     const QJsonArray matched = data.value(QLatin1String("MatchedIds")).toArray();
     const QJsonArray counting = data.value(QLatin1String("Counting")).toArray();
     const int n = qMin(data.value(QLatin1String("Count")).toInt(), matched.size());
-    const QVariant probe = m_snapUUIds.isEmpty() ? QVariant() : m_snapUUIds.first();
+    const QVariant probe = m_snapUUIds.isEmpty() ? QVariant() : QVariant(m_snapUUIds.first());
     for (int p = 0; p < n; ++p) {
         const QJsonValue u = matched.at(p);
         // Every part lists the probe; it counts once, from the first part that lists it.
@@ -646,16 +656,26 @@ void BvRepeatVisitors::parseRepeatObj_FilterSnapedFaces(const QJsonObject &data)
 
 void BvRepeatVisitors::DelMatchedUUIds(const QJsonArray &uuids)
 {
-    for (const QJsonValue &u : uuids) {
-        const qint64 key = keyOf(u.toVariant());
-        for (int i = 0; i < m_snapUUIds.size(); ++i)
-            if (keyOf(m_snapUUIds.at(i)) == key) {
-                m_snapUUIds.removeAt(i);
-                if (i < m_snapFeatureIds.size())
-                    m_snapFeatureIds.removeAt(i);
-                break;
-            }
+    // Each listed capture takes out the first equal one still held, in one pass over the set.
+    QHash<qint64, int> take;
+    for (const QJsonValue &u : uuids)
+        ++take[keyOf(u.toVariant())];
+    const bool withFeatures = m_snapFeatureIds.size() == m_snapUUIds.size();
+    int keep = 0;
+    for (int i = 0; i < m_snapUUIds.size(); ++i) {
+        auto t = take.find(m_snapUUIds.at(i));
+        if (t != take.end() && t.value() > 0) {
+            --t.value();
+            continue;
+        }
+        m_snapUUIds[keep] = m_snapUUIds.at(i);
+        if (withFeatures)
+            m_snapFeatureIds[keep] = m_snapFeatureIds.at(i);
+        ++keep;
     }
+    m_snapUUIds.erase(m_snapUUIds.begin() + keep, m_snapUUIds.end());
+    if (withFeatures)
+        m_snapFeatureIds.erase(m_snapFeatureIds.begin() + keep, m_snapFeatureIds.end());
 }
 
 void BvRepeatVisitors::GetSnapedInfoByNoGrpMap(const QJsonArray &uuids)
@@ -677,7 +697,9 @@ void BvRepeatVisitors::parseRepeatObj_GetSnapedFacesById(const QJsonObject &data
             if (BvRepeatVisitorsObj *visitor = m_visitorMap.value(keyOf(m_curVisitorKey)))
                 visitor->setRepresentative(f);
     }
-    setWidgetState(m_visitorMap.values(), false);
+    // The result so far, without names: a thousand visitors need not build a thousand walls.
+    if (!m_pProgressTimer->isActive())
+        m_pProgressTimer->start(kProgressMs);
     if (!m_snapUUIds.isEmpty()) {
         SnapedFilter();
         return;

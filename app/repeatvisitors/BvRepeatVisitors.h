@@ -52,6 +52,7 @@ public:
     static int &filterChunk();
     // An answer of the face-parameter channel has no time-out of its own.
     static constexpr int kStallMs = 60000;
+    static constexpr int kProgressMs = 250;
 
     explicit BvRepeatVisitors(QWidget *parent = nullptr);
     ~BvRepeatVisitors() override;
@@ -164,6 +165,8 @@ private:
     BvFacePlaybackWidget *m_pVideo = nullptr;
     BvRepeatVisitorsTableModel *m_pTableModel = nullptr;
     QTimer *m_pStallTimer = nullptr;
+    // The visitors found so far are shown at this pace, not after every one of them.
+    QTimer *m_pProgressTimer = nullptr;
 
     // The search.
     QPointer<DeviceIteminfo> m_pCurDev;
@@ -175,7 +178,8 @@ private:
     int m_nFetchRemain = 0;
     QVariant m_curVisitorKey;
     QJsonArray m_snapIdArray;
-    QList<QVariant> m_snapUUIds;
+    // Held as numbers: the filter requests carry them all, again and again.
+    QList<qint64> m_snapUUIds;
     QList<uint> m_snapFeatureIds;
     QMap<qint64, BvRepeatVisitorsObj *> m_visitorMap;
     QMap<qint64, BvRepeatVisitorsObj *> m_grpVisitorMap;

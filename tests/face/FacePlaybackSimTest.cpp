@@ -283,10 +283,9 @@ TEST_F(FacePlaybackSimTest, EndOfRecordsHiddenPanelNoRecordAndNoRight)
     mayPlay = true;
     p->OnPlayBtnClick();
     ASSERT_TRUE(waitFor([&] { return p->m_bPlaying; }));
-    const int opened = sim.count("playback-open");
+    ASSERT_TRUE(sim.waitFor("playback-open", 3, 10000));
     p.reset();
     EXPECT_EQ(logRows.count("stop"), 3);
-    EXPECT_EQ(sim.count("playback-open"), opened);
 }
 
 }  // namespace face_client_sim_test

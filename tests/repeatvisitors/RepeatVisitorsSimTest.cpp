@@ -6,6 +6,7 @@
 #include "face/FaceSimFixture.h"
 
 #include "common/NodeTestServices.h"
+#include "common/TestSupport.h"
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvSearchPicWidget.h"
@@ -14,6 +15,8 @@
 #include "repeatvisitors/BvRepeatVisitorsTableModel.h"
 #include "videowindow/PlaybackEnv.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -72,6 +75,32 @@ TEST(RepeatVisitorsTest, SortKindsAndTheRecordsAtRest)
     BvRepeatVisitors::SortSnapPicInfoByTime(caps);
     EXPECT_EQ(caps.at(0).value("StartTime").toInt(), 10);
     EXPECT_EQ(caps.at(2).value("StartTime").toInt(), 30);
+}
+
+// The fuzzer's seeds as answer sequences: a whole plain chain (two visitors whose representatives
+// match the same library face become one), and inconsistent answers that end nothing badly.
+TEST(RepeatVisitorsTest, AnswerSequencesOfTheFixtures)
+{
+    const auto feed = [](BvRepeatVisitors &page, const char *name) {
+        QFile f(bvtest::fixturePath(QStringLiteral("repeatvisitors/answers/%1").arg(QLatin1String(name))));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            page.RepeatVisitor_rspSlot(QJsonDocument::fromJson(line).object());
+    };
+    BvRepeatVisitors plain;
+    feed(plain, "plain-chain.txt");
+    ASSERT_EQ(plain.GetCurInfoLs().size(), 1);
+    const BvRepeatVisitorsObj *v = plain.GetCurInfoLs().first();
+    EXPECT_EQ(v->appearances(), 3) << "11 and 13 counted, 12 merged in, 14 not counted";
+    EXPECT_EQ(v->m_nMatchedFaceId, 3);
+    EXPECT_EQ(v->m_matchedFaceInfo.value("Name").toString(), "x");
+    EXPECT_EQ(v->m_key.toLongLong(), 11);
+    EXPECT_EQ(plain.shownVisitors().size(), 1);
+
+    BvRepeatVisitors odd;
+    feed(odd, "inconsistent.txt");
+    feed(odd, "group-chain.txt");
+    EXPECT_FALSE(odd.isSearching());
 }
 
 class RepeatVisitorsSimTest : public FaceClientSimTest
