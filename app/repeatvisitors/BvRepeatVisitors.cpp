@@ -5,6 +5,7 @@
 #include "face/FaceOperateObj.h"
 #include "faceui/BvAttributesWidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
+#include "faceui/BvRepeatVisitorsDetailInfomation.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "model/bvChannelData.h"
 #include "repeatvisitors/BvRepeatVisitorsTableModel.h"
@@ -57,6 +58,19 @@ int &BvRepeatVisitors::filterChunk()
 {
     static int chunk = kFilterChunk;
     return chunk;
+}
+
+std::function<int(BvRepeatVisitorsDetailInfomation *)> &BvRepeatVisitors::detailRunner()
+{
+    static std::function<int(BvRepeatVisitorsDetailInfomation *)> runner = [](BvRepeatVisitorsDetailInfomation *content) {
+        Dialog_Base frame(content, LoadStringFromID(1011), nullptr);
+        frame.activateWindow();
+        const int result = frame.exec();
+        content->hide();
+        content->setParent(nullptr);
+        return result;
+    };
+    return runner;
 }
 
 std::function<void(const QList<QJsonObject> &)> &BvRepeatVisitors::exportSeam()
@@ -154,6 +168,10 @@ void BvRepeatVisitors::buildForm()
     m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
     m_pBtnBackup->setToolTip(LoadStringFromID(1266));
     head->addWidget(m_pBtnBackup);
+    m_pBtnInfo = new QPushButton(LoadStringFromID(1011), this);
+    m_pBtnInfo->setObjectName(QStringLiteral("m_pBtnInfo"));
+    m_pBtnInfo->setEnabled(false);
+    head->addWidget(m_pBtnInfo);
     right->addLayout(head);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -209,6 +227,7 @@ void BvRepeatVisitors::buildForm()
     connect(m_pWidPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnPicClickRsp);
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvRepeatVisitors::OnFullScreenRsp);
     connect(m_pBtnBackup, &QToolButton::clicked, this, &BvRepeatVisitors::OnExportClick);
+    connect(m_pBtnInfo, &QPushButton::clicked, this, [this] { OnOpenInfoPageReq(m_clickedKey); });
     connect(m_pSnapInfoTable, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { OnPlayVideo(i.row()); });
     connect(m_pBtnFirst, &QToolButton::clicked, this, [this] { goToPage(1); });
     connect(m_pBtnPrev, &QToolButton::clicked, this, [this] { goToPage(m_nCurPage - 1); });
@@ -908,6 +927,8 @@ bool BvRepeatVisitors::OnPicClickRsp(QVariant key)
         return false;
     }
     m_bPicReqBusy = true;
+    m_clickedKey = key;
+    m_pBtnInfo->setEnabled(true);
     m_selVisitorUUIds = QJsonArray();
     for (BvRepeatVisitorsObj *v : GetCurInfoLs())
         if (keyOf(v->m_key) == keyOf(key)) {
@@ -1038,4 +1059,34 @@ void BvRepeatVisitors::parseRepeatObj_BackupGetSnapedFacesById(const QJsonObject
     // The picture export dialog takes them over from here.
     if (exportSeam())
         exportSeam()(records);
+}
+
+void BvRepeatVisitors::OnOpenInfoPageReq(QVariant key)
+{
+    if (!m_pSearchDev)
+        return;
+    auto *dialog = new BvRepeatVisitorsDetailInfomation(this);
+    BvRepeatVisitorsObj *visitor = nullptr;
+    for (BvRepeatVisitorsObj *v : GetCurInfoLs())
+        if (keyOf(v->m_key) == keyOf(key))
+            visitor = v;
+    if (!visitor) {
+        delete dialog;
+        return;
+    }
+    dialog->m_bMatched = visitor->m_nMatchedFaceId != -1;
+    dialog->updateInfo(visitor, m_pSearchDev, dialog->m_bMatched);
+    connect(this, &BvRepeatVisitors::closeDialog, dialog, &BvRepeatVisitorsDetailInfomation::closeDialogSlot);
+    connect(dialog, &BvRepeatVisitorsDetailInfomation::SaveFinshed, this, &BvRepeatVisitors::SaveSuccess);
+    detailRunner()(dialog);
+    delete dialog;
+}
+
+void BvRepeatVisitors::SaveSuccess(BvRepeatVisitorsObj *visitor)
+{
+    // The dialog edits the page's own record: the list is shown again with its new name.
+    setWidgetState(GetCurInfoLs(), true);
+    m_pLinePage->setText(QStringLiteral("1"));
+    Q_UNUSED(visitor)
+    emit closeDialog();
 }

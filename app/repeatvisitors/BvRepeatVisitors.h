@@ -9,7 +9,7 @@
 // client (the face-parameter channel in web mode 2, else the HTTP API under index 100); the
 // answers come back on the client's RepeatVisitor_rsp and are told apart by their whole MsgId.
 // GUI thread only; the page never waits in a nested loop.
-#include "repeatvisitors/BvRepeatVisitorsObj.h"
+#include "faceui/BvRepeatVisitorsObj.h"
 
 #include <QFrame>
 #include <QJsonArray>
@@ -23,6 +23,7 @@
 
 class BvAttributesWidget;
 class BvFacePlaybackWidget;
+class BvRepeatVisitorsDetailInfomation;
 class BvRepeatVisitorsTableModel;
 class BvSearchPicWidget;
 class DeviceIteminfo;
@@ -61,6 +62,8 @@ public:
     static std::function<QList<bvChannelData *>()> &checkedSeam();
     // The export of chosen captures' pictures: the picture export dialog, once it can be reached.
     static std::function<void(const QList<QJsonObject> &)> &exportSeam();
+    // The visitor detail dialog is run through this (tests replace it): the frame's result.
+    static std::function<int(BvRepeatVisitorsDetailInfomation *)> &detailRunner();
 
     // Inputs (the window and tests).
     void setTimeRange(const QDateTime &start, const QDateTime &end);
@@ -101,6 +104,12 @@ public slots:
     void OnPlayVideo(int row);
     void OnFullScreenRsp();
     void OnExportClick();
+    // The details of the visitor whose tile carries key (the visitor clicked last by the button).
+    void OnOpenInfoPageReq(QVariant key);
+    void SaveSuccess(BvRepeatVisitorsObj *visitor);
+
+signals:
+    void closeDialog();
 
 private:
     void buildForm();
@@ -161,6 +170,8 @@ private:
     QLineEdit *m_pLinePage = nullptr;
     QLabel *m_pLabPage = nullptr;
     QToolButton *m_pBtnBackup = nullptr;
+    QPushButton *m_pBtnInfo = nullptr;
+    QVariant m_clickedKey;
     QTableView *m_pSnapInfoTable = nullptr;
     BvFacePlaybackWidget *m_pVideo = nullptr;
     BvRepeatVisitorsTableModel *m_pTableModel = nullptr;

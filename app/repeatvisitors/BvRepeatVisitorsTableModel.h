@@ -2,7 +2,7 @@
 // The capture table of the repeat visitors pages: one row per capture of the visitor last
 // clicked (number, channel, begin, end, and the play button's column). One model serves every
 // page instance.
-#include "repeatvisitors/BvRepeatVisitorsObj.h"
+#include "faceui/BvRepeatVisitorsObj.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -281,9 +281,10 @@ TEST_F(FacePlaybackSimTest, EndOfRecordsHiddenPanelNoRecordAndNoRight)
 
     // Destroyed while playing: the session stops first.
     mayPlay = true;
+    const int opened = sim.count("playback-open");
     p->OnPlayBtnClick();
     ASSERT_TRUE(waitFor([&] { return p->m_bPlaying; }));
-    ASSERT_TRUE(sim.waitFor("playback-open", 3, 10000));
+    ASSERT_TRUE(sim.waitFor("playback-open", opened + 1, 10000));
     p.reset();
     EXPECT_EQ(logRows.count("stop"), 3);
 }

@@ -9,6 +9,8 @@
 #include "common/TestSupport.h"
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvFacePlaybackWidget.h"
+#include "faceui/BvRepeatVisitorsAddGroupDialog.h"
+#include "faceui/BvRepeatVisitorsDetailInfomation.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "model/bvChannelData.h"
 #include "repeatvisitors/BvRepeatVisitors.h"
@@ -17,7 +19,9 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QPushButton>
 
 #include <algorithm>
@@ -101,6 +105,27 @@ TEST(RepeatVisitorsTest, AnswerSequencesOfTheFixtures)
     feed(odd, "inconsistent.txt");
     feed(odd, "group-chain.txt");
     EXPECT_FALSE(odd.isSearching());
+}
+
+TEST(RepeatVisitorsTest, TheGroupChoiceLeavesTheStrangerGroupOut)
+{
+    DeviceIteminfo dev;
+    dev.m_faceGroupMap = {{1, QJsonObject{{"Name", "Staff"}}}, {4, QJsonObject{{"Name", "Four"}}},
+                          {7, QJsonObject{{"Name", "Stranger"}}}, {9, QJsonObject{}}};
+    BvRepeatVisitorsAddGroupDialog g(&dev);
+    ASSERT_EQ(g.groups()->count(), 2);
+    EXPECT_EQ(g.groups()->itemText(0), "[G1]Staff");
+    EXPECT_EQ(g.groups()->itemText(1), "[G9]") << "a group without a name";
+    g.groups()->setCurrentIndex(1);
+    g.cancelButton()->click();
+    EXPECT_EQ(g.result, -1);
+    EXPECT_EQ(g.chosenGroupId, -1);
+    g.okButton()->click();
+    EXPECT_EQ(g.result, 1);
+    EXPECT_EQ(g.chosenGroupId, 9);
+    DeviceIteminfo none;
+    BvRepeatVisitorsAddGroupDialog empty(&none);
+    EXPECT_FALSE(empty.okButton()->isEnabled()) << "no group to put a stranger in";
 }
 
 class RepeatVisitorsSimTest : public FaceClientSimTest
@@ -245,6 +270,55 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_FALSE(p->OnPicClickRsp(shown.at(1)->m_key));
     EXPECT_TRUE(toasts.contains(1377));
     p->player()->OnStopBtnClick();
+    // The full-screen player checks the playback right at its own entry.
+    PlaybackEnv::seams().playbackRight = [](bvChannelData *) { return false; };
+    p->OnFullScreenRsp();
+    EXPECT_TRUE(toasts.contains(255));
+    PlaybackEnv::seams().playbackRight = [](bvChannelData *) { return true; };
+
+    // A matched visitor's details: the library person and a request for the extra faces.
+    d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Allow list"}}},
+                         {4, QJsonObject{{"Id", 4}, {"Name", "Stranger"}}}};
+    const auto savedDetail = BvRepeatVisitors::detailRunner();
+    const auto savedGroup = BvRepeatVisitorsDetailInfomation::groupDialogRunner();
+    int runs = 0;
+    BvRepeatVisitors::detailRunner() = [&](BvRepeatVisitorsDetailInfomation *dlg) {
+        ++runs;
+        EXPECT_EQ(dlg->matchedOrStranger()->currentIndex(), 0);
+        EXPECT_EQ(dlg->fieldText("m_pLineName"), "Person 1");
+        EXPECT_EQ(dlg->fieldText("m_pLineGroup"), "Allow list");
+        EXPECT_TRUE(sim.waitFor("ai-request", 1, 10000, "msg=AI_getExtraFaces"));
+        return 1;
+    };
+    p->OnOpenInfoPageReq(shown.at(0)->m_key);
+    EXPECT_EQ(runs, 1);
+
+    // A stranger goes into group 1 of this device with its snapped face.
+    BvRepeatVisitorsObj *stranger = shown.at(2);
+    ASSERT_TRUE(stranger->m_bStranger);
+    BvRepeatVisitorsDetailInfomation::groupDialogRunner() = [](BvRepeatVisitorsAddGroupDialog *g) {
+        EXPECT_EQ(g->groups()->count(), 1) << "the stranger group is not offered";
+        g->okButton()->click();
+        return 1;
+    };
+    BvRepeatVisitors::detailRunner() = [&](BvRepeatVisitorsDetailInfomation *dlg) {
+        EXPECT_EQ(dlg->matchedOrStranger()->currentIndex(), 1);
+        dlg->findChild<QPushButton *>("m_pBtnModifyStrangerPage")->click();
+        EXPECT_EQ(dlg->saveMode(), 1);
+        EXPECT_EQ(dlg->groupId(), 1);
+        dlg->setFieldText("m_pLineNameEditPage", "Visitor three");
+        dlg->OnBtnSaveClick();
+        EXPECT_TRUE(waitFor([&] { return !dlg->isBusy(); }));
+        return 1;
+    };
+    p->OnOpenInfoPageReq(stranger->m_key);
+    EXPECT_FALSE(stranger->m_bStranger);
+    EXPECT_GT(stranger->m_nMatchedFaceId, 0);
+    EXPECT_EQ(stranger->m_matchedFaceInfo.value("Name").toString(), "Visitor three");
+    EXPECT_TRUE(sim.waitFor("face-library", 1, 10000, "action=add-person group=1"));
+    EXPECT_TRUE(toasts.contains(1282));
+    BvRepeatVisitors::detailRunner() = savedDetail;
+    BvRepeatVisitorsDetailInfomation::groupDialogRunner() = savedGroup;
 }
 
 TEST_F(RepeatVisitorsSimTest, SplitFilterRequestsGiveTheSameVisitors)

@@ -1,4 +1,4 @@
-#include "repeatvisitors/BvRepeatVisitorsObj.h"
+#include "faceui/BvRepeatVisitorsObj.h"
 
 QDateTime BvRepeatVisitorsObj::timeOf(const QJsonValue &seconds)
 {
