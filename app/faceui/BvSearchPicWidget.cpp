@@ -24,6 +24,8 @@ void BvSearchPicWidget::AddGrpFacePic(const QList<QJsonObject> &pics, const QLis
     fill(pics, 2, chosen);
 }
 
+void BvSearchPicWidget::AddRepeatVisitorsPic(const QList<QJsonObject> &pics) { fill(pics, 3); }
+
 void BvSearchPicWidget::fill(const QList<QJsonObject> &pics, int kind, const QList<QJsonObject> &chosen)
 {
     QSet<qint64> chosenIds;

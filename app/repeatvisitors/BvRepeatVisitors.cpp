@@ -139,16 +139,19 @@ void BvRepeatVisitors::buildForm()
     for (int id = 1774; id <= 1777; ++id)
         m_pComboBox->addItem(LoadStringFromID(id));
     m_pComboBox->setCurrentIndex(m_nSortKind);
-    m_pBtnAttributes = new QPushButton(LoadStringFromID(1764), this);
+    m_pBtnAttributes = new QPushButton(LoadStringFromID(1482), this);
     m_pAttributesWidget = new BvAttributesWidget(this);
     m_pAttributesWidget->hide();
-    m_pBtnSearch = new QPushButton(LoadStringFromID(764), this);
+    m_pBtnSearch = new QPushButton(LoadStringFromID(486), this);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
-    const std::pair<int, QWidget *> rows[] = {{493, m_pDateStart}, {494, m_pDateEnd},      {796, m_pLineSimilarity},
-                                              {1272, m_pLineInterval}, {1273, m_pLineOccurrences}};
+    // The period under one label, then the minimum interval (seconds) and the similarity (%).
+    const std::pair<QString, QWidget *> rows[] = {{LoadStringFromID(493), m_pDateStart},
+                                                  {QString(), m_pDateEnd},
+                                                  {LoadStringFromID(1351), m_pLineInterval},
+                                                  {LoadStringFromID(796), m_pLineSimilarity}};
     int r = 0;
     for (const auto &row : rows) {
-        left->addWidget(new QLabel(LoadStringFromID(row.first), this), r, 0);
+        left->addWidget(new QLabel(row.first, this), r, 0);
         left->addWidget(row.second, r++, 1);
     }
     left->addWidget(m_pBtnAttributes, r++, 1);
@@ -162,8 +165,11 @@ void BvRepeatVisitors::buildForm()
     m_pDevname->setObjectName(QStringLiteral("m_pDevname"));
     m_pDevname->hide();
     head->addWidget(m_pDevname);
-    head->addStretch();
+    head->addWidget(new QLabel(LoadStringFromID(1352), this));
     head->addWidget(m_pComboBox);
+    head->addWidget(new QLabel(LoadStringFromID(1353), this));
+    head->addWidget(m_pLineOccurrences);
+    head->addStretch();
     m_pBtnBackup = new QToolButton(this);
     m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
     m_pBtnBackup->setToolTip(LoadStringFromID(1266));
@@ -853,7 +859,7 @@ void BvRepeatVisitors::SortSnapPicInfoByTime(QList<QJsonObject> &records)
 
 void BvRepeatVisitors::setWidgetState(const QList<BvRepeatVisitorsObj *> &list, bool withNames)
 {
-    Q_UNUSED(withNames)
+    m_bWithNames = withNames;
     m_shown.clear();
     for (BvRepeatVisitorsObj *v : list)
         if (v && v->appearances() >= m_nMinOccurrences)
@@ -874,16 +880,21 @@ QList<BvRepeatVisitorsObj *> BvRepeatVisitors::pageVisitors() const
 
 void BvRepeatVisitors::showPage()
 {
-    // One tile per visitor of the page: its representative face, its key as the tile's id.
+    // One tile per visitor of the page: its representative face, its key as the tile's id, the
+    // library name (text 1009 for a stranger) once known, and the number of appearances.
     QList<QJsonObject> tiles;
     for (BvRepeatVisitorsObj *v : pageVisitors()) {
         QJsonObject t = v->m_snapFaceInfo;
         t.insert(QStringLiteral("UUId"), uuidValue(v->m_key));
         if (v->m_snapFaceInfo.contains(QLatin1String("Image1")))
             t.insert(QStringLiteral("FaceImage"), v->m_snapFaceInfo.value(QLatin1String("Image1")));
+        const QString name = v->m_nMatchedFaceId == -1 ? LoadStringFromID(1009)
+                                                       : v->m_matchedFaceInfo.value(QLatin1String("Name")).toString();
+        t.insert(QStringLiteral("VisitorName"), m_bWithNames ? name : QString());
+        t.insert(QStringLiteral("VisitorCount"), LoadStringFromID(1859) + QLatin1Char(':') + QString::number(v->appearances()));
         tiles << t;
     }
-    m_pWidPic->AddPicWidget(tiles);
+    m_pWidPic->AddRepeatVisitorsPic(tiles);
 }
 
 void BvRepeatVisitors::goToPage(int page)

@@ -209,6 +209,7 @@ private:
     int m_nMinOccurrences = 1;
     int m_nSortKind = 3;
     int m_nCurPage = 1;
+    bool m_bWithNames = false;
 
     // The captures of the visitor clicked last.
     QJsonArray m_selVisitorUUIds;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QPushButton>
@@ -236,6 +237,12 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_EQ(shown.at(1)->m_nMatchedFaceId, 2);
     EXPECT_TRUE(shown.at(2)->m_bStranger);
     EXPECT_FALSE(shown.at(0)->m_snapFaceInfo.value("FaceImage").toString().isEmpty());
+
+    // The tiles say who and how often.
+    ASSERT_FALSE(p->wall()->items().isEmpty());
+    const QString first = p->wall()->items().first()->findChild<QLabel *>()->text();
+    EXPECT_TRUE(first.startsWith("Person 1\n")) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(":40")) << first.toStdString();
 
     // 30 tiles a page.
     EXPECT_EQ(p->pageCount(), (shown.size() + 29) / 30);
