@@ -3,6 +3,7 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
+#include "face/FaceRecords.h"
 #include "faceui/BvAttributesWidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvRepeatVisitorsDetailInfomation.h"
@@ -97,6 +98,8 @@ BvRepeatVisitors::BvRepeatVisitors(QWidget *parent) : QFrame(parent)
             PlaybackEnv::toast(FaceOperateObj::kFailureText);
             endSearch();
         }
+        // A visitor's captures that never came: the tiles take clicks again.
+        m_bPicReqBusy = false;
     });
 }
 
@@ -471,7 +474,8 @@ void BvRepeatVisitors::StartRepeatVisitorSearch()
 // The group search: captures that matched a library face of the ticked groups.
 void BvRepeatVisitors::parseRepeatObj_SearchSnapedFacesGrp(const QJsonObject &data)
 {
-    m_nFetchRemain = data.value(QLatin1String("Count")).toInt();
+    // A count beyond what a page holds is refused like none at all.
+    m_nFetchRemain = FaceRecords::readCount(data);
     if (m_nFetchRemain < 1) {
         PlaybackEnv::toast(FaceOperateObj::kFailureText);
         endSearch();
@@ -559,7 +563,7 @@ void BvRepeatVisitors::parseRepeatObj_GetGrpSnapedFacesById(const QJsonObject &d
 // The plain search: the device groups the captures, one visitor a filter request.
 void BvRepeatVisitors::parseRepeatObj_SearchSnapedFaces(const QJsonObject &data)
 {
-    const int count = data.value(QLatin1String("Count")).toInt();
+    const int count = FaceRecords::readCount(data);
     if (count < 1) {
         PlaybackEnv::toast(FaceOperateObj::kFailureText);
         endSearch();

@@ -106,6 +106,15 @@ TEST(RepeatVisitorsTest, AnswerSequencesOfTheFixtures)
     feed(odd, "inconsistent.txt");
     feed(odd, "group-chain.txt");
     EXPECT_FALSE(odd.isSearching());
+
+    // A count of 10^9 is refused, not paged through.
+    QList<int> toasts;
+    PlaybackEnv::seams().toast = [&toasts](int id) { toasts << id; };
+    BvRepeatVisitors huge;
+    feed(huge, "count-too-large.txt");
+    EXPECT_EQ(toasts, (QList<int>{1312, 1312}));
+    EXPECT_TRUE(huge.GetCurInfoLs().isEmpty());
+    PlaybackEnv::seams() = PlaybackEnv::Seams();
 }
 
 TEST(RepeatVisitorsTest, TheGroupChoiceLeavesTheStrangerGroupOut)
