@@ -6,6 +6,8 @@
 #include "face/FaceRecords.h"
 #include "face/PreViewFaceListItem.h"
 #include "faceui/BvFaceDevBtn.h"
+#include "faceui/AddOptionDialog.h"
+#include "faceui/BvRepeatSelSnapedFacePicDialog.h"
 #include "faceui/BvRepeatVisitorsAddGroupDialog.h"
 #include "faceui/bvPicSelwidget.h"
 #include "model/bvChannelData.h"
@@ -14,6 +16,10 @@
 #include "widgets/dialogs/Dialog_Base.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QStandardPaths>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -65,6 +71,36 @@ std::function<int(BvRepeatVisitorsAddGroupDialog *)> &BvRepeatVisitorsDetailInfo
     static std::function<int(BvRepeatVisitorsAddGroupDialog *)> runner = [](BvRepeatVisitorsAddGroupDialog *content) {
         Dialog_Base frame(content, LoadStringFromID(1303), nullptr);
         frame.activateWindow();
+        const int result = frame.exec();
+        content->hide();
+        content->setParent(nullptr);
+        return result;
+    };
+    return runner;
+}
+
+std::function<int()> &BvRepeatVisitorsDetailInfomation::headSourceSeam()
+{
+    static std::function<int()> seam = [] { return AddOptionDialog::choose(); };
+    return seam;
+}
+
+std::function<QStringList()> &BvRepeatVisitorsDetailInfomation::localFilesSeam()
+{
+    static std::function<QStringList()> seam = [] {
+        return QFileDialog::getOpenFileNames(nullptr, QString(),
+                                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                             QStringLiteral("*.jpg *.jpeg *.png "));
+    };
+    return seam;
+}
+
+std::function<int(BvRepeatSelSnapedFacePicDialog *)> &BvRepeatVisitorsDetailInfomation::pickerRunner()
+{
+    static std::function<int(BvRepeatSelSnapedFacePicDialog *)> runner = [](BvRepeatSelSnapedFacePicDialog *content) {
+        Dialog_Base frame(content, LoadStringFromID(631), nullptr);
+        frame.activateWindow();
+        frame.raise();
         const int result = frame.exec();
         content->hide();
         content->setParent(nullptr);
@@ -240,8 +276,6 @@ void BvRepeatVisitorsDetailInfomation::buildForm()
     m_pBtnChangeHead = new QPushButton(LoadStringFromID(140), edit);
     m_pBtnChangeHead->setObjectName(QStringLiteral("m_pBtnChangeHead"));
     m_pBtnChangeHead->setMinimumSize(100, 25);
-    // A new head picture comes from the snapped-face picker, which this build does not offer yet.
-    m_pBtnChangeHead->setEnabled(false);
     head->addWidget(m_pBtnChangeHead);
     head->addStretch();
     eg->addLayout(head, 0, 2, 6, 1);
@@ -281,6 +315,7 @@ void BvRepeatVisitorsDetailInfomation::CreateConnect()
     connect(m_pBtnModifyStrangerPage, &QPushButton::clicked, this,
             &BvRepeatVisitorsDetailInfomation::OnBtnModifyStrangerClick);
     connect(m_pBtnSaveEditPage, &QPushButton::clicked, this, &BvRepeatVisitorsDetailInfomation::OnBtnSaveClick);
+    connect(m_pBtnChangeHead, &QPushButton::clicked, this, &BvRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick);
     connect(m_pAddPicEditPage, &bvPicSelwidget::AddPicFinish, this, &BvRepeatVisitorsDetailInfomation::OnAddPinFinish);
     connect(m_pAddPicEditPage, &bvPicSelwidget::DelPicFinish, this, &BvRepeatVisitorsDetailInfomation::OnDelPicFinish);
 }
@@ -572,4 +607,65 @@ void BvRepeatVisitorsDetailInfomation::closeDialogSlot()
 {
     emit doneRequest(1, nullptr);
     stopWaitForDialg();
+}
+
+void BvRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick()
+{
+    QList<QJsonObject> chosen;
+    const int option = headSourceSeam()();
+    if (option == AddOptionDialog::LocalFile)
+        selPicByLocal(chosen);
+    else if (option != AddOptionDialog::DeviceCapture || !selPicByDevCapture(chosen))
+        return;
+    if (chosen.size() != 1)
+        return;
+    m_MatchedFace.insert(QStringLiteral("Image1"), chosen.first().value(QLatin1String("Image1")));
+    if (m_pVisitor)
+        m_pVisitor->m_matchedFaceInfo = m_MatchedFace;
+    m_PicWidEditPage->setPicture(pictureOf(m_MatchedFace, "Image1"));
+}
+
+void BvRepeatVisitorsDetailInfomation::selPicByLocal(QList<QJsonObject> &out)
+{
+    const QStringList files = localFilesSeam()();
+    if (files.size() != 1) {
+        PlaybackEnv::toast(1280);
+        return;
+    }
+    // Only a picture the face widgets can show goes to the device, and not a file of any size.
+    QFile f(files.first());
+    QImageReader reader(files.first());
+    const QSize size = reader.size();
+    if (f.size() > kMaxPictureFile || !reader.canRead() || size.width() > BvFacePicWidget::kMaxSide
+        || size.height() > BvFacePicWidget::kMaxSide || !f.open(QIODevice::ReadOnly)) {
+        PlaybackEnv::toast(1280);
+        return;
+    }
+    out << QJsonObject{{"Image1", QString::fromLatin1(f.readAll().toBase64())}};
+}
+
+bool BvRepeatVisitorsDetailInfomation::selPicByDevCapture(QList<QJsonObject> &out)
+{
+    if (!m_pDevice)
+        return false;
+    FaceOperateObj::s_EngineType = 1;
+    auto *picker = new BvRepeatSelSnapedFacePicDialog(m_pDevice, nullptr);
+    picker->m_nSelMode = 1;
+    picker->setPic(m_MatchedFace);
+    picker->hideChk(false);
+    const int result = pickerRunner()(picker);
+    QList<QJsonObject> chosen;
+    picker->getSelPic(chosen);
+    delete picker;
+    FaceOperateObj::s_EngineType = 0;
+    if (result != 1)
+        return true;
+    if (chosen.size() != 1) {
+        PlaybackEnv::toast(1280);
+        return false;
+    }
+    const QJsonObject &c = chosen.first();
+    const bool registered = c.contains(QLatin1String("bFaceImage")) && !c.value(QLatin1String("bFaceImage")).toBool();
+    out << QJsonObject{{"Image1", c.value(QLatin1String(registered ? "Image1" : "FaceImage"))}};
+    return true;
 }

@@ -19,6 +19,7 @@
 struct BvRepeatVisitorsObj;
 class BvFaceDevBtn;
 class BvFacePicWidget;
+class BvRepeatSelSnapedFacePicDialog;
 class BvRepeatVisitorsAddGroupDialog;
 class DeviceIteminfo;
 class QComboBox;
@@ -42,6 +43,13 @@ public:
     void updateInfo(BvRepeatVisitorsObj *visitor, DeviceIteminfo *device, bool matched);
     // The group dialog is run through this (tests replace it): the frame's result.
     static std::function<int(BvRepeatVisitorsAddGroupDialog *)> &groupDialogRunner();
+    // Where a new head picture comes from (AddOptionDialog's choice), the local files chosen, and
+    // the snapped-face picker's run (its frame's result); tests replace them.
+    static std::function<int()> &headSourceSeam();
+    static std::function<QStringList()> &localFilesSeam();
+    static std::function<int(BvRepeatSelSnapedFacePicDialog *)> &pickerRunner();
+    // The largest local picture file taken as a head picture.
+    static constexpr qint64 kMaxPictureFile = 6 * 1024 * 1024;
 
     bool m_bMatched = false;
 
@@ -67,6 +75,7 @@ public slots:
     void OnAddPinFinish();
     void OnDelPicFinish();
     void OnBtnModifyStrangerClick();
+    void OnBtnChangeHeadClick();
     void On_Req_Failed_Slot();
     void RepeatVisitor_rspSlot(QJsonObject obj);
 
@@ -81,6 +90,8 @@ private:
     void redrawStrips();
     QJsonObject editedFace() const;
     void OnAddFaceReq();
+    void selPicByLocal(QList<QJsonObject> &out);
+    bool selPicByDevCapture(QList<QJsonObject> &out);
     bool send(const QString &path, const char *msgType, const char *msgId, const QJsonObject &fields);
     void startWaitForDialg();
     void parseRepeatDetailObj_GetExtraFaces(const QJsonObject &data);

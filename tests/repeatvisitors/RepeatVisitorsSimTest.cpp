@@ -9,6 +9,7 @@
 #include "common/TestSupport.h"
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvFacePlaybackWidget.h"
+#include "faceui/BvRepeatSelSnapedFacePicDialog.h"
 #include "faceui/BvRepeatVisitorsAddGroupDialog.h"
 #include "faceui/BvRepeatVisitorsDetailInfomation.h"
 #include "faceui/BvSearchPicWidget.h"
@@ -18,9 +19,12 @@
 #include "videowindow/PlaybackEnv.h"
 
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QPushButton>
@@ -136,6 +140,47 @@ TEST(RepeatVisitorsTest, TheGroupChoiceLeavesTheStrangerGroupOut)
     DeviceIteminfo none;
     BvRepeatVisitorsAddGroupDialog empty(&none);
     EXPECT_FALSE(empty.okButton()->isEnabled()) << "no group to put a stranger in";
+}
+
+// A head picture from local files: one picture file is taken; two files, no picture or a text
+// file are refused with text 1280 and the head picture stays.
+TEST(RepeatVisitorsTest, LocalHeadPictureIsOnePictureFile)
+{
+    QTemporaryDir dir;
+    QImage img(40, 48, QImage::Format_RGB32);
+    img.fill(Qt::darkBlue);
+    const QString png = dir.filePath("head.png");
+    ASSERT_TRUE(img.save(png, "PNG"));
+    const QString text = dir.filePath("notes.jpg");
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("no picture here");
+    t.close();
+    QList<int> toasts;
+    PlaybackEnv::seams().toast = [&toasts](int id) { toasts << id; };
+    const auto savedSource = BvRepeatVisitorsDetailInfomation::headSourceSeam();
+    const auto savedFiles = BvRepeatVisitorsDetailInfomation::localFilesSeam();
+    BvRepeatVisitorsDetailInfomation::headSourceSeam() = [] { return 0; };
+    struct Case
+    {
+        QStringList files;
+        bool taken;
+    } cases[] = {{{png}, true}, {{png, png}, false}, {{}, false}, {{text}, false}};
+    for (const Case &c : cases) {
+        BvRepeatVisitorsObj visitor;
+        visitor.m_nMatchedFaceId = 2;
+        DeviceIteminfo dev;
+        BvRepeatVisitorsDetailInfomation dlg;
+        dlg.updateInfo(&visitor, &dev, true);
+        toasts.clear();
+        BvRepeatVisitorsDetailInfomation::localFilesSeam() = [&c] { return c.files; };
+        dlg.findChild<QPushButton *>("m_pBtnChangeHead")->click();
+        EXPECT_EQ(visitor.m_matchedFaceInfo.contains("Image1"), c.taken) << c.files.size();
+        EXPECT_EQ(toasts.contains(1280), !c.taken);
+    }
+    BvRepeatVisitorsDetailInfomation::headSourceSeam() = savedSource;
+    BvRepeatVisitorsDetailInfomation::localFilesSeam() = savedFiles;
+    PlaybackEnv::seams() = PlaybackEnv::Seams();
 }
 
 class RepeatVisitorsSimTest : public FaceClientSimTest
@@ -397,6 +442,82 @@ TEST_F(RepeatVisitorsSimTest, GroupSearchOverBothRoadsAndARefusal)
     EXPECT_TRUE(toasts.contains(FaceOperateObj::kFailureText));
     EXPECT_TRUE(p->GetCurInfoLs().isEmpty());
     EXPECT_TRUE(p->findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+}
+
+}  // namespace face_client_sim_test
+
+namespace face_client_sim_test {
+
+// The snapped-face picker on the device: a day's captures fetched 200 a request, ten a page;
+// single mode keeps one face checked; checked results become compare pictures of the next
+// search; and the detail dialog takes its head picture from it.
+TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPicture)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = channelDevice(sim, args());
+    ASSERT_NE(d, nullptr);
+    BvRepeatSelSnapedFacePicDialog picker(d);
+    picker.m_nSelMode = 2;
+    const QDateTime now = QDateTime::currentDateTime();
+    picker.setTimeRange(now.addSecs(-25 * 3600), now.addSecs(3600));
+    ASSERT_EQ(picker.channelList()->count(), 2);
+    picker.OnSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] { return picker.resultCount() > 0; }, 30000));
+    const int count = picker.resultCount();
+    EXPECT_EQ(sim.count("ai-request", "msg=AI_getSnapedFaces "), (count + 199) / 200);
+    EXPECT_EQ(picker.pageLabel()->text(), QStringLiteral("/%1").arg((count + 9) / 10));
+    ASSERT_EQ(picker.grid()->items().size(), 10);
+    picker.lastButton()->click();
+    EXPECT_EQ(picker.pageField()->text().toInt(), (count + 9) / 10);
+    EXPECT_EQ(picker.grid()->items().size(), count - ((count + 9) / 10 - 1) * 10);
+    picker.nextButton()->click();
+    EXPECT_EQ(picker.pageField()->text().toInt(), (count + 9) / 10) << "no page after the last";
+
+    // A checked result becomes a compare picture; the next search compares with it.
+    picker.pageField()->setText("1");
+    picker.OnPageBtnClick();
+    picker.OnPicClickReq(picker.grid()->items().at(0)->id());
+    picker.OnSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] { return !picker.isWaiting() && picker.resultCount() > 0; }, 30000));
+    EXPECT_EQ(picker.headPictures().size(), 1);
+    EXPECT_EQ(sim.count("ai-request", "msg=AI_addCompareFaces"), 1);
+    EXPECT_TRUE(picker.results().first().contains("Similarity"));
+    EXPECT_LT(picker.resultCount(), count);
+
+    // Single mode: a second click leaves only that face checked, and OK takes it.
+    picker.m_nSelMode = 1;
+    ASSERT_GE(picker.grid()->items().size(), 2);
+    picker.OnPicClickReq(picker.grid()->items().at(0)->id());
+    picker.OnPicClickReq(picker.grid()->items().at(1)->id());
+    QList<QJsonObject> chosen;
+    picker.getSelPic(chosen);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().value("UUId"), picker.grid()->items().at(1)->record().value("UUId"));
+
+    // The detail dialog's new head picture from the picker.
+    BvRepeatVisitorsObj visitor;
+    visitor.m_nMatchedFaceId = 1;
+    visitor.m_matchedFaceInfo = QJsonObject{{"Id", 1}, {"Name", "Person 1"}, {"GrpId", 1}};
+    BvRepeatVisitorsDetailInfomation dlg;
+    dlg.updateInfo(&visitor, d, true);
+    const auto savedSource = BvRepeatVisitorsDetailInfomation::headSourceSeam();
+    const auto savedRunner = BvRepeatVisitorsDetailInfomation::pickerRunner();
+    BvRepeatVisitorsDetailInfomation::headSourceSeam() = [] { return 1; };
+    QString picked;
+    BvRepeatVisitorsDetailInfomation::pickerRunner() = [&](BvRepeatSelSnapedFacePicDialog *p) {
+        p->setTimeRange(now.addSecs(-25 * 3600), now.addSecs(3600));
+        p->OnSearchBtnClick();
+        EXPECT_TRUE(waitFor([&] { return p->resultCount() > 0; }, 30000));
+        p->OnPicClickReq(p->grid()->items().at(2)->id());
+        picked = p->grid()->items().at(2)->record().value("FaceImage").toString();
+        return 1;
+    };
+    dlg.findChild<QPushButton *>("m_pBtnChangeHead")->click();
+    EXPECT_FALSE(picked.isEmpty());
+    EXPECT_EQ(visitor.m_matchedFaceInfo.value("Image1").toString(), picked);
+    EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+    BvRepeatVisitorsDetailInfomation::headSourceSeam() = savedSource;
+    BvRepeatVisitorsDetailInfomation::pickerRunner() = savedRunner;
 }
 
 }  // namespace face_client_sim_test
