@@ -687,7 +687,9 @@ void BvFaceID::OnFullScreenRsp()
         if (r.value(QLatin1String("UUId")).toVariant() == m_selectedId)
             rec = r;
     bvChannelData *channel = channelOfRecord(rec);
-    // One player at a time: the small one stops before the full-screen one opens.
+    // One player at a time: the small one stops before the full-screen one opens, which goes on
+    // where it was.
+    const QTime position = m_pVideo->playPosition().time();
     if (m_pVideo->m_bPlaying)
         m_pVideo->OnStopBtnClick();
     if (!channel) {
@@ -708,13 +710,14 @@ void BvFaceID::OnFullScreenRsp()
         if (self)
             self->m_fullScreen = qMax(0, self->m_fullScreen - 1);
     };
-    connect(player, &Widget_Playback_Fisheye::getRecSuccess, this, [player, done](bool found) {
+    connect(player, &Widget_Playback_Fisheye::getRecSuccess, this, [player, done, position](bool found) {
         if (!found) {
             PlaybackEnv::toast(155);
             player->deleteLater();
             done();
             return;
         }
+        player->setCurPlayTime(position);
         player->SetDisableLayout();
         // Its own frame with a title and a close button; the page stays usable beside it.
         auto *frame = new Dialog_Base(player, LoadStringFromID(427), nullptr);

@@ -200,6 +200,16 @@ bool BvFacePlaybackWidget::relayLimited(const QString &p2pId, bool viaRelay)
     return viaRelay && p2pId.size() <= 19 && p2pId.startsWith(QLatin1String("BvV"), Qt::CaseInsensitive);
 }
 
+QDateTime BvFacePlaybackWidget::playPosition() const
+{
+    devBase *dev = liveDevice();
+    char buffer[64] = {};
+    if (!dev || !m_playHandle || dev->getRemotePlayTime(m_playHandle, buffer, int(sizeof buffer)) < 0)
+        return QDateTime();
+    buffer[sizeof buffer - 1] = '\0';
+    return QDateTime::fromString(QString::fromLatin1(buffer), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
 void BvFacePlaybackWidget::repaintBar() { m_pFrameCtrFacePB->update(); }
 
 devBase *BvFacePlaybackWidget::channelDevice() const

@@ -51,6 +51,8 @@ public:
     // The play-mode operation and the label of a speed step (a step outside 1 to 9 is step 5).
     static QString speedOperation(int step);
     static QString speedLabel(int step);
+    // The running session's play position (the device's wall clock), invalid without a session.
+    QDateTime playPosition() const;
     // Whether a device with this P2P ID, connected through the relay or not, plays for a limited time.
     static bool relayLimited(const QString &p2pId, bool viaRelay);
 

@@ -1023,16 +1023,19 @@ void BvRepeatVisitors::OnFullScreenRsp()
         PlaybackEnv::toast(255);
         return;
     }
+    auto *player = new Widget_Playback_Fisheye(nullptr, 1);
+    // The full-screen player goes on where the small one was.
+    const QTime position = m_pVideo->playPosition().time();
     if (m_pVideo->m_bPlaying)
         m_pVideo->OnStopBtnClick();
-    auto *player = new Widget_Playback_Fisheye(nullptr, 1);
     player->setFixedSize(1027, 768);
-    connect(player, &Widget_Playback_Fisheye::getRecSuccess, player, [player](bool found) {
+    connect(player, &Widget_Playback_Fisheye::getRecSuccess, player, [player, position](bool found) {
         if (!found) {
             PlaybackEnv::toast(155);
             player->deleteLater();
             return;
         }
+        player->setCurPlayTime(position);
         player->SetDisableLayout();
         auto *frame = new Dialog_Base(player, LoadStringFromID(427), nullptr);
         frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -1040,7 +1043,11 @@ void BvRepeatVisitors::OnFullScreenRsp()
         frame->raise();
         frame->activateWindow();
     });
-    player->searchRecFile(channel, 0, m_playBeginTime, m_playEndTime.addSecs(30));
+    // The span the small player played: at least 30 s from the capture's begin.
+    const QDateTime end = m_playBeginTime.secsTo(m_playEndTime) < BvFacePlaybackWidget::kMinSpanSecs
+                              ? m_playBeginTime.addSecs(BvFacePlaybackWidget::kMinSpanSecs)
+                              : m_playEndTime;
+    player->searchRecFile(channel, 0, m_playBeginTime, end);
 }
 
 void BvRepeatVisitors::OnExportClick()

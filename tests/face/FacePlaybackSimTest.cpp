@@ -197,6 +197,11 @@ TEST_F(FacePlaybackSimTest, PlaysTheEventsSpanWithPauseSpeedAndSingleFrame)
     EXPECT_EQ(buttons(p), "011111");
     EXPECT_EQ(logRows, QStringList{"start"});
     EXPECT_TRUE(waitFor([&] { return p.videoSurface()->hasPicture(); }, 15000)) << "the span's pictures are shown";
+    // Where it plays, for a full-screen player that goes on from there.
+    const QDateTime at = p.playPosition();
+    EXPECT_TRUE(at.isValid());
+    EXPECT_GE(at.time(), QTime(8, 0, 10));
+    EXPECT_LE(at.time(), QTime(8, 0, 40));
 
     p.pauseButton()->click();
     EXPECT_TRUE(p.isPaused());
