@@ -10,7 +10,11 @@
 #include "faceui/BvSearchPicWidget.h"
 #include "model/bvChannelData.h"
 #include "repeatvisitors/BvRepeatVisitorsTableModel.h"
+#include "base/ResFun.h"
+#include "model/bvTreeKinds.h"
+#include "tree/BvRoleCheckDelegate.h"
 #include "tree/bvTreeModel.h"
+#include "tree/bvTreeModelProxy.h"
 #include "tree/bvTreeServices.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
@@ -21,11 +25,15 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QHash>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTreeView>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -113,6 +121,39 @@ BvRepeatVisitors::~BvRepeatVisitors()
 void BvRepeatVisitors::buildForm()
 {
     auto *top = new QHBoxLayout(this);
+    // The channels of one device are ticked in the tree (the repeat visitors' own ticks).
+    auto *treeColumn = new QVBoxLayout;
+    m_FilterEdit = new QLineEdit(this);
+    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_FilterEdit->setPlaceholderText(LoadStringFromID(764));
+    m_FilterEdit->setClearButtonEnabled(true);
+    m_FilterEdit->setMinimumHeight(35);
+    auto *filterAction = new QAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)),
+                                     QString(), m_FilterEdit);
+    m_FilterEdit->addAction(filterAction, QLineEdit::TrailingPosition);
+    treeColumn->addWidget(m_FilterEdit);
+    m_pDeviceTree = new QTreeView(this);
+    m_pDeviceTree->setObjectName(QStringLiteral("m_pDeviceTree"));
+    m_pDeviceTree->setMinimumWidth(330);
+    m_pDeviceTree->setFocusPolicy(Qt::NoFocus);
+    m_pDeviceTree->setHeaderHidden(true);
+    m_pTreeProxy = new bvTreeModelProxy(true, this);
+    m_pTreeProxy->setRexType(bvTreeKind::REXTYPE_FACE);
+    m_pTreeProxy->setDynamicSortFilter(true);
+    if (bvTreeModel *model = bvTreeServices::treeModel()) {
+        m_pTreeProxy->setSourceModel(model);
+        connect(model, &bvTreeModel::UpdataRepeatVisitors, this, &BvRepeatVisitors::onTreeDevice);
+    }
+    m_pDeviceTree->setModel(m_pTreeProxy);
+    m_pDeviceTree->setItemDelegate(new BvRoleCheckDelegate(RepeatVisitorsCheckRole, m_pDeviceTree));
+    treeColumn->addWidget(m_pDeviceTree, 1);
+    top->addLayout(treeColumn, 1);
+    connect(filterAction, &QAction::triggered, this, [this] {
+        m_pTreeProxy->setRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
+        m_pTreeProxy->update();
+        m_pDeviceTree->expandAll();
+    });
+
     auto *left = new QGridLayout;
     m_pDateStart = new QDateTimeEdit(this);
     m_pDateStart->setObjectName(QStringLiteral("m_pDateStart"));
@@ -158,6 +199,13 @@ void BvRepeatVisitors::buildForm()
         left->addWidget(row.second, r++, 1);
     }
     left->addWidget(m_pBtnAttributes, r++, 1);
+    m_pBtnGroup = new QPushButton(LoadStringFromID(1034), this);
+    m_pBtnGroup->setObjectName(QStringLiteral("m_pBtnGroup"));
+    left->addWidget(m_pBtnGroup, r++, 1);
+    m_pGroupWidget = new QListWidget(this);
+    m_pGroupWidget->setObjectName(QStringLiteral("m_pGroupWidget"));
+    m_pGroupWidget->setWindowFlags(Qt::Popup);
+    m_pGroupWidget->hide();
     left->addWidget(m_pBtnSearch, r++, 1);
     left->setRowStretch(r, 1);
     top->addLayout(left, 1);
@@ -227,6 +275,16 @@ void BvRepeatVisitors::buildForm()
     top->addLayout(right, 4);
 
     connect(m_pBtnSearch, &QPushButton::clicked, this, &BvRepeatVisitors::OnSearchClick);
+    connect(m_pBtnGroup, &QPushButton::clicked, this, &BvRepeatVisitors::OnBtnGroupClick);
+    connect(m_pGroupWidget, &QListWidget::itemChanged, this, [this] {
+        // Ticked groups by their ids: two groups of one name are still two groups.
+        m_selGroupIds.clear();
+        for (int i = 0; i < m_pGroupWidget->count(); ++i)
+            if (m_pGroupWidget->item(i)->checkState() == Qt::Checked)
+                m_selGroupIds << m_pGroupWidget->item(i)->data(Qt::UserRole).toLongLong();
+        // Over the HTTP API a group search takes no similarity.
+        m_pLineSimilarity->setEnabled(m_selGroupIds.isEmpty() || (m_pCurDev && m_pCurDev->m_IsHttps == 2));
+    });
     connect(m_pLineOccurrences, &QLineEdit::textChanged, this, &BvRepeatVisitors::OnOccurrencesChanged);
     connect(m_pComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &BvRepeatVisitors::OnSortChanged);
     connect(m_pBtnAttributes, &QPushButton::clicked, this, [this] {
@@ -271,6 +329,7 @@ bool BvRepeatVisitors::search_check()
     }
     const QList<bvChannelData *> channels = checkedChannels();
     m_pCurDev = nullptr;
+    // The device of the ticked channels (the tree ticks one device's channels only).
     for (bvChannelData *c : channels)
         if (DeviceIteminfo *d = c ? c->getDevice() : nullptr) {
             m_pCurDev = d;
@@ -293,8 +352,9 @@ bool BvRepeatVisitors::search_check()
 
 void BvRepeatVisitors::SetPageBtn(bool inputs, bool paging)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnSearch, m_pDateStart, m_pDateEnd, m_pLineSimilarity,
-                                                       m_pLineInterval, m_pBtnAttributes})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnBackup, m_pLineOccurrences, m_pComboBox, m_pBtnGroup,
+                                                       m_pBtnSearch, m_pDateStart, m_pDateEnd, m_pLineSimilarity,
+                                                       m_pLineInterval, m_pWidPic, m_pBtnAttributes})
         w->setEnabled(inputs);
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast, m_pLinePage})
         w->setEnabled(paging);
@@ -1111,4 +1171,48 @@ void BvRepeatVisitors::SaveSuccess(BvRepeatVisitorsObj *visitor)
     m_pLinePage->setText(QStringLiteral("1"));
     Q_UNUSED(visitor)
     emit closeDialog();
+}
+
+void BvRepeatVisitors::onTreeDevice(DeviceIteminfo *device)
+{
+    m_pDeviceTree->viewport()->update();
+    m_pCurDev = device;
+    m_selGroupIds.clear();
+    m_pGroupWidget->clear();
+    m_pLineSimilarity->setEnabled(true);
+}
+
+void BvRepeatVisitors::OnBtnGroupClick()
+{
+    if (!m_pCurDev) {
+        for (bvChannelData *c : checkedChannels())
+            if (DeviceIteminfo *d = c ? c->getDevice() : nullptr) {
+                m_pCurDev = d;
+                break;
+            }
+    }
+    if (!m_pCurDev) {
+        PlaybackEnv::toast(642);
+        return;
+    }
+    if (m_pCurDev->m_faceGroupMap.isEmpty()) {
+        PlaybackEnv::toast(1296);
+        return;
+    }
+    if (m_pGroupWidget->count() == 0) {
+        const QSignalBlocker quiet(m_pGroupWidget);
+        for (auto g = m_pCurDev->m_faceGroupMap.cbegin(); g != m_pCurDev->m_faceGroupMap.cend(); ++g) {
+            const QString name = g.value().value(QLatin1String("Name")).toString();
+            if (g.key() == 4 || name == QLatin1String("Stranger"))
+                continue;
+            auto *item = new QListWidgetItem(name, m_pGroupWidget);
+            item->setData(Qt::UserRole, g.key());
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(m_selGroupIds.contains(g.key()) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    const QPoint at = m_pSnapInfoTable->mapToGlobal(QPoint(0, m_pSnapInfoTable->height()));
+    m_pGroupWidget->resize(qMax(200, m_pSnapInfoTable->width() / 2), 240);
+    m_pGroupWidget->move(at.x(), at.y() - m_pGroupWidget->height());
+    m_pGroupWidget->show();
 }

@@ -31,6 +31,9 @@ class QComboBox;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QTreeView;
+class bvTreeModelProxy;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -68,6 +71,8 @@ public:
     // Inputs (the window and tests).
     void setTimeRange(const QDateTime &start, const QDateTime &end);
     void setSelectedGroups(const QList<qint64> &groupIds) { m_selGroupIds = groupIds; }
+    QList<qint64> selectedGroups() const { return m_selGroupIds; }
+    QListWidget *groupChooser() const { return m_pGroupWidget; }
     void setSortKind(int kind);
     QLineEdit *similarityEdit() const { return m_pLineSimilarity; }
     QLineEdit *intervalEdit() const { return m_pLineInterval; }
@@ -106,6 +111,10 @@ public slots:
     void OnExportClick();
     // The details of the visitor whose tile carries key (the visitor clicked last by the button).
     void OnOpenInfoPageReq(QVariant key);
+    // The face groups of the chosen device, to tick for a group search.
+    void OnBtnGroupClick();
+    // The tree's repeat-visitor ticks changed: their device is the chosen one.
+    void onTreeDevice(DeviceIteminfo *device);
     void SaveSuccess(BvRepeatVisitorsObj *visitor);
 
 signals:
@@ -171,6 +180,11 @@ private:
     QLabel *m_pLabPage = nullptr;
     QToolButton *m_pBtnBackup = nullptr;
     QPushButton *m_pBtnInfo = nullptr;
+    QPushButton *m_pBtnGroup = nullptr;
+    QListWidget *m_pGroupWidget = nullptr;
+    QLineEdit *m_FilterEdit = nullptr;
+    QTreeView *m_pDeviceTree = nullptr;
+    bvTreeModelProxy *m_pTreeProxy = nullptr;
     QVariant m_clickedKey;
     QTableView *m_pSnapInfoTable = nullptr;
     BvFacePlaybackWidget *m_pVideo = nullptr;

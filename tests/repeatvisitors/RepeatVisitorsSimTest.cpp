@@ -413,7 +413,18 @@ TEST_F(RepeatVisitorsSimTest, GroupSearchOverBothRoadsAndARefusal)
         tick(d);
         toasts.clear();
         BvRepeatVisitors *p = newPage();
-        p->setSelectedGroups(c.groups);
+        // The groups are ticked in the page's chooser: the device's cached groups, no stranger group.
+        d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Allow list"}}},
+                             {2, QJsonObject{{"Id", 2}, {"Name", "Block list"}}},
+                             {3, QJsonObject{{"Id", 3}, {"Name", "VIP"}}},
+                             {4, QJsonObject{{"Id", 4}, {"Name", "Stranger"}}}};
+        p->OnBtnGroupClick();
+        ASSERT_EQ(p->groupChooser()->count(), 3);
+        for (int i = 0; i < p->groupChooser()->count(); ++i)
+            if (c.groups.contains(p->groupChooser()->item(i)->data(Qt::UserRole).toLongLong()))
+                p->groupChooser()->item(i)->setCheckState(Qt::Checked);
+        EXPECT_EQ(p->selectedGroups(), c.groups);
+        EXPECT_EQ(p->similarityEdit()->isEnabled(), !c.viaHttp) << "over the HTTP API no similarity";
         ASSERT_TRUE(searched(p));
         EXPECT_TRUE(p->isGroupSearch());
         EXPECT_EQ(counts(p->GetCurInfoLs()), c.expected) << c.viaHttp << " " << c.groups.size();
