@@ -9,6 +9,7 @@
 #include "faceui/BvRepeatVisitorsDetailInfomation.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "model/bvChannelData.h"
+#include "repeatvisitors/BvRepeatVisitorsTableDelegate.h"
 #include "repeatvisitors/BvRepeatVisitorsTableModel.h"
 #include "base/ResFun.h"
 #include "model/bvTreeKinds.h"
@@ -266,6 +267,10 @@ void BvRepeatVisitors::buildForm()
     m_pSnapInfoTable->setModel(m_pTableModel);
     m_pSnapInfoTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pSnapInfoTable->verticalHeader()->hide();
+    m_pSnapInfoTable->horizontalHeader()->setStretchLastSection(true);
+    m_pTableDelegate = new BvRepeatVisitorsTableDelegate(m_pSnapInfoTable);
+    m_pSnapInfoTable->setItemDelegate(m_pTableDelegate);
+    m_pSnapInfoTable->setMouseTracking(true);
     m_pVideo = new BvFacePlaybackWidget(videoAndInfo);
     m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
     m_pVideo->setMinimumHeight(245);
@@ -295,7 +300,7 @@ void BvRepeatVisitors::buildForm()
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvRepeatVisitors::OnFullScreenRsp);
     connect(m_pBtnBackup, &QToolButton::clicked, this, &BvRepeatVisitors::OnExportClick);
     connect(m_pBtnInfo, &QPushButton::clicked, this, [this] { OnOpenInfoPageReq(m_clickedKey); });
-    connect(m_pSnapInfoTable, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { OnPlayVideo(i.row()); });
+    connect(m_pTableDelegate, &BvRepeatVisitorsTableDelegate::playVideo, this, &BvRepeatVisitors::OnPlayVideo);
     connect(m_pBtnFirst, &QToolButton::clicked, this, [this] { goToPage(1); });
     connect(m_pBtnPrev, &QToolButton::clicked, this, [this] { goToPage(m_nCurPage - 1); });
     connect(m_pBtnNext, &QToolButton::clicked, this, [this] { goToPage(m_nCurPage + 1); });

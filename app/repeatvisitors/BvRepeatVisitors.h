@@ -24,6 +24,7 @@
 class BvAttributesWidget;
 class BvFacePlaybackWidget;
 class BvRepeatVisitorsDetailInfomation;
+class BvRepeatVisitorsTableDelegate;
 class BvRepeatVisitorsTableModel;
 class BvSearchPicWidget;
 class DeviceIteminfo;
@@ -93,6 +94,7 @@ public:
     BvSearchPicWidget *wall() const { return m_pWidPic; }
     BvFacePlaybackWidget *player() const { return m_pVideo; }
     BvRepeatVisitorsTableModel *tableModel() const { return m_pTableModel; }
+    QTableView *captureTable() const { return m_pSnapInfoTable; }
     const QList<QJsonObject> &snapInfos() const { return m_snapInfos; }
     bool isTableBusy() const { return m_bPicReqBusy; }
     int filterRequests() const { return m_nFilterRequests; }
@@ -189,6 +191,7 @@ private:
     QTableView *m_pSnapInfoTable = nullptr;
     BvFacePlaybackWidget *m_pVideo = nullptr;
     BvRepeatVisitorsTableModel *m_pTableModel = nullptr;
+    BvRepeatVisitorsTableDelegate *m_pTableDelegate = nullptr;
     QTimer *m_pStallTimer = nullptr;
     // The visitors found so far are shown at this pace, not after every one of them.
     QTimer *m_pProgressTimer = nullptr;

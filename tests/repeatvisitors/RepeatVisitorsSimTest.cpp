@@ -15,6 +15,7 @@
 #include "faceui/BvSearchPicWidget.h"
 #include "model/bvChannelData.h"
 #include "repeatvisitors/BvRepeatVisitors.h"
+#include "repeatvisitors/BvRepeatVisitorsTableDelegate.h"
 #include "repeatvisitors/BvRepeatVisitorsTableModel.h"
 #include "videowindow/PlaybackEnv.h"
 
@@ -24,6 +25,8 @@
 #include <QJsonDocument>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -183,6 +186,36 @@ TEST(RepeatVisitorsTest, LocalHeadPictureIsOnePictureFile)
     PlaybackEnv::seams() = PlaybackEnv::Seams();
 }
 
+// The play button of the capture table: a press only arms it (the row is still selected), a
+// release on it asks for that row, elsewhere nothing; other columns have none.
+TEST(RepeatVisitorsTest, ThePlayButtonOfACaptureRow)
+{
+    BvRepeatVisitorsTableModel model;
+    model.setInfo({QJsonObject{{"UUId", 1}}, QJsonObject{{"UUId", 2}}}, nullptr);
+    BvRepeatVisitorsTableDelegate delegate;
+    QSignalSpy plays(&delegate, &BvRepeatVisitorsTableDelegate::playVideo);
+    QStyleOptionViewItem cell;
+    cell.rect = QRect(0, 30, 100, 30);
+    EXPECT_EQ(BvRepeatVisitorsTableDelegate::buttonRect(cell.rect), QRect(37, 32, 25, 25));
+    struct Case
+    {
+        QEvent::Type type;
+        QPointF at;
+        int column;
+        bool answer;
+        int plays;
+    } cases[] = {{QEvent::MouseButtonPress, {50, 45}, 4, false, 0},
+                 {QEvent::MouseButtonRelease, {50, 45}, 4, true, 1},
+                 {QEvent::MouseButtonRelease, {5, 45}, 4, true, 1},
+                 {QEvent::MouseButtonRelease, {50, 45}, 2, false, 1}};
+    for (const Case &c : cases) {
+        QMouseEvent e(c.type, c.at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_EQ(delegate.editorEvent(&e, &model, cell, model.index(1, c.column)), c.answer);
+        EXPECT_EQ(plays.count(), c.plays);
+    }
+    EXPECT_EQ(plays.at(0).at(0).toInt(), 1);
+}
+
 class RepeatVisitorsSimTest : public FaceClientSimTest
 {
 protected:
@@ -324,8 +357,14 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
         EXPECT_LE(p->tableModel()->row(r - 1)->m_startTime, p->tableModel()->row(r)->m_startTime);
     EXPECT_TRUE(p->tableModel()->data(p->tableModel()->index(0, 1)).toString().startsWith("CH"));
 
-    // A capture plays in the page's player; while it plays a tile click says so.
-    p->OnPlayVideo(0);
+    // The row's play button plays the capture in the page's player; while it plays a tile click
+    // says so.
+    auto *delegate = qobject_cast<BvRepeatVisitorsTableDelegate *>(p->captureTable()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QStyleOptionViewItem cell;
+    cell.rect = QRect(0, 0, 100, 30);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 15), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    delegate->editorEvent(&release, p->tableModel(), cell, p->tableModel()->index(0, BvRepeatVisitorsTableDelegate::kPlayColumn));
     ASSERT_TRUE(waitFor([&] { return p->player()->m_bPlaying; }));
     EXPECT_TRUE(sim.waitFor("playback-open", 1, 10000));
     EXPECT_FALSE(p->OnPicClickRsp(shown.at(1)->m_key));
