@@ -85,6 +85,13 @@ QString BvFacePicItem::similarityText() const
     return s.isDouble() ? QStringLiteral("%1%").arg(s.toInt()) : QString();
 }
 
+void BvFacePicItem::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked(id());
+    QFrame::mouseDoubleClickEvent(event);
+}
+
 void BvFacePicItem::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)

@@ -31,11 +31,13 @@ public:
 
 signals:
     void clicked(QVariant id);
+    void doubleClicked(QVariant id);
     void quickCompare(QVariant id);
     void checkChanged(bool on);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QJsonObject m_record;

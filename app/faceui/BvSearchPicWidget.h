@@ -31,6 +31,7 @@ public:
 signals:
     void addPicFinish();
     void picClickReq(QVariant id);
+    void picDoubleClickReq(QVariant id);
     void quickCompareReq(QVariant id);
     void picSelReq(int state);  // 0 none, 1 some, 2 all checked
     // A tile's check changed: its record with "bFaceImage" (true when the picture is "FaceImage").

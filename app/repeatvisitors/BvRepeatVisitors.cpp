@@ -27,6 +27,7 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -230,13 +231,27 @@ void BvRepeatVisitors::buildForm()
     m_pBtnInfo->setObjectName(QStringLiteral("m_pBtnInfo"));
     m_pBtnInfo->setEnabled(false);
     head->addWidget(m_pBtnInfo);
+    m_pBtnExit = new QPushButton(LoadStringFromID(222), this);
+    m_pBtnExit->setObjectName(QStringLiteral("m_pBtnExit"));
+    m_pBtnExit->hide();
+    head->addWidget(m_pBtnExit);
     right->addLayout(head);
-    auto *scroll = new QScrollArea(this);
+    // The visitors' wall, or in the detail view one visitor's captures.
+    m_PicWidget = new QStackedWidget(this);
+    m_PicWidget->setObjectName(QStringLiteral("m_PicWidget"));
+    auto *scroll = new QScrollArea(m_PicWidget);
     scroll->setWidgetResizable(true);
     m_pWidPic = new BvSearchPicWidget(scroll);
     m_pWidPic->setObjectName(QStringLiteral("m_pWidPic"));
     scroll->setWidget(m_pWidPic);
-    right->addWidget(scroll, 4);
+    m_PicWidget->addWidget(scroll);
+    auto *detailScroll = new QScrollArea(m_PicWidget);
+    detailScroll->setWidgetResizable(true);
+    m_pDetail = new BvSearchPicWidget(detailScroll);
+    m_pDetail->setObjectName(QStringLiteral("m_pDetail"));
+    detailScroll->setWidget(m_pDetail);
+    m_PicWidget->addWidget(detailScroll);
+    right->addWidget(m_PicWidget, 4);
     auto *paging = new QHBoxLayout;
     paging->addStretch();
     const auto pageButton = [this](const char *text) {
@@ -297,6 +312,9 @@ void BvRepeatVisitors::buildForm()
         m_pAttributesWidget->show();
     });
     connect(m_pWidPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnPicClickRsp);
+    connect(m_pWidPic, &BvSearchPicWidget::picDoubleClickReq, this, &BvRepeatVisitors::OnPicDoubleClickReq);
+    connect(m_pDetail, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnDetailPicClickRsp);
+    connect(m_pBtnExit, &QPushButton::clicked, this, &BvRepeatVisitors::OnExitClick);
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvRepeatVisitors::OnFullScreenRsp);
     connect(m_pBtnBackup, &QToolButton::clicked, this, &BvRepeatVisitors::OnExportClick);
     connect(m_pBtnInfo, &QPushButton::clicked, this, [this] { OnOpenInfoPageReq(m_clickedKey); });
@@ -376,6 +394,8 @@ void BvRepeatVisitors::clearState()
     m_pLabPage->setText(QStringLiteral("/1"));
     m_pLinePage->setText(QStringLiteral("1"));
     m_nCurPage = 1;
+    if (m_bDetailMode)
+        OnExitClick();
     m_nFetchIndex = 0;
     m_nFetchRemain = 0;
     m_snapUUIds.clear();
@@ -940,7 +960,11 @@ void BvRepeatVisitors::setWidgetState(const QList<BvRepeatVisitorsObj *> &list, 
     showPage();
 }
 
-int BvRepeatVisitors::pageCount() const { return (m_shown.size() + kPageSize - 1) / kPageSize; }
+int BvRepeatVisitors::pageCount() const
+{
+    const int n = m_bDetailMode ? m_detailPics.size() : m_shown.size();
+    return (n + kPageSize - 1) / kPageSize;
+}
 
 QList<BvRepeatVisitorsObj *> BvRepeatVisitors::pageVisitors() const
 {
@@ -949,6 +973,10 @@ QList<BvRepeatVisitorsObj *> BvRepeatVisitors::pageVisitors() const
 
 void BvRepeatVisitors::showPage()
 {
+    if (m_bDetailMode) {
+        m_pDetail->AddPicWidget(m_detailPics.mid((m_nCurPage - 1) * kPageSize, kPageSize));
+        return;
+    }
     // One tile per visitor of the page: its representative face, its key as the tile's id, the
     // library name (text 1009 for a stranger) once known, and the number of appearances.
     QList<QJsonObject> tiles;
@@ -1030,6 +1058,52 @@ void BvRepeatVisitors::GetInfoByTableClick()
          {{"Engine", 0}, {"UUIds", uuids}, {"WithFaceImage", 1}, {"WithBodyImage", 0}, {"WithBackgroud", 0}, {"WithFeature", 0}});
 }
 
+void BvRepeatVisitors::showDetailView()
+{
+    m_pLineOccurrences->setEnabled(false);
+    m_pComboBox->setEnabled(false);
+    m_nSavedPage = m_nCurPage;
+    m_PicWidget->setCurrentIndex(1);
+    m_pBtnExit->show();
+    m_detailPics = m_pTableModel->records();
+    m_nCurPage = 1;
+    m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount()));
+    m_pLinePage->setText(QStringLiteral("1"));
+    showPage();
+}
+
+void BvRepeatVisitors::OnPicDoubleClickReq(QVariant key)
+{
+    m_bDetailMode = true;
+    // A click's request still running opens the view when it completes.
+    if (!m_bPicReqBusy)
+        OnPicClickRsp(key);
+}
+
+void BvRepeatVisitors::OnExitClick()
+{
+    m_bDetailMode = false;
+    m_pBtnExit->hide();
+    m_PicWidget->setCurrentIndex(0);
+    m_pLineOccurrences->setEnabled(true);
+    m_pComboBox->setEnabled(true);
+    m_nCurPage = m_nSavedPage;
+    m_pLabPage->setText(QStringLiteral("/%1").arg(qMax(1, pageCount())));
+    m_pLinePage->setText(QString::number(m_nCurPage));
+    showPage();
+}
+
+void BvRepeatVisitors::OnDetailPicClickRsp(QVariant uuid)
+{
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
+    for (int r = 0; r < m_pTableModel->rowCount(); ++r)
+        if (m_pTableModel->row(r) && keyOf(m_pTableModel->row(r)->m_UUId) == keyOf(uuid)) {
+            OnPlayVideo(r);
+            return;
+        }
+}
+
 void BvRepeatVisitors::parseRepeatObj_GetInfoByTableClick(const QJsonObject &data)
 {
     for (const QJsonValue &v : data.value(QLatin1String("SnapedFaceInfo")).toArray())
@@ -1041,6 +1115,8 @@ void BvRepeatVisitors::parseRepeatObj_GetInfoByTableClick(const QJsonObject &dat
     SortSnapPicInfoByTime(m_snapInfos);
     m_pTableModel->setInfo(m_snapInfos, m_pSearchDev);
     m_bPicReqBusy = false;
+    if (m_bDetailMode)
+        showDetailView();
 }
 
 bvChannelData *BvRepeatVisitors::getChByPicID(const QVariant &uuid) const

@@ -36,6 +36,7 @@ class QListWidget;
 class QTreeView;
 class bvTreeModelProxy;
 class QPushButton;
+class QStackedWidget;
 class QTableView;
 class QTimer;
 class QToolButton;
@@ -91,6 +92,8 @@ public:
     QList<BvRepeatVisitorsObj *> pageVisitors() const;
     int pageCount() const;
     int curPage() const { return m_nCurPage; }
+    bool isDetailMode() const { return m_bDetailMode; }
+    BvSearchPicWidget *detailWall() const { return m_pDetail; }
     BvSearchPicWidget *wall() const { return m_pWidPic; }
     BvFacePlaybackWidget *player() const { return m_pVideo; }
     BvRepeatVisitorsTableModel *tableModel() const { return m_pTableModel; }
@@ -109,6 +112,10 @@ public slots:
     // A visitor tile: its captures, 30 a request, into the table.
     bool OnPicClickRsp(QVariant key);
     void OnPlayVideo(int row);
+    // A double click: the visitor's captures as tiles, 30 a page, until Exit.
+    void OnPicDoubleClickReq(QVariant key);
+    void OnExitClick();
+    void OnDetailPicClickRsp(QVariant uuid);
     void OnFullScreenRsp();
     void OnExportClick();
     // The details of the visitor whose tile carries key (the visitor clicked last by the button).
@@ -144,6 +151,7 @@ private:
     void DelMatchedUUIds(const QJsonArray &uuids);
     void GetInfoByTableClick();
     void finishSearch();
+    void showDetailView();
 
     void parseRepeatObj_GetAddedFacesId(const QJsonObject &data);
     void parseRepeatObj_SearchSnapedFacesGrp(const QJsonObject &data);
@@ -193,6 +201,9 @@ private:
     BvRepeatVisitorsTableModel *m_pTableModel = nullptr;
     BvRepeatVisitorsTableDelegate *m_pTableDelegate = nullptr;
     QTimer *m_pStallTimer = nullptr;
+    QStackedWidget *m_PicWidget = nullptr;
+    BvSearchPicWidget *m_pDetail = nullptr;
+    QPushButton *m_pBtnExit = nullptr;
     // The visitors found so far are shown at this pace, not after every one of them.
     QTimer *m_pProgressTimer = nullptr;
 
@@ -233,6 +244,9 @@ private:
     int m_nTableFetchIndex = 0;
     QList<QJsonObject> m_snapInfos;
     bool m_bPicReqBusy = false;
+    bool m_bDetailMode = false;
+    QList<QJsonObject> m_detailPics;
+    int m_nSavedPage = 1;
     QVariant m_playPicId;
     QDateTime m_playBeginTime;
     QDateTime m_playEndTime;

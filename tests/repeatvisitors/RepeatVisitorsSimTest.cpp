@@ -357,6 +357,18 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
         EXPECT_LE(p->tableModel()->row(r - 1)->m_startTime, p->tableModel()->row(r)->m_startTime);
     EXPECT_TRUE(p->tableModel()->data(p->tableModel()->index(0, 1)).toString().startsWith("CH"));
 
+    // A double click shows the visitor's captures as tiles, 30 a page, until Back.
+    p->OnPicDoubleClickReq(shown.at(0)->m_key);
+    ASSERT_TRUE(waitFor([&] { return !p->isTableBusy() && p->isDetailMode(); }));
+    EXPECT_EQ(p->detailWall()->items().size(), 30);
+    EXPECT_EQ(p->pageCount(), 2);
+    p->goToPage(2);
+    EXPECT_EQ(p->detailWall()->items().size(), 10);
+    p->OnExitClick();
+    EXPECT_FALSE(p->isDetailMode());
+    EXPECT_EQ(p->curPage(), 1);
+    EXPECT_EQ(p->wall()->items().size(), qMin(30, p->shownVisitors().size()));
+
     // The row's play button plays the capture in the page's player; while it plays a tile click
     // says so.
     auto *delegate = qobject_cast<BvRepeatVisitorsTableDelegate *>(p->captureTable()->itemDelegate());
