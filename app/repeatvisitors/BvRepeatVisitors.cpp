@@ -323,7 +323,14 @@ void BvRepeatVisitors::buildForm()
     connect(m_pBtnPrev, &QToolButton::clicked, this, [this] { goToPage(m_nCurPage - 1); });
     connect(m_pBtnNext, &QToolButton::clicked, this, [this] { goToPage(m_nCurPage + 1); });
     connect(m_pBtnLast, &QToolButton::clicked, this, [this] { goToPage(pageCount()); });
-    connect(m_pLinePage, &QLineEdit::returnPressed, this, [this] { goToPage(m_pLinePage->text().toInt()); });
+    connect(m_pLinePage, &QLineEdit::returnPressed, this, [this] {
+        const int p = m_pLinePage->text().toInt();
+        if (p <= 0 || p > pageCount()) {
+            PlaybackEnv::toast(195);
+            return;
+        }
+        goToPage(p);
+    });
 }
 
 void BvRepeatVisitors::setTimeRange(const QDateTime &start, const QDateTime &end)

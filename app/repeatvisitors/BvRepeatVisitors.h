@@ -79,6 +79,7 @@ public:
     QLineEdit *similarityEdit() const { return m_pLineSimilarity; }
     QLineEdit *intervalEdit() const { return m_pLineInterval; }
     QLineEdit *occurrencesEdit() const { return m_pLineOccurrences; }
+    QLineEdit *pageField() const { return m_pLinePage; }
 
     // The sort of a visitor list (kinds: 0 earliest, 1 latest, 2 fewest, 3 most appearances).
     static void Array_Sort(int kind, QList<BvRepeatVisitorsObj *> &list);

@@ -336,6 +336,12 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_EQ(p->wall()->items().size(), qMin(30, shown.size()));
     p->goToPage(p->pageCount());
     EXPECT_EQ(p->wall()->items().size(), shown.size() - (p->pageCount() - 1) * 30);
+    // A page number past the last one says so and changes nothing.
+    const int before = p->curPage();
+    p->pageField()->setText(QString::number(p->pageCount() + 1));
+    emit p->pageField()->returnPressed();
+    EXPECT_TRUE(toasts.contains(195));
+    EXPECT_EQ(p->curPage(), before);
 
     // Minimum appearances: 3 keeps three visitors; emptied it becomes 1; 0 goes back.
     p->occurrencesEdit()->setText("3");
