@@ -1,7 +1,8 @@
 // The repeat visitors page over device-chosen answers: each line of the input is one answer
-// envelope, routed by its MsgId to the chain's handlers (counts, feature ids, filter results,
+// envelope (read as the face client reads device text), routed by its MsgId to the chain's handlers (counts, feature ids, filter results,
 // representatives, library matches and entries, a visitor's captures) in the order given, on a
 // fresh page whose requests reach no device.
+#include "base/DeviceJson.h"
 #include "repeatvisitors/BvRepeatVisitors.h"
 #include "videowindow/PlaybackEnv.h"
 
@@ -22,7 +23,7 @@ namespace {
 void runOn(BvRepeatVisitors &page, const QByteArray &text)
 {
     for (const QByteArray &line : text.split('\n'))
-        page.RepeatVisitor_rspSlot(QJsonDocument::fromJson(line).object());
+        page.RepeatVisitor_rspSlot(DeviceJson::parse(line).object());
     page.occurrencesEdit()->setText(QStringLiteral("2"));
     for (int kind = 0; kind < 4; ++kind) {
         QList<BvRepeatVisitorsObj *> list = page.GetCurInfoLs();
