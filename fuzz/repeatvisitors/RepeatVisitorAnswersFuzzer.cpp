@@ -1,7 +1,7 @@
 // The repeat visitors page over device-chosen answers: each line of the input is one answer
-// envelope (read as the face client reads device text), routed by its MsgId to the chain's handlers (counts, feature ids, filter results,
-// representatives, library matches and entries, a visitor's captures) in the order given, on a
-// fresh page whose requests reach no device.
+// envelope (read as the face client reads device text), routed by its MsgId to the chain's
+// handlers (counts, feature ids, filter results, representatives, library matches and entries, a
+// visitor's captures) in the order given, on a fresh page whose requests reach no device.
 #include "base/DeviceJson.h"
 #include "repeatvisitors/BvRepeatVisitors.h"
 #include "videowindow/PlaybackEnv.h"
