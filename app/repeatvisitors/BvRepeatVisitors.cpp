@@ -5,6 +5,7 @@
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
 #include "faceui/BvAttributesWidget.h"
+#include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvRepeatVisitorsDetailInfomation.h"
 #include "faceui/BvSearchPicWidget.h"
@@ -86,7 +87,13 @@ std::function<int(BvRepeatVisitorsDetailInfomation *)> &BvRepeatVisitors::detail
 
 std::function<void(const QList<QJsonObject> &)> &BvRepeatVisitors::exportSeam()
 {
-    static std::function<void(const QList<QJsonObject> &)> seam;
+    // The one place that hands the captures to the picture export: its dialog in a frame.
+    static std::function<void(const QList<QJsonObject> &)> seam = [](const QList<QJsonObject> &records) {
+        auto *content = new BvExportFacePicDlg(records);
+        content->setFaceMode(true);
+        Dialog_Base frame(content, QStringLiteral("Copy pic"), nullptr);
+        frame.exec();
+    };
     return seam;
 }
 
@@ -1226,9 +1233,7 @@ void BvRepeatVisitors::parseRepeatObj_BackupGetSnapedFacesById(const QJsonObject
         PlaybackEnv::toast(1232);
         return;
     }
-    // The picture export dialog takes them over from here.
-    if (exportSeam())
-        exportSeam()(records);
+    exportSeam()(records);
 }
 
 void BvRepeatVisitors::OnOpenInfoPageReq(QVariant key)

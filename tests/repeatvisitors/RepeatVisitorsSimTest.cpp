@@ -363,6 +363,20 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
         EXPECT_LE(p->tableModel()->row(r - 1)->m_startTime, p->tableModel()->row(r)->m_startTime);
     EXPECT_TRUE(p->tableModel()->data(p->tableModel()->index(0, 1)).toString().startsWith("CH"));
 
+    // Export: the ticked visitors' captures go to the picture export, all of them at once.
+    const auto savedExport = BvRepeatVisitors::exportSeam();
+    QList<QJsonObject> exported;
+    BvRepeatVisitors::exportSeam() = [&exported](const QList<QJsonObject> &r) { exported = r; };
+    p->OnExportClick();
+    EXPECT_TRUE(toasts.contains(1277)) << "nothing ticked";
+    p->goToPage(1);
+    p->wall()->items().at(1)->setChecked(true);
+    p->OnExportClick();
+    ASSERT_TRUE(waitFor([&] { return !exported.isEmpty(); }));
+    EXPECT_EQ(exported.size(), shown.at(1)->appearances());
+    EXPECT_FALSE(exported.first().value("FaceImage").toString().isEmpty());
+    BvRepeatVisitors::exportSeam() = savedExport;
+
     // A double click shows the visitor's captures as tiles, 30 a page, until Back.
     p->OnPicDoubleClickReq(shown.at(0)->m_key);
     ASSERT_TRUE(waitFor([&] { return !p->isTableBusy() && p->isDetailMode(); }));
