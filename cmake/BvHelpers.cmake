@@ -192,19 +192,50 @@ function(bv_add_gtest name)
     if(NOT kind IN_LIST BV_TEST_KINDS OR NOT filter)
       message(FATAL_ERROR "bv_add_gtest(${name}): SPLIT takes pairs <kind> <gtest filter>")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
-      PROPERTIES ${props} LABELS ${kind})
+    bv_discover_tests(${name} "${kind}" "${filter}" "${props}")
     string(APPEND rest ":${filter}")
   endwhile()
   if(rest)
     string(SUBSTRING "${rest}" 1 -1 rest)
-    set(filter TEST_FILTER "-${rest}")
+    set(filter "-${rest}")
   else()
     set(filter "")
   endif()
-  # Listing a sanitizer build's tests on a loaded machine can take longer than CMake's 5 s.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
-    PROPERTIES ${props} LABELS "${A_LABELS}")
+  bv_discover_tests(${name} "${A_LABELS}" "${filter}" "${props}")
+endfunction()
+
+# Registers the tests of `name` that `filter` selects (all when empty) as kind `kinds`. Unit and
+# widget tests run a GoogleTest suite per process (cmake/BvGtestSuites.cmake: starting a test
+# process costs more than most of these tests); simulator and process tests, which start servers,
+# children and files of their own, keep one process per test.
+set(BV_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/BvGtestSuites.cmake)
+function(bv_discover_tests name kinds filter props)
+  list(GET kinds 0 kind)
+  if(kind STREQUAL "unit" OR kind STREQUAL "widget")
+    set(base "${CMAKE_CURRENT_BINARY_DIR}/${name}[${kind}-suites]")
+    file(GENERATE OUTPUT "${base}_include.cmake" CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${name}>]==])
+  if(NOT EXISTS [==[${base}_tests.cmake]==] OR
+     NOT [==[${base}_tests.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${name}>]==] OR
+     NOT [==[${base}_tests.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")
+    include([==[${BV_GTEST_SUITES_SCRIPT}]==])
+    bv_write_suite_tests(EXE [==[$<TARGET_FILE:${name}>]==] OUT [==[${base}_tests.cmake]==]
+      KIND ${kind} FILTER [==[${filter}]==] TIMEOUT 300 WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  endif()
+  include([==[${base}_tests.cmake]==])
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+  else()
+    if(filter)
+      set(filter TEST_FILTER "${filter}")
+    endif()
+    # Listing a sanitizer build's tests on a loaded machine can take longer than CMake's 5 s.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
+      PROPERTIES ${props} LABELS "${kinds}")
+  endif()
 endfunction()
 
 # A Google Benchmark executable under bench/ (built, not run by CI).

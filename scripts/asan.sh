@@ -5,12 +5,15 @@
 # They are built in the fuzzers' folder (clang-14, ASan+UBSan at -O1, the "fuzz" preset), so
 # after scripts/fuzz.sh only the test sources are compiled.
 # Build folder: $BV_ASAN_BUILD_DIR, else $BV_FUZZ_BUILD_DIR, else build-fuzz beside the sources.
+# BV_STEP=build only configures and builds; BV_STEP=run only runs the tests of a built folder.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BV_ASAN_BUILD_DIR:-${BV_FUZZ_BUILD_DIR:-$top/build-fuzz}}"
-"$top/scripts/install-deps.sh"
-
-cmake -S "$top" --preset fuzz -B "$build" >/dev/null
+step="${BV_STEP:-all}"
+if [ "$step" != run ]; then
+  "$top/scripts/install-deps.sh"
+  cmake -S "$top" --preset fuzz -B "$build" >/dev/null
+fi
 
 # Set for the build too: the build-time generators are sanitized as well. Leaks are not what
 # this run looks for (Qt keeps process-lifetime objects).
@@ -21,7 +24,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # users in this folder costs CI about 2.5 minutes on 2 cores: run them by hand after a change there
 # (cmake --build build-fuzz --target webconfig_tests).
 executables=(sdkwrapper_tests sdkwrapper_sim_tests database_tests play_sync_tests sdkwrapper_local_tests)
-cmake --build "$build" --target "${executables[@]}"
+if [ "$step" != run ]; then
+  cmake --build "$build" --target "${executables[@]}"
+  [ "$step" = build ] && exit 0
+fi
 
 # Only the tests of these executables: a regex of their suites.
 suites=()

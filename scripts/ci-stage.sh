@@ -40,6 +40,58 @@ ci_stage() {
   ci_rows+=("$(printf '%s\t%.0f\t%.0f\t%s\t%s' "$name" "$wall" "$cpu" "$(ci_ccache_rate)" "$rc")")
   printf '::: %s: %s after %.0f s wall, %.0f s CPU\n' "$name" "$([ "$rc" -eq 0 ] && echo passed || echo "FAILED ($rc)")" "$wall" "$cpu"
   if [ "$rc" -ne 0 ]; then
+    ci_stop_bg
+    ci_summary
+    exit "$rc"
+  fi
+}
+
+# Background stages: a build that runs beside a foreground stage's tests at the lowest CPU
+# priority, so that it takes only what the tests leave idle while they wait on sockets and timers.
+#   ci_stage_bg <name> <command...>   starts it; its output goes to its log
+#   ci_stage_wait <name>              waits for it, prints its log and adds its row (its wall time
+#                                     runs from its start, so it overlaps the stages beside it)
+declare -A ci_bg=()
+ci_slug() { echo "$1" | tr -c 'A-Za-z0-9\n' '-' | tr -s '-'; }
+ci_stage_bg() {
+  local name="$1"; shift
+  local key; key="$(ci_slug "$name")"
+  echo "::: $name (beside the next stages, nice 19): $*"
+  rm -f "$ci_logs/.bg-$key.done"
+  (
+    w0=$(date +%s.%N)
+    set +e
+    nice -n 19 "$@" >"$ci_logs/$key.log" 2>&1
+    rc=$?
+    times >"$ci_logs/.bg-$key.times"
+    echo "$rc $w0 $(date +%s.%N)" >"$ci_logs/.bg-$key.done"
+  ) &
+  ci_bg[$key]=$!
+}
+ci_killtree() {
+  local c
+  for c in $(pgrep -P "$1" 2>/dev/null); do ci_killtree "$c"; done
+  kill "$1" 2>/dev/null || true
+}
+ci_stop_bg() {
+  local k
+  for k in "${!ci_bg[@]}"; do ci_killtree "${ci_bg[$k]}"; done
+  ci_bg=()
+}
+ci_stage_wait() {
+  local name="$1"
+  local key; key="$(ci_slug "$name")"
+  local rc w0 w1 cpu
+  wait "${ci_bg[$key]}" || true
+  unset "ci_bg[$key]"
+  cat "$ci_logs/$key.log"
+  read -r rc w0 w1 <"$ci_logs/.bg-$key.done" || { rc=1; w0=$(date +%s.%N); w1=$w0; }
+  cpu=$(tail -n 1 "$ci_logs/.bg-$key.times" | awk '{ n = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); n += p[1] * 60 + p[2] } printf "%.1f", n }')
+  ci_rows+=("$(printf '%s\t%.0f\t%.0f\t%s\t%s' "$name (beside)" "$(awk -v a="$w1" -v b="$w0" 'BEGIN { print a - b }')" "$cpu" "-" "$rc")")
+  printf '::: %s: %s after %.0f s wall (beside other stages), %.0f s CPU\n' "$name" "$([ "$rc" -eq 0 ] && echo passed || echo "FAILED ($rc)")" \
+    "$(awk -v a="$w1" -v b="$w0" 'BEGIN { print a - b }')" "$cpu"
+  if [ "$rc" -ne 0 ]; then
+    ci_stop_bg
     ci_summary
     exit "$rc"
   fi

@@ -13,6 +13,7 @@
 #   BV_FUZZ_ARTIFACTS      where crash reproducers go (default: <build>/fuzz-artifacts)
 #   BV_FUZZ_ARGS           extra libFuzzer flags
 #   BV_FUZZ_JOBS           targets run at once (default: the usable CPUs, at most 8)
+#   BV_STEP                build: configure and build only; run: run the built targets only
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BV_FUZZ_BUILD_DIR:-$top/build-fuzz}"
@@ -28,12 +29,16 @@ for a in "$@"; do
   esac
 done
 
-"$top/scripts/install-deps.sh"
-# Configured every time: fuzz/ picks up its subfolders when CMake runs. The "fuzz" preset is
-# shared with scripts/asan.sh, which builds its test executables in the same folder.
-cmake -S "$top" --preset fuzz -B "$build" >/dev/null
-# Build-time generators are instrumented too; a leak in a one-shot generator is not a finding.
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --target bv_fuzzers
+step="${BV_STEP:-all}"
+if [ "$step" != run ]; then
+  "$top/scripts/install-deps.sh"
+  # Configured every time: fuzz/ picks up its subfolders when CMake runs. The "fuzz" preset is
+  # shared with scripts/asan.sh, which builds its test executables in the same folder.
+  cmake -S "$top" --preset fuzz -B "$build" >/dev/null
+  # Build-time generators are instrumented too; a leak in a one-shot generator is not a finding.
+  ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --target bv_fuzzers
+  [ "$step" = build ] && exit 0
+fi
 
 manifest="$build/fuzzers.tsv"
 mapfile -t lines < <(grep -v '^$' "$manifest" || true)

@@ -8,6 +8,7 @@
 # Environment:
 #   BV_TSAN_BUILD_DIR  build folder (default: <top>/build-tsan)
 #   BV_TSAN_JOBS       build jobs (default: ninja's choice)
+#   BV_STEP            build: configure and build only; run: run the tests of a built folder only
 #
 # The compiler flags come from the "tsan" preset of CMakePresets.json (the same flags by hand
 # when the preset is missing). Only the executables
@@ -24,8 +25,10 @@ targets=(
   localrecord_tests localrecord_sim_tests
   playback_draw_tests
   filemanage_tests
+  face_client_tests
 )
-# Page modules enter only where they own a thread (file management's worker); the local-recording
+# Page modules enter only where they own a thread (file management's worker); so does the face
+# feed's file worker (face_client_tests). The local-recording
 # and local-playback pages run on the GUI thread over the libraries tested here, so their tests
 # run in the gcc stage only.
 
@@ -36,27 +39,32 @@ targets=(
 #     test run.
 exclude="NetHandles\.StoppingTheConnectionFromItsOwnCallbackFailsLoudly"
 
-"$top/scripts/install-deps.sh"
-# The test build is wanted (BV_BUILD_TESTS) and the debug lock checks stay on, so the
-# lock-order and callback rules are checked in the same run.
-if grep -q '"name": *"tsan"' "$top/CMakePresets.json" 2>/dev/null; then
-  cmake -S "$top" --preset tsan -B "$build" -DBV_BUILD_TESTS=ON -DBV_DEBUG_LOCKS=ON >/dev/null
-else
-  cmake -S "$top" -B "$build" -G Ninja -DBV_UNITY_BUILD=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
-    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
-    -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread -DBV_BUILD_TESTS=ON -DBV_DEBUG_LOCKS=ON >/dev/null
+step="${BV_STEP:-all}"
+if [ "$step" != run ]; then
+  "$top/scripts/install-deps.sh"
+  # The test build is wanted (BV_BUILD_TESTS) and the debug lock checks stay on, so the
+  # lock-order and callback rules are checked in the same run.
+  if grep -q '"name": *"tsan"' "$top/CMakePresets.json" 2>/dev/null; then
+    cmake -S "$top" --preset tsan -B "$build" -DBV_BUILD_TESTS=ON -DBV_DEBUG_LOCKS=ON >/dev/null
+  else
+    cmake -S "$top" -B "$build" -G Ninja -DBV_UNITY_BUILD=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+      -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
+      -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread -DBV_BUILD_TESTS=ON -DBV_DEBUG_LOCKS=ON >/dev/null
+  fi
+  # The build runs instrumented generators (pictures, database templates); they are not what
+  # this job checks, so their reports do not stop the build.
+  TSAN_OPTIONS="report_bugs=0" cmake --build "$build" ${BV_TSAN_JOBS:+-j"$BV_TSAN_JOBS"} --target "${targets[@]}"
+  [ "$step" = build ] && exit 0
 fi
-# The build runs instrumented generators (pictures, database templates); they are not what
-# this job checks, so their reports do not stop the build.
-TSAN_OPTIONS="report_bugs=0" cmake --build "$build" ${BV_TSAN_JOBS:+-j"$BV_TSAN_JOBS"} --target "${targets[@]}"
 
 # One CTest file that includes only the tests of those executables, so that one ctest run
 # schedules all of them together (their folders hold other executables, not built here).
 runner="$build/tsan-run"
 mkdir -p "$runner"
 for t in "${targets[@]}"; do
-  found="$(find "$build/tests" -name "$t\[*\]_include.cmake" -printf 'include("%p")\n')"
+  # The CTest files' own includes (a folder may keep files of an earlier configuration).
+  found="$(find "$build/tests" -name CTestTestfile.cmake -exec grep -h -F "/$t[" {} + | grep '^include(' || true)"
   [ -n "$found" ] || { echo "tsan.sh: no CTest file for $t" >&2; exit 1; }
   echo "$found"
 done >"$runner/CTestTestfile.cmake"

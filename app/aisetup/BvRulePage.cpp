@@ -297,11 +297,11 @@ void BvRulePage::placeDeleteRow(QLayout *row, const QPixmap &picture)
     row->setContentsMargins(side, picture.height() + 36, side, 0);
 }
 
-bool BvRulePage::beginPicture(QPainter &p, int originX)
+bool BvRulePage::beginPicture(QPainter &p, const QPoint &origin)
 {
     if (!m_valueMap.contains(m_curChannel) || !m_rangeMap.contains(m_curChannel))
         return false;
-    m_picOrigin = QPoint(originX, 30);
+    m_picOrigin = origin;
     p.setFont(QFont(QStringLiteral("Arial"), 12));
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

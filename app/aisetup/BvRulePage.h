@@ -126,7 +126,8 @@ protected:
     // Painting: false when the shown channel lacks either entry (nothing is painted then);
     // otherwise the painter is set up in picture coordinates, clipped to the picture, with the
     // picture drawn.
-    bool beginPicture(QPainter &p, int originX);
+    bool beginPicture(QPainter &p, int originX) { return beginPicture(p, QPoint(originX, 30)); }
+    bool beginPicture(QPainter &p, const QPoint &origin);
     // The warning above the picture that a zone is not a convex quadrilateral.
     static void drawZoneWarning(QPainter &p);
     // Drawing pieces that several pages share, in picture coordinates.

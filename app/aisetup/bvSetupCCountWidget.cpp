@@ -22,29 +22,6 @@ const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 
 const char *const kCorners[4][2] = {{"x1", "y1"}, {"x2", "y2"}, {"x3", "y3"}, {"x4", "y4"}};
 
-// The device's words for what is counted, and their UI texts.
-const struct
-{
-    const char *word;
-    int text;
-} kTypes[] = {{"Motion", 146}, {"Person", 1507}, {"Vehicle", 1007}};
-
-QString typeText(const QString &word)
-{
-    for (const auto &t : kTypes)
-        if (word == QLatin1String(t.word))
-            return LoadStringFromID(t.text);
-    return word;
-}
-
-QString typeWord(const QString &text)
-{
-    for (const auto &t : kTypes)
-        if (text == LoadStringFromID(t.text))
-            return QLatin1String(t.word);
-    return text;
-}
-
 QTimeEdit *timeEdit(QWidget *parent, const char *name)
 {
     auto *t = new QTimeEdit(parent);
@@ -57,7 +34,7 @@ QTimeEdit *timeEdit(QWidget *parent, const char *name)
 
 }  // namespace
 
-bvSetupCCountWidget::bvSetupCCountWidget(QWidget *parent) : BvRulePage(parent), ui(std::make_unique<Ui>())
+bvSetupCCountWidget::bvSetupCCountWidget(QWidget *parent) : BvCountingRulePage(parent), ui(std::make_unique<Ui>())
 {
     buildForm();
     init();
@@ -269,11 +246,9 @@ void bvSetupCCountWidget::hideWidget()
     f.hintSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void bvSetupCCountWidget::resetDrawingState()
+QPoint bvSetupCCountWidget::pictureOriginNow()
 {
-    m_bSelected = false;
-    m_bLineDone = false;
-    m_selectBox = QRect();
+    return QPoint(ui->m_BtnDelete->x() - (m_pixmap.width() - 180) / 2, 30);
 }
 
 void bvSetupCCountWidget::updateCCInterface(const QString &name)
@@ -383,7 +358,7 @@ void bvSetupCCountWidget::updateCCInterface(const QString &name)
             int at = 0;
             const QJsonArray items = d.value(QStringLiteral("items")).toArray();
             for (int i = 0; i < items.size(); ++i) {
-                f.m_CombCCtype->addItem(typeText(items.at(i).toString()));
+                f.m_CombCCtype->addItem(countedText(items.at(i).toString()));
                 if (items.at(i).toString() == v.toString())
                     at = i;
             }
@@ -425,9 +400,9 @@ void bvSetupCCountWidget::saveCCountChannelConfig(const QString &name)
     for (auto it = copy.begin(); it != copy.end(); ++it) {
         const QString &k = it.key();
         if (k == QLatin1String("type"))
-            *it = typeWord(f.m_CombCCtype->currentText());
+            *it = countedWord(f.m_CombCCtype->currentText());
         else if (k == QLatin1String("sensitivity"))
-            *it = typeWord(f.m_CombCCsensitivity->currentText());
+            *it = countedWord(f.m_CombCCsensitivity->currentText());
         else if (k == QLatin1String("switch"))
             *it = f.m_BtnCCenable->getBtnStatus();
         else if (k == QLatin1String("iva_lines"))

@@ -4,11 +4,8 @@
 // direction and a four-corner zone laid around it, drawn and edited with the mouse over the live
 // picture. Channels are listed by a display name ("CH" replaced by its UI text); the Set body
 // uses the device's "CH" keys again.
-#include "aisetup/BvRulePage.h"
+#include "aisetup/BvCountingRulePage.h"
 
-#include <QRect>
-
-#include <array>
 #include <memory>
 
 class BvAlarmConfigBtn;
@@ -18,7 +15,7 @@ class QPushButton;
 class QSpinBox;
 class QTimeEdit;
 
-class bvSetupCCountWidget : public BvRulePage
+class bvSetupCCountWidget : public BvCountingRulePage
 {
     Q_OBJECT
 public:
@@ -53,18 +50,11 @@ public:
     void hideWidget();
     void changeLayout();
     void saveCCountChannelConfig(const QString &name);
-    void deleteRect();
 
     const Ui &form() const { return *ui; }
     // The display name of a device channel key, and back.
     static QString displayName(const QString &key);
     static QString channelKey(const QString &displayName);
-
-    // The drawing state, for the page's own tests.
-    int editMode() const { return m_nEditMode; }
-    bool isSelected() const { return m_bSelected; }
-    QRect selectBox() const { return m_selectBox; }
-    std::array<QPoint, 4> midRect() const { return m_midRect; }
 
 signals:
     void refreshCCReq();
@@ -77,30 +67,13 @@ public slots:
     void ruleTypeChange(const QString &text);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    QPoint pictureOriginNow() override;
 
 private:
     void buildForm();
     void init();
     void createConnect();
     void resetCount();
-    void resetDrawingState();
-    // The shown channel's rule and the maxima of its two shapes.
-    struct Shapes;
-    std::optional<Shapes> shapes() const;
-    void storeRule(const QJsonObject &rule);
 
     std::unique_ptr<Ui> ui;
-    int m_nEditMode = -1;
-    bool m_bDrawing = false;
-    QPoint m_pressPoint;
-    QPoint m_curPoint;
-    QPoint m_lastPoint;
-    std::array<QPoint, 4> m_midRect{};
-    bool m_bSelected = false;
-    bool m_bLineDone = false;
-    QRect m_selectBox;
 };

@@ -14,18 +14,7 @@
 
 using namespace RuleDrawing;
 
-QJsonObject bvSetupLcdWidget::ruleLine(int n) const
-{
-    return m_valueMap.value(m_curChannel).value(ruleKey(n)).toJsonObject().value(QStringLiteral("rule_line")).toObject();
-}
-
-void bvSetupLcdWidget::storeRuleLine(int n, const QJsonObject &line)
-{
-    ValueEntry &entry = m_valueMap[m_curChannel];
-    QJsonObject rule = entry.value(ruleKey(n)).toJsonObject();
-    rule.insert(QStringLiteral("rule_line"), line);
-    entry.insert(ruleKey(n), rule);
-}
+bvSetupLcdWidget::bvSetupLcdWidget(QWidget *parent) : BvFourRulePage({"rule_line", 2, "chn_lcd", true}, parent) {}
 
 void bvSetupLcdWidget::paintEvent(QPaintEvent *)
 {
@@ -34,7 +23,7 @@ void bvSetupLcdWidget::paintEvent(QPaintEvent *)
         return;
     const int current = m_curRuleNumber.toInt();
     for (int n = 1; n <= kRules; ++n) {
-        const QJsonObject line = ruleLine(n);
+        const QJsonObject line = ruleShape(n);
         const std::optional<Scale> scale = shapeScale(ruleKey(n), "rule_line");
         if (!scale || point(line, 1) == point(line, 2))
             continue;
@@ -45,7 +34,7 @@ void bvSetupLcdWidget::paintEvent(QPaintEvent *)
         // The line being drawn gets no tick box, and the rules after it wait for the release.
         if (n == current && m_bDrawing)
             break;
-        m_bLineDone[i] = true;
+        m_bDone[i] = true;
         m_selectBox[i] = tickBox(P1, m_pixmap.size());
         drawTickBox(p, m_selectBox[i], m_bSelected[i]);
         drawNumberDisc(p, P1, m_pixmap.size(), n);
@@ -60,7 +49,7 @@ void bvSetupLcdWidget::mousePressEvent(QMouseEvent *event)
     const QPoint p = *at;
     for (int n = 1; n <= kRules; ++n) {
         const std::size_t i = std::size_t(n - 1);
-        if (!m_bLineDone[i])
+        if (!m_bDone[i])
             continue;
         if (m_selectBox[i].isValid() && m_selectBox[i].contains(p)) {
             m_bSelected[i] = !m_bSelected[i];
@@ -74,7 +63,7 @@ void bvSetupLcdWidget::mousePressEvent(QMouseEvent *event)
         const std::optional<Scale> scale = shapeScale(ruleKey(n), "rule_line");
         if (!m_bSelected[i] || !scale)
             continue;
-        const QJsonObject line = ruleLine(n);
+        const QJsonObject line = ruleShape(n);
         const QPoint P1 = scale->toPicture(point(line, 1)), P2 = scale->toPicture(point(line, 2));
         if (handle(P1).contains(p))
             m_nEditMode = 1;
@@ -86,7 +75,7 @@ void bvSetupLcdWidget::mousePressEvent(QMouseEvent *event)
     if (m_nEditMode == -1) {
         const int n = m_curRuleNumber.toInt();
         const bool anyTicked = std::find(m_bSelected.begin(), m_bSelected.end(), true) != m_bSelected.end();
-        if (n >= 1 && n <= kRules && !m_bLineDone[std::size_t(n - 1)] && !anyTicked) {
+        if (n >= 1 && n <= kRules && !m_bDone[std::size_t(n - 1)] && !anyTicked) {
             m_bDrawing = true;
             m_nEditMode = 0;
             m_pressPoint = m_lastPoint = p;
@@ -112,7 +101,7 @@ void bvSetupLcdWidget::mouseMoveEvent(QMouseEvent *event)
         const std::optional<Scale> scale = shapeScale(ruleKey(n), "rule_line");
         if (!target || !scale)
             continue;
-        QJsonObject line = ruleLine(n);
+        QJsonObject line = ruleShape(n);
         if (m_nEditMode == 3) {
             if (!moveShape(line, 2, *scale, d))
                 continue;
@@ -126,7 +115,7 @@ void bvSetupLcdWidget::mouseMoveEvent(QMouseEvent *event)
             setPoint(line, 1, scale->toDevice(m_pressPoint));
             setPoint(line, 2, scale->toDevice(m_curPoint));
         }
-        storeRuleLine(n, line);
+        storeRuleShape(n, line);
     }
     m_lastPoint = m_curPoint;
     update();
@@ -137,11 +126,11 @@ void bvSetupLcdWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     const int n = m_curRuleNumber.toInt();
     if (m_nEditMode == 0 && n >= 1 && n <= kRules && m_valueMap.contains(m_curChannel)) {
-        QJsonObject line = ruleLine(n);
+        QJsonObject line = ruleShape(n);
         if (point(line, 1) == point(line, 2)) {
             setPoint(line, 1, QPoint());
             setPoint(line, 2, QPoint());
-            storeRuleLine(n, line);
+            storeRuleShape(n, line);
         }
     }
     m_bDrawing = false;
@@ -149,36 +138,4 @@ void bvSetupLcdWidget::mouseReleaseEvent(QMouseEvent *event)
     // The new line's tick box, and the rules hidden while it was drawn, come back at once.
     update();
     event->accept();
-}
-
-void bvSetupLcdWidget::deleteLine(int n)
-{
-    if (n < 1 || n > kRules)
-        return;
-    // A channel the device did not serve gets no invented entry: it would go out in the Set.
-    if (m_valueMap.contains(m_curChannel) && m_valueMap.value(m_curChannel).contains(ruleKey(n))) {
-        QJsonObject line = ruleLine(n);
-        setPoint(line, 1, QPoint());
-        setPoint(line, 2, QPoint());
-        storeRuleLine(n, line);
-    }
-    const std::size_t i = std::size_t(n - 1);
-    m_bSelected[i] = false;
-    m_bLineDone[i] = false;
-    m_selectBox[i] = QRect();
-}
-
-void bvSetupLcdWidget::OnDeleteBtnClicked()
-{
-    for (int n = 1; n <= kRules; ++n)
-        if (m_bLineDone[std::size_t(n - 1)] && m_bSelected[std::size_t(n - 1)])
-            deleteLine(n);
-    update();
-}
-
-void bvSetupLcdWidget::OnDeleteAllBtnClicked()
-{
-    for (int n = 1; n <= kRules; ++n)
-        deleteLine(n);
-    update();
 }

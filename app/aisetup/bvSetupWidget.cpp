@@ -6,6 +6,8 @@
 #include "aisetup/bvSetupCDWidget.h"
 #include "aisetup/BvRulePage.h"
 #include "aisetup/bvSetupHMWidget.h"
+#include "aisetup/bvSetupPVDWidget.h"
+#include "aisetup/bvSetupPidWidget.h"
 #include "aisetup/bvSetupLcdWidget.h"
 #include "aisetup/bvSetupCopyWidget.h"
 #include "aisetup/bvSetupFDWidget.h"
@@ -192,6 +194,15 @@ void bvSetupWidget::buildForm()
     m_hm = new bvSetupHMWidget(m_pages[5].widget);
     m_hm->setObjectName(QStringLiteral("heatMapWidget"));
     place(5, m_hm);
+    m_pid = new bvSetupPidWidget(m_pages[2].widget);
+    m_pid->setObjectName(QStringLiteral("pidWidget"));
+    place(2, m_pid);
+    m_pvd = new bvSetupPVDWidget(m_pages[1].widget);
+    m_pvd->setObjectName(QStringLiteral("pvdWidget"));
+    place(1, m_pvd);
+    m_lpd = new bvSetupPVDWidget(m_pages[8].widget);
+    m_lpd->setObjectName(QStringLiteral("LPDWidget"));
+    place(8, m_lpd);
     auto bind = [](Page &p, auto *page, auto range, auto data, auto display, auto body) {
         p.clear = [page] { page->clearData(); };
         p.timeOut = [page] { page->refreshTimeOut(); };
@@ -216,6 +227,11 @@ void bvSetupWidget::buildForm()
          &bvSetupLcdWidget::updateInterface, &bvSetupLcdWidget::getHttpObject);
     bind(m_pages[5], m_hm, &bvSetupHMWidget::analysisHMRange, &bvSetupHMWidget::analysisHMData,
          &bvSetupHMWidget::updateHMInterface, &bvSetupHMWidget::getJsonObject);
+    bind(m_pages[2], m_pid, &bvSetupPidWidget::analysisRange, &bvSetupPidWidget::analysisValue,
+         &bvSetupPidWidget::updateInterface, &bvSetupPidWidget::getHttpObject);
+    for (int i : {1, 8})
+        bind(m_pages[i], i == 1 ? m_pvd : m_lpd, &bvSetupPVDWidget::analysisPVDRange, &bvSetupPVDWidget::analysisPVDData,
+             &bvSetupPVDWidget::updatePVDInterface, &bvSetupPVDWidget::getJsonObject);
     bind(m_pages[9], m_rsd, &bvSetupRSDWidget::analysisRSDRange, &bvSetupRSDWidget::analysisRSDData,
          &bvSetupRSDWidget::updateRSDInterface, &bvSetupRSDWidget::getJsonObject);
     // The schedule page keeps its grids across a refresh: it is never cleared, and shows no picture.
@@ -266,6 +282,18 @@ void bvSetupWidget::createConnect()
     connect(m_pages[9].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnRSDClicked);
     connect(m_pages[3].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnLCDClicked);
     connect(m_pages[5].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnHeatMapClicked);
+    connect(m_pages[1].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnPVDClicked);
+    connect(m_pages[2].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnPIDClicked);
+    connect(m_pages[8].button, &BvFaceDevBtn::btnClicked, this, &bvSetupWidget::btnLPDClicked);
+    connect(m_pid, &bvSetupPidWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
+    connect(m_pid, &bvSetupPidWidget::refreshReq, this, [this] { refreshPage(2); });
+    connect(m_pid, &bvSetupPidWidget::saveReq, this, [this] { savePage(2); });
+    for (int i : {1, 8}) {
+        bvSetupPVDWidget *page = i == 1 ? m_pvd : m_lpd;
+        connect(page, &bvSetupPVDWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
+        connect(page, &bvSetupPVDWidget::refreshPVDReq, this, [this, i] { refreshPage(i); });
+        connect(page, &bvSetupPVDWidget::savePVDReq, this, [this, i] { savePage(i); });
+    }
     connect(m_lcd, &bvSetupLcdWidget::channelChange, this, &bvSetupWidget::channelChangeSlot);
     connect(m_lcd, &bvSetupLcdWidget::refreshReq, this, [this] { refreshPage(3); });
     connect(m_lcd, &bvSetupLcdWidget::saveReq, this, [this] { savePage(3); });
@@ -447,6 +475,9 @@ void bvSetupWidget::btnQDClicked() { refreshPage(7); }
 void bvSetupWidget::btnRSDClicked() { refreshPage(9); }
 void bvSetupWidget::btnHeatMapClicked() { refreshPage(5); }
 void bvSetupWidget::btnLCDClicked() { refreshPage(3); }
+void bvSetupWidget::btnPVDClicked() { refreshPage(1); }
+void bvSetupWidget::btnPIDClicked() { refreshPage(2); }
+void bvSetupWidget::btnLPDClicked() { refreshPage(8); }
 void bvSetupWidget::btnScheduleClicked() { refreshPage(10); }
 
 bool bvSetupWidget::sendHttpReq(int code)

@@ -31,6 +31,8 @@ class bvSetupCDWidget;
 class bvSetupFDWidget;
 class bvSetupHMWidget;
 class bvSetupLcdWidget;
+class bvSetupPidWidget;
+class bvSetupPVDWidget;
 class bvSetupRSDWidget;
 class bvSetupScheduleWidget;
 class bvTreeModel;
@@ -65,6 +67,9 @@ public:
     bvSetupRSDWidget *rsdPage() const { return m_rsd; }
     bvSetupHMWidget *hmPage() const { return m_hm; }
     bvSetupLcdWidget *lcdPage() const { return m_lcd; }
+    bvSetupPidWidget *pidPage() const { return m_pid; }
+    bvSetupPVDWidget *pvdPage() const { return m_pvd; }
+    bvSetupPVDWidget *lpdPage() const { return m_lpd; }
     bvSetupScheduleWidget *schedulePage() const { return m_schedule; }
     bool isWaiting() const { return m_wait != nullptr; }
     bool isCopying() const { return m_copying; }
@@ -92,6 +97,9 @@ public slots:
     void btnRSDClicked();
     void btnHeatMapClicked();
     void btnLCDClicked();
+    void btnPVDClicked();
+    void btnPIDClicked();
+    void btnLPDClicked();
     void btnScheduleClicked();
     void recvPicture(QPixmap pixmap);
     void copyDevToDevs();
@@ -155,6 +163,9 @@ private:
     bvSetupRSDWidget *m_rsd = nullptr;
     bvSetupHMWidget *m_hm = nullptr;
     bvSetupLcdWidget *m_lcd = nullptr;
+    bvSetupPidWidget *m_pid = nullptr;
+    bvSetupPVDWidget *m_pvd = nullptr;
+    bvSetupPVDWidget *m_lpd = nullptr;
     bvSetupScheduleWidget *m_schedule = nullptr;
 
     int m_pageIndex = 0;

@@ -91,6 +91,15 @@ FaceOperateObj *FaceOperateObj::shared()
 
 void FaceOperateObj::setShared(FaceOperateObj *feed) { s_faceOperateShared = feed; }
 
+void FaceOperateObj::stopSharedDisk()
+{
+    FaceOperateObj *feed = s_faceOperateShared;
+    if (!feed || !feed->m_disk)
+        return;
+    feed->m_facePicTimer->stop();
+    feed->m_disk->delDisk(feed->m_folder);
+}
+
 namespace {
 
 // The face client's side of the device objects: face-group queries, the clients, and the HTTP
@@ -166,10 +175,11 @@ void FaceOperateObj::parseReport(const QByteArray &data, const QString &descript
     const QJsonObject report = QJsonDocument::fromJson(data, &err).object();
     if (err.error != QJsonParseError::NoError)
         return;
-    // Scene reports (type 6) belong to the people-counting pages, which this client does not
-    // have; they are not face alarms.
-    if (type.toInt() == 6)
+    // Scene reports (type 6) belong to the people-counting pages; they are not face alarms.
+    if (type.toInt() == 6) {
+        emit QueryFaceScene(report, deviceId);
         return;
+    }
     if (!report.contains(QLatin1String("FaceInfo")) && !report.contains(QLatin1String("SnapedObjInfo"))) {
         qDebug() << "no contains FaceInfo";
         return;

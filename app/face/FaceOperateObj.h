@@ -91,6 +91,10 @@ public:
     static void setShared(FaceOperateObj *feed);
     // Routes the device objects' face-alarm reports to the shared instance.
     static void installDeviceHooks();
+    // The shell's close path: the shared feed shows no more entries, and its disk worker empties
+    // the cache folder in-process and stops. Nothing when the shared client was never made.
+    static void stopSharedDisk();
+    DiskThreadWrap *disk() const { return m_disk; }
 
     // One report of a device: data is the report's JSON text, descriptor its {"report type"}.
     void ParseFaceAlarmData(const QByteArray &data, const QString &descriptor, DeviceIteminfo *dev);
@@ -133,6 +137,9 @@ signals:
     void GroupPic_Req(QJsonObject reply);
     void updateAlarmGrpReq(quint64 deviceId);
     void Req_Failed();
+    // A scene report (report type 6: pushed people counts, {"CCScenarioRTInfo": [...]}) of the
+    // device with this ID; the counting pages take their bound device's.
+    void QueryFaceScene(QJsonObject payload, quint64 deviceId);
 
     void previewFaceAlarm(QJsonObject entry);
     void sendDiskReadPic(QList<QJsonObject> entries);

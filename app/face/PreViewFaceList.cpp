@@ -7,7 +7,33 @@
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
 
+#include "base/XmlLanguage.h"
+#include "widgets/menus/bvPopMenuWidget.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QScrollBar>
+
+namespace {
+
+void listToast(int textId)
+{
+    if (FaceOperateObj::toastHook())
+        FaceOperateObj::toastHook()(textId);
+    else
+        Msg().setMsg(LoadStringFromID(textId), 0, false);
+}
+
+}  // namespace
+
+PreViewFaceList::MenuActions &PreViewFaceList::menuActions()
+{
+    static MenuActions actions;
+    return actions;
+}
 
 PreViewFaceList::PreViewFaceList(QWidget *parent, FaceOperateObj *feed)
     : QListWidget(parent)
@@ -20,8 +46,17 @@ PreViewFaceList::PreViewFaceList(QWidget *parent, FaceOperateObj *feed)
 
 void PreViewFaceList::init(FaceOperateObj *feed)
 {
-    // The menu's entries (modify the person, add to a group, details, playback) open dialogs of
-    // the face pages, which this client does not have: the items have no menu.
+    m_menu = new bvPopMenuWidget(this);
+    const int texts[4] = {1010, 767, 1011, 927};
+    for (int i = 0; i < 4; ++i) {
+        m_actions[i] = new QAction(LoadStringFromID(texts[i]), this);
+        m_menu->addAction(m_actions[i]);
+    }
+    connect(m_menu, &QMenu::aboutToHide, this, &PreViewFaceList::menuClosed);
+    connect(m_actions[ModifyAction], &QAction::triggered, this, &PreViewFaceList::slotModifyInfo);
+    connect(m_actions[AddAction], &QAction::triggered, this, &PreViewFaceList::slotAdd);
+    connect(m_actions[ShowAction], &QAction::triggered, this, &PreViewFaceList::slotShowInfo);
+    connect(m_actions[PlaybackAction], &QAction::triggered, this, &PreViewFaceList::slotPlayback);
     if (bvTreeModel *tree = bvTreeServices::treeModel())
         connect(tree, &bvTreeModel::removeFaceList, this, &PreViewFaceList::removeFaceListByDev);
     FaceOperateObj *client = feed ? feed : FaceOperateObj::shared();
@@ -96,3 +131,109 @@ void PreViewFaceList::removeRow(int row)
 }
 
 void PreViewFaceList::mouseMoveEvent(QMouseEvent *) {}
+
+void PreViewFaceList::mousePressEvent(QMouseEvent *event)
+{
+    QListWidget::mousePressEvent(event);
+    QListWidgetItem *entry = QListWidget::itemAt(event->pos());
+    if (event->button() == Qt::RightButton && m_curItem)
+        emit mouseMoveinList();
+    if (!entry)
+        return;
+    auto *w = qobject_cast<PreViewFaceListItem *>(itemWidget(entry));
+    if (!w)
+        return;
+    m_curItem = w;
+    if (w->device() && event->button() != Qt::LeftButton)
+        m_curAlarm = w->getObj();
+}
+
+bool PreViewFaceList::prepareMenu()
+{
+    if (!m_curItem || m_curAlarm.isEmpty())
+        return false;
+    const MenuActions &a = menuActions();
+    const int kind = m_curItem->kind();
+    m_actions[ModifyAction]->setVisible(kind == PreViewFaceListItem::FaceMatched && bool(a.modify));
+    m_actions[AddAction]->setVisible(kind == PreViewFaceListItem::FaceUnmatched && bool(a.addToGroup));
+    m_actions[ShowAction]->setVisible(bool(a.showInfo));
+    m_actions[PlaybackAction]->setVisible(bool(a.playback));
+    for (QAction *x : m_actions)
+        if (x->isVisible())
+            return true;
+    return false;
+}
+
+void PreViewFaceList::contextMenuEvent(QContextMenuEvent *event)
+{
+    QListWidget::contextMenuEvent(event);
+    if (!prepareMenu()) {
+        emit mouseMoveoutList();
+        return;
+    }
+    m_menu->exec(QCursor::pos());
+}
+
+void PreViewFaceList::menuClosed()
+{
+    // Closed without a choice: the feed goes on; a chosen action resumes it when it is done.
+    if (!m_menu->activeAction())
+        emit mouseMoveoutList();
+}
+
+DeviceIteminfo *PreViewFaceList::actingDevice()
+{
+    DeviceIteminfo *dev = m_curItem ? m_curItem->device() : nullptr;
+    if (!dev)
+        listToast(61);
+    return dev;
+}
+
+bool PreViewFaceList::mayChange()
+{
+    const MenuActions &a = menuActions();
+    if (a.mayChangeFaces && !a.mayChangeFaces()) {
+        listToast(183);
+        return false;
+    }
+    return true;
+}
+
+void PreViewFaceList::slotModifyInfo()
+{
+    const QJsonObject alarm = m_curAlarm;
+    if (DeviceIteminfo *dev = actingDevice())
+        if (menuActions().modify && mayChange())
+            menuActions().modify(dev, alarm);
+    emit mouseMoveoutList();
+}
+
+void PreViewFaceList::slotShowInfo()
+{
+    const QJsonObject alarm = m_curAlarm;
+    DeviceIteminfo *dev = actingDevice();
+    if (dev && menuActions().showInfo) {
+        const int kind = m_curItem->kind();
+        menuActions().showInfo(dev, alarm, kind == PreViewFaceListItem::SnappedObject ? 3 : 2,
+                               kind == PreViewFaceListItem::FaceMatched);
+    }
+    emit mouseMoveoutList();
+}
+
+void PreViewFaceList::slotAdd()
+{
+    const QJsonObject alarm = m_curAlarm;
+    if (DeviceIteminfo *dev = actingDevice())
+        if (menuActions().addToGroup && mayChange())
+            menuActions().addToGroup(dev, alarm);
+    emit mouseMoveoutList();
+}
+
+void PreViewFaceList::slotPlayback()
+{
+    const QJsonObject alarm = m_curAlarm;
+    if (DeviceIteminfo *dev = actingDevice())
+        if (menuActions().playback)
+            menuActions().playback(dev, alarm);
+    emit mouseMoveoutList();
+}

@@ -1,5 +1,7 @@
 #include "faceconfig/BvFaceConfig.h"
 
+#include "attendancerules/bvAttendanceWidget.h"
+
 #include "base/XmlLanguage.h"
 
 #include <QHBoxLayout>
@@ -65,11 +67,13 @@ void BvFaceConfig::quickOpenPage()
 
 void BvFaceConfig::savedata()
 {
-    // The attendance page is not built yet: there is nothing to write.
+    // Nothing to write while the attendance tab has not been built.
+    if (auto *attendance = qobject_cast<bvAttendanceWidget *>(m_pages.value(kAttendanceTab)))
+        attendance->saveSQLData();
 }
 
 void BvFaceConfig::setBaseCurDev(DeviceIteminfo *device)
 {
-    // Not remembered: the attendance page, once built, takes the device it is handed then.
-    Q_UNUSED(device);
+    if (auto *attendance = qobject_cast<bvAttendanceWidget *>(m_pages.value(kAttendanceTab)))
+        attendance->setAttendanceDev(device);
 }

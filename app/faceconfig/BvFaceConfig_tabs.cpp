@@ -1,7 +1,9 @@
 // The tabs of the face configuration window, in order. A page that lands replaces its null
 // with what builds it.
 #include "faceconfig/BvFaceConfig.h"
+#include "aialarm/bvAlarmWidget.h"
 #include "aisetup/bvSetupWidget.h"
+#include "attendancerules/bvAttendanceWidget.h"
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvRecognition.h"
 
@@ -10,8 +12,8 @@ const QVector<BvFaceConfig::Tab> &BvFaceConfig::tabs()
     static const QVector<Tab> all = {
         {1363, [](QWidget *parent) { return new bvRecognition(parent); }},
         {1646, [](QWidget *parent) { return new bvSetupWidget(parent, FaceConfigEnv::registry(), nullptr, &FaceConfigEnv::devices); }},
-        {1, nullptr},     // AI alarm
-        {1747, nullptr},  // attendance
+        {1, [](QWidget *parent) { return new bvAlarmWidget(parent, FaceConfigEnv::registry(), nullptr, &FaceConfigEnv::devices); }},
+        {1747, [](QWidget *parent) { return new bvAttendanceWidget(parent); }},
     };
     return all;
 }

@@ -1,5 +1,9 @@
 #include "faceconfig/FaceConfigEnv.h"
 
+#include "face/FaceOperateObj.h"
+#include "faceui/AddOptionDialog.h"
+#include "faceui/SelDevFacePicDialog.h"
+
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceObjectServices.h"
@@ -41,7 +45,7 @@ bool isSuccessText(int textId)
 {
     // Only these say that something worked; every other toast of the pages reports a fault
     // and must not carry the success mark.
-    return textId == 212 || textId == 1281 || textId == 1847;
+    return textId == 212 || textId == 1281 || textId == 1847 || textId == 1308 || textId == 1309;
 }
 
 QList<DeviceIteminfo *> devices()
@@ -68,6 +72,19 @@ int runDialog(QWidget *content, const QString &title)
     frame.activateWindow();
     frame.raise();
     return frame.exec();
+}
+
+int pictureSource() { return seams().pictureSource ? seams().pictureSource() : AddOptionDialog::choose(); }
+
+QList<QJsonObject> pickDevicePictures(DeviceIteminfo *dev)
+{
+    if (seams().pickDevicePictures)
+        return seams().pickDevicePictures(dev);
+    // The picker asks its own engine while it is open.
+    FaceOperateObj::s_EngineType = 1;
+    const QList<QJsonObject> picked = SelDevFacePicDialog::pick(dev);
+    FaceOperateObj::s_EngineType = 0;
+    return picked;
 }
 
 QString pickPicture()

@@ -6,6 +6,9 @@
 #include "face/FaceOperateObj.h"
 #include "faceconfig/BvSelectFaceGroupDialog.h"
 #include "faceconfig/FaceConfigEnv.h"
+#include "face/FaceRecords.h"
+#include "faceui/AddOptionDialog.h"
+#include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvPersonGrid.h"
 #include "faceui/bvPicSelwidget.h"
@@ -510,9 +513,44 @@ void bvChangeGroupFace::showPicture(const QByteArray &base64)
 
 void bvChangeGroupFace::getLocalPicSLOT()
 {
-    const QString path = FaceConfigEnv::pickPicture();
-    if (!path.isEmpty())
-        setPictureFile(path);
+    const int source = FaceConfigEnv::pictureSource();
+    if (source == AddOptionDialog::LocalFile) {
+        const QString path = FaceConfigEnv::pickPicture();
+        if (!path.isEmpty())
+            setPictureFile(path);
+    } else if (source == AddOptionDialog::DeviceCapture) {
+        DeviceIteminfo *dev = device();
+        if (!dev) {
+            FaceConfigEnv::toast(642);
+            return;
+        }
+        const QList<QJsonObject> picked = FaceConfigEnv::pickDevicePictures(dev);
+        if (!picked.isEmpty())  // nothing: the picker was cancelled
+            setDevicePictures(picked);
+    }
+}
+
+void bvChangeGroupFace::setDevicePictures(const QList<QJsonObject> &picked)
+{
+    if (picked.size() != 1) {
+        FaceConfigEnv::toast(1280);
+        return;
+    }
+    const QJsonObject &r = picked.first();
+    const QJsonValue own = r.value(QStringLiteral("bFaceImage"));
+    const QString text = r.value(own.isBool() && !own.toBool() ? QStringLiteral("Image1") : QStringLiteral("FaceImage")).toString();
+    // A device's snapshot goes through the same checks as a local file before it is sent on.
+    const FaceLibraryRules::Picture p = text.size() <= FaceRecords::kMaxPictureText
+                                            ? FaceLibraryRules::devicePicture(QByteArray::fromBase64(text.toLatin1()))
+                                            : FaceLibraryRules::Picture{};
+    if (!p.ok) {
+        FaceConfigEnv::toast(p.textId ? p.textId : FaceLibraryRules::kTextTooLarge);
+        return;
+    }
+    const QString base64 = QString::fromLatin1(p.bytes.toBase64());
+    m_newPicObj.insert(QStringLiteral("Image1"), base64);
+    m_curFaceObj.insert(QStringLiteral("Image1"), base64);
+    showPicture(base64.toLatin1());
 }
 
 void bvChangeGroupFace::setPictureFile(const QString &path)
@@ -728,7 +766,18 @@ void bvChangeGroupFace::OnDeleteBtnClick()
         FaceConfigEnv::toast(1311);
         return;
     }
-    removeFaces(m_listSelFaces);
+    DeviceIteminfo *dev = device();
+    if (!dev) {
+        FaceConfigEnv::toast(642);
+        return;
+    }
+    // The checked persons may go on other devices too: the dialog asks each checked device and
+    // shows its state. The page reads its group again afterwards, whatever happened.
+    auto *dlg = new BvFaceConfigDeviceDialog(nullptr, dev);
+    dlg->m_listFaces = m_listSelFaces;
+    FaceConfigEnv::runDialog(dlg, LoadStringFromID(54));
+    initDataByObj(QJsonObject());
+    setGroupId(m_nGroupId);
 }
 
 void bvChangeGroupFace::analyzeRemoveFace(const QJsonObject &reply)

@@ -43,6 +43,9 @@ public:
     void initDataByObj(const QJsonObject &face);
     // The person's picture from a local file (checked and scaled for the device).
     void setPictureFile(const QString &path);
+    // The person's picture from pictures picked on the device (exactly one is taken).
+    void setDevicePictures(const QList<QJsonObject> &picked);
+    QJsonObject newPicture() const { return m_newPicObj; }
 
     // What the tests and the trial look at.
     BvPersonGrid *grid() const { return picwidget; }

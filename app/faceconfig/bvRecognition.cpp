@@ -6,6 +6,9 @@
 #include "face/FaceOperateObj.h"
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvChangeGroupFace.h"
+#include "faceui/BvFaceConfigBackupDataBaseDialog.h"
+#include "faceui/BvFaceConfigDataBaseDelegate.h"
+#include "faceui/BvFaceConfigDateBaseModel.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/FaceLibraryRules.h"
@@ -165,11 +168,24 @@ void bvRecognition::buildForm()
     gv->addWidget(m_pFaceView);
     stackedWidget->addWidget(groups);
 
-    // Page 2: the face database (backup and restore come with their own page).
-    auto *db = new QLabel(LoadStringFromID(12505), stackedWidget);
-    db->setAlignment(Qt::AlignCenter);
-    db->setWordWrap(true);
-    stackedWidget->addWidget(db);
+    // Page 2: the face database of each device, backed up (download) or imported (upload).
+    m_pDataBaseView = new QTableView(stackedWidget);
+    m_pDataBaseView->setObjectName(QStringLiteral("m_pDataBaseView"));
+    m_dbModel = new BvFaceConfigDateBaseModel(this);
+    m_pDataBaseView->setModel(m_dbModel);
+    m_dbDelegate = new BvFaceConfigDataBaseDelegate(m_pDataBaseView);
+    m_pDataBaseView->setItemDelegate(m_dbDelegate);
+    m_pDataBaseView->setMouseTracking(true);
+    setUpTable(m_pDataBaseView, {100, 300, 100});
+    stackedWidget->addWidget(m_pDataBaseView);
+    connect(m_dbDelegate, &BvFaceConfigDataBaseDelegate::uploadData, this, [this](int row) {
+        QMetaObject::invokeMethod(this, [this, row] { openDatabaseDialog(row, BvFaceConfigBackupDataBaseDialog::Import); },
+                                  Qt::QueuedConnection);
+    });
+    connect(m_dbDelegate, &BvFaceConfigDataBaseDelegate::downloadData, this, [this](int row) {
+        QMetaObject::invokeMethod(this, [this, row] { openDatabaseDialog(row, BvFaceConfigBackupDataBaseDialog::Backup); },
+                                  Qt::QueuedConnection);
+    });
 
     connect(m_pBtnModelRefresh, &QPushButton::clicked, this, &bvRecognition::StartAddInfo);
     connect(m_pBtnModelSave, &QPushButton::clicked, this, &bvRecognition::OnBtnSaveClick);
@@ -227,8 +243,23 @@ void bvRecognition::showPage(int page)
         GetFaceGroupsInfo();
 }
 
+void bvRecognition::openDatabaseDialog(int row, int mode)
+{
+    DeviceIteminfo *dev = FaceConfigEnv::deviceById(m_dbModel->deviceIdAt(row));
+    if (!dev) {
+        FaceConfigEnv::toast(642);
+        return;
+    }
+    const bool backup = mode == BvFaceConfigBackupDataBaseDialog::Backup;
+    auto *dlg = new BvFaceConfigBackupDataBaseDialog(dev);
+    dlg->setOperateModel(mode);
+    if (FaceConfigEnv::runDialog(dlg, LoadStringFromID(backup ? 1362 : 1361)) == 1)
+        FaceConfigEnv::toast(backup ? 1308 : 1309);
+}
+
 void bvRecognition::updataDevLogin()
 {
+    m_dbModel->initData(FaceConfigEnv::devices());
     m_pListGroup->clear();
     for (DeviceIteminfo *d : FaceConfigEnv::devices()) {
         if (!d->SupportFaceOP || d->m_IsHttps == 2 || d->isIPCDevice())

@@ -12,6 +12,8 @@
 #include <functional>
 
 class BvAlarmConfigBtn;
+class BvFaceConfigDataBaseDelegate;
+class BvFaceConfigDateBaseModel;
 class BvFaceGroupsConfigModel;
 class BvFaceGroupsDelegate;
 class BvFaceModelConfiguration;
@@ -42,6 +44,11 @@ public:
     QStackedWidget *pages() const { return stackedWidget; }
     QTableView *modelView() const { return m_pModelView; }
     QTableView *groupView() const { return m_pFaceView; }
+    QTableView *databaseView() const { return m_pDataBaseView; }
+    BvFaceConfigDateBaseModel *databaseModel() const { return m_dbModel; }
+    BvFaceConfigDataBaseDelegate *databaseDelegate() const { return m_dbDelegate; }
+    // Backs up (mode 1) or imports into (mode 2) the database of the device of a row.
+    void openDatabaseDialog(int row, int mode);
     BvFaceModelConfiguration *modelTable() const { return m_modelTable; }
     BvFaceGroupsConfigModel *groupTable() const { return m_groupModel; }
     bvFaceConfigurationDelegate *modelDelegate() const { return m_modelDelegate; }
@@ -95,6 +102,9 @@ private:
     QPushButton *m_pBtnSaveGroupInfo = nullptr;
     QPushButton *m_pBtnRefresh = nullptr;
     QTableView *m_pFaceView = nullptr;
+    QTableView *m_pDataBaseView = nullptr;
+    BvFaceConfigDateBaseModel *m_dbModel = nullptr;
+    BvFaceConfigDataBaseDelegate *m_dbDelegate = nullptr;
     BvFaceModelConfiguration *m_modelTable = nullptr;
     BvFaceGroupsConfigModel *m_groupModel = nullptr;
     bvFaceConfigurationDelegate *m_modelDelegate = nullptr;

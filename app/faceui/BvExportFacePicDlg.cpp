@@ -11,9 +11,21 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileInfo>
+#include <QImage>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include "widgets/messages/Model_MsgHelper.h"
+
+std::function<void(int, const QString &)> &BvExportFacePicDlg::toastHook()
+{
+    static std::function<void(int, const QString &)> hook;
+    return hook;
+}
 
 BvExportFacePicDlg::BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidget *parent)
     : QWidget(parent)
@@ -33,6 +45,20 @@ BvExportFacePicDlg::BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidg
     lay->addWidget(m_result);
     m_export = new QPushButton(LoadStringFromID(1266), this);
     lay->addWidget(m_export, 0, Qt::AlignRight);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->hide();
+    lay->addWidget(m_progress);
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("picExport"));
+    m_worker = new QObject;
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->start();
+    // Emitted on the worker thread: counted here, on the GUI thread.
+    connect(this, &BvExportFacePicDlg::exportPicPro, this, &BvExportFacePicDlg::onProgress, Qt::QueuedConnection);
+    connect(this, &BvExportFacePicDlg::SendStopExport, this, &BvExportFacePicDlg::onStopped, Qt::QueuedConnection);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString dir = QFileDialog::getExistingDirectory(this, LoadStringFromID(12222), m_folder->text());
         if (!dir.isEmpty())
@@ -85,4 +111,103 @@ int BvExportFacePicDlg::exportPictures()
     }
     m_result->setText(LoadStringFromID(12225).arg(written).arg(skipped));
     return written;
+}
+
+BvExportFacePicDlg::~BvExportFacePicDlg()
+{
+    // Stop before delete: the picture being saved is finished, the rest are not started.
+    m_bStop = true;
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void BvExportFacePicDlg::splitPath(const QString &path, QString &base, QString &suffix, QString &folder)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    base = name.section(QLatin1Char('.'), 0, 0);
+    suffix = name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), -1) : QString();
+    folder = info.absolutePath();
+}
+
+bool BvExportFacePicDlg::startExport(const QString &chosenPath)
+{
+    if (chosenPath.isEmpty()) {
+        if (toastHook())
+            toastHook()(1766, QString());
+        else
+            Msg().setMsg(LoadStringFromID(1766), 0, false);
+        return false;
+    }
+    if (m_exporting)
+        return false;
+    QString base, suffix, folder;
+    splitPath(chosenPath, base, suffix, folder);
+    m_chosenPath = chosenPath;
+    m_handled = m_written = 0;
+    m_bStop = false;
+    m_exporting = true;
+    m_progress->setValue(0);
+    m_progress->show();
+    m_export->setEnabled(false);
+    QMetaObject::invokeMethod(m_worker, [this, base, suffix, folder] { OnExportFacePic(base, suffix, folder); },
+                              Qt::QueuedConnection);
+    return true;
+}
+
+void BvExportFacePicDlg::stopExport() { m_bStop = true; }
+
+void BvExportFacePicDlg::OnExportFacePic(const QString &base, const QString &suffix, const QString &folder)
+{
+    const QLatin1String key(m_face ? "FaceImage" : "ObjectImage");
+    for (int i = 0; i < m_pictures.size(); ++i) {
+        if (m_bStop.exchange(false)) {
+            emit SendStopExport();
+            return;
+        }
+        const QByteArray bytes = FaceRecords::pictureBytes(m_pictures.at(i).value(key).toString());
+        QImage image;
+        // The size a picture claims is checked before a pixel is decoded.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (!bytes.isEmpty() && size.isValid() && size.width() <= FaceRecords::kMaxPictureSide
+            && size.height() <= FaceRecords::kMaxPictureSide)
+            reader.read(&image);
+        const QString name = i == 0 ? base : base + QLatin1Char('_') + QString::number(i);
+        const QString path = QStringLiteral("%1/%2.%3").arg(folder, name, suffix);
+        const bool saved = !image.isNull() && !suffix.isEmpty() && image.save(path);
+        emit exportPicPro(saved);
+    }
+}
+
+void BvExportFacePicDlg::onProgress(bool saved)
+{
+    if (!m_exporting)
+        return;
+    ++m_handled;
+    if (saved)
+        ++m_written;
+    const int n = m_pictures.size();
+    m_progress->setValue(n > 0 ? int(float(m_handled) / float(n) * 100.0f) : 100);
+    if (m_handled < n)
+        return;
+    finish(m_written == 0 ? 1421 : m_written < n ? 1422 : 0);
+}
+
+void BvExportFacePicDlg::onStopped() { finish(1423); }
+
+void BvExportFacePicDlg::finish(int textId)
+{
+    m_exporting = false;
+    m_export->setEnabled(true);
+    if (toastHook())
+        toastHook()(textId, m_chosenPath);
+    else if (textId == 0)
+        Msg().Popup(m_chosenPath, 4, true, false, 3000, true);
+    else
+        Msg().setMsg(LoadStringFromID(textId), 0, false);
+    emit exportDone(textId);
 }

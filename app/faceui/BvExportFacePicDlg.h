@@ -2,13 +2,23 @@
 // Writes chosen result pictures as files into a folder the operator picks: each picture's
 // bytes as the device sent them (checked to be a JPEG or PNG within bounds first), named from
 // its id and capture time only, so nothing a device sends can steer the path.
+//
+// It also exports as image files under one chosen name (startExport): the first picture under the
+// name, each further one under the name with "_" and its index; the pictures are decoded (within
+// bounds) and saved on the dialog's own worker thread in the format of the name's suffix, with
+// progress, a stop and an outcome. The GUI thread only counts what the worker reports.
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
 
+#include <atomic>
+#include <functional>
+
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
+class QThread;
 
 class BvExportFacePicDlg : public QWidget
 {
@@ -25,10 +35,43 @@ public:
     // The file name of one record: "<UUId>_<yyyyMMddhhmmss>.<jpg|png>".
     static QString fileNameOf(const QJsonObject &record, const QByteArray &bytes);
 
+    ~BvExportFacePicDlg() override;
+    // Exports every picture under the chosen file name, on the worker thread; false when the name
+    // is empty (text 1766). exportDone follows (also after a stop).
+    bool startExport(const QString &chosenPath);
+    void stopExport();
+    // Base name (before the first "."), suffix (after the last ".") and folder of a chosen path.
+    static void splitPath(const QString &path, QString &base, QString &suffix, QString &folder);
+    QProgressBar *progressBar() const { return m_progress; }
+    int handled() const { return m_handled; }
+    int writtenCount() const { return m_written; }
+    bool exporting() const { return m_exporting; }
+    static std::function<void(int textId, const QString &path)> &toastHook();
+
+signals:
+    // One picture handled on the worker thread; true when it was written.
+    void exportPicPro(bool saved);
+    void SendStopExport();
+    // The export ended: the text shown (1421, 1422, 1423, or 0 when all were written).
+    void exportDone(int textId);
+
 private:
+    void OnExportFacePic(const QString &base, const QString &suffix, const QString &folder);
+    void onProgress(bool saved);
+    void onStopped();
+    void finish(int textId);
+
     QList<QJsonObject> m_pictures;
     bool m_face = true;
     QLineEdit *m_folder = nullptr;
     QLabel *m_result = nullptr;
     QPushButton *m_export = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QThread *m_thread = nullptr;
+    QObject *m_worker = nullptr;
+    std::atomic<bool> m_bStop{false};
+    QString m_chosenPath;
+    int m_handled = 0;
+    int m_written = 0;
+    bool m_exporting = false;
 };

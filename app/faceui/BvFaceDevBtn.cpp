@@ -50,3 +50,5 @@ void BvFaceDevBtn::setCloseVisible(bool visible)
 {
     m_close->setVisible(visible);
 }
+
+void BvFaceDevBtn::setWordWrap(bool on) { m_label->setWordWrap(on); }

@@ -19,6 +19,8 @@ public:
     bool isSelected() const { return m_selected; }
     // Buttons that only choose a page have no close mark.
     void setCloseVisible(bool visible);
+    // Long names (some languages) wrap instead of being cut.
+    void setWordWrap(bool on);
 
 signals:
     void btnClicked();

@@ -49,7 +49,7 @@ void facePbPicture(SSToolButton *b, const char *name)
     b->setBorderImage(ResFun::GetPngResUrlByName(QString::fromLatin1(name), true, QStringLiteral("svg")), 3, 32, 6, 0);
 }
 
-QString deviceText(const QDateTime &t) { return DeviceTime::toText(DeviceTime::wallOf(t)); }
+QString facePbDeviceText(const QDateTime &t) { return DeviceTime::toText(DeviceTime::wallOf(t)); }
 
 }  // namespace
 
@@ -261,8 +261,8 @@ void BvFacePlaybackWidget::OnPlayBtnClick()
     QJsonObject request{{"channel", qint64(m_pChannel->m_chNo)},
                         {"record type", kFaceAllRecordTypes},
                         {"stream type", "main stream"},
-                        {"begin time", deviceText(m_beginTime)},
-                        {"end time", deviceText(m_endTime)}};
+                        {"begin time", facePbDeviceText(m_beginTime)},
+                        {"end time", facePbDeviceText(m_endTime)}};
     if (device->paramWrap() && device->paramWrap()->isNewRecordSearch())
         request.insert(QStringLiteral("detail info"), true);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
@@ -333,8 +333,8 @@ QByteArray BvFacePlaybackWidget::playRequest(const QDateTime &begin, const QDate
     const QJsonObject request{{"channel", qint64(m_pChannel ? m_pChannel->m_chNo : 0)},
                               {"record type", kFaceAllRecordTypes},
                               {"stream type", "main stream"},
-                              {"begin time", deviceText(begin)},
-                              {"end time", deviceText(end)},
+                              {"begin time", facePbDeviceText(begin)},
+                              {"end time", facePbDeviceText(end)},
                               {"sync play", 0}};
     return QJsonDocument(request).toJson(QJsonDocument::Compact);
 }

@@ -28,11 +28,11 @@
 
 namespace {
 
-const char *const kSearchId = "RepeatDialog_SearchSnapedFaces_VMS";
-const char *const kFetchId = "RepeatDialog_GetSnapedFaces_VMS";
-const char *const kCompareId = "RepeatDialog_AddCompareFaces_VMS";
+const char *const kPickerSearchId = "RepeatDialog_SearchSnapedFaces_VMS";
+const char *const kPickerFetchId = "RepeatDialog_GetSnapedFaces_VMS";
+const char *const kPickerCompareId = "RepeatDialog_AddCompareFaces_VMS";
 
-QToolButton *arrow(QWidget *parent, const char *name, const char *text)
+QToolButton *pickerArrow(QWidget *parent, const char *name, const char *text)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -40,7 +40,7 @@ QToolButton *arrow(QWidget *parent, const char *name, const char *text)
     return b;
 }
 
-Qt::CheckState stateOf(int checked, int all)
+Qt::CheckState pickerStateOf(int checked, int all)
 {
     if (all == 0 || checked == 0)
         return Qt::Unchecked;
@@ -119,7 +119,7 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     top->addWidget(m_pDateStart, 0, 1);
     top->addWidget(new QLabel(LoadStringFromID(799), this), 0, 2);
     top->addWidget(m_pDateEnd, 0, 3);
-    m_pBtnPrevDay = arrow(this, "m_pBtnPrevDay", "<");
+    m_pBtnPrevDay = pickerArrow(this, "m_pBtnPrevDay", "<");
     top->addWidget(m_pBtnPrevDay, 0, 4);
     m_pComBoxDaySearch = new QComboBox(this);
     m_pComBoxDaySearch->setObjectName(QStringLiteral("m_pComBoxDaySearch"));
@@ -130,7 +130,7 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     m_pComBoxDaySearch->addItem(LoadStringFromID(1001), 7);
     m_pComBoxDaySearch->addItem(LoadStringFromID(1002), 30);
     top->addWidget(m_pComBoxDaySearch, 0, 5);
-    m_pBtnNextDay = arrow(this, "m_pBtnNextDay", ">");
+    m_pBtnNextDay = pickerArrow(this, "m_pBtnNextDay", ">");
     top->addWidget(m_pBtnNextDay, 0, 6);
     m_pBtnChannels = new QPushButton(LoadStringFromID(808), this);
     m_pBtnChannels->setMinimumSize(110, 28);
@@ -168,14 +168,14 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     auto *row = new QHBoxLayout;
     m_pChkSelectAll = new QCheckBox(LoadStringFromID(230), this);
     row->addWidget(m_pChkSelectAll);
-    m_pBtnFirst = arrow(this, "m_pBtnFirst", "|<");
-    m_pBtnPrev = arrow(this, "m_pBtnPrev", "<");
+    m_pBtnFirst = pickerArrow(this, "m_pBtnFirst", "|<");
+    m_pBtnPrev = pickerArrow(this, "m_pBtnPrev", "<");
     m_pLinePage = new QLineEdit(QStringLiteral("1"), this);
     m_pLinePage->setFixedWidth(100);
     m_pLinePage->setValidator(new QIntValidator(1, 666666666, m_pLinePage));
     m_pLabPage = new QLabel(QStringLiteral("/1"), this);
-    m_pBtnNext = arrow(this, "m_pBtnNext", ">");
-    m_pBtnLast = arrow(this, "m_pBtnLast", ">|");
+    m_pBtnNext = pickerArrow(this, "m_pBtnNext", ">");
+    m_pBtnLast = pickerArrow(this, "m_pBtnLast", ">|");
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext,
                                                        m_pBtnLast})
         row->addWidget(w);
@@ -299,7 +299,7 @@ void BvRepeatSelSnapedFacePicDialog::ToSearchSnapedFace(const QList<QJsonObject>
         f.insert(QStringLiteral("FaceInfo"), faces);
         f.insert(QStringLiteral("count"), faces.size());
     }
-    send(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", kSearchId, f);
+    send(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", kPickerSearchId, f);
     startWaitForDialg();
 }
 
@@ -308,7 +308,7 @@ void BvRepeatSelSnapedFacePicDialog::ToAddCompareFaces(const QList<QJsonObject> 
     QJsonArray info;
     for (const QJsonObject &f : faces)
         info.append(QJsonObject{{"Image1", f.value(QLatin1String("FaceImage"))}});
-    send(QStringLiteral("/API/AI/CompareFaces/Add"), "AI_addCompareFaces", kCompareId,
+    send(QStringLiteral("/API/AI/CompareFaces/Add"), "AI_addCompareFaces", kPickerCompareId,
          {{"WithImage", 1}, {"WithFeature", 0}, {"FaceInfo", info}});
     startWaitForDialg();
 }
@@ -317,7 +317,7 @@ void BvRepeatSelSnapedFacePicDialog::GetSnapsInfoByPage()
 {
     const int chunk = qMin(m_nRemaining, kFetchBatch);
     m_nRemaining -= chunk;
-    send(QStringLiteral("/API/AI/SnapedFaces/GetByIndex"), "AI_getSnapedFaces", kFetchId,
+    send(QStringLiteral("/API/AI/SnapedFaces/GetByIndex"), "AI_getSnapedFaces", kPickerFetchId,
          {{"Engine", 0},
           {"StartIndex", m_nReceived},
           {"Count", chunk},
@@ -332,11 +332,11 @@ void BvRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
 {
     const QJsonObject data = obj.value(QLatin1String("data")).toObject();
     const QString id = data.value(QLatin1String("MsgId")).toString();
-    const bool mine = id == QLatin1String(kSearchId) || id == QLatin1String(kFetchId) || id == QLatin1String(kCompareId);
+    const bool mine = id == QLatin1String(kPickerSearchId) || id == QLatin1String(kPickerFetchId) || id == QLatin1String(kPickerCompareId);
     if (!mine)
         return;
     stopWaitForDialg();
-    if (id == QLatin1String(kSearchId)) {
+    if (id == QLatin1String(kPickerSearchId)) {
         // A count beyond what the dialog can hold is no result.
         m_nRemaining = qMax(0, FaceRecords::readCount(data));
         if (m_nRemaining == 0) {
@@ -345,7 +345,7 @@ void BvRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
         }
         m_nReceived = 0;
         GetSnapsInfoByPage();
-    } else if (id == QLatin1String(kFetchId)) {
+    } else if (id == QLatin1String(kPickerFetchId)) {
         const QList<QJsonObject> faces = FaceRecords::readRecords(data, QStringLiteral("SnapedFaceInfo"));
         if (faces.isEmpty()) {
             PlaybackEnv::toast(1278);
@@ -466,8 +466,8 @@ void BvRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus(int)
             n += i->isChecked() ? 1 : 0;
         return n;
     };
-    m_pChkSelectAll->setCheckState(stateOf(checkedOf(m_pWidSelPic), m_pWidSelPic->items().size()));
-    m_pChkSelectAllHeadPic->setCheckState(stateOf(checkedOf(m_pHeadPic), m_pHeadPic->items().size()));
+    m_pChkSelectAll->setCheckState(pickerStateOf(checkedOf(m_pWidSelPic), m_pWidSelPic->items().size()));
+    m_pChkSelectAllHeadPic->setCheckState(pickerStateOf(checkedOf(m_pHeadPic), m_pHeadPic->items().size()));
 }
 
 void BvRepeatSelSnapedFacePicDialog::OnDeleteBtnClick()

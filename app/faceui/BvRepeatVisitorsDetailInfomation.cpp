@@ -33,25 +33,25 @@
 
 namespace {
 
-QString utcText(const QJsonValue &seconds)
+QString detailUtcText(const QJsonValue &seconds)
 {
     return BvRepeatVisitorsObj::timeOf(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-QByteArray pictureOf(const QJsonObject &o, const char *key)
+QByteArray detailPictureOf(const QJsonObject &o, const char *key)
 {
     return FaceRecords::pictureBytes(o.value(QLatin1String(key)).toString());
 }
 
 // The person's fields: JSON member, detail line, edit line.
-struct PersonField
+struct DetailPersonField
 {
     const char *member;
     const char *detail;
     const char *edit;
     int label;
 };
-const PersonField kPersonFields[] = {
+const DetailPersonField kDetailPersonFields[] = {
     {"Name", "m_pLineName", "m_pLineNameEditPage", 761},
     {"Country", "m_pLineCountry", "m_pLineCountryEditPage", 1037},
     {"Nation", "m_pLineNationality", "m_pLineNationalityEditPage", 1038},
@@ -207,7 +207,7 @@ void BvRepeatVisitorsDetailInfomation::buildForm()
         matchGrid->addWidget(new QLabel(LoadStringFromID(row.first), matched), r, 0);
         matchGrid->addWidget(line(matched, row.second, true), r++, 1);
     }
-    for (const PersonField &f : kPersonFields) {
+    for (const DetailPersonField &f : kDetailPersonFields) {
         matchGrid->addWidget(new QLabel(LoadStringFromID(f.label), matched), r, 0);
         matchGrid->addWidget(line(matched, f.detail, true), r++, 1);
     }
@@ -265,7 +265,7 @@ void BvRepeatVisitorsDetailInfomation::buildForm()
     m_pComboSexEditPage->addItem(LoadStringFromID(1017));
     m_pComboSexEditPage->addItem(LoadStringFromID(1018));
     eg->addWidget(m_pComboSexEditPage, r++, 1);
-    for (const PersonField &f : kPersonFields) {
+    for (const DetailPersonField &f : kDetailPersonFields) {
         eg->addWidget(new QLabel(LoadStringFromID(f.label), edit), r, 0);
         eg->addWidget(line(edit, f.edit, false), r++, 1);
     }
@@ -359,15 +359,15 @@ void BvRepeatVisitorsDetailInfomation::setSnapedFaceInfo(const QJsonObject &snap
     for (const char *n : {"m_pLineChannel", "m_pLineChannelSnaped"})
         setFieldText(n, channel);
     for (const char *n : {"m_pLineStartTime", "m_pLineStartTimeSnaped"})
-        setFieldText(n, utcText(snap.value(QLatin1String("StartTime"))));
+        setFieldText(n, detailUtcText(snap.value(QLatin1String("StartTime"))));
     for (const char *n : {"m_pLineEndTime", "m_pLineEndTimeSnaped"})
-        setFieldText(n, utcText(snap.value(QLatin1String("EndTime"))));
+        setFieldText(n, detailUtcText(snap.value(QLatin1String("EndTime"))));
     for (const char *n : {"m_pLineScore", "m_pLineScoreSnaped"})
         setFieldText(n, QString::number(snap.value(QLatin1String("Score")).toInt()));
     setFieldText("m_pLineFaceId", QString::number(m_pVisitor ? m_pVisitor->m_nSnapId : -1));
     setFieldText("m_pLineAlarm", QLatin1String(m_pVisitor && m_pVisitor->m_nAllowDeny == 0 ? "Allow" : "Deny"));
-    const QByteArray face = pictureOf(snap, "FaceImage");
-    const QByteArray scene = pictureOf(snap, "Background");
+    const QByteArray face = detailPictureOf(snap, "FaceImage");
+    const QByteArray scene = detailPictureOf(snap, "Background");
     m_PicSnaped->setPicture(face);
     m_PicSnapedStrangerPage->setPicture(face);
     m_PicSnapedBody->setPicture(scene);
@@ -381,7 +381,7 @@ void BvRepeatVisitorsDetailInfomation::setMatchedFaceInfo(const QJsonObject &fac
     if (m_pDevice && m_pDevice->m_faceGroupMap.contains(gid))
         group = m_pDevice->m_faceGroupMap.value(gid).value(QLatin1String("Name")).toString();
     setFieldText("m_pLineGroup", group);
-    for (const PersonField &f : kPersonFields) {
+    for (const DetailPersonField &f : kDetailPersonFields) {
         const QString text = face.value(QLatin1String(f.member)).toString();
         setFieldText(f.detail, text);
         setFieldText(f.edit, text);
@@ -394,7 +394,7 @@ void BvRepeatVisitorsDetailInfomation::setMatchedFaceInfo(const QJsonObject &fac
         setFieldText("m_pLineSex", LoadStringFromID(sex == 0 ? 1017 : 1018));
         m_pComboSexEditPage->setCurrentIndex(sex);
     }
-    const QByteArray picture = pictureOf(face, "Image1");
+    const QByteArray picture = detailPictureOf(face, "Image1");
     m_PicMatched->setPicture(picture);
     m_PicWidEditPage->setPicture(picture);
 }
@@ -483,7 +483,7 @@ void BvRepeatVisitorsDetailInfomation::OnEditPageClick()
 QJsonObject BvRepeatVisitorsDetailInfomation::editedFace() const
 {
     QJsonObject f;
-    for (const PersonField &p : kPersonFields)
+    for (const DetailPersonField &p : kDetailPersonFields)
         f.insert(QLatin1String(p.member), fieldText(p.edit));
     f.insert(QStringLiteral("Age"), fieldText("m_pLineAgeEditPage").toInt());
     f.insert(QStringLiteral("Sex"), m_pComboSexEditPage->currentIndex());
@@ -536,7 +536,7 @@ void BvRepeatVisitorsDetailInfomation::OnBtnModifyStrangerClick()
     delete content;
     if (m_nGroupId == -1)
         return;
-    m_PicWidEditPage->setPicture(pictureOf(m_SnapedFace, "FaceImage"));
+    m_PicWidEditPage->setPicture(detailPictureOf(m_SnapedFace, "FaceImage"));
     setFixedSize(800, 550);
     m_StackDetailAndEdit->setCurrentIndex(1);
     m_EditPage->setSelectedEx(true, false);
@@ -622,7 +622,7 @@ void BvRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick()
     m_MatchedFace.insert(QStringLiteral("Image1"), chosen.first().value(QLatin1String("Image1")));
     if (m_pVisitor)
         m_pVisitor->m_matchedFaceInfo = m_MatchedFace;
-    m_PicWidEditPage->setPicture(pictureOf(m_MatchedFace, "Image1"));
+    m_PicWidEditPage->setPicture(detailPictureOf(m_MatchedFace, "Image1"));
 }
 
 void BvRepeatVisitorsDetailInfomation::selPicByLocal(QList<QJsonObject> &out)

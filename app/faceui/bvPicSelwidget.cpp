@@ -4,7 +4,9 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
+#include "faceui/BvFaceImageWidget.h"
 #include "faceui/BvRepeatVisitorsFaceImage.h"
+#include "face/FaceRecords.h"
 #include "faceui/FaceLibraryRules.h"
 #include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -303,15 +305,193 @@ void bvPicSelwidget::stopWaitForDialg() { m_wait.close(); }
 void bvPicSelwidget::on_btn_forward_clicked()
 {
     const int row = m_picwidget->currentRow();
-    if (row > 0)
+    if (row > 0) {
         m_picwidget->setCurrentRow(row - 1);
+        SetSelPicEffect(qobject_cast<BvFaceImageWidget *>(m_picwidget->itemWidget(m_picwidget->item(row - 1))));
+    }
 }
 
 void bvPicSelwidget::on_btn_backward_clicked()
 {
     const int row = m_picwidget->currentRow();
-    if (row < m_picwidget->count() - 1)
+    if (row < m_picwidget->count() - 1) {
         m_picwidget->setCurrentRow(row + 1);
+        SetSelPicEffect(qobject_cast<BvFaceImageWidget *>(m_picwidget->itemWidget(m_picwidget->item(row + 1))));
+    }
+}
+
+// ---- face picture tiles
+
+namespace {
+
+QByteArray pictureOf(const QJsonObject &rec, bool headPicture)
+{
+    QJsonValue v;
+    if (headPicture) {
+        v = rec.value(QStringLiteral("Image1"));
+        if (v.isUndefined() || v.isNull())
+            v = rec.value(QStringLiteral("FaceImage"));
+    } else {
+        const QJsonValue own = rec.value(QStringLiteral("bFaceImage"));
+        v = rec.value(own.isBool() && own.toBool() ? QStringLiteral("FaceImage") : QStringLiteral("Image1"));
+    }
+    // Bounded before decoding; the tile's view checks the size the picture claims.
+    return FaceRecords::pictureBytes(v.toString());
+}
+
+}  // namespace
+
+void bvPicSelwidget::appendFaceTile(BvFaceImageWidget *tile, const QJsonObject &record)
+{
+    auto *item = new QListWidgetItem(m_picwidget);
+    item->setSizeHint(QSize(160, 200));
+    m_picwidget->setItemWidget(item, tile);
+    m_faceTiles.insert(tile, record);
+    m_faceItems.insert(tile, item);
+    connect(tile, &BvFaceImageWidget::LeftbtnClicked, this, [this, tile] { SetSelPicEffect(tile); });
+}
+
+void bvPicSelwidget::takeFaceTile(BvFaceImageWidget *tile)
+{
+    QListWidgetItem *item = m_faceItems.take(tile);
+    m_faceTiles.remove(tile);
+    if (item) {
+        m_picwidget->removeItemWidget(item);
+        delete m_picwidget->takeItem(m_picwidget->row(item));
+    }
+}
+
+bool bvPicSelwidget::showsRecord(const QJsonObject &rec) const
+{
+    for (auto it = m_faceTiles.constBegin(); it != m_faceTiles.constEnd(); ++it)
+        if (it.value() == rec)
+            return true;
+    return false;
+}
+
+QList<BvFaceImageWidget *> bvPicSelwidget::faceTiles() const
+{
+    QList<BvFaceImageWidget *> out;
+    for (int i = 0; i < m_picwidget->count(); ++i)
+        if (auto *t = qobject_cast<BvFaceImageWidget *>(m_picwidget->itemWidget(m_picwidget->item(i))))
+            out << t;
+    return out;
+}
+
+void bvPicSelwidget::AddPicWidget(const QList<QJsonObject> &pics, bool replace)
+{
+    if (replace)
+        for (BvFaceImageWidget *t : m_faceTiles.keys())
+            takeFaceTile(t);
+    for (const QJsonObject &rec : pics) {
+        if (showsRecord(rec))
+            continue;
+        auto *tile = new BvFaceImageWidget(pictureOf(rec, false), 0, this, false);
+        tile->setChkState(true);
+        const int n = m_picwidget->count() + 1;
+        tile->setTitleText(QString::number(n));
+        tile->m_nNum = n;
+        appendFaceTile(tile, rec);
+        if (replace)
+            connect(tile, &BvFaceImageWidget::sendChkStatus, this, &bvPicSelwidget::CurPicSel);
+    }
+}
+
+BvFaceImageWidget *bvPicSelwidget::headTile(const QJsonObject &rec, int number)
+{
+    auto *tile = new BvFaceImageWidget(pictureOf(rec, true), FaceOperateObj::s_EngineType != 0 ? 2 : 1, this, false);
+    connect(tile, &BvFaceImageWidget::picIsClick, this, &bvPicSelwidget::HeadPicClickReq);
+    const QJsonValue name = rec.value(QStringLiteral("Name"));
+    tile->setTitleText(QString::number(number) + (name.isUndefined() || name.isNull() ? QString() : name.toVariant().toString()));
+    tile->m_nNum = number;
+    tile->setChkState(true);
+    tile->m_id = rec.value(QStringLiteral("Id")).toVariant();
+    tile->setSimilarityText(QString());
+    appendFaceTile(tile, rec);
+    return tile;
+}
+
+void bvPicSelwidget::AddHeadPicByMore(const QList<QJsonObject> &pics)
+{
+    for (BvFaceImageWidget *t : m_faceTiles.keys())
+        takeFaceTile(t);
+    int i = 0;
+    for (const QJsonObject &rec : pics)
+        headTile(rec, ++i);
+}
+
+void bvPicSelwidget::AddHeadPicBySingle(const QList<QJsonObject> &pics)
+{
+    if (pics.isEmpty())
+        return;
+    const QJsonObject rec = pics.size() == 1 ? pics.first() : pics.at(1);
+    if (showsRecord(rec))
+        return;
+    BvFaceImageWidget *tile = headTile(rec, m_faceTiles.size() + 1);
+    connect(tile, &BvFaceImageWidget::sendChkStatus, this, &bvPicSelwidget::HeadPicSelReq);
+}
+
+void bvPicSelwidget::setChkStatus(const QVariant &id)
+{
+    for (BvFaceImageWidget *t : faceTiles())
+        if (t->m_id == id) {
+            t->setChkState(!t->isSel());
+            emit HeadPicSelReq(0);
+            return;
+        }
+}
+
+void bvPicSelwidget::selPic(bool checked)
+{
+    for (BvFaceImageWidget *t : faceTiles())
+        t->setChkState(checked);
+}
+
+void bvPicSelwidget::delPicById(const QJsonObject &rec)
+{
+    const QJsonValue id = rec.value(QStringLiteral("Id"));
+    const bool byId = !id.isUndefined() && !id.isNull();
+    for (BvFaceImageWidget *t : faceTiles()) {
+        const QJsonObject mine = m_faceTiles.value(t);
+        if (byId ? mine.value(QStringLiteral("Id")) == id
+                 : mine.value(QStringLiteral("SnapId")) == rec.value(QStringLiteral("SnapId"))) {
+            takeFaceTile(t);
+            return;
+        }
+    }
+}
+
+void bvPicSelwidget::delSelPic(const QJsonObject &rec)
+{
+    for (BvFaceImageWidget *t : faceTiles())
+        if (m_faceTiles.value(t) == rec) {
+            takeFaceTile(t);
+            return;
+        }
+}
+
+void bvPicSelwidget::delSelPic()
+{
+    for (BvFaceImageWidget *t : faceTiles())
+        if (t->isSel())
+            takeFaceTile(t);
+}
+
+void bvPicSelwidget::getSelPic(QList<QJsonObject> &out) const
+{
+    QMap<int, QJsonObject> byNumber;
+    for (auto it = m_faceTiles.constBegin(); it != m_faceTiles.constEnd(); ++it)
+        if (it.key()->isSel())
+            byNumber.insert(it.key()->m_nNum, it.value());
+    out = byNumber.values();
+}
+
+void bvPicSelwidget::SetSelPicEffect(BvFaceImageWidget *tile)
+{
+    if (!tile || tile->isSelectRes())
+        return;
+    for (BvFaceImageWidget *t : faceTiles())
+        t->setSelectRes(t == tile);
 }
 
 void bvPicSelwidget::toast(int textId, const QString &text, bool success)

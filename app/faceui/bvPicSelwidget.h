@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class BvFaceImageWidget;
 class BvRepeatVisitorsFaceImage;
 class DeviceIteminfo;
 class QListWidget;
@@ -56,6 +57,24 @@ public:
     void selPicByLocal(QList<QJsonObject> &out);
     void OnAddExtrPicJson(const QList<QJsonObject> &pics);
 
+    // Face picture tiles (checked at first) for the records not shown yet; with replace the face
+    // tiles go first. The picture: "FaceImage" when "bFaceImage" is true, else "Image1".
+    void AddPicWidget(const QList<QJsonObject> &pics, bool replace);
+    // All face tiles replaced by numbered head pictures ("Image1", else "FaceImage").
+    void AddHeadPicByMore(const QList<QJsonObject> &pics);
+    // One head picture (the only record, or the second of several) unless it is shown already.
+    void AddHeadPicBySingle(const QList<QJsonObject> &pics);
+    void setChkStatus(const QVariant &id);
+    // Removes the first face tile with the record's "Id", or its "SnapId" when it has no Id.
+    void delPicById(const QJsonObject &rec);
+    void delSelPic(const QJsonObject &rec);
+    // The records of the checked face tiles by ascending tile number.
+    void getSelPic(QList<QJsonObject> &out) const;
+    void SetSelPicEffect(BvFaceImageWidget *tile);
+    // Face tiles in display order.
+    QList<BvFaceImageWidget *> faceTiles() const;
+    QJsonObject recordOf(BvFaceImageWidget *tile) const { return m_faceTiles.value(tile); }
+
     QList<BvRepeatVisitorsFaceImage *> extraTiles() const;  // in display order, the add tile included
     BvRepeatVisitorsFaceImage *addTile() const;
     QListWidget *list() const { return m_picwidget; }
@@ -69,9 +88,14 @@ public:
 signals:
     void AddPicFinish();
     void DelPicFinish();
+    void HeadPicSelReq(int state);
+    void HeadPicClickReq(QVariant id);
+    void CurPicSel();
 
 public slots:
     void OnDelPicReq(BvRepeatVisitorsFaceImage *pic);
+    void selPic(bool checked);
+    void delSelPic();
     void OnPicIsClickReq(int id);
     void stopWaitForDialg();
     void startWaitForDialg();
@@ -82,6 +106,10 @@ public slots:
 
 private:
     void appendTile(BvRepeatVisitorsFaceImage *tile, const QJsonObject &record);
+    void appendFaceTile(BvFaceImageWidget *tile, const QJsonObject &record);
+    void takeFaceTile(BvFaceImageWidget *tile);
+    BvFaceImageWidget *headTile(const QJsonObject &rec, int number);
+    bool showsRecord(const QJsonObject &rec) const;
     void takeTile(BvRepeatVisitorsFaceImage *tile);
     void send(const QString &type, const QString &path, const QJsonObject &data);
     void toast(int textId, const QString &text, bool success);
@@ -89,6 +117,8 @@ private:
 
     QJsonObject m_PersonObj;
     QPointer<DeviceIteminfo> m_device;
+    QMap<BvFaceImageWidget *, QJsonObject> m_faceTiles;
+    QMap<BvFaceImageWidget *, QListWidgetItem *> m_faceItems;
     QMap<BvRepeatVisitorsFaceImage *, QJsonObject> m_extraTiles;
     QMap<BvRepeatVisitorsFaceImage *, QListWidgetItem *> m_extraItems;
     QToolButton *m_btnForward = nullptr;

@@ -1,7 +1,7 @@
 #include "localrecordpage/localrecordscheduleWidget.h"
 
 #include "localrecordpage/LocalRecShowModel.h"
-#include "localrecordpage/bvScheduleFrame.h"
+#include "videowindow/bvScheduleFrame.h"
 
 #include "base/XmlLanguage.h"
 #include "localrecord/BvLocalRecordService.h"

@@ -25,15 +25,15 @@ bool oppositeSides(const QPoint &a, const QPoint &b, const QPoint &q, const QPoi
 template <std::size_t N>
 bool insideByRay(const QPoint &p, const std::array<QPoint, N> &c)
 {
+    // Written out on plain ints: this runs for every zone a press or a check looks at.
+    const int px = p.x(), py = p.y();
     int count = 0;
     for (std::size_t i = 0; i < N; ++i) {
-        const QPoint &e = c[i], &f = c[(i + 1) % N];
-        if (e.y() == f.y())
+        const int ex = c[i].x(), ey = c[i].y(), fx = c[(i + 1) % N].x(), fy = c[(i + 1) % N].y();
+        if (ey == fy || (ey < fy ? (py < ey || py > fy) : (py < fy || py > ey)))
             continue;
-        if (p.y() < std::min(e.y(), f.y()) || p.y() > std::max(e.y(), f.y()))
-            continue;
-        const double x = e.x() + (double(f.x()) - e.x()) * (double(p.y()) - e.y()) / (double(f.y()) - e.y());
-        if (x > p.x())
+        const double x = ex + (double(fx) - ex) * (double(py) - ey) / (double(fy) - ey);
+        if (x > px)
             ++count;
     }
     return count % 2 == 1;
@@ -153,25 +153,28 @@ bool isIntersect(const QPoint &a, const QPoint &b, const QPoint &c, const QPoint
         const double y = o1.y() + (double(o2.y()) - o1.y()) * (double(v1.x()) - o1.x()) / (double(o2.x()) - o1.x());
         return std::min(v1.y(), v2.y()) < y && y < std::max(v1.y(), v2.y());
     }
-    const double k1 = getSlope(a, b), k2 = getSlope(c, d);
+    // getSlope and getVerticalvalue written out: this runs for every pair of every check.
+    const int ax = a.x(), ay = a.y(), bx = b.x(), by = b.y(), cx = c.x(), cy = c.y(), dx = d.x(), dy = d.y();
+    const double k1 = (double(by) - ay) / (double(bx) - ax), k2 = (double(dy) - cy) / (double(dx) - cx);
     if (k1 == k2)
         return false;
-    const double b1 = getVerticalvalue(a, b), b2 = getVerticalvalue(c, d);
+    const double b1 = double((qint64(ay) * bx - qint64(by) * ax) / (qint64(bx) - ax));
+    const double b2 = double((qint64(cy) * dx - qint64(dy) * cx) / (qint64(dx) - cx));
     const double meet = std::trunc((b2 - b1) / (k1 - k2));
-    if (!std::isfinite(meet) || std::abs(meet) > std::numeric_limits<int>::max())
-        return false;
+    if (!(meet >= double(std::numeric_limits<int>::min()) && meet <= double(std::numeric_limits<int>::max())))
+        return false;  // also a NaN or an infinity
     const int X = int(meet);
-    return strictlyBetween(X, a.x(), b.x()) && strictlyBetween(X, c.x(), d.x());
+    return (ax < bx ? ax < X && X < bx : bx < X && X < ax) && (cx < dx ? cx < X && X < dx : dx < X && X < cx);
 }
 
 bool judgeRuleRect(const Polygon8 &c)
 {
-    for (int i = 0; i < 8; ++i)
-        for (int j = i + 2; j <= i + 6; ++j) {
-            const int k = j % 8;
-            if (isIntersect(c[i], c[(i + 1) % 8], c[k], c[(k + 1) % 8]))
+    // Each pair of edges that share no corner once (the pair test does not depend on the order):
+    // edge i against the edges after its neighbour, the last edge being the first one's neighbour.
+    for (std::size_t i = 0; i < 6; ++i)
+        for (std::size_t k = i + 2; k < (i == 0 ? 7 : 8); ++k)
+            if (isIntersect(c[i], c[i + 1], c[k], c[(k + 1) % 8]))
                 return false;
-        }
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "shell/window/TitleBar.h"
 #include "shell/window/Widget_Status.h"
 #include "devices/DeviceIteminfo.h"
+#include "face/FaceOperateObj.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
@@ -110,6 +111,8 @@ void MainWindow::closeWindowRespone()
     trace("close pages");
     closePageVideos();
     closeOwnWindows();
+    trace("stop face files");
+    FaceOperateObj::stopSharedDisk();
     trace("save window status");
     saveWindowsStatus();
     trace("show closing screen");
@@ -177,11 +180,9 @@ void MainWindow::OnStopWait()
     const QString cache = settings ? settings->facePicCacheFolder : QString();
     const QString appDir = QCoreApplication::applicationDirPath();
     const QString pid = QString::number(QCoreApplication::applicationPid());
-    if (!cache.isEmpty() && QDir(cache).exists() && !QDir().rmdir(cache)) {
-        const QString script = appDir + QStringLiteral("/delfile.sh");
-        if (QFile::exists(script))
-            QProcess::startDetached(script, {pid, cache});
-    }
+    // The face worker emptied the cache on the close path; what it left, the next start removes.
+    if (!cache.isEmpty() && QDir(cache).exists())
+        QDir().rmdir(cache);
     if (Model_ServiceLocator::s_simpleLogout) {
         const QString script = appDir + QStringLiteral("/v.sh");
         if (QFile::exists(script))

@@ -1,5 +1,7 @@
 #include "shell/Model_ServiceLocator.h"
 
+#include "attendance/AttendanceServices.h"
+#include "attendance/bvAttendanceConfigTable.h"
 #include "alarm/BvAlarmConfigModelMng.h"
 #include "devices/DeviceIteminfo.h"
 #include "localrecord/BvLocalRecordService.h"
@@ -139,6 +141,7 @@ Model_ServiceLocator::~Model_ServiceLocator()
     deleteAndClear(bv_treeModel);
     deleteAndClear(bv_eMapModel);
     deleteAndClear(bv_cruisePlans);
+    AttendanceServices::releaseConfigTable();
     // The deleted-channel trees share the channels of m_chLs: the trees go first.
     bvDelTreeModel::destroyPageModels();
     qDeleteAll(m_chLs);
@@ -271,6 +274,9 @@ void Model_ServiceLocator::createServices()
         });
         if (!bv_eMapModel)
             bv_eMapModel = new BvEMapsModel(this);
+        // The attendance rules, read once after login (not in single-device login).
+        if (!AttendanceServices::configTable())
+            AttendanceServices::setConfigTable(new bvAttendanceConfigTable(nullptr));
     }
     if (!bv_cruisePlans) {
         bv_cruisePlans = new BvCruisePlans(this);

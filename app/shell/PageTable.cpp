@@ -30,8 +30,6 @@ const Row kNotBuiltYet[] = {
      {"m_pFaceAttendance", 1269, "home/controlPanel/17_Attendance", 0, 6}, 1271},
     {19, "Data_Analysis", "home/Header/Data_Analysis", 1678, nullptr, &BvCurUserRight::isPermissionDataAnalyzeOP,
      nullptr, {"m_pDataAnalysis", 1678, "home/controlPanel/20_Data_Analysis", 0, 8}, 1681},
-    {20, "AI_Scene", "home/Header/SceneTab", 1679, nullptr, &BvCurUserRight::isPermissionAISceneOP, nullptr,
-     {"m_pBtnScene", 1679, "home/controlPanel/21_Scene", 0, 9}, 1682},
 };
 
 // The shell's host: the main window opens pages; the locator holds the registry.

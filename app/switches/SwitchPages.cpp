@@ -6,6 +6,8 @@
 #include "switches/config/BvDeviceStatusPage.h"
 #include "switches/config/bvDevicedetails.h"
 #include "switches/config/bvRemoteSwitchSetting.h"
+#include "switches/upgrade/BvDevUpgradeWidget.h"
+#include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -62,7 +64,44 @@ void openSwitchRemoteConfig(quint64 deviceId, QWidget *parent)
              QCoreApplication::translate("bvRemoteSwitchSetting", "Remote config"), parent);
 }
 
-void openSwitchUpgrade(quint64, QWidget *) { notAvailable(QStringLiteral("Upgrade Device")); }
+static bool askKeepUpgrading(int running)
+{
+    auto *box = new Widget_ConfirmBox(
+        QCoreApplication::translate("BvDevUpgradeWidget", "%1 device(s) are still upgrading. Let them finish in the "
+                                                          "background? Cancel stops them.").arg(running));
+    Dialog_Base frame(box, LoadStringFromID(1812), nullptr, true, 0);
+    frame.setWindowModality(Qt::ApplicationModal);
+    return frame.exec() == Widget_ConfirmBox::Yes;
+}
+
+std::function<bool(int)> &switchUpgradeCloseQuestion()
+{
+    static std::function<bool(int)> ask = askKeepUpgrading;
+    return ask;
+}
+
+void openSwitchUpgrade(quint64 deviceId, QWidget *parent)
+{
+    DeviceIteminfo *device = switchOrToast(deviceId, QStringLiteral("Upgrade Device"));
+    if (!device)
+        return;
+    auto *content = new BvDevUpgradeWidget(device, nullptr);
+    Dialog_Base frame(content, LoadStringFromID(1812), parent, true, 0);
+    frame.setWindowModality(Qt::ApplicationModal);
+    frame.show();
+    frame.activateWindow();
+    frame.raise();
+    frame.exec();
+    closeSwitchUpgrade(content);
+}
+
+void closeSwitchUpgrade(BvDevUpgradeWidget *content)
+{
+    // A running upgrade is not cut by closing: the operator says whether it goes on.
+    const int running = content->runningCount();
+    if (running > 0 && switchUpgradeCloseQuestion() && switchUpgradeCloseQuestion()(running))
+        BvSubDevKeeper::keep(content->releaseRows());
+}
 
 void openSwitchDetails(quint64 deviceId, QWidget *parent)
 {

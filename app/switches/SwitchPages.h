@@ -4,6 +4,9 @@
 // when it cannot open. Pages that are not built yet say so on screen. GUI thread.
 #include <QtGlobal>
 
+#include <functional>
+
+class BvDevUpgradeWidget;
 class QWidget;
 
 // Port status and statistics of the switch.
@@ -12,5 +15,9 @@ void openSwitchDeviceStatus(quint64 deviceId, QWidget *parent);
 void openSwitchRemoteConfig(quint64 deviceId, QWidget *parent);
 // The batch upgrade of the devices behind the switch's ports.
 void openSwitchUpgrade(quint64 deviceId, QWidget *parent);
+// After the upgrade dialog's frame closed, before the dialog goes: with devices still upgrading
+// the question says whether they go on (true) or stop with the dialog.
+void closeSwitchUpgrade(BvDevUpgradeWidget *content);
+std::function<bool(int running)> &switchUpgradeCloseQuestion();
 // The switch's details: PoE budget, front panel and port peers.
 void openSwitchDetails(quint64 deviceId, QWidget *parent);

@@ -210,3 +210,82 @@ CREATE TABLE TEmapObject (
   picType INTEGER,
   Reserve4 TEXT
 );
+
+-- Attendance: the basic rules (one row), holidays, overtime levels, the main attendance types
+-- and their sub types, the scenes of the attendance screen, manual corrections and the local
+-- copy of the attendance devices' persons.
+CREATE TABLE TAttendanceBasicRules (
+  Weekend_settings INTEGER DEFAULT 0,
+  Late INTEGER DEFAULT 0,
+  Leave_early INTEGER DEFAULT 0,
+  No_sign_in INTEGER DEFAULT 0,
+  Not_signed_out INTEGER DEFAULT 0,
+  On_duty_time TEXT,
+  Off_duty_time TEXT,
+  Out_effective_time TEXT,
+  In_effective_time TEXT
+);
+
+CREATE TABLE TAttendanceHolidaySetting (
+  Holiday TEXT,
+  Days INTEGER DEFAULT 1,
+  Holiday_type INTEGER DEFAULT 1,
+  Date TEXT,
+  Grade INTEGER DEFAULT 0,
+  Annual_cycle INTEGER DEFAULT 0
+);
+
+CREATE TABLE TAttendanceOvertimeSetting (
+  Overtime_level INTEGER,
+  Level_state INTEGER DEFAULT 0,
+  Mon TEXT DEFAULT '0-0',
+  Tue TEXT DEFAULT '0-0',
+  Wed TEXT DEFAULT '0-0',
+  Thu TEXT DEFAULT '0-0',
+  Fri TEXT DEFAULT '0-0',
+  Sat TEXT DEFAULT '0-0',
+  Sun TEXT DEFAULT '0-0',
+  Hour_ratio DOUBLE DEFAULT 1,
+  Weekend_overtime INTEGER DEFAULT 0
+);
+
+CREATE TABLE TAttendanceLeaveSetting (
+  Leave_Type TEXT
+);
+
+CREATE TABLE TAttendanceType (
+  L_Type TEXT,
+  Type TEXT
+);
+
+CREATE TABLE TAttendanceScene (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  DeviceID INTEGER,
+  ThemeName TEXT,
+  GroupIDList TEXT,
+  ChannelIDList TEXT
+);
+
+CREATE TABLE TAttendanceFillCheck (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  personID INTEGER,
+  StartTime TEXT,
+  EndTime TEXT,
+  MainType TEXT,
+  SubType TEXT,
+  Remark TEXT
+);
+
+CREATE TABLE TPersonnelManagement (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  FACENAME TEXT,
+  GRPID INTEGER,
+  SEX INTEGER,
+  AGE INTEGER,
+  IDCODE TEXT,
+  PHONE TEXT,
+  FEATURE TEXT,
+  FTVERION INTEGER,
+  DeviceID INTEGER,
+  FACEID INTEGER
+);

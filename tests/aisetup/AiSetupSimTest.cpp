@@ -9,6 +9,9 @@
 #include "aisetup/bvSetupFDWidget.h"
 #include "aisetup/bvSetupHMWidget.h"
 #include "aisetup/bvSetupLcdWidget.h"
+#include "aisetup/bvSetupPVDWidget.h"
+#include "aisetup/bvSetupPidWidget.h"
+#include "aisetup/bvSceneCCountWidget.h"
 #include "aisetup/bvSetupRSDWidget.h"
 #include "aisetup/bvSetupScheduleFrame.h"
 #include "aisetup/bvSetupScheduleWidget.h"
@@ -148,7 +151,7 @@ TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheD
     EXPECT_EQ(host->deviceList()->item(0)->text(), QStringLiteral("hall"));
     choose(0);
     // The face detection page first, whatever the menu's order; a text of the menu no page knows
-    // gives no button, and pages not built here give none either.
+    // gives no button, and a page the menu does not list gives none either.
     EXPECT_FALSE(host->isWaiting());
     EXPECT_EQ(lastToast(), LoadStringFromID(1348));
     EXPECT_EQ(host->stack()->currentIndex(), 0);
@@ -171,7 +174,9 @@ TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheD
     EXPECT_TRUE(host->pageButton(0)->isVisible());
     EXPECT_TRUE(host->pageButton(6)->isVisible());
     EXPECT_TRUE(host->pageButton(7)->isVisible());
-    EXPECT_FALSE(host->pageButton(2)->isVisible());
+    EXPECT_TRUE(host->pageButton(2)->isVisible());
+    EXPECT_TRUE(host->pageButton(1)->isVisible());
+    EXPECT_FALSE(host->pageButton(8)->isVisible());
     EXPECT_TRUE(host->pageButton(9)->isVisible());
 
     // Cross counting: read, an alarm number changed and saved, read back from the device.
@@ -284,6 +289,129 @@ TEST_F(AiSetupSimTest, AHeatMapAreaAndCrossingLinesAreDrawnSavedAndReadBack)
     EXPECT_EQ(ruleOf(2)["rule_line"].toObject(), line);
     EXPECT_EQ(ruleOf(2)["rule_type"].toString(), QStringLiteral("A<-->B"));
     EXPECT_EQ(ruleOf(1)["rule_line"].toObject()["x2"].toInt(), 8000);
+}
+
+TEST_F(AiSetupSimTest, PerimeterZonesAndDetectionAreasAreDrawnSavedAndReadBack)
+{
+    bvtest::DevSim sim;
+    ASSERT_NE(aiDevice(sim, {}, 11, QStringLiteral("hall")), nullptr);
+    openHost();
+    choose(0);
+    for (int page : {1, 2, 8})
+        ASSERT_TRUE(host->pageButton(page)->isVisible()) << page;
+    auto clickAt = [&](BvRulePage *page, QPoint p) {
+        mouse(page, QEvent::MouseButtonPress, p);
+        mouse(page, QEvent::MouseButtonRelease, p);
+    };
+
+    // Perimeter: rule 1's zone comes from the device; rule 3 gets a zone of four clicks beside it.
+    host->btnPIDClicked();
+    EXPECT_EQ(host->stack()->currentIndex(), 2);
+    bvSetupPidWidget *pid = host->pidPage();
+    auto zoneOf = [&](int n) {
+        return pid->valueMap().value("CH1").value(QStringLiteral("rule_number%1").arg(n)).toJsonObject()["rule_rect"].toObject();
+    };
+    EXPECT_EQ(zoneOf(1)["x2"].toInt(), 5000);
+    pid->repaint();
+    EXPECT_TRUE(pid->isZoneDone(1));
+    BvXPComboBox *rules = pid->form().m_ComboxRNumber;
+    rules->setCurrentIndex(rules->findText("3"));
+    pid->rNumberItemChange(QStringLiteral("3"));
+    pid->rTypeChange(QStringLiteral("B->A"));
+    for (const QPoint &c : {QPoint(192, 144), QPoint(288, 144), QPoint(288, 216), QPoint(192, 216)})
+        clickAt(pid, c);
+    const QJsonObject zone{{"x1", 6000}, {"y1", 6000}, {"x2", 9000}, {"y2", 6000},
+                           {"x3", 9000}, {"y3", 9000}, {"x4", 6000}, {"y4", 9000}};
+    ASSERT_EQ(zoneOf(3), zone);
+    EXPECT_TRUE(pid->isZoneDone(3));
+    pid->form().m_BtnSave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    EXPECT_EQ(sim.count("ai-setup-set", "type=PID"), 1);
+    pid->OnDeleteAllBtnClicked();
+    host->btnPIDClicked();
+    EXPECT_EQ(zoneOf(3), zone);
+    EXPECT_EQ(zoneOf(1)["x2"].toInt(), 5000);
+    EXPECT_EQ(pid->valueMap().value("CH1").value("rule_number3").toJsonObject()["rule_type"].toString(), QStringLiteral("B->A"));
+
+    // Person/vehicle: a detection type ticked and a custom area drawn, saved and read back.
+    host->btnPVDClicked();
+    EXPECT_EQ(host->stack()->currentIndex(), 1);
+    bvSetupPVDWidget *pvd = host->pvdPage();
+    ASSERT_FALSE(pvd->motorVehicleBox()->isHidden());
+    pvd->motorVehicleBox()->setChecked(true);
+    pvd->form().m_CombPVDdetectionRange->setCurrentText(LoadStringFromID(1061));
+    for (const QPoint &c : {QPoint(32, 24), QPoint(160, 24), QPoint(160, 120), QPoint(32, 120)})
+        clickAt(pvd, c);
+    const QJsonObject area{{"x1", 1000}, {"y1", 1000}, {"x2", 5000}, {"y2", 1000},
+                           {"x3", 5000}, {"y3", 5000}, {"x4", 1000}, {"y4", 5000}};
+    auto areaOf = [](bvSetupPVDWidget *page) {
+        return page->valueMap().value("CH1").value("rule_info").toJsonObject()["rule_rect"].toObject();
+    };
+    ASSERT_EQ(areaOf(pvd), area);
+    pvd->form().m_BtnPVDsave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    EXPECT_EQ(sim.count("ai-setup-set", "type=PVD"), 1);
+    host->btnPVDClicked();
+    EXPECT_EQ(areaOf(pvd), area);
+    EXPECT_EQ(pvd->form().m_CombPVDdetectionRange->currentText(), LoadStringFromID(1061));
+    EXPECT_TRUE(pvd->pedestrianBox()->isChecked());
+    EXPECT_TRUE(pvd->motorVehicleBox()->isChecked());
+
+    // Licence plate: its own path and values; a sensitivity saved there leaves the other untouched.
+    host->btnLPDClicked();
+    EXPECT_EQ(host->stack()->currentIndex(), 8);
+    bvSetupPVDWidget *lpd = host->lpdPage();
+    EXPECT_TRUE(lpd->form().m_LabPVDdetectionType->isHidden()) << "its Range has no detection type";
+    EXPECT_EQ(areaOf(lpd)["x2"].toInt(), 9000);
+    lpd->form().m_SpinbPVDsensitivity->setValue(80);
+    lpd->form().m_BtnPVDsave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    EXPECT_EQ(sim.count("ai-setup-set", "type=LPD"), 1);
+    host->btnLPDClicked();
+    EXPECT_EQ(lpd->form().m_SpinbPVDsensitivity->value(), 80);
+    host->btnPVDClicked();
+    EXPECT_EQ(pvd->form().m_SpinbPVDsensitivity->value(), 50);
+}
+
+TEST_F(AiSetupSimTest, TheSceneRulePopupShowsItsLivePictureAndSavesItsRule)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *device = aiDevice(sim, {}, 11, QStringLiteral("hall"));
+    ASSERT_NE(device, nullptr);
+    auto popup = std::make_unique<bvSceneCCountWidget>(device, 1, nullptr, registry.get());
+    popup->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup.get()));
+    popup->repaint();
+    ASSERT_TRUE(waitFor([&] { return popup->valueMap().contains("CH2") && popup->isStreaming(); }, 15000));
+    EXPECT_EQ(popup->valueMap().keys(), (QStringList{"CH1", "CH2"}));
+    EXPECT_EQ(popup->form().m_CombCCtype->currentText(), LoadStringFromID(1507));
+    // The channel's pictures replace the grey, at the picture area's size.
+    const QImage grey = popup->pixmap().toImage();
+    ASSERT_TRUE(waitFor([&] { return popup->pixmap().toImage() != grey; }, 15000));
+    EXPECT_EQ(popup->pixmap().size(), grey.size());
+
+    // A counting line drawn level across the middle, its direction turned and saved.
+    const QSize area = popup->pixmap().size();
+    const QPoint from(area.width() / 5, area.height() / 2), to(area.width() * 4 / 5, area.height() / 2);
+    mouse(popup.get(), QEvent::MouseButtonPress, from);
+    mouse(popup.get(), QEvent::MouseMove, to);
+    mouse(popup.get(), QEvent::MouseButtonRelease, to);
+    ASSERT_TRUE(popup->hasRule());
+    popup->ruleTypeChange(QStringLiteral("B->A"));
+    const QJsonObject drawn = popup->valueMap().value("CH2").value("rule_info").toJsonObject();
+    popup->form().m_BtnCCsave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    EXPECT_EQ(sim.count("ai-setup-set", "type=CrossCount"), 1);
+
+    // A new popup reads the rule back from the device; closing it stops its stream.
+    popup.reset();
+    auto again = std::make_unique<bvSceneCCountWidget>(device, 1, nullptr, registry.get());
+    ASSERT_TRUE(waitFor([&] { return again->valueMap().contains("CH2"); }, 15000));
+    const QJsonObject read = again->valueMap().value("CH2").value("rule_info").toJsonObject();
+    EXPECT_EQ(read["rule_line"].toObject(), drawn["rule_line"].toObject());
+    EXPECT_EQ(read["rule_rect"].toObject(), drawn["rule_rect"].toObject());
+    EXPECT_EQ(read["rule_type"].toString(), QStringLiteral("B->A"));
+    EXPECT_EQ(again->form().m_CombCCruleType->currentText(), QStringLiteral("B->A"));
 }
 
 TEST_F(AiSetupSimTest, RefusedSetsSayWhyAndAnOfflineDeviceIsNotAsked)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace RuleGeometry;
 
 namespace {
@@ -125,6 +127,31 @@ TEST(RuleGeometryTest, APolygonIsRefusedOnlyWhenTwoOfItsEdgesCross)
     EXPECT_TRUE(judgeIfMove({50, 50}, oct));
     EXPECT_FALSE(judgeIfMove({101, 50}, oct));
     EXPECT_FALSE(judgeIfMove({2, 2}, oct));
+}
+
+// The check tries each pair of edges that share no corner once: the pair test gives the same answer
+// either way round, so it agrees with trying every pair in both orders, on random polygons of a
+// small grid (where crossings, touching and vertical edges are all common).
+TEST(RuleGeometryTest, ThePolygonCheckAgreesWithEveryPairTriedBothWays)
+{
+    std::mt19937 rng(96);
+    std::uniform_int_distribution<int> coord(0, 12);
+    int refused = 0;
+    for (int round = 0; round < 20000; ++round) {
+        Polygon8 c;
+        for (QPoint &p : c)
+            p = QPoint(coord(rng), coord(rng));
+        bool crossing = false;
+        for (int i = 0; i < 8 && !crossing; ++i)
+            for (int j = i + 2; j <= i + 6 && !crossing; ++j) {
+                const int k = j % 8;
+                crossing = isIntersect(c[std::size_t(i)], c[std::size_t((i + 1) % 8)], c[std::size_t(k)], c[std::size_t((k + 1) % 8)]);
+            }
+        ASSERT_EQ(judgeRuleRect(c), !crossing) << round;
+        refused += crossing;
+    }
+    EXPECT_GT(refused, 1000);
+    EXPECT_LT(refused, 19000);
 }
 
 TEST(RuleGeometryTest, DeviceAndPictureCoordinatesMapProductFirstAndRefuseAZeroMaximum)

@@ -11,6 +11,9 @@
 #include "faceconfig/bvChangeGroupFace.h"
 #include "faceconfig/bvRecognition.h"
 #include "faceui/BvFaceConfigDelegates.h"
+#include "faceui/BvFaceConfigDeviceDialog.h"
+#include "faceui/FaceItemInfo.h"
+#include "faceui/BvComparePicWidget.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvPersonGrid.h"
 #include "faceui/FaceLibraryRules.h"
@@ -40,6 +43,9 @@ protected:
         FaceClientSimTest::SetUp();
         FaceConfigEnv::seams().toast = [this](int id) { toasts.append(id); };
         FaceConfigEnv::seams().devices = [this] { return mine; };
+        // The shared face dialogs find the devices through the registry.
+        bvtest::deviceServices().allDevicesFn = [this] { return mine; };
+        bvtest::deviceServices().useRegistry();
         bvRecognition::editorHost() = [this](bvChangeGroupFace *e, const QString &) { editors.emplace_back(e); };
         ASSERT_TRUE(dir.isValid());
         picture = dir.filePath("head.png");
@@ -54,6 +60,7 @@ protected:
         bvRecognition::editorHost() = nullptr;
         FaceConfigEnv::seams() = FaceConfigEnv::Seams();
         bvPicSelwidget::seams() = bvPicSelwidget::Seams();
+        bvtest::deviceServices().allDevicesFn = nullptr;  // the devices go next
         FaceClientSimTest::TearDown();
     }
     // An AI device over the HTTP API, logged in, with its own face client.
@@ -288,7 +295,21 @@ TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
     ASSERT_TRUE(waitFor([&] { return e->faceCount() == 41 && !e->waiting(); }));
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=move-person group=3"));
 
-    // Delete two checked persons, then one from its tile.
+    // Delete two checked persons (through the delete dialog, on this device only), then one
+    // from its tile.
+    FaceConfigEnv::seams().runDialog = [this](QWidget *content, const QString &title) {
+        auto *dlg = qobject_cast<BvFaceConfigDeviceDialog *>(content);
+        EXPECT_TRUE(dlg);
+        EXPECT_EQ(title, LoadStringFromID(54));
+        if (dlg) {
+            EXPECT_EQ(dlg->model()->getChkLs(), QList<int>{0});
+            dlg->okButton()->click();
+            waitFor([&] { return !dlg->waiting(); }, 30000);
+            EXPECT_EQ(dlg->results().value(0), "Delete complete");
+        }
+        delete content;
+        return 1;
+    };
     ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
     e->grid()->tiles().at(0)->setChecked(true);
     e->grid()->tiles().at(1)->setChecked(true);
@@ -421,6 +442,174 @@ TEST_F(FaceConfigSimTest, ExtraFacesAreAddedAndRemovedFromThePersonsStrip)
     strip->OnPicIsClickReq(-1);
     EXPECT_EQ(shown.last(), 0);
     EXPECT_EQ(asked.size(), 3);
+}
+
+TEST_F(FaceConfigSimTest, CheckedPersonsAreDeletedOnTwoDevicesAndARefusalShowsOnItsRow)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *b = aiDevice(south, 12, "south", {"--ai-refuse", "AI_deleteFaces"});
+    ASSERT_TRUE(a && b);
+    auto *offline = new DeviceIteminfo(true, nullptr);  // listed, never logged in
+    offline->ID = 13;
+    offline->Name = QStringLiteral("east");
+    offline->SupportFaceOP = true;
+    mine << offline;
+    BvFaceConfigDeviceDialog::toastHook() = [this](int id) { toasts.append(id); };
+    const QString deleting = LoadStringFromID(1848);
+    {
+        BvFaceConfigDeviceDialog dlg(nullptr, a);
+        dlg.m_listFaces = {QJsonObject{{"Id", 1}, {"GrpId", 1}, {"Image1", "AAAA"}}, QJsonObject{{"Id", 2}, {"GrpId", 2}}};
+        EXPECT_EQ(dlg.model()->getChkLs(), QList<int>{0});  // the opener's device
+        dlg.headerCheckBox()->click();                      // partly checked: all
+        EXPECT_EQ(dlg.model()->getChkLs(), (QList<int>{0, 1, 2}));
+        toasts.clear();
+        dlg.okButton()->click();
+        dlg.okButton()->click();  // a second press while both answer asks nobody again
+        EXPECT_TRUE(dlg.waiting());
+        EXPECT_EQ(dlg.results(), (QStringList{deleting, deleting, "Device not supported"}));
+        ASSERT_TRUE(waitFor([&] { return !dlg.waiting(); }, 30000));
+        EXPECT_EQ(dlg.results(), (QStringList{"Delete complete", "Delete failed", "Device not supported"}));
+        EXPECT_EQ(toasts, QList<int>{1425});
+    }
+    EXPECT_TRUE(north.waitFor("face-library", 2, 5000, "action=remove-person"));
+    EXPECT_TRUE(south.waitFor("face-library", 1, 5000, "action=refused"));
+    const QJsonObject left = ask(a, "/API/AI/AddedFaces/Search",
+                                 envelope("AI_searchAddedFaces", {{"MsgId", "FaceID_config_VMS"},
+                                                                  {"FaceInfo", QJsonArray{QJsonObject{{"GrpId", 1}}}}}));
+    const QJsonObject kept = ask(b, "/API/AI/AddedFaces/Search",
+                                 envelope("AI_searchAddedFaces", {{"MsgId", "FaceID_config_VMS"},
+                                                                   {"FaceInfo", QJsonArray{QJsonObject{{"GrpId", 1}}}}}));
+    EXPECT_EQ(left.value("Count").toInt() + 1, kept.value("Count").toInt());
+    // The searches went out after the removals, so every removal has printed its line by now.
+    EXPECT_EQ(north.lines().filter("action=remove-person").size(), 2);
+    BvFaceConfigDeviceDialog::toastHook() = nullptr;
+    mine.removeAll(offline);
+    delete offline;
+}
+
+TEST_F(FaceConfigSimTest, ThePersonDialogModifiesAddsAndReportsARefusal)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *b = aiDevice(south, 12, "south", {"--ai-refuse", "AI_addFaces"});
+    ASSERT_TRUE(a && b);
+    FaceItemInfo::toastHook() = [this](int id) { toasts.append(id); };
+    QFile head(picture);
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    const QString snapped = QString::fromLatin1(head.readAll().toBase64());
+
+    // Modify: the person's details come from the device; OK changes them there.
+    {
+        FaceItemInfo dlg(FaceItemInfo::Modify, a, QJsonObject{{"Id", 1}, {"GrpId", 1}});
+        QList<int> done;
+        QObject::connect(&dlg, &FaceItemInfo::doneRequest, [&](int r, QObject *) { done << r; });
+        dlg.InitModifyWidget();
+        ASSERT_TRUE(waitFor([&] { return dlg.m_EdtName->text() == "Person 1"; }));
+        dlg.m_EdtName->setText("Renamed");
+        dlg.m_BtnOK->click();
+        ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+        EXPECT_EQ(done, QList<int>{1});
+    }
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=modify-person"));
+    const QJsonObject read = ask(a, "/API/AI/AddedFaces/GetById",
+                                 envelope("AI_getAddedFacesById", {{"MsgId", "FaceID_config_VMS"}, {"FacesId", QJsonArray{1}}}));
+    EXPECT_EQ(read.value("FaceInfo").toArray().at(0).toObject().value("Name").toString(), "Renamed");
+
+    // Details of the matched face, then Modify from there: the nested dialog's success closes
+    // only the nested dialog; the details dialog reads the person again.
+    {
+        FaceItemInfo details(FaceItemInfo::FaceDetails, a, QJsonObject{{"Id", 1}, {"GrpId", 1}, {"Type", 0}});
+        QList<int> closed;
+        QObject::connect(&details, &FaceItemInfo::doneRequest, [&](int r, QObject *) { closed << r; });
+        details.InitShowInfoWidget(true);
+        ASSERT_TRUE(waitFor([&] { return details.m_EdtName->text() == "Renamed"; }));
+        const auto frame = FaceItemInfo::runFrame();
+        FaceItemInfo::runFrame() = [&](QWidget *content, const QString &title) {
+            auto *nested = qobject_cast<FaceItemInfo *>(content);
+            int r = -1;
+            EXPECT_EQ(title, LoadStringFromID(768));
+            if (nested) {
+                QObject::connect(nested, &FaceItemInfo::doneRequest, [&r](int v, QObject *) { r = v; });
+                waitFor([&] { return nested->m_EdtName->text() == "Renamed"; });
+                nested->m_EdtName->setText("Twice renamed");
+                nested->m_BtnOK->click();
+                waitFor([&] { return r != -1; });
+            }
+            delete content;
+            return r;
+        };
+        toasts.clear();
+        details.m_BtnModify->click();
+        EXPECT_EQ(toasts, QList<int>{1013});
+        ASSERT_TRUE(waitFor([&] { return details.m_EdtName->text() == "Twice renamed"; }));
+        EXPECT_TRUE(closed.isEmpty());
+        FaceItemInfo::runFrame() = frame;
+    }
+
+    // Add the snapped face to a group; the same on a device that refuses shows text 1019.
+    for (DeviceIteminfo *d : {a, b}) {
+        FaceItemInfo dlg(FaceItemInfo::AddTo, d, QJsonObject{{"Chn", 0}, {"Image2", snapped}, {"Type", 0}});
+        QList<int> done;
+        QObject::connect(&dlg, &FaceItemInfo::doneRequest, [&](int r, QObject *) { done << r; });
+        dlg.InitAddToWidget(3);
+        dlg.m_EdtName->setText("Visitor");
+        toasts.clear();
+        dlg.m_BtnOK->click();
+        ASSERT_TRUE(waitFor([&] { return !done.isEmpty() || !toasts.isEmpty(); }));
+        if (d == a) {
+            EXPECT_EQ(done, QList<int>{1});
+        } else {
+            EXPECT_TRUE(done.isEmpty());
+            EXPECT_EQ(toasts, QList<int>{1019});
+        }
+    }
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=add-person group=3"));
+    FaceItemInfo::toastHook() = nullptr;
+}
+
+TEST_F(FaceConfigSimTest, ThePersonDialogAddsAndRemovesExtraFacesAndTakesAPickedMainPicture)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north", {"--control"});
+    ASSERT_TRUE(a);
+    QFile head(picture);
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    const QString png = QString::fromLatin1(head.readAll().toBase64());
+    QStringList texts;
+    FaceItemInfo::textToastHook() = [&](const QString &t) { texts << t; };
+    FaceItemInfo::toastHook() = [this](int id) { toasts.append(id); };
+    QList<QJsonObject> picks{QJsonObject{{"Id", -1}, {"Image1", png}}, QJsonObject{{"FaceImage", png}, {"bFaceImage", true}}};
+    FaceItemInfo::pickHook() = [&](DeviceIteminfo *) { return picks; };
+
+    FaceItemInfo dlg(FaceItemInfo::Modify, a, QJsonObject{{"Id", 2}, {"GrpId", 2}});
+    dlg.InitModifyWidget();
+    ASSERT_TRUE(waitFor([&] { return dlg.m_EdtName->text() == "Person 2"; }));
+    EXPECT_TRUE(dlg.m_BtnRemove->isHidden());  // no extra faces yet
+    dlg.m_BtnAddImg->click();
+    ASSERT_TRUE(waitFor([&] { return dlg.m_WidgetImage->count() == 2; }));
+    EXPECT_FALSE(dlg.m_BtnRemove->isHidden());
+    EXPECT_TRUE(texts.isEmpty());
+
+    // A refused addition says how many failed; the strip shows what the device holds.
+    ASSERT_TRUE(north.control("ai-refuse AI_addExtraFaces"));
+    picks = {QJsonObject{{"Id", -1}, {"Image1", png}}};
+    dlg.m_BtnAddImg->click();
+    ASSERT_TRUE(waitFor([&] { return !texts.isEmpty(); }));
+    EXPECT_EQ(texts, QStringList{"Failed to add, 1 failed"});
+    ASSERT_TRUE(north.control("ai-refuse none"));
+
+    // The checked pictures go (all of them here), and the remove button with the last one.
+    ASSERT_TRUE(waitFor([&] { return dlg.m_WidgetImage->count() == 2; }));
+    dlg.m_BtnRemove->click();
+    ASSERT_TRUE(waitFor([&] { return dlg.m_WidgetImage->count() == 0; }));
+    EXPECT_TRUE(dlg.m_BtnRemove->isHidden());
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=refused"));
+
+    // Browse with two pictures: the save takes the first.
+    picks = {QJsonObject{{"Id", -1}, {"Image1", png}}, QJsonObject{{"FaceImage", "QUJD"}}};
+    dlg.m_BtnBroswer->click();
+    EXPECT_EQ(dlg.personToSend().value("Image1").toString(), png);
+    FaceItemInfo::pickHook() = nullptr;
+    FaceItemInfo::textToastHook() = nullptr;
+    FaceItemInfo::toastHook() = nullptr;
 }
 
 }  // namespace face_client_sim_test

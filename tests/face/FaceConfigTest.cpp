@@ -9,6 +9,9 @@
 #include "faceconfig/BvSelectFaceGroupDialog.h"
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvRecognition.h"
+#include "faceconfig/bvChangeGroupFace.h"
+#include "faceui/AddOptionDialog.h"
+#include "faceui/BvFaceImageWidget.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/AddFaceToGrpWidget.h"
@@ -526,6 +529,104 @@ TEST_F(FaceConfigWidgetTest, ExtraFaceStripShowsItsModesAndHearsOnlyItsOwnAnswer
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(strip.isWaiting());
     bvPicSelwidget::seams() = bvPicSelwidget::Seams();
+}
+
+TEST_F(FaceConfigWidgetTest, HeadPictureComesFromAFileOrExactlyOneDeviceSnapshot)
+{
+    DeviceIteminfo *d = add(1, "north");
+    const QString pic = QString::fromLatin1(pngBytes().toBase64());
+    const struct {
+        const char *what;
+        QList<QJsonObject> picked;
+        QList<int> toasts;
+        bool taken;
+    } cases[] = {
+        {"cancelled", {}, {}, false},
+        {"two", {QJsonObject{{"FaceImage", pic}}, QJsonObject{{"FaceImage", pic}}}, {1280}, false},
+        {"snapshot", {QJsonObject{{"FaceImage", pic}}}, {}, true},
+        {"library face", {QJsonObject{{"bFaceImage", false}, {"Image1", pic}, {"FaceImage", "x"}}}, {}, true},
+        {"not a picture", {QJsonObject{{"FaceImage", "bm90IGEgcGljdHVyZQ=="}}}, {FaceLibraryRules::kTextWrongType}, false},
+    };
+    FaceConfigEnv::seams().pictureSource = [] { return int(AddOptionDialog::DeviceCapture); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bvChangeGroupFace editor(nullptr, d);
+        QList<DeviceIteminfo *> asked;
+        FaceConfigEnv::seams().pickDevicePictures = [&](DeviceIteminfo *dev) { asked << dev; return c.picked; };
+        toasts.clear();
+        editor.getLocalPicSLOT();
+        EXPECT_EQ(asked, QList<DeviceIteminfo *>{d});
+        EXPECT_EQ(toasts.mid(toasts.indexOf(1314) + 1), c.toasts);
+        EXPECT_EQ(!editor.newPicture().value("Image1").toString().isEmpty(), c.taken);
+    }
+    // The local road still checks the file; no choice picks nothing.
+    FaceConfigEnv::seams().pictureSource = [] { return int(AddOptionDialog::None); };
+    bvChangeGroupFace editor(nullptr, d);
+    editor.getLocalPicSLOT();
+    EXPECT_TRUE(editor.newPicture().isEmpty());
+}
+
+TEST(FaceStripTest, FaceTilesAreAddedOnceNumberedCheckedReadBackAndRemoved)
+{
+    const QString pic = QString::fromLatin1(pngBytes().toBase64());
+    const QJsonObject a{{"Id", 1}, {"FaceImage", pic}, {"bFaceImage", true}};
+    const QJsonObject b{{"SnapId", 7}, {"Image1", pic}};
+    const QJsonObject c{{"Id", 3}, {"Image1", "%%%"}};
+    bvPicSelwidget strip;
+    QSignalSpy changed(&strip, &bvPicSelwidget::CurPicSel);
+    strip.AddPicWidget({a, b}, true);
+    strip.AddPicWidget({a, c}, false);  // a is shown already
+    const QList<BvFaceImageWidget *> tiles = strip.faceTiles();
+    ASSERT_EQ(tiles.size(), 3);
+    QStringList titles;
+    for (BvFaceImageWidget *t : tiles)
+        titles << t->titleText();
+    EXPECT_EQ(titles, (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(tiles.at(0)->picture()->hasPicture());
+    EXPECT_TRUE(tiles.at(1)->picture()->hasPicture());
+    EXPECT_FALSE(tiles.at(2)->picture()->hasPicture());
+    QList<QJsonObject> sel;
+    strip.getSelPic(sel);
+    EXPECT_EQ(sel, (QList<QJsonObject>{a, b, c}));
+    tiles.at(1)->setChkState(false);  // a tile of the replacing call reports its change
+    EXPECT_EQ(changed.count(), 1);
+    strip.getSelPic(sel);
+    EXPECT_EQ(sel, (QList<QJsonObject>{a, c}));
+
+    // Removal by Id, by SnapId when the record has no Id, then the checked ones.
+    strip.delPicById(QJsonObject{{"Id", 3}});
+    strip.delPicById(QJsonObject{{"SnapId", 7}});
+    EXPECT_EQ(strip.faceTiles().size(), 1);
+    strip.selPic(false);
+    strip.delSelPic();
+    EXPECT_EQ(strip.faceTiles().size(), 1);
+    strip.selPic(true);
+    strip.delSelPic();
+    EXPECT_TRUE(strip.faceTiles().isEmpty());
+
+    // Head pictures: numbered with the name, the id value kept; the single add takes the second
+    // of several records.
+    const QJsonObject p1{{"Id", 11}, {"Name", "Ana"}, {"Image1", pic}}, p2{{"Id", 12}, {"FaceImage", pic}};
+    strip.AddHeadPicByMore({p1, p2});
+    titles.clear();
+    for (BvFaceImageWidget *t : strip.faceTiles())
+        titles << t->titleText();
+    EXPECT_EQ(titles, (QStringList{"1Ana", "2"}));
+    EXPECT_EQ(strip.faceTiles().at(1)->m_id, QVariant(12));
+    EXPECT_TRUE(strip.faceTiles().at(1)->picture()->hasPicture());
+    QSignalSpy head(&strip, &bvPicSelwidget::HeadPicSelReq);
+    strip.setChkStatus(QVariant(11));
+    EXPECT_FALSE(strip.faceTiles().at(0)->isSel());
+    EXPECT_EQ(head.count(), 1);
+    strip.AddHeadPicBySingle({p1, QJsonObject{{"Id", 13}, {"Image1", pic}}});
+    EXPECT_EQ(strip.faceTiles().size(), 3);
+    EXPECT_EQ(strip.faceTiles().at(2)->titleText(), "3");
+    strip.AddHeadPicBySingle({p1});  // shown already
+    EXPECT_EQ(strip.faceTiles().size(), 3);
+    strip.SetSelPicEffect(strip.faceTiles().at(1));
+    EXPECT_TRUE(strip.faceTiles().at(1)->isSelectRes());
+    strip.SetSelPicEffect(strip.faceTiles().at(2));
+    EXPECT_FALSE(strip.faceTiles().at(1)->isSelectRes());
 }
 
 }  // namespace face_config_test

@@ -11,7 +11,7 @@
 #include "localrecord/bvLocalRecDiskModel.h"
 #include "localrecordpage/LocalRecOperatModel.h"
 #include "localrecordpage/LocalRecShowModel.h"
-#include "localrecordpage/bvScheduleFrame.h"
+#include "videowindow/bvScheduleFrame.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "localrecordpage/bvLocalSetRecPath.h"
 #include "localrecordpage/bvlocaldiskdelegate.h"

@@ -383,7 +383,7 @@ TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)
     EXPECT_FALSE(window->askBeforeClose());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
     const QStringList expected = {"stop alarm timers", "stop recordings", "write record indexes",
-                                  "save switch events", "close pages", "save window status",
+                                  "save switch events", "close pages", "stop face files", "save window status",
                                   "show closing screen", "log out devices", "release databases",
                                   "close windows"};
     EXPECT_EQ(steps, expected);

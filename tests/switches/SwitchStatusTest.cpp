@@ -10,6 +10,7 @@
 #include "switches/config/bvRemoteSwitchSettingLog.h"
 #include "switches/config/bvSwitchDevSimulation.h"
 
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "devices/DeviceIteminfo.h"
@@ -34,6 +35,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -416,4 +421,43 @@ TEST_F(SwitchStatusSim, LogSearchFiltersPagesAndExportsText)
     EXPECT_FALSE(sheet->cellAt(2, 5).isValid());                   // the newest entry has no port
     EXPECT_EQ(sheet->cellAt(3, 5), QVariant(QStringLiteral("3")));  // the one before it is on port 3
     EXPECT_EQ(sheet->cellAt(1, 2), QVariant(QStringLiteral("Operating time")));
+}
+
+// The pager of the log page draws its pictures: each button shows the normal state of its
+// four-state strip as the strip holds it, not the whole strip squeezed onto a grey button.
+TEST_F(SwitchStatusModel, LogPagerPicturesLoadAndShow)
+{
+    bvRemoteSwitchSettingLog page;
+    page.resize(900, 600);
+    page.show();
+    QApplication::processEvents();
+    const char *pictures[] = {"faceID/first", "faceID/prev", "faceID/next", "faceID/last"};
+    for (int i = 0; i < 4; ++i) {
+        const QImage strip(ResFun::GetPngResUrlByName(QLatin1String(pictures[i]), true, "png"));
+        ASSERT_EQ(strip.size(), QSize(64, 16)) << pictures[i] << " is missing or not four states";
+        const QImage normal = strip.copy(0, 0, 16, 16).convertToFormat(QImage::Format_ARGB32);
+        QToolButton *b = page.pageButton(i);
+        ASSERT_NE(b, nullptr);
+        const QImage shot = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shot.size(), QSize(16, 16));
+        // The button is the state's slice drawn over the page: every pixel as the slice over
+        // the background colour gives it, and the glyph stands out of that background.
+        QImage expected(16, 16, QImage::Format_ARGB32);
+        expected.fill(shot.pixelColor(0, 0));
+        QPainter paint(&expected);
+        paint.drawImage(0, 0, normal);
+        paint.end();
+        int off = 0, glyph = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QColor want = expected.pixelColor(x, y), got = shot.pixelColor(x, y);
+                if (qAbs(got.red() - want.red()) > 8 || qAbs(got.green() - want.green()) > 8 ||
+                    qAbs(got.blue() - want.blue()) > 8)
+                    ++off;
+                if (normal.pixelColor(x, y).alpha() >= 128)
+                    ++glyph;
+            }
+        EXPECT_GT(glyph, 10) << pictures[i];
+        EXPECT_EQ(off, 0) << pictures[i];
+    }
 }

@@ -15,6 +15,7 @@
 #include "settings/BvAppSettings.h"
 #include "switches/config/BvDeviceStatusPage.h"
 #include "switches/config/bvDevicedetails.h"
+#include "switches/upgrade/BvDevUpgradeWidget.h"
 #include "switches/config/bvEventHandling.h"
 #include "switches/config/bvRemoteSwitchSetting.h"
 #include "tree/BvEquipmentModel.h"
@@ -210,8 +211,8 @@ TEST(TopologyPage, NodeMenusByKindAndThePagesTheyOpen)
                       [&] { p.choose(sw, "Device Status"); }));
     EXPECT_TRUE(opens([](QWidget *m) { return m->findChild<bvEventHandling *>(); },
                       [&] { p.choose(sw, "Event handling"); }));
-    p.choose(sw, "Upgrade Device");
-    EXPECT_EQ(lastToast(), LoadStringFromID(11600).arg("Upgrade Device"));
+    EXPECT_TRUE(opens([](QWidget *m) { return m->findChild<BvDevUpgradeWidget *>(); },
+                      [&] { p.choose(sw, "Upgrade Device"); }));
     // A double click on the switch opens its details; on a camera nothing.
     const auto doubleClick = [&](bvRectItem *node) {
         QGraphicsSceneMouseEvent e(QEvent::GraphicsSceneMouseDoubleClick);

@@ -166,6 +166,36 @@ TEST(P2PAgentOptions, BadPortIsRefused)
     }
 }
 
+TEST(P2PAgentOptions, MediaPortsAnswerTheChecksOfTheirAddressAndWebPort)
+{
+    bvtest::HelperProcess agent;
+    const quint16 port = agent.startOnFreePort(bvtest::runDir() + QStringLiteral("/RaZ2ARarive"),
+                                               {QStringLiteral("--port"), QStringLiteral("{port}"), QStringLiteral("--media"),
+                                                QStringLiteral("127.0.0.1:8443=34567")});
+    ASSERT_NE(port, 0);
+    const struct {
+        const char *body;
+        int mediaPort;  // 0: none in the answer
+    } cases[] = {
+        {R"({"ip or id":"127.0.0.1","web port":8443,"p2p type":"ip"})", 34567},
+        {R"({"ip or id":"127.0.0.1","web port":80,"p2p type":"ip"})", 0},
+        {R"({"ip or id":"127.0.0.2","web port":8443,"p2p type":"ip"})", 0},
+        {R"({"ip or id":"127.0.0.1","p2p type":"ip"})", 0},
+    };
+    for (const auto &c : cases) {
+        const Answer a = exchange(port, post("/Check", c.body));
+        EXPECT_EQ(a.status, 200) << c.body;
+        EXPECT_EQ(a.json.value("media_port").toInt(), c.mediaPort) << c.body;
+        EXPECT_EQ(a.json.contains("media_port"), c.mediaPort != 0) << c.body;
+    }
+    for (const char *bad : {"127.0.0.1=5", ":80=5", "127.0.0.1:80=0", "127.0.0.1:x=5", "127.0.0.1:80="}) {
+        bvtest::HelperProcess p;
+        ASSERT_TRUE(p.start(bvtest::runDir() + QStringLiteral("/RaZ2ARarive"), {QStringLiteral("--media"), QString::fromLatin1(bad)}));
+        ASSERT_TRUE(p.process().waitForFinished(5000));
+        EXPECT_EQ(p.process().exitCode(), 2) << bad;
+    }
+}
+
 TEST(HttpRequestParser, CompletesWhenFedByteByByte)
 {
     const QByteArray req = post("/StopP2P?x=1", R"({"p2p_seq":1})");

@@ -100,6 +100,22 @@ RouteTable &table()
     return t;
 }
 
+std::map<std::pair<std::string, unsigned>, unsigned> &mediaPorts()
+{
+    static std::map<std::pair<std::string, unsigned>, unsigned> m;
+    return m;
+}
+
+bool portOf(const std::string &text, unsigned &port)
+{
+    char *end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < 1 || v > 65535)
+        return false;
+    port = unsigned(v);
+    return true;
+}
+
 const Route *findRoute(const Json::Value &body)
 {
     const Json::Value &id = body["ip or id"];
@@ -153,8 +169,18 @@ HttpResponse handleCheck(const Json::Value &body)
         return errorResponse(400, "\"web port\" must be an integer");
     // An address needs no path through a relay: the check succeeds and reports no media port,
     // so the caller goes on with the port it already has. A P2P ID cannot be reached here.
-    if (type.empty() || type == "ip")
-        return ok();
+    if (type.empty() || type == "ip") {
+        const Json::Value &web = body["web port"];
+        const auto it = web.isIntegral() && web.asInt64() > 0 && web.asInt64() <= 65535
+                            ? mediaPorts().find({target, unsigned(web.asInt64())})
+                            : mediaPorts().end();
+        if (it == mediaPorts().end())
+            return ok();
+        Json::Value v(Json::objectValue);
+        v["result"] = "success";
+        v["media_port"] = it->second;
+        return {200, toJson(v), false};
+    }
     if (const Route *r = findRoute(body)) {
         HttpResponse res = ok();
         Json::Value v(Json::objectValue);
@@ -206,6 +232,25 @@ bool parseRoute(const std::string &text, Route &route, std::string &error)
     route = r;
     return true;
 }
+
+bool parseMediaPort(const std::string &text, MediaPort &entry, std::string &error)
+{
+    const size_t colon = text.rfind(':');
+    const size_t eq = text.find('=');
+    MediaPort m;
+    if (colon == std::string::npos || eq == std::string::npos || colon == 0 || eq < colon ||
+        !portOf(text.substr(colon + 1, eq - colon - 1), m.webPort) || !portOf(text.substr(eq + 1), m.mediaPort)) {
+        error = "a media port is IP:WEBPORT=MEDIAPORT, not \"" + text + "\"";
+        return false;
+    }
+    m.ip = text.substr(0, colon);
+    entry = m;
+    return true;
+}
+
+void addMediaPort(const MediaPort &entry) { mediaPorts()[{entry.ip, entry.webPort}] = entry.mediaPort; }
+
+void clearMediaPorts() { mediaPorts().clear(); }
 
 void addRoute(const Route &route) { table().routes[route.id] = route; }
 

@@ -30,6 +30,19 @@ bool parseRoute(const std::string &text, Route &route, std::string &error);
 void addRoute(const Route &route);
 void clearRoutes();
 
+// The SDK port of a device reached by address, by its address and web port (the devices behind a
+// switch's ports): "--media IP:WEBPORT=MEDIAPORT". An address without an entry is answered
+// without a media port, so the caller keeps the port it has.
+struct MediaPort
+{
+    std::string ip;
+    unsigned webPort = 0;
+    unsigned mediaPort = 0;
+};
+bool parseMediaPort(const std::string &text, MediaPort &entry, std::string &error);
+void addMediaPort(const MediaPort &entry);
+void clearMediaPorts();
+
 HttpResponse handleRequest(const HttpRequest &request);
 HttpResponse errorResponse(int status, const std::string &text);
 

@@ -49,8 +49,16 @@ int main(int argc, char **argv)
                 return 2;
             }
             p2pagent::addRoute(r);
+        } else if (std::strcmp(argv[i], "--media") == 0 && i + 1 < argc) {
+            p2pagent::MediaPort m;
+            std::string error;
+            if (!p2pagent::parseMediaPort(argv[++i], m, error)) {
+                std::fprintf(stderr, "RaZ2ARarive: %s\n", error.c_str());
+                return 2;
+            }
+            p2pagent::addMediaPort(m);
         } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: RaZ2ARarive [--port <1-65535>] [--route ID=PORT[,lan|p2p|relay[,media|http|https]]]...\n");
+            std::printf("usage: RaZ2ARarive [--port <1-65535>] [--route ID=PORT[,lan|p2p|relay[,media|http|https]]]... [--media IP:WEBPORT=MEDIAPORT]...\n");
             return 0;
         } else {
             std::fprintf(stderr, "RaZ2ARarive: unknown argument \"%s\"\nusage: RaZ2ARarive [--port <1-65535>]\n", argv[i]);

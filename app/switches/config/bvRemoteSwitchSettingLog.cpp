@@ -7,6 +7,7 @@
 #include "switches/config/SwitchStatusModels.h"
 #include "switches/config/SwitchToast.h"
 #include "utils/BvSpreadsheet.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
@@ -158,11 +159,13 @@ void bvRemoteSwitchSettingLog::init()
     const char *names[] = {"m_pBtnFirst", "m_pBtnPrev", "m_pBtnNext", "m_pBtnLast"};
     const char *pictures[] = {"faceID/first", "faceID/prev", "faceID/next", "faceID/last"};
     for (int i = 0; i < 4; ++i) {
-        m_pages[i] = new QToolButton(this);
-        m_pages[i]->setObjectName(QLatin1String(names[i]));
-        m_pages[i]->setFixedSize(16, 16);
-        m_pages[i]->setAutoRaise(true);
-        m_pages[i]->setIcon(QIcon(ResFun::GetPngResUrlByName(QLatin1String(pictures[i]), true, "png")));
+        // Each picture is a strip of four 16 x 16 states side by side: as a plain icon it shrank
+        // to a sliver on a grey button. The strip button shows the state's own slice.
+        auto *b = new SSToolButton(this);
+        b->setObjectName(QLatin1String(names[i]));
+        b->setFixedSize(16, 16);
+        b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(pictures[i]), true, "png"), 3, 16, 6, 0);
+        m_pages[i] = b;
     }
     m_pageEdit = new bvBaseLineEdit(this);
     m_pageEdit->setObjectName(QStringLiteral("m_pEditPage"));

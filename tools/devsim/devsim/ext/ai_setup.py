@@ -1,6 +1,7 @@
 """The AI setup pages of the device's HTTP API: Range, Get and Set of face detection (FD), cross
 counting (CrossCount), crowd density (CD), queue detection (QD), RSD, heat map (HeatMap) and line
-crossing (LCD, up to four rules), per channel, seeded from the
+crossing (LCD, up to four rules), perimeter intrusion (PID, up to four zones), person/vehicle (PVD)
+and licence-plate detection (LPD), per channel, seeded from the
 JSON files of one channel each (--ai-setup-fixtures, "<type>.json" with "range" and "value").
 A Set is checked against the Range (numbers within "min".."max", choices among "items", the
 channel known and served) and kept, so a Get reads it back. The AI schedules ("/API/Schedules/AI")
@@ -18,7 +19,7 @@ import os
 from . import HTTP, OPTIONS
 from ..events import event
 
-TYPES = ("FD", "CrossCount", "CD", "QD", "RSD", "HeatMap", "LCD")
+TYPES = ("FD", "CrossCount", "CD", "QD", "RSD", "HeatMap", "LCD", "PID", "PVD", "LPD")
 _HERE = os.path.dirname(os.path.abspath(__file__))
 _DEFAULT_FIXTURES = os.path.normpath(os.path.join(_HERE, "..", "..", "..", "..", "tests", "fixtures", "ai_setup"))
 
@@ -26,7 +27,7 @@ _DEFAULT_FIXTURES = os.path.normpath(os.path.join(_HERE, "..", "..", "..", "..",
 def _options(ap):
     ap.add_argument("--ai-setup-fixtures", default=_DEFAULT_FIXTURES,
                     help="folder of the AI setup seeds, one <type>.json per page")
-    ap.add_argument("--ai-setup-pages", default="chn_ai_fd,chn_ai_lcd,chn_ai_cc,chn_heat_map,chn_ai_cd,chn_ai_qd,chn_ai_rsd,schedules_ai",
+    ap.add_argument("--ai-setup-pages", default="chn_ai_fd,chn_ai_pvd,chn_ai_pid,chn_ai_lcd,chn_ai_cc,chn_heat_map,chn_ai_cd,chn_ai_qd,chn_ai_lpd,chn_ai_rsd,schedules_ai",
                     help="page keys the device's AI setup menu lists, in order (comma separated)")
     ap.add_argument("--ai-setup-unserved", default="",
                     help="channels (1-based, comma separated) the AI pages answer with a \"reason\"")

@@ -64,9 +64,13 @@ async def base_info(side, w, method, path, query, data, keep, headers):
 
 async def device_page(side, w, method, path, query, data, keep, headers):
     pages = [{"page": p.strip()} for p in getattr(side.o, "ai_setup_pages", "").split(",") if p.strip()]
+    sub = [{"title": "Setup", "pages": pages}, {"title": "Statistics"}]
+    alarm = [{"page": p.strip()} for p in getattr(side.o, "ai_alarm_pages", "").split(",") if p.strip()]
+    if alarm:
+        sub.insert(1, {"title": "Alarm", "pages": alarm})
     return await _send(side, w, keep, {"result": "success", "data": {"main": [
         {"title": "Live", "sub": []},
-        {"title": "AI", "sub": [{"title": "Setup", "pages": pages}, {"title": "Statistics"}]}]}})
+        {"title": "AI", "sub": sub}]}})
 
 
 async def osd_get(side, w, method, path, query, data, keep, headers):

@@ -45,6 +45,11 @@ CONTROL_BIT_OFFSET = 0x1D0     # the first control word; bit 25: the firmware ch
 HTTP_UPGRADE_BIT = 1 << 25
 
 
+# The ports of every extra device by its index ({"tcp", "http", "https"}), for the modules that
+# tell others where a device answers.
+SIDES = {}
+
+
 def _options(ap):
     ap.add_argument("--analog", type=int, default=0, help="the first N channels are analog")
     ap.add_argument("--dev-type", type=int, default=-1, help="device kind of the login reply (default: --device-kind)")
@@ -123,12 +128,14 @@ async def _startup(dev, opts):
         port = srv.sockets[0].getsockname()[1]
         servers.append(srv)
         lines.append((port, index))
+        SIDES.setdefault(index, {})["tcp"] = port
         # The device's own HTTP side: its answers come from its own options and state.
         if opts.http_port >= 0:
             side = HttpSide(o, False)
             hs = await asyncio.start_server(mptg.sniffer(side.run, extra), "127.0.0.1", 0, limit=HTTP_HEAD_LIMIT)
             servers.append(hs)
             web.append((index, hs.sockets[0].getsockname()[1], 0))
+            SIDES[index]["http"] = web[-1][1]
         if opts.https_port >= 0:
             if tls_ctx is None:
                 tls_ctx, _ = make_tls_context(tempfile.mkdtemp(prefix="devsim-tls-"), opts.tls_chained)
@@ -136,6 +143,7 @@ async def _startup(dev, opts):
             hs = await mptg.serve_tls_port(side.run, extra, tls_ctx, 0, HTTP_HEAD_LIMIT)
             servers.append(hs)
             web.append((index, hs.sockets[0].getsockname()[1], 1))
+            SIDES[index]["https"] = web[-1][1]
 
     def announce():
         # After the first device's own line, so that a reader taking the first line gets --port.

@@ -96,7 +96,7 @@ def gen(shape, devices, base_opts):
         if port >= P:
             continue
         t = topo[j]
-        direct[sw][port] = [entry(mac(j), "127.0.0.1", t["name"], KIND_TYPES[t["kind"]], j)]
+        direct[sw][port] = [dict(entry(mac(j), "127.0.0.1", t["name"], KIND_TYPES[t["kind"]], j), sim=j)]
     made_cams = []
     for k in range(S):
         free = [p for p in range(3, P) if p not in direct[k]]
@@ -196,6 +196,17 @@ def _answer_entry(e, with_port):
     for key in ("web_port", "media_port"):
         if key in e:
             out[key] = e[key]
+    # A device of this process is reported where it really answers, so that a client can
+    # reach it through the switch's answer (its web side, else its private port).
+    from .device_objects import SIDES
+    sides = SIDES.get(e.get("sim", -1))
+    if sides:
+        out["media_port"] = sides.get("tcp", out.get("media_port", 0))
+        web = sides.get("https") or sides.get("http")
+        if web:
+            out["web_port"] = web
+        from .port_upgrade import VERSIONS
+        out["dev_ver"] = VERSIONS.get(e["sim"], out["dev_ver"])
     if with_port:
         out["index"] = e.get("index", 0)
         out["port_name"] = "Port%d" % e.get("index", 0)

@@ -1,0 +1,154 @@
+#include "aiscene/bvScenePreview.h"
+
+#include "aiscene/bvDisplayNumbar.h"
+#include "base/ResFun.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "videowindow/PreviewVideo.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+bvScenePreview::bvScenePreview(QWidget *parent) : QFrame(parent)
+{
+    SceneCounts::registerTypes();
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    m_video = new PreviewVideo(nullptr, this);
+    m_video->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(m_video, 0, 0);
+    m_add = new QToolButton(this);
+    m_add->setObjectName(QStringLiteral("m_pBtnAdd"));
+    m_add->setFixedSize(40, 40);
+    m_add->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/attendance_addFrame"), true)));
+    m_add->setIconSize(QSize(40, 40));
+    layout->addWidget(m_add, 0, 0, Qt::AlignCenter);
+    connect(m_add, &QToolButton::clicked, this, &bvScenePreview::toSetupWidget);
+
+    // The overlays are windows of their own, owned by the cell (deleted with it).
+    m_bar = new bvDisplayNumbar(this);
+    m_bar->hide();
+    connect(m_bar, &bvDisplayNumbar::sendTonumber, this, &bvScenePreview::sendnumber);
+    m_info = new QLabel(this);
+    m_info->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    m_info->setMinimumWidth(60);
+    m_info->setStyleSheet(QStringLiteral("color:white;background-color:black;"));
+    m_info->hide();
+}
+
+bvScenePreview::~bvScenePreview()
+{
+    stopStream();
+}
+
+bool bvScenePreview::isStreaming() const { return m_video && m_video->isPlaying(); }
+
+void bvScenePreview::setCurChannel(bvChannelData *channel)
+{
+    if (!channel)
+        return;
+    if (m_channel && m_channel != channel)
+        stopStream();
+    m_channel = channel;
+    disconnect(m_logout);
+    m_device = channel->getDevice();
+    if (m_device)
+        m_logout = connect(m_device.data(), &DeviceIteminfo::destroyed, this, [this] {
+            stopStream();
+            m_channel = nullptr;
+        });
+    m_add->hide();
+    startStream();
+}
+
+void bvScenePreview::startStream()
+{
+    if (!m_channel || isStreaming())
+        return;
+    m_video->setPreviewChannelForEMap(m_channel);
+    m_video->startPreviewForMap();
+}
+
+void bvScenePreview::stopStream()
+{
+    if (m_video && (m_video->isPlaying() || m_video->hasSession()))
+        m_video->StopForMap();
+}
+
+void bvScenePreview::setShowdisplaybar(bool show)
+{
+    m_show = show;
+    if (show)
+        startStream();
+    else
+        stopStream();
+}
+
+void bvScenePreview::setpoint()
+{
+    m_bar->hide();
+    m_info->hide();
+    const QRect area = m_video->geometry();
+    m_bar->setLayout(area.width() <= 300 || m_bCompactBar ? 1 : 0);
+    const QPoint topLeft = mapToGlobal(area.topLeft());
+    const int h = m_bar->height();
+    m_bar->setGeometry(topLeft.x() + 2, topLeft.y() + area.height() - h, qMax(0, area.width() - 4), h);
+    m_info->move(topLeft);
+    if (m_bDisplayBar && m_channel && m_show && isVisible()) {
+        m_info->setText(QStringLiteral("CH%1").arg(m_channel->m_chNo + 1));
+        m_info->show();
+        if (!m_infoHidden)
+            m_bar->show();
+    }
+}
+
+void bvScenePreview::setCurInfoHide(bool hide)
+{
+    m_infoHidden = hide;
+    setpoint();
+}
+
+void bvScenePreview::setIsAttendance(bool on)
+{
+    m_attendance = on;
+    m_infoHidden = on;
+    m_add->setVisible(!on && !m_channel);
+}
+
+void bvScenePreview::stopPreview()
+{
+    stopStream();
+    if (!m_attendance)
+        m_add->show();
+}
+
+void bvScenePreview::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        emit sendnumber(m_bar->getNumber());
+    QFrame::mousePressEvent(event);
+}
+
+void bvScenePreview::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (m_bar->isVisible() || m_info->isVisible())
+        setpoint();
+}
+
+void bvScenePreview::moveEvent(QMoveEvent *event)
+{
+    QFrame::moveEvent(event);
+    if (m_bar->isVisible() || m_info->isVisible())
+        setpoint();
+}
+
+void bvScenePreview::hideEvent(QHideEvent *event)
+{
+    m_bar->hide();
+    m_info->hide();
+    QFrame::hideEvent(event);
+}

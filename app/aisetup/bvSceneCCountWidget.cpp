@@ -1,0 +1,517 @@
+#include "aisetup/bvSceneCCountWidget.h"
+
+#include "aisetup/LivePicture.h"
+#include "aisetup/bvSetupWidget.h"
+#include "base/BvDelivery.h"
+#include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/httpObj.h"
+#include "rulegeom/RuleGeometry.h"
+#include "sdkwrapper/DevParams.h"
+#include "sdkwrapper/devBase.h"
+#include "tree/BvEquipmentModel.h"
+#include "widgets/dialogs/WaitingDialog.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/switches/BvAlarmConfigBtn.h"
+
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTime>
+#include <QTimeEdit>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kScenePictureGapMs = 201;
+const QEvent::Type kScenePictureEvent = QEvent::Type(QEvent::registerEventType());
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void toastFailure(const QString &text) { Msg().setMsg(text, 0, false); }
+void toastSuccess(const QString &text) { Msg().setMsg(text, 1, false); }
+
+}  // namespace
+
+std::atomic<qint64> bvSceneCCountWidget::s_oldtime{0};
+std::atomic<quint32> bvSceneCCountWidget::s_pictureSize{0};
+
+bvSceneCCountWidget::bvSceneCCountWidget(DeviceIteminfo *device, int channel, QWidget *parent, BvEquipmentModel *registry)
+    : BvCountingRulePage(parent), ui(std::make_unique<Ui>()), m_channel(channel), m_curDev(device), m_registry(registry)
+{
+    m_curChannel = QStringLiteral("CH%1").arg(m_channel + 1);
+    m_pixmap = QPixmap();  // sized by the first paint
+    buildForm();
+    init();
+    createConnect();
+    sendHttpReq(kRangeCode);
+}
+
+bvSceneCCountWidget::~bvSceneCCountWidget()
+{
+    if (m_replies)
+        disconnect(m_replies);
+    stopStream();
+    stopWaitDialog();
+}
+
+void bvSceneCCountWidget::buildForm()
+{
+    Ui &f = *ui;
+    setObjectName(QStringLiteral("bvSceneCCountWidget"));
+    resize(1300, 700);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QFont small = font();
+    small.setPointSize(9);
+    setFont(small);
+    auto *outer = new QGridLayout(this);
+    outer->setObjectName(QStringLiteral("gridLayout_2"));
+    auto *grid = new QGridLayout;
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setHorizontalSpacing(15);
+    grid->setVerticalSpacing(10);
+    grid->setContentsMargins(5, 0, 0, 0);
+    auto combo = [this](const char *name) {
+        BvXPComboBox *c = formCombo(name);
+        c->setMinimumSize(120, 35);
+        return c;
+    };
+    auto timeEdit = [this](const char *name) {
+        auto *t = new QTimeEdit(this);
+        t->setObjectName(QLatin1String(name));
+        t->setMinimumSize(120, 35);
+        t->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return t;
+    };
+    f.m_LabCCenable = formLabel("m_LabCCenable");
+    f.m_BtnCCenable = formSwitch("m_BtnCCenable");
+    f.m_BtnCCenable->setFrameShape(QFrame::StyledPanel);
+    f.m_BtnCCenable->setFrameShadow(QFrame::Raised);
+    auto *switchRow = new QHBoxLayout;
+    switchRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    switchRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    switchRow->addWidget(f.m_BtnCCenable);
+    switchRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    grid->addWidget(f.m_LabCCenable, 0, 0);
+    grid->addLayout(switchRow, 0, 1);
+    f.m_LabCCtype = formLabel("m_LabCCtype");
+    f.m_CombCCtype = combo("m_CombCCtype");
+    f.m_LabCCsensitivity = formLabel("m_LabCCsensitivity");
+    f.m_CombCCsensitivity = combo("m_CombCCsensitivity");
+    f.m_LabCCruleType = formLabel("m_LabCCruleType");
+    f.m_CombCCruleType = combo("m_CombCCruleType");
+    f.m_LabCCstartTime = formLabel("m_LabCCstartTime");
+    f.m_TimeCCstartTime = timeEdit("m_TimeCCstartTime");
+    f.m_TimeCCstartTime->setMinimumTime(QTime(0, 0, 0));
+    f.m_LabCCendTime = formLabel("m_LabCCendTime");
+    f.m_TimeCCendTime = timeEdit("m_TimeCCendTime");
+    f.m_LabCCdynamic = formLabel("m_LabCCdynamic");
+    f.m_CombCCdynamic = combo("m_CombCCdynamic");
+    const std::pair<QLabel *, QWidget *> rows[] = {{f.m_LabCCtype, f.m_CombCCtype},         {f.m_LabCCsensitivity, f.m_CombCCsensitivity},
+                                                   {f.m_LabCCruleType, f.m_CombCCruleType}, {f.m_LabCCstartTime, f.m_TimeCCstartTime},
+                                                   {f.m_LabCCendTime, f.m_TimeCCendTime},   {f.m_LabCCdynamic, f.m_CombCCdynamic}};
+    int r = 1;
+    for (const auto &row : rows) {
+        grid->addWidget(row.first, r, 0);
+        grid->addWidget(row.second, r, 1);
+        ++r;
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    buttons->setSpacing(10);
+    f.m_BtnCCRemove = formButton("m_BtnCCRemove", QSize(85, 35));
+    f.m_BtnCCsave = formButton("m_BtnCCsave", QSize(85, 35));
+    for (QPushButton *b : {f.m_BtnCCRemove, f.m_BtnCCsave}) {
+        b->setObjectName(QStringLiteral("tablebtn"));  // the style sheet's class of table buttons
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, 8, 1);
+
+    f.m_labHint = formLabel("m_labHint");
+    f.m_labHint->setFont(small);
+    f.m_labHint->setAlignment(Qt::AlignCenter);
+    outer->addItem(new QSpacerItem(20, 70, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 0);
+    outer->addLayout(grid, 1, 0);
+    outer->addItem(new QSpacerItem(761, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 1);
+    outer->addWidget(f.m_labHint, 3, 0);
+    outer->addItem(new QSpacerItem(20, 239, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 0);
+    outer->setRowStretch(0, 1);
+    outer->setRowStretch(4, 4);
+    outer->setColumnStretch(1, 1);
+}
+
+void bvSceneCCountWidget::init()
+{
+    const Ui &f = *ui;
+    setTexts({{f.m_LabCCenable, 75},     {f.m_LabCCtype, 1629},   {f.m_LabCCsensitivity, 1625}, {f.m_LabCCruleType, 1610},
+              {f.m_LabCCstartTime, 267}, {f.m_LabCCendTime, 77},  {f.m_LabCCdynamic, 1594},     {f.m_BtnCCRemove, 1047},
+              {f.m_BtnCCsave, 224}});
+    f.m_labHint->hide();
+    f.m_labHint->setStyleSheet(QStringLiteral("QLabel{font-size:15px;}"));
+    f.m_labHint->setWordWrap(true);
+    setWidgetEnable(false);
+}
+
+void bvSceneCCountWidget::createConnect()
+{
+    const Ui &f = *ui;
+    if (m_curDev)
+        m_replies = connect(m_curDev.data(), &DeviceIteminfo::sendHttpObjSigSceneCountWidget, this, &bvSceneCCountWidget::HttpRespSlot);
+    if (m_registry)
+        connect(m_registry.data(), &BvEquipmentModel::delDevForVMSOpReq, this, QOverload<quint64>::of(&bvSceneCCountWidget::stopStream));
+    connect(f.m_CombCCruleType, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { ruleTypeChange(ui->m_CombCCruleType->itemText(index)); });
+    connect(f.m_BtnCCRemove, &QPushButton::clicked, this, [this] {
+        if (m_bSelected) {
+            deleteRect();
+            update();
+        }
+    });
+    connect(f.m_BtnCCsave, &QPushButton::clicked, this, [this] {
+        // A window that ends before it starts is not sent: the old one would be saved instead.
+        if (saveCCountChannelConfig())
+            sendHttpReq(kSetCode);
+    });
+    connect(this, &bvSceneCCountWidget::sendPicture, this, &bvSceneCCountWidget::recvPixmap, Qt::QueuedConnection);
+    m_waitTimer.setSingleShot(true);
+    m_waitTimer.setInterval(90000);
+    connect(&m_waitTimer, &QTimer::timeout, this, [this] {
+        if (!m_waitDialog)
+            return;
+        stopWaitDialog();
+        toastFailure(LoadStringFromID(378));
+    });
+}
+
+void bvSceneCCountWidget::setWidgetEnable(bool enable)
+{
+    const Ui &f = *ui;
+    f.m_BtnCCenable->setEnable(enable);
+    for (QWidget *w : std::initializer_list<QWidget *>{f.m_CombCCtype, f.m_CombCCsensitivity, f.m_CombCCruleType, f.m_TimeCCstartTime,
+                                                        f.m_TimeCCendTime, f.m_CombCCdynamic, f.m_BtnCCRemove, f.m_BtnCCsave})
+        w->setEnabled(enable);
+}
+
+void bvSceneCCountWidget::sendHttpReq(int code)
+{
+    if (!m_curDev || !m_curDev->http())
+        return;
+    const char *kind = code == kRangeCode ? "Range" : code == kGetCode ? "Get" : code == kSetCode ? "Set" : nullptr;
+    if (!kind)
+        return;
+    qDebug() << "sendHttpReq:" << code << m_curDev->Name;
+    m_curDev->http()->postAPI(QStringLiteral("/API/AI/Setup/CrossCount/%1").arg(QLatin1String(kind)),
+                              code == kSetCode ? getJsonObject() : requestBody(), code, 20, -1);
+    if (code == kSetCode)
+        startWaitDialog();
+}
+
+void bvSceneCCountWidget::HttpRespSlot(int index, QJsonObject obj, int res)
+{
+    if (index < kRangeCode || index > kSetCode)
+        return;
+    if (res != 0 || obj.isEmpty()) {
+        if (index != kSetCode)
+            refreshTimeOut();
+        stopWaitDialog();
+        toastFailure(LoadStringFromID(378));
+        return;
+    }
+    if (index == kRangeCode) {
+        analysisCCRange(obj);
+        sendHttpReq(kGetCode);
+    } else if (index == kGetCode) {
+        analysisCCData(obj);
+        updateCCInterface();
+        startStream();
+    } else {
+        stopWaitDialog();
+        if (obj.value(QStringLiteral("result")).toString() == QLatin1String("success"))
+            toastSuccess(LoadStringFromID(225));
+        else
+            toastFailure(analysisRes(obj));
+    }
+}
+
+QString bvSceneCCountWidget::analysisRes(const QJsonObject &reply)
+{
+    // A refusal without a list still says that the save failed.
+    return bvSetupWidget::analysisRes(reply);
+}
+
+void bvSceneCCountWidget::analysisCCRange(const QJsonObject &reply)
+{
+    readRange(reply);
+}
+
+void bvSceneCCountWidget::analysisCCData(const QJsonObject &reply)
+{
+    readValues(reply, [](const QString &k, const QJsonValue &v) -> std::optional<QVariant> {
+        if (k == QLatin1String("type") || k == QLatin1String("start_time") || k == QLatin1String("end_time"))
+            return v.toString();
+        if (k == QLatin1String("alarm_num") || k == QLatin1String("sensitivity"))
+            return v.toInt();
+        if (k == QLatin1String("switch") || k == QLatin1String("iva_lines") || k == QLatin1String("reset_count"))
+            return v.toBool();
+        if (k == QLatin1String("rule_info"))
+            return v.toObject().value(QStringLiteral("rule_number1")).toObject();
+        return std::nullopt;
+    });
+}
+
+void bvSceneCCountWidget::hideWidget()
+{
+    Ui &f = *ui;
+    for (QWidget *w : std::initializer_list<QWidget *>{f.m_LabCCenable, f.m_LabCCtype, f.m_LabCCsensitivity, f.m_LabCCruleType,
+                                                        f.m_LabCCstartTime, f.m_LabCCendTime, f.m_LabCCdynamic, f.m_BtnCCenable,
+                                                        f.m_CombCCtype, f.m_CombCCsensitivity, f.m_CombCCruleType, f.m_TimeCCstartTime,
+                                                        f.m_TimeCCendTime, f.m_CombCCdynamic, f.m_BtnCCRemove, f.m_BtnCCsave})
+        w->hide();
+}
+
+void bvSceneCCountWidget::refreshTimeOut()
+{
+    hideWidget();
+    ui->m_labHint->setText(LoadStringFromID(378));
+    ui->m_labHint->show();
+    update();
+}
+
+void bvSceneCCountWidget::updateCCInterface()
+{
+    Ui &f = *ui;
+    if (!m_rangeMap.contains(m_curChannel)) {
+        hideWidget();
+        f.m_labHint->setText(LoadStringFromID(1147));
+        f.m_labHint->show();
+        update();
+        return;
+    }
+    const RangeEntry range = m_rangeMap.value(m_curChannel);
+    const ValueEntry value = m_valueMap.value(m_curChannel);
+    for (auto it = range.begin(); it != range.end(); ++it) {
+        const QString &k = it.key();
+        const QVariant v = value.value(k);
+        if (k == QLatin1String("switch")) {
+            f.m_BtnCCenable->setBtnStatus(v.toBool());
+        } else if (k == QLatin1String("iva_lines")) {
+            f.m_CombCCdynamic->addItems({LoadStringFromID(70), LoadStringFromID(75)});
+            f.m_CombCCdynamic->setCurrentIndex(v.toBool() ? 1 : 0);
+        } else if (k == QLatin1String("type")) {
+            int pick = 0;
+            for (const QJsonValue &item : it->value(QStringLiteral("items")).toArray()) {
+                if (item.toString() == v.toString())
+                    pick = f.m_CombCCtype->count();
+                f.m_CombCCtype->addItem(countedText(item.toString()));
+            }
+            f.m_CombCCtype->setCurrentIndex(f.m_CombCCtype->count() ? pick : -1);
+        } else if (k == QLatin1String("sensitivity")) {
+            for (const QJsonValue &item : it->value(QStringLiteral("items")).toArray())
+                f.m_CombCCsensitivity->addItem(QString::number(item.toInt()));
+            const int at = f.m_CombCCsensitivity->findText(v.toString(), Qt::MatchExactly);
+            f.m_CombCCsensitivity->setCurrentIndex(at >= 0 ? at : 0);
+        } else if (k == QLatin1String("rule_info")) {
+            const QJsonObject rule = v.toJsonObject();
+            const QJsonObject zone = rule.value(QStringLiteral("rule_rect")).toObject();
+            bool full = true;
+            for (int n = 1; n <= 4 && full; ++n)
+                full = zone.value(QStringLiteral("x%1").arg(n)).toInt() != 0 && zone.value(QStringLiteral("y%1").arg(n)).toInt() != 0;
+            if (full) {
+                const QJsonObject line = rule.value(QStringLiteral("rule_line")).toObject();
+                const QPoint a(line.value(QStringLiteral("x1")).toInt(), line.value(QStringLiteral("y1")).toInt());
+                const QPoint b(line.value(QStringLiteral("x2")).toInt(), line.value(QStringLiteral("y2")).toInt());
+                for (int i = 0; i < 4; ++i)
+                    RuleGeometry::toMidLineCoordinate(
+                        a, b,
+                        QPoint(zone.value(QStringLiteral("x%1").arg(i + 1)).toInt(), zone.value(QStringLiteral("y%1").arg(i + 1)).toInt()),
+                        m_midRect[std::size_t(i)]);
+            }
+            for (const QJsonValue &item : it->value(QStringLiteral("rule_type")).toObject().value(QStringLiteral("items")).toArray())
+                f.m_CombCCruleType->addItem(item.toString());
+            f.m_CombCCruleType->setCurrentText(rule.value(QStringLiteral("rule_type")).toString());
+        } else if (k == QLatin1String("start_time")) {
+            f.m_TimeCCstartTime->show();
+            f.m_TimeCCstartTime->setTime(QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss")));
+        } else if (k == QLatin1String("end_time")) {
+            f.m_TimeCCendTime->show();
+            f.m_TimeCCendTime->setTime(QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss")));
+        }
+    }
+    setWidgetEnable(true);
+    update();
+}
+
+void bvSceneCCountWidget::ruleTypeChange(const QString &curType)
+{
+    // A channel the device did not serve gets no invented entry: it would go out in the Set.
+    auto entry = m_valueMap.find(m_curChannel);
+    if (entry == m_valueMap.end())
+        return;
+    QJsonObject rule = entry->value(QStringLiteral("rule_info")).toJsonObject();
+    rule.insert(QStringLiteral("rule_type"), curType);
+    entry->insert(QStringLiteral("rule_info"), rule);
+    update();
+}
+
+bool bvSceneCCountWidget::saveCCountChannelConfig()
+{
+    auto entry = m_valueMap.find(m_curChannel);
+    if (entry == m_valueMap.end())
+        return true;
+    const Ui &f = *ui;
+    if (f.m_TimeCCstartTime->time() > f.m_TimeCCendTime->time()) {
+        toastFailure(LoadStringFromID(484));
+        return false;
+    }
+    for (auto it = entry->begin(); it != entry->end(); ++it) {
+        const QString &k = it.key();
+        if (k == QLatin1String("sensitivity"))
+            *it = f.m_CombCCsensitivity->currentText();
+        else if (k == QLatin1String("type"))
+            *it = countedWord(f.m_CombCCtype->currentText());
+        else if (k == QLatin1String("switch"))
+            *it = f.m_BtnCCenable->getBtnStatus();
+        else if (k == QLatin1String("iva_lines"))
+            *it = f.m_CombCCdynamic->currentIndex() != 0;
+        else if (k == QLatin1String("start_time"))
+            *it = f.m_TimeCCstartTime->text();
+        else if (k == QLatin1String("end_time"))
+            *it = f.m_TimeCCendTime->text();
+    }
+    return true;
+}
+
+QJsonObject bvSceneCCountWidget::getJsonObject() const
+{
+    QJsonObject channels;
+    for (auto ch = m_valueMap.begin(); ch != m_valueMap.end(); ++ch) {
+        QJsonObject out;
+        for (auto it = ch->begin(); it != ch->end(); ++it) {
+            const QString &k = it.key();
+            if (k == QLatin1String("switch") || k == QLatin1String("iva_lines") || k == QLatin1String("reset_count"))
+                out.insert(k, it->toBool());
+            else if (k == QLatin1String("type") || k == QLatin1String("start_time") || k == QLatin1String("end_time"))
+                out.insert(k, it->toString());
+            else if (k == QLatin1String("alarm_num") || k == QLatin1String("sensitivity"))
+                out.insert(k, it->toInt());
+            else if (k == QLatin1String("rule_info")) {
+                QJsonObject rule = it->toJsonObject();
+                rule.insert(QStringLiteral("rule_number"), QStringLiteral("rule_number1"));
+                rule.insert(QStringLiteral("rule_rect"), sentZone(rule.value(QStringLiteral("rule_rect")).toObject(), 4));
+                out.insert(k, QJsonObject{{QStringLiteral("rule_number1"), rule}});
+            }
+        }
+        channels.insert(ch.key(), out);
+    }
+    return setEnvelope(channels);
+}
+
+void bvSceneCCountWidget::startWaitDialog()
+{
+    if (m_waitDialog)
+        return;
+    auto *wait = new WaitingDialog(this, 1);
+    m_waitDialog = wait;
+    m_waitTimer.start();
+    wait->Start();
+    wait->exec();
+}
+
+void bvSceneCCountWidget::stopWaitDialog()
+{
+    if (!m_waitDialog)
+        return;
+    m_waitTimer.stop();
+    WaitingDialog *wait = m_waitDialog;
+    m_waitDialog = nullptr;
+    wait->Stop();
+    wait->dismiss();
+}
+
+void bvSceneCCountWidget::startStream()
+{
+    stopStream();
+    devBase *dev = m_curDev ? m_curDev->conn() : nullptr;
+    int channels = 0, analog = 0;
+    if (!dev || !dev->getchNums(channels, analog) || m_channel < 0 || m_channel >= channels)
+        return;
+    const BvDevParamWrap *caps = m_curDev->paramWrap();
+    const bool sub = !caps || caps->isSupportSubStream(quint64(m_channel));
+    const QJsonObject request{{QStringLiteral("auto connect"), true},
+                              {QStringLiteral("channel"), m_channel},
+                              {QStringLiteral("stream type"), sub ? QStringLiteral("sub stream") : QStringLiteral("main stream")}};
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    _Stream_Params_ params;
+    params.owner = this;
+    params.user = this;
+    params.json = json.constData();
+    params.pictureCallback = &bvSceneCCountWidget::pictureCb;
+    params.pictureMinIntervalMs = kScenePictureGapMs;
+    m_preview = dev->startPreview(params);
+    m_previewConn = m_preview ? dev : nullptr;
+    s_oldtime = monotonicMs();
+}
+
+void bvSceneCCountWidget::stopStream()
+{
+    if (!m_preview)
+        return;
+    auto *dev = static_cast<devBase *>(m_previewConn);
+    if (m_curDev && devBase::isDevExist(dev))
+        dev->stopPreview(m_preview);
+    m_preview = nullptr;
+    m_previewConn = nullptr;
+    qDebug() << "close video";
+}
+
+void bvSceneCCountWidget::stopStream(quint64 id)
+{
+    if (m_curDev && quint64(m_curDev->ID) == id)
+        stopStream();
+}
+
+void bvSceneCCountWidget::pictureCb(const BvPlayPictureRecord *picture, void *user)
+{
+    if (!picture || !picture->bmp || picture->length <= 0)
+        return;
+    const qint64 now = monotonicMs();
+    qint64 last = s_oldtime.load();
+    if (now - last < kScenePictureGapMs || !s_oldtime.compare_exchange_strong(last, now))
+        return;
+    const BvDelivery::ReceiverId owner = devBase::sessionOwner(user);
+    const quint32 size = s_pictureSize.load();
+    const int w = int(size >> 16), h = int(size & 0xffff);
+    // Before the first paint the picture area has no size: the picture shows nothing.
+    if (!owner || w <= 0 || h <= 0)
+        return;
+    // Decoded and scaled here, off the GUI thread, so that painting only copies it.
+    QImage image = LivePicture::fromBmp(picture->bmp, picture->length);
+    if (image.isNull())
+        return;
+    if (image.size() != QSize(w, h))
+        image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    BvDelivery::post(owner, new QEvent(kScenePictureEvent), [image](QObject *page) {
+        emit static_cast<bvSceneCCountWidget *>(page)->sendPicture(QPixmap::fromImage(image));
+    });
+}
+
+void bvSceneCCountWidget::recvPixmap(QPixmap pix)
+{
+    // A picture of another size (one from before a resize) is not taken: the area keeps its size.
+    if (m_bFirstPaint || pix.size() != m_pixmap.size())
+        return;
+    m_pixmap = pix;
+    update();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The shared attendance rules store: made once after a normal login and deleted when the
+// services are released. Null before that, and in single-device login.
+class bvAttendanceConfigTable;
+class BvPersonData;
+class BvPersonManagementModel;
+
+namespace AttendanceServices {
+
+bvAttendanceConfigTable *configTable();
+// Takes ownership; a second call keeps the first store and deletes the argument.
+void setConfigTable(bvAttendanceConfigTable *table);
+void releaseConfigTable();
+
+// The one personnel model, made on first use and kept to the end of the process.
+BvPersonManagementModel *personModel();
+
+// What the details control of a calculated row opens for its person. Installed by whoever
+// provides the person details dialog; nothing happens while none is installed.
+using DetailsHook = void (*)(BvPersonData *person);
+void setDetailsHook(DetailsHook hook);
+DetailsHook detailsHook();
+
+}  // namespace AttendanceServices

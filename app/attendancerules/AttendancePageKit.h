@@ -1,0 +1,24 @@
+#pragma once
+// Small helpers the attendance rule pages share: a label with a UI text and an object name,
+// and a theme icon.
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+
+#include <QIcon>
+#include <QLabel>
+
+namespace attendancekit {
+
+inline QLabel *label(int text, const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(LoadStringFromID(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+inline QIcon themeIcon(const char *name)
+{
+    return QIcon(ResFun::GetSvgResUrlByName(QString::fromLatin1(name), true));
+}
+
+}  // namespace attendancekit

@@ -1,0 +1,97 @@
+#pragma once
+// The leave groups (left, one name per row, searchable, renamed in place) and the leave types
+// of the current group (right, with check boxes for deleting). The page works in memory; the
+// host stores what saveGroupData and saveChirdData return.
+#include <QMap>
+#include <QModelIndex>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class QAction;
+class QLineEdit;
+class QListView;
+class QTableView;
+class QToolButton;
+class bvLeaveTypeListWidgetModel;
+class bvLeaveTypeModel;
+class BvLeaveTypeHeaderView;
+class AttendanceRowDelegate;
+
+// The group list's rows: a press makes the row current, a double click opens the rename
+// editor. A new name that is empty or already another group's is refused: group names are the
+// keys of the types.
+class bvLeaveTypeListWidgetDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit bvLeaveTypeListWidgetDelegate(QObject *parent = nullptr);
+    void setSearchItemCheck(int row) { m_found = row; }
+    int searchItem() const { return m_found; }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+signals:
+    void getCurrentIndex(const QModelIndex &index);
+    void updateListWidget();
+    void openPersistentEditorReq(int row);
+    void closeEditor();
+
+private:
+    int m_found = -1;
+};
+
+class Attendance_LeaveSetupWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Attendance_LeaveSetupWidget(QWidget *parent = nullptr);
+    ~Attendance_LeaveSetupWidget() override;
+
+    void setLeaveTypeData(const QStringList &groups, const QMap<QString, QStringList> &types);
+    QStringList saveGroupData();
+    QMap<QString, QStringList> saveChirdData();
+
+    bvLeaveTypeListWidgetModel *groupModel() const { return m_groupModel; }
+    bvLeaveTypeModel *typeModel() const { return m_typeModel; }
+    QListView *groupView() const { return m_GroupView; }
+    QModelIndex currentGroup() const { return m_curGroupIndex; }
+
+public slots:
+    void GroupViewInit();
+    void SearchGroupClicked();
+    void setTypeData(const QModelIndex &current);
+    void addGroup();
+    void deleteGroup();
+    void addType();
+    void deleteTypes();
+    void renameGroup(int row);
+
+private:
+    void saveStep();
+    void closeTypeEditors();
+
+    QString m_editGroupName;
+    QStringList m_groupNames;
+    QModelIndex m_curGroupIndex;
+    QMap<QString, QStringList> m_chirdMap;
+
+    QToolButton *m_BtnGroupAdd = nullptr;
+    QToolButton *m_BtnGroupDel = nullptr;
+    QToolButton *m_BtnChirdAdd = nullptr;
+    QToolButton *m_BtnChirdDel = nullptr;
+    QLineEdit *m_LinEditSearch = nullptr;
+    QAction *m_searchAction = nullptr;
+    QListView *m_GroupView = nullptr;
+    QTableView *m_ChirdView = nullptr;
+    bvLeaveTypeListWidgetModel *m_groupModel = nullptr;
+    bvLeaveTypeListWidgetDelegate *m_groupDelegate = nullptr;
+    bvLeaveTypeModel *m_typeModel = nullptr;
+    AttendanceRowDelegate *m_typeDelegate = nullptr;
+    BvLeaveTypeHeaderView *m_header = nullptr;
+};

@@ -1,0 +1,94 @@
+#pragma once
+// Backs a device's face database up into a local file, or imports a local file into a device:
+// a select button, a progress bar and a pause/resume button. The file moves in chunks of at most
+// 512 KiB (Base64 on the wire) with one request out at a time; the local file is streamed, its
+// MD5 computed as the chunks pass, so the database is never held in memory. A backup ends as a
+// success only when the digest of what arrived equals the device's; an import only when the
+// device accepted its end. Every failure says so and stops the transfer; a paused or failed
+// chunk is asked again from the same position by the resume button. The device is held by ID.
+#include "widgets/dialogs/Widget_DialogBase.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class DeviceIteminfo;
+class QProgressBar;
+class QToolButton;
+class SSToolButton;
+
+class BvFaceConfigBackupDataBaseDialog : public Widget_DialogBase
+{
+    Q_OBJECT
+public:
+    enum Mode { Backup = 1, Import = 2 };
+    enum Stage { Idle, AskingInfo, BackingUp, StartingImport, Importing, EndingImport, Done, Failed };
+    static constexpr int kRequestIndex = 103;
+
+    struct Seams
+    {
+        std::function<QString()> pickSavePath;     // "" when cancelled
+        std::function<QStringList()> pickOpenFiles;
+        std::function<void(int textId)> toast;
+        // Sends one request of the device; false when nothing went out.
+        std::function<bool(DeviceIteminfo *, const QJsonObject &)> send;
+    };
+    static Seams &seams();
+
+    BvFaceConfigBackupDataBaseDialog(DeviceIteminfo *device, QWidget *parent = nullptr);
+    ~BvFaceConfigBackupDataBaseDialog() override;
+
+    void setOperateModel(int mode) { m_mode = mode; }
+    int operateModel() const { return m_mode; }
+    void SetBtnStatus(int running);
+
+    Stage stage() const { return m_stage; }
+    bool running() const { return m_running; }
+    qint64 position() const { return m_pos; }
+    qint64 databaseSize() const { return m_size; }
+    QProgressBar *progress() const { return m_ProgressBar; }
+    QToolButton *selectButton() const { return m_pBtnSelPath; }
+    SSToolButton *pauseButton() const { return m_pBtnCancel; }
+
+public slots:
+    void OnBtnSelPathClick();
+    void OnBtnCancelClick();
+    void OnSearchFail();
+    void OnDBOperatRespondProcess(QJsonObject reply);
+
+private:
+    DeviceIteminfo *device() const;
+    bool send(int opType, const char *msgId, QJsonObject data);
+    void fail(int textId);
+    void toast(int textId);
+    void connectClient();
+    void startBackup();
+    void nextBackupChunk();
+    void finishBackup();
+    void startImport();
+    void nextImportChunk();
+    void showProgress(qint64 done);
+
+    QToolButton *m_pBtnSelPath = nullptr;
+    QProgressBar *m_ProgressBar = nullptr;
+    SSToolButton *m_pBtnCancel = nullptr;
+    quint64 m_devId = 0;
+    int m_mode = Backup;
+    Stage m_stage = Idle;
+    bool m_running = false;
+    bool m_awaiting = false;   // a request is out
+    qint64 m_pos = 0;          // backup: bytes written; import: the device's next position
+    qint64 m_size = 0;         // the database's size (backup) or the local file's (import)
+    int m_asked = 0;           // bytes of the chunk out
+    bool m_lastChunk = false;  // import: the chunk out reaches the end of the file
+    QString m_deviceMd5;
+    QString m_path;
+    std::unique_ptr<QFile> m_file;
+    QCryptographicHash m_hash{QCryptographicHash::Md5};
+    QMetaObject::Connection m_replies;
+    QMetaObject::Connection m_failures;
+};

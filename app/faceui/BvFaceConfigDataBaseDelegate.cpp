@@ -1,0 +1,130 @@
+#include "faceui/BvFaceConfigDataBaseDelegate.h"
+
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "widgets/buttons/SSPushButton.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolTip>
+
+namespace {
+
+QString svg(const char *name) { return ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg")); }
+
+SSPushButton *spriteButton(const char *name)
+{
+    auto *b = new SSPushButton;
+    b->setBorderImage(svg(name), 3, 48, 6, 0);
+    return b;
+}
+
+}  // namespace
+
+BvFaceConfigDataBaseDelegate::BvFaceConfigDataBaseDelegate(QObject *parent)
+    : QStyledItemDelegate(parent),
+      m_offline(svg("Equipmentmanagement/Offline")),
+      m_online(svg("Equipmentmanagement/Online")),
+      m_status(std::make_unique<QPushButton>()),
+      m_upload(spriteButton("faceID/Upload")),
+      m_download(spriteButton("faceID/Download"))
+{
+    m_status->setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
+BvFaceConfigDataBaseDelegate::~BvFaceConfigDataBaseDelegate() = default;
+
+QRect BvFaceConfigDataBaseDelegate::buttonRect(const QRect &cell, int which)
+{
+    const int left = cell.left() + (cell.width() - 55) / 2;
+    const int top = cell.top() + (cell.height() - 25) / 2;
+    return QRect(left + which * 30, top, 25, 25);
+}
+
+void BvFaceConfigDataBaseDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
+    if (index.column() == 2)
+        plain.text.clear();
+    QStyledItemDelegate::paint(painter, plain, index);
+    if (index.column() == 2) {
+        const bool on = index.data().toInt() == 1;
+        QStyleOptionButton b;
+        b.rect = QRect(option.rect.left() + (option.rect.width() - 20) / 2, option.rect.top() + (option.rect.height() - 20) / 2, 20, 20);
+        b.state = on ? QStyle::State_Enabled : QStyle::State_Off;
+        b.icon = on ? m_online : m_offline;
+        b.iconSize = QSize(20, 20);
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &b, painter, m_status.get());
+        return;
+    }
+    if (index.column() != 3)
+        return;
+    const SSPushButton *styles[2] = {m_upload.get(), m_download.get()};
+    for (int which = 0; which < 2; ++which) {
+        const QRect r = buttonRect(option.rect, which);
+        QStyleOptionButton b;
+        b.rect = r;
+        b.state = QStyle::State_Enabled;
+        if (r.contains(m_mousePos))
+            b.state |= m_btnState == 1 ? QStyle::State_Sunken : m_btnState == 0 ? QStyle::State_MouseOver : QStyle::State_None;
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &b, painter, styles[which]);
+    }
+}
+
+bool BvFaceConfigDataBaseDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                                               const QModelIndex &index)
+{
+    if (!index.isValid() || index.column() != 3)
+        return false;
+    auto *mouse = dynamic_cast<QMouseEvent *>(event);
+    if (!mouse)
+        return true;
+    m_mousePos = mouse->pos();
+    m_btnState = -1;
+    bool handled = true;
+    for (int which = 0; which < 2; ++which) {
+        const bool inside = buttonRect(option.rect, which).contains(m_mousePos);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            handled = false;
+            if (mouse->button() == Qt::LeftButton && inside)
+                m_btnState = 1;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (mouse->button() == Qt::LeftButton && inside) {
+                if (which == 0)
+                    emit uploadData(index.row());
+                else
+                    emit downloadData(index.row());
+            }
+            break;
+        case QEvent::MouseMove:
+            if (inside)
+                m_btnState = 0;
+            break;
+        default: break;
+        }
+    }
+    return handled;
+}
+
+bool BvFaceConfigDataBaseDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                             const QModelIndex &index)
+{
+    if (event && index.isValid() && index.column() == 3) {
+        for (int which = 0; which < 2; ++which)
+            if (buttonRect(option.rect, which).contains(event->pos())) {
+                QToolTip::showText(event->globalPos(), LoadStringFromID(which == 0 ? 1361 : 1362), view);
+                return true;
+            }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}

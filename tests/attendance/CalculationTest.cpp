@@ -1,0 +1,315 @@
+// The calculation of one person's day, case by case, and a month of fifty persons against a
+// table of expected results, in two time zones.
+#include "AttendanceFixtures.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace attendance;
+using attfix::at;
+
+namespace {
+
+struct DayCase
+{
+    const char *what;
+    QDate day;
+    std::vector<const char *> times;  // on the day itself
+    int status;
+    const char *signIn;
+    const char *signOut;
+    float hours;
+    std::function<void(basic &)> tweak;
+};
+
+DayResult run(const DayCase &c, const AttendanceDayKinds &kinds = AttendanceDayKinds())
+{
+    basic b = attfix::dayShift();
+    if (c.tweak)
+        c.tweak(b);
+    DayTimes times;
+    for (const char *t : c.times)
+        times.append(at(c.day, t));
+    return calculateDay(c.day, times, PersonInfo{QStringLiteral("Ann"), {}}, 7, b, kinds);
+}
+
+QString hhmm(const QTime &t)
+{
+    return t.isNull() ? QString() : t.toString(QStringLiteral("hh:mm"));
+}
+
+const QDate kWed(2024, 3, 6);
+const QDate kSat(2024, 3, 9);
+
+}  // namespace
+
+TEST(AttendanceDay, WorkingDaysFollowTheSignInAndSignOutRules)
+{
+    const std::vector<DayCase> cases = {
+        {"on time", kWed, {"08:55", "17:40"}, Normal, "08:55", "17:40", 0, {}},
+        {"late within tolerance", kWed, {"09:05", "17:40"}, Late, "09:05", "17:40", 0, {}},
+        {"late beyond tolerance", kWed, {"09:20", "17:40"}, Absent, "09:20", "17:40", 0, {}},
+        {"no late tolerance", kWed, {"09:20", "17:40"}, Late, "09:20", "17:40", 0, [](basic &b) { b.Late = 0; }},
+        {"early within tolerance", kWed, {"08:55", "17:20"}, LeaveEarly, "08:55", "17:20", 0, {}},
+        {"early beyond tolerance", kWed, {"08:55", "16:00"}, Absent, "08:55", "16:00", 0, {}},
+        {"no early tolerance", kWed, {"08:55", "16:00"}, LeaveEarly, "08:55", "16:00", 0, [](basic &b) { b.Leave_early = 0; }},
+        {"late and early", kWed, {"09:05", "17:20"}, LateAndLeaveEarly, "09:05", "17:20", 0, {}},
+        {"no time", kWed, {}, Absent, "", "", 0, {}},
+        {"no time, both missing counted", kWed, {}, LateAndLeaveEarly, "", "", 0, [](basic &b) { b.No_sign_in = b.Not_signed_out = 1; }},
+        {"missing sign-out", kWed, {"08:55"}, Absent, "08:55", "", 0, {}},
+        {"missing sign-out counted early", kWed, {"08:55"}, LeaveEarly, "08:55", "", 0, [](basic &b) { b.Not_signed_out = 1; }},
+        {"missing sign-in", kWed, {"17:40"}, Absent, "", "17:40", 0, {}},
+        {"missing sign-in counted late", kWed, {"17:40"}, Late, "", "17:40", 0, [](basic &b) { b.No_sign_in = 1; }},
+        {"first normal sign-out stays", kWed, {"08:55", "17:35", "17:45"}, Normal, "08:55", "17:35", 0, {}},
+        {"later early sign-out replaces", kWed, {"08:55", "17:16", "17:25"}, LeaveEarly, "08:55", "17:25", 0, {}},
+        {"overtime from two late times", kWed, {"08:55", "17:40", "19:00", "21:30"}, Normal, "08:55", "17:40", 2.5f, {}},
+        {"overtime from the window end", kWed, {"08:55", "17:40", "17:50", "21:30"}, Normal, "08:55", "17:40", 3.5f, {}},
+        {"one late time is no overtime", kWed, {"08:55", "17:40", "19:00"}, Normal, "08:55", "17:40", 0, {}},
+        {"rest day with one time", kSat, {"10:00"}, Rest, "", "", 0, {}},
+        {"rest day worked", kSat, {"10:00", "15:00"}, Overtime, "10:00", "15:00", 5, {}},
+        {"rest day times out of order", kSat, {"15:00", "10:00"}, Rest, "15:00", "10:00", 0, {}},
+    };
+    for (const DayCase &c : cases) {
+        const DayResult r = run(c);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(hhmm(r.signIn), QString::fromLatin1(c.signIn)) << c.what;
+        EXPECT_EQ(hhmm(r.signOut), QString::fromLatin1(c.signOut)) << c.what;
+        EXPECT_FLOAT_EQ(r.overtimeHours, c.hours) << c.what;
+        EXPECT_EQ(r.arrangeWork, c.day != kSat) << c.what;
+    }
+}
+
+TEST(AttendanceDay, NightShiftRunsOverMidnight)
+{
+    basic b;
+    b.On_duty_time = QTime(22, 0);
+    b.Off_duty_time = QTime(6, 0);
+    b.In_effective_start = QTime(21, 0);
+    b.In_effective_end = QTime(22, 0);
+    b.Out_effective_start = QTime(6, 0);
+    b.Out_effective_end = QTime(7, 0);
+    b.Late = 10;
+    b.Leave_early = 15;
+    const QDate thu = kWed.addDays(1);
+    struct Case
+    {
+        const char *what;
+        std::vector<qint64> times;
+        int status;
+        float hours;
+    } cases[] = {
+        {"normal night", {at(kWed, "21:50"), at(thu, "06:10")}, Normal, 0},
+        {"late night", {at(kWed, "22:05"), at(thu, "06:10")}, Late, 0},
+        {"early morning", {at(kWed, "21:50"), at(thu, "05:50")}, LeaveEarly, 0},
+        {"overtime after the window", {at(kWed, "21:50"), at(thu, "06:10"), at(thu, "07:30"), at(thu, "09:00")}, Normal, 1.5f},
+    };
+    for (const Case &c : cases) {
+        PersonDays days = prepareDays({7}, kWed, thu);
+        QList<QJsonObject> matches;
+        for (qint64 s : c.times)
+            matches.append(attfix::match(7, s));
+        addMatches(days, matches, b);
+        ASSERT_EQ(days[7][kWed].size(), int(c.times.size())) << c.what << ": every time counts for the evening's day";
+        const DayResult r = calculateDay(kWed, days[7][kWed], PersonInfo{}, 7, b, AttendanceDayKinds());
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_FLOAT_EQ(r.overtimeHours, c.hours) << c.what;
+    }
+}
+
+TEST(AttendanceDay, MatchesBeforeTheSignInWindowCountForTheDayBefore)
+{
+    const basic b = attfix::dayShift();
+    const QDate mar1(2024, 3, 1), mar2(2024, 3, 2);
+    PersonDays days = prepareDays({7, 0, 7}, mar1, mar2);
+    EXPECT_EQ(days.size(), 1);
+    addMatches(days,
+               {attfix::match(7, at(mar2, "05:59")), attfix::match(7, at(mar2, "06:00")), attfix::match(0, at(mar1, "08:00")),
+                attfix::match(8, at(mar1, "08:00")), attfix::match(7, at(mar1, "05:00"))},
+               b);
+    EXPECT_EQ(days[7][mar1], DayTimes{at(mar2, "05:59")});
+    EXPECT_EQ(days[7][mar2], DayTimes{at(mar2, "06:00")});
+
+    PersonDays later = prepareDays({7}, mar2, mar2);
+    addMatches(later, {attfix::match(7, at(mar2, "05:59"))}, b);
+    EXPECT_TRUE(later[7][mar2].isEmpty()) << "a day outside the range drops the match";
+}
+
+TEST(AttendanceDay, MidpointOfANightShiftIsAfterMidnight)
+{
+    basic b = attfix::dayShift();
+    b.On_duty_time = QTime(22, 0);
+    b.Off_duty_time = QTime(6, 0);
+    b.In_effective_start = QTime(0, 0);
+    b.In_effective_end = QTime(1, 0);
+    b.Late = 10;
+    // 01:30 is before the 02:00 midpoint (late beyond tolerance), 02:30 after it (a sign-out).
+    const DayResult before = calculateDay(kWed, {at(kWed, "01:30")}, PersonInfo{}, 1, b, AttendanceDayKinds());
+    const DayResult after = calculateDay(kWed, {at(kWed, "02:30")}, PersonInfo{}, 1, b, AttendanceDayKinds());
+    EXPECT_EQ(hhmm(before.signIn), "01:30");
+    EXPECT_TRUE(before.signOut.isNull());
+    EXPECT_EQ(hhmm(after.signOut), "02:30");
+}
+
+TEST(AttendanceDay, CorrectionsMarkTheirFirstAndLastDay)
+{
+    PersonInfo p{QStringLiteral("Ann"), {}};
+    FillCheckInfo f;
+    f.SubType = QStringLiteral("Sick");
+    f.StartTime = QStringLiteral("2024-03-04 09:00:00");
+    f.EndTime = QStringLiteral("2024-03-06 18:00:00");
+    p.fillChecks.append(f);
+    FillCheckInfo broken;
+    broken.SubType = QStringLiteral("Broken");
+    broken.StartTime = QStringLiteral("2024-03-05 25:00:00");
+    broken.EndTime = QStringLiteral("not a time");
+    p.fillChecks.append(broken);
+    const basic b = attfix::dayShift();
+    const DayResult mon = calculateDay(QDate(2024, 3, 4), {}, p, 1, b, AttendanceDayKinds());
+    const DayResult tue = calculateDay(QDate(2024, 3, 5), {}, p, 1, b, AttendanceDayKinds());
+    const DayResult wed = calculateDay(QDate(2024, 3, 6), {at(kWed, "08:55")}, p, 1, b, AttendanceDayKinds());
+    EXPECT_TRUE(mon.leave);
+    EXPECT_EQ(mon.leaveText, "Sick");
+    EXPECT_EQ(hhmm(mon.signIn), "09:00");
+    EXPECT_FALSE(tue.leave);
+    EXPECT_TRUE(tue.leaveText.isEmpty());
+    EXPECT_TRUE(wed.leave);
+    EXPECT_EQ(wed.status, Normal) << "the correction's 18:00 is the sign-out";
+    EXPECT_EQ(hhmm(wed.signOut), "18:00");
+}
+
+TEST(AttendanceDay, WallClockTextsIgnoreDaylightSavingGaps)
+{
+    qint64 s = 0;
+    QByteArray old = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    ASSERT_TRUE(parseWallClock(QStringLiteral("2024-03-10 02:30:00"), &s));
+    EXPECT_EQ(s, at(QDate(2024, 3, 10), "02:30"));
+    EXPECT_FALSE(parseWallClock(QStringLiteral("2024-03-10"), &s));
+    EXPECT_FALSE(parseWallClock(QStringLiteral("2024-02-30 10:00:00"), &s));
+    if (old.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", old);
+    tzset();
+}
+
+// A month of fifty persons: ten ways of working, five persons each, over March 2024 with its
+// weekends, a holiday of grade 2 on Wednesday the 20th and a two-day holiday without grade on
+// the 28th and 29th. Levels: 1 for 1-3 hours and 2 for 3-8 hours on weekdays, 3 for weekends.
+namespace month {
+
+enum Kind { Work, Weekend, Holiday2, Holiday0 };
+
+struct Expect
+{
+    int status;
+    const char *signIn;
+    const char *signOut;
+    int level;
+};
+
+struct Profile
+{
+    std::vector<const char *> times;
+    Expect work;
+    Expect rest[3];  // weekend, grade-2 holiday, holiday without grade
+};
+
+const Profile kProfiles[10] = {
+    {{"08:50", "17:35"}, {Normal, "08:50", "17:35", 0}, {{Overtime, "08:50", "17:35", 3}, {Overtime, "08:50", "17:35", 2}, {Overtime, "08:50", "17:35", 0}}},
+    {{"09:05", "17:35"}, {Late, "09:05", "17:35", 0}, {{Overtime, "09:05", "17:35", 3}, {Overtime, "09:05", "17:35", 2}, {Overtime, "09:05", "17:35", 0}}},
+    {{"09:20", "17:35"}, {Absent, "09:20", "17:35", 0}, {{Overtime, "09:20", "17:35", 3}, {Overtime, "09:20", "17:35", 2}, {Overtime, "09:20", "17:35", 0}}},
+    {{"08:50", "17:20"}, {LeaveEarly, "08:50", "17:20", 0}, {{Overtime, "08:50", "17:20", 3}, {Overtime, "08:50", "17:20", 2}, {Overtime, "08:50", "17:20", 0}}},
+    {{"08:50", "16:00"}, {Absent, "08:50", "16:00", 0}, {{Overtime, "08:50", "16:00", 3}, {Overtime, "08:50", "16:00", 2}, {Overtime, "08:50", "16:00", 2}}},
+    {{"08:50"}, {Absent, "08:50", "", 0}, {{Rest, "", "", 3}, {Rest, "", "", 2}, {Rest, "", "", 0}}},
+    {{"08:50", "17:35", "19:00", "21:00"}, {Normal, "08:50", "17:35", 1}, {{Overtime, "08:50", "21:00", 3}, {Overtime, "08:50", "21:00", 2}, {Overtime, "08:50", "21:00", 0}}},
+    {{"08:50", "17:35", "18:30", "23:00"}, {Normal, "08:50", "17:35", 2}, {{Overtime, "08:50", "23:00", 3}, {Overtime, "08:50", "23:00", 2}, {Overtime, "08:50", "23:00", 0}}},
+    {{}, {Absent, "", "", 0}, {{Rest, "", "", 3}, {Rest, "", "", 2}, {Rest, "", "", 0}}},
+    {{"08:50", "17:35"}, {Normal, "08:50", "17:35", 0}, {{Overtime, "08:50", "17:35", 3}, {Overtime, "08:50", "17:35", 2}, {Overtime, "08:50", "17:35", 0}}},
+};
+
+Kind kindOf(const QDate &d)
+{
+    if (d == QDate(2024, 3, 20))
+        return Holiday2;
+    if (d == QDate(2024, 3, 28) || d == QDate(2024, 3, 29))
+        return Holiday0;
+    return d.dayOfWeek() >= 6 ? Weekend : Work;
+}
+
+void checkMonth()
+{
+    const QDate first(2024, 3, 1), last(2024, 3, 31);
+    const basic b = attfix::dayShift();
+    QMap<int, schedule> levels{{1, attfix::level("1-3", "0-0", 0)}, {2, attfix::level("3-8", "0-0", 0)}, {3, attfix::level("0-0", "0-0", 1)}};
+    const AttendanceDayKinds kinds({attfix::holiday("Spring", QDate(2024, 3, 20), 1, 2), attfix::holiday("Bridge", QDate(2024, 3, 28), 2, 0)},
+                                   levels);
+    QList<int> ids;
+    QMap<int, PersonInfo> persons;
+    QList<QJsonObject> matches;
+    for (int id = 1; id <= 50; ++id) {
+        ids.append(id);
+        PersonInfo p{QStringLiteral("P%1").arg(id), {}};
+        if ((id - 1) % 10 == 9) {
+            FillCheckInfo f;
+            f.SubType = QStringLiteral("Sick");
+            f.StartTime = QStringLiteral("2024-03-12 09:00:00");
+            f.EndTime = QStringLiteral("2024-03-14 18:00:00");
+            p.fillChecks.append(f);
+        }
+        persons.insert(id, p);
+        for (QDate d = first; d <= last; d = d.addDays(1))
+            for (const char *t : kProfiles[(id - 1) % 10].times)
+                matches.append(attfix::match(id, at(d, t)));
+    }
+    matches.append(attfix::match(0, at(first, "08:00")));
+    matches.append(attfix::match(99, at(first, "08:00")));
+    matches.append(attfix::match(1, at(QDate(2024, 2, 29), "10:00")));
+    PersonDays days = prepareDays(ids, first, last);
+    addMatches(days, matches, b);
+    const QVector<DayResult> rows = calculate(days, persons, b, kinds);
+    ASSERT_EQ(rows.size(), 50 * 31);
+    int i = 0;
+    for (int id = 1; id <= 50; ++id) {
+        const Profile &p = kProfiles[(id - 1) % 10];
+        for (QDate d = first; d <= last; d = d.addDays(1), ++i) {
+            const DayResult &r = rows.at(i);
+            const Kind k = kindOf(d);
+            const Expect &e = k == Work ? p.work : p.rest[k - 1];
+            const std::string where = QStringLiteral("person %1 on %2").arg(id).arg(d.toString(Qt::ISODate)).toStdString();
+            ASSERT_EQ(r.faceId, id) << where;
+            ASSERT_EQ(r.day, d) << where;
+            EXPECT_EQ(r.name, QStringLiteral("P%1").arg(id)) << where;
+            EXPECT_EQ(r.arrangeWork, k == Work) << where;
+            EXPECT_EQ(r.status, e.status) << where;
+            EXPECT_EQ(hhmm(r.signIn), QString::fromLatin1(e.signIn)) << where;
+            EXPECT_EQ(hhmm(r.signOut), QString::fromLatin1(e.signOut)) << where;
+            EXPECT_EQ(r.overtimeLevel, e.level) << where;
+            const bool corrected = (id - 1) % 10 == 9 && (d.day() == 12 || d.day() == 14);
+            EXPECT_EQ(r.leave, corrected) << where;
+            EXPECT_EQ(r.leaveText, corrected ? QStringLiteral("Sick") : QString()) << where;
+        }
+    }
+}
+
+}  // namespace month
+
+TEST(AttendanceMonth, FiftyPersonsMatchTheExpectedTableInTwoTimeZones)
+{
+    const QByteArray old = qgetenv("TZ");
+    for (const char *zone : {"Asia/Tokyo", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        tzset();
+        month::checkMonth();
+    }
+    if (old.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", old);
+    tzset();
+}

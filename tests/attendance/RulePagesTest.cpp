@@ -1,0 +1,746 @@
+// The attendance rule pages headless: the basic page's checks and linked times, the overtime
+// grid's half-hour boundaries and drags, the holiday editor's dates and refusals, the holiday
+// and leave pages, and the tab saving everything and loading it again after a restart.
+#include "AttendanceFixtures.h"
+#include "DatabaseFixture.h"
+
+#include "attendance/BvHolidaySetupModel.h"
+#include "attendance/HolidayRules.h"
+#include "attendance/bvAttendanceConfigTable.h"
+#include "attendance/bvLeaveTypeModels.h"
+#include "attendancerules/Attendance_BasicSetupWidget.h"
+#include "attendancerules/Attendance_HolidaySetupWidget.h"
+#include "attendancerules/Attendance_LeaveSetupWidget.h"
+#include "attendancerules/Attendance_WorkOvertimeSetupWidget.h"
+#include "attendancerules/AttendanceTableParts.h"
+#include "attendancerules/BvRecordCalculationDelegate.h"
+#include "attendance/BvAttendanceDataModel.h"
+#include "attendancerules/BvHolidayCalendar.h"
+#include "attendancerules/bvAttendanceScheduleFrame.h"
+#include "attendancerules/bvAttendanceWidget.h"
+#include "attendancerules/bvHolidayAddWidget.h"
+#include "base/XmlLanguage.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Signal arguments the spies below record.
+const int kRegistered = (qRegisterMetaType<ResultType>("ResultType"), qRegisterMetaType<Qt::CheckState>("Qt::CheckState"), 0);
+
+QString lastToast()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
+void clearToast()
+{
+    if (Widget_Popup *p = Msg().toastPopup())
+        if (p->textLabel())
+            p->textLabel()->clear();
+}
+
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// Runs fn on the next modal dialog as soon as it is shown.
+void onNextModal(std::function<void(Dialog_Base *)> fn)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        if (auto *d = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            fn(d);
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+TEST(BasicRulesPage, SaveChecksTheWorkingTimeAgainstTheWindows)
+{
+    struct Case
+    {
+        const char *what;
+        QTime on, off, inStart, outEnd;
+        bool saved;
+    } cases[] = {
+        {"equal times pass", QTime(9, 0), QTime(9, 0), QTime(8, 30), QTime(9, 30), true},
+        {"sign-in window after on duty", QTime(9, 0), QTime(18, 0), QTime(9, 1), QTime(18, 30), false},
+        {"sign-out window before off duty", QTime(9, 0), QTime(18, 0), QTime(8, 0), QTime(17, 59), false},
+        {"on duty after off duty", QTime(18, 0), QTime(9, 0), QTime(8, 0), QTime(19, 0), false},
+    };
+    for (const Case &c : cases) {
+        Attendance_BasicSetupWidget page;
+        page.setOnDutyTime(c.on);
+        page.setOffDutyTime(c.off);
+        page.setInEffectiveTime(c.inStart, c.on);
+        page.setOutEffectiveTime(c.off, c.outEnd);
+        QSignalSpy saved(&page, &Attendance_BasicSetupWidget::saveDataReq);
+        clearToast();
+        child<QPushButton>(&page, "m_btnSave")->click();
+        EXPECT_EQ(saved.count(), c.saved ? 1 : 0) << c.what;
+        EXPECT_EQ(lastToast(), c.saved ? QString() : LoadStringFromID(1862)) << c.what;
+    }
+}
+
+TEST(BasicRulesPage, SettersAndLinkedTimes)
+{
+    Attendance_BasicSetupWidget page;
+    EXPECT_EQ(page.getWeekConfig(), 96);
+    auto *on = child<QTimeEdit>(&page, "m_tEditOnWork");
+    auto *arriveEnd = child<QTimeEdit>(&page, "m_tEditArriveR");
+    auto *offEdit = child<QTimeEdit>(&page, "m_tEditOffWork");
+    auto *leaveStart = child<QTimeEdit>(&page, "m_tEditLeaveL");
+    page.setOnDutyTime(QTime(9, 15));
+    EXPECT_EQ(arriveEnd->time(), QTime(8, 30)) << "a setter moves no twin";
+    on->setTime(QTime(9, 20));
+    EXPECT_EQ(arriveEnd->time(), QTime(9, 20));
+    leaveStart->setTime(QTime(17, 45));
+    EXPECT_EQ(offEdit->time(), QTime(17, 45));
+
+    for (auto [mask, back] : {std::pair{127, 127}, {0, 0}, {384, 0}, {0x41, 0x41}}) {
+        page.setWeekConfig(mask);
+        EXPECT_EQ(page.getWeekConfig(), back) << mask;
+    }
+    page.setLateMinute(90);
+    EXPECT_EQ(page.getLateMinute(), 60);
+    page.setNoSignInRes(5);
+    EXPECT_EQ(page.getNoSignInRes(), -1);
+    page.setNoSignOutRes(1);
+    EXPECT_EQ(page.getNoSignOutRes(), 1);
+    QTime s, e;
+    page.getInEffectiveTime(s, e);
+    page.setInEffectiveTime(QTime(7, 0), QTime());
+    QTime s2, e2;
+    page.getInEffectiveTime(s2, e2);
+    EXPECT_EQ(s2, s);
+    EXPECT_EQ(e2, e);
+}
+
+TEST(OvertimeGrid, BoundariesAreHalfHours)
+{
+    bvAttendanceScheduleFrame g;
+    double s = -1, e = -1;
+    g.setData(2, 3, 17.5, 20);
+    g.getData(1, 3, s, e);
+    EXPECT_EQ(e, 17.5);
+    g.getData(3, 3, s, e);
+    EXPECT_EQ(s, 20);
+    struct Case
+    {
+        int grade, day;
+        double start, end;
+        bool taken;
+        double gotStart, gotEnd;
+    } cases[] = {
+        {1, 1, 20, 18, false, 0, 0},     {1, 1, 23.9, 24, true, 23.5, 24}, {1, 1, -0.4, 2, true, 0, 2},
+        {1, 1, -0.6, 2, false, 0, 0},    {4, 1, 1, 2, false, 0, 0},        {1, 8, 1, 2, false, 0, 0},
+        {1, 2, 0, 24.5, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        bvAttendanceScheduleFrame f;
+        f.setData(c.grade, c.day, c.start, c.end);
+        double a = -1, b = -1;
+        f.getData(c.grade == 4 ? 1 : c.grade, c.day == 8 ? 1 : c.day, a, b);
+        EXPECT_EQ(a, c.taken ? c.gotStart : 0) << c.grade << "/" << c.day << " " << c.start << "-" << c.end;
+        EXPECT_EQ(b, c.taken ? c.gotEnd : 0) << c.grade << "/" << c.day << " " << c.start << "-" << c.end;
+    }
+}
+
+TEST(OvertimeGrid, SwitchingGradesGivesDefaultLengths)
+{
+    bvAttendanceScheduleFrame g;
+    g.initGradeData(1, true);
+    for (int d = 0; d < 7; ++d) {
+        EXPECT_EQ(g.boundary(4 * d), 0);
+        EXPECT_EQ(g.boundary(4 * d + 1), 4);
+        EXPECT_EQ(g.boundary(4 * d + 3), 4);
+    }
+    g.initGradeData(2, true);
+    EXPECT_EQ(g.boundary(2), 8);
+    EXPECT_EQ(g.boundary(3), 8);
+    g.initGradeData(3, true);
+    EXPECT_EQ(g.boundary(3), 16);
+    g.initGradeData(2, false);
+    EXPECT_EQ(g.boundary(1), 8) << "grade 2 collapses onto its end";
+    g.initGradeData(1, false);
+    g.initGradeData(3, false);
+    for (int i = 0; i < 28; ++i)
+        ASSERT_EQ(g.boundary(i), 0) << "no grade left: all boundaries at 0";
+
+    bvAttendanceScheduleFrame full;
+    full.setGradeState(3, true);
+    full.setData(3, 1, 0, 22);
+    full.initGradeData(3, true);
+    EXPECT_EQ(full.boundary(3), 48) << "the end stops at 24 h";
+}
+
+TEST(OvertimeGrid, DraggingStopsAtTheNeighbours)
+{
+    QWidget host;
+    host.resize(760, 330);
+    auto *g = new bvAttendanceScheduleFrame(&host);
+    g->setGeometry(0, 0, 700, 310);
+    host.show();
+    QApplication::processEvents();
+    g->setGradeState(1, true);
+    g->setGradeState(2, true);
+    g->setData(1, 1, 2, 4);  // Monday: grade 1 from 2 h to 4 h
+    g->setData(2, 1, 4, 5);  // grade 2 from 4 h to 5 h
+    auto send = [&](QEvent::Type t, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(t, p, g->mapToGlobal(p), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(g, &e);
+    };
+    const QPoint h = g->handlePos(1) + QPoint(0, 2);
+    send(QEvent::MouseMove, h, Qt::NoButton);
+    ASSERT_EQ(g->selected(), 1) << "hovering the end of grade 1 selects it";
+    send(QEvent::MouseButtonPress, h, Qt::LeftButton);
+    for (int i = 0; i < 10; ++i)
+        send(QEvent::MouseMove, g->handlePos(1) + QPoint(30, 2), Qt::LeftButton);
+    EXPECT_EQ(g->boundary(1), 10) << "stops at the end of grade 2";
+    for (int i = 0; i < 20; ++i)
+        send(QEvent::MouseMove, g->handlePos(1) - QPoint(30, -2), Qt::LeftButton);
+    EXPECT_EQ(g->boundary(1), 4) << "stops at the start of grade 1";
+    send(QEvent::MouseButtonRelease, g->handlePos(1) + QPoint(0, 2), Qt::NoButton);
+    EXPECT_EQ(g->selected(), 1);
+    double s = 0, e = 0;
+    g->getData(1, 1, s, e);
+    EXPECT_EQ(e, 2.0) << "a grade can be dragged to zero length";
+
+    // Stacked at 24 h, the lowest boundary is taken: it can move left.
+    g->setData(1, 2, 0, 24);
+    g->setData(3, 2, 24, 24);
+    send(QEvent::MouseMove, g->handlePos(5) + QPoint(0, 2), Qt::NoButton);
+    EXPECT_EQ(g->selected(), 5);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+TEST(OvertimePage, ScheduleTextsAndSetters)
+{
+    Attendance_WorkOvertimeSetupWidget page;
+    EXPECT_EQ(page.getScheduleData(1, 1), "0-0");
+    page.setScheduleData(1, 2, "18-20.5");
+    EXPECT_EQ(page.getScheduleData(1, 2), "18-20.5");
+    for (const char *bad : {"5", "1-2-3", ""}) {
+        page.setScheduleData(2, 4, bad);
+        EXPECT_EQ(page.getScheduleData(2, 4), "0-0") << bad;
+    }
+    page.setScheduleData(2, 4, "x-4");
+    EXPECT_EQ(page.getScheduleData(2, 4), "0-4");
+
+    Attendance_WorkOvertimeSetupWidget fresh;
+    fresh.setGradeState(2, true);
+    EXPECT_TRUE(child<QCheckBox>(&fresh, "m_chkGrade2")->isChecked());
+    EXPECT_EQ(fresh.getScheduleData(2, 1), "0-0") << "loading a state keeps the boundaries";
+    Attendance_WorkOvertimeSetupWidget byHand;
+    child<QCheckBox>(&byHand, "m_chkGrade2")->click();
+    EXPECT_EQ(byHand.getScheduleData(2, 1), "0-2") << "a box checked by hand lengthens the grade by two hours";
+
+    page.setGradeMagnification(1, 0.5);
+    EXPECT_DOUBLE_EQ(page.getGradeMagnification(1), 1.0);
+    page.setGradeMagnification(2, 1.26);
+    EXPECT_DOUBLE_EQ(page.getGradeMagnification(2), 1.3);
+    EXPECT_EQ(page.getCalculationMethod(), 0);
+    page.setCalculationMethod(2);
+    page.setCalculationMethod(4);
+    EXPECT_EQ(page.getCalculationMethod(), 2);
+}
+
+TEST(HolidayRules, CoveringYearsAndOverlaps)
+{
+    using holidayrules::covers;
+    const Holiday_data_ leap = attfix::holiday("Leap", QDate(2024, 2, 28), 2, 0, true);
+    EXPECT_TRUE(covers(leap, QDate(2024, 2, 29)));
+    EXPECT_FALSE(covers(leap, QDate(2025, 2, 28))) << "its span holds 29 February";
+    EXPECT_TRUE(covers(leap, QDate(2028, 2, 29)));
+    const Holiday_data_ yearly = attfix::holiday("New year", QDate(2020, 1, 1), 3, 0, true);
+    EXPECT_EQ(holidayrules::effectiveHolidays({yearly}, 2023).size(), 1);
+    EXPECT_TRUE(holidayrules::effectiveHolidays({yearly}, 2019).isEmpty());
+    const Holiday_data_ once = attfix::holiday("Once", QDate(2023, 12, 30), 5, 0);
+    EXPECT_EQ(holidayrules::effectiveHolidays({once}, 2023).size(), 1);
+    EXPECT_TRUE(holidayrules::effectiveHolidays({once}, 2024).isEmpty()) << "listed in its first year only";
+    EXPECT_TRUE(covers(once, QDate(2024, 1, 3)));
+    EXPECT_FALSE(covers(attfix::holiday("None", QDate(2024, 1, 1), 0, 0), QDate(2024, 1, 1)));
+
+    const Holiday_data_ a = attfix::holiday("A", QDate(2022, 1, 1), 10, 0, true);
+    const Holiday_data_ b = attfix::holiday("B", QDate(2024, 1, 8), 1, 0, true);
+    EXPECT_TRUE(holidayrules::overlaps(b, {a, b}));
+    EXPECT_TRUE(holidayrules::overlaps(a, {b, a}));
+    const Holiday_data_ inside = attfix::holiday("Inside", QDate(2024, 5, 2), 1, 0);
+    const Holiday_data_ may = attfix::holiday("May", QDate(2024, 5, 1), 3, 0);
+    EXPECT_TRUE(holidayrules::overlaps(inside, {may, inside}));
+    EXPECT_FALSE(holidayrules::overlaps(inside, {attfix::holiday("June", QDate(2024, 6, 1), 3, 0), inside}));
+
+    struct Nth
+    {
+        int year, month, weekday, n;
+        QDate date;
+    } nth[] = {
+        {2025, 5, 7, 1, QDate(2025, 5, 11)},  // 2nd Sunday of May
+        {2024, 9, 1, 0, QDate(2024, 9, 2)},   // 1st Monday, the month starts on a Sunday
+        {2024, 2, 4, 4, QDate(2024, 2, 29)},  // 5th Thursday of a leap February
+        {2024, 2, 5, 4, QDate()},             // no 5th Friday
+    };
+    for (const Nth &c : nth)
+        EXPECT_EQ(holidayrules::nthWeekday(c.year, c.month, c.weekday, c.n), c.date) << c.year << "-" << c.month;
+}
+
+TEST(HolidayEditor, NthWeekdayAndRefusals)
+{
+    bvHolidayAddWidget editor({"Existing", "Mother's day"});
+    QSignalSpy done(&editor, &Widget_DialogBase::doneRequest);
+    child<QRadioButton>(&editor, "m_rBtnIrregular")->click();
+    EXPECT_TRUE(child<QComboBox>(&editor, "m_comBoxYear")->isVisibleTo(&editor));
+    EXPECT_FALSE(child<QWidget>(&editor, "m_editStartTime")->isVisibleTo(&editor));
+    child<QComboBox>(&editor, "m_comBoxYear")->setCurrentText("2025");
+    child<QComboBox>(&editor, "m_comBoxMon")->setCurrentIndex(4);
+    child<QComboBox>(&editor, "m_comBoxWeekNum")->setCurrentIndex(1);
+    child<QComboBox>(&editor, "m_comBoxWeek")->setCurrentIndex(6);
+    auto *ok = editor.findChildren<QPushButton *>(QStringLiteral("tablebtn")).value(0);
+    ASSERT_NE(ok, nullptr);
+    clearToast();
+    ok->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1738)) << "an empty name first";
+    child<QLineEdit>(&editor, "m_lineName")->setText("Existing");
+    ok->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1740));
+    child<QLineEdit>(&editor, "m_lineName")->setText("Mothers");
+    child<QComboBox>(&editor, "m_comBoxYear")->setCurrentText("2024");
+    child<QComboBox>(&editor, "m_comBoxMon")->setCurrentIndex(1);
+    child<QComboBox>(&editor, "m_comBoxWeekNum")->setCurrentIndex(4);
+    child<QComboBox>(&editor, "m_comBoxWeek")->setCurrentIndex(4);
+    ok->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1739)) << "no 5th Friday in February 2024";
+    EXPECT_EQ(done.count(), 0);
+    child<QComboBox>(&editor, "m_comBoxYear")->setCurrentText("2025");
+    child<QComboBox>(&editor, "m_comBoxMon")->setCurrentIndex(4);
+    child<QComboBox>(&editor, "m_comBoxWeekNum")->setCurrentIndex(1);
+    child<QComboBox>(&editor, "m_comBoxWeek")->setCurrentIndex(6);
+    ok->click();
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_EQ(done.at(0).at(0).toInt(), 0);
+    const Holiday_data_ h = editor.getHolidayConfig();
+    EXPECT_EQ(h.Holiday_type, 2);
+    EXPECT_EQ(h.Date, QDate(2025, 5, 11));
+
+    bvHolidayAddWidget again({"Mothers"});
+    again.setHolidayConfig(h);
+    EXPECT_EQ(child<QComboBox>(&again, "m_comBoxYear")->currentText(), "2025");
+    EXPECT_EQ(child<QComboBox>(&again, "m_comBoxMon")->currentIndex(), 4);
+    EXPECT_EQ(child<QComboBox>(&again, "m_comBoxWeekNum")->currentIndex(), 1);
+    EXPECT_EQ(child<QComboBox>(&again, "m_comBoxWeek")->currentIndex(), 6);
+    QSignalSpy kept(&again, &Widget_DialogBase::doneRequest);
+    again.findChildren<QPushButton *>(QStringLiteral("tablebtn")).value(0)->click();
+    ASSERT_EQ(kept.count(), 1) << "keeping its own name is accepted";
+    QTest::keyClick(&again, Qt::Key_Escape);
+    ASSERT_EQ(kept.count(), 2);
+    EXPECT_EQ(kept.at(1).at(0).toInt(), -1) << "Escape cancels";
+}
+
+TEST(HolidayCalendar, NavigationAndNames)
+{
+    BvHolidayCalendar cal(QDate(2024, 1, 31));
+    QSignalSpy shown(&cal, &BvHolidayCalendar::dateChanged);
+    cal.forwordToMonth();
+    EXPECT_EQ(cal.getCurDate(), QDate(2024, 2, 29)) << "31 January a month on is the last of February";
+    cal.setCurDate(2000, 1, 15);
+    cal.backTOLastMonth();
+    cal.backTolastyear();
+    EXPECT_EQ(cal.getCurDate(), QDate(2000, 1, 15)) << "nothing before January 2000";
+    cal.setCurDate(2050, 12, 1);
+    cal.forwordToyear();
+    cal.forwordToMonth();
+    EXPECT_EQ(cal.getCurDate(), QDate(2050, 12, 1));
+    cal.setCurDate(2024, 2, 29);
+    cal.forwordToyear();
+    EXPECT_EQ(cal.getCurDate(), QDate(2025, 2, 28));
+    EXPECT_GE(shown.count(), 5) << "every redisplay reports its date";
+
+    cal.setHoliday({attfix::holiday("First", QDate(2024, 5, 1), 3, 0), attfix::holiday("Second", QDate(2024, 5, 2), 1, 0),
+                    attfix::holiday("Leap", QDate(2024, 2, 28), 2, 0, true)});
+    EXPECT_EQ(cal.getHolidayName(QDate(2024, 5, 2)), "First");
+    EXPECT_TRUE(cal.getHolidayName(QDate(2025, 2, 28)).isEmpty());
+    cal.setCurDate(2024, 5, 10);
+    // The grid starts on the Monday before the 1st: the last cells belong to June.
+    BvHolidayCalendarButton *june = cal.cell(41);
+    ASSERT_NE(june, nullptr);
+    EXPECT_EQ(june->getDate().month(), 6);
+    EXPECT_EQ(june->status(), BvHolidayCalendarButton::OtherMonth);
+    EXPECT_EQ(cal.cell(2)->getDate(), QDate(2024, 5, 1));
+    EXPECT_EQ(cal.cell(2)->holiday(), "First");
+    const QDate target = june->getDate();
+    june->click();
+    EXPECT_EQ(cal.getCurDate(), target);
+    EXPECT_EQ(cal.getCurDate().month(), 6) << "a grey day of the next month shows that month";
+}
+
+TEST(HolidayModel, SortsByDateAndSharesChecksByName)
+{
+    BvHolidaySetupModel m;
+    QSignalSpy header(&m, &BvHolidaySetupModel::changeCheckBox);
+    QSignalSpy del(&m, &BvHolidaySetupModel::deleteBtnEnableSig);
+    m.setHolidayData({attfix::holiday("March", QDate(2024, 3, 1), 1, 0), attfix::holiday("Jan", QDate(2024, 1, 10), 1, 0),
+                      attfix::holiday("Feb", QDate(2024, 2, 5), 3, 0), attfix::holiday("Feb", QDate(2024, 2, 20), 1, 0)});
+    auto periods = [&] {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.index(r, 4).data().toString();
+        return out;
+    };
+    EXPECT_EQ(periods(), QStringList({"01/10-01/10", "02/05-02/07", "02/20-02/20", "03/01-03/01"}));
+    m.sortByColumnRes(4);
+    EXPECT_EQ(periods().first(), "03/01-03/01");
+    m.sortByColumnRes(4);
+    EXPECT_EQ(periods().first(), "01/10-01/10");
+    m.sortByColumnRes(1);
+    EXPECT_EQ(periods().first(), "01/10-01/10") << "the name column does not sort";
+    m.setData(m.index(1, 0), true, BvHolidaySetupModel::CheckRole);
+    EXPECT_TRUE(m.index(2, 0).data(BvHolidaySetupModel::CheckRole).toBool()) << "equal names share one check";
+    EXPECT_EQ(header.last().at(0).value<Qt::CheckState>(), Qt::PartiallyChecked);
+    EXPECT_TRUE(del.last().at(0).toBool());
+    EXPECT_EQ(m.getDeleteHoliday(), QStringList{"Feb"});
+    m.setData(m.index(0, 0), true, BvHolidaySetupModel::CheckRole);
+    m.setData(m.index(3, 0), true, BvHolidaySetupModel::CheckRole);
+    EXPECT_EQ(header.last().at(0).value<Qt::CheckState>(), Qt::Checked);
+}
+
+TEST(HolidayPage, AddingThroughTheEditorShowsTheNewHoliday)
+{
+    Attendance_HolidaySetupWidget page;
+    page.setHolidayData({attfix::holiday("May", QDate(2024, 5, 1), 3, 0)});
+    onNextModal([](Dialog_Base *d) {
+        auto *editor = qobject_cast<bvHolidayAddWidget *>(d->getMainWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->findChild<QLineEdit *>("m_lineName")->setText("Inside");
+        editor->findChild<QDateTimeEdit *>("m_editStartTime")->setDate(QDate(2031, 5, 2));
+        editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
+    });
+    clearToast();
+    page.addHoliday();
+    ASSERT_EQ(page.getHolidayData().size(), 2);
+    EXPECT_EQ(child<QSpinBox>(&page, "m_spinBoxYear")->value(), 2031) << "the year of the new holiday is shown";
+    EXPECT_EQ(page.calendar()->getCurDate(), QDate(2031, 5, 2));
+    EXPECT_EQ(page.model()->rowCount(), 1);
+
+    onNextModal([](Dialog_Base *d) {
+        auto *editor = qobject_cast<bvHolidayAddWidget *>(d->getMainWidget());
+        editor->findChild<QLineEdit *>("m_lineName")->setText("Overlap");
+        editor->findChild<QDateTimeEdit *>("m_editStartTime")->setDate(QDate(2024, 5, 2));
+        editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
+    });
+    page.addHoliday();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1741));
+    EXPECT_EQ(page.getHolidayData().size(), 3) << "an overlapping holiday is still added";
+    EXPECT_EQ(page.model()->rowCount(), 2);
+    EXPECT_FALSE(child<QWidget>(&page, "HolidayToolBtn")->isHidden()) << "two holidays on the shown date";
+
+    onNextModal([](Dialog_Base *d) { QTest::keyClick(d->getMainWidget(), Qt::Key_Escape); });
+    page.addHoliday();
+    EXPECT_EQ(page.getHolidayData().size(), 3) << "Escape adds nothing";
+
+    page.model()->setData(page.model()->index(0, 0), true, BvHolidaySetupModel::CheckRole);
+    page.model()->setData(page.model()->index(1, 0), true, BvHolidaySetupModel::CheckRole);
+        page.deleteHoliday();
+    ASSERT_EQ(page.getHolidayData().size(), 1);
+    EXPECT_EQ(page.getHolidayData().at(0).Holiday, "Inside");
+}
+
+TEST(LeavePage, GroupsAreAddedRenamedSearchedAndSaved)
+{
+    Attendance_LeaveSetupWidget page;
+    const QString base = LoadStringFromID(1768);
+    page.setLeaveTypeData({base, base + "(1)", base + "(3)", "Trip"}, {{"Trip", {"Near", "Far"}}});
+    page.addGroup();
+    EXPECT_EQ(page.groupModel()->getData(4), base + "(2)");
+    EXPECT_EQ(page.currentGroup().row(), 4);
+    page.addType();
+    page.addType();
+    EXPECT_EQ(page.typeModel()->getTypeinfoList(), QStringList({LoadStringFromID(1769), LoadStringFromID(1769)}));
+
+    // Click "Trip": the new group's table is saved before Trip's types show.
+    page.setTypeData(page.groupModel()->index(3, 0));
+    EXPECT_EQ(page.typeModel()->getTypeinfoList(), QStringList({"Near", "Far"}));
+
+    // Rename Trip to "Travel": its types follow the new name.
+    page.renameGroup(3);
+    auto *editor = page.groupView()->indexWidget(page.groupModel()->index(3, 0));
+    ASSERT_NE(editor, nullptr);
+    static_cast<QLineEdit *>(editor)->setText("Travel");
+    page.groupView()->itemDelegate()->setModelData(editor, page.groupModel(), page.groupModel()->index(3, 0));
+    EXPECT_EQ(page.groupModel()->getData(3), "Travel");
+    // A rename to another group's name is refused.
+    page.renameGroup(3);
+    editor = page.groupView()->indexWidget(page.groupModel()->index(3, 0));
+    ASSERT_NE(editor, nullptr);
+    static_cast<QLineEdit *>(editor)->setText(base);
+    page.groupView()->itemDelegate()->setModelData(editor, page.groupModel(), page.groupModel()->index(3, 0));
+    EXPECT_EQ(page.groupModel()->getData(3), "Travel");
+
+    auto *search = child<QLineEdit>(&page, "m_LinEditSearch");
+    search->setText("rav");
+    page.SearchGroupClicked();
+    EXPECT_EQ(page.currentGroup().row(), 3);
+    EXPECT_EQ(page.typeModel()->getTypeinfoList(), QStringList({"Near", "Far"}));
+    search->setText("RAV");
+    page.SearchGroupClicked();
+    EXPECT_FALSE(page.currentGroup().isValid()) << "the search is case-sensitive";
+    EXPECT_TRUE(page.typeModel()->getTypeinfoList().isEmpty());
+
+    // Delete the first group.
+    page.setTypeData(page.groupModel()->index(0, 0));
+    page.typeModel()->addTypeInfo("Gone");
+    page.deleteGroup();
+    EXPECT_EQ(page.currentGroup().row(), 3) << "the last group becomes current";
+
+    const QStringList groups = page.saveGroupData();
+    const QMap<QString, QStringList> types = page.saveChirdData();
+    EXPECT_EQ(groups, QStringList({base + "(1)", base + "(3)", "Travel", base + "(2)"}));
+    EXPECT_EQ(types.value("Travel"), QStringList({"Near", "Far"}));
+    EXPECT_EQ(types.value(base + "(2)").size(), 2);
+    EXPECT_FALSE(types.contains("Trip")) << "an old name never reaches the database";
+    EXPECT_FALSE(types.contains(base)) << "a deleted group's types are dropped";
+}
+
+TEST(LeavePage, ATypeRenamedInPlaceIsKept)
+{
+    Attendance_LeaveSetupWidget page;
+    page.setLeaveTypeData({"Leave"}, {{"Leave", {"Sick"}}});
+    page.setTypeData(page.groupModel()->index(0, 0));
+    auto *table = child<QTableView>(&page, "m_ChirdView");
+    auto *delegate = qobject_cast<AttendanceRowDelegate *>(table->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    emit delegate->buttonClicked(0);
+    auto *editor = qobject_cast<QLineEdit *>(table->indexWidget(page.typeModel()->index(0, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Sick leave");
+    page.saveGroupData();
+    EXPECT_EQ(page.saveChirdData().value("Leave"), QStringList{"Sick leave"});
+    EXPECT_FALSE(table->isPersistentEditorOpen(page.typeModel()->index(0, 1)));
+}
+
+TEST(LeaveTypeModel, ChecksAndDeletion)
+{
+    bvLeaveTypeModel m;
+    m.setTypeInfo({"a", "b", "c", "d"});
+    QSignalSpy header(&m, &bvLeaveTypeModel::changeCheckBox);
+    QSignalSpy del(&m, &bvLeaveTypeModel::deleteBtnEnableSig);
+    m.setData(m.index(1, 0), true, bvLeaveTypeModel::CheckRole);
+    EXPECT_EQ(header.last().at(0).value<Qt::CheckState>(), Qt::PartiallyChecked);
+    m.changeSubCheckBox(Qt::Checked);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_TRUE(m.index(r, 0).data(bvLeaveTypeModel::CheckRole).toBool());
+    m.deleteGroupInfo();
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(header.last().at(0).value<Qt::CheckState>(), Qt::Unchecked);
+    EXPECT_FALSE(del.last().at(0).toBool());
+    bvLeaveTypeListWidgetModel groups;
+    groups.setSrcData({"x", "y", "z"});
+    EXPECT_TRUE(groups.getData(5).isEmpty());
+    groups.deleteItem(5);
+    EXPECT_EQ(groups.rowCount(), 3);
+}
+
+TEST(AttendanceDelegates, ButtonsReportTheirRow)
+{
+    BvAttendanceDataModel model;
+    model.SetAttendanceRecord({QJsonObject{{"MatchedFaceId", 1}, {"StartTime", 0}, {"EndTime", 60}, {"Chn", 2}},
+                               QJsonObject{{"MatchedFaceId", 0}, {"StartTime", 5}},
+                               QJsonObject{{"MatchedFaceId", 1}, {"StartTime", 100}}},
+                              {{1, "Ann"}});
+    ASSERT_EQ(model.rowCount(), 2) << "a match without a person gives no row";
+    EXPECT_EQ(model.data(model.index(0, 3), Qt::DisplayRole).toString(), "1970-01-01 00:00:00");
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 100, 30);
+    const QPoint on = BvRecordCalculationDelegate::buttonRect(option.rect).center();
+    auto mouse = [](QEvent::Type t, QPoint p, Qt::MouseButton b) { return QMouseEvent(t, p, p, b, b, Qt::NoModifier); };
+    struct Case
+    {
+        int mode, column;
+        Qt::MouseButton button;
+        QPoint press, release;
+        int played, details;
+    } cases[] = {
+        {0, 5, Qt::LeftButton, on, on, 1, 0},
+        {0, 5, Qt::RightButton, on, on, 0, 0},
+        {0, 5, Qt::LeftButton, on, QPoint(2, 2), 0, 0},
+        {1, 5, Qt::LeftButton, on, on, 0, 0},
+        {0, 11, Qt::LeftButton, on, on, 0, 0},
+    };
+    for (const Case &c : cases) {
+        BvRecordCalculationDelegate d(c.mode);
+        QSignalSpy played(&d, &BvRecordCalculationDelegate::playVideo);
+        QSignalSpy details(&d, &BvRecordCalculationDelegate::detailinfo);
+        const QModelIndex i = model.index(1, c.column < model.columnCount() ? c.column : 1);
+        QMouseEvent press = mouse(QEvent::MouseButtonPress, c.press, c.button);
+        QMouseEvent release = mouse(QEvent::MouseButtonRelease, c.release, c.button);
+        if (c.column < model.columnCount()) {
+            d.editorEvent(&press, &model, option, i);
+            d.editorEvent(&release, &model, option, i);
+        }
+        EXPECT_EQ(played.count(), c.played) << c.mode << "/" << c.column;
+        EXPECT_EQ(details.count(), c.details) << c.mode << "/" << c.column;
+        if (played.count()) {
+            EXPECT_EQ(played.at(0).at(0).toInt(), 1);
+        }
+    }
+
+    bvPersonFillCheckDelegate edit;
+    QSignalSpy modify(&edit, &bvPersonFillCheckDelegate::ModifyInfo);
+    QMouseEvent corner = mouse(QEvent::MouseButtonRelease, QPoint(1, 1), Qt::LeftButton);
+    edit.editorEvent(&corner, &model, option, model.index(1, 2));
+    ASSERT_EQ(modify.count(), 1) << "anywhere in the edit column";
+    EXPECT_EQ(modify.at(0).at(0).toInt(), 1);
+    QMouseEvent hover = mouse(QEvent::MouseMove, QPoint(1, 1), Qt::NoButton);
+    edit.editorEvent(&hover, &model, option, model.index(1, 2));
+    EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor, Qt::PointingHandCursor);
+    edit.editorEvent(&hover, &model, option, model.index(1, 1));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "leaving the edit column restores the cursor";
+}
+
+// The tab as a new user meets it: every page saved, the application restarted, all back.
+class AttendanceTabTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        ASSERT_TRUE(openMain());
+    }
+};
+
+TEST_F(AttendanceTabTest, EverythingReloadsAfterARestart)
+{
+    {
+        bvAttendanceConfigTable store;
+        bvAttendanceWidget tab(nullptr, &store);
+        Attendance_BasicSetupWidget *basicPage = tab.basicPage();
+        basicPage->setOnDutyTime(QTime(9, 0));
+        basicPage->setInEffectiveTime(QTime(7, 0), QTime(9, 0));
+        basicPage->setOffDutyTime(QTime(18, 0));
+        basicPage->setOutEffectiveTime(QTime(18, 0), QTime(19, 0));
+        basicPage->setWeekConfig(0x60);
+        basicPage->setLateMinute(5);
+        basicPage->setNoSignOutRes(1);
+        clearToast();
+        child<QPushButton>(basicPage, "m_btnSave")->click();
+        EXPECT_EQ(lastToast(), LoadStringFromID(225));
+
+        Attendance_WorkOvertimeSetupWidget *ot = tab.overtimePage();
+        child<QCheckBox>(ot, "m_chkGrade1")->click();
+        child<QCheckBox>(ot, "m_chkGrade2")->click();
+        ot->setScheduleData(2, 3, "2-6.5");
+        ot->setGradeMagnification(2, 1.5);
+        ot->setCalculationMethod(2);
+        clearToast();
+        child<QPushButton>(ot, "m_btnSave")->click();
+        EXPECT_EQ(lastToast(), LoadStringFromID(225));
+
+        onNextModal([](Dialog_Base *d) {
+            auto *editor = qobject_cast<bvHolidayAddWidget *>(d->getMainWidget());
+            editor->findChild<QLineEdit *>("m_lineName")->setText("Labour day");
+            editor->findChild<QDateTimeEdit *>("m_editStartTime")->setDate(QDate(2025, 5, 1));
+            editor->findChild<QComboBox *>("m_comBoxLevel")->setCurrentIndex(3);
+            editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
+        });
+        tab.holidayPage()->addHoliday();
+        onNextModal([](Dialog_Base *d) {
+            auto *editor = qobject_cast<bvHolidayAddWidget *>(d->getMainWidget());
+            editor->findChild<QRadioButton *>("m_rBtnIrregular")->click();
+            editor->findChild<QLineEdit *>("m_lineName")->setText("Mother's day");
+            editor->findChild<QComboBox *>("m_comBoxYear")->setCurrentText("2025");
+            editor->findChild<QComboBox *>("m_comBoxMon")->setCurrentIndex(4);
+            editor->findChild<QComboBox *>("m_comBoxWeekNum")->setCurrentIndex(1);
+            editor->findChild<QComboBox *>("m_comBoxWeek")->setCurrentIndex(6);
+            editor->findChild<QCheckBox *>("m_chkLoop")->setChecked(true);
+            editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
+        });
+        tab.holidayPage()->addHoliday();
+
+        tab.leavePage()->addGroup();
+        tab.leavePage()->addType();
+        tab.saveSQLData();
+    }
+    bvDatabaseSetup::releaseAll();
+    ASSERT_TRUE(openMain());
+
+    bvAttendanceConfigTable store;
+    const basic b = store.getbasic();
+    EXPECT_EQ(b.On_duty_time, QTime(9, 0));
+    EXPECT_EQ(b.In_effective_start, QTime(7, 0));
+    EXPECT_EQ(b.Out_effective_end, QTime(19, 0));
+    EXPECT_EQ(b.Late, 5);
+    EXPECT_EQ(b.Not_signed_out, 1);
+    const QMap<int, schedule> levels = store.getSchedule();
+    ASSERT_EQ(levels.size(), 3);
+    EXPECT_TRUE(levels.value(1).Level_state);
+    EXPECT_FALSE(levels.value(3).Level_state);
+    EXPECT_EQ(levels.value(2).Wed, "2-6.5");
+    EXPECT_EQ(levels.value(1).Mon, "0-2");
+    EXPECT_DOUBLE_EQ(levels.value(2).Hour_ratio, 1.5);
+    EXPECT_EQ(levels.value(2).Weekend_overtime, 1);
+    const QList<Holiday_data_> holidays = store.getholiday();
+    ASSERT_EQ(holidays.size(), 2);
+    EXPECT_EQ(holidays.at(0).Date, QDate(2025, 5, 1));
+    EXPECT_EQ(holidays.at(0).Grade, 3);
+    EXPECT_EQ(holidays.at(1).Date, QDate(2025, 5, 11));
+    EXPECT_EQ(holidays.at(1).Holiday_type, 2);
+    EXPECT_TRUE(holidays.at(1).Annual_cycle);
+
+    bvAttendanceWidget tab(nullptr, &store);
+    EXPECT_EQ(tab.basicPage()->getOnDutyTime(), QTime(9, 0));
+    EXPECT_EQ(tab.basicPage()->getWeekConfig(), 0x60);
+    EXPECT_TRUE(tab.overtimePage()->getGradeState(2));
+    EXPECT_EQ(tab.overtimePage()->getScheduleData(2, 3), "2-6.5");
+    EXPECT_EQ(tab.overtimePage()->getCalculationMethod(), 2);
+    EXPECT_EQ(tab.holidayPage()->getHolidayData().size(), 2);
+    const QStringList groups = tab.leavePage()->saveGroupData();
+    EXPECT_EQ(groups, QStringList{LoadStringFromID(1768)});
+    EXPECT_EQ(tab.leavePage()->saveChirdData().value(LoadStringFromID(1768)), QStringList{LoadStringFromID(1769)});
+}
+
+TEST_F(AttendanceTabTest, AFailedSaveSaysSo)
+{
+    bvAttendanceConfigTable store;
+    bvAttendanceWidget tab(nullptr, &store);
+    ASSERT_NE(baseScalar("CREATE TRIGGER refuse_rules BEFORE INSERT ON TAttendanceBasicRules BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              "<failed>");
+    clearToast();
+    child<QPushButton>(tab.basicPage(), "m_btnSave")->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(141));
+    ASSERT_NE(baseScalar("CREATE TRIGGER refuse_levels BEFORE INSERT ON TAttendanceOvertimeSetting BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              "<failed>");
+    clearToast();
+    child<QPushButton>(tab.overtimePage(), "m_btnSave")->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(141));
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TAttendanceOvertimeSetting"), "0");
+}

@@ -1,0 +1,219 @@
+// Face database backup and import against simulated AI devices over their HTTP APIs: chunk
+// boundaries, a digest that does not match, pause and resume, a device failing mid-transfer,
+// an import into a second device read back by its backup, a refused import, and the database
+// page that opens the dialog for a row's device.
+#include "FaceSimFixture.h"
+
+#include "faceconfig/BvFaceConfig.h"
+#include "faceconfig/FaceConfigEnv.h"
+#include "faceconfig/bvRecognition.h"
+#include "faceui/BvFaceConfigBackupDataBaseDialog.h"
+#include "faceui/BvFaceConfigDataBaseDelegate.h"
+#include "faceui/BvFaceConfigDateBaseModel.h"
+#include "widgets/buttons/SSToolButton.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace face_client_sim_test {
+
+using Dialog = BvFaceConfigBackupDataBaseDialog;
+
+class FaceDatabaseSimTest : public FaceClientSimTest
+{
+protected:
+    void SetUp() override
+    {
+        FaceClientSimTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        bvtest::deviceServices().allDevicesFn = [this] { return mine; };
+        bvtest::deviceServices().useRegistry();
+        FaceConfigEnv::seams().devices = [this] { return mine; };
+        FaceConfigEnv::seams().toast = [this](int id) { toasts.append(id); };
+        Dialog::seams().toast = [this](int id) { toasts.append(id); };
+    }
+    void TearDown() override
+    {
+        Dialog::seams() = Dialog::Seams();
+        FaceConfigEnv::seams() = FaceConfigEnv::Seams();
+        bvtest::deviceServices().allDevicesFn = nullptr;
+        FaceClientSimTest::TearDown();
+    }
+    DeviceIteminfo *aiDevice(bvtest::DevSim &sim, qint64 id, QStringList args)
+    {
+        DeviceIteminfo *d = webDevice(sim, args);
+        if (!d)
+            return nullptr;
+        d->ID = id;
+        d->Name = QStringLiteral("ai%1").arg(id);
+        d->SupportFaceOP = true;
+        d->m_bLogined = true;
+        d->m_nLoginStatus = 1;
+        mine << d;
+        return d;
+    }
+    // Runs a dialog of mode on the file until it ends (accepted or failed); its results.
+    struct Run
+    {
+        Dialog::Stage stage;
+        QList<int> done;
+    };
+    Run transfer(DeviceIteminfo *d, int mode, const QString &file, const std::function<void(Dialog &)> &during = {})
+    {
+        Dialog dlg(d);
+        dlg.setOperateModel(mode);
+        Run run{Dialog::Idle, {}};
+        QObject::connect(&dlg, &Dialog::doneRequest, [&run](int r, QObject *) { run.done << r; });
+        Dialog::seams().pickSavePath = [file] { return file; };
+        Dialog::seams().pickOpenFiles = [file] { return QStringList{file}; };
+        dlg.selectButton()->click();
+        if (during)
+            during(dlg);
+        waitFor([&] { return dlg.stage() == Dialog::Done || dlg.stage() == Dialog::Failed; }, 60000);
+        run.stage = dlg.stage();
+        return run;
+    }
+    static QByteArray md5Of(const QString &path)
+    {
+        QFile f(path);
+        QCryptographicHash h(QCryptographicHash::Md5);
+        return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
+    }
+    bvtest::DevSim north, south;
+    QList<DeviceIteminfo *> mine;
+    QTemporaryDir dir;
+};
+
+TEST_F(FaceDatabaseSimTest, BackupsOfEverySizeArriveWholeInChunksOfHalfAMebibyte)
+{
+    const struct {
+        int size;
+        int chunks;
+    } cases[] = {{0, 0}, {1, 1}, {524288, 1}, {524289, 2}, {30 * 1024 * 1024, 60}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        bvtest::DevSim sim;
+        DeviceIteminfo *d = aiDevice(sim, 20 + n, {"--ai-db-size", QString::number(c.size)});
+        ASSERT_TRUE(d);
+        const QString file = dir.filePath(QStringLiteral("backup%1.db").arg(n++));
+        const Run run = transfer(d, Dialog::Backup, file);
+        EXPECT_EQ(run.stage, Dialog::Done);
+        EXPECT_EQ(run.done, QList<int>{1});
+        EXPECT_EQ(QFileInfo(file).size(), c.size);
+        EXPECT_EQ(sim.lines().filter("face-db op=1 ").size(), c.chunks);
+        mine.removeAll(d);
+    }
+}
+
+TEST_F(FaceDatabaseSimTest, AWrongDigestARefusedImportAndAFailureMidTransferSaySo)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, {"--ai-db-size", "1310720", "--ai-db-fault", "md5"});
+    ASSERT_TRUE(a);
+    const QString file = dir.filePath("a.db");
+    Run run = transfer(a, Dialog::Backup, file);
+    EXPECT_EQ(run.stage, Dialog::Failed);
+    EXPECT_TRUE(run.done.isEmpty());
+    EXPECT_EQ(toasts, QList<int>{12508});
+    EXPECT_EQ(north.lines().filter("face-db op=1 ").size(), 3);
+
+    // The device fails its answers mid-transfer: paused with a message, resumed once it answers.
+    ASSERT_TRUE(north.control("ai-db-fault none"));
+    toasts.clear();
+    run = transfer(a, Dialog::Backup, file, [&](Dialog &dlg) {
+        ASSERT_TRUE(waitFor([&] { return dlg.position() > 0; }));
+        ASSERT_TRUE(north.control("ai-fault http500"));
+        ASSERT_TRUE(waitFor([&] { return !dlg.running(); }, 30000));
+        EXPECT_TRUE(toasts.contains(1319));  // beside the client's own 1312
+        ASSERT_TRUE(north.control("ai-fault none"));
+        dlg.pauseButton()->click();  // resume
+    });
+    EXPECT_EQ(run.stage, Dialog::Done);
+    EXPECT_EQ(QFileInfo(file).size(), 1310720);
+
+    // A device that refuses the end of an import: a failure, never a completion.
+    DeviceIteminfo *b = aiDevice(south, 12, {"--ai-db-fault", "refuse-import"});
+    ASSERT_TRUE(b);
+    toasts.clear();
+    run = transfer(b, Dialog::Import, file);
+    EXPECT_EQ(run.stage, Dialog::Failed);
+    EXPECT_TRUE(run.done.isEmpty());
+    EXPECT_TRUE(toasts.contains(1321));
+    EXPECT_EQ(south.lines().filter("action=imported").size(), 0);
+}
+
+TEST_F(FaceDatabaseSimTest, PausedBackupResumesWhereItStoodAndAnImportReachesTheOtherDevice)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, {"--ai-db-size", "1310721"});
+    DeviceIteminfo *b = aiDevice(south, 12, {});
+    ASSERT_TRUE(a && b);
+    const QString file = dir.filePath("a.db");
+    Run run = transfer(a, Dialog::Backup, file, [&](Dialog &dlg) {
+        dlg.pauseButton()->click();  // paused before the device told its size
+        ASSERT_TRUE(waitFor([&] { return dlg.stage() == Dialog::BackingUp; }));
+        EXPECT_EQ(dlg.position(), 0);
+        EXPECT_EQ(north.lines().filter("face-db op=1 ").size(), 0);
+        dlg.pauseButton()->click();
+    });
+    ASSERT_EQ(run.stage, Dialog::Done);
+    EXPECT_EQ(north.lines().filter("face-db op=1 ").size(), 3);
+
+    run = transfer(b, Dialog::Import, file);
+    EXPECT_EQ(run.stage, Dialog::Done);
+    EXPECT_EQ(run.done, QList<int>{1});
+    EXPECT_TRUE(south.waitFor("face-db", 1, 5000, "action=imported size=1310721"));
+    EXPECT_EQ(south.lines().filter("face-db op=3 ").size(), 3);
+    const QString back = dir.filePath("b.db");
+    run = transfer(b, Dialog::Backup, back);
+    EXPECT_EQ(run.stage, Dialog::Done);
+    EXPECT_EQ(md5Of(back), md5Of(file));
+}
+
+TEST_F(FaceDatabaseSimTest, TheDatabasePageOpensTheDialogForTheRowsDevice)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, {"--ai-db-size", "2048"});
+    ASSERT_TRUE(a);
+    auto *offline = new DeviceIteminfo(true, nullptr);
+    offline->ID = 13;
+    offline->Name = QStringLiteral("east");
+    offline->SupportFaceOP = true;
+    mine << offline;
+    BvFaceConfig window;
+    auto *tab = qobject_cast<bvRecognition *>(window.page(0));
+    ASSERT_TRUE(tab);
+    tab->showPage(2);
+    tab->updataDevLogin();
+    BvFaceConfigDateBaseModel *m = tab->databaseModel();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->index(0, 1).data().toString(), "ai11");
+    EXPECT_EQ(m->index(0, 2).data().toInt(), 1);
+    EXPECT_EQ(m->index(1, 2).data().toInt(), 0);
+    QStringList titles;
+    const QString file = dir.filePath("page.db");
+    Dialog::seams().pickSavePath = [file] { return file; };
+    FaceConfigEnv::seams().runDialog = [&](QWidget *content, const QString &title) {
+        titles << title;
+        int r = -1;
+        if (auto *dlg = qobject_cast<Dialog *>(content)) {
+            QObject::connect(dlg, &Dialog::doneRequest, [&r](int v, QObject *) { r = v; });
+            dlg->selectButton()->click();
+            waitFor([&] { return dlg->stage() == Dialog::Done || dlg->stage() == Dialog::Failed; });
+        }
+        delete content;
+        return r;
+    };
+    toasts.clear();
+    emit tab->databaseDelegate()->downloadData(0);
+    ASSERT_TRUE(waitFor([&] { return !titles.isEmpty(); }));
+    EXPECT_EQ(titles, QStringList{LoadStringFromID(1362)});
+    EXPECT_EQ(toasts, QList<int>{1308});
+    EXPECT_EQ(QFileInfo(file).size(), 2048);
+    mine.removeAll(offline);
+    delete offline;
+}
+
+}  // namespace face_client_sim_test
