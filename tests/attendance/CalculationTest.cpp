@@ -313,3 +313,34 @@ TEST(AttendanceMonth, FiftyPersonsMatchTheExpectedTableInTwoTimeZones)
         qputenv("TZ", old);
     tzset();
 }
+
+// A yearly holiday counts in every year from its first on, as the holiday calendar shows it;
+// a one-off holiday only in its own year.
+TEST(AttendanceDayKinds, YearlyHolidaysCountInLaterYears)
+{
+    const AttendanceDayKinds kinds({attfix::holiday("Labour", QDate(2023, 5, 1), 3, 2, true),
+                                    attfix::holiday("Founding", QDate(2023, 10, 2), 2, 3, false),
+                                    attfix::holiday("Leap", QDate(2024, 2, 29), 1, 1, true)},
+                                   {});
+    const struct
+    {
+        QDate date;
+        const char *holiday;  // empty: a plain day
+    } cases[] = {
+        {QDate(2022, 5, 1), ""},       {QDate(2023, 5, 1), "Labour"},  {QDate(2023, 5, 3), "Labour"},
+        {QDate(2023, 5, 4), ""},       {QDate(2024, 5, 1), "Labour"},  {QDate(2024, 5, 3), "Labour"},
+        {QDate(2024, 4, 30), ""},      {QDate(2024, 5, 4), ""},        {QDate(2023, 10, 3), "Founding"},
+        {QDate(2024, 10, 2), ""},      {QDate(2024, 2, 29), "Leap"},   {QDate(2025, 2, 28), ""},
+        {QDate(2025, 3, 1), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kinds.isHoliday(c.date).Holiday.toStdString(), c.holiday) << c.date.toString(Qt::ISODate).toStdString();
+
+    // The day calculation of the second year sees the holiday too: a Wednesday without
+    // captures is a rest day, not an absence.
+    const QDate wed(2024, 5, 1);
+    const DayResult r = calculateDay(wed, {}, PersonInfo{QStringLiteral("Ann"), {}}, 7, attfix::dayShift(), kinds);
+    const DayResult plain = calculateDay(wed, {}, PersonInfo{QStringLiteral("Ann"), {}}, 7, attfix::dayShift(), AttendanceDayKinds());
+    EXPECT_FALSE(r.arrangeWork);
+    EXPECT_TRUE(plain.arrangeWork);
+}
