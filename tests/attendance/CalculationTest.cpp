@@ -2,9 +2,12 @@
 // table of expected results, in two time zones.
 #include "AttendanceFixtures.h"
 
+#include "attendance/BvAttendanceObj.h"
+
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -343,4 +346,87 @@ TEST(AttendanceDayKinds, YearlyHolidaysCountInLaterYears)
     const DayResult plain = calculateDay(wed, {}, PersonInfo{QStringLiteral("Ann"), {}}, 7, attfix::dayShift(), AttendanceDayKinds());
     EXPECT_FALSE(r.arrangeWork);
     EXPECT_TRUE(plain.arrangeWork);
+}
+
+// A person's day judged from the earliest start to the latest end of its captures, in the
+// order given and reversed; on duty 08:30, off duty 17:30, Sunday a rest day.
+TEST(AttendanceDayAnalysis, DaysAreJudgedFromTheirEarliestAndLatestCapture)
+{
+    const QDate mon(2024, 3, 4), sun(2024, 3, 10);
+    auto secs = [](const QDate &d, const char *hhmmss) {
+        return quint32(QDateTime(d, QTime::fromString(QString::fromLatin1(hhmmss), "hh:mm:ss"), Qt::UTC).toSecsSinceEpoch());
+    };
+    struct Capture
+    {
+        const char *start;
+        const char *end;
+        int endDayOffset;
+    };
+    const struct
+    {
+        const char *what;
+        QDate day;
+        std::vector<Capture> captures;
+        int status, late, early, absent;
+    } cases[] = {
+        {"before duty only", mon, {{"08:00:00", "08:00:05", 0}}, 8, 0, 0, 1},
+        {"midday only", mon, {{"12:00:00", "12:00:05", 0}}, 6, 1, 1, 0},
+        {"evening only", mon, {{"18:00:00", "18:00:05", 0}}, 2, 1, 0, 0},
+        {"morning and midday", mon, {{"08:00:00", "08:00:05", 0}, {"12:00:00", "12:00:05", 0}}, 4, 0, 1, 0},
+        {"arrival on the minute", mon, {{"08:30:00", "08:30:02", 0}, {"16:00:00", "16:00:00", 0}}, 1, 0, 0, 0},
+        {"departure on the minute", mon, {{"09:00:00", "09:00:02", 0}, {"17:30:00", "17:30:00", 0}}, 1, 0, 0, 0},
+        {"a full day", mon, {{"08:00:00", "08:00:02", 0}, {"12:00:00", "12:00:02", 0}, {"18:00:00", "18:00:00", 0}}, 1, 0, 0, 0},
+        {"midnight both", mon, {{"00:00:00", "00:00:00", 0}}, 1, 0, 0, 0},
+        {"no capture", mon, {}, 8, 0, 0, 1},
+        {"rest day", sun, {{"12:00:00", "12:00:05", 0}}, 1, 0, 0, 0},
+        {"early, out after midnight", mon, {{"07:00:00", "07:00:02", 0}, {"23:59:00", "00:30:00", 1}}, 4, 0, 1, 0},
+        {"late, out after midnight", mon, {{"09:00:00", "09:00:02", 0}, {"23:59:00", "00:30:00", 1}}, 2, 1, 0, 0},
+    };
+    for (bool reversed : {false, true}) {
+        for (const auto &c : cases) {
+            BvAttendanceObj o;
+            std::vector<Capture> list = c.captures;
+            if (reversed)
+                std::reverse(list.begin(), list.end());
+            for (const Capture &k : list)
+                o.addCapture(BvAttendanceObj::capture(secs(c.day, k.start), secs(c.day.addDays(k.endDayOffset), k.end)));
+            o.addCapture(BvAttendanceObj::capture(secs(mon.addDays(1), "08:00:00"), secs(mon.addDays(1), "17:40:00")));
+            QTime on(8, 30), off(17, 30);
+            for (int run = 0; run < 2; ++run) {
+                o.Analysis_data(on, off, {c.day}, {7});
+                const std::string where = std::string(c.what) + (reversed ? " (reversed)" : "") + (run ? " again" : "");
+                EXPECT_EQ(o.dayStatus.value(c.day), c.status) << where;
+                EXPECT_EQ(o.lateCount, c.late) << where;
+                EXPECT_EQ(o.leaveEarlyCount, c.early) << where;
+                EXPECT_EQ(o.absentCount, c.absent) << where;
+            }
+        }
+    }
+    // Nothing captured at all: the counts restart, the statuses stay.
+    BvAttendanceObj empty;
+    empty.dayStatus.insert(mon, 2);
+    empty.lateCount = 3;
+    QTime on(8, 30), off(17, 30);
+    empty.Analysis_data(on, off, {mon}, {});
+    EXPECT_EQ(empty.lateCount, 0);
+    EXPECT_EQ(empty.dayStatus.value(mon), 2);
+}
+
+// Capture dates and times are the UTC reading of the device's seconds, in any zone.
+TEST(AttendanceDayAnalysis, CapturesReadTheDeviceSecondsAsWallClock)
+{
+    const QByteArray old = qgetenv("TZ");
+    for (const char *zone : {"Asia/Tokyo", "America/New_York"}) {
+        qputenv("TZ", zone);
+        tzset();
+        const BvAttendanceObj::HumanType c = BvAttendanceObj::capture(1709510400u + 23 * 3600 + 30 * 60, 4294967295u);
+        EXPECT_EQ(c.startDateTime.date(), QDate(2024, 3, 4)) << zone;
+        EXPECT_EQ(c.startTime, QTime(23, 30)) << zone;
+        EXPECT_EQ(c.endDateTime.date(), QDate(2106, 2, 7)) << "the whole unsigned range reads";
+    }
+    if (old.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", old);
+    tzset();
 }
