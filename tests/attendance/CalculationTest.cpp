@@ -3,6 +3,10 @@
 #include "AttendanceFixtures.h"
 
 #include "attendance/BvAttendanceObj.h"
+#include "attendance/BvAttendanceTableModel.h"
+#include "base/XmlLanguage.h"
+
+#include <QJsonArray>
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -429,4 +433,60 @@ TEST(AttendanceDayAnalysis, CapturesReadTheDeviceSecondsAsWallClock)
     else
         qputenv("TZ", old);
     tzset();
+}
+
+// The statistics table: headers, rows in person order, statuses after each page, persons
+// without captures.
+TEST(AttendanceStatistics, PagesOfCapturesFillTheTable)
+{
+    BvAttendanceTableModel m;
+    EXPECT_EQ(m.columnCount(), 38);
+    EXPECT_EQ(m.rowCount(), 0);
+
+    QList<QDate> week;
+    for (QDate d(2024, 3, 3); d <= QDate(2024, 3, 9); d = d.addDays(1))
+        week << d;
+    m.updateHeaderData(week);
+    ASSERT_EQ(m.columnCount(), 14);
+    EXPECT_EQ(m.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "3.3");
+    EXPECT_EQ(m.headerData(10, Qt::Horizontal, Qt::DisplayRole).toString(), "3.9");
+    EXPECT_EQ(m.headerData(13, Qt::Horizontal, Qt::DisplayRole).toString(), LoadStringFromID(1339));
+
+    m.setInitTime(QTime(8, 30), QTime(17, 30), {6, 7});
+    const QList<QJsonObject> persons{{{"Id", 3}, {"GrpId", 1}, {"Name", "Ann"}},
+                                     {{"Id", 3}, {"GrpId", 1}, {"Name", "Ann"}},
+                                     {{"Id", 5}, {"GrpId", 2}, {"Name", "Bo"}}};
+    m.setPersonInfo(persons, {{1, QJsonObject{{"Name", "Staff"}}}, {2, QJsonObject{{"Name", "Guests"}}}});
+    EXPECT_EQ(m.rowOrder, (QList<long long>{3, 5})) << "a person listed twice has one row";
+
+    auto face = [](int id, const QDate &d, const char *hhmm) {
+        const qint64 t = attfix::at(d, hhmm);
+        return QJsonObject{{"MatchedFaceId", id}, {"StartTime", double(t)}, {"EndTime", double(t + 2)}, {"UUId", double(t)}, {"Chn", 1}};
+    };
+    const QDate mon(2024, 3, 4);
+    m.setInfo(QJsonArray{face(3, mon, "09:00"), face(0, mon, "09:00")});
+    BvAttendanceObj *ann = m.getAttendanceForId(3);
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->groupName, "Staff");
+    EXPECT_EQ(ann->dayStatus.value(mon), BvAttendanceObj::LateAndLeaveEarly);
+    m.setInfo(QJsonArray{face(3, mon, "17:40")});
+    EXPECT_EQ(ann->dayStatus.value(mon), BvAttendanceObj::Late) << "the second page joins the first";
+    EXPECT_EQ(m.data(m.index(0, 5), BvAttendanceTableModel::kStatusRole).toInt(), BvAttendanceObj::Late);
+    EXPECT_EQ(m.data(m.index(0, 4), BvAttendanceTableModel::kStatusRole).toInt(), BvAttendanceObj::Normal) << "Sunday rests";
+    EXPECT_EQ(m.data(m.index(0, 11), Qt::DisplayRole).toInt(), 1) << "late total";
+    EXPECT_EQ(m.data(m.index(0, 13), Qt::DisplayRole).toInt(), 4) << "absent the other work days";
+
+    m.setInitTime(QTime(9, 30), QTime(17, 30), {6, 7});
+    EXPECT_EQ(ann->dayStatus.value(mon), BvAttendanceObj::Late) << "new duty times wait for the next page";
+
+    m.setFailInfo({5});
+    BvAttendanceObj *bo = m.getAttendanceForIndex(1);
+    ASSERT_TRUE(bo);
+    EXPECT_EQ(bo->name, "Bo");
+    EXPECT_EQ(bo->absentCount, 5);
+    EXPECT_EQ(bo->dayStatus.value(QDate(2024, 3, 9)), BvAttendanceObj::Normal);
+    EXPECT_EQ(m.rowCount(), 2);
+    m.clearAttendance();
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.rowOrder.size(), 2);
 }
