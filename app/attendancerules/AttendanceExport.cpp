@@ -5,7 +5,10 @@
 #include "attendance/BvAttendanceDataModel.h"
 #include "base/XmlLanguage.h"
 
+#include "widgets/messages/Model_MsgHelper.h"
+
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 
 namespace attendanceexport {
@@ -55,6 +58,35 @@ QString levelCell(int level)
 QString time(const QTime &t) { return t.isNull() ? QString() : t.toString(QStringLiteral("hh:mm:ss")); }
 
 }  // namespace
+
+std::function<QString()> &saveFileSeam()
+{
+    static std::function<QString()> seam;
+    return seam;
+}
+
+bool saveWithDialog(const BvSpreadsheet &book)
+{
+    QString chosen;
+    if (saveFileSeam()) {
+        chosen = saveFileSeam()();
+    } else {
+        QFileDialog dialog;
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral(".xlsx"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first();
+    }
+    const QString path = xlsxPath(chosen);
+    if (path.isEmpty())
+        return false;
+    if (book.saveAs(path))
+        Msg().Popup(path, 3, true, false, 3000, true);
+    else
+        Msg() << LoadStringFromID(481);
+    return true;
+}
 
 QString sheetName() { return QStringLiteral("Sheet1"); }
 

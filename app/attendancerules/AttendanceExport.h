@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 class BvAttendanceRecordObj;
 class BvAttendanceCalculationObj;
 
@@ -37,6 +39,11 @@ struct DayFigures
 QMap<QDate, DayFigures> reportFigures(const QList<BvAttendanceCalculationObj *> &rows, int persons);
 void writeReport(BvSpreadsheet &book, const QList<BvAttendanceCalculationObj *> &rows, int persons,
                  const QString &deviceName);
+
+// Asks for the file (a save dialog, or the seam when set), writes the book there and says so:
+// the saved path on success, text 481 on failure. False when no file was chosen.
+bool saveWithDialog(const BvSpreadsheet &book);
+std::function<QString()> &saveFileSeam();
 
 // The sheet all three write into.
 QString sheetName();

@@ -59,11 +59,7 @@ BvAttendanceRecordOrCalculation::~BvAttendanceRecordOrCalculation()
     stopWaitForDialg();
 }
 
-std::function<QString()> &BvAttendanceRecordOrCalculation::saveFileSeam()
-{
-    static std::function<QString()> seam;
-    return seam;
-}
+std::function<QString()> &BvAttendanceRecordOrCalculation::saveFileSeam() { return attendanceexport::saveFileSeam(); }
 
 void BvAttendanceRecordOrCalculation::init()
 {
@@ -399,28 +395,7 @@ void BvAttendanceRecordOrCalculation::stopWaitForDialg()
     }
 }
 
-bool BvAttendanceRecordOrCalculation::save(BvSpreadsheet &book)
-{
-    QString chosen;
-    if (saveFileSeam()) {
-        chosen = saveFileSeam()();
-    } else {
-        QFileDialog dialog;
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(QStringLiteral(".xlsx"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().first();
-    }
-    const QString path = attendanceexport::xlsxPath(chosen);
-    if (path.isEmpty())
-        return false;
-    if (book.saveAs(path))
-        Msg().Popup(path, 3, true, false, 3000, true);
-    else
-        Msg() << LoadStringFromID(481);
-    return true;
-}
+bool BvAttendanceRecordOrCalculation::save(BvSpreadsheet &book) { return attendanceexport::saveWithDialog(book); }
 
 void BvAttendanceRecordOrCalculation::exportRows()
 {

@@ -7,10 +7,13 @@
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvAttendanceCalculationModel.h"
 #include "attendance/BvAttendanceDataModel.h"
+#include "attendance/BvPersonData.h"
 #include "attendance/BvPersonManagementModel.h"
 #include "attendance/bvAttendanceConfigTable.h"
 #include "attendancerules/AttendanceExport.h"
+#include "attendancerules/Attendance_PersonnelManagementWidget.h"
 #include "attendancerules/BvAttendanceRecordOrCalculation.h"
+#include "attendancerules/bvAIAttendanceFillCheck.h"
 #include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "base/XmlLanguage.h"
 #include "tree/BvEquipmentModel.h"
@@ -257,6 +260,59 @@ TEST_F(AttendanceSimTest, BadChoicesSayWhyAndSendNothing)
     ASSERT_TRUE(settled(page));
     EXPECT_EQ(sim.count("attendance-search"), searches + 1);
     EXPECT_EQ(page->recordModel()->rowCount(), 62) << "two matches a day of the one person asked for";
+}
+
+TEST_F(AttendanceSimTest, PersonnelIsFetchedOnceExportedAndDeleted)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    Attendance_PersonnelManagementWidget page(nullptr, registry.get(), store.get());
+    page.resize(850, 400);
+    page.show();
+    BvPersonManagementModel *model = AttendanceServices::personModel();
+    page.quickOpenSelectDev(d);
+    ASSERT_TRUE(waitFor([&] { return !page.isWaiting() && model->rowCount() == 10; }, 30000));
+    const QString idList = QStringLiteral("msg=AI_getAddedFacesId");
+    EXPECT_EQ(sim.count("ai-request", idList), 1);
+    page.quickOpenSelectDev(d);
+    EXPECT_EQ(sim.count("ai-request", idList), 1) << "a second opening shows what is held";
+
+    // The export: the checked persons, numbered in check order, as text.
+    clearToast();
+    chosenFile.clear();
+    page.exportButton()->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1765));
+    model->setData(model->index(3, 0), Qt::Checked, Qt::CheckStateRole);
+    model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    QTemporaryDir dir;
+    chosenFile = dir.path() + "/staff";
+    page.exportButton()->click();
+    BvSpreadsheet book;
+    ASSERT_TRUE(book.load(dir.path() + "/staff.xlsx"));
+    const QList<BvPersonData *> checked = model->getCheckPersonInfo();
+    ASSERT_EQ(checked.size(), 2);
+    EXPECT_EQ(cell(book, 1, 3), LoadStringFromID(1752));
+    EXPECT_EQ(cell(book, 2, 1), "1");
+    EXPECT_EQ(cell(book, 2, 2), checked.at(0)->Name);
+    EXPECT_EQ(cell(book, 3, 2), checked.at(1)->Name);
+    EXPECT_EQ(cell(book, 2, 3), QString::number(checked.at(0)->GrpId));
+
+    // A deletion on the device, then the list fetched again.
+    const QString gone = model->getRowPersonInfo(0)->Name;
+    page.deleteInfo(0);
+    ASSERT_TRUE(waitFor([&] { return sim.count("ai-request", idList) == 2 && !page.isWaiting() && model->rowCount() == 9; }, 30000));
+    for (int r = 0; r < model->rowCount(); ++r)
+        EXPECT_NE(model->getRowPersonInfo(r)->Name, gone);
+
+    // The corrections of a row open in the editor for that person's stored row.
+    int person = -1;
+    Attendance_PersonnelManagementWidget::runEditorSeam() = [&](QWidget *w) {
+        person = qobject_cast<bvAIAttendanceFillCheck *>(w) ? 1 : 0;
+    };
+    page.FillCheckSetting(0);
+    Attendance_PersonnelManagementWidget::runEditorSeam() = nullptr;
+    EXPECT_EQ(person, 1);
 }
 
 }  // namespace face_client_sim_test
