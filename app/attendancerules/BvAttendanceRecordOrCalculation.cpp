@@ -261,7 +261,8 @@ void BvAttendanceRecordOrCalculation::OnSearchAttendanceRecord()
     if (m_calcModel)
         m_calcModel->ClearAllRecord();
     m_header->onCheckStateChangeToTable(Qt::Unchecked);
-    m_persons = persons->getPersonMap(m_name->text());
+    m_nameFilter = m_name->text();
+    m_persons = persons->getPersonMap(m_nameFilter);
     if (m_persons.isEmpty()) {
         Msg() << LoadStringFromID(1312);
         return;
@@ -376,6 +377,9 @@ void BvAttendanceRecordOrCalculation::ParseRecord_GetSnapedFaces(QJsonObject obj
 void BvAttendanceRecordOrCalculation::complete()
 {
     m_paging = false;
+    // The persons as the model holds them now: a reload while the pages came in replaced the
+    // objects the search started with.
+    m_persons = AttendanceServices::personModel()->getPersonMap(m_nameFilter);
     QMap<int, QString> names;
     for (auto it = m_persons.cbegin(); it != m_persons.cend(); ++it)
         names.insert(it.key(), it.value() ? it.value()->Name : QString());

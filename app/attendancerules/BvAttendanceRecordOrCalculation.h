@@ -123,6 +123,7 @@ private:
     int m_received = 0;
     bool m_paging = false;
     QList<QJsonObject> m_snapshots;
-    QMap<int, BvPersonData *> m_persons;
+    QMap<int, BvPersonData *> m_persons;  // the person model's, re-read at completion
+    QString m_nameFilter;
     quint64 m_chosenId = 0;
 };
