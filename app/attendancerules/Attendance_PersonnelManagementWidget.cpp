@@ -355,10 +355,12 @@ void Attendance_PersonnelManagementWidget::FillCheckSetting(int row)
     if (runEditorSeam()) {
         runEditorSeam()(editor);
         delete editor;
-        return;
+    } else {
+        Dialog_Base frame(editor, LoadStringFromID(1786), nullptr);
+        frame.exec();
     }
-    Dialog_Base frame(editor, LoadStringFromID(1786), nullptr);
-    frame.exec();
+    // The calculation reads the corrections from the persons: take in what was just stored.
+    m_model->getfillcheck();
 }
 
 void Attendance_PersonnelManagementWidget::exportFaceInfo()

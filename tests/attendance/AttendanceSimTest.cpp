@@ -18,6 +18,7 @@
 #include "base/XmlLanguage.h"
 #include "tree/BvEquipmentModel.h"
 #include "utils/BvSpreadsheet.h"
+#include "widgets/calendar/BvCalendar.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -305,14 +306,20 @@ TEST_F(AttendanceSimTest, PersonnelIsFetchedOnceExportedAndDeleted)
     for (int r = 0; r < model->rowCount(); ++r)
         EXPECT_NE(model->getRowPersonInfo(r)->Name, gone);
 
-    // The corrections of a row open in the editor for that person's stored row.
-    int person = -1;
+    // A correction added in the row's editor reaches the person the calculation reads.
+    BvPersonData *first = model->getRowPersonInfo(0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->FillChecks.isEmpty());
     Attendance_PersonnelManagementWidget::runEditorSeam() = [&](QWidget *w) {
-        person = qobject_cast<bvAIAttendanceFillCheck *>(w) ? 1 : 0;
+        auto *editor = qobject_cast<bvAIAttendanceFillCheck *>(w);
+        ASSERT_TRUE(editor);
+        editor->calendar()->setSelectDates({QDate(2024, 3, 4)});
+        editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
     };
     page.FillCheckSetting(0);
     Attendance_PersonnelManagementWidget::runEditorSeam() = nullptr;
-    EXPECT_EQ(person, 1);
+    ASSERT_EQ(first->FillChecks.size(), 1);
+    EXPECT_EQ(first->FillChecks.at(0)->StartTime, "2024-03-04 08:30:00");
 }
 
 }  // namespace face_client_sim_test
