@@ -1,5 +1,6 @@
 // The attendance scene's cards headless: the counts bar with and without a group, its tag
 // colours, and a person card's capture times against the duty times.
+#include "attendancescene/bvAISceneWidgetShow.h"
 #include "attendancescene/bvAttendanceCards.h"
 
 #include <QBuffer>
@@ -72,6 +73,48 @@ TEST(SceneCards, PersonCardColoursLateArrivalsAndEarlyDepartures)
     card.setcurInfo(nullptr);
     EXPECT_TRUE(card.nameLabel()->text().isEmpty());
     EXPECT_EQ(card.size(), QSize(280, 174));
+}
+
+}  // namespace scenecards_test
+
+namespace scenecards_test {
+
+TEST(SceneGrid, CallsRebuildTheirKindAndCardsUseTheLastDutyTimes)
+{
+    bvAISceneWidgetShow grid;
+    std::vector<AttendanceStruct> groups(4);
+    QList<AttendanceStruct *> four, three;
+    for (int i = 0; i < 4; ++i) {
+        groups[i].groupName = QStringLiteral("G%1").arg(i);
+        groups[i].faceCount = i;
+        four << &groups[i];
+        if (i < 3)
+            three << &groups[i];
+    }
+    AttendancePicInfo late;
+    late.personName = QStringLiteral("Ann");
+    late.onDutyTime = QTime(9, 5);
+    late.offDutyTime = QTime(18, 0);
+
+    grid.curdutyTimeChange(QTime(9, 0), QTime(18, 0));  // no card yet: kept for later ones
+    grid.AddGroupData(four);
+    grid.AddImagePic({&late});
+    grid.AddGroupData(three);
+    ASSERT_EQ(grid.groupWidgets().size(), 3);
+    EXPECT_EQ(grid.groupWidgets().at(2)->totalLabel()->text(), "2");
+    ASSERT_EQ(grid.personWidgets().size(), 1) << "the cards stay";
+    EXPECT_EQ(grid.personWidgets().at(0)->onDutyLabel()->styleSheet(), "color:#e43333;");
+
+    grid.curdutyTimeChange(QTime(9, 30), QTime(18, 0));
+    EXPECT_NE(grid.personWidgets().at(0)->onDutyLabel()->styleSheet(), "color:#e43333;");
+
+    grid.clearRayout();
+    EXPECT_TRUE(grid.groupWidgets().isEmpty());
+    EXPECT_TRUE(grid.personWidgets().isEmpty());
+    grid.AddImagePic({&late});
+    EXPECT_NE(grid.personWidgets().at(0)->onDutyLabel()->styleSheet(), "color:#e43333;") << "the times outlive the clearing";
+    grid.AddImagePic({});
+    EXPECT_TRUE(grid.personWidgets().isEmpty());
 }
 
 }  // namespace scenecards_test
