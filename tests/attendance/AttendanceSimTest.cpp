@@ -14,6 +14,8 @@
 #include "attendancerules/Attendance_PersonnelManagementWidget.h"
 #include "attendancerules/BvAttendanceRecordOrCalculation.h"
 #include "attendancerules/bvAIAttendanceFillCheck.h"
+#include "attendancescene/bvSelectDeviceLabel.h"
+#include "widgets/menus/bvPopMenuWidget.h"
 #include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "base/XmlLanguage.h"
 #include "tree/BvEquipmentModel.h"
@@ -320,6 +322,46 @@ TEST_F(AttendanceSimTest, PersonnelIsFetchedOnceExportedAndDeleted)
     Attendance_PersonnelManagementWidget::runEditorSeam() = nullptr;
     ASSERT_EQ(first->FillChecks.size(), 1);
     EXPECT_EQ(first->FillChecks.at(0)->StartTime, "2024-03-04 08:30:00");
+}
+
+// The scene's device chooser lists only online face devices with groups, in ID order, and
+// announces the chosen entry's device by its ID even when another device bears its name.
+TEST_F(AttendanceSimTest, TheSceneChooserOffersServingDevicesByTheirId)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    auto addOffline = [&](qint64 id, const QString &name, bool groups) {
+        auto *o = new DeviceIteminfo(true, nullptr);
+        o->ID = id;
+        o->Name = name;
+        o->SupportFaceOP = true;
+        if (groups)
+            o->m_faceGroupMap.insert(1, QJsonObject{{"Id", 1}});
+        registry->addDeviceInfo(o, false);
+        return o;
+    };
+    DeviceIteminfo *twin = addOffline(90, d->Name, true);  // same name, offline
+    addOffline(5, QStringLiteral("Lobby"), false);
+
+    bvSelectDeviceLabel label(nullptr, registry.get());
+    QList<DeviceIteminfo *> announced;
+    QObject::connect(&label, &bvSelectDeviceLabel::setCurDevice, [&](DeviceIteminfo *dev) { announced << dev; });
+    ASSERT_EQ(label.menu()->actions().size(), 1) << "offline and group-less devices are not offered";
+    EXPECT_EQ(label.menu()->actions().at(0)->text(), d->Name);
+    label.setFirstDevice();
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.at(0), d);
+    label.menu()->actions().at(0)->trigger();
+    EXPECT_EQ(announced.last(), d) << "the entry's own device, not its namesake";
+    EXPECT_NE(label.currentDevice(), twin);
+
+    d->SupportFaceOP = false;
+    announced.clear();
+    label.updataDevLogin();
+    EXPECT_TRUE(label.menu()->actions().isEmpty());
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.at(0), nullptr) << "nothing to offer: the scene is told so";
 }
 
 }  // namespace face_client_sim_test
