@@ -108,7 +108,7 @@ protected:
         d->SupportFaceOP = true;
         for (qint64 g : {1, 2, 3})
             d->m_faceGroupMap.insert(g, QJsonObject{{"Id", g}});
-        if (!webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
+        if (!bvtest::webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
             return nullptr;
         if (!FaceOperateObj::ofDevice(d))
             d->m_pFaceOperate = DeviceObjectServices::faces().makeFaceClient(d);
