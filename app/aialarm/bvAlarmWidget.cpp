@@ -1,5 +1,7 @@
 #include "aialarm/bvAlarmWidget.h"
 
+#include "aisetup/AiPageSupport.h"
+
 #include "aialarm/AlarmDialogs.h"
 #include "aialarm/bvalarmFDdelegate.h"
 #include "aialarm/bvalarmFDmodel.h"
@@ -487,23 +489,9 @@ int bvAlarmWidget::runDialog(QWidget *content, const QString &title)
     return m_runDialog ? m_runDialog(content, title) : aialarm::runFramed(content, title, this);
 }
 
-QList<DeviceIteminfo *> bvAlarmWidget::allDevices() const
-{
-    QList<DeviceIteminfo *> devices = m_devices    ? m_devices()
-                                      : m_registry ? m_registry->devices()
-                                                   : QList<DeviceIteminfo *>();
-    devices.removeAll(nullptr);
-    std::sort(devices.begin(), devices.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
-    return devices;
-}
+QList<DeviceIteminfo *> bvAlarmWidget::allDevices() const { return aisetup::devicesById(m_devices, m_registry); }
 
-DeviceIteminfo *bvAlarmWidget::deviceById(quint64 id) const
-{
-    for (DeviceIteminfo *d : allDevices())
-        if (quint64(d->ID) == id)
-            return d;
-    return nullptr;
-}
+DeviceIteminfo *bvAlarmWidget::deviceById(quint64 id) const { return aisetup::deviceWithId(allDevices(), id); }
 
 void bvAlarmWidget::buildDeviceList(bool update)
 {

@@ -2,6 +2,8 @@
 // the waiting dialog and the copy of every setting to other devices.
 #include "aialarm/bvAlarmWidget.h"
 
+#include "aisetup/AiPageSupport.h"
+
 #include "aialarm/AlarmDialogs.h"
 #include "aialarm/bvalarmFDmodel.h"
 #include "aisetup/bvSetupCopyWidget.h"
@@ -123,27 +125,9 @@ bool bvAlarmWidget::sendHttpReq(int code)
     return true;
 }
 
-void bvAlarmWidget::startWaitDialog()
-{
-    if (m_waitDlg)
-        return;
-    m_waitTimer->start();
-    auto *wait = new WaitingDialog(this, 1);
-    m_waitDlg = wait;
-    wait->Start();
-    wait->exec();
-}
+void bvAlarmWidget::startWaitDialog() { aisetup::startModalWait(m_waitDlg, *m_waitTimer, this); }
 
-void bvAlarmWidget::stopWaitDialog()
-{
-    if (!m_waitDlg)
-        return;
-    m_waitTimer->stop();
-    WaitingDialog *wait = m_waitDlg;
-    m_waitDlg = nullptr;
-    wait->Stop();
-    wait->dismiss();
-}
+void bvAlarmWidget::stopWaitDialog() { aisetup::stopModalWait(m_waitDlg, *m_waitTimer); }
 
 void bvAlarmWidget::refreshTimeOut()
 {

@@ -1,5 +1,7 @@
 #include "aisetup/bvSceneCCountWidget.h"
 
+#include "aisetup/AiPageSupport.h"
+
 #include "aisetup/LivePicture.h"
 #include "aisetup/bvSetupWidget.h"
 #include "base/BvDelivery.h"
@@ -418,27 +420,9 @@ QJsonObject bvSceneCCountWidget::getJsonObject() const
     return setEnvelope(channels);
 }
 
-void bvSceneCCountWidget::startWaitDialog()
-{
-    if (m_waitDialog)
-        return;
-    auto *wait = new WaitingDialog(this, 1);
-    m_waitDialog = wait;
-    m_waitTimer.start();
-    wait->Start();
-    wait->exec();
-}
+void bvSceneCCountWidget::startWaitDialog() { aisetup::startModalWait(m_waitDialog, m_waitTimer, this); }
 
-void bvSceneCCountWidget::stopWaitDialog()
-{
-    if (!m_waitDialog)
-        return;
-    m_waitTimer.stop();
-    WaitingDialog *wait = m_waitDialog;
-    m_waitDialog = nullptr;
-    wait->Stop();
-    wait->dismiss();
-}
+void bvSceneCCountWidget::stopWaitDialog() { aisetup::stopModalWait(m_waitDialog, m_waitTimer); }
 
 void bvSceneCCountWidget::startStream()
 {

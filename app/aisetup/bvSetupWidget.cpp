@@ -1,5 +1,7 @@
 #include "aisetup/bvSetupWidget.h"
 
+#include "aisetup/AiPageSupport.h"
+
 #include "aisetup/LivePicture.h"
 
 #include "aisetup/bvSetupCCountWidget.h"
@@ -321,21 +323,9 @@ void bvSetupWidget::createConnect()
     connect(this, &bvSetupWidget::sendPicture, this, &bvSetupWidget::recvPicture);
 }
 
-QList<DeviceIteminfo *> bvSetupWidget::allDevices() const
-{
-    QList<DeviceIteminfo *> devices = m_devices ? m_devices() : m_registry ? m_registry->devices() : QList<DeviceIteminfo *>();
-    devices.removeAll(nullptr);
-    std::sort(devices.begin(), devices.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
-    return devices;
-}
+QList<DeviceIteminfo *> bvSetupWidget::allDevices() const { return aisetup::devicesById(m_devices, m_registry); }
 
-DeviceIteminfo *bvSetupWidget::deviceById(quint64 id) const
-{
-    for (DeviceIteminfo *d : allDevices())
-        if (quint64(d->ID) == id)
-            return d;
-    return nullptr;
-}
+DeviceIteminfo *bvSetupWidget::deviceById(quint64 id) const { return aisetup::deviceWithId(allDevices(), id); }
 
 void bvSetupWidget::buildDeviceList(bool update)
 {
@@ -721,27 +711,9 @@ void bvSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
     }
 }
 
-void bvSetupWidget::startWaitDialog()
-{
-    if (m_wait)
-        return;
-    m_waitTimer.start();
-    auto *wait = new WaitingDialog(this, 1);
-    m_wait = wait;
-    wait->Start();
-    wait->exec();
-}
+void bvSetupWidget::startWaitDialog() { aisetup::startModalWait(m_wait, m_waitTimer, this); }
 
-void bvSetupWidget::stopWaitDialog()
-{
-    if (!m_wait)
-        return;
-    m_waitTimer.stop();
-    WaitingDialog *wait = m_wait;
-    m_wait = nullptr;
-    wait->Stop();
-    wait->dismiss();
-}
+void bvSetupWidget::stopWaitDialog() { aisetup::stopModalWait(m_wait, m_waitTimer); }
 
 void bvSetupWidget::refreshTimeOut()
 {
