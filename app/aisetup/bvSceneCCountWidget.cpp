@@ -426,39 +426,11 @@ void bvSceneCCountWidget::stopWaitDialog() { aisetup::stopModalWait(m_waitDialog
 
 void bvSceneCCountWidget::startStream()
 {
-    stopStream();
-    devBase *dev = m_curDev ? m_curDev->conn() : nullptr;
-    int channels = 0, analog = 0;
-    if (!dev || !dev->getchNums(channels, analog) || m_channel < 0 || m_channel >= channels)
-        return;
-    const BvDevParamWrap *caps = m_curDev->paramWrap();
-    const bool sub = !caps || caps->isSupportSubStream(quint64(m_channel));
-    const QJsonObject request{{QStringLiteral("auto connect"), true},
-                              {QStringLiteral("channel"), m_channel},
-                              {QStringLiteral("stream type"), sub ? QStringLiteral("sub stream") : QStringLiteral("main stream")}};
-    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    _Stream_Params_ params;
-    params.owner = this;
-    params.user = this;
-    params.json = json.constData();
-    params.pictureCallback = &bvSceneCCountWidget::pictureCb;
-    params.pictureMinIntervalMs = kScenePictureGapMs;
-    m_preview = dev->startPreview(params);
-    m_previewConn = m_preview ? dev : nullptr;
-    s_oldtime = monotonicMs();
+    if (m_stream.start(m_curDev, m_channel, this, &bvSceneCCountWidget::pictureCb, kScenePictureGapMs))
+        s_oldtime = monotonicMs();
 }
 
-void bvSceneCCountWidget::stopStream()
-{
-    if (!m_preview)
-        return;
-    auto *dev = static_cast<devBase *>(m_previewConn);
-    if (m_curDev && devBase::isDevExist(dev))
-        dev->stopPreview(m_preview);
-    m_preview = nullptr;
-    m_previewConn = nullptr;
-    qDebug() << "close video";
-}
+void bvSceneCCountWidget::stopStream() { m_stream.stop(m_curDev); }
 
 void bvSceneCCountWidget::stopStream(quint64 id)
 {

@@ -1,6 +1,7 @@
 #include "aisetup/bvSetupWidget.h"
 
 #include "aisetup/AiPageSupport.h"
+#include "aisetup/LivePictureStream.h"
 
 #include "aisetup/LivePicture.h"
 
@@ -741,29 +742,8 @@ void bvSetupWidget::channelChangeSlot(const QString &curChannel)
 
 void bvSetupWidget::startStream(int channel)
 {
-    if (m_preview)
-        stopStream();
-    devBase *dev = m_curDev ? m_curDev->conn() : nullptr;
-    int channels = 0, analog = 0;
-    if (!dev || !dev->getchNums(channels, analog) || channel < 0 || channel >= channels)
-        return;
-    const BvDevParamWrap *caps = m_curDev->paramWrap();
-    const bool sub = !caps || caps->isSupportSubStream(quint64(channel));
-    const QJsonObject request{{QStringLiteral("channel"), channel},
-                              {QStringLiteral("stream type"), sub ? QStringLiteral("sub stream") : QStringLiteral("main stream")},
-                              {QStringLiteral("auto connect"), true}};
-    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    _Stream_Params_ params;
-    params.owner = this;
-    params.user = this;
-    params.json = json.constData();
-    params.pictureCallback = &bvSetupWidget::pictureCb;
-    params.pictureMinIntervalMs = kPictureGapMs;
-    params.pictureWidth = 320;
-    params.pictureHeight = 240;
-    m_preview = dev->startPreview(params);
-    m_previewConn = dev;
-    s_lastPicture = nowMs();
+    if (m_stream.start(m_curDev, channel, this, &bvSetupWidget::pictureCb, kPictureGapMs, 320, 240))
+        s_lastPicture = nowMs();
 }
 
 void bvSetupWidget::pictureCb(const BvPlayPictureRecord *picture, void *user)
@@ -800,17 +780,7 @@ void bvSetupWidget::recvPicture(QPixmap pixmap)
         m_pages[m_pageIndex].picture(pixmap);
 }
 
-void bvSetupWidget::stopStream()
-{
-    if (!m_preview)
-        return;
-    auto *dev = static_cast<devBase *>(m_previewConn);
-    if (m_curDev && devBase::isDevExist(dev))
-        dev->stopPreview(m_preview);
-    m_preview = nullptr;
-    m_previewConn = nullptr;
-    qDebug() << "close video";
-}
+void bvSetupWidget::stopStream() { m_stream.stop(m_curDev); }
 
 void bvSetupWidget::stopStream(quint64 id)
 {
