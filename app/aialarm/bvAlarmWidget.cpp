@@ -496,17 +496,7 @@ DeviceIteminfo *bvAlarmWidget::deviceById(quint64 id) const { return aisetup::de
 void bvAlarmWidget::buildDeviceList(bool update)
 {
     m_pListGroup->clear();
-    for (DeviceIteminfo *d : allDevices()) {
-        if (!d->SupportFaceOP || d->m_IsHttps == 2 || d->isIPCDevice())
-            continue;
-        const bool online = !update || d->isOnlineDev();
-        auto *item = new QListWidgetItem(d->Name, nullptr, online ? int(d->ID) : 0);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        item->setSizeHint(QSize(0, 30));
-        if (bvGroupData *group = m_tree ? m_tree->getGroupByGrpID(d->GroupID) : nullptr)
-            item->setIcon(group->icon(online ? 364 : 379));
-        m_pListGroup->addItem(item);
-    }
+    aisetup::addDeviceRows(m_pListGroup, allDevices(), m_tree, update);
     m_pBtnCopyDev->setEnabled(m_pListGroup->count() >= 2);
 }
 
@@ -523,11 +513,11 @@ void bvAlarmWidget::updataDevLogin()
 {
     buildDeviceList(true);
     if (m_curDev) {
-        for (int r = 0; r < m_pListGroup->count(); ++r)
-            if (m_pListGroup->item(r)->text() == m_curDev->Name) {
-                m_pListGroup->setCurrentRow(r);
-                return;
-            }
+        const int row = aisetup::rowOfDevice(m_pListGroup, quint64(m_curDev->ID));
+        if (row >= 0) {
+            m_pListGroup->setCurrentRow(row);
+            return;
+        }
     }
     attachDevice(nullptr);
     m_curType = 0;

@@ -310,12 +310,9 @@ void bvAlarmWidget::copyDevRes(bool ok)
     stopWaitDialog();
     attachDevice(nullptr);
     if (m_restoreDev) {
-        const QString name = m_restoreDev->Name;
+        const int row = aisetup::rowOfDevice(m_pListGroup, quint64(m_restoreDev->ID));
         m_restoreDev = nullptr;
-        QListWidgetItem *found = nullptr;
-        for (int r = 0; r < m_pListGroup->count() && !found; ++r)
-            if (m_pListGroup->item(r)->text() == name)
-                found = m_pListGroup->item(r);
+        QListWidgetItem *found = row >= 0 ? m_pListGroup->item(row) : nullptr;
         if (found) {
             m_pListGroup->setCurrentItem(found);
             OnSingleClicked(found);

@@ -1,9 +1,12 @@
 #include "aisetup/AiPageSupport.h"
 
 #include "devices/DeviceIteminfo.h"
+#include "model/bvGroupData.h"
 #include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
+#include <QListWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +27,30 @@ DeviceIteminfo *deviceWithId(const QList<DeviceIteminfo *> &devices, quint64 id)
         if (quint64(d->ID) == id)
             return d;
     return nullptr;
+}
+
+void addDeviceRows(QListWidget *list, const QList<DeviceIteminfo *> &devices, bvTreeModel *tree, bool update)
+{
+    for (DeviceIteminfo *d : devices) {
+        if (!d->SupportFaceOP || d->m_IsHttps == 2 || d->isIPCDevice())
+            continue;
+        const bool online = !update || d->isOnlineDev();
+        auto *item = new QListWidgetItem(d->Name, nullptr, online ? int(d->ID) : 0);
+        item->setData(Qt::UserRole, quint64(d->ID));
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        item->setSizeHint(QSize(0, 30));
+        if (bvGroupData *group = tree ? tree->getGroupByGrpID(d->GroupID) : nullptr)
+            item->setIcon(group->icon(online ? 364 : 379));
+        list->addItem(item);
+    }
+}
+
+int rowOfDevice(const QListWidget *list, quint64 id)
+{
+    for (int r = 0; r < list->count(); ++r)
+        if (list->item(r)->data(Qt::UserRole).toULongLong() == id)
+            return r;
+    return -1;
 }
 
 void startModalWait(QPointer<WaitingDialog> &slot, QTimer &guard, QWidget *parent)

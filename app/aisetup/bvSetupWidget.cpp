@@ -332,20 +332,7 @@ void bvSetupWidget::buildDeviceList(bool update)
 {
     if (update)
         m_list->clear();
-    {
-        const QList<DeviceIteminfo *> devices = allDevices();
-        for (DeviceIteminfo *d : devices) {
-            if (!d->SupportFaceOP || d->m_IsHttps == 2 || d->isIPCDevice())
-                continue;
-            const bool online = !update || d->isOnlineDev();
-            auto *item = new QListWidgetItem(d->Name, nullptr, online ? int(d->ID) : 0);
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            item->setSizeHint(QSize(0, 30));
-            if (bvGroupData *group = m_tree ? m_tree->getGroupByGrpID(d->GroupID) : nullptr)
-                item->setIcon(group->icon(online ? 364 : 379));
-            m_list->addItem(item);
-        }
-    }
+    aisetup::addDeviceRows(m_list, allDevices(), m_tree, update);
     m_copy->setEnabled(m_list->count() >= 2);
 }
 
@@ -353,11 +340,11 @@ void bvSetupWidget::updataDevLogin()
 {
     buildDeviceList(true);
     if (m_curDev) {
-        for (int r = 0; r < m_list->count(); ++r)
-            if (m_list->item(r)->text() == m_curDev->Name) {
-                m_list->setCurrentRow(r);
-                return;
-            }
+        const int row = aisetup::rowOfDevice(m_list, quint64(m_curDev->ID));
+        if (row >= 0) {
+            m_list->setCurrentRow(row);
+            return;
+        }
         m_curChannel = -1;
         attachDevice(nullptr);
     }
