@@ -33,32 +33,10 @@ constexpr int kTargets = 16;
 
 std::unique_ptr<DeviceIteminfo> webDevice(const bvbench::BenchSim &sim, int id)
 {
-    static const QRegularExpression re(QStringLiteral("devsim http on 127\\.0\\.0\\.1:(\\d+)"));
-    const auto m = re.match(QString::fromUtf8(sim.output()));
-    if (!m.hasMatch())
-        return nullptr;
-    auto dev = std::make_unique<DeviceIteminfo>(false, nullptr);
-    dev->ID = id;
-    dev->Name = QStringLiteral("ai-%1").arg(id);
-    dev->DevType = 3;
-    dev->m_strHttpIp = QStringLiteral("127.0.0.1");
-    dev->Address = dev->m_strHttpIp;
-    dev->m_HttpPort = m.captured(1).toInt();
-    dev->m_IsHttps = 0;
-    dev->SupportFaceOP = true;
-    dev->m_bLogined = true;
-    dev->m_nLoginStatus = 1;
-    dev->m_bSupportAiCc = dev->m_bSupportFaceAttribute = dev->m_bSupportAiPidLcd = dev->m_bSupportFaceAttendance = true;
-    dev->CreateConnection();
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(dev->getUrl() + QStringLiteral("/API/Web/Login")));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *reply = nam.post(req, "{}");
-    bvbench::spinUntil([&] { return reply->isFinished(); }, 10000, 1);
-    dev->m_strCookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-    dev->m_Httptoken = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-    reply->deleteLater();
-    return dev->m_strCookie.isEmpty() ? nullptr : std::move(dev);
+    auto dev = bvbench::webDevice(sim.output(), id);
+    if (dev)
+        dev->m_bSupportAiCc = dev->m_bSupportFaceAttribute = dev->m_bSupportAiPidLcd = dev->m_bSupportFaceAttendance = true;
+    return dev;
 }
 
 // The codes of a copy: the source's reads (each Range bringing its Get), then per target the Sets.

@@ -37,31 +37,8 @@ constexpr int kDevices = 16;
 
 std::unique_ptr<DeviceIteminfo> webDevice(const bvbench::BenchSim &sim, int id)
 {
-    static const QRegularExpression re(QStringLiteral("devsim http on 127\\.0\\.0\\.1:(\\d+)"));
-    const auto m = re.match(QString::fromUtf8(sim.output()));
-    if (!m.hasMatch())
-        return nullptr;
-    auto dev = std::make_unique<DeviceIteminfo>(false, nullptr);
-    dev->ID = id;
-    dev->Name = QStringLiteral("ai-%1").arg(id);
-    dev->DevType = 3;
-    dev->m_strHttpIp = QStringLiteral("127.0.0.1");
-    dev->Address = dev->m_strHttpIp;
-    dev->m_HttpPort = m.captured(1).toInt();
-    dev->m_IsHttps = 0;
-    dev->SupportFaceOP = true;
-    dev->m_bLogined = true;
-    dev->m_nLoginStatus = 1;
-    dev->CreateConnection();
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(dev->getUrl() + QStringLiteral("/API/Web/Login")));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *reply = nam.post(req, "{}");
-    bvbench::spinUntil([&] { return reply->isFinished(); }, 10000, 1);
-    dev->m_strCookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-    dev->m_Httptoken = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-    reply->deleteLater();
-    if (dev->m_strCookie.isEmpty())
+    auto dev = bvbench::webDevice(sim.output(), id);
+    if (!dev)
         return nullptr;
     dev->m_pFaceOperate = DeviceObjectServices::faces().makeFaceClient(dev.get());
     dev->m_faceGroupMap.insert(1, QJsonObject{{"Id", 1}, {"Name", "Allow list"}});
