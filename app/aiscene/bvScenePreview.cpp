@@ -2,6 +2,7 @@
 
 #include "aiscene/bvDisplayNumbar.h"
 #include "base/ResFun.h"
+#include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PreviewVideo.h"
@@ -69,7 +70,9 @@ void bvScenePreview::startStream()
     if (!m_channel || isStreaming())
         return;
     m_video->setPreviewChannelForEMap(m_channel);
-    m_video->startPreviewForMap();
+    // A channel the capability record gives no sub stream shows its main stream.
+    const BvDevParamWrap *caps = m_device ? m_device->paramWrap() : nullptr;
+    m_video->startPreviewForMap(!caps || caps->isSupportSubStream(m_channel->m_chNo));
 }
 
 void bvScenePreview::stopStream()

@@ -273,7 +273,7 @@ void PreviewVideo::startPreview()
     update();
 }
 
-void PreviewVideo::startPreviewForMap()
+void PreviewVideo::startPreviewForMap(bool subStream)
 {
     if (!m_pChannel || m_hPreview)
         return;
@@ -286,8 +286,8 @@ void PreviewVideo::startPreviewForMap()
         m_pScreen->repaint();
     }
     surfaceNative();
-    m_nStreamType = 1;
-    m_pChannel->m_streamType = 1;
+    m_nStreamType = subStream ? 1 : 0;
+    m_pChannel->m_streamType = quint64(m_nStreamType);
     openSession(dev, requestJson(), QByteArray());
     m_bPlaying = true;
 }

@@ -53,7 +53,9 @@ public:
     void setPreviewChannel(bvChannelData *channel);
     void setPreviewChannelForEMap(bvChannelData *channel);
     void startPreview();
-    void startPreviewForMap();
+    // The channel set for the map in a session of its own: its sub stream, or its main stream
+    // where `subStream` is false.
+    void startPreviewForMap(bool subStream = true);
     void setStreamType(int type);
     void stopVideo(bool pause);
     void pausePlayer() { stopVideo(true); }

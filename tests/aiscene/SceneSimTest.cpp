@@ -138,6 +138,16 @@ protected:
         return nullptr;
     }
     QString panel(const char *name) const { return host->livePage()->panelLabel(name)->text(); }
+    // Binds a device whose channels report `abilities`; every cell's stream is of `streamType`.
+    void expectCellStreams(const char *abilities, int streamType)
+    {
+        ASSERT_NE(sceneDevice({"--channel-abilities", abilities}), nullptr);
+        openHost();
+        bind();
+        ASSERT_TRUE(waitFor([&] { return sim.count("open-stream") >= 4; }));
+        for (const QString &line : sim.lines().filter("EVENT open-stream"))
+            EXPECT_TRUE(line.contains(QStringLiteral(" type=%1 ").arg(streamType))) << line.toStdString();
+    }
     static QByteArray png(int side)
     {
         QImage image(side, side, QImage::Format_RGB32);
@@ -224,6 +234,10 @@ TEST_F(SceneSimTest, BindingShowsFourLiveCellsCountsAndTheHourlyTableAndRefreshe
     EXPECT_TRUE(host->livePage()->channelScreen()->cells().isEmpty());
     EXPECT_EQ(host->deviceList()->count(), 0);
 }
+
+// A cell plays its channel's main stream where the channel's abilities (the channel status
+// report's word: bit 0 main, bit 1 sub) give it no sub stream.
+TEST_F(SceneSimTest, ACellOfAChannelWithoutASubStreamPlaysTheMainStream) { expectCellStreams("0x1", 0); }
 
 TEST_F(SceneSimTest, PushedCountsUpdateBarsAndPanelAndClearingNeedsAChoice)
 {
