@@ -30,8 +30,6 @@ const Row kNotBuiltYet[] = {
      {"m_pFaceAttendance", 1269, "home/controlPanel/17_Attendance", 0, 6}, 1271},
     {17, "Repeat_Visitors", "home/Header/Repeat_Visitors", 1270, nullptr, nullptr, nullptr,
      {nullptr, 0, nullptr, 0, 0}, 1276},
-    {19, "Data_Analysis", "home/Header/Data_Analysis", 1678, nullptr, &BvCurUserRight::isPermissionDataAnalyzeOP,
-     nullptr, {"m_pDataAnalysis", 1678, "home/controlPanel/20_Data_Analysis", 0, 8}, 1681},
 };
 
 // The shell's host: the main window opens pages; the locator holds the registry.

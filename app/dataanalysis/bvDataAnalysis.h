@@ -1,0 +1,57 @@
+#pragma once
+// Page 19, data analysis: a column of five icon tabs over a stack of the statistics pages
+// (face, human and vehicle, heat map, cross counting, attendance) and the one waiting dialog
+// that the four statistics pages ask for, closed by them or after 90 s.
+#include <QPointer>
+#include <QWidget>
+
+class DeviceIteminfo;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+#include "widgets/dialogs/WaitingDialog.h"
+class bvDataAnalysisCross;
+class bvTreeModel;
+
+class bvDataAnalysis : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWaitMs = 90000;
+    enum Tab { FaceTab = 0, HumanVehicleTab = 1, CrossTab = 2, HeatMapTab = 3, AttendanceTab = 4 };
+
+    explicit bvDataAnalysis(QWidget *parent = nullptr, bvTreeModel *tree = nullptr);
+    ~bvDataAnalysis() override;
+
+    static void setbuttonUpdata(QWidget *button, bool selected);
+    void quickSetCurDevice(DeviceIteminfo *device);
+
+    QPushButton *tabButton(int tab) const { return m_buttons[tab]; }
+    QStackedWidget *stack() const { return m_stackedWidget; }
+    bvDataAnalysisCross *crossPage() const { return m_pWidgetCross; }
+    WaitingDialog *waitingDialog() const { return m_pWaitingDialog; }
+    QTimer *waitTimer() const { return m_pWaitTimer; }
+
+public slots:
+    void onAttendanceBtnClicked();
+    void startWaitForDialg(QWidget *parent = nullptr);
+    void stopWaitForDialg();
+
+private:
+    void buildForm();
+    void init();
+    void CreateConnect();
+    void select(int tab);
+    QWidget *attendancePage();
+
+    bvTreeModel *m_tree = nullptr;
+    QPushButton *m_buttons[5] = {};
+    QStackedWidget *m_stackedWidget = nullptr;
+    QWidget *m_pWidgetFace = nullptr;
+    QWidget *m_pWidgetHumanVehicle = nullptr;
+    QWidget *m_pWidgetHeatMap = nullptr;
+    bvDataAnalysisCross *m_pWidgetCross = nullptr;
+    QWidget *m_pWidgetAttendance = nullptr;
+    QPointer<WaitingDialog> m_pWaitingDialog;
+    QTimer *m_pWaitTimer = nullptr;
+};
