@@ -79,7 +79,7 @@ void bvHeatMapViewer::setBackgroundImage(const QPixmap &picture)
     if (picture.isNull())
         return;
     m_pixBackground = picture;
-    update(m_rectDraw);
+    invalidate();
 }
 
 void bvHeatMapViewer::setHeatMapSize(int width, int height)
@@ -111,10 +111,12 @@ void bvHeatMapViewer::setCells(const char *values, int size)
     const QImage image = heatImage(m_nHeatWidth, m_nHeatHeight, values, size);
     if (image.isNull()) {
         m_pixHeat = QPixmap();
+        // No repaint is asked for; the next one draws no heat layer.
+        m_frameDirty = true;
         return;
     }
     m_pixHeat = QPixmap::fromImage(image);
-    update(m_rectDraw);
+    invalidate();
 }
 
 void bvHeatMapViewer::setHeatMapData(const QVector<char> &values) { setCells(values.constData(), values.size()); }
@@ -125,25 +127,52 @@ void bvHeatMapViewer::clear()
 {
     m_pixBackground = QPixmap();
     m_pixHeat = QPixmap();
+    invalidate();
+}
+
+void bvHeatMapViewer::invalidate()
+{
+    m_frameDirty = true;
     update(m_rectDraw);
 }
 
 void bvHeatMapViewer::resizeEvent(QResizeEvent *event)
 {
     m_rectDraw = QRect(QPoint(0, 2), QPoint(width() - 1, height() - 41));
+    m_frameDirty = true;
     QWidget::resizeEvent(event);
+}
+
+void bvHeatMapViewer::compose()
+{
+    m_frameDirty = false;
+    const QSize size(m_rectDraw.right() - m_rectDraw.left() + 1, m_rectDraw.bottom() - m_rectDraw.top() + 1);
+    if (size.width() <= 0 || size.height() <= 0) {
+        m_frame = QImage();
+        return;
+    }
+    if (m_frame.size() != size)
+        m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&m_frame);
+    const QRect target(QPoint(0, 0), size);
+    if (m_pixBackground.isNull()) {
+        painter.fillRect(target, QColor(245, 247, 248));
+    } else {
+        if (m_pixBackground.hasAlphaChannel())
+            m_frame.fill(Qt::transparent);
+        painter.drawPixmap(target, m_pixBackground);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (!m_pixHeat.isNull())
+        painter.drawPixmap(target, m_pixHeat);
 }
 
 void bvHeatMapViewer::paintEvent(QPaintEvent *)
 {
+    if (m_frameDirty)
+        compose();
+    if (m_frame.isNull())
+        return;
     QPainter painter(this);
-    const QRect target(m_rectDraw.left(), m_rectDraw.top(), m_rectDraw.right() - m_rectDraw.left() + 1,
-                       m_rectDraw.bottom() - m_rectDraw.top() + 1);
-    if (m_pixBackground.isNull())
-        painter.fillRect(m_rectDraw, QColor(245, 247, 248));
-    else
-        painter.drawPixmap(target, m_pixBackground);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (!m_pixHeat.isNull())
-        painter.drawPixmap(target, m_pixHeat);
+    painter.drawImage(m_rectDraw.topLeft(), m_frame);
 }

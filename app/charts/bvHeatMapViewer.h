@@ -43,6 +43,8 @@ private:
     void setupUi();
     void initDensityImage();
     void setCells(const char *values, int size);
+    void invalidate();
+    void compose();
 
     QPixmap m_pixLegend;
     QPixmap m_pixHeat;
@@ -51,4 +53,8 @@ private:
     QLabel *m_pLegendLabel = nullptr;
     int m_nHeatWidth = 0;
     int m_nHeatHeight = 0;
+    // The drawing area as last composed (background, then the heat layer stretched over it):
+    // a repaint is one copy; only a new picture, grid or size composes again.
+    QImage m_frame;
+    bool m_frameDirty = true;
 };
