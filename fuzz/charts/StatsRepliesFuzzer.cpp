@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 
+#include <sanitizer/lsan_interface.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -12,8 +14,13 @@ using namespace BvStatsReplies;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonObject reply =
-        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size))).object();
+    QJsonObject reply;
+    {
+        // Qt 5.15's parser loses the earlier value of a key given twice in one object: that leak
+        // is Qt's; the readers below run with leak detection on.
+        __lsan::ScopedDisabler qtParser;
+        reply = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size))).object();
+    }
     crossSupported(reply, QStringLiteral("CH1"));
     crossSearchFailed(reply);
     heatMapSupported(reply, QStringLiteral("CH1"));
