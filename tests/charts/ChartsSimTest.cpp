@@ -4,7 +4,9 @@
 #include "DeviceObjectFixture.h"
 #include "common/NodeTestServices.h"
 
+#include "aiscenepage/bvSceneSearch.h"
 #include "base/XmlLanguage.h"
+#include "charts/bvHollowPieChart.h"
 #include "charts/BvReportPeriod.h"
 #include "charts/BvStatsExport.h"
 #include "charts/BvStatsReplies.h"
@@ -19,6 +21,8 @@
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QJsonArray>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -334,6 +338,44 @@ TEST_F(ChartsSimTest, FaceRecordsByGroupAndObjectCountsByType)
     ASSERT_EQ(o.counts.size(), 24);
     for (int p : {0, 5, 23})
         EXPECT_EQ(o.counts.at(p), (1 + 2 * p + 1) % 13 + (4 + 2 * p + 1) % 13) << p;
+}
+
+// The counting scenario's statistics: channels from the real-time reply, the page's own
+// request, and the day's counts of the simulator into pies and series.
+TEST_F(ChartsSimTest, ScenarioStatisticsOfTheDay)
+{
+    DeviceIteminfo *d = statsDevice({"--scene", "--control"});
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(sim.control("scene-count ch=1 in=5 out=2"));
+    bvSceneSearch page;
+    page.show();
+    page.m_pCurDevice = d;
+    // What the host does with the replies of the scenario's requests.
+    QObject::connect(d, &DeviceIteminfo::sendHttpObjSigAISceneCC, &page, [&](int index, QJsonObject obj, int res) {
+        if (index == 89)
+            page.analyseAppealobj(obj);
+        else if (index == 90 && res == 0)
+            page.analyseSearchCCScenario(obj);
+    });
+    d->http()->postAPI("/API/AI/Scenario/CC/RealTime/Get",
+                       QJsonObject{{"version", "1.0"}, {"data", QJsonObject{{"msgType", "get_CCScenario_RTData"}}}}, 89, 20,
+                       -1);
+    ASSERT_TRUE(waitFor([&] { return page.channelList()->count() == 4; }));
+    QListWidgetItem *second = page.channelList()->item(1);
+    second->setCheckState(Qt::Checked);
+    emit page.channelList()->itemClicked(second);
+    page.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return page.enterSeries().size() == 24; })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(sim.count("scene-statistics", "channels=1"), 1);
+    int entered = 0, left = 0;
+    for (int i = 0; i < 24; ++i) {
+        entered += page.enterSeries().at(i);
+        left += page.exitSeries().at(i);
+    }
+    EXPECT_EQ(entered, 5);
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(page.enterPie()->data().value(1), 5.0);
+    EXPECT_EQ(page.exitPie()->data().value(1), 2.0);
 }
 
 }  // namespace charts_sim_test
