@@ -4,6 +4,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "dataanalysis/bvDataAnalysisCross.h"
+#include "dataanalysis/bvDataAnalysisHeatMap.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvTreeModel.h"
@@ -83,11 +84,12 @@ void bvDataAnalysis::buildForm()
 
     m_pWidgetFace = pendingPage("m_pWidgetFace");
     m_pWidgetHumanVehicle = pendingPage("m_pWidgetHumanVehicle");
-    m_pWidgetHeatMap = pendingPage("m_pWidgetHeatMap");
+    m_pWidgetHeatMap = new bvDataAnalysisHeatMap(nullptr, m_tree);
+    m_pWidgetHeatMap->setObjectName(QStringLiteral("m_pWidgetHeatMap"));
     m_pWidgetCross = new bvDataAnalysisCross(nullptr, m_tree);
     m_pWidgetCross->setObjectName(QStringLiteral("m_pWidgetCross"));
     m_pWidgetAttendance = attendancePage();
-    for (QWidget *page : {m_pWidgetFace, m_pWidgetHumanVehicle, m_pWidgetHeatMap,
+    for (QWidget *page : {m_pWidgetFace, m_pWidgetHumanVehicle, static_cast<QWidget *>(m_pWidgetHeatMap),
                           static_cast<QWidget *>(m_pWidgetCross), m_pWidgetAttendance})
         m_stackedWidget->addWidget(page);
 }
@@ -124,6 +126,8 @@ void bvDataAnalysis::CreateConnect()
     connect(m_buttons[AttendanceTab], &QPushButton::clicked, this, &bvDataAnalysis::onAttendanceBtnClicked);
     for (int i = 0; i < AttendanceTab; ++i)
         connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { select(i); });
+    connect(m_pWidgetHeatMap, &bvDataAnalysisHeatMap::startWaitsig, this, &bvDataAnalysis::startWaitForDialg);
+    connect(m_pWidgetHeatMap, &bvDataAnalysisHeatMap::stopWaitsig, this, &bvDataAnalysis::stopWaitForDialg);
     connect(m_pWidgetCross, &bvDataAnalysisCross::startWaitsig, this, &bvDataAnalysis::startWaitForDialg);
     connect(m_pWidgetCross, &bvDataAnalysisCross::stopWaitsig, this, &bvDataAnalysis::stopWaitForDialg);
 }

@@ -11,6 +11,7 @@ class QStackedWidget;
 class QTimer;
 #include "widgets/dialogs/WaitingDialog.h"
 class bvDataAnalysisCross;
+class bvDataAnalysisHeatMap;
 class bvTreeModel;
 
 class bvDataAnalysis : public QWidget
@@ -29,6 +30,7 @@ public:
     QPushButton *tabButton(int tab) const { return m_buttons[tab]; }
     QStackedWidget *stack() const { return m_stackedWidget; }
     bvDataAnalysisCross *crossPage() const { return m_pWidgetCross; }
+    bvDataAnalysisHeatMap *heatMapPage() const { return m_pWidgetHeatMap; }
     WaitingDialog *waitingDialog() const { return m_pWaitingDialog; }
     QTimer *waitTimer() const { return m_pWaitTimer; }
 
@@ -49,7 +51,7 @@ private:
     QStackedWidget *m_stackedWidget = nullptr;
     QWidget *m_pWidgetFace = nullptr;
     QWidget *m_pWidgetHumanVehicle = nullptr;
-    QWidget *m_pWidgetHeatMap = nullptr;
+    bvDataAnalysisHeatMap *m_pWidgetHeatMap = nullptr;
     bvDataAnalysisCross *m_pWidgetCross = nullptr;
     QWidget *m_pWidgetAttendance = nullptr;
     QPointer<WaitingDialog> m_pWaitingDialog;

@@ -14,9 +14,11 @@
 #include "charts/selfMultiBarChart.h"
 #include "dataanalysis/bvDataAnalysis.h"
 #include "dataanalysis/bvDataAnalysisCross.h"
+#include "dataanalysis/bvDataAnalysisHeatMap.h"
 #include "devices/httpObj.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/messages/Widget_Popup.h"
 
@@ -338,6 +340,45 @@ TEST_F(ChartsSimTest, FaceRecordsByGroupAndObjectCountsByType)
     ASSERT_EQ(o.counts.size(), 24);
     for (int p : {0, 5, 23})
         EXPECT_EQ(o.counts.at(p), (1 + 2 * p + 1) % 13 + (4 + 2 * p + 1) % 13) << p;
+}
+
+// The heat-map tab: a space map over the channel's picture, then a time map charted and exported.
+TEST_F(ChartsSimTest, HeatMapTabPaintsSpaceAndChartsTimeMaps)
+{
+    DeviceIteminfo *d = statsDevice({"--ai-heat-size", "32x18"});
+    ASSERT_NE(d, nullptr);
+    bvDataAnalysisHeatMap heat;
+    heat.resize(1200, 800);
+    heat.show();
+    heat.onChannelChecked(channels[2], true);
+    heat.dateBox()->setDate(QDate(2024, 2, 10));
+    heat.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !heat.viewer()->heatLayer().isNull(); })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(heat.viewer()->heatLayer().size(), QSize(32, 18));
+    EXPECT_FALSE(heat.viewer()->background().isNull());
+    EXPECT_EQ(heat.stack()->currentIndex(), 1);
+    EXPECT_EQ(sim.count("ai-stat", "api=heat-set ch=2 kind=space"), 1);
+
+    heat.mapTypeBox()->setCurrentIndex(1);
+    heat.reportBox()->setCurrentIndex(2);
+    EXPECT_TRUE(heat.startHour()->isHidden());
+    heat.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return heat.heatValues().size() == 29; }));
+    EXPECT_EQ(heat.heatValues().at(28), (11 * 3 + 2 * 28) % 31);
+    EXPECT_EQ(heat.axisTexts().size(), 29);
+    EXPECT_FALSE(heat.exportButton()->isHidden());
+    QTemporaryDir dir;
+    BvStatsExport::pathSeam() = [&] { return dir.path() + "/heat"; };
+    heat.exportButton()->click();
+    BvStatsExport::pathSeam() = nullptr;
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import openpyxl,sys\n"
+                                  "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                  "print(ws.max_row, ws['B30'].value, ws['C30'].data_type)",
+                                  dir.path() + "/heat.xlsx"});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), "30 2024-02-29 n");
 }
 
 // The counting scenario's statistics: channels from the real-time reply, the page's own

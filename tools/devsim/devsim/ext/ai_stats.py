@@ -9,7 +9,7 @@ vehicle counts.
                                     {"CHn": {"report": [count per point]}}}
     /API/AI/HeatMapStatistics/Get   {"channel_info": {"CHn": {"heat_map_type": 1}}} per channel
     /API/AI/HeatMapStatistics/Set   "channel_info": {"CHn": {"heat_map_type", "report_type",
-                                    "search_date"}} -> space: "background" (PNG, Base64),
+                                    "date", "start_hour", "end_hour", "detection_type"}} -> space: "background" (PNG, Base64),
                                     "heat_map_width", "heat_map_height", "space_heat_map";
                                     time: "time_heat_map"
     /API/AI/FaceStatistics/Search   "StartTime", "EndTime" ("yyyy-MM-dd hh:mm:ss"), "Chn",
@@ -186,7 +186,7 @@ async def heat_set(side, w, method, path, query, data, keep, headers):
         event("ai-stat", api="heat-set", ch=ch, kind="space")
     else:
         kind = REPORTS.get(q.get("report_type"), 0)
-        day = _date(q.get("search_date")) or datetime.date.today()
+        day = _date(q.get("date")) or _date(q.get("search_date")) or datetime.date.today()
         member = {"heat_map_type": 0,
                   "time_heat_map": [(11 * (ch + 1) + 2 * p) % 31 for p in range(_points(kind, day))]}
         event("ai-stat", api="heat-set", ch=ch, kind="time")
