@@ -1,5 +1,7 @@
 #include "aialarm/bvAlarmWidget.h"
 
+#include "aisetup/AiPageSupport.h"
+
 #include "aialarm/AlarmDialogs.h"
 #include "aialarm/bvalarmFDdelegate.h"
 #include "aialarm/bvalarmFDmodel.h"
@@ -487,38 +489,14 @@ int bvAlarmWidget::runDialog(QWidget *content, const QString &title)
     return m_runDialog ? m_runDialog(content, title) : aialarm::runFramed(content, title, this);
 }
 
-QList<DeviceIteminfo *> bvAlarmWidget::allDevices() const
-{
-    QList<DeviceIteminfo *> devices = m_devices    ? m_devices()
-                                      : m_registry ? m_registry->devices()
-                                                   : QList<DeviceIteminfo *>();
-    devices.removeAll(nullptr);
-    std::sort(devices.begin(), devices.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
-    return devices;
-}
+QList<DeviceIteminfo *> bvAlarmWidget::allDevices() const { return aisetup::devicesById(m_devices, m_registry); }
 
-DeviceIteminfo *bvAlarmWidget::deviceById(quint64 id) const
-{
-    for (DeviceIteminfo *d : allDevices())
-        if (quint64(d->ID) == id)
-            return d;
-    return nullptr;
-}
+DeviceIteminfo *bvAlarmWidget::deviceById(quint64 id) const { return aisetup::deviceWithId(allDevices(), id); }
 
 void bvAlarmWidget::buildDeviceList(bool update)
 {
     m_pListGroup->clear();
-    for (DeviceIteminfo *d : allDevices()) {
-        if (!d->SupportFaceOP || d->m_IsHttps == 2 || d->isIPCDevice())
-            continue;
-        const bool online = !update || d->isOnlineDev();
-        auto *item = new QListWidgetItem(d->Name, nullptr, online ? int(d->ID) : 0);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        item->setSizeHint(QSize(0, 30));
-        if (bvGroupData *group = m_tree ? m_tree->getGroupByGrpID(d->GroupID) : nullptr)
-            item->setIcon(group->icon(online ? 364 : 379));
-        m_pListGroup->addItem(item);
-    }
+    aisetup::addDeviceRows(m_pListGroup, allDevices(), m_tree, update);
     m_pBtnCopyDev->setEnabled(m_pListGroup->count() >= 2);
 }
 
@@ -535,11 +513,11 @@ void bvAlarmWidget::updataDevLogin()
 {
     buildDeviceList(true);
     if (m_curDev) {
-        for (int r = 0; r < m_pListGroup->count(); ++r)
-            if (m_pListGroup->item(r)->text() == m_curDev->Name) {
-                m_pListGroup->setCurrentRow(r);
-                return;
-            }
+        const int row = aisetup::rowOfDevice(m_pListGroup, quint64(m_curDev->ID));
+        if (row >= 0) {
+            m_pListGroup->setCurrentRow(row);
+            return;
+        }
     }
     attachDevice(nullptr);
     m_curType = 0;

@@ -2,6 +2,8 @@
 // the waiting dialog and the copy of every setting to other devices.
 #include "aialarm/bvAlarmWidget.h"
 
+#include "aisetup/AiPageSupport.h"
+
 #include "aialarm/AlarmDialogs.h"
 #include "aialarm/bvalarmFDmodel.h"
 #include "aisetup/bvSetupCopyWidget.h"
@@ -123,27 +125,9 @@ bool bvAlarmWidget::sendHttpReq(int code)
     return true;
 }
 
-void bvAlarmWidget::startWaitDialog()
-{
-    if (m_waitDlg)
-        return;
-    m_waitTimer->start();
-    auto *wait = new WaitingDialog(this, 1);
-    m_waitDlg = wait;
-    wait->Start();
-    wait->exec();
-}
+void bvAlarmWidget::startWaitDialog() { aisetup::startModalWait(m_waitDlg, *m_waitTimer, this); }
 
-void bvAlarmWidget::stopWaitDialog()
-{
-    if (!m_waitDlg)
-        return;
-    m_waitTimer->stop();
-    WaitingDialog *wait = m_waitDlg;
-    m_waitDlg = nullptr;
-    wait->Stop();
-    wait->dismiss();
-}
+void bvAlarmWidget::stopWaitDialog() { aisetup::stopModalWait(m_waitDlg, *m_waitTimer); }
 
 void bvAlarmWidget::refreshTimeOut()
 {
@@ -326,12 +310,9 @@ void bvAlarmWidget::copyDevRes(bool ok)
     stopWaitDialog();
     attachDevice(nullptr);
     if (m_restoreDev) {
-        const QString name = m_restoreDev->Name;
+        const int row = aisetup::rowOfDevice(m_pListGroup, quint64(m_restoreDev->ID));
         m_restoreDev = nullptr;
-        QListWidgetItem *found = nullptr;
-        for (int r = 0; r < m_pListGroup->count() && !found; ++r)
-            if (m_pListGroup->item(r)->text() == name)
-                found = m_pListGroup->item(r);
+        QListWidgetItem *found = row >= 0 ? m_pListGroup->item(row) : nullptr;
         if (found) {
             m_pListGroup->setCurrentItem(found);
             OnSingleClicked(found);

@@ -100,6 +100,7 @@ void bvAIScene::buildForm()
     m_pGroupChanelScene->setTree(m_tree);
     m_pSearchScene = new bvSceneSearch;
     m_pSetupScene = new bvSceneSetup;
+    m_pSetupScene->setRegistry(m_registry);
     m_pSetupScene->setObjectName(QStringLiteral("m_pSetupScene"));
     page("page", m_pGroupChanelScene);
     page("page_2", m_pSearchScene);

@@ -2,9 +2,15 @@
 
 #include "aiscene/bvSceneImageWidget.h"
 #include "aiscene/bvScenePopupWidget.h"
+#include "aiscenepage/bvSceneAlarmWidget.h"
+#include "aiscenepage/bvSceneSetupDelegates.h"
+#include "aiscenepage/bvSceneSetupReplies.h"
+#include "aiscenepage/bvSceneSetupModels.h"
+#include "aisetup/bvSceneCCountWidget.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
+#include "tree/BvEquipmentModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -17,37 +23,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTime>
 #include <QVBoxLayout>
 
 namespace {
-enum class Kind { Bool, Int, Text, Array };
-struct Key
-{
-    const char *name;
-    Kind kind;
-};
-const Key kChannelKeys[] = {{"channel_switch", Kind::Bool}, {"chn_set_enable", Kind::Bool},
-                            {"channel_group", Kind::Int},   {"channel_capacity", Kind::Int},
-                            {"chn_buzzer", Kind::Text},     {"chn_latch_time", Kind::Text},
-                            {"chn_alarm_out", Kind::Array}};
-const Key kGroupKeys[] = {{"group_switch", Kind::Bool},  {"group_capacity", Kind::Int}, {"start_time", Kind::Text},
-                          {"end_time", Kind::Text},      {"alarm_type", Kind::Text},    {"grp_buzzer", Kind::Text},
-                          {"grp_latch_time", Kind::Text}, {"grp_alarm_out", Kind::Array}};
-
-QJsonValue typed(const QJsonValue &v, Kind kind)
-{
-    switch (kind) {
-    case Kind::Bool: return v.isBool() ? v.toBool() : false;
-    case Kind::Int: return v.isDouble() ? v.toInt() : 0;
-    case Kind::Text: return v.isString() ? v.toString() : QString();
-    case Kind::Array: return v.isArray() ? v.toArray() : QJsonArray();
-    }
-    return QJsonValue();
-}
-
 QLabel *title(QWidget *parent, int text)
 {
     auto *l = new QLabel(LoadStringFromID(text), parent);
@@ -58,10 +38,6 @@ QLabel *title(QWidget *parent, int text)
     return l;
 }
 
-// Channel table columns: name, counts by itself, capacity, rule, alarm linkage.
-constexpr int kChannelColumns = 5;
-// Group table columns: name, channels, switch, capacity, start, end, object type, alarm linkage.
-constexpr int kGroupColumns = 8;
 }  // namespace
 
 bvSceneSetup::bvSceneSetup(QWidget *parent) : QWidget(parent)
@@ -135,12 +111,24 @@ void bvSceneSetup::buildForm()
     for (QPushButton *p : {m_btnImage, m_btnRefresh, m_btnApply})
         p->setEnabled(false);
 
-    m_channelModel = new QStandardItemModel(0, kChannelColumns, this);
-    m_groupModel = new QStandardItemModel(0, kGroupColumns, this);
-    m_channelModel->setHorizontalHeaderLabels({LoadStringFromID(1668), LoadStringFromID(1670), LoadStringFromID(1672),
-                                               LoadStringFromID(1646), LoadStringFromID(1673)});
+    init();
+    createConnect();
+}
+
+void bvSceneSetup::init()
+{
+    m_channelModel = new bvSceneChannelModel(this);
+    m_groupModel = new bvSceneGroupModel(this);
+    m_channelDelegate = new bvSceneChannelDelegate(this);
+    m_groupDelegate = new bvSceneGroupDelegate(this);
+    m_channelHeader = new sceneChannelHeaderView(Qt::Horizontal);
+    m_groupHeader = new sceneGroupHeaderView(Qt::Horizontal);
     m_tableViewChannel->setModel(m_channelModel);
+    m_tableViewChannel->setItemDelegate(m_channelDelegate);
+    m_tableViewChannel->setHorizontalHeader(m_channelHeader);
     m_tableViewGroup->setModel(m_groupModel);
+    m_tableViewGroup->setItemDelegate(m_groupDelegate);
+    m_tableViewGroup->setHorizontalHeader(m_groupHeader);
     for (QTableView *t : {m_tableViewChannel, m_tableViewGroup}) {
         t->verticalHeader()->hide();
         t->setAlternatingRowColors(true);
@@ -150,102 +138,84 @@ void bvSceneSetup::buildForm()
         t->setShowGrid(false);
     }
     m_tableViewGroup->verticalHeader()->setDefaultSectionSize(40);
+    m_pPopupWidget = new bvScenePopupWidget(nullptr);
+}
 
+void bvSceneSetup::createConnect()
+{
     connect(m_chkADvertiseMode, &QCheckBox::stateChanged, this, &bvSceneSetup::configChangeSlot);
     connect(m_chkKeepAspectRatic, &QCheckBox::stateChanged, this, &bvSceneSetup::configChangeSlot);
     connect(m_sboxTime, QOverload<int>::of(&QSpinBox::valueChanged), this, &bvSceneSetup::configChangeSlot);
     connect(m_btnImage, &QPushButton::clicked, this, &bvSceneSetup::imageBtnClicked);
     connect(m_btnRefresh, &QPushButton::clicked, this, &bvSceneSetup::getParamConfig);
     connect(m_btnApply, &QPushButton::clicked, this, &bvSceneSetup::saveCCSetup);
-    connect(m_channelModel, &QStandardItemModel::itemChanged, this, &bvSceneSetup::itemEdited);
-    connect(m_groupModel, &QStandardItemModel::itemChanged, this, &bvSceneSetup::itemEdited);
-    connect(m_tableViewChannel, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        const QString name = m_channelModel->item(i.row(), 0)->data(Qt::UserRole).toString();
-        // The row's buttons work only while the device allows the channel's set-up.
-        if (!m_edited.value(QStringLiteral("channel")).value(name).value(QLatin1String("chn_set_enable")).toBool())
-            return;
-        if (i.column() == 3)
-            openCrossCountRule(i.row());
-        else if (i.column() == 4)
-            openAlarmLinkage(false, i.row());
-    });
-    connect(m_tableViewGroup, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        if (i.column() == 1)
-            setPopupWidgetData(i.row());
-        else if (i.column() == 7)
-            openAlarmLinkage(true, i.row());
-    });
-    m_pPopupWidget = new bvScenePopupWidget(nullptr);
-    connect(m_pPopupWidget, &bvScenePopupWidget::sendCboxReq, this, &bvSceneSetup::setGroupChannel);
+    connect(m_channelHeader, &sceneChannelHeaderView::changeEnableStateSig, m_channelModel,
+            &bvSceneChannelModel::changeEnableStateSlot);
+    connect(m_groupHeader, &sceneGroupHeaderView::changeEnableStateSig, m_groupModel,
+            &bvSceneGroupModel::changeEnableStateSlot);
+    connect(m_groupHeader, &sceneGroupHeaderView::changeTypeSig, m_groupModel, &bvSceneGroupModel::changeTypeSlot);
+    connect(m_groupDelegate, &bvSceneGroupDelegate::groupAddCamera, this, &bvSceneSetup::setPopupWidgetData);
+    connect(m_groupDelegate, &bvSceneGroupDelegate::groupAlarmSetup, this, &bvSceneSetup::groupAlarmSetupSlot);
+    connect(m_pPopupWidget, &bvScenePopupWidget::sendCboxReq, m_channelModel, &bvSceneChannelModel::setGroupChannel);
+    connect(m_channelDelegate, &bvSceneChannelDelegate::channelCCSetupSig, this, &bvSceneSetup::channelCCSetupSlot);
+    connect(m_channelDelegate, &bvSceneChannelDelegate::channelCCAlarmSig, this, &bvSceneSetup::channelCCAlarmSlot);
 }
 
 void bvSceneSetup::clearData()
 {
     m_rangeMap.clear();
     m_valueMap.clear();
-    m_edited.clear();
     m_nSeqTime = 0;
     m_bAdSwitch = false;
     m_bDisplayMode = false;
+    m_channelModel->m_rangeMap.clear();
+    m_channelModel->m_valueMap.clear();
+    m_groupModel->m_rangeMap.clear();
+    m_groupModel->m_valueMap.clear();
+    m_groupModel->resetModel();
+    m_channelModel->resetModel();
     m_chkADvertiseMode->setChecked(false);
     m_chkKeepAspectRatic->setChecked(false);
-    fillTables();
+    m_sboxTime->setValue(0);
     for (QPushButton *p : {m_btnImage, m_btnRefresh, m_btnApply})
         p->setEnabled(false);
 }
 
-void bvSceneSetup::setCurDevice(DeviceIteminfo *device) { m_pCurDevice = device; }
+void bvSceneSetup::setCurDevice(DeviceIteminfo *device)
+{
+    m_pCurDevice = device;
+    m_channelModel->m_pCurDevice = device;
+}
+
+void bvSceneSetup::setRegistry(BvEquipmentModel *registry) { m_registry = registry; }
 
 void bvSceneSetup::analysisRange(QJsonObject reply)
 {
     if (reply.isEmpty())
         return;
-    m_rangeMap.clear();
-    const QJsonObject data = reply.value(QLatin1String("data")).toObject();
-    for (const char *part : {"channel", "group"}) {
-        const QJsonObject items =
-            data.value(QStringLiteral("%1_info").arg(QLatin1String(part))).toObject().value(QLatin1String("items")).toObject();
-        QMap<QString, QJsonObject> &out = m_rangeMap[QLatin1String(part)];
-        for (auto it = items.begin(); it != items.end() && out.size() < kMaxEntries; ++it)
-            out.insert(it.key(), it.value().toObject().value(QLatin1String("items")).toObject());
-    }
-}
-
-QJsonObject bvSceneSetup::keep(const QJsonObject &entry, bool group)
-{
-    QJsonObject out;
-    if (group) {
-        for (const Key &k : kGroupKeys)
-            out.insert(QLatin1String(k.name), typed(entry.value(QLatin1String(k.name)), k.kind));
-    } else {
-        for (const Key &k : kChannelKeys)
-            out.insert(QLatin1String(k.name), typed(entry.value(QLatin1String(k.name)), k.kind));
-    }
-    return out;
+    m_rangeMap = scene_setup::readRange(reply.value(QLatin1String("data")).toObject());
 }
 
 void bvSceneSetup::analysisValue(QJsonObject reply)
 {
     if (reply.isEmpty())
         return;
-    m_valueMap.clear();
     const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     m_bAdSwitch = data.value(QLatin1String("adSwitch")).toBool();
     m_bDisplayMode = data.value(QLatin1String("ad_displayMode")).toBool();
     m_nSeqTime = data.value(QLatin1String("ad_seqTime")).toInt();
-    for (const char *part : {"channel", "group"}) {
-        const QJsonObject info = data.value(QStringLiteral("%1_info").arg(QLatin1String(part))).toObject();
-        QMap<QString, QJsonObject> &out = m_valueMap[QLatin1String(part)];
-        const bool group = qstrcmp(part, "group") == 0;
-        for (auto it = info.begin(); it != info.end() && out.size() < kMaxEntries; ++it)
-            out.insert(it.key(), keep(it.value().toObject(), group));
-    }
+    m_valueMap = scene_setup::readValues(data);
 }
 
 void bvSceneSetup::updateInterface()
 {
-    m_edited = m_valueMap;
-    fillTables();
+    m_channelModel->m_rangeMap = scene_setup::toRows(m_rangeMap.value(QStringLiteral("channel")));
+    m_channelModel->m_valueMap = scene_setup::toRows(m_valueMap.value(QStringLiteral("channel")));
+    m_groupModel->m_rangeMap = scene_setup::toRows(m_rangeMap.value(QStringLiteral("group")));
+    m_groupModel->m_valueMap = scene_setup::toRows(m_valueMap.value(QStringLiteral("group")));
+    m_groupModel->resetModel();
+    m_channelModel->resetModel();
+    paintEditor();
     for (QPushButton *p : {m_btnImage, m_btnApply, m_btnRefresh})
         p->setEnabled(true);
     const bool ad = m_bAdSwitch, mode = m_bDisplayMode;
@@ -256,106 +226,26 @@ void bvSceneSetup::updateInterface()
     emit getImageSig(nullptr);
 }
 
-void bvSceneSetup::fillTables()
+void bvSceneSetup::paintEditor()
 {
-    m_filling = true;
-    m_channelModel->removeRows(0, m_channelModel->rowCount());
-    m_groupModel->removeRows(0, m_groupModel->rowCount());
-    m_groupModel->setHorizontalHeaderLabels({LoadStringFromID(1648), LoadStringFromID(1668), LoadStringFromID(1670),
-                                             LoadStringFromID(1672), LoadStringFromID(1674), LoadStringFromID(1675),
-                                             LoadStringFromID(1676), LoadStringFromID(1673)});
-    const auto fixed = [](const QString &text) {
-        auto *i = new QStandardItem(text);
-        i->setEditable(false);
-        return i;
-    };
-    const auto display = [](QString name) { return name.replace(QLatin1String("CH"), LoadStringFromID(1573)); };
-    const QMap<QString, QJsonObject> channels = m_edited.value(QStringLiteral("channel"));
-    for (const QString &name : m_rangeMap.value(QStringLiteral("channel")).keys()) {
-        const QJsonObject v = channels.value(name);
-        QList<QStandardItem *> row;
-        row << fixed(display(name));
-        auto *sw = new QStandardItem;
-        sw->setCheckable(true);
-        sw->setEditable(false);
-        sw->setCheckState(v.value(QLatin1String("channel_switch")).toBool() ? Qt::Checked : Qt::Unchecked);
-        // A channel in a group counts with its group.
-        sw->setEnabled(v.value(QLatin1String("channel_group")).toInt(-1) == -1);
-        row << sw;
-        row << new QStandardItem(QString::number(v.value(QLatin1String("channel_capacity")).toInt()));
-        row << fixed(LoadStringFromID(1646)) << fixed(LoadStringFromID(1673));
-        row.first()->setData(name, Qt::UserRole);
-        m_channelModel->appendRow(row);
-    }
-    const QMap<QString, QJsonObject> groups = m_edited.value(QStringLiteral("group"));
-    int g = 0;
-    for (const QString &name : m_rangeMap.value(QStringLiteral("group")).keys()) {
-        const QJsonObject v = groups.value(name);
-        QStringList members;
-        for (auto it = channels.cbegin(); it != channels.cend(); ++it)
-            if (it.value().value(QLatin1String("channel_group")).toInt(-1) == g)
-                members << display(it.key());
-        QList<QStandardItem *> row;
-        row << fixed(QString(name).replace(QLatin1String("Group"), LoadStringFromID(1648)));
-        row << fixed(members.join(QLatin1Char(',')));
-        auto *sw = new QStandardItem;
-        sw->setCheckable(true);
-        sw->setEditable(false);
-        sw->setCheckState(v.value(QLatin1String("group_switch")).toBool() ? Qt::Checked : Qt::Unchecked);
-        row << sw;
-        row << new QStandardItem(QString::number(v.value(QLatin1String("group_capacity")).toInt()));
-        row << new QStandardItem(v.value(QLatin1String("start_time")).toString());
-        row << new QStandardItem(v.value(QLatin1String("end_time")).toString());
-        row << new QStandardItem(v.value(QLatin1String("alarm_type")).toString());
-        row << fixed(LoadStringFromID(1673));
-        row.first()->setData(name, Qt::UserRole);
-        m_groupModel->appendRow(row);
-        ++g;
-    }
-    m_filling = false;
-}
-
-void bvSceneSetup::itemEdited(QStandardItem *item)
-{
-    if (m_filling || !item)
-        return;
-    QStandardItemModel *model = item->model();
-    const bool group = model == m_groupModel;
-    const QString name = model->item(item->row(), 0)->data(Qt::UserRole).toString();
-    QJsonObject &entry = m_edited[group ? QStringLiteral("group") : QStringLiteral("channel")][name];
-    const int c = item->column();
-    const auto number = [item](int fallback) {
-        bool ok = false;
-        const int n = item->text().toInt(&ok);
-        return ok && n >= 1 && n <= 65535 ? n : fallback;
-    };
-    if (!group) {
-        if (c == 1)
-            entry.insert(QStringLiteral("channel_switch"), item->checkState() == Qt::Checked);
-        else if (c == 2)
-            entry.insert(QStringLiteral("channel_capacity"), number(entry.value(QLatin1String("channel_capacity")).toInt()));
-        return;
-    }
-    switch (c) {
-    case 2: entry.insert(QStringLiteral("group_switch"), item->checkState() == Qt::Checked); break;
-    case 3: entry.insert(QStringLiteral("group_capacity"), number(entry.value(QLatin1String("group_capacity")).toInt())); break;
-    case 4: entry.insert(QStringLiteral("start_time"), item->text()); break;
-    case 5: entry.insert(QStringLiteral("end_time"), item->text()); break;
-    case 6: entry.insert(QStringLiteral("alarm_type"), item->text()); break;
-    default: break;
-    }
+    for (int r = 0; r < m_channelModel->rowCount(); ++r)
+        for (int c : {1, 2})
+            m_tableViewChannel->openPersistentEditor(m_channelModel->index(r, c));
+    for (int r = 0; r < m_groupModel->rowCount(); ++r)
+        for (int c = 2; c <= 6; ++c)
+            m_tableViewGroup->openPersistentEditor(m_groupModel->index(r, c));
 }
 
 void bvSceneSetup::setPopupWidgetData(int group)
 {
     QStringList offered, checked;
-    const QMap<QString, QJsonObject> channels = m_edited.value(QStringLiteral("channel"));
+    const scene_setup::RowMap &channels = m_channelModel->m_valueMap;
     for (auto it = channels.cbegin(); it != channels.cend(); ++it) {
         // A channel that counts by itself belongs to no group.
-        if (it.value().value(QLatin1String("channel_switch")).toBool())
+        if (it.value().value(QStringLiteral("channel_switch")).toBool())
             continue;
-        const int in = it.value().value(QLatin1String("channel_group")).toInt(-1);
-        const QString shown = QString(it.key()).replace(QLatin1String("CH"), LoadStringFromID(1573));
+        const int in = it.value().value(QStringLiteral("channel_group")).toInt();
+        const QString shown = scene_setup::channelShown(it.key());
         if (in == -1 || in == group)
             offered << shown;
         if (in == group)
@@ -366,19 +256,6 @@ void bvSceneSetup::setPopupWidgetData(int group)
     at += QPoint(m_tableViewGroup->columnWidth(0), m_tableViewGroup->rowHeight(0));
     m_pPopupWidget->move(at);
     m_pPopupWidget->show();
-}
-
-void bvSceneSetup::setGroupChannel(const QString &group, const QString &shownName, int checkState)
-{
-    const QString name = QString(shownName).replace(LoadStringFromID(1573), QLatin1String("CH"));
-    QMap<QString, QJsonObject> &channels = m_edited[QStringLiteral("channel")];
-    if (!channels.contains(name))
-        return;
-    if (checkState == Qt::Checked)
-        channels[name].insert(QStringLiteral("channel_group"), group.toInt());
-    else if (checkState == Qt::Unchecked)
-        channels[name].insert(QStringLiteral("channel_group"), -1);
-    fillTables();
 }
 
 void bvSceneSetup::configChangeSlot()
@@ -419,16 +296,18 @@ bool bvSceneSetup::windowBackwards(const QString &start, const QString &end)
 bool bvSceneSetup::buildSetBody(QJsonObject &body) const
 {
     QJsonObject channels, groups;
-    for (auto it = m_edited.value(QStringLiteral("channel")).cbegin(); it != m_edited.value(QStringLiteral("channel")).cend(); ++it)
-        channels.insert(it.key(), keep(it.value(), false));
-    const QMap<QString, QJsonObject> g = m_edited.value(QStringLiteral("group"));
+    const scene_setup::RowMap &c = m_channelModel->m_valueMap;
+    for (auto it = c.cbegin(); it != c.cend(); ++it)
+        channels.insert(it.key(), scene_setup::keep(scene_setup::toJson(it.value()), false));
+    const scene_setup::RowMap &g = m_groupModel->m_valueMap;
     for (auto it = g.cbegin(); it != g.cend(); ++it) {
-        if (windowBackwards(it.value().value(QLatin1String("start_time")).toString(),
-                            it.value().value(QLatin1String("end_time")).toString())) {
+        const QJsonObject entry = scene_setup::toJson(it.value());
+        if (windowBackwards(entry.value(QLatin1String("start_time")).toString(),
+                            entry.value(QLatin1String("end_time")).toString())) {
             Msg() << LoadStringFromID(484);
             return false;
         }
-        groups.insert(it.key(), keep(it.value(), true));
+        groups.insert(it.key(), scene_setup::keep(entry, true));
     }
     body = QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("adSwitch"), m_bAdSwitch},
                                                             {QStringLiteral("ad_displayMode"), m_bDisplayMode},
@@ -449,17 +328,35 @@ void bvSceneSetup::saveCCSetup()
         http->postAPI(QStringLiteral("/API/AI/Scenario/CC/Config/Set"), body, kSetIndex, kTimeoutSec, -1);
 }
 
-void bvSceneSetup::openCrossCountRule(int channelRow)
+void bvSceneSetup::channelCCSetupSlot(int ch)
 {
-    // The cross-count rule page of the channel (built in the AI setup module) opens here in a
-    // modal dialog titled with text 1573 and channelRow + 1; wired by the lead after merging.
-    qDebug() << "scene cross-count rule of channel" << channelRow + 1 << "not wired yet";
+    // The rule editor reads and writes the device's rule itself; the tables are not touched.
+    auto *page = new bvSceneCCountWidget(m_pCurDevice, ch, nullptr, m_registry);
+    auto *dialog = new Dialog_Base(page, QStringLiteral("%1%2").arg(LoadStringFromID(1573)).arg(ch + 1), nullptr, true, 0);
+    dialog->exec();
+    delete dialog;
 }
 
-void bvSceneSetup::openAlarmLinkage(bool group, int row)
+void bvSceneSetup::channelCCAlarmSlot(int ch) { openAlarmLinkage(m_channelModel->index(ch, 4), 1573); }
+
+void bvSceneSetup::groupAlarmSetupSlot(int group) { openAlarmLinkage(m_groupModel->index(group, 7), 1648); }
+
+void bvSceneSetup::openAlarmLinkage(const QModelIndex &index, int titleText)
 {
-    // The alarm linkage popup of the row (its controls are the AI alarm module's) opens here,
-    // titled with text 1648 or 1573 and row + 1, and its values are written back into the row's
-    // "grp_/chn_buzzer", "_latch_time" and "_alarm_out" when it ends; wired by the lead.
-    qDebug() << "scene alarm linkage of" << (group ? "group" : "channel") << row + 1 << "not wired yet";
+    if (!index.isValid())
+        return;
+    auto *widget = new bvSceneAlarmWidget(nullptr);
+    widget->setBuzzer(index.data(scene_setup::ValueRole).toString());
+    widget->setLatchTime(index.data(scene_setup::LatchRole).toString());
+    widget->setAlarmOut(QString(), index.data(scene_setup::OfferedRole).toStringList(),
+                        index.data(scene_setup::OutputsRole).toStringList());
+    auto *dialog = new Dialog_Base(widget, QStringLiteral("%1%2").arg(LoadStringFromID(titleText)).arg(index.row() + 1),
+                                   nullptr, true, 0);
+    dialog->exec();
+    // However the dialog ended, the values shown are the row's now.
+    auto *model = const_cast<QAbstractItemModel *>(index.model());
+    model->setData(index, widget->getBuzzer(), scene_setup::ValueRole);
+    model->setData(index, widget->getLatchTime(), scene_setup::LatchRole);
+    model->setData(index, widget->getAlarmOut(), scene_setup::OutputsRole);
+    delete dialog;
 }

@@ -3,21 +3,28 @@
 // ratio, dwell time, the image manager), the channel table and the group table read from the
 // device's Range and Get replies, Refresh and Apply. The host sends Range and Get and hands the
 // replies over; the page sends only Set (request 117), with every channel and group it read and
-// only the keys it keeps.
+// only the keys it keeps. The tables' models hold the copies that edits change and Apply sends.
+#include "aiscenepage/bvSceneSetupReplies.h"
 #include "devices/DeviceIteminfo.h"
 #include <QJsonObject>
+#include <QModelIndex>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
 
+class BvEquipmentModel;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class QStandardItem;
-class QStandardItemModel;
 class QTableView;
+class bvSceneChannelDelegate;
+class bvSceneChannelModel;
+class bvSceneGroupDelegate;
+class bvSceneGroupModel;
 class bvScenePopupWidget;
+class sceneChannelHeaderView;
+class sceneGroupHeaderView;
 
 class bvSceneSetup : public QWidget
 {
@@ -26,19 +33,23 @@ public:
     static constexpr int kSetIndex = 117;
     static constexpr int kTimeoutSec = 20;
     // What a Range or Get reply may list, per part.
-    static constexpr int kMaxEntries = 256;
+    static constexpr int kMaxEntries = scene_setup::kMaxEntries;
 
     // part ("channel", "group") -> name -> the entry (range objects, or the stored keys).
-    using ConfigMap = QMap<QString, QMap<QString, QJsonObject>>;
+    using ConfigMap = scene_setup::ConfigMap;
 
     explicit bvSceneSetup(QWidget *parent = nullptr);
     ~bvSceneSetup() override;
 
     void clearData();
     void setCurDevice(DeviceIteminfo *device);
+    // The registry the cross-count rule dialog watches, so its stream stops with a deleted device.
+    void setRegistry(BvEquipmentModel *registry);
     void analysisRange(QJsonObject reply);
     void analysisValue(QJsonObject reply);
     void updateInterface();
+    // Opens the tables' persistent editors (switches, spin boxes, time editors, type lists).
+    void paintEditor();
 
     // The Set body as Apply builds it; false (and text 484 shown) when a group's time window
     // runs backwards.
@@ -46,14 +57,6 @@ public:
     // Start later than end, with an unparsable text earlier than every valid time.
     static bool windowBackwards(const QString &start, const QString &end);
 
-    // The cross-count rule and alarm linkage dialogs of a row are opened by these two (the lead
-    // wires them to the rule page and the alarm controls of their modules).
-    void openCrossCountRule(int channelRow);
-    void openAlarmLinkage(bool group, int row);
-
-    // The check list of the channels a group may hold (group: its row), and its answer.
-    void setPopupWidgetData(int group);
-    void setGroupChannel(const QString &group, const QString &shownName, int checkState);
     bvScenePopupWidget *popup() const { return m_pPopupWidget; }
 
     QCheckBox *advertisingSwitch() const { return m_chkADvertiseMode; }
@@ -62,8 +65,14 @@ public:
     QPushButton *imageButton() const { return m_btnImage; }
     QPushButton *applyButton() const { return m_btnApply; }
     QPushButton *refreshButton() const { return m_btnRefresh; }
-    QStandardItemModel *channelModel() const { return m_channelModel; }
-    QStandardItemModel *groupModel() const { return m_groupModel; }
+    bvSceneChannelModel *channelModel() const { return m_channelModel; }
+    bvSceneGroupModel *groupModel() const { return m_groupModel; }
+    QTableView *channelTable() const { return m_tableViewChannel; }
+    QTableView *groupTable() const { return m_tableViewGroup; }
+    bvSceneChannelDelegate *channelDelegate() const { return m_channelDelegate; }
+    bvSceneGroupDelegate *groupDelegate() const { return m_groupDelegate; }
+    sceneChannelHeaderView *channelHeader() const { return m_channelHeader; }
+    sceneGroupHeaderView *groupHeader() const { return m_groupHeader; }
     const ConfigMap &values() const { return m_valueMap; }
     bool adSwitch() const { return m_bAdSwitch; }
     bool displayMode() const { return m_bDisplayMode; }
@@ -80,22 +89,27 @@ public slots:
     void configChangeSlot();
     void imageBtnClicked();
     void saveCCSetup();
+    // The check list of the channels a group may hold (group: its row).
+    void setPopupWidgetData(int group);
+    // The per-row dialogs: the channel's cross-count rule, and the alarm linkage of a channel
+    // or a group, whose values are written back into the row when the dialog ends.
+    void channelCCSetupSlot(int ch);
+    void channelCCAlarmSlot(int ch);
+    void groupAlarmSetupSlot(int group);
 
 private:
     void buildForm();
-    void fillTables();
-    void itemEdited(QStandardItem *item);
-    static QJsonObject keep(const QJsonObject &entry, bool group);
+    void init();
+    void createConnect();
+    void openAlarmLinkage(const QModelIndex &index, int titleText);
 
     QPointer<DeviceIteminfo> m_pCurDevice;
+    QPointer<BvEquipmentModel> m_registry;
     bool m_bAdSwitch = false;
     bool m_bDisplayMode = false;
     int m_nSeqTime = -1;
     ConfigMap m_rangeMap;
     ConfigMap m_valueMap;
-    // The tables' copies, which edits change and Apply sends.
-    ConfigMap m_edited;
-    bool m_filling = false;
     bvScenePopupWidget *m_pPopupWidget = nullptr;
 
     QCheckBox *m_chkADvertiseMode = nullptr;
@@ -106,6 +120,10 @@ private:
     QPushButton *m_btnApply = nullptr;
     QTableView *m_tableViewChannel = nullptr;
     QTableView *m_tableViewGroup = nullptr;
-    QStandardItemModel *m_channelModel = nullptr;
-    QStandardItemModel *m_groupModel = nullptr;
+    bvSceneChannelModel *m_channelModel = nullptr;
+    bvSceneGroupModel *m_groupModel = nullptr;
+    bvSceneChannelDelegate *m_channelDelegate = nullptr;
+    bvSceneGroupDelegate *m_groupDelegate = nullptr;
+    sceneChannelHeaderView *m_channelHeader = nullptr;
+    sceneGroupHeaderView *m_groupHeader = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
 #include "tree/bvTreeServices.h"
+#include "faceui/BvFacePlaybackWidget.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -243,6 +244,14 @@ void BvFaceID::buildForm()
     m_pSortComboBox->setMinimumSize(100, 35);
     m_pDevBtnHBox->addWidget(m_pSortComboBox);
     m_pDevBtnHBox->addStretch();
+    // Shown only where a host page can take the user back (the face module entry page).
+    m_pBtnBack = new QToolButton(tabs);
+    m_pBtnBack->setObjectName(QStringLiteral("m_pBtnBack"));
+    m_pBtnBack->setToolTip(LoadStringFromID(222));
+    m_pBtnBack->setText(QStringLiteral("<<"));
+    m_pBtnBack->hide();
+    m_pDevBtnHBox->addWidget(m_pBtnBack);
+    connect(m_pBtnBack, &QToolButton::clicked, this, &BvFaceID::goBackMainWidget);
     right->addWidget(tabs);
 
     auto *scroll = new QScrollArea(this);
@@ -287,13 +296,14 @@ void BvFaceID::buildForm()
     }
     if (!m_faceMode)
         m_pEditSimi->hide();
-    m_pBtnPlay = new QPushButton(LoadStringFromID(427), info);
-    m_pBtnPlay->setEnabled(false);
-    fields->addWidget(m_pBtnPlay, 4, 1);
     il->addLayout(fields, 1);
     m_pFacePicWidget = new BvFacePicWidget(info);
-    m_pFacePicWidget->setMinimumSize(240, 180);
+    m_pFacePicWidget->setMinimumSize(160, 180);
+    m_pFacePicWidget->setMaximumWidth(200);
     il->addWidget(m_pFacePicWidget, 1);
+    m_pVideo = new BvFacePlaybackWidget(info);
+    m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
+    il->addWidget(m_pVideo, 2);
     right->addWidget(info, 2);
     top->addLayout(right, 2);
 
@@ -307,7 +317,7 @@ void BvFaceID::buildForm()
     connect(m_grid, &BvSearchPicWidget::addPicFinish, this, &BvFaceID::stopWaitForDialg);
     connect(m_grid, &BvSearchPicWidget::picClickReq, this, &BvFaceID::picClickRsp);
     connect(m_grid, &BvSearchPicWidget::quickCompareReq, this, &BvFaceID::QuickCompareRsp);
-    connect(m_pBtnPlay, &QPushButton::clicked, this, &BvFaceID::OnFullScreenRsp);
+    connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvFaceID::OnFullScreenRsp);
     connect(m_pBtnAdd, &QToolButton::clicked, this, &BvFaceID::OnAddBtnClick);
     connect(m_pBtnDel, &QToolButton::clicked, this, [this] {
         for (const QJsonObject &r : m_compare->removeChecked())
@@ -315,6 +325,8 @@ void BvFaceID::buildForm()
         getPicReq();
     });
 }
+
+void BvFaceID::setBackVisible(bool on) { m_pBtnBack->setVisible(on); }
 
 void BvFaceID::setBtnEnable(bool on)
 {
@@ -589,14 +601,17 @@ void BvFaceID::stopWaitForDialg()
     WaitingDialog::end(w);
 }
 
-bool BvFaceID::playerBusy() const { return m_fullScreen > 0; }
+bool BvFaceID::playerBusy() const { return m_fullScreen > 0 || m_pVideo->m_bPlaying; }
 
 void BvFaceID::clearDetails()
 {
     for (QLineEdit *e : {m_pEditDevName, m_pEditCh, m_pEditStart, m_pEditSimi})
         e->clear();
     m_pFacePicWidget->setPicture(QByteArray());
-    m_pBtnPlay->setEnabled(false);
+    // The capture goes: so does its playback.
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
+    m_pVideo->setPlaybackParam(nullptr, QDateTime(), QDateTime(), QByteArray());
     m_selectedId = -1;
 }
 
@@ -612,8 +627,25 @@ FacePicInfo BvFaceID::faceInfo(DeviceIteminfo *dev) const
 
 HVPicInfo BvFaceID::hvInfo(DeviceIteminfo *dev) const { return dev ? m_hvPicInfos.value(quint64(dev->ID)) : HVPicInfo(); }
 
+bvChannelData *BvFaceID::channelOfRecord(const QJsonObject &rec) const
+{
+    if (!m_curDevice || rec.isEmpty())
+        return nullptr;
+    const quint64 devId = quint64(m_curDevice->ID);
+    const int chn = rec.value(QLatin1String("Chn")).toInt(-1);
+    // The capture's channel is one of the channels the search was made on.
+    for (bvChannelData *c : checkedChannels())
+        if (c && c->m_deviceID == devId && int(c->m_chNo) == chn)
+            return c;
+    return nullptr;
+}
+
 void BvFaceID::picClickRsp(QVariant id)
 {
+    if (m_pVideo->m_bPlaying) {
+        PlaybackEnv::toast(1377);
+        return;
+    }
     if (!m_curDevice)
         return;
     const quint64 devId = quint64(m_curDevice->ID);
@@ -633,8 +665,11 @@ void BvFaceID::picClickRsp(QVariant id)
     const QJsonValue s = rec.value(QLatin1String("Similarity"));
     m_pEditSimi->setText(s.isDouble() ? QStringLiteral("%1%").arg(s.toInt()) : QString());
     const QString scene = rec.value(QLatin1String("Background")).toString();
-    m_pFacePicWidget->setPicture(FaceRecords::pictureBytes(scene.isEmpty() ? FaceRecords::pictureText(rec) : scene));
-    m_pBtnPlay->setEnabled(true);
+    const QByteArray face = FaceRecords::pictureBytes(FaceRecords::pictureText(rec));
+    // The player shows the scene until it plays; the face itself stands beside the fields.
+    m_pFacePicWidget->setPicture(face);
+    m_pVideo->setPlaybackParam(channelOfRecord(rec), m_selStart, m_selEnd,
+                               scene.isEmpty() ? face : FaceRecords::pictureBytes(scene));
 }
 
 void BvFaceID::OnFullScreenRsp()
@@ -647,15 +682,16 @@ void BvFaceID::OnFullScreenRsp()
         return;
     const quint64 devId = quint64(m_curDevice->ID);
     const QList<QJsonObject> page = m_faceMode ? m_facePicInfos.value(devId).pagePics : m_hvPicInfos.value(devId).pagePics;
-    int chn = -1;
+    QJsonObject rec;
     for (const QJsonObject &r : page)
         if (r.value(QLatin1String("UUId")).toVariant() == m_selectedId)
-            chn = r.value(QLatin1String("Chn")).toInt(-1);
-    // The capture's channel is one of the channels the search was made on.
-    bvChannelData *channel = nullptr;
-    for (bvChannelData *c : checkedChannels())
-        if (c && c->m_deviceID == devId && int(c->m_chNo) == chn)
-            channel = c;
+            rec = r;
+    bvChannelData *channel = channelOfRecord(rec);
+    // One player at a time: the small one stops before the full-screen one opens, which goes on
+    // where it was.
+    const QTime position = m_pVideo->playPosition().time();
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
     if (!channel) {
         PlaybackEnv::toast(155);
         return;
@@ -674,13 +710,14 @@ void BvFaceID::OnFullScreenRsp()
         if (self)
             self->m_fullScreen = qMax(0, self->m_fullScreen - 1);
     };
-    connect(player, &Widget_Playback_Fisheye::getRecSuccess, this, [player, done](bool found) {
+    connect(player, &Widget_Playback_Fisheye::getRecSuccess, this, [player, done, position](bool found) {
         if (!found) {
             PlaybackEnv::toast(155);
             player->deleteLater();
             done();
             return;
         }
+        player->setCurPlayTime(position);
         player->SetDisableLayout();
         // Its own frame with a title and a close button; the page stays usable beside it.
         auto *frame = new Dialog_Base(player, LoadStringFromID(427), nullptr);

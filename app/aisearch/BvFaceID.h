@@ -24,6 +24,7 @@ class BvComparePicWidget;
 class BvExportFacePicDlg;
 class GroupWidget;
 class BvFaceDevBtn;
+class BvFacePlaybackWidget;
 class BvFacePicWidget;  // face/PreViewFaceListItem.h
 class BvSearchPicWidget;
 class FaceOperateObj;
@@ -117,6 +118,8 @@ public:
     BvComparePicWidget *compareStrip() const { return m_compare; }
     bool isWaiting() const { return m_wait != nullptr; }
     QString detailText() const;
+    // The small player of the selected capture.
+    BvFacePlaybackWidget *player() const { return m_pVideo; }
     FacePicInfo faceInfo(DeviceIteminfo *dev) const;
     HVPicInfo hvInfo(DeviceIteminfo *dev) const;
 
@@ -129,7 +132,8 @@ public slots:
     void On_Req_Failed_Slot();
     void picClickRsp(QVariant id);
     void QuickCompareRsp(QVariant id);
-    // Plays the recording around the selected capture in the one-record player.
+    // The small player's full-screen request: it stops, and the one-record player plays the
+    // recording around the selected capture.
     void OnFullScreenRsp();
     void startWaitForDialg();
     void stopWaitForDialg();
@@ -148,8 +152,13 @@ public slots:
     void OnExportClick();
     void goToPage(int page);
 
+    // The back button, for a host that slides this page in.
+    void setBackVisible(bool on);
+    QToolButton *backButton() const { return m_pBtnBack; }
+
 signals:
     void removeDevBtn(QWidget *sender);
+    void goBackMainWidget();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -190,6 +199,8 @@ private:
     void closeTabRespond(BvFaceDevBtn *btn);
     void clearDetails();
     bool playerBusy() const;
+    // The searched channel of a result record, or null.
+    bvChannelData *channelOfRecord(const QJsonObject &rec) const;
     bool timesValid(QString &start, QString &end);
     int sortChoice() const;
 
@@ -266,7 +277,8 @@ private:
     QLineEdit *m_pEditStart = nullptr;
     QLineEdit *m_pEditSimi = nullptr;
     BvFacePicWidget *m_pFacePicWidget = nullptr;
-    QPushButton *m_pBtnPlay = nullptr;
+    BvFacePlaybackWidget *m_pVideo = nullptr;
+    QToolButton *m_pBtnBack = nullptr;
     // The attribute filter, select-all boxes and export (BvFaceID_controls.cpp).
     QPushButton *m_pBtnAttributes = nullptr;
     BvAttributesWidget *m_pAttributes = nullptr;

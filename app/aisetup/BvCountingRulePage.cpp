@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace RuleDrawing;
@@ -48,7 +49,10 @@ QString BvCountingRulePage::countedWord(const QString &text)
     return text;
 }
 
-BvCountingRulePage::BvCountingRulePage(QWidget *parent) : BvRulePage(parent) {}
+BvCountingRulePage::BvCountingRulePage(QWidget *parent) : BvRulePage(parent)
+{
+    m_opaquePictureRepaints = true;
+}
 
 void BvCountingRulePage::resetDrawingState()
 {
@@ -82,23 +86,81 @@ void BvCountingRulePage::storeRule(const QJsonObject &rule)
     m_valueMap[m_curChannel].insert(QStringLiteral("rule_info"), rule);
 }
 
-void BvCountingRulePage::paintEvent(QPaintEvent *)
+namespace {
+// The smallest rectangle holding every pixel of the layer that is not fully transparent.
+QRect paintedBounds(const QImage &layer)
+{
+    int top = layer.height(), bottom = -1, left = layer.width(), right = -1;
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+        int x = 0;
+        while (x < layer.width() && row[x] == 0)
+            ++x;
+        if (x == layer.width())
+            continue;
+        int last = layer.width() - 1;
+        while (row[last] == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+}  // namespace
+
+void BvCountingRulePage::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    if (!beginPicture(p, pictureOriginNow()))
+    const bool pictureOnly = takePictureOnlyRepaint();
+    const QPoint origin = pictureOriginNow();
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+        // A picture's repaint left the background to this paint: it is filled wherever the
+        // picture does not cover what is repainted.
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        const bool drawn = m_valueMap.contains(m_curChannel) && m_rangeMap.contains(m_curChannel);
+        const QRegion bare = drawn ? event->region() - QRect(origin, m_pixmap.size()) : event->region();
+        for (const QRect &r : bare)
+            p.fillRect(r, palette().brush(backgroundRole()));
+    }
+    if (!beginPicture(p, origin))
         return;
+    // The rule is drawn into a layer of its own, which a new picture only composites again: its
+    // antialiased lines cost several times the picture itself. Any other repaint, and any change
+    // of what the rule is drawn from, draws it afresh.
+    const RuleLayerKey key{m_rangeMap, m_valueMap, m_curChannel, m_pixmap.size(), m_bSelected, m_bDrawing};
+    if (!pictureOnly || !QRect(m_picOrigin, m_pixmap.size()).contains(event->rect()) || !m_ruleLayerKey.same(key)) {
+        m_ruleLayer = QImage(m_pixmap.size(), QImage::Format_ARGB32_Premultiplied);
+        m_ruleLayer.fill(Qt::transparent);
+        QPainter layer(&m_ruleLayer);
+        layer.setFont(p.font());
+        layer.setRenderHints(p.renderHints());
+        m_ruleWarns = drawRule(layer);
+        layer.end();
+        m_ruleBounds = paintedBounds(m_ruleLayer);
+        m_ruleLayerKey = key;
+    }
+    if (!m_ruleBounds.isEmpty())
+        p.drawImage(m_ruleBounds.topLeft(), m_ruleLayer, m_ruleBounds);  // the rule's pixels alone
+    if (m_ruleWarns)
+        drawWarning(p);
+}
+
+bool BvCountingRulePage::drawRule(QPainter &p)
+{
     const std::optional<Shapes> s = shapes();
     if (!s || !s->line)
-        return;
+        return false;
     const QPoint a = s->lineEnd(0), b = s->lineEnd(1);
     if (a == b)
-        return;  // an absent rule shows the picture alone
+        return false;  // an absent rule shows the picture alone
     const QPoint P1 = s->line->toPicture(a), P2 = s->line->toPicture(b);
     const QColor ruleColour = m_bSelected ? kSelected : kUnselected;
     // A counting line counts one way only: "A<-->B" draws no arrow here.
     drawDirectedLine(p, P1, P2, m_bSelected, s->rule.value(QStringLiteral("rule_type")).toString(), false);
     if (m_bDrawing)
-        return;
+        return false;
     m_bLineDone = true;
     m_selectBox = tickBox(P1, m_pixmap.size());
     drawTickBox(p, m_selectBox, false);
@@ -106,7 +168,7 @@ void BvCountingRulePage::paintEvent(QPaintEvent *)
     if (m_bSelected)
         drawTick(p, m_selectBox);
     if (!s->zone)
-        return;
+        return false;
     // The zone is drawn whole: its corners lie around the line, never placed one by one.
     const QJsonObject zone = s->rule.value(QStringLiteral("rule_rect")).toObject();
     QPen zonePen = pen(ruleColour, 1);
@@ -118,8 +180,7 @@ void BvCountingRulePage::paintEvent(QPaintEvent *)
             p.setPen(zonePen);
         }
     }
-    if (!RuleGeometry::judgeRuleRect(s->corner(0), s->corner(1), s->corner(2), s->corner(3)))
-        drawWarning(p);
+    return !RuleGeometry::judgeRuleRect(s->corner(0), s->corner(1), s->corner(2), s->corner(3));
 }
 
 void BvCountingRulePage::mousePressEvent(QMouseEvent *event)

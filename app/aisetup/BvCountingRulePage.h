@@ -8,6 +8,7 @@
 // also kept in the line's own frame so that the zone turns and shifts with the line.
 #include "aisetup/BvRulePage.h"
 
+#include <QImage>
 #include <QRect>
 
 #include <array>
@@ -47,6 +48,9 @@ protected:
     struct Shapes;
     std::optional<Shapes> shapes() const;
     void storeRule(const QJsonObject &rule);
+    // The rule over the picture (its coordinates are the picture's); true when the zone's
+    // warning is due.
+    bool drawRule(QPainter &p);
 
     int m_nEditMode = -1;
     bool m_bDrawing = false;
@@ -57,4 +61,25 @@ protected:
     bool m_bSelected = false;
     bool m_bLineDone = false;
     QRect m_selectBox;
+
+private:
+    // What the rule layer was drawn from: the maps are compared by their shared data, so that any
+    // write to them (which detaches them from the copy kept here) draws the layer again.
+    struct RuleLayerKey
+    {
+        QMap<QString, RangeEntry> ranges;
+        QMap<QString, ValueEntry> values;
+        QString channel;
+        QSize size;
+        bool selected = false, drawing = false;
+        bool same(const RuleLayerKey &o) const
+        {
+            return ranges.isSharedWith(o.ranges) && values.isSharedWith(o.values) && channel == o.channel
+                   && size == o.size && selected == o.selected && drawing == o.drawing;
+        }
+    };
+    RuleLayerKey m_ruleLayerKey;
+    QImage m_ruleLayer;
+    QRect m_ruleBounds;  // where the layer holds any pixel
+    bool m_ruleWarns = false;
 };

@@ -302,6 +302,7 @@ bool BvRulePage::beginPicture(QPainter &p, const QPoint &origin)
     if (!m_valueMap.contains(m_curChannel) || !m_rangeMap.contains(m_curChannel))
         return false;
     m_picOrigin = origin;
+    m_paintedSize = m_pixmap.size();
     p.setFont(QFont(QStringLiteral("Arial"), 12));
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -322,11 +323,25 @@ void BvRulePage::drawZoneWarning(QPainter &p)
 
 void BvRulePage::updatePicture()
 {
-    if (m_picOrigin.isNull()) {
-        update();  // not painted yet: where the picture stands is known after the first paint
+    if (m_picOrigin.isNull() || m_pixmap.size() != m_paintedSize) {
+        update();  // not painted yet, or at another size: where the picture stands is known after a paint
         return;
     }
-    update(QRect(m_picOrigin.x(), m_picOrigin.y() - 30, qMax(m_pixmap.width(), 500), m_pixmap.height() + 30));
+    // Only the picture changed: the rule over it is repainted, but not the strip above it (its
+    // warning follows the rule, whose edits repaint the whole page) nor the controls beside it.
+    m_pictureOnly = true;
+    // An opaque picture covers its area whole: the page's background need not be filled under it
+    // first. The paint clears the flag and fills whatever else was asked for meanwhile.
+    if (m_opaquePictureRepaints && autoFillBackground() && !m_pixmap.hasAlphaChannel())
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+    update(QRect(m_picOrigin, m_pixmap.size()));
+}
+
+bool BvRulePage::takePictureOnlyRepaint()
+{
+    const bool only = m_pictureOnly;
+    m_pictureOnly = false;
+    return only;
 }
 
 std::optional<QPoint> BvRulePage::picturePoint(const QPoint &widgetPos) const

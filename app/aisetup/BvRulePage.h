@@ -160,9 +160,12 @@ protected:
     static int cornerAt(const Scale &scale, const QJsonObject &shape, int corners, const QPoint &p);
     static bool moveShape(QJsonObject &shape, int corners, const Scale &scale, const QPoint &step);
 
-    // Repaints the picture and the warning strip above it only: a new live picture changes
-    // nothing else of the page.
+    // Repaints the picture area only (the whole page when the picture's size changed): a new
+    // live picture changes nothing else of the page.
     void updatePicture();
+    // For a paint: whether the last repaint asked for was a new picture's alone (the paint's own
+    // region tells whether anything else was asked for since); cleared for the next paint.
+    bool takePictureOnlyRepaint();
 
     // The channel to show: the one named, else the one shown while the Range still lists it, else
     // the first.
@@ -174,6 +177,10 @@ protected:
     QString m_curChannel;
     QPixmap m_pixmap;
     QPoint m_picOrigin;
+    QSize m_paintedSize;  // the picture's size at the last paint
+    bool m_pictureOnly = false;
+    // Set by a page whose paint fills its own background when a picture repaint skipped it.
+    bool m_opaquePictureRepaints = false;
     QMap<QString, RangeEntry> m_rangeMap;
     QMap<QString, ValueEntry> m_valueMap;
 };

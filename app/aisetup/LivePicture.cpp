@@ -1,5 +1,7 @@
 #include "aisetup/LivePicture.h"
 
+#include <libyuv/convert_argb.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -22,9 +24,15 @@ QImage LivePicture::fromBmp(const uchar *data, int length)
         const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
         if (offset < 54 || qint64(offset) + stride * rows > length)
             return QImage();
-        const QImage view(data + offset, width, int(rows), int(stride), QImage::Format_BGR888);
-        // Bottom-up rows (a positive height) are turned; the result owns its pixels either way.
-        return (height > 0 ? view.mirrored(false, true) : view).convertToFormat(QImage::Format_RGB32);
+        // B, G, R bytes widened to B, G, R, 0xFF words: RGB32's memory order. Qt's own conversion
+        // from BGR888 takes the slow generic path, several times a whole repaint of the picture.
+        // A negative height turns bottom-up rows (a positive BMP height) while converting.
+        QImage image(width, int(rows), QImage::Format_RGB32);
+        if (image.isNull()
+            || libyuv::RGB24ToARGB(data + offset, int(stride), image.bits(), int(image.bytesPerLine()), width,
+                                   height > 0 ? -int(rows) : int(rows)) != 0)
+            return QImage();
+        return image;
     }
     QImage other = QImage::fromData(data, length, "BMP");
     if (other.isNull() || other.width() > kMaxSide || other.height() > kMaxSide)

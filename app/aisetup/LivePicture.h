@@ -1,6 +1,6 @@
 #pragma once
 // The rule pages' live picture from the BMP the play library hands the picture callback: its
-// uncompressed 24-bit pictures are taken straight into an image after the header is checked
+// uncompressed 24-bit pictures are widened into an image after the header is checked
 // against the bytes (Qt's own reader, far slower on them, reads any other BMP).
 #include <QImage>
 

@@ -1,5 +1,7 @@
 #include "aisetup/bvSceneCCountWidget.h"
 
+#include "aisetup/AiPageSupport.h"
+
 #include "aisetup/LivePicture.h"
 #include "aisetup/bvSetupWidget.h"
 #include "base/BvDelivery.h"
@@ -418,63 +420,17 @@ QJsonObject bvSceneCCountWidget::getJsonObject() const
     return setEnvelope(channels);
 }
 
-void bvSceneCCountWidget::startWaitDialog()
-{
-    if (m_waitDialog)
-        return;
-    auto *wait = new WaitingDialog(this, 1);
-    m_waitDialog = wait;
-    m_waitTimer.start();
-    wait->Start();
-    wait->exec();
-}
+void bvSceneCCountWidget::startWaitDialog() { aisetup::startModalWait(m_waitDialog, m_waitTimer, this); }
 
-void bvSceneCCountWidget::stopWaitDialog()
-{
-    if (!m_waitDialog)
-        return;
-    m_waitTimer.stop();
-    WaitingDialog *wait = m_waitDialog;
-    m_waitDialog = nullptr;
-    wait->Stop();
-    wait->dismiss();
-}
+void bvSceneCCountWidget::stopWaitDialog() { aisetup::stopModalWait(m_waitDialog, m_waitTimer); }
 
 void bvSceneCCountWidget::startStream()
 {
-    stopStream();
-    devBase *dev = m_curDev ? m_curDev->conn() : nullptr;
-    int channels = 0, analog = 0;
-    if (!dev || !dev->getchNums(channels, analog) || m_channel < 0 || m_channel >= channels)
-        return;
-    const BvDevParamWrap *caps = m_curDev->paramWrap();
-    const bool sub = !caps || caps->isSupportSubStream(quint64(m_channel));
-    const QJsonObject request{{QStringLiteral("auto connect"), true},
-                              {QStringLiteral("channel"), m_channel},
-                              {QStringLiteral("stream type"), sub ? QStringLiteral("sub stream") : QStringLiteral("main stream")}};
-    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    _Stream_Params_ params;
-    params.owner = this;
-    params.user = this;
-    params.json = json.constData();
-    params.pictureCallback = &bvSceneCCountWidget::pictureCb;
-    params.pictureMinIntervalMs = kScenePictureGapMs;
-    m_preview = dev->startPreview(params);
-    m_previewConn = m_preview ? dev : nullptr;
-    s_oldtime = monotonicMs();
+    if (m_stream.start(m_curDev, m_channel, this, &bvSceneCCountWidget::pictureCb, kScenePictureGapMs))
+        s_oldtime = monotonicMs();
 }
 
-void bvSceneCCountWidget::stopStream()
-{
-    if (!m_preview)
-        return;
-    auto *dev = static_cast<devBase *>(m_previewConn);
-    if (m_curDev && devBase::isDevExist(dev))
-        dev->stopPreview(m_preview);
-    m_preview = nullptr;
-    m_previewConn = nullptr;
-    qDebug() << "close video";
-}
+void bvSceneCCountWidget::stopStream() { m_stream.stop(m_curDev); }
 
 void bvSceneCCountWidget::stopStream(quint64 id)
 {

@@ -9,6 +9,7 @@
 //
 // The opener builds it with the device and the 0-based channel, wraps it in its dialog frame and
 // runs that modally; deleting the page stops its stream and its requests.
+#include "aisetup/LivePictureStream.h"
 #include "aisetup/BvCountingRulePage.h"
 
 #include <QPointer>
@@ -65,7 +66,7 @@ public:
 
     const Ui &form() const { return *ui; }
     int channel() const { return m_channel; }
-    bool isStreaming() const { return m_preview != nullptr; }
+    bool isStreaming() const { return m_stream.active(); }
 
 signals:
     void sendPicture(QPixmap pix);
@@ -93,8 +94,7 @@ private:
     const int m_channel;
     QPointer<DeviceIteminfo> m_curDev;
     QPointer<BvEquipmentModel> m_registry;
-    void *m_preview = nullptr;
-    void *m_previewConn = nullptr;  // the device session the preview belongs to
+    LivePictureStream m_stream;
     bool m_bFirstPaint = true;
     QPointer<WaitingDialog> m_waitDialog;
     // Ends the wait should no reply come (the device gone while its request was out).

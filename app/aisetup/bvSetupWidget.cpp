@@ -1,5 +1,8 @@
 #include "aisetup/bvSetupWidget.h"
 
+#include "aisetup/AiPageSupport.h"
+#include "aisetup/LivePictureStream.h"
+
 #include "aisetup/LivePicture.h"
 
 #include "aisetup/bvSetupCCountWidget.h"
@@ -321,40 +324,15 @@ void bvSetupWidget::createConnect()
     connect(this, &bvSetupWidget::sendPicture, this, &bvSetupWidget::recvPicture);
 }
 
-QList<DeviceIteminfo *> bvSetupWidget::allDevices() const
-{
-    QList<DeviceIteminfo *> devices = m_devices ? m_devices() : m_registry ? m_registry->devices() : QList<DeviceIteminfo *>();
-    devices.removeAll(nullptr);
-    std::sort(devices.begin(), devices.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
-    return devices;
-}
+QList<DeviceIteminfo *> bvSetupWidget::allDevices() const { return aisetup::devicesById(m_devices, m_registry); }
 
-DeviceIteminfo *bvSetupWidget::deviceById(quint64 id) const
-{
-    for (DeviceIteminfo *d : allDevices())
-        if (quint64(d->ID) == id)
-            return d;
-    return nullptr;
-}
+DeviceIteminfo *bvSetupWidget::deviceById(quint64 id) const { return aisetup::deviceWithId(allDevices(), id); }
 
 void bvSetupWidget::buildDeviceList(bool update)
 {
     if (update)
         m_list->clear();
-    {
-        const QList<DeviceIteminfo *> devices = allDevices();
-        for (DeviceIteminfo *d : devices) {
-            if (!d->SupportFaceOP || d->m_IsHttps == 2 || d->isIPCDevice())
-                continue;
-            const bool online = !update || d->isOnlineDev();
-            auto *item = new QListWidgetItem(d->Name, nullptr, online ? int(d->ID) : 0);
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            item->setSizeHint(QSize(0, 30));
-            if (bvGroupData *group = m_tree ? m_tree->getGroupByGrpID(d->GroupID) : nullptr)
-                item->setIcon(group->icon(online ? 364 : 379));
-            m_list->addItem(item);
-        }
-    }
+    aisetup::addDeviceRows(m_list, allDevices(), m_tree, update);
     m_copy->setEnabled(m_list->count() >= 2);
 }
 
@@ -362,11 +340,11 @@ void bvSetupWidget::updataDevLogin()
 {
     buildDeviceList(true);
     if (m_curDev) {
-        for (int r = 0; r < m_list->count(); ++r)
-            if (m_list->item(r)->text() == m_curDev->Name) {
-                m_list->setCurrentRow(r);
-                return;
-            }
+        const int row = aisetup::rowOfDevice(m_list, quint64(m_curDev->ID));
+        if (row >= 0) {
+            m_list->setCurrentRow(row);
+            return;
+        }
         m_curChannel = -1;
         attachDevice(nullptr);
     }
@@ -721,27 +699,9 @@ void bvSetupWidget::HttpRespSlot(int index, QJsonObject obj, int res)
     }
 }
 
-void bvSetupWidget::startWaitDialog()
-{
-    if (m_wait)
-        return;
-    m_waitTimer.start();
-    auto *wait = new WaitingDialog(this, 1);
-    m_wait = wait;
-    wait->Start();
-    wait->exec();
-}
+void bvSetupWidget::startWaitDialog() { aisetup::startModalWait(m_wait, m_waitTimer, this); }
 
-void bvSetupWidget::stopWaitDialog()
-{
-    if (!m_wait)
-        return;
-    m_waitTimer.stop();
-    WaitingDialog *wait = m_wait;
-    m_wait = nullptr;
-    wait->Stop();
-    wait->dismiss();
-}
+void bvSetupWidget::stopWaitDialog() { aisetup::stopModalWait(m_wait, m_waitTimer); }
 
 void bvSetupWidget::refreshTimeOut()
 {
@@ -769,29 +729,8 @@ void bvSetupWidget::channelChangeSlot(const QString &curChannel)
 
 void bvSetupWidget::startStream(int channel)
 {
-    if (m_preview)
-        stopStream();
-    devBase *dev = m_curDev ? m_curDev->conn() : nullptr;
-    int channels = 0, analog = 0;
-    if (!dev || !dev->getchNums(channels, analog) || channel < 0 || channel >= channels)
-        return;
-    const BvDevParamWrap *caps = m_curDev->paramWrap();
-    const bool sub = !caps || caps->isSupportSubStream(quint64(channel));
-    const QJsonObject request{{QStringLiteral("channel"), channel},
-                              {QStringLiteral("stream type"), sub ? QStringLiteral("sub stream") : QStringLiteral("main stream")},
-                              {QStringLiteral("auto connect"), true}};
-    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    _Stream_Params_ params;
-    params.owner = this;
-    params.user = this;
-    params.json = json.constData();
-    params.pictureCallback = &bvSetupWidget::pictureCb;
-    params.pictureMinIntervalMs = kPictureGapMs;
-    params.pictureWidth = 320;
-    params.pictureHeight = 240;
-    m_preview = dev->startPreview(params);
-    m_previewConn = dev;
-    s_lastPicture = nowMs();
+    if (m_stream.start(m_curDev, channel, this, &bvSetupWidget::pictureCb, kPictureGapMs, 320, 240))
+        s_lastPicture = nowMs();
 }
 
 void bvSetupWidget::pictureCb(const BvPlayPictureRecord *picture, void *user)
@@ -828,17 +767,7 @@ void bvSetupWidget::recvPicture(QPixmap pixmap)
         m_pages[m_pageIndex].picture(pixmap);
 }
 
-void bvSetupWidget::stopStream()
-{
-    if (!m_preview)
-        return;
-    auto *dev = static_cast<devBase *>(m_previewConn);
-    if (m_curDev && devBase::isDevExist(dev))
-        dev->stopPreview(m_preview);
-    m_preview = nullptr;
-    m_previewConn = nullptr;
-    qDebug() << "close video";
-}
+void bvSetupWidget::stopStream() { m_stream.stop(m_curDev); }
 
 void bvSetupWidget::stopStream(quint64 id)
 {

@@ -6,6 +6,7 @@
 // HTTP API under request codes 41 to 74 and hands the replies back. While an exchange runs a
 // modal waiting dialog shows (at most 90 s). Rule pages also get the live picture of the channel
 // they show, 320 x 240, at most one every 201 ms.
+#include "aisetup/LivePictureStream.h"
 #include "devices/DeviceIteminfo.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
@@ -180,8 +181,7 @@ private:
     QPointer<DeviceIteminfo> m_curDev;
     QMetaObject::Connection m_replies;
     QPointer<WaitingDialog> m_wait;
-    void *m_preview = nullptr;
-    void *m_previewConn = nullptr;  // the device session the preview belongs to
+    LivePictureStream m_stream;
     QTimer m_waitTimer;
     static std::atomic<qint64> s_lastPicture;
 };

@@ -1,5 +1,7 @@
 #include "attendance/AttendanceRules.h"
 
+#include "attendance/HolidayRules.h"
+
 AttendanceDayKinds::AttendanceDayKinds(const QList<Holiday_data_> &holidays, const QMap<int, schedule> &levels)
     : m_holidays(holidays)
 {
@@ -27,12 +29,11 @@ AttendanceDayKinds::Range AttendanceDayKinds::parseRange(const QString &text)
 
 Holiday_data_ AttendanceDayKinds::isHoliday(const QDate &date) const
 {
-    for (const Holiday_data_ &h : m_holidays) {
-        if (!h.Date.isValid() || h.Date > date)
-            continue;
-        if (h.Date == date || h.Date.daysTo(date) < h.Days)
+    // The same rule as the holiday calendar, so that a yearly holiday shown in a later year
+    // also counts in that year's days.
+    for (const Holiday_data_ &h : m_holidays)
+        if (holidayrules::covers(h, date))
             return h;
-    }
     return Holiday_data_();
 }
 

@@ -1,5 +1,7 @@
 #include "attendance/AttendanceServices.h"
 
+#include "attendance/BvAttendanceTableModel.h"
+
 #include "attendance/BvPersonManagementModel.h"
 #include "attendance/bvAttendanceConfigTable.h"
 
@@ -36,6 +38,12 @@ void releaseConfigTable()
 BvPersonManagementModel *personModel()
 {
     static BvPersonManagementModel *model = new BvPersonManagementModel(QCoreApplication::instance());
+    return model;
+}
+
+BvAttendanceTableModel *attendModel()
+{
+    static BvAttendanceTableModel *model = new BvAttendanceTableModel(QCoreApplication::instance());
     return model;
 }
 

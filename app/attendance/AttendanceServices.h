@@ -4,6 +4,7 @@
 class bvAttendanceConfigTable;
 class BvPersonData;
 class BvPersonManagementModel;
+class BvAttendanceTableModel;
 
 namespace AttendanceServices {
 
@@ -14,6 +15,8 @@ void releaseConfigTable();
 
 // The one personnel model, made on first use and kept to the end of the process.
 BvPersonManagementModel *personModel();
+// The one attendance statistics model, made on first use and kept to the end of the process.
+BvAttendanceTableModel *attendModel();
 
 // What the details control of a calculated row opens for its person. Installed by whoever
 // provides the person details dialog; nothing happens while none is installed.

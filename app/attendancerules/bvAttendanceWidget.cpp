@@ -1,5 +1,7 @@
 #include "attendancerules/bvAttendanceWidget.h"
 
+#include "attendancerules/Attendance_PersonnelManagementWidget.h"
+
 #include "attendance/AttendanceServices.h"
 #include "attendance/bvAttendanceConfigTable.h"
 #include "attendancerules/Attendance_BasicSetupWidget.h"
@@ -16,7 +18,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-bvAttendanceWidget::bvAttendanceWidget(QWidget *parent, bvAttendanceConfigTable *store)
+bvAttendanceWidget::bvAttendanceWidget(QWidget *parent, bvAttendanceConfigTable *store, BvEquipmentModel *registry)
     : QWidget(parent), m_store(store ? store : AttendanceServices::configTable())
 {
     setObjectName(QStringLiteral("bvAttendanceWidget"));
@@ -67,8 +69,7 @@ bvAttendanceWidget::bvAttendanceWidget(QWidget *parent, bvAttendanceConfigTable 
     m_leave = new Attendance_LeaveSetupWidget(m_stack);
     m_leave->setObjectName(QStringLiteral("leaveSetupWidget"));
     m_stack->addWidget(m_leave);
-    // The personnel page comes with the personnel management work; its place is kept.
-    m_personnel = new QWidget(m_stack);
+    m_personnel = new Attendance_PersonnelManagementWidget(m_stack, registry, store);
     m_personnel->setObjectName(QStringLiteral("personnelManagementPage"));
     m_stack->addWidget(m_personnel);
     top->addWidget(m_stack, 1);
@@ -163,9 +164,9 @@ void bvAttendanceWidget::OnPersonnelPageClick()
     showPage(4);
 }
 
-void bvAttendanceWidget::setAttendanceDev(DeviceIteminfo *)
+void bvAttendanceWidget::setAttendanceDev(DeviceIteminfo *device)
 {
-    // The personnel page takes the device once it exists.
+    m_personnel->quickOpenSelectDev(device);
 }
 
 void bvAttendanceWidget::insertBasicRulesData()

@@ -13,6 +13,8 @@ class QStackedWidget;
 class BvFaceDevBtn;
 class DeviceIteminfo;
 class bvAttendanceConfigTable;
+class BvEquipmentModel;
+class Attendance_PersonnelManagementWidget;
 class Attendance_BasicSetupWidget;
 class Attendance_WorkOvertimeSetupWidget;
 class Attendance_HolidaySetupWidget;
@@ -22,8 +24,10 @@ class bvAttendanceWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // store: the rules store; null takes the shared one.
-    explicit bvAttendanceWidget(QWidget *parent = nullptr, bvAttendanceConfigTable *store = nullptr);
+    // store: the rules store; null takes the shared one. registry: the devices the personnel
+    // page offers.
+    explicit bvAttendanceWidget(QWidget *parent = nullptr, bvAttendanceConfigTable *store = nullptr,
+                                BvEquipmentModel *registry = nullptr);
 
     void saveSQLData();
     void setAttendanceDev(DeviceIteminfo *device);
@@ -33,6 +37,7 @@ public:
     Attendance_HolidaySetupWidget *holidayPage() const { return m_holiday; }
     Attendance_LeaveSetupWidget *leavePage() const { return m_leave; }
     QStackedWidget *stack() const { return m_stack; }
+    Attendance_PersonnelManagementWidget *personnelPage() const { return m_personnel; }
     BvFaceDevBtn *pageButton(int i) const { return i >= 0 && i < 5 ? m_buttons[i] : nullptr; }
 
 public slots:
@@ -57,5 +62,5 @@ private:
     Attendance_WorkOvertimeSetupWidget *m_overtime = nullptr;
     Attendance_HolidaySetupWidget *m_holiday = nullptr;
     Attendance_LeaveSetupWidget *m_leave = nullptr;
-    QWidget *m_personnel = nullptr;
+    Attendance_PersonnelManagementWidget *m_personnel = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "dataanalysis/bvDataAnalysis.h"
 
+#include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "base/BvPageDescriptor.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
@@ -51,7 +52,8 @@ QWidget *pendingPage(const char *name)
 
 }  // namespace
 
-bvDataAnalysis::bvDataAnalysis(QWidget *parent, bvTreeModel *tree) : QWidget(parent), m_tree(tree)
+bvDataAnalysis::bvDataAnalysis(QWidget *parent, bvTreeModel *tree, BvEquipmentModel *registry)
+    : QWidget(parent), m_tree(tree), m_registry(registry)
 {
     buildForm();
     init();
@@ -88,14 +90,13 @@ void bvDataAnalysis::buildForm()
     m_pWidgetHeatMap->setObjectName(QStringLiteral("m_pWidgetHeatMap"));
     m_pWidgetCross = new bvDataAnalysisCross(nullptr, m_tree);
     m_pWidgetCross->setObjectName(QStringLiteral("m_pWidgetCross"));
-    m_pWidgetAttendance = attendancePage();
+    // The attendance analysis runs a waiting dialog of its own.
+    m_pWidgetAttendance = new bvAttendanceDataAnalysis(nullptr, m_registry);
+    m_pWidgetAttendance->setObjectName(QStringLiteral("m_pWidgetAttendance"));
     for (QWidget *page : {m_pWidgetFace, m_pWidgetHumanVehicle, static_cast<QWidget *>(m_pWidgetHeatMap),
-                          static_cast<QWidget *>(m_pWidgetCross), m_pWidgetAttendance})
+                          static_cast<QWidget *>(m_pWidgetCross), static_cast<QWidget *>(m_pWidgetAttendance)})
         m_stackedWidget->addWidget(page);
 }
-
-// The attendance analysis comes with the attendance pages; until then its tab holds an empty page.
-QWidget *bvDataAnalysis::attendancePage() { return pendingPage("m_pWidgetAttendance"); }
 
 void bvDataAnalysis::init()
 {
@@ -157,8 +158,8 @@ void bvDataAnalysis::onAttendanceBtnClicked() { select(AttendanceTab); }
 
 void bvDataAnalysis::quickSetCurDevice(DeviceIteminfo *device)
 {
-    // Handed to the attendance analysis once it is built; the tab does not change here.
-    Q_UNUSED(device);
+    // The tab does not change here: the main window selects it first.
+    m_pWidgetAttendance->setCurDevice(device);
 }
 
 void bvDataAnalysis::startWaitForDialg(QWidget *parent)
@@ -188,7 +189,7 @@ void bvDataAnalysis::stopWaitForDialg()
 namespace {
 QWidget *makeDataAnalysisPage(QWidget *parent, BvPageHost &host)
 {
-    return new bvDataAnalysis(host.pageStackOf(parent), bvTreeServices::treeModel());
+    return new bvDataAnalysis(host.pageStackOf(parent), bvTreeServices::treeModel(), host.deviceRegistry());
 }
 }  // namespace
 

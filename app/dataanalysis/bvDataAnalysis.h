@@ -12,6 +12,8 @@ class QTimer;
 #include "widgets/dialogs/WaitingDialog.h"
 class bvDataAnalysisCross;
 class bvDataAnalysisHeatMap;
+class BvEquipmentModel;
+class bvAttendanceDataAnalysis;
 class bvTreeModel;
 
 class bvDataAnalysis : public QWidget
@@ -21,7 +23,7 @@ public:
     static constexpr int kWaitMs = 90000;
     enum Tab { FaceTab = 0, HumanVehicleTab = 1, CrossTab = 2, HeatMapTab = 3, AttendanceTab = 4 };
 
-    explicit bvDataAnalysis(QWidget *parent = nullptr, bvTreeModel *tree = nullptr);
+    explicit bvDataAnalysis(QWidget *parent = nullptr, bvTreeModel *tree = nullptr, BvEquipmentModel *registry = nullptr);
     ~bvDataAnalysis() override;
 
     static void setbuttonUpdata(QWidget *button, bool selected);
@@ -31,6 +33,7 @@ public:
     QStackedWidget *stack() const { return m_stackedWidget; }
     bvDataAnalysisCross *crossPage() const { return m_pWidgetCross; }
     bvDataAnalysisHeatMap *heatMapPage() const { return m_pWidgetHeatMap; }
+    bvAttendanceDataAnalysis *attendancePage() const { return m_pWidgetAttendance; }
     WaitingDialog *waitingDialog() const { return m_pWaitingDialog; }
     QTimer *waitTimer() const { return m_pWaitTimer; }
 
@@ -44,16 +47,16 @@ private:
     void init();
     void CreateConnect();
     void select(int tab);
-    QWidget *attendancePage();
 
     bvTreeModel *m_tree = nullptr;
+    BvEquipmentModel *m_registry = nullptr;
     QPushButton *m_buttons[5] = {};
     QStackedWidget *m_stackedWidget = nullptr;
     QWidget *m_pWidgetFace = nullptr;
     QWidget *m_pWidgetHumanVehicle = nullptr;
     bvDataAnalysisHeatMap *m_pWidgetHeatMap = nullptr;
     bvDataAnalysisCross *m_pWidgetCross = nullptr;
-    QWidget *m_pWidgetAttendance = nullptr;
+    bvAttendanceDataAnalysis *m_pWidgetAttendance = nullptr;
     QPointer<WaitingDialog> m_pWaitingDialog;
     QTimer *m_pWaitTimer = nullptr;
 };

@@ -211,6 +211,21 @@ bool DeviceHttpClient::overdue(const HttpPendingRequest &r, int seconds)
     return r.sentTime.isValid() && r.sentTime.elapsed() / 1000 > seconds;
 }
 
+QList<HttpPendingRequest> DeviceHttpClient::takeOverdue(int seconds)
+{
+    QList<HttpPendingRequest> late;
+    const QList<QNetworkReply *> replies = m_pending.keys();
+    for (QNetworkReply *reply : replies) {
+        const auto it = m_pending.constFind(reply);
+        if (it == m_pending.constEnd() || !overdue(it.value(), seconds < 0 ? it->timeoutSec : seconds))
+            continue;
+        late.append(take(reply));
+        reply->abort();
+        reply->deleteLater();
+    }
+    return late;
+}
+
 bool DeviceHttpClient::challengeAllowed(QNetworkReply *reply, const QString &sentUrl)
 {
     const QUrl sent(sentUrl, QUrl::TolerantMode);

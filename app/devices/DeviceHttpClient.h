@@ -85,6 +85,10 @@ protected:
     HttpPendingRequest take(QNetworkReply *reply);
     // True when the request has been pending for more than `seconds` whole seconds.
     static bool overdue(const HttpPendingRequest &r, int seconds);
+    // Takes the requests pending past their time-out (each its own, or `seconds` for all) out of
+    // the table before aborting their replies, whose finish would otherwise answer them again;
+    // the caller answers each as timed out.
+    QList<HttpPendingRequest> takeOverdue(int seconds = -1);
 
     virtual void networkResp(QNetworkReply *reply) = 0;
     virtual void authenticationReq(QNetworkReply *reply, QAuthenticator *auth) = 0;

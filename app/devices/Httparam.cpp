@@ -96,17 +96,9 @@ void Httparam::networkResp(QNetworkReply *reply)
 
 void Httparam::onTimeOut()
 {
-    const QList<QNetworkReply *> replies = m_pending.keys();
-    for (QNetworkReply *reply : replies) {
-        const auto it = m_pending.constFind(reply);
-        // Reported at the first tick at or after 16 s.
-        if (it == m_pending.constEnd() || !overdue(it.value(), kTimeoutSec - 1))
-            continue;
-        const HttpPendingRequest r = take(reply);
-        reply->abort();
-        reply->deleteLater();
+    // Reported at the first tick at or after 16 s.
+    for (const HttpPendingRequest &r : takeOverdue(kTimeoutSec - 1))
         emit HttpResp(r.path, 2, r.context, r.index, QJsonObject());
-    }
 }
 
 bool Httparam::credentialsFor(QNetworkReply *reply, QString &user, QString &password) const

@@ -140,15 +140,7 @@ void httpObj::networkResp(QNetworkReply *reply)
 
 void httpObj::httpTimeout()
 {
-    const QList<QNetworkReply *> replies = m_pending.keys();
-    for (QNetworkReply *reply : replies) {
-        const auto it = m_pending.constFind(reply);
-        if (it == m_pending.constEnd() || !overdue(it.value(), it->timeoutSec))
-            continue;
-        // Out of the table before the abort, whose finish would otherwise answer it again.
-        const HttpPendingRequest r = take(reply);
-        reply->abort();
-        reply->deleteLater();
+    for (const HttpPendingRequest &r : takeOverdue()) {
         if (isPtz(r.index))
             m_ptzReady = true;
         emit HttpResp(r.index, QJsonObject(), 2);

@@ -13,7 +13,7 @@ const QVector<BvFaceConfig::Tab> &BvFaceConfig::tabs()
         {1363, [](QWidget *parent) { return new bvRecognition(parent); }},
         {1646, [](QWidget *parent) { return new bvSetupWidget(parent, FaceConfigEnv::registry(), nullptr, &FaceConfigEnv::devices); }},
         {1, [](QWidget *parent) { return new bvAlarmWidget(parent, FaceConfigEnv::registry(), nullptr, &FaceConfigEnv::devices); }},
-        {1747, [](QWidget *parent) { return new bvAttendanceWidget(parent); }},
+        {1747, [](QWidget *parent) { return new bvAttendanceWidget(parent, nullptr, FaceConfigEnv::registry()); }},
     };
     return all;
 }

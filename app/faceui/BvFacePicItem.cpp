@@ -41,7 +41,9 @@ BvFacePicItem::BvFacePicItem(const QJsonObject &record, int kind, QWidget *paren
     m_text = new QLabel(this);
     m_text->setAlignment(Qt::AlignCenter);
     QStringList lines;
-    if (kind != 2)
+    if (kind == 3)
+        lines << record.value(QLatin1String("VisitorName")).toString() << record.value(QLatin1String("VisitorCount")).toString();
+    else if (kind != 2)
         lines << timeText() << channelText();
     if (kind == 2 && record.value(QLatin1String("Name")).isString())
         lines << record.value(QLatin1String("Name")).toString();
@@ -81,6 +83,13 @@ QString BvFacePicItem::similarityText() const
 {
     const QJsonValue s = m_record.value(QLatin1String("Similarity"));
     return s.isDouble() ? QStringLiteral("%1%").arg(s.toInt()) : QString();
+}
+
+void BvFacePicItem::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked(id());
+    QFrame::mouseDoubleClickEvent(event);
 }
 
 void BvFacePicItem::mousePressEvent(QMouseEvent *event)

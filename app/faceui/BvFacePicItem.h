@@ -15,7 +15,8 @@ class BvFacePicItem : public QFrame
 {
     Q_OBJECT
 public:
-    // kind: 0 a face result, 1 an object result, 2 a compare picture.
+    // kind: 0 a face result, 1 an object result, 2 a compare picture, 3 a repeat visitor (its
+    // "VisitorName" and "VisitorCount" lines).
     BvFacePicItem(const QJsonObject &record, int kind, QWidget *parent = nullptr);
 
     const QJsonObject &record() const { return m_record; }
@@ -30,11 +31,13 @@ public:
 
 signals:
     void clicked(QVariant id);
+    void doubleClicked(QVariant id);
     void quickCompare(QVariant id);
     void checkChanged(bool on);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QJsonObject m_record;

@@ -24,6 +24,8 @@ void BvSearchPicWidget::AddGrpFacePic(const QList<QJsonObject> &pics, const QLis
     fill(pics, 2, chosen);
 }
 
+void BvSearchPicWidget::AddRepeatVisitorsPic(const QList<QJsonObject> &pics) { fill(pics, 3); }
+
 void BvSearchPicWidget::fill(const QList<QJsonObject> &pics, int kind, const QList<QJsonObject> &chosen)
 {
     QSet<qint64> chosenIds;
@@ -43,6 +45,7 @@ void BvSearchPicWidget::fill(const QList<QJsonObject> &pics, int kind, const QLi
             emit picClickReq(id);
         });
         connect(item, &BvFacePicItem::quickCompare, this, &BvSearchPicWidget::quickCompareReq);
+        connect(item, &BvFacePicItem::doubleClicked, this, &BvSearchPicWidget::picDoubleClickReq);
         if (kind == 2 && chosenIds.contains(page.at(i).value(QLatin1String("Id")).toVariant().toLongLong()))
             item->setChecked(true);  // before the connections: a face already chosen stays chosen
         connect(item, &BvFacePicItem::checkChanged, this, &BvSearchPicWidget::reportChecks);

@@ -20,6 +20,8 @@ public:
     void AddPicWidget(const QList<QJsonObject> &pics);
     // The same for human and vehicle objects.
     void AddHVPicWidget(const QList<QJsonObject> &pics);
+    // Repeat visitors: each tile its representative face with the name and appearances lines.
+    void AddRepeatVisitorsPic(const QList<QJsonObject> &pics);
     // Library faces of a group: a tile whose "Id" is among chosen's comes checked, silently.
     void AddGrpFacePic(const QList<QJsonObject> &pics, const QList<QJsonObject> &chosen);
     QList<BvFacePicItem *> items() const { return m_items; }
@@ -29,6 +31,7 @@ public:
 signals:
     void addPicFinish();
     void picClickReq(QVariant id);
+    void picDoubleClickReq(QVariant id);
     void quickCompareReq(QVariant id);
     void picSelReq(int state);  // 0 none, 1 some, 2 all checked
     // A tile's check changed: its record with "bFaceImage" (true when the picture is "FaceImage").

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 #include "shell/StartupHooks.h"
+#include "shell/FacePagesSetup.h"
 
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
@@ -249,6 +250,7 @@ int run(int argc, char **argv)
     Model_ServiceLocator::repairDB();
     locator.createUserServices();
     BvLog::install();
+    FacePagesSetup::install();
     Model_ServiceLocator::initUserServices();
     // After the users are loaded: rows past the keeping time go, and the midnight run is armed.
     BvLog::delLogsAndSetLogTimer();

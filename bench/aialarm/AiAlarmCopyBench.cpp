@@ -3,6 +3,7 @@
 // device objects (the copy is one request at a time), and <= 5 MiB more resident memory during
 // the copy. One HTTP-API AI device of the simulator behind 17 device objects with a web session
 // each; median of BV_BENCH_RUNS rounds (3).
+#include "../common/Resident.h"
 #include "../common/BenchSim.h"
 #include "../common/DeviceBenchSetup.h"
 #include "../common/GuiWait.h"
@@ -58,17 +59,6 @@ std::unique_ptr<DeviceIteminfo> webDevice(const bvbench::BenchSim &sim, int id)
     dev->m_Httptoken = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
     reply->deleteLater();
     return dev->m_strCookie.isEmpty() ? nullptr : std::move(dev);
-}
-
-double rssMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
 }
 
 // The codes of a copy: the source's reads (each Range bringing its Get), then per target the Sets.
@@ -149,12 +139,12 @@ void BM_CopyToSixteenDevices(benchmark::State &state)
         double peak = 0;
         for (const auto &d : devs)
             QObject::connect(d.get(), &DeviceIteminfo::sendHttpObjSigAlarmWidget,
-                             [&peak](int, QJsonObject, int) { peak = std::max(peak, rssMiB()); });
+                             [&peak](int, QJsonObject, int) { peak = std::max(peak, bvbench::residentMiB()); });
         plainRoundTrips(devs, tab);  // warms the connections
         tab.copyTo(devs.front()->Name, targets);
         for (int r = 0; r < runs; ++r) {
             const double plain = plainRoundTrips(devs, tab);
-            const double before = rssMiB();
+            const double before = bvbench::residentMiB();
             peak = before;
             QElapsedTimer t;
             t.start();

@@ -4,6 +4,7 @@
 //     texts on 64 plain QLabels (same rounds), the GUI thread never waiting over 50 ms
 //   64 channels and 16 advertising pictures of 2 MiB in <= 400 MiB; one hour of pushes at 10 a
 //     second (36000, replayed without the wall clock) grows resident memory by <= 5 MiB
+#include "../common/Resident.h"
 #include "../common/BenchRounds.h"
 #include "../common/GuiWait.h"
 
@@ -30,17 +31,6 @@
 namespace {
 
 constexpr int kChannels = 64;
-
-double rssMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 // A real-time reply of 64 channels in 8 groups of 8, counts moved by `step`.
 QJsonObject reply(int step)
@@ -156,7 +146,7 @@ QByteArray bigPicture(int seed)
 
 void BM_MemoryAndAnHourOfPushes(benchmark::State &state)
 {
-    const double start = rssMiB();
+    const double start = bvbench::residentMiB();
     Page page;
     QList<bvChannelData *> list;
     for (auto &c : page.channels)
@@ -171,21 +161,21 @@ void BM_MemoryAndAnHourOfPushes(benchmark::State &state)
     for (int i = 0; i < 16; ++i)
         page.live->advertising()->setNextImage();
     QApplication::processEvents();
-    const double loaded = rssMiB();
+    const double loaded = bvbench::residentMiB();
     double grown = 0;
     for (auto _ : state) {
         // Warm up so that caches and pools have their size, then an hour of pushes.
         for (int i = 0; i < 600; ++i)
             page.live->analyseAppealobj(reply(i));
         QApplication::processEvents();
-        const double before = rssMiB();
+        const double before = bvbench::residentMiB();
         for (int i = 0; i < 36000; ++i) {
             page.live->analyseAppealobj(reply(i));
             if (i % 100 == 0)
                 QApplication::processEvents();
         }
         QApplication::processEvents();
-        grown = rssMiB() - before;
+        grown = bvbench::residentMiB() - before;
     }
     state.counters["rss_loaded_mib"] = loaded - start;
     state.counters["rss_hour_growth_mib"] = grown;

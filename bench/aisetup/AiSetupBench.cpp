@@ -2,6 +2,7 @@
 // QImage::fill plus one drawImage of 320 x 240 (same rounds). The step is what the host and the
 // page do per picture: decode the BMP the play library delivers, make the pixmap, paint the page
 // with its rule.
+#include "../common/Resident.h"
 #include "BuildPaths.h"
 #include "../common/BenchRounds.h"
 
@@ -132,17 +133,6 @@ void BM_LivePictureStep(benchmark::State &state)
 }
 BENCHMARK(BM_LivePictureStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-double rssMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
 // The page open with live pictures arriving at their pace (one per 201 ms) for
 // BV_AISETUP_SECONDS (default 30; 1800 for the half hour of the goal): the resident size it grows
 // by after the first minute's warm-up share (the first tenth of the run).
@@ -182,9 +172,9 @@ void BM_PicturesOverTime(benchmark::State &state)
             while (gap.elapsed() < 201)
                 QApplication::processEvents(QEventLoop::AllEvents, 20);
             if (start == 0 && run.elapsed() >= qint64(seconds) * 100)
-                start = rssMiB();
+                start = bvbench::residentMiB();
         }
-        end = rssMiB();
+        end = bvbench::residentMiB();
     }
     std::printf("pictures for %d s (%d pictures): resident size grew %.1f MiB after the warm-up (goal <= 5 over 30 minutes)\n",
                 seconds, pictures, end - start);

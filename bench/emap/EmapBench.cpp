@@ -5,6 +5,7 @@
 //     100 of them repainted), which is what child widgets cost before any drawing of ours
 //   the map list of 20 maps of 4096 x 4096: resident memory <= 300 MiB above the empty list,
 //     and no wait of the GUI thread over 50 ms while it fills
+#include "../common/Resident.h"
 #include "BuildPaths.h"
 #include "../common/BenchRounds.h"
 #include "../common/GuiWait.h"
@@ -61,17 +62,6 @@ const QString &planFile()
         return file;
     }();
     return path;
-}
-
-double rssMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
 }
 
 void BM_BlinkTick(benchmark::State &state)
@@ -205,7 +195,7 @@ void BM_MapListOf20(benchmark::State &state)
             auto empty = std::make_unique<BvSelMapWidget>();
             empty->show();
             bvbench::spin(100);
-            const double before = rssMiB();
+            const double before = bvbench::residentMiB();
             if (model.toList().isEmpty())
                 for (int i = 0; i < 20; ++i) {
                     auto *m = new BvEmap(QStringLiteral("map %1").arg(i), planFile());
@@ -216,10 +206,10 @@ void BM_MapListOf20(benchmark::State &state)
             QElapsedTimer took;
             took.start();
             empty->Init();
-            double after = rssMiB();
+            double after = bvbench::residentMiB();
             bvbench::spinUntil(
                 [&] {
-                    after = std::max(after, rssMiB());  // the highest while the tiles decode
+                    after = std::max(after, bvbench::residentMiB());  // the highest while the tiles decode
                     return empty->pendingPictures() == 0;
                 },
                 120000);

@@ -7,6 +7,7 @@
 //                          (for information: the editors are widgets)
 //   BM_DialogOpenClose     100 dialogs opened and closed; counter grow_KiB (resident size after
 //                          against before, after 10 to warm up; target <= 2048)
+#include "../common/Resident.h"
 #include "devices/DeviceIteminfo.h"
 #include "switches/config/SwitchPortModels.h"
 #include "switches/config/SwitchPortPages.h"
@@ -132,17 +133,6 @@ void BM_PortPagesLoadSave(benchmark::State &state)
 }
 BENCHMARK(BM_PortPagesLoadSave)->Unit(benchmark::kMillisecond);
 
-qint64 residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 void openClose(DeviceIteminfo &device, int times)
 {
     for (int i = 0; i < times; ++i) {
@@ -162,9 +152,9 @@ void BM_DialogOpenClose(benchmark::State &state)
     openClose(device, 10);
     qint64 grow = 0;
     for (auto _ : state) {
-        const qint64 before = residentKiB();
+        const qint64 before = bvbench::residentKiB();
         openClose(device, 100);
-        grow = residentKiB() - before;
+        grow = bvbench::residentKiB() - before;
     }
     state.counters["grow_KiB"] = double(grow);
 }

@@ -10,6 +10,7 @@
 //   BM_StatusPageWatch     the whole watch on one page; counters refreshes and grow_KiB
 //                          (resident size after against before, after one minute to warm up;
 //                          target <= 2048)
+#include "../common/Resident.h"
 #include "devices/DeviceIteminfo.h"
 #include "switches/config/BvDeviceStatusPage.h"
 #include "switches/config/SwitchStatusModels.h"
@@ -128,17 +129,6 @@ struct ShownPage
     BvDeviceStatusPage page;
 };
 
-qint64 residentKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 void BM_StatusPlainFill(benchmark::State &state)
 {
     PlainModels m;
@@ -182,10 +172,10 @@ void BM_StatusPageWatch(benchmark::State &state)
         const int warm = qMin(refreshes, 60 / kPeriodSeconds);
         for (int i = 0; i < warm; ++i)
             shown.refresh(i);
-        const qint64 before = residentKiB();
+        const qint64 before = bvbench::residentKiB();
         for (int i = warm; i < refreshes; ++i)
             shown.refresh(i);
-        grow = residentKiB() - before;
+        grow = bvbench::residentKiB() - before;
     }
     state.counters["refreshes"] = refreshes;
     state.counters["grow_KiB"] = double(grow);

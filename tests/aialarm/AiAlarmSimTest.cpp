@@ -2,6 +2,7 @@
 // menu offers, a cross-counting linkage saved and read back, a face group's similarity, alarm
 // switch, schedule and linkage saved, the attendance rules saved with the switch off, and the
 // copy of every setting to two devices, one of which refuses.
+#include "common/WebLogin.h"
 #include "DeviceObjectFixture.h"
 
 #include "aialarm/bvAlarmWidget.h"
@@ -82,30 +83,12 @@ protected:
         d->EnableHttpCheck = false;
         registry->addDeviceInfo(d, false);
         d->login(false, true);
-        if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http(); }))
+        if (!webSession(d, sim))
             return nullptr;
-        d->m_HttpPort = httpPort(sim);
-        d->m_strHttpIp = QStringLiteral("127.0.0.1");
-        d->m_IsHttps = 0;
         d->SupportFaceOP = true;
         d->m_bSupportAiCc = d->m_bSupportFaceAttribute = d->m_bSupportAiPidLcd = d->m_bSupportFaceAttendance = true;
-        if (!webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
-            return nullptr;
         d->http()->postAPI(QStringLiteral("/API/Login/DevicePage/Get"), QJsonObject(), 8, 20, -1);
         return waitFor([&] { return !d->m_aiPages.isEmpty(); }) ? d : nullptr;
-    }
-    static bool webLogin(const QString &base, QString &cookie, QString &token)
-    {
-        QNetworkAccessManager nam;
-        QNetworkRequest req(QUrl(base + "/API/Web/Login"));
-        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply *reply = nam.post(req, "{}");
-        if (!bvtest::waitUntil([&] { return reply->isFinished(); }, 10000))
-            return false;
-        cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-        token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-        reply->deleteLater();
-        return !cookie.isEmpty() && !token.isEmpty();
     }
     void openTab()
     {

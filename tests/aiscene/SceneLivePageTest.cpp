@@ -8,6 +8,8 @@
 #include "aiscene/bvScenePopupWidget.h"
 #include "aiscenepage/bvSceneGroupChannel.h"
 #include "aiscenepage/bvSceneSetup.h"
+#include "aiscenepage/bvSceneSetupModels.h"
+#include "devices/DeviceIteminfo.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -176,6 +178,12 @@ TEST_F(SceneLivePageTest, SetupTimeWindowsBlockApplyOnlyWhenTheyRunBackwards)
         EXPECT_EQ(bvSceneSetup::windowBackwards(c.start, c.end), c.backwards) << c.start << "-" << c.end;
 
     bvSceneSetup setup;
+    // A recorder with one analog channel: rows 1 and 2 stand for CH1 and IP_CH1.
+    DeviceIteminfo device(true, nullptr);
+    device.DevType = 1;
+    device.AnalogNum = 1;
+    device.ChannelNum = 2;
+    setup.setCurDevice(&device);
     setup.analysisRange(json(R"({"data":{"channel_info":{"items":{"CH1":{"items":{}},"IP_CH1":{"items":{}}}},
                                           "group_info":{"items":{"Group1":{"items":{}}}}}})"));
     setup.analysisValue(json(R"({"data":{"adSwitch":true,"ad_displayMode":false,"ad_seqTime":0,
@@ -184,17 +192,19 @@ TEST_F(SceneLivePageTest, SetupTimeWindowsBlockApplyOnlyWhenTheyRunBackwards)
     setup.updateInterface();
     EXPECT_TRUE(setup.applyButton()->isEnabled());
     EXPECT_EQ(setup.channelModel()->rowCount(), 2);
-    EXPECT_EQ(setup.channelModel()->item(1, 0)->text(), "IP_" + LoadStringFromID(1573) + "1");
-    EXPECT_EQ(setup.groupModel()->item(0, 1)->text(), "IP_" + LoadStringFromID(1573) + "1");
+    EXPECT_EQ(setup.channelModel()->index(1, 0).data().toString(), LoadStringFromID(1573) + "2");
+    EXPECT_EQ(setup.channelModel()->index(1, 4).data(scene_setup::OutputsRole).toStringList(),
+              QStringList{LoadStringFromID(1660) + "->1"}) << "row 2 is IP_CH1";
+    EXPECT_FALSE(setup.channelModel()->index(1, 1).data(scene_setup::EnableRole).toBool()) << "IP_CH1 is in group 1";
     QJsonObject body;
     EXPECT_FALSE(setup.buildSetBody(body));
     EXPECT_EQ(lastToast(), LoadStringFromID(484));
 
-    setup.groupModel()->item(0, 5)->setText("21:00:00");
+    setup.groupModel()->setData(setup.groupModel()->index(0, 5), "21:00:00", scene_setup::ValueRole);
     ASSERT_TRUE(setup.buildSetBody(body));
     const QJsonObject data = body.value("data").toObject();
     EXPECT_FALSE(body.contains("version"));
-    EXPECT_EQ(data.value("ad_seqTime").toInt(), 0) << "no device bound: the controls reported nothing";
+    EXPECT_EQ(data.value("ad_seqTime").toInt(), 3) << "the dwell time as the spin box holds it";
     EXPECT_FALSE(data.value("channel_info").toObject().value("CH1").toObject().contains("extra"));
     EXPECT_EQ(data.value("channel_info").toObject().value("IP_CH1").toObject().value("chn_alarm_out").toArray().size(), 1);
     EXPECT_EQ(data.value("group_info").toObject().value("Group1").toObject().value("group_capacity").toInt(), 0);
@@ -262,7 +272,7 @@ TEST_F(SceneLivePageTest, GroupCheckListOffersFreeChannelsAndMovesThemIntoTheGro
     QJsonObject body;
     ASSERT_TRUE(setup.buildSetBody(body));
     EXPECT_EQ(body["data"].toObject()["channel_info"].toObject()["CH1"].toObject()["channel_group"].toInt(), 1);
-    EXPECT_EQ(setup.groupModel()->item(1, 1)->text(), ch + "1," + ch + "2," + "IP_" + ch + "1") << "members as the device numbers them";
+    EXPECT_EQ(setup.channelModel()->m_valueMap.value("CH1").value("channel_group").toInt(), 1);
     setup.popup()->hide();
 }
 

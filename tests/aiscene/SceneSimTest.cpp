@@ -19,13 +19,20 @@
 #include "aiscene/bvSceneSingleEmap.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "faceui/BvFaceDevBtn.h"
+#include "aiscene/bvScenePopupWidget.h"
+#include "aiscenepage/bvSceneAlarmWidget.h"
 #include "aiscenepage/bvSceneSetup.h"
+#include "aiscenepage/bvSceneSetupDelegates.h"
+#include "aiscenepage/bvSceneSetupModels.h"
+#include "aisetup/bvSceneCCountWidget.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "base/XmlLanguage.h"
 #include "devices/httpObj.h"
 #include "face/FaceOperateObj.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/inputs/BvXPComboBox.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QImage>
@@ -36,6 +43,7 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QFile>
@@ -80,38 +88,21 @@ protected:
     // A recorder offering the scenario, logged in with a web session on its HTTP API.
     DeviceIteminfo *sceneDevice(QStringList args = {})
     {
-        if (!sim.start(args << "--http-api" << "on" << "--http-port" << "0" << "--channels" << "4" << "--control"
-                            << "--scene"))
+        // Four analog channels: the set-up rows are keyed "CH1" to "CH4" as the scenario names them.
+        if (!sim.start(args << "--http-api" << "on" << "--http-port" << "0" << "--channels" << "4" << "--analog" << "4"
+                            << "--control" << "--scene"))
             return nullptr;
         DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"), 4);
         d->ID = 7;
         registry->addDeviceInfo(d, false);
         devices.removeAll(d);  // the registry owns it
         d->login(false, true);
-        if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http(); }))
+        if (!webSession(d, sim))
             return nullptr;
-        d->m_HttpPort = httpPort(sim);
-        d->m_strHttpIp = QStringLiteral("127.0.0.1");
-        d->m_IsHttps = 0;
         // What the device information of an HTTP-API login announces.
         d->m_bSupportCcScenario = true;
-        if (!webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
-            return nullptr;
         // The report stream that carries the pushed counts.
         return waitFor([&] { return sim.count("face-alarm-open") >= 1; }) ? d : nullptr;
-    }
-    static bool webLogin(const QString &base, QString &cookie, QString &token)
-    {
-        QNetworkAccessManager nam;
-        QNetworkRequest req(QUrl(base + "/API/Web/Login"));
-        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply *reply = nam.post(req, "{}");
-        if (!bvtest::waitUntil([&] { return reply->isFinished(); }, 10000))
-            return false;
-        cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-        token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-        reply->deleteLater();
-        return !cookie.isEmpty() && !token.isEmpty();
     }
     void openHost()
     {
@@ -322,7 +313,25 @@ TEST_F(SceneSimTest, SetupSavesWhatItReadAndTheWaitEndsAtItsLimit)
     EXPECT_EQ(setup->groupModel()->rowCount(), 2);
     EXPECT_EQ(setup->dwellTime()->value(), 5);
     setup->dwellTime()->setValue(9);
-    setup->channelModel()->item(0, 2)->setText("33");
+    // The capacity's spin box, committed as the view commits it.
+    auto *capacity = qobject_cast<QSpinBox *>(setup->channelTable()->indexWidget(setup->channelModel()->index(0, 2)));
+    ASSERT_NE(capacity, nullptr);
+    capacity->setValue(33);
+    setup->channelTable()->itemDelegate()->setModelData(capacity, setup->channelModel(), setup->channelModel()->index(0, 2));
+    // The channel's alarm linkage: a buzzer of 40 s and the device's first output.
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget());
+        auto *alarm = dialog ? qobject_cast<bvSceneAlarmWidget *>(dialog->getMainWidget()) : nullptr;
+        if (!alarm)
+            return;
+        alarm->buzzerBox()->setCurrentIndex(alarm->buzzerBox()->findData("40"));
+        alarm->alarmOutButton()->click();
+        if (!alarm->popup()->boxes().isEmpty())
+            alarm->popup()->boxes().first()->setChecked(true);
+        alarm->popup()->hide();
+        dialog->reject();
+    });
+    setup->channelCCAlarmSlot(0);
     setup->applyButton()->click();
     ASSERT_TRUE(waitFor([&] { return sim.count("scene-config-set", "seq=9") >= 1; })) << sim.lines().join('\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return lastToast() == LoadStringFromID(225); }));
@@ -330,6 +339,8 @@ TEST_F(SceneSimTest, SetupSavesWhatItReadAndTheWaitEndsAtItsLimit)
     setup->refreshButton()->click();
     ASSERT_TRUE(waitFor([&] { return setup->dwellTime()->value() == 9; }));
     EXPECT_EQ(setup->values().value("channel").value("CH1").value("channel_capacity").toInt(), 33);
+    EXPECT_EQ(setup->values().value("channel").value("CH1").value("chn_buzzer").toString(), "40");
+    EXPECT_EQ(setup->values().value("channel").value("CH1").value("chn_alarm_out").toArray(), QJsonArray{"Local->1"});
 
     // The waiting dialog ends by itself at its limit.
     bool limited = false;
@@ -340,6 +351,38 @@ TEST_F(SceneSimTest, SetupSavesWhatItReadAndTheWaitEndsAtItsLimit)
     host->startWaitForDialg(host.get());
     EXPECT_TRUE(limited);
     EXPECT_FALSE(host->isWaiting());
+}
+
+TEST_F(SceneSimTest, TheRuleButtonOfAChannelOpensItsCrossCountRuleFromTheDevice)
+{
+    ASSERT_NE(sceneDevice(), nullptr);
+    openHost();
+    bind();
+    bvSceneSetup *setup = host->setupPage();
+    emit host->pageButton(3)->btnClicked();
+    QTableView *table = setup->channelTable();
+    ASSERT_TRUE(waitFor([&] { return table->isVisible(); }));
+    QString title;
+    bool ruleRead = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget());
+        auto *rule = dialog ? qobject_cast<bvSceneCCountWidget *>(dialog->getMainWidget()) : nullptr;
+        if (!rule)
+            return;
+        title = dialog->windowTitle();
+        ruleRead = waitFor([&] { return rule->valueMap().contains("CH2"); }, 15000);
+        if (ruleRead)
+            rule->form().m_BtnCCsave->click();
+        dialog->reject();
+    });
+    // The second row's rule button, pressed and released as the operator does.
+    const QPoint button = table->visualRect(setup->channelModel()->index(1, 3)).center();
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, button);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, button);
+    EXPECT_TRUE(ruleRead) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(title, LoadStringFromID(1573) + "2");
+    EXPECT_EQ(sim.count("ai-setup-set", "type=CrossCount"), 1);
+    EXPECT_EQ(sim.count("scene-config-set"), 0) << "the rule dialog leaves the scenario's set-up alone";
 }
 
 TEST_F(SceneSimTest, AGroupMapIsPlacedSavedRestoredAndShownFullScreen)

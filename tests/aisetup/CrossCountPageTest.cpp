@@ -10,6 +10,9 @@
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,6 +22,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -297,6 +303,95 @@ TEST_F(CrossCountPageTest, WithoutValuesOnlyTheBackgroundIsPainted)
     page.setPixmap(bvSetupCCountWidget::placeholder());
     const QColor at = page.grab().toImage().pixelColor(o + QPoint(100, 100));
     EXPECT_EQ(at, QColor(214, 226, 236));
+}
+
+// What a page draws the rule with, called directly: the reference for what the page shows.
+struct DirectRule : bvSetupCCountWidget
+{
+    static QImage over(bvSetupCCountWidget &page, const QImage &picture)
+    {
+        QImage out = picture.convertToFormat(QImage::Format_RGB32);
+        QPainter p(&out);
+        p.setFont(QFont(QStringLiteral("Arial"), 12));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        (page.*(&DirectRule::drawRule))(p);
+        return out;
+    }
+};
+
+QImage gradient(int shift)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            picture.setPixel(x, y, qRgb((x + shift) % 256, y % 256, (x * y + shift) % 256));
+    return picture;
+}
+
+TEST_F(CrossCountPageTest, ANewPictureRepaintsItsAreaAloneWithTheRuleAsIfDrawnDirectlyOverIt)
+{
+    const QJsonObject zone = coordinates({{"x1", 400}, {"y1", 350}, {"x2", 200}, {"y2", 350}, {"x3", 200}, {"y3", 250}, {"x4", 400}, {"y4", 250}});
+    const QJsonObject line = coordinates({{"x1", 100}, {"y1", 300}, {"x2", 500}, {"y2", 300}});
+    const QJsonObject moved = coordinates({{"x1", 60}, {"y1", 100}, {"x2", 600}, {"y2", 420}});
+    load(QJsonObject{{"CH1", channelRange()}}, QJsonObject{{"CH1", channelValue(rule(zone, line))}});
+    origin();
+    page.setPixmap(QPixmap::fromImage(gradient(0)));
+    QApplication::processEvents();
+    const QPoint o = page.pictureOrigin();
+    const QRect area(o, QSize(320, 240));
+
+    struct Paints : QObject
+    {
+        QRegion last;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                last = static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } paints;
+    page.installEventFilter(&paints);
+    auto shown = [&] {
+        const auto *store = dynamic_cast<QImage *>(page.backingStore()->paintDevice());
+        return store ? store->copy(area).convertToFormat(QImage::Format_RGB32) : QImage();
+    };
+    // A new picture under an unchanged rule, then one after the rule changed without a repaint
+    // of its own: each shows what drawing that rule straight over that picture gives.
+    struct Step { int shift; QJsonObject line; } steps[] = {{40, line}, {90, moved}};
+    for (const Step &step : steps) {
+        if (step.line != line)
+            page.analysisCCData(reply(QJsonObject{{"CH1", channelValue(rule(zone, step.line))}}, false));
+        paints.last = QRegion();
+        page.setPixmap(QPixmap::fromImage(gradient(step.shift)));
+        QApplication::processEvents();
+        EXPECT_EQ(paints.last, QRegion(area)) << step.shift;
+        const QImage expected = DirectRule::over(page, gradient(step.shift));
+        const QImage got = shown();
+        ASSERT_EQ(got.size(), expected.size()) << step.shift;
+        int worst = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        // Edge pixels of antialiased lines pass through the layer's premultiplied 8-bit values:
+        // they may round one step apart, never more.
+        EXPECT_LE(worst, 1) << step.shift;
+    }
+    // Another repaint asked for with the picture's: the page's background is filled there even
+    // though the picture's own repaint skips the fill under the picture.
+    auto *store = dynamic_cast<QImage *>(page.backingStore()->paintDevice());
+    ASSERT_NE(store, nullptr);
+    const QRect beside(o.x() - 40, o.y() + 10, 30, 30);
+    QPainter(store).fillRect(beside, Qt::magenta);
+    page.setPixmap(QPixmap::fromImage(gradient(7)));
+    page.update(beside);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.last, QRegion(area) + beside);
+    EXPECT_EQ(store->pixelColor(beside.center()), QColor(214, 226, 236));
+    EXPECT_FALSE(page.testAttribute(Qt::WA_OpaquePaintEvent));
+    page.removeEventFilter(&paints);
 }
 
 }  // namespace

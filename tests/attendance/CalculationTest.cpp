@@ -2,9 +2,16 @@
 // table of expected results, in two time zones.
 #include "AttendanceFixtures.h"
 
+#include "attendance/BvAttendanceObj.h"
+#include "attendance/BvAttendanceTableModel.h"
+#include "base/XmlLanguage.h"
+
+#include <QJsonArray>
+
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -312,4 +319,174 @@ TEST(AttendanceMonth, FiftyPersonsMatchTheExpectedTableInTwoTimeZones)
     else
         qputenv("TZ", old);
     tzset();
+}
+
+// A yearly holiday counts in every year from its first on, as the holiday calendar shows it;
+// a one-off holiday only in its own year.
+TEST(AttendanceDayKinds, YearlyHolidaysCountInLaterYears)
+{
+    const AttendanceDayKinds kinds({attfix::holiday("Labour", QDate(2023, 5, 1), 3, 2, true),
+                                    attfix::holiday("Founding", QDate(2023, 10, 2), 2, 3, false),
+                                    attfix::holiday("Leap", QDate(2024, 2, 29), 1, 1, true)},
+                                   {});
+    const struct
+    {
+        QDate date;
+        const char *holiday;  // empty: a plain day
+    } cases[] = {
+        {QDate(2022, 5, 1), ""},       {QDate(2023, 5, 1), "Labour"},  {QDate(2023, 5, 3), "Labour"},
+        {QDate(2023, 5, 4), ""},       {QDate(2024, 5, 1), "Labour"},  {QDate(2024, 5, 3), "Labour"},
+        {QDate(2024, 4, 30), ""},      {QDate(2024, 5, 4), ""},        {QDate(2023, 10, 3), "Founding"},
+        {QDate(2024, 10, 2), ""},      {QDate(2024, 2, 29), "Leap"},   {QDate(2025, 2, 28), ""},
+        {QDate(2025, 3, 1), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kinds.isHoliday(c.date).Holiday.toStdString(), c.holiday) << c.date.toString(Qt::ISODate).toStdString();
+
+    // The day calculation of the second year sees the holiday too: a Wednesday without
+    // captures is a rest day, not an absence.
+    const QDate wed(2024, 5, 1);
+    const DayResult r = calculateDay(wed, {}, PersonInfo{QStringLiteral("Ann"), {}}, 7, attfix::dayShift(), kinds);
+    const DayResult plain = calculateDay(wed, {}, PersonInfo{QStringLiteral("Ann"), {}}, 7, attfix::dayShift(), AttendanceDayKinds());
+    EXPECT_FALSE(r.arrangeWork);
+    EXPECT_TRUE(plain.arrangeWork);
+}
+
+// A person's day judged from the earliest start to the latest end of its captures, in the
+// order given and reversed; on duty 08:30, off duty 17:30, Sunday a rest day.
+TEST(AttendanceDayAnalysis, DaysAreJudgedFromTheirEarliestAndLatestCapture)
+{
+    const QDate mon(2024, 3, 4), sun(2024, 3, 10);
+    auto secs = [](const QDate &d, const char *hhmmss) {
+        return quint32(QDateTime(d, QTime::fromString(QString::fromLatin1(hhmmss), "hh:mm:ss"), Qt::UTC).toSecsSinceEpoch());
+    };
+    struct Capture
+    {
+        const char *start;
+        const char *end;
+        int endDayOffset;
+    };
+    const struct
+    {
+        const char *what;
+        QDate day;
+        std::vector<Capture> captures;
+        int status, late, early, absent;
+    } cases[] = {
+        {"before duty only", mon, {{"08:00:00", "08:00:05", 0}}, 8, 0, 0, 1},
+        {"midday only", mon, {{"12:00:00", "12:00:05", 0}}, 6, 1, 1, 0},
+        {"evening only", mon, {{"18:00:00", "18:00:05", 0}}, 2, 1, 0, 0},
+        {"morning and midday", mon, {{"08:00:00", "08:00:05", 0}, {"12:00:00", "12:00:05", 0}}, 4, 0, 1, 0},
+        {"arrival on the minute", mon, {{"08:30:00", "08:30:02", 0}, {"16:00:00", "16:00:00", 0}}, 1, 0, 0, 0},
+        {"departure on the minute", mon, {{"09:00:00", "09:00:02", 0}, {"17:30:00", "17:30:00", 0}}, 1, 0, 0, 0},
+        {"a full day", mon, {{"08:00:00", "08:00:02", 0}, {"12:00:00", "12:00:02", 0}, {"18:00:00", "18:00:00", 0}}, 1, 0, 0, 0},
+        {"midnight both", mon, {{"00:00:00", "00:00:00", 0}}, 1, 0, 0, 0},
+        {"no capture", mon, {}, 8, 0, 0, 1},
+        {"rest day", sun, {{"12:00:00", "12:00:05", 0}}, 1, 0, 0, 0},
+        {"early, out after midnight", mon, {{"07:00:00", "07:00:02", 0}, {"23:59:00", "00:30:00", 1}}, 4, 0, 1, 0},
+        {"late, out after midnight", mon, {{"09:00:00", "09:00:02", 0}, {"23:59:00", "00:30:00", 1}}, 2, 1, 0, 0},
+    };
+    for (bool reversed : {false, true}) {
+        for (const auto &c : cases) {
+            BvAttendanceObj o;
+            std::vector<Capture> list = c.captures;
+            if (reversed)
+                std::reverse(list.begin(), list.end());
+            for (const Capture &k : list)
+                o.addCapture(BvAttendanceObj::capture(secs(c.day, k.start), secs(c.day.addDays(k.endDayOffset), k.end)));
+            o.addCapture(BvAttendanceObj::capture(secs(mon.addDays(1), "08:00:00"), secs(mon.addDays(1), "17:40:00")));
+            QTime on(8, 30), off(17, 30);
+            for (int run = 0; run < 2; ++run) {
+                o.Analysis_data(on, off, {c.day}, {7});
+                const std::string where = std::string(c.what) + (reversed ? " (reversed)" : "") + (run ? " again" : "");
+                EXPECT_EQ(o.dayStatus.value(c.day), c.status) << where;
+                EXPECT_EQ(o.lateCount, c.late) << where;
+                EXPECT_EQ(o.leaveEarlyCount, c.early) << where;
+                EXPECT_EQ(o.absentCount, c.absent) << where;
+            }
+        }
+    }
+    // Nothing captured at all: the counts restart, the statuses stay.
+    BvAttendanceObj empty;
+    empty.dayStatus.insert(mon, 2);
+    empty.lateCount = 3;
+    QTime on(8, 30), off(17, 30);
+    empty.Analysis_data(on, off, {mon}, {});
+    EXPECT_EQ(empty.lateCount, 0);
+    EXPECT_EQ(empty.dayStatus.value(mon), 2);
+}
+
+// Capture dates and times are the UTC reading of the device's seconds, in any zone.
+TEST(AttendanceDayAnalysis, CapturesReadTheDeviceSecondsAsWallClock)
+{
+    const QByteArray old = qgetenv("TZ");
+    for (const char *zone : {"Asia/Tokyo", "America/New_York"}) {
+        qputenv("TZ", zone);
+        tzset();
+        const BvAttendanceObj::HumanType c = BvAttendanceObj::capture(1709510400u + 23 * 3600 + 30 * 60, 4294967295u);
+        EXPECT_EQ(c.startDateTime.date(), QDate(2024, 3, 4)) << zone;
+        EXPECT_EQ(c.startTime, QTime(23, 30)) << zone;
+        EXPECT_EQ(c.endDateTime.date(), QDate(2106, 2, 7)) << "the whole unsigned range reads";
+    }
+    if (old.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", old);
+    tzset();
+}
+
+// The statistics table: headers, rows in person order, statuses after each page, persons
+// without captures.
+TEST(AttendanceStatistics, PagesOfCapturesFillTheTable)
+{
+    BvAttendanceTableModel m;
+    EXPECT_EQ(m.columnCount(), 38);
+    EXPECT_EQ(m.rowCount(), 0);
+
+    QList<QDate> week;
+    for (QDate d(2024, 3, 3); d <= QDate(2024, 3, 9); d = d.addDays(1))
+        week << d;
+    m.updateHeaderData(week);
+    ASSERT_EQ(m.columnCount(), 14);
+    EXPECT_EQ(m.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "3.3");
+    EXPECT_EQ(m.headerData(10, Qt::Horizontal, Qt::DisplayRole).toString(), "3.9");
+    EXPECT_EQ(m.headerData(13, Qt::Horizontal, Qt::DisplayRole).toString(), LoadStringFromID(1339));
+
+    m.setInitTime(QTime(8, 30), QTime(17, 30), {6, 7});
+    const QList<QJsonObject> persons{{{"Id", 3}, {"GrpId", 1}, {"Name", "Ann"}},
+                                     {{"Id", 3}, {"GrpId", 1}, {"Name", "Ann"}},
+                                     {{"Id", 5}, {"GrpId", 2}, {"Name", "Bo"}}};
+    m.setPersonInfo(persons, {{1, QJsonObject{{"Name", "Staff"}}}, {2, QJsonObject{{"Name", "Guests"}}}});
+    EXPECT_EQ(m.rowOrder, (QList<long long>{3, 5})) << "a person listed twice has one row";
+
+    auto face = [](int id, const QDate &d, const char *hhmm) {
+        const qint64 t = attfix::at(d, hhmm);
+        return QJsonObject{{"MatchedFaceId", id}, {"StartTime", double(t)}, {"EndTime", double(t + 2)}, {"UUId", double(t)}, {"Chn", 1}};
+    };
+    const QDate mon(2024, 3, 4);
+    m.setInfo(QJsonArray{face(3, mon, "09:00"), face(0, mon, "09:00")});
+    BvAttendanceObj *ann = m.getAttendanceForId(3);
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->groupName, "Staff");
+    EXPECT_EQ(ann->dayStatus.value(mon), BvAttendanceObj::LateAndLeaveEarly);
+    m.setInfo(QJsonArray{face(3, mon, "17:40")});
+    EXPECT_EQ(ann->dayStatus.value(mon), BvAttendanceObj::Late) << "the second page joins the first";
+    EXPECT_EQ(m.data(m.index(0, 5), BvAttendanceTableModel::kStatusRole).toInt(), BvAttendanceObj::Late);
+    EXPECT_EQ(m.data(m.index(0, 4), BvAttendanceTableModel::kStatusRole).toInt(), BvAttendanceObj::Normal) << "Sunday rests";
+    EXPECT_EQ(m.data(m.index(0, 11), Qt::DisplayRole).toInt(), 1) << "late total";
+    EXPECT_EQ(m.data(m.index(0, 13), Qt::DisplayRole).toInt(), 4) << "absent the other work days";
+
+    m.setInitTime(QTime(9, 30), QTime(17, 30), {6, 7});
+    EXPECT_EQ(ann->dayStatus.value(mon), BvAttendanceObj::Late) << "new duty times wait for the next page";
+
+    m.setFailInfo({5});
+    BvAttendanceObj *bo = m.getAttendanceForIndex(1);
+    ASSERT_TRUE(bo);
+    EXPECT_EQ(bo->name, "Bo");
+    EXPECT_EQ(bo->absentCount, 5);
+    EXPECT_EQ(bo->dayStatus.value(QDate(2024, 3, 9)), BvAttendanceObj::Normal);
+    EXPECT_EQ(m.rowCount(), 2);
+    m.clearAttendance();
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.rowOrder.size(), 2);
 }

@@ -4,10 +4,12 @@
 #include "AttendanceFixtures.h"
 #include "DatabaseFixture.h"
 
+#include "attendance/BvAttendanceCalculationModel.h"
 #include "attendance/BvHolidaySetupModel.h"
 #include "attendance/HolidayRules.h"
 #include "attendance/bvAttendanceConfigTable.h"
 #include "attendance/bvLeaveTypeModels.h"
+#include "attendancerules/AttendanceExport.h"
 #include "attendancerules/Attendance_BasicSetupWidget.h"
 #include "attendancerules/Attendance_HolidaySetupWidget.h"
 #include "attendancerules/Attendance_LeaveSetupWidget.h"
@@ -743,4 +745,64 @@ TEST_F(AttendanceTabTest, AFailedSaveSaysSo)
     child<QPushButton>(tab.overtimePage(), "m_btnSave")->click();
     EXPECT_EQ(lastToast(), LoadStringFromID(141));
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TAttendanceOvertimeSetting"), "0");
+}
+
+// The export's file names and the report's per-date figures.
+TEST(AttendanceExport, FileNamesAreCutAtTheFirstDotOfTheName)
+{
+    const struct
+    {
+        const char *chosen, *path;
+    } cases[] = {
+        {"/tmp/march", "/tmp/march.xlsx"},
+        {"/tmp/march.xlsx", "/tmp/march.xlsx"},
+        {"/tmp/march.v1.xlsx", "/tmp/march.xlsx"},
+        {"/tmp/a.b/march", "/tmp/a.b/march.xlsx"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(attendanceexport::xlsxPath(QString::fromLatin1(c.chosen)), QString::fromLatin1(c.path)) << c.chosen;
+}
+
+TEST(AttendanceExport, ReportFiguresCountEachRowOnce)
+{
+    using namespace attendance;
+    const QDate d1(2024, 3, 4), d2(2024, 3, 9);
+    const struct
+    {
+        QDate day;
+        bool work;
+        int status, level;
+        bool leave;
+    } input[] = {
+        {d1, true, LateAndLeaveEarly, 0, false}, {d1, true, Normal, 1, false}, {d1, true, Absent, 0, true},
+        {d2, false, Rest, 0, false},             {d2, false, Overtime, 3, false},
+    };
+    std::vector<std::unique_ptr<BvAttendanceCalculationObj>> owned;
+    QList<BvAttendanceCalculationObj *> rows;
+    for (const auto &i : input) {
+        owned.push_back(std::make_unique<BvAttendanceCalculationObj>());
+        BvAttendanceCalculationObj *r = owned.back().get();
+        r->day = i.day;
+        r->arrangeWork = i.work;
+        r->status = i.status;
+        r->overtimeLevel = i.level;
+        r->leave = i.leave;
+        rows << r;
+    }
+    const QMap<QDate, attendanceexport::DayFigures> f = attendanceexport::reportFigures(rows, 7);
+    ASSERT_EQ(f.size(), 2);
+    const attendanceexport::DayFigures a = f.value(d1), b = f.value(d2);
+    EXPECT_EQ(std::vector<int>({a.persons, a.planned, a.attended, a.late, a.leftEarly, a.absent, a.overtime, a.leave}),
+              std::vector<int>({7, 7, 2, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(std::vector<int>({b.persons, b.planned, b.attended, b.late, b.leftEarly, b.absent, b.overtime, b.leave}),
+              std::vector<int>({7, 0, 1, 0, 0, 0, 1, 0}));
+
+    // No rows: the title, an empty range and the headers only.
+    BvSpreadsheet book;
+    attendanceexport::writeReport(book, {}, 7, QString());
+    const BvSpreadsheet::Worksheet *s = book.sheet(attendanceexport::sheetName());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->cellAt(2, 5).toString(), " - ");
+    EXPECT_EQ(s->lastRow(), 3);
 }

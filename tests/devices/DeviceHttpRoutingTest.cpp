@@ -1,6 +1,7 @@
 // The device object's own HTTP API work: the routing table of answers by request index, and
 // against the simulator the channel names (read and written over HTTP and HTTPS), the switch
 // clock and the firmware check found at login.
+#include "common/WebLogin.h"
 #include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceHttpClient.h"
@@ -48,23 +49,6 @@ const char *const kRouteSignals[] = {
     "sendSwitchStatusInfo", "sendGetPreviewTimeSeq", "sendGetReordDevTime",
 };
 
-// Cookie and token of a web login on the simulator.
-bool webLogin(const QString &base, QString &cookie, QString &token)
-{
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(base + "/API/Web/Login"));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);  // the test's own login, not the client's
-    req.setSslConfiguration(tls);
-    QNetworkReply *reply = nam.post(req, "{}");
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
-        return false;
-    cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-    token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-    reply->deleteLater();
-    return !cookie.isEmpty() && !token.isEmpty();
-}
 
 // A device object logged in over the simulator's HTTP API (web mode 0 or 1).
 class WebDevice
@@ -89,7 +73,7 @@ public:
         device.m_IsHttps = tls ? 1 : 0;
         device.DevType = 3;
         device.CreateConnection();
-        return device.m_HttpPort && webLogin(device.getUrl(), device.m_strCookie, device.m_Httptoken);
+        return device.m_HttpPort && bvtest::webLogin(device.getUrl(), device.m_strCookie, device.m_Httptoken);
     }
 
     bvtest::DevSim sim;

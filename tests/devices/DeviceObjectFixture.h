@@ -2,6 +2,7 @@
 // What the device object tests against the simulator share: the tree as the device object sees
 // it (records what it is told) and the fixture that logs devices in and out.
 #include "common/TestSupport.h"
+#include "common/WebLogin.h"
 #include "database/DatabaseFixture.h"
 #include "net/DevSim.h"
 
@@ -130,6 +131,17 @@ protected:
                 return quint16(m.captured(1).toUInt());
         }
         return 0;
+    }
+    // Waits for the device's own login, points it at the simulator's plain HTTP side and opens the
+    // web session its HTTP API requests travel in.
+    static bool webSession(DeviceIteminfo *d, bvtest::DevSim &sim)
+    {
+        if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http(); }))
+            return false;
+        d->m_HttpPort = httpPort(sim);
+        d->m_strHttpIp = QStringLiteral("127.0.0.1");
+        d->m_IsHttps = 0;
+        return bvtest::webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken);
     }
     // Logs a device in to a simulator started with args; null when the login did not succeed.
     DeviceIteminfo *loggedIn(bvtest::DevSim &sim, const QStringList &args, int channels = 2)

@@ -14,11 +14,13 @@
 #include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFaceDevBtn.h"
 #include "faceui/BvFacePicItem.h"
+#include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "faceui/GroupWidget.h"
 #include "faceui/SelDevFacePicDialog.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PlaybackEnv.h"
+#include "widgets/buttons/SSToolButton.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -147,6 +149,11 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     p->picClickRsp(tile->id());
     EXPECT_TRUE(p->detailText().startsWith(QStringLiteral("front|CH"))) << p->detailText().toStdString();
     EXPECT_TRUE(p->detailText().contains(tile->timeText()));
+    // The small player is set to the capture's channel and time, ready to play.
+    ASSERT_NE(p->player()->channel(), nullptr);
+    EXPECT_EQ(int(p->player()->channel()->m_chNo), tile->record().value("Chn").toInt());
+    EXPECT_EQ(p->player()->beginTime().toSecsSinceEpoch(), tile->record().value("StartTime").toVariant().toLongLong());
+    EXPECT_TRUE(p->player()->playButton()->isEnabled());
 
     // The other tab's device answered over the HTTP API; its page shows on a switch.
     p->tabs().at(1)->btnClicked();

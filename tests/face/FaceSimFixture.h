@@ -2,6 +2,7 @@
 // The device objects of the face tests on the simulator: one over the face-parameter channel
 // (web mode 2), one over the HTTP API (web mode 0), each with its own face client, the shared
 // client and the failure texts recorded.
+#include "common/WebLogin.h"
 #include "devices/DeviceObjectFixture.h"
 
 #include "devices/DeviceObjectServices.h"
@@ -21,20 +22,6 @@ namespace face_client_sim_test {
 
 using device_object_test::DeviceObjectTest;
 
-// Cookie and token of a web login on the simulator.
-inline bool webLogin(const QString &base, QString &cookie, QString &token)
-{
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(base + "/API/Web/Login"));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *reply = nam.post(req, "{}");
-    if (!bvtest::waitUntil([&] { return reply->isFinished(); }, 10000))
-        return false;
-    cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-    token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-    reply->deleteLater();
-    return !cookie.isEmpty() && !token.isEmpty();
-}
 
 inline QString hourAgo(int secs) { return QDateTime::currentDateTimeUtc().addSecs(secs).toString("yyyy-MM-dd hh:mm:ss"); }
 
@@ -83,7 +70,7 @@ protected:
         d->DevType = 3;
         d->CreateConnection();
         d->m_pFaceOperate = DeviceObjectServices::faces().makeFaceClient(d);
-        return webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken) ? d : nullptr;
+        return bvtest::webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken) ? d : nullptr;
     }
     // Sends one request the way the pages do and waits for its answer or its failure.
     QJsonObject ask(DeviceIteminfo *d, const QString &path, const QJsonObject &request, bool *failed = nullptr)

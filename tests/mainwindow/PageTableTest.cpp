@@ -23,7 +23,7 @@ TEST(PageTable, OneRowPerIdAndFactoriesBuildTheirPage)
     EXPECT_EQ(PageTable::row(-1), nullptr);
 
     QWidget parent;
-    for (int id : {2, 9, 11}) {
+    for (int id : {2, 9, 11, 17}) {
         const PageTable::Row *row = PageTable::row(id);
         ASSERT_NE(row->factory, nullptr) << id;
         QWidget *page = row->factory(&parent, PageTable::host());

@@ -2,6 +2,7 @@
 // the protected requests carry fields the switch checks, the password change and the address
 // change log in again with the new values, the firmware goes up in one bounded buffer, the log
 // comes down once decoded, and the dialog stops its requests when it goes.
+#include "common/WebLogin.h"
 #include "switches/config/BvPortSwControlHeaderView.h"
 #include "switches/config/SwitchInfoPages.h"
 #include "switches/config/SwitchPortModels.h"
@@ -60,16 +61,8 @@ qint64 residentKiB()
 // The web login the device object's login leaves behind: cookie and token of a fresh session.
 bool webLogin(DeviceIteminfo &d)
 {
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(QStringLiteral("http://%1:%2/API/Web/Login").arg(d.m_strHttpIp).arg(d.m_HttpPort)));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *reply = nam.post(req, "{}");
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
-        return false;
-    d.m_strCookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-    d.m_Httptoken = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-    reply->deleteLater();
-    return !d.m_Httptoken.isEmpty();
+    return bvtest::webLogin(QStringLiteral("http://%1:%2").arg(d.m_strHttpIp).arg(d.m_HttpPort), d.m_strCookie,
+                            d.m_Httptoken);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A renamed channel reaches its device (the simulator's HTTP API sees the channel names set)
 // only while the channel is online, in alarm or asleep, not while it is offline or previewed.
+#include "common/WebLogin.h"
 #include "TreeFixture.h"
 #include "common/NodeTestServices.h"
 
@@ -20,20 +21,6 @@
 
 namespace channelrenamesim {
 
-// The client's web session on the simulator: cookie and token.
-bool webLogin(const QString &base, QString &cookie, QString &token)
-{
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(base + "/API/Web/Login"));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *reply = nam.post(req, "{}");
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
-        return false;
-    cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-    token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-    reply->deleteLater();
-    return !cookie.isEmpty() && !token.isEmpty();
-}
 
 class ChannelRenameSimTest : public TreeDbTest
 {
@@ -53,7 +40,7 @@ protected:
         device.m_IsHttps = 0;
         device.DevType = 3;
         device.CreateConnection();
-        ASSERT_TRUE(webLogin(device.getUrl(), device.m_strCookie, device.m_Httptoken));
+        ASSERT_TRUE(bvtest::webLogin(device.getUrl(), device.m_strCookie, device.m_Httptoken));
         bvtest::nodeServices().deviceByIdFn = [this](quint64 id) { return id == 100 ? &device : nullptr; };
         bvtest::deviceServices().loginTypeFn = [] { return 0; };
         a0 = insertChannel(QStringLiteral("Camera 1"), insertGroup(QStringLiteral("dvr"), 1), 100, 0);

@@ -98,17 +98,8 @@ void BvSwSubhttpObj::networkResp(QNetworkReply *reply)
 
 void BvSwSubhttpObj::httpTimeout()
 {
-    const QList<QNetworkReply *> replies = m_pending.keys();
-    for (QNetworkReply *reply : replies) {
-        const auto it = m_pending.constFind(reply);
-        if (it == m_pending.constEnd() || !overdue(it.value(), it->timeoutSec))
-            continue;
-        // Out of the table before the abort, whose finish would otherwise answer it again.
-        const HttpPendingRequest r = take(reply);
-        reply->abort();
-        reply->deleteLater();
+    for (const HttpPendingRequest &r : takeOverdue())
         emit HttpSubResp(r.index, QJsonObject(), 2);
-    }
     if (m_pending.isEmpty())
         m_timeoutTimer.stop();
 }

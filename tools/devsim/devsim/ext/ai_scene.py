@@ -91,11 +91,11 @@ class Scene:
             "channel_info": {"CH%d" % (c + 1): {
                 "channel_switch": True, "chn_set_enable": True,
                 "channel_group": next((g for g, m in enumerate(self.groups) if c in m), -1),
-                "channel_capacity": self.capacity, "chn_buzzer": "Off", "chn_latch_time": "10",
+                "channel_capacity": self.capacity, "chn_buzzer": "0", "chn_latch_time": "10",
                 "chn_alarm_out": []} for c in self.channels},
             "group_info": {"Group%d" % (g + 1): {
                 "group_switch": True, "group_capacity": self.capacity, "start_time": "00:00:00",
-                "end_time": "23:59:59", "alarm_type": "Person", "grp_buzzer": "Off",
+                "end_time": "23:59:59", "alarm_type": "Person", "grp_buzzer": "0",
                 "grp_latch_time": "10", "grp_alarm_out": []} for g in range(len(self.groups))},
         }
 
@@ -227,13 +227,13 @@ async def statistics(side, w, method, path, query, data, keep, headers):
 
 _RANGE_CHANNEL = {"channel_switch": {"type": "bool"}, "chn_set_enable": {"type": "bool"},
                   "channel_group": {"min": -1, "max": 15}, "channel_capacity": {"min": 1, "max": 65535},
-                  "chn_buzzer": {"items": ["Off", "10", "20", "40", "60"]},
+                  "chn_buzzer": {"items": ["0", "10", "20", "40", "60"]},
                   "chn_latch_time": {"items": ["10", "20", "40", "60"]},
                   "chn_alarm_out": {"items": {"items": ["Local->1", "Local->2"]}}}
 _RANGE_GROUP = {"group_switch": {"type": "bool"}, "group_capacity": {"min": 1, "max": 65535},
                 "start_time": {"type": "time"}, "end_time": {"type": "time"},
                 "alarm_type": {"items": ["Person", "Vehicle", "Motion"]},
-                "grp_buzzer": {"items": ["Off", "10", "20", "40", "60"]},
+                "grp_buzzer": {"items": ["0", "10", "20", "40", "60"]},
                 "grp_latch_time": {"items": ["10", "20", "40", "60"]},
                 "grp_alarm_out": {"items": {"items": ["Local->1", "Local->2"]}}}
 

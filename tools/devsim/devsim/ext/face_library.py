@@ -256,7 +256,8 @@ def answer(o, st, kind, data, out):
                     made.append({"Id": pid, "GrpId": gid})
             results.append(r)
             _note("add-person" if kind == "AI_addFaces" else "modify-person", gid, pid, r)
-        out.update({"Result": results or [1], "FaceInfo": made})
+        # "Id" as well: the repeat-visitor detail reads the new ids there.
+        out.update({"Result": results or [1], "FaceInfo": made, "Id": [m["Id"] for m in made]})
     elif kind == "AI_deleteFaces":
         results = []
         for f in _list(data, "FaceInfo"):

@@ -1,0 +1,502 @@
+#include "faceui/BvRepeatSelSnapedFacePicDialog.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "face/FaceOperateObj.h"
+#include "face/FaceRecords.h"
+#include "faceui/BvFacePicItem.h"
+#include "faceui/BvSearchPicWidget.h"
+#include "videowindow/PlaybackEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kPickerSearchId = "RepeatDialog_SearchSnapedFaces_VMS";
+const char *const kPickerFetchId = "RepeatDialog_GetSnapedFaces_VMS";
+const char *const kPickerCompareId = "RepeatDialog_AddCompareFaces_VMS";
+
+QToolButton *pickerArrow(QWidget *parent, const char *name, const char *text)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QLatin1String(text));
+    return b;
+}
+
+Qt::CheckState pickerStateOf(int checked, int all)
+{
+    if (all == 0 || checked == 0)
+        return Qt::Unchecked;
+    return checked == all ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+}  // namespace
+
+BvRepeatSelSnapedFacePicDialog::BvRepeatSelSnapedFacePicDialog(DeviceIteminfo *device, QWidget *parent)
+    : Widget_DialogBase(parent)
+    , m_device(device)
+{
+    setObjectName(QStringLiteral("BvRepeatSelSnapedFacePicDialog"));
+    buildForm();
+    setFixedSize(900, 790);
+    m_pWaitTimer = new QTimer(this);
+    m_pWaitTimer->setSingleShot(true);
+    connect(m_pWaitTimer, &QTimer::timeout, this, &BvRepeatSelSnapedFacePicDialog::stopWaitForDialg);
+
+    connect(m_pBtnSearch, &QPushButton::clicked, this, &BvRepeatSelSnapedFacePicDialog::OnSearchBtnClick);
+    connect(m_pWidSelPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatSelSnapedFacePicDialog::OnPicClickReq);
+    connect(m_pWidSelPic, &BvSearchPicWidget::picSelReq, this, &BvRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus);
+    connect(m_pHeadPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatSelSnapedFacePicDialog::OnPicClickReq);
+    connect(m_pHeadPic, &BvSearchPicWidget::picSelReq, this, &BvRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus);
+    connect(m_pBtnChannels, &QPushButton::clicked, this, [this] {
+        m_pChannels->setGeometry(QRect(m_pBtnChannels->mapToGlobal(QPoint(0, m_pBtnChannels->height())),
+                                       QSize(m_pBtnChannels->width(), 450)));
+        m_pChannels->show();
+    });
+    connect(m_pBtnOk, &QPushButton::clicked, this, [this] {
+        QList<QJsonObject> chosen;
+        getSelPic(chosen);
+        if (chosen.isEmpty())
+            return;
+        if (m_nSelMode == 1 && chosen.size() > 1) {
+            PlaybackEnv::toast(1694);
+            return;
+        }
+        emit doneRequest(1, nullptr);
+    });
+    connect(m_pBtnCancel, &QPushButton::clicked, this, [this] { emit doneRequest(-1, nullptr); });
+    connect(m_pBtnDelete, &QPushButton::clicked, this, &BvRepeatSelSnapedFacePicDialog::OnDeleteBtnClick);
+    connect(m_pChkSelectAllHeadPic, &QCheckBox::clicked, this, [this](bool on) { m_pHeadPic->setAllChecked(on); });
+    connect(m_pChkSelectAll, &QCheckBox::clicked, this, [this](bool on) { m_pWidSelPic->setAllChecked(on); });
+    for (QToolButton *b : {m_pBtnFirst, m_pBtnLast, m_pBtnPrev, m_pBtnNext})
+        connect(b, &QToolButton::clicked, this, &BvRepeatSelSnapedFacePicDialog::OnPageBtnClick);
+    connect(m_pBtnPrevDay, &QToolButton::clicked, this, &BvRepeatSelSnapedFacePicDialog::OnPrevDayBtnClick);
+    connect(m_pBtnNextDay, &QToolButton::clicked, this, &BvRepeatSelSnapedFacePicDialog::OnNextDayBtnClick);
+    connect(m_pLineSimilarity, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.isEmpty())
+            m_pLineSimilarity->setText(QStringLiteral("0"));
+    });
+    if (FaceOperateObj *client = FaceOperateObj::ofDevice(device)) {
+        connect(client, &FaceOperateObj::Req_Failed, this, &BvRepeatSelSnapedFacePicDialog::On_Req_Failed_Slot);
+        connect(client, &FaceOperateObj::RepeatVisitor_rsp, this, &BvRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot);
+    }
+}
+
+BvRepeatSelSnapedFacePicDialog::~BvRepeatSelSnapedFacePicDialog() = default;
+
+void BvRepeatSelSnapedFacePicDialog::buildForm()
+{
+    auto *outer = new QVBoxLayout(this);
+    auto *top = new QGridLayout;
+    top->addWidget(new QLabel(LoadStringFromID(798), this), 0, 0);
+    m_pDateStart = new QDateTimeEdit(this);
+    m_pDateEnd = new QDateTimeEdit(this);
+    for (QDateTimeEdit *e : {m_pDateStart, m_pDateEnd}) {
+        e->setMinimumSize(170, 35);
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    const QDate today = QDate::currentDate();
+    m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
+    m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+    top->addWidget(m_pDateStart, 0, 1);
+    top->addWidget(new QLabel(LoadStringFromID(799), this), 0, 2);
+    top->addWidget(m_pDateEnd, 0, 3);
+    m_pBtnPrevDay = pickerArrow(this, "m_pBtnPrevDay", "<");
+    top->addWidget(m_pBtnPrevDay, 0, 4);
+    m_pComBoxDaySearch = new QComboBox(this);
+    m_pComBoxDaySearch->setObjectName(QStringLiteral("m_pComBoxDaySearch"));
+    m_pComBoxDaySearch->setMinimumSize(120, 35);
+    m_pComBoxDaySearch->addItem(QStringLiteral("1") + LoadStringFromID(999), 1);
+    for (int d = 2; d <= 6; ++d)
+        m_pComBoxDaySearch->addItem(QString::number(d) + LoadStringFromID(1000), d);
+    m_pComBoxDaySearch->addItem(LoadStringFromID(1001), 7);
+    m_pComBoxDaySearch->addItem(LoadStringFromID(1002), 30);
+    top->addWidget(m_pComBoxDaySearch, 0, 5);
+    m_pBtnNextDay = pickerArrow(this, "m_pBtnNextDay", ">");
+    top->addWidget(m_pBtnNextDay, 0, 6);
+    m_pBtnChannels = new QPushButton(LoadStringFromID(808), this);
+    m_pBtnChannels->setMinimumSize(110, 28);
+    m_pBtnChannels->setAutoDefault(false);
+    top->addWidget(m_pBtnChannels, 0, 7, 1, 2);
+    m_pBtnSearch = new QPushButton(LoadStringFromID(486), this);
+    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    m_pBtnSearch->setAutoDefault(false);
+    top->addWidget(m_pBtnSearch, 0, 9);
+    m_pHeadPic = new BvSearchPicWidget(this);
+    m_pHeadPic->setObjectName(QStringLiteral("m_pHeadPic"));
+    m_pHeadPic->setMaximumHeight(245);
+    top->addWidget(m_pHeadPic, 1, 0, 4, 7);
+    m_pChkSelectAllHeadPic = new QCheckBox(LoadStringFromID(230), this);
+    m_pChkSelectAllHeadPic->setChecked(true);
+    top->addWidget(m_pChkSelectAllHeadPic, 1, 7);
+    m_pBtnDelete = new QPushButton(LoadStringFromID(54), this);
+    top->addWidget(m_pBtnDelete, 2, 7);
+    auto *sim = new QHBoxLayout;
+    sim->addWidget(new QLabel(LoadStringFromID(796), this));
+    m_pLineSimilarity = new QLineEdit(QStringLiteral("70"), this);
+    m_pLineSimilarity->setObjectName(QStringLiteral("m_pLineSimilarity"));
+    m_pLineSimilarity->setMaximumWidth(100);
+    m_pLineSimilarity->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^100|([0-9]{2})$")), m_pLineSimilarity));
+    sim->addWidget(m_pLineSimilarity);
+    sim->addWidget(new QLabel(QStringLiteral("%"), this));
+    top->addLayout(sim, 3, 7, 1, 3);
+    outer->addLayout(top, 1);
+
+    m_pWidSelPic = new BvSearchPicWidget(this);
+    m_pWidSelPic->setObjectName(QStringLiteral("m_pWidSelPic"));
+    outer->addWidget(m_pWidSelPic, 2);
+
+    auto *row = new QHBoxLayout;
+    m_pChkSelectAll = new QCheckBox(LoadStringFromID(230), this);
+    row->addWidget(m_pChkSelectAll);
+    m_pBtnFirst = pickerArrow(this, "m_pBtnFirst", "|<");
+    m_pBtnPrev = pickerArrow(this, "m_pBtnPrev", "<");
+    m_pLinePage = new QLineEdit(QStringLiteral("1"), this);
+    m_pLinePage->setFixedWidth(100);
+    m_pLinePage->setValidator(new QIntValidator(1, 666666666, m_pLinePage));
+    m_pLabPage = new QLabel(QStringLiteral("/1"), this);
+    m_pBtnNext = pickerArrow(this, "m_pBtnNext", ">");
+    m_pBtnLast = pickerArrow(this, "m_pBtnLast", ">|");
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext,
+                                                       m_pBtnLast})
+        row->addWidget(w);
+    row->addStretch();
+    m_pBtnOk = new QPushButton(LoadStringFromID(754), this);
+    m_pBtnCancel = new QPushButton(LoadStringFromID(755), this);
+    for (QPushButton *b : {m_pBtnOk, m_pBtnCancel}) {
+        b->setMinimumSize(100, 28);
+        row->addWidget(b);
+    }
+    outer->addLayout(row, 0);
+
+    // The channel popup: the device's channels, all checked.
+    m_pChannels = new QListWidget(this);
+    m_pChannels->setWindowFlags(Qt::Popup);
+    const int channels = m_device ? int(qMin<quint32>(m_device->ChannelNum, 4096)) : 0;
+    for (int c = 0; c < channels; ++c) {
+        auto *item = new QListWidgetItem(QStringLiteral("CH%1").arg(c + 1), m_pChannels);
+        item->setData(Qt::UserRole, c);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    m_pChannels->hide();
+}
+
+void BvRepeatSelSnapedFacePicDialog::setTimeRange(const QDateTime &start, const QDateTime &end)
+{
+    m_pDateStart->setDateTime(start);
+    m_pDateEnd->setDateTime(end);
+}
+
+QDateTime BvRepeatSelSnapedFacePicDialog::startTime() const { return m_pDateStart->dateTime(); }
+
+QDateTime BvRepeatSelSnapedFacePicDialog::endTime() const { return m_pDateEnd->dateTime(); }
+
+void BvRepeatSelSnapedFacePicDialog::showHeadPics(const QList<QJsonObject> &checked)
+{
+    // Head tiles answer clicks by their library id.
+    QList<QJsonObject> tiles;
+    for (QJsonObject h : qAsConst(m_headPics)) {
+        h.insert(QStringLiteral("UUId"), h.value(QLatin1String("Id")));
+        tiles << h;
+    }
+    m_pHeadPic->AddGrpFacePic(tiles, checked);
+    setSelAllChkBoxStatus(0);
+}
+
+void BvRepeatSelSnapedFacePicDialog::setPic(const QJsonObject &picture)
+{
+    m_personPic = picture;
+    // One head picture in either mode; several only come from compare answers.
+    m_headPics = {picture};
+    showHeadPics(m_headPics);
+}
+
+void BvRepeatSelSnapedFacePicDialog::getSelPic(QList<QJsonObject> &out) const { out << m_pWidSelPic->checkedRecords(); }
+
+void BvRepeatSelSnapedFacePicDialog::hideChk(bool visible) { m_pChkSelectAll->setVisible(visible); }
+
+QList<QJsonObject> BvRepeatSelSnapedFacePicDialog::checkedHeadPics() const
+{
+    QList<QJsonObject> out;
+    for (QJsonObject r : m_pHeadPic->checkedRecords()) {
+        r.remove(QStringLiteral("UUId"));
+        out << r;
+    }
+    return out;
+}
+
+bool BvRepeatSelSnapedFacePicDialog::send(const QString &path, const char *msgType, const char *msgId,
+                                          const QJsonObject &fields)
+{
+    if (!m_device || !FaceOperateObj::ofDevice(m_device))
+        return false;
+    QJsonObject data = fields;
+    data.insert(QStringLiteral("MsgId"), QLatin1String(msgId));
+    return FaceOperateObj::sendRequest(m_device, path, QJsonObject{{"msgType", QLatin1String(msgType)}, {"data", data}},
+                                       kRequestIndex);
+}
+
+void BvRepeatSelSnapedFacePicDialog::OnSearchBtnClick()
+{
+    m_nReceived = 0;
+    m_nRemaining = 0;
+    m_results.clear();
+    m_compares.clear();
+    const QList<QJsonObject> checked = m_pWidSelPic->checkedRecords();
+    m_pWidSelPic->AddPicWidget({});
+    m_nResultCount = 0;
+    m_pLabPage->setText(QStringLiteral("/0"));
+    m_pLinePage->setText(QStringLiteral("1"));
+    if (checked.isEmpty())
+        ToSearchSnapedFace(checkedHeadPics());
+    else
+        ToAddCompareFaces(checked);
+}
+
+void BvRepeatSelSnapedFacePicDialog::ToSearchSnapedFace(const QList<QJsonObject> &compare)
+{
+    FaceOperateObj::s_SearchType = 1;
+    FaceOperateObj::s_EngineType = 0;
+    QJsonArray chn;
+    for (int i = 0; i < m_pChannels->count(); ++i)
+        if (m_pChannels->item(i)->checkState() == Qt::Checked)
+            chn.append(m_pChannels->item(i)->data(Qt::UserRole).toInt());
+    if (chn.isEmpty()) {
+        PlaybackEnv::toast(626);
+        return;
+    }
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    QJsonObject f{{"StartTime", m_pDateStart->dateTime().toString(format)},
+                  {"EndTime", m_pDateEnd->dateTime().toString(format)},
+                  {"Chn", chn},
+                  {"Similarity", m_pLineSimilarity->text().toInt()},
+                  {"Engine", 0},
+                  {"count", 0}};
+    if (!compare.isEmpty()) {
+        QJsonArray faces;
+        for (const QJsonObject &c : compare)
+            faces.append(QJsonObject{{"Id", c.value(QLatin1String("Id"))}});
+        f.insert(QStringLiteral("FaceInfo"), faces);
+        f.insert(QStringLiteral("count"), faces.size());
+    }
+    send(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", kPickerSearchId, f);
+    startWaitForDialg();
+}
+
+void BvRepeatSelSnapedFacePicDialog::ToAddCompareFaces(const QList<QJsonObject> &faces)
+{
+    QJsonArray info;
+    for (const QJsonObject &f : faces)
+        info.append(QJsonObject{{"Image1", f.value(QLatin1String("FaceImage"))}});
+    send(QStringLiteral("/API/AI/CompareFaces/Add"), "AI_addCompareFaces", kPickerCompareId,
+         {{"WithImage", 1}, {"WithFeature", 0}, {"FaceInfo", info}});
+    startWaitForDialg();
+}
+
+void BvRepeatSelSnapedFacePicDialog::GetSnapsInfoByPage()
+{
+    const int chunk = qMin(m_nRemaining, kFetchBatch);
+    m_nRemaining -= chunk;
+    send(QStringLiteral("/API/AI/SnapedFaces/GetByIndex"), "AI_getSnapedFaces", kPickerFetchId,
+         {{"Engine", 0},
+          {"StartIndex", m_nReceived},
+          {"Count", chunk},
+          {"SimpleInfo", 0},
+          {"WithFaceImage", 1},
+          {"WithBodyImage", 0},
+          {"WithBackgroud", 0},
+          {"WithFeature", 0}});
+}
+
+void BvRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
+{
+    const QJsonObject data = obj.value(QLatin1String("data")).toObject();
+    const QString id = data.value(QLatin1String("MsgId")).toString();
+    const bool mine = id == QLatin1String(kPickerSearchId) || id == QLatin1String(kPickerFetchId) || id == QLatin1String(kPickerCompareId);
+    if (!mine)
+        return;
+    stopWaitForDialg();
+    if (id == QLatin1String(kPickerSearchId)) {
+        // A count beyond what the dialog can hold is no result.
+        m_nRemaining = qMax(0, FaceRecords::readCount(data));
+        if (m_nRemaining == 0) {
+            PlaybackEnv::toast(1278);
+            return;
+        }
+        m_nReceived = 0;
+        GetSnapsInfoByPage();
+    } else if (id == QLatin1String(kPickerFetchId)) {
+        const QList<QJsonObject> faces = FaceRecords::readRecords(data, QStringLiteral("SnapedFaceInfo"));
+        if (faces.isEmpty()) {
+            PlaybackEnv::toast(1278);
+            return;
+        }
+        m_nReceived += faces.size();
+        m_results << faces;
+        if (m_nRemaining > 0) {
+            GetSnapsInfoByPage();
+            return;
+        }
+        m_nResultCount = m_results.size();
+        m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount()));
+        m_pLinePage->setText(QStringLiteral("1"));
+        ShowByPage();
+    } else {
+        m_compares << FaceRecords::readRecords(data, QStringLiteral("FaceInfo"));
+        QList<QJsonObject> heads = checkedHeadPics();
+        heads << m_compares;
+        if (m_nSelMode != 1 || !heads.isEmpty()) {
+            m_headPics = heads;
+            showHeadPics(m_headPics);
+        }
+        ToSearchSnapedFace(heads);
+    }
+}
+
+int BvRepeatSelSnapedFacePicDialog::pageCount() const { return (m_nResultCount + kPageSize - 1) / kPageSize; }
+
+void BvRepeatSelSnapedFacePicDialog::ShowByPage()
+{
+    const int p = m_pLinePage->text().toInt();
+    if (p < 1)
+        return;
+    const int from = (p - 1) * kPageSize;
+    m_pWidSelPic->AddPicWidget(from < m_results.size() ? m_results.mid(from, qMin(kPageSize, m_nResultCount - from))
+                                                       : QList<QJsonObject>());
+}
+
+void BvRepeatSelSnapedFacePicDialog::OnPageBtnClick()
+{
+    const QObject *b = sender();
+    const int p = m_pLinePage->text().toInt();
+    const int pages = m_pLabPage->text().remove(QLatin1Char('/')).toInt();
+    if (b == m_pBtnFirst) {
+        m_pLinePage->setText(QStringLiteral("1"));
+    } else if (b == m_pBtnLast) {
+        m_pLinePage->setText(QString::number(pages > 0 ? pages : 1));
+    } else if (b == m_pBtnPrev) {
+        if (p <= 1)
+            return;
+        m_pLinePage->setText(QString::number(p - 1));
+    } else if (b == m_pBtnNext) {
+        if (p >= pages)
+            return;
+        m_pLinePage->setText(QString::number(p + 1));
+    }
+    ShowByPage();
+}
+
+void BvRepeatSelSnapedFacePicDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const int p = m_pLinePage->text().toInt();
+        const int pages = m_pLabPage->text().remove(QLatin1Char('/')).toInt();
+        if (p <= 0 || p > pages) {
+            PlaybackEnv::toast(195);
+            event->accept();
+            return;
+        }
+        ShowByPage();
+    }
+    event->ignore();
+}
+
+void BvRepeatSelSnapedFacePicDialog::OnPrevDayBtnClick()
+{
+    const int d = m_pComBoxDaySearch->currentData().toInt();
+    const QDateTime start = m_pDateStart->dateTime().addDays(-d);
+    m_pDateStart->setDateTime(start);
+    m_pDateEnd->setDateTime(start.addDays(d).addSecs(-1));
+    OnSearchBtnClick();
+}
+
+void BvRepeatSelSnapedFacePicDialog::OnNextDayBtnClick()
+{
+    const int d = m_pComBoxDaySearch->currentData().toInt();
+    const QDateTime end = m_pDateEnd->dateTime().addDays(d);
+    m_pDateEnd->setDateTime(end);
+    m_pDateStart->setDateTime(end.addDays(-d).addSecs(1));
+    OnSearchBtnClick();
+}
+
+void BvRepeatSelSnapedFacePicDialog::OnPicClickReq(QVariant id)
+{
+    for (BvFacePicItem *item : m_pWidSelPic->items())
+        if (item->id() == id) {
+            if (m_nSelMode == 1) {
+                m_pWidSelPic->setAllChecked(false);
+                item->setChecked(true);
+            } else {
+                item->setChecked(!item->isChecked());
+            }
+            return;
+        }
+    for (BvFacePicItem *item : m_pHeadPic->items())
+        if (item->id() == id) {
+            item->setChecked(!item->isChecked());
+            return;
+        }
+}
+
+void BvRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus(int)
+{
+    const auto checkedOf = [](BvSearchPicWidget *w) {
+        int n = 0;
+        for (BvFacePicItem *i : w->items())
+            n += i->isChecked() ? 1 : 0;
+        return n;
+    };
+    m_pChkSelectAll->setCheckState(pickerStateOf(checkedOf(m_pWidSelPic), m_pWidSelPic->items().size()));
+    m_pChkSelectAllHeadPic->setCheckState(pickerStateOf(checkedOf(m_pHeadPic), m_pHeadPic->items().size()));
+}
+
+void BvRepeatSelSnapedFacePicDialog::OnDeleteBtnClick()
+{
+    const QList<QJsonObject> checked = checkedHeadPics();
+    QList<QJsonObject> kept;
+    for (const QJsonObject &h : qAsConst(m_headPics))
+        if (!checked.contains(h))
+            kept << h;
+    m_headPics = kept;
+    showHeadPics({});
+}
+
+void BvRepeatSelSnapedFacePicDialog::startWaitForDialg()
+{
+    if (m_bWaiting)
+        return;
+    m_bWaiting = true;
+    m_pBtnSearch->setEnabled(false);
+    m_pWaitTimer->start(kWaitMs);
+}
+
+void BvRepeatSelSnapedFacePicDialog::stopWaitForDialg()
+{
+    if (!m_bWaiting)
+        return;
+    m_bWaiting = false;
+    m_pWaitTimer->stop();
+    m_pBtnSearch->setEnabled(true);
+}
+
+void BvRepeatSelSnapedFacePicDialog::On_Req_Failed_Slot() { stopWaitForDialg(); }

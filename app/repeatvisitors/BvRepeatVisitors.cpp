@@ -1,0 +1,1311 @@
+#include "repeatvisitors/BvRepeatVisitors.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "face/FaceOperateObj.h"
+#include "face/FaceRecords.h"
+#include "faceui/BvAttributesWidget.h"
+#include "faceui/BvExportFacePicDlg.h"
+#include "faceui/BvFacePlaybackWidget.h"
+#include "faceui/BvRepeatVisitorsDetailInfomation.h"
+#include "faceui/BvSearchPicWidget.h"
+#include "model/bvChannelData.h"
+#include "repeatvisitors/BvRepeatVisitorsTableDelegate.h"
+#include "repeatvisitors/BvRepeatVisitorsTableModel.h"
+#include "base/ResFun.h"
+#include "model/bvTreeKinds.h"
+#include "tree/BvRoleCheckDelegate.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeModelProxy.h"
+#include "tree/bvTreeServices.h"
+#include "videowindow/PlaybackEnv.h"
+#include "videowindow/Widget_Playback_Fisheye.h"
+#include "widgets/dialogs/Dialog_Base.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHash>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeView>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+constexpr qint64 kNoKey = std::numeric_limits<qint64>::min();
+
+qint64 keyOf(const QVariant &v) { return v.isValid() ? v.toLongLong() : kNoKey; }
+
+QJsonValue uuidValue(const QVariant &v) { return v.isValid() ? QJsonValue(v.toLongLong()) : QJsonValue(); }
+
+const char *const kSearchPath = "/API/AI/SnapedFaces/Search";
+const char *const kByIdPath = "/API/AI/SnapedFaces/GetById";
+
+}  // namespace
+
+std::function<QList<bvChannelData *>()> &BvRepeatVisitors::checkedSeam()
+{
+    static std::function<QList<bvChannelData *>()> seam;
+    return seam;
+}
+
+int &BvRepeatVisitors::filterChunk()
+{
+    static int chunk = kFilterChunk;
+    return chunk;
+}
+
+std::function<int(BvRepeatVisitorsDetailInfomation *)> &BvRepeatVisitors::detailRunner()
+{
+    static std::function<int(BvRepeatVisitorsDetailInfomation *)> runner = [](BvRepeatVisitorsDetailInfomation *content) {
+        Dialog_Base frame(content, LoadStringFromID(1011), nullptr);
+        frame.activateWindow();
+        const int result = frame.exec();
+        content->hide();
+        content->setParent(nullptr);
+        return result;
+    };
+    return runner;
+}
+
+std::function<void(const QList<QJsonObject> &)> &BvRepeatVisitors::exportSeam()
+{
+    // The one place that hands the captures to the picture export: its dialog in a frame.
+    static std::function<void(const QList<QJsonObject> &)> seam = [](const QList<QJsonObject> &records) {
+        auto *content = new BvExportFacePicDlg(records);
+        content->setFaceMode(true);
+        Dialog_Base frame(content, QStringLiteral("Copy pic"), nullptr);
+        frame.exec();
+    };
+    return seam;
+}
+
+BvRepeatVisitors::BvRepeatVisitors(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("BvRepeatVisitors"));
+    m_pTableModel = BvRepeatVisitorsTableModel::instance();
+    buildForm();
+    m_pStallTimer = new QTimer(this);
+    m_pStallTimer->setSingleShot(true);
+    m_pProgressTimer = new QTimer(this);
+    m_pProgressTimer->setSingleShot(true);
+    connect(m_pProgressTimer, &QTimer::timeout, this, [this] {
+        if (m_bSearching && !m_bGroupSearch)
+            setWidgetState(m_visitorMap.values(), false);
+    });
+    connect(m_pStallTimer, &QTimer::timeout, this, [this] {
+        if (m_bSearching) {
+            PlaybackEnv::toast(FaceOperateObj::kFailureText);
+            endSearch();
+        }
+        // A visitor's captures that never came: the tiles take clicks again.
+        m_bPicReqBusy = false;
+    });
+}
+
+BvRepeatVisitors::~BvRepeatVisitors()
+{
+    // The player stops its session itself; the answers of a search still running find no page.
+    if (FaceOperateObj *client = FaceOperateObj::ofDevice(m_pSearchDev))
+        disconnect(client, nullptr, this, nullptr);
+}
+
+void BvRepeatVisitors::buildForm()
+{
+    auto *top = new QHBoxLayout(this);
+    // The channels of one device are ticked in the tree (the repeat visitors' own ticks).
+    auto *treeColumn = new QVBoxLayout;
+    m_FilterEdit = new QLineEdit(this);
+    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_FilterEdit->setPlaceholderText(LoadStringFromID(764));
+    m_FilterEdit->setClearButtonEnabled(true);
+    m_FilterEdit->setMinimumHeight(35);
+    auto *filterAction = new QAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)),
+                                     QString(), m_FilterEdit);
+    m_FilterEdit->addAction(filterAction, QLineEdit::TrailingPosition);
+    treeColumn->addWidget(m_FilterEdit);
+    m_pDeviceTree = new QTreeView(this);
+    m_pDeviceTree->setObjectName(QStringLiteral("m_pDeviceTree"));
+    m_pDeviceTree->setMinimumWidth(330);
+    m_pDeviceTree->setFocusPolicy(Qt::NoFocus);
+    m_pDeviceTree->setHeaderHidden(true);
+    m_pTreeProxy = new bvTreeModelProxy(true, this);
+    m_pTreeProxy->setRexType(bvTreeKind::REXTYPE_FACE);
+    m_pTreeProxy->setDynamicSortFilter(true);
+    if (bvTreeModel *model = bvTreeServices::treeModel()) {
+        m_pTreeProxy->setSourceModel(model);
+        connect(model, &bvTreeModel::UpdataRepeatVisitors, this, &BvRepeatVisitors::onTreeDevice);
+    }
+    m_pDeviceTree->setModel(m_pTreeProxy);
+    m_pDeviceTree->setItemDelegate(new BvRoleCheckDelegate(RepeatVisitorsCheckRole, m_pDeviceTree));
+    treeColumn->addWidget(m_pDeviceTree, 1);
+    top->addLayout(treeColumn, 1);
+    connect(filterAction, &QAction::triggered, this, [this] {
+        m_pTreeProxy->setRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
+        m_pTreeProxy->update();
+        m_pDeviceTree->expandAll();
+    });
+
+    auto *left = new QGridLayout;
+    m_pDateStart = new QDateTimeEdit(this);
+    m_pDateStart->setObjectName(QStringLiteral("m_pDateStart"));
+    m_pDateEnd = new QDateTimeEdit(this);
+    m_pDateEnd->setObjectName(QStringLiteral("m_pDateEnd"));
+    for (QDateTimeEdit *e : {m_pDateStart, m_pDateEnd}) {
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        e->setCalendarPopup(true);
+    }
+    const QDate today = QDate::currentDate();
+    m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
+    m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+    m_pLineSimilarity = new QLineEdit(QStringLiteral("50"), this);
+    m_pLineSimilarity->setObjectName(QStringLiteral("m_pLineSimilarity"));
+    m_pLineSimilarity->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("100|[0-9]{1,2}")), m_pLineSimilarity));
+    m_pLineInterval = new QLineEdit(QStringLiteral("0"), this);
+    m_pLineInterval->setObjectName(QStringLiteral("m_pLineInterval"));
+    m_pLineInterval->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,5}")), m_pLineInterval));
+    m_pLineOccurrences = new QLineEdit(QStringLiteral("1"), this);
+    m_pLineOccurrences->setObjectName(QStringLiteral("m_pLineOccurrences"));
+    m_pLineOccurrences->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_pLineOccurrences));
+    m_pComboBox = new QComboBox(this);
+    m_pComboBox->setObjectName(QStringLiteral("m_pComboBox"));
+    for (int id = 1774; id <= 1777; ++id)
+        m_pComboBox->addItem(LoadStringFromID(id));
+    m_pComboBox->setCurrentIndex(m_nSortKind);
+    m_pBtnAttributes = new QPushButton(LoadStringFromID(1482), this);
+    m_pAttributesWidget = new BvAttributesWidget(this);
+    m_pAttributesWidget->hide();
+    m_pBtnSearch = new QPushButton(LoadStringFromID(486), this);
+    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    // The period under one label, then the minimum interval (seconds) and the similarity (%).
+    const std::pair<QString, QWidget *> rows[] = {{LoadStringFromID(493), m_pDateStart},
+                                                  {QString(), m_pDateEnd},
+                                                  {LoadStringFromID(1351), m_pLineInterval},
+                                                  {LoadStringFromID(796), m_pLineSimilarity}};
+    int r = 0;
+    for (const auto &row : rows) {
+        left->addWidget(new QLabel(row.first, this), r, 0);
+        left->addWidget(row.second, r++, 1);
+    }
+    left->addWidget(m_pBtnAttributes, r++, 1);
+    m_pBtnGroup = new QPushButton(LoadStringFromID(1034), this);
+    m_pBtnGroup->setObjectName(QStringLiteral("m_pBtnGroup"));
+    left->addWidget(m_pBtnGroup, r++, 1);
+    m_pGroupWidget = new QListWidget(this);
+    m_pGroupWidget->setObjectName(QStringLiteral("m_pGroupWidget"));
+    m_pGroupWidget->setWindowFlags(Qt::Popup);
+    m_pGroupWidget->hide();
+    left->addWidget(m_pBtnSearch, r++, 1);
+    left->setRowStretch(r, 1);
+    top->addLayout(left, 1);
+
+    auto *right = new QVBoxLayout;
+    auto *head = new QHBoxLayout;
+    m_pDevname = new QLabel(this);
+    m_pDevname->setObjectName(QStringLiteral("m_pDevname"));
+    m_pDevname->hide();
+    head->addWidget(m_pDevname);
+    head->addWidget(new QLabel(LoadStringFromID(1352), this));
+    head->addWidget(m_pComboBox);
+    head->addWidget(new QLabel(LoadStringFromID(1353), this));
+    head->addWidget(m_pLineOccurrences);
+    head->addStretch();
+    m_pBtnBackup = new QToolButton(this);
+    m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
+    m_pBtnBackup->setToolTip(LoadStringFromID(1266));
+    head->addWidget(m_pBtnBackup);
+    m_pBtnInfo = new QPushButton(LoadStringFromID(1011), this);
+    m_pBtnInfo->setObjectName(QStringLiteral("m_pBtnInfo"));
+    m_pBtnInfo->setEnabled(false);
+    head->addWidget(m_pBtnInfo);
+    m_pBtnExit = new QPushButton(LoadStringFromID(222), this);
+    m_pBtnExit->setObjectName(QStringLiteral("m_pBtnExit"));
+    m_pBtnExit->hide();
+    head->addWidget(m_pBtnExit);
+    right->addLayout(head);
+    // The visitors' wall, or in the detail view one visitor's captures.
+    m_PicWidget = new QStackedWidget(this);
+    m_PicWidget->setObjectName(QStringLiteral("m_PicWidget"));
+    auto *scroll = new QScrollArea(m_PicWidget);
+    scroll->setWidgetResizable(true);
+    m_pWidPic = new BvSearchPicWidget(scroll);
+    m_pWidPic->setObjectName(QStringLiteral("m_pWidPic"));
+    scroll->setWidget(m_pWidPic);
+    m_PicWidget->addWidget(scroll);
+    auto *detailScroll = new QScrollArea(m_PicWidget);
+    detailScroll->setWidgetResizable(true);
+    m_pDetail = new BvSearchPicWidget(detailScroll);
+    m_pDetail->setObjectName(QStringLiteral("m_pDetail"));
+    detailScroll->setWidget(m_pDetail);
+    m_PicWidget->addWidget(detailScroll);
+    right->addWidget(m_PicWidget, 4);
+    auto *paging = new QHBoxLayout;
+    paging->addStretch();
+    const auto pageButton = [this](const char *text) {
+        auto *b = new QToolButton(this);
+        b->setText(QLatin1String(text));
+        return b;
+    };
+    m_pBtnFirst = pageButton("|<");
+    m_pBtnPrev = pageButton("<");
+    m_pLinePage = new QLineEdit(QStringLiteral("1"), this);
+    m_pLinePage->setFixedWidth(60);
+    m_pLinePage->setValidator(new QIntValidator(0, 100000, m_pLinePage));
+    m_pLabPage = new QLabel(QStringLiteral("/1"), this);
+    m_pBtnNext = pageButton(">");
+    m_pBtnLast = pageButton(">|");
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext,
+                                                       m_pBtnLast})
+        paging->addWidget(w);
+    paging->addStretch();
+    right->addLayout(paging);
+    auto *videoAndInfo = new QFrame(this);
+    videoAndInfo->setObjectName(QStringLiteral("m_pVideoAndInfo"));
+    auto *vi = new QHBoxLayout(videoAndInfo);
+    vi->setSpacing(2);
+    vi->setContentsMargins(0, 0, 0, 0);
+    m_pSnapInfoTable = new QTableView(videoAndInfo);
+    m_pSnapInfoTable->setObjectName(QStringLiteral("m_pSnapInfoTable"));
+    m_pSnapInfoTable->setModel(m_pTableModel);
+    m_pSnapInfoTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pSnapInfoTable->verticalHeader()->hide();
+    m_pSnapInfoTable->horizontalHeader()->setStretchLastSection(true);
+    m_pTableDelegate = new BvRepeatVisitorsTableDelegate(m_pSnapInfoTable);
+    m_pSnapInfoTable->setItemDelegate(m_pTableDelegate);
+    m_pSnapInfoTable->setMouseTracking(true);
+    m_pVideo = new BvFacePlaybackWidget(videoAndInfo);
+    m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
+    m_pVideo->setMinimumHeight(245);
+    vi->addWidget(m_pSnapInfoTable, 1);
+    vi->addWidget(m_pVideo, 1);
+    right->addWidget(videoAndInfo, 2);
+    top->addLayout(right, 4);
+
+    connect(m_pBtnSearch, &QPushButton::clicked, this, &BvRepeatVisitors::OnSearchClick);
+    connect(m_pBtnGroup, &QPushButton::clicked, this, &BvRepeatVisitors::OnBtnGroupClick);
+    connect(m_pGroupWidget, &QListWidget::itemChanged, this, [this] {
+        // Ticked groups by their ids: two groups of one name are still two groups.
+        m_selGroupIds.clear();
+        for (int i = 0; i < m_pGroupWidget->count(); ++i)
+            if (m_pGroupWidget->item(i)->checkState() == Qt::Checked)
+                m_selGroupIds << m_pGroupWidget->item(i)->data(Qt::UserRole).toLongLong();
+        // Over the HTTP API a group search takes no similarity.
+        m_pLineSimilarity->setEnabled(m_selGroupIds.isEmpty() || (m_pCurDev && m_pCurDev->m_IsHttps == 2));
+    });
+    connect(m_pLineOccurrences, &QLineEdit::textChanged, this, &BvRepeatVisitors::OnOccurrencesChanged);
+    connect(m_pComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &BvRepeatVisitors::OnSortChanged);
+    connect(m_pBtnAttributes, &QPushButton::clicked, this, [this] {
+        m_pAttributesWidget->move(m_pBtnAttributes->mapToGlobal(QPoint(0, m_pBtnAttributes->height())));
+        m_pAttributesWidget->show();
+    });
+    connect(m_pWidPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnPicClickRsp);
+    connect(m_pWidPic, &BvSearchPicWidget::picDoubleClickReq, this, &BvRepeatVisitors::OnPicDoubleClickReq);
+    connect(m_pDetail, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnDetailPicClickRsp);
+    connect(m_pBtnExit, &QPushButton::clicked, this, &BvRepeatVisitors::OnExitClick);
+    connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvRepeatVisitors::OnFullScreenRsp);
+    connect(m_pBtnBackup, &QToolButton::clicked, this, &BvRepeatVisitors::OnExportClick);
+    connect(m_pBtnInfo, &QPushButton::clicked, this, [this] { OnOpenInfoPageReq(m_clickedKey); });
+    connect(m_pTableDelegate, &BvRepeatVisitorsTableDelegate::playVideo, this, &BvRepeatVisitors::OnPlayVideo);
+    connect(m_pBtnFirst, &QToolButton::clicked, this, [this] { goToPage(1); });
+    connect(m_pBtnPrev, &QToolButton::clicked, this, [this] { goToPage(m_nCurPage - 1); });
+    connect(m_pBtnNext, &QToolButton::clicked, this, [this] { goToPage(m_nCurPage + 1); });
+    connect(m_pBtnLast, &QToolButton::clicked, this, [this] { goToPage(pageCount()); });
+    connect(m_pLinePage, &QLineEdit::returnPressed, this, [this] {
+        const int p = m_pLinePage->text().toInt();
+        if (p <= 0 || p > pageCount()) {
+            PlaybackEnv::toast(195);
+            return;
+        }
+        goToPage(p);
+    });
+}
+
+void BvRepeatVisitors::setTimeRange(const QDateTime &start, const QDateTime &end)
+{
+    m_pDateStart->setDateTime(start);
+    m_pDateEnd->setDateTime(end);
+}
+
+void BvRepeatVisitors::setSortKind(int kind) { m_pComboBox->setCurrentIndex(kind); }
+
+QList<bvChannelData *> BvRepeatVisitors::checkedChannels() const
+{
+    if (checkedSeam())
+        return checkedSeam()();
+    bvTreeModel *model = bvTreeServices::treeModel();
+    return model ? model->repeatVisitorsList() : QList<bvChannelData *>();
+}
+
+// ---- the search
+
+bool BvRepeatVisitors::search_check()
+{
+    if (m_pVideo->m_bPlaying) {
+        PlaybackEnv::toast(1377);
+        return false;
+    }
+    const QList<bvChannelData *> channels = checkedChannels();
+    m_pCurDev = nullptr;
+    // The device of the ticked channels (the tree ticks one device's channels only).
+    for (bvChannelData *c : channels)
+        if (DeviceIteminfo *d = c ? c->getDevice() : nullptr) {
+            m_pCurDev = d;
+            break;
+        }
+    if (!m_pCurDev) {
+        PlaybackEnv::toast(626);
+        return false;
+    }
+    if (!FaceOperateObj::ofDevice(m_pCurDev)) {
+        PlaybackEnv::toast(1092);
+        return false;
+    }
+    if (m_pDateStart->dateTime().msecsTo(m_pDateEnd->dateTime()) < 0) {
+        PlaybackEnv::toast(1349);
+        return false;
+    }
+    return true;
+}
+
+void BvRepeatVisitors::SetPageBtn(bool inputs, bool paging)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnBackup, m_pLineOccurrences, m_pComboBox, m_pBtnGroup,
+                                                       m_pBtnSearch, m_pDateStart, m_pDateEnd, m_pLineSimilarity,
+                                                       m_pLineInterval, m_pWidPic, m_pBtnAttributes})
+        w->setEnabled(inputs);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast, m_pLinePage})
+        w->setEnabled(paging);
+}
+
+void BvRepeatVisitors::clearState()
+{
+    m_bGroupSearch = false;
+    SetPageBtn(false, false);
+    if (m_pTableModel->rowCount() > 0)
+        m_pTableModel->ClearModel();
+    m_shown.clear();
+    m_pWidPic->AddPicWidget({});
+    m_pLabPage->setText(QStringLiteral("/1"));
+    m_pLinePage->setText(QStringLiteral("1"));
+    m_nCurPage = 1;
+    if (m_bDetailMode)
+        OnExitClick();
+    m_nFetchIndex = 0;
+    m_nFetchRemain = 0;
+    m_snapUUIds.clear();
+    m_snapFeatureIds.clear();
+    m_groupFaces.clear();
+    m_grpVisitorMap.clear();
+    m_visitorMap.clear();
+    m_owned.clear();
+    m_bPicReqBusy = false;
+    m_nFilterChunksLeft = 0;
+    m_nFilterRequests = 0;
+}
+
+BvRepeatVisitorsObj *BvRepeatVisitors::newVisitor()
+{
+    m_owned.push_back(std::make_unique<BvRepeatVisitorsObj>());
+    return m_owned.back().get();
+}
+
+void BvRepeatVisitors::OnSearchClick()
+{
+    if (!search_check())
+        return;
+    clearState();
+    if (FaceOperateObj *old = FaceOperateObj::ofDevice(m_pSearchDev)) {
+        disconnect(old, &FaceOperateObj::Req_Failed, this, &BvRepeatVisitors::On_Req_Failed_Slot);
+        disconnect(old, &FaceOperateObj::RepeatVisitor_rsp, this, &BvRepeatVisitors::RepeatVisitor_rspSlot);
+    }
+    m_pSearchDev = m_pCurDev;
+    FaceOperateObj *client = FaceOperateObj::ofDevice(m_pSearchDev);
+    connect(client, &FaceOperateObj::Req_Failed, this, &BvRepeatVisitors::On_Req_Failed_Slot, Qt::UniqueConnection);
+    connect(client, &FaceOperateObj::RepeatVisitor_rsp, this, &BvRepeatVisitors::RepeatVisitor_rspSlot,
+            Qt::UniqueConnection);
+    m_pDevname->setText(m_pSearchDev->Name);
+    m_pDevname->show();
+    m_bGroupSearch = !m_selGroupIds.isEmpty();
+    m_bSearching = true;
+    if (m_pSearchDev->m_IsHttps == 2 && m_bGroupSearch)
+        GetGroupFaceIDs();
+    else
+        StartRepeatVisitorSearch();
+}
+
+bool BvRepeatVisitors::send(const QString &path, const char *msgType, const QString &msgId, const QJsonObject &fields,
+                            bool versioned)
+{
+    QJsonObject data = fields;
+    data.insert(QStringLiteral("MsgId"), msgId);
+    QJsonObject request{{"msgType", QLatin1String(msgType)}, {"data", data}};
+    if (versioned)
+        request.insert(QStringLiteral("version"), 1);
+    m_pStallTimer->start(kStallMs);
+    return m_pSearchDev && FaceOperateObj::sendRequest(m_pSearchDev, path, request, kRequestIndex);
+}
+
+void BvRepeatVisitors::RepeatVisitor_rspSlot(QJsonObject obj)
+{
+    const QJsonObject data = obj.value(QLatin1String("data")).toObject();
+    const QString id = data.value(QLatin1String("MsgId")).toString();
+    using Handler = void (BvRepeatVisitors::*)(const QJsonObject &);
+    static const std::pair<const char *, Handler> kRoutes[] = {
+        {"Repeat_getAddedFacesId_VMS", &BvRepeatVisitors::parseRepeatObj_GetAddedFacesId},
+        {"Repeat_GetAddedFacesById_VMS", &BvRepeatVisitors::parseRepeatObj_GetAddedFacesById},
+        {"Repeat_searchSnapedFacesGrp_VMS", &BvRepeatVisitors::parseRepeatObj_SearchSnapedFacesGrp},
+        {"Repeat_GetSnapedFaces_VMS", &BvRepeatVisitors::parseRepeatObj_GetSnapedFaces},
+        {"Repeat_GetGrpSnapedFacesById_VMS", &BvRepeatVisitors::parseRepeatObj_GetGrpSnapedFacesById},
+        {"Repeat_GetSnapedFacesById_VMS", &BvRepeatVisitors::parseRepeatObj_GetSnapedFacesById},
+        {"Repeat_searchSnapedFaces_VMS", &BvRepeatVisitors::parseRepeatObj_SearchSnapedFaces},
+        {"Repeat_GetSnapedFeaturesId_VMS", &BvRepeatVisitors::parseRepeatObj_GetSnapedFeaturesId},
+        {"Repeat_FilterSnapedFaces_VMS", &BvRepeatVisitors::parseRepeatObj_FilterSnapedFaces},
+        {"Repeat_MatchAddedFaces_VMS", &BvRepeatVisitors::parseRepeatObj_MatchAddedFaces},
+        {"Repeat_GetInfoByTableClick_VMS", &BvRepeatVisitors::parseRepeatObj_GetInfoByTableClick},
+        {"Repeat_BackupGetSnapedFacesById_VMS", &BvRepeatVisitors::parseRepeatObj_BackupGetSnapedFacesById},
+    };
+    for (const auto &route : kRoutes)
+        if (id == QLatin1String(route.first)) {
+            m_pStallTimer->stop();
+            (this->*route.second)(data);
+            return;
+        }
+}
+
+void BvRepeatVisitors::endSearch()
+{
+    m_pStallTimer->stop();
+    // What was found before a failure stays on the wall.
+    if (m_pProgressTimer->isActive()) {
+        m_pProgressTimer->stop();
+        setWidgetState(m_visitorMap.values(), false);
+    }
+    m_bSearching = false;
+    m_bPicReqBusy = false;
+    SetPageBtn(true, true);
+}
+
+void BvRepeatVisitors::On_Req_Failed_Slot() { endSearch(); }
+
+void BvRepeatVisitors::GetGroupFaceIDs()
+{
+    QJsonArray groups;
+    for (qint64 g : qAsConst(m_selGroupIds))
+        groups.append(g);
+    send(QStringLiteral("/API/AI/AddedFaces/GetId"), "AI_getAddedFacesId", QStringLiteral("Repeat_getAddedFacesId_VMS"),
+         {{"GrpId", groups}});
+}
+
+void BvRepeatVisitors::parseRepeatObj_GetAddedFacesId(const QJsonObject &data)
+{
+    m_groupFaceIds = data.value(QLatin1String("FaceIds")).toArray();
+    if (m_groupFaceIds.isEmpty()) {
+        PlaybackEnv::toast(FaceOperateObj::kFailureText);
+        endSearch();
+        return;
+    }
+    StartRepeatVisitorSearch();
+}
+
+void BvRepeatVisitors::StartRepeatVisitorSearch()
+{
+    FaceOperateObj::s_EngineType = 0;
+    QJsonArray chn;
+    for (bvChannelData *c : checkedChannels())
+        if (c && c->getDevice() == m_pSearchDev)
+            chn.append(qint64(c->m_chNo));
+    QJsonArray gender, age, mask, glasses, expression;
+    m_pAttributesWidget->getBvAttributesValue(gender, age, mask, glasses, expression);
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    QJsonObject f{{"StartTime", m_pDateStart->dateTime().toString(format)},
+                  {"EndTime", m_pDateEnd->dateTime().toString(format)},
+                  {"Chn", chn},
+                  {"WithRecord", 0},
+                  {"Engine", 0},
+                  {"Gender", gender},
+                  {"fAttrAge", age},
+                  {"MouthMask", mask},
+                  {"GlassesType", glasses},
+                  {"Expression", expression}};
+    const int similarity = m_pLineSimilarity->text().toInt();
+    if (!m_bGroupSearch) {
+        f.insert(QStringLiteral("Similarity"), similarity);
+        f.insert(QStringLiteral("count"), 0);
+    } else if (m_pSearchDev->m_IsHttps == 2) {
+        QJsonArray faces;
+        for (const QJsonValue &id : qAsConst(m_groupFaceIds))
+            faces.append(QJsonObject{{"Id", id.toVariant().toLongLong()}});
+        f.insert(QStringLiteral("Similarity"), similarity);
+        f.insert(QStringLiteral("FaceInfo"), faces);
+        f.insert(QStringLiteral("count"), faces.size());
+    } else {
+        QJsonArray groups;
+        for (qint64 g : qAsConst(m_selGroupIds))
+            groups.append(g);
+        f.insert(QStringLiteral("AlarmGroup"), groups);
+        f.insert(QStringLiteral("count"), 0);
+    }
+    send(QLatin1String(kSearchPath), "AI_searchSnapedFaces",
+         m_bGroupSearch ? QStringLiteral("Repeat_searchSnapedFacesGrp_VMS") : QStringLiteral("Repeat_searchSnapedFaces_VMS"),
+         f);
+}
+
+// The group search: captures that matched a library face of the ticked groups.
+void BvRepeatVisitors::parseRepeatObj_SearchSnapedFacesGrp(const QJsonObject &data)
+{
+    // A count beyond what a page holds is refused like none at all.
+    m_nFetchRemain = FaceRecords::readCount(data);
+    if (m_nFetchRemain < 1) {
+        PlaybackEnv::toast(FaceOperateObj::kFailureText);
+        endSearch();
+        return;
+    }
+    m_nFetchIndex = 0;
+    GetSnapsUUIdByPage();
+}
+
+void BvRepeatVisitors::GetSnapsUUIdByPage()
+{
+    const int batch = qMin(m_nFetchRemain, kCaptureBatch);
+    m_nFetchRemain -= batch;
+    send(QStringLiteral("/API/AI/SnapedFaces/GetByIndex"), "AI_getSnapedFaces", QStringLiteral("Repeat_GetSnapedFaces_VMS"),
+         {{"Engine", 0},
+          {"MatchedFaces", 1},
+          {"StartIndex", m_nFetchIndex},
+          {"Count", batch},
+          {"SimpleInfo", 1},
+          {"WithFaceImage", 0},
+          {"WithBodyImage", 0},
+          {"WithBackgroud", 0},
+          {"WithFeature", 0}});
+}
+
+void BvRepeatVisitors::parseRepeatObj_GetSnapedFaces(const QJsonObject &data)
+{
+    const QJsonArray faces = data.value(QLatin1String("SnapedFaceInfo")).toArray();
+    for (const QJsonValue &v : faces) {
+        const QJsonObject f = v.toObject();
+        const QJsonValue matched = f.value(QLatin1String("MatchedFaceId"));
+        if (matched.isUndefined() || matched.isNull())
+            continue;
+        const qint64 id = matched.toVariant().toLongLong();
+        BvRepeatVisitorsObj *&visitor = m_grpVisitorMap[id];
+        if (!visitor) {
+            visitor = newVisitor();
+            visitor->m_bStranger = false;
+        }
+        visitor->m_UUIds.append(f.value(QLatin1String("UUId")));
+    }
+    // A device that answers with fewer than it counted would make the same request forever.
+    const int got = data.value(QLatin1String("Count")).toInt();
+    m_nFetchIndex += got;
+    if (m_nFetchRemain != 0 && got > 0)
+        GetSnapsUUIdByPage();
+    else
+        GetSnapedInfoByGrpMap();
+}
+
+void BvRepeatVisitors::GetSnapedInfoByGrpMap()
+{
+    QJsonArray uuids;
+    for (BvRepeatVisitorsObj *v : qAsConst(m_grpVisitorMap))
+        if (!v->m_UUIds.isEmpty()) {
+            v->m_key = v->m_UUIds.first().toVariant();
+            uuids.append(v->m_UUIds.first());
+        }
+    send(QLatin1String(kByIdPath), "AI_getSnapedFacesById", QStringLiteral("Repeat_GetGrpSnapedFacesById_VMS"),
+         {{"Engine", FaceOperateObj::s_EngineType},
+          {"UUIds", uuids},
+          {"WithFaceImage", 1},
+          {"WithBodyImage", 0},
+          {"WithBackgroud", 1},
+          {"WithFeature", 0}});
+}
+
+void BvRepeatVisitors::parseRepeatObj_GetGrpSnapedFacesById(const QJsonObject &data)
+{
+    for (const QJsonValue &v : data.value(QLatin1String("SnapedFaceInfo")).toArray()) {
+        const QJsonObject f = v.toObject();
+        const qint64 uuid = keyOf(f.value(QLatin1String("UUId")).toVariant());
+        for (BvRepeatVisitorsObj *visitor : qAsConst(m_grpVisitorMap))
+            if (keyOf(visitor->m_key) == uuid)
+                visitor->setRepresentative(f);
+    }
+    m_groupFaceIds = QJsonArray();
+    for (qint64 id : m_grpVisitorMap.keys())
+        m_groupFaceIds.append(id);
+    m_nFetchIndex = 0;
+    m_nFetchRemain = m_groupFaceIds.size();
+    GetFaceInfoByGrpId();
+}
+
+// The plain search: the device groups the captures, one visitor a filter request.
+void BvRepeatVisitors::parseRepeatObj_SearchSnapedFaces(const QJsonObject &data)
+{
+    const int count = FaceRecords::readCount(data);
+    if (count < 1) {
+        PlaybackEnv::toast(FaceOperateObj::kFailureText);
+        endSearch();
+        return;
+    }
+    m_nFetchRemain = count;
+    m_nFetchIndex = 0;
+    GetSnapedFeaturesId();
+}
+
+void BvRepeatVisitors::GetSnapedFeaturesId()
+{
+    const int batch = qMin(m_nFetchRemain, kFeatureBatch);
+    m_nFetchRemain -= batch;
+    send(QStringLiteral("/API/AI/SnapedFeaturesId/Get"), "AI_getSnapedFeaturesId",
+         QStringLiteral("Repeat_GetSnapedFeaturesId_VMS"), {{"Engine", 0}, {"StartIndex", m_nFetchIndex}, {"Count", batch}});
+}
+
+void BvRepeatVisitors::parseRepeatObj_GetSnapedFeaturesId(const QJsonObject &data)
+{
+    const QJsonArray uuids = data.value(QLatin1String("UUIds")).toArray();
+    const bool withFeatures = data.contains(QLatin1String("FtIds"));
+    const QJsonArray ftIds = data.value(QLatin1String("FtIds")).toArray();
+    if (withFeatures && ftIds.size() != uuids.size()) {
+        PlaybackEnv::toast(1278);
+        endSearch();
+        return;
+    }
+    m_nFetchIndex += uuids.size();
+    for (int i = 0; i < uuids.size(); ++i) {
+        m_snapUUIds.append(keyOf(uuids.at(i).toVariant()));
+        if (withFeatures)
+            m_snapFeatureIds.append(uint(ftIds.at(i).toVariant().toULongLong()));
+    }
+    if (m_nFetchRemain != 0 && !uuids.isEmpty())
+        GetSnapedFeaturesId();
+    else if (m_snapUUIds.isEmpty())
+        parseRepeatObj_GetSnapedFacesById(QJsonObject());
+    else
+        SnapedFilter();
+}
+
+void BvRepeatVisitors::SnapedFilter()
+{
+    // The probe goes with every part of the remaining set; a set larger than one request's share
+    // is compared in parts, each part's answer read for its own captures.
+    const int others = qMax(0, m_snapUUIds.size() - 1);
+    const int chunk = qMax(1, filterChunk());
+    const int parts = qMax(1, (others + chunk - 1) / chunk);
+    m_nFilterChunksLeft = parts;
+    m_filterMatched = QJsonArray();
+    m_filterCounting = QJsonArray();
+    const bool withFeatures = m_snapFeatureIds.size() == m_snapUUIds.size() && !m_snapFeatureIds.isEmpty();
+    for (int part = 0; part < parts; ++part) {
+        QJsonArray uuids{m_snapUUIds.first()};
+        QJsonArray ftIds;
+        if (withFeatures)
+            ftIds.append(qint64(m_snapFeatureIds.first()));
+        const int from = 1 + part * chunk;
+        const int to = qMin(m_snapUUIds.size(), from + chunk);
+        for (int i = from; i < to; ++i) {
+            uuids.append(m_snapUUIds.at(i));
+            if (withFeatures)
+                ftIds.append(qint64(m_snapFeatureIds.at(i)));
+        }
+        QJsonObject filter{{"UUId", m_snapUUIds.first()}};
+        if (withFeatures)
+            filter.insert(QStringLiteral("FtId"), qint64(m_snapFeatureIds.first()));
+        ++m_nFilterRequests;
+        send(QStringLiteral("/API/AI/FilterSnapedFaces/Get"), "AI_filterSnapedFaces",
+             QStringLiteral("Repeat_FilterSnapedFaces_VMS"),
+             {{"Engine", 0},
+              {"MinInterval", m_pLineInterval->text().toInt()},
+              {"Similarity", m_pLineSimilarity->text().toInt()},
+              {"FtIdSet", QJsonObject{{"UUIds", uuids}, {"FtIds", ftIds}}},
+              {"Filter", filter}},
+             true);
+    }
+}
+
+void BvRepeatVisitors::parseRepeatObj_FilterSnapedFaces(const QJsonObject &data)
+{
+    if (m_nFilterChunksLeft <= 0)
+        return;
+    const QJsonArray matched = data.value(QLatin1String("MatchedIds")).toArray();
+    const QJsonArray counting = data.value(QLatin1String("Counting")).toArray();
+    const int n = qMin(data.value(QLatin1String("Count")).toInt(), matched.size());
+    const QVariant probe = m_snapUUIds.isEmpty() ? QVariant() : QVariant(m_snapUUIds.first());
+    for (int p = 0; p < n; ++p) {
+        const QJsonValue u = matched.at(p);
+        // Every part lists the probe; it counts once, from the first part that lists it.
+        if (keyOf(u.toVariant()) == keyOf(probe) && m_filterMatched.contains(u))
+            continue;
+        m_filterMatched.append(u);
+        m_filterCounting.append(p < counting.size() ? counting.at(p) : QJsonValue(0));
+    }
+    if (--m_nFilterChunksLeft > 0)
+        return;
+    QJsonArray kept;
+    for (int p = 0; p < m_filterMatched.size(); ++p)
+        if (m_filterCounting.at(p).toDouble() != 0)
+            kept.append(m_filterMatched.at(p));
+    m_curVisitorKey = kept.isEmpty() ? QVariant() : kept.first().toVariant();
+    BvRepeatVisitorsObj *visitor = newVisitor();
+    visitor->m_UUIds = kept;
+    visitor->m_key = m_curVisitorKey;
+    m_visitorMap.insert(keyOf(m_curVisitorKey), visitor);
+    QJsonArray placed = m_filterMatched;
+    // A device that leaves the probe out of its own comparison would make the same request again
+    // without end: the probe is placed all the same.
+    bool probeListed = false;
+    for (const QJsonValue &u : qAsConst(placed))
+        probeListed = probeListed || keyOf(u.toVariant()) == keyOf(probe);
+    if (!probeListed && probe.isValid())
+        placed.append(uuidValue(probe));
+    DelMatchedUUIds(placed);
+    GetSnapedInfoByNoGrpMap(QJsonArray{uuidValue(m_curVisitorKey)});
+}
+
+void BvRepeatVisitors::DelMatchedUUIds(const QJsonArray &uuids)
+{
+    // Each listed capture takes out the first equal one still held, in one pass over the set.
+    QHash<qint64, int> take;
+    for (const QJsonValue &u : uuids)
+        ++take[keyOf(u.toVariant())];
+    const bool withFeatures = m_snapFeatureIds.size() == m_snapUUIds.size();
+    int keep = 0;
+    for (int i = 0; i < m_snapUUIds.size(); ++i) {
+        auto t = take.find(m_snapUUIds.at(i));
+        if (t != take.end() && t.value() > 0) {
+            --t.value();
+            continue;
+        }
+        m_snapUUIds[keep] = m_snapUUIds.at(i);
+        if (withFeatures)
+            m_snapFeatureIds[keep] = m_snapFeatureIds.at(i);
+        ++keep;
+    }
+    m_snapUUIds.erase(m_snapUUIds.begin() + keep, m_snapUUIds.end());
+    if (withFeatures)
+        m_snapFeatureIds.erase(m_snapFeatureIds.begin() + keep, m_snapFeatureIds.end());
+}
+
+void BvRepeatVisitors::GetSnapedInfoByNoGrpMap(const QJsonArray &uuids)
+{
+    send(QLatin1String(kByIdPath), "AI_getSnapedFacesById", QStringLiteral("Repeat_GetSnapedFacesById_VMS"),
+         {{"Engine", FaceOperateObj::s_EngineType},
+          {"UUIds", uuids},
+          {"WithFaceImage", 1},
+          {"WithBodyImage", 0},
+          {"WithBackgroud", 1},
+          {"WithFeature", 0}});
+}
+
+void BvRepeatVisitors::parseRepeatObj_GetSnapedFacesById(const QJsonObject &data)
+{
+    for (const QJsonValue &v : data.value(QLatin1String("SnapedFaceInfo")).toArray()) {
+        const QJsonObject f = v.toObject();
+        if (keyOf(f.value(QLatin1String("UUId")).toVariant()) == keyOf(m_curVisitorKey))
+            if (BvRepeatVisitorsObj *visitor = m_visitorMap.value(keyOf(m_curVisitorKey)))
+                visitor->setRepresentative(f);
+    }
+    // The result so far, without names: a thousand visitors need not build a thousand walls.
+    if (!m_pProgressTimer->isActive())
+        m_pProgressTimer->start(kProgressMs);
+    if (!m_snapUUIds.isEmpty()) {
+        SnapedFilter();
+        return;
+    }
+    m_snapIdArray = QJsonArray();
+    for (BvRepeatVisitorsObj *v : qAsConst(m_visitorMap))
+        m_snapIdArray.append(uuidValue(v->m_key));
+    send(QStringLiteral("/API/AI/MatchAddedFaces/Get"), "AI_matchAddedFaces", QStringLiteral("Repeat_MatchAddedFaces_VMS"),
+         {{"Engine", 0}, {"Similarity", m_pLineSimilarity->text().toInt()}, {"UUIds", m_snapIdArray}});
+}
+
+void BvRepeatVisitors::parseRepeatObj_MatchAddedFaces(const QJsonObject &data)
+{
+    const QJsonArray ids = data.value(QLatin1String("FaceIds")).toArray();
+    const QList<qint64> keys = m_visitorMap.keys();
+    if (ids.size() != keys.size()) {
+        PlaybackEnv::toast(1278);
+        endSearch();
+        return;
+    }
+    QMap<qint64, QList<qint64>> byFace;
+    for (int i = 0; i < ids.size(); ++i) {
+        const qint64 id = ids.at(i).toVariant().toLongLong();
+        if (id != -1)
+            byFace[id].append(keys.at(i));
+    }
+    for (auto g = byFace.cbegin(); g != byFace.cend(); ++g) {
+        BvRepeatVisitorsObj *first = m_visitorMap.value(g.value().first());
+        first->m_bStranger = false;
+        first->m_nMatchedFaceId = g.key();
+        for (int i = 1; i < g.value().size(); ++i) {
+            BvRepeatVisitorsObj *merged = m_visitorMap.take(g.value().at(i));
+            for (const QJsonValue &u : qAsConst(merged->m_UUIds))
+                first->m_UUIds.append(u);
+        }
+    }
+    m_groupFaceIds = QJsonArray();
+    QList<qint64> seen;
+    for (BvRepeatVisitorsObj *v : qAsConst(m_visitorMap))
+        if (v->m_nMatchedFaceId != -1 && !seen.contains(v->m_nMatchedFaceId)) {
+            seen << v->m_nMatchedFaceId;
+            m_groupFaceIds.append(v->m_nMatchedFaceId);
+        }
+    m_nFetchIndex = 0;
+    m_nFetchRemain = m_groupFaceIds.size();
+    GetFaceInfoByGrpId();
+}
+
+void BvRepeatVisitors::GetFaceInfoByGrpId()
+{
+    FaceOperateObj::s_EngineType = 0;
+    const int batch = qMin(m_nFetchRemain, kLibraryBatch);
+    m_nFetchRemain -= batch;
+    QJsonArray ids;
+    for (int i = m_nFetchIndex; i < m_nFetchIndex + batch && i < m_groupFaceIds.size(); ++i)
+        ids.append(m_groupFaceIds.at(i));
+    send(QStringLiteral("/API/AI/AddedFaces/GetById"), "AI_getAddedFacesById", QStringLiteral("Repeat_GetAddedFacesById_VMS"),
+         {{"FacesId", ids}, {"SimpleInfo", 0}, {"WithImage", 1}, {"WithFeature", 0}, {"NeedMD5", 0}});
+}
+
+void BvRepeatVisitors::parseRepeatObj_GetAddedFacesById(const QJsonObject &data)
+{
+    const QJsonArray faces = data.value(QLatin1String("FaceInfo")).toArray();
+    for (const QJsonValue &v : faces)
+        m_groupFaces.append(v.toObject());
+    m_nFetchIndex += faces.size();
+    if (m_nFetchRemain != 0 && !faces.isEmpty())
+        GetFaceInfoByGrpId();
+    else
+        finishSearch();
+}
+
+void BvRepeatVisitors::finishSearch()
+{
+    for (const QJsonObject &face : qAsConst(m_groupFaces)) {
+        const qint64 id = face.value(QLatin1String("Id")).toVariant().toLongLong();
+        if (m_bGroupSearch) {
+            if (BvRepeatVisitorsObj *v = m_grpVisitorMap.value(id)) {
+                v->m_matchedFaceInfo = face;
+                v->m_nMatchedFaceId = id;
+            }
+            continue;
+        }
+        for (BvRepeatVisitorsObj *v : qAsConst(m_visitorMap))
+            if (v->m_nMatchedFaceId == id) {
+                v->m_matchedFaceInfo = face;
+                break;
+            }
+    }
+    endSearch();
+    setWidgetState(GetCurInfoLs(), true);
+}
+
+QList<BvRepeatVisitorsObj *> BvRepeatVisitors::GetCurInfoLs() const
+{
+    return m_bGroupSearch ? m_grpVisitorMap.values() : m_visitorMap.values();
+}
+
+// ---- results
+
+void BvRepeatVisitors::Array_Sort(int kind, QList<BvRepeatVisitorsObj *> &list)
+{
+    if (kind < 0 || kind > 3)
+        return;
+    // Strict comparisons of whole keys: times as 64-bit seconds, so that no difference wraps.
+    const auto outOfOrder = [kind](const BvRepeatVisitorsObj *c, const BvRepeatVisitorsObj *i) {
+        switch (kind) {
+        case 0:
+            return c->m_startTime.toSecsSinceEpoch() > i->m_startTime.toSecsSinceEpoch();
+        case 1:
+            return c->m_startTime.toSecsSinceEpoch() < i->m_startTime.toSecsSinceEpoch();
+        case 2:
+            return c->appearances() > i->appearances();
+        default:
+            return c->appearances() < i->appearances();
+        }
+    };
+    for (int c = 0; c + 1 < list.size(); ++c)
+        for (int i = c + 1; i < list.size(); ++i)
+            if (outOfOrder(list.at(c), list.at(i)))
+                list.swapItemsAt(c, i);
+}
+
+void BvRepeatVisitors::SortSnapPicInfoByTime(QList<QJsonObject> &records)
+{
+    const auto start = [](const QJsonObject &r) { return qint64(quint32(r.value(QLatin1String("StartTime")).toVariant().toLongLong())); };
+    for (int p = 0; p + 1 < records.size(); ++p)
+        for (int q = p + 1; q < records.size(); ++q)
+            if (start(records.at(p)) > start(records.at(q)))
+                records.swapItemsAt(p, q);
+}
+
+void BvRepeatVisitors::setWidgetState(const QList<BvRepeatVisitorsObj *> &list, bool withNames)
+{
+    m_bWithNames = withNames;
+    m_shown.clear();
+    for (BvRepeatVisitorsObj *v : list)
+        if (v && v->appearances() >= m_nMinOccurrences)
+            m_shown << v;
+    Array_Sort(m_nSortKind, m_shown);
+    m_pLabPage->setText(QStringLiteral("/%1").arg(qMax(1, pageCount())));
+    m_nCurPage = 1;
+    m_pLinePage->setText(QStringLiteral("1"));
+    showPage();
+}
+
+int BvRepeatVisitors::pageCount() const
+{
+    const int n = m_bDetailMode ? m_detailPics.size() : m_shown.size();
+    return (n + kPageSize - 1) / kPageSize;
+}
+
+QList<BvRepeatVisitorsObj *> BvRepeatVisitors::pageVisitors() const
+{
+    return m_shown.mid((m_nCurPage - 1) * kPageSize, kPageSize);
+}
+
+void BvRepeatVisitors::showPage()
+{
+    if (m_bDetailMode) {
+        m_pDetail->AddPicWidget(m_detailPics.mid((m_nCurPage - 1) * kPageSize, kPageSize));
+        return;
+    }
+    // One tile per visitor of the page: its representative face, its key as the tile's id, the
+    // library name (text 1009 for a stranger) once known, and the number of appearances.
+    QList<QJsonObject> tiles;
+    for (BvRepeatVisitorsObj *v : pageVisitors()) {
+        QJsonObject t = v->m_snapFaceInfo;
+        t.insert(QStringLiteral("UUId"), uuidValue(v->m_key));
+        if (v->m_snapFaceInfo.contains(QLatin1String("Image1")))
+            t.insert(QStringLiteral("FaceImage"), v->m_snapFaceInfo.value(QLatin1String("Image1")));
+        const QString name = v->m_nMatchedFaceId == -1 ? LoadStringFromID(1009)
+                                                       : v->m_matchedFaceInfo.value(QLatin1String("Name")).toString();
+        t.insert(QStringLiteral("VisitorName"), m_bWithNames ? name : QString());
+        t.insert(QStringLiteral("VisitorCount"), LoadStringFromID(1859) + QLatin1Char(':') + QString::number(v->appearances()));
+        tiles << t;
+    }
+    m_pWidPic->AddRepeatVisitorsPic(tiles);
+}
+
+void BvRepeatVisitors::goToPage(int page)
+{
+    const int pages = qMax(1, pageCount());
+    m_nCurPage = qBound(1, page, pages);
+    m_pLinePage->setText(QString::number(m_nCurPage));
+    showPage();
+}
+
+void BvRepeatVisitors::OnOccurrencesChanged(QString)
+{
+    const QString text = m_pLineOccurrences->text();
+    if (text.isEmpty()) {
+        m_pLineOccurrences->setText(QStringLiteral("1"));
+        return;
+    }
+    const int value = text.toInt();
+    if (value == 0) {
+        m_pLineOccurrences->setText(QString::number(m_nMinOccurrences));
+        return;
+    }
+    m_nMinOccurrences = value;
+    setWidgetState(GetCurInfoLs(), true);
+}
+
+void BvRepeatVisitors::OnSortChanged(int index)
+{
+    m_nSortKind = index;
+    setWidgetState(GetCurInfoLs(), true);
+}
+
+// ---- a visitor's captures and their playback
+
+bool BvRepeatVisitors::OnPicClickRsp(QVariant key)
+{
+    if (m_bPicReqBusy)
+        return true;
+    if (m_pVideo->m_bPlaying) {
+        PlaybackEnv::toast(1377);
+        return false;
+    }
+    m_bPicReqBusy = true;
+    m_clickedKey = key;
+    m_pBtnInfo->setEnabled(true);
+    m_selVisitorUUIds = QJsonArray();
+    for (BvRepeatVisitorsObj *v : GetCurInfoLs())
+        if (keyOf(v->m_key) == keyOf(key)) {
+            m_selVisitorUUIds = v->m_UUIds;
+            break;
+        }
+    m_nTableFetchIndex = 0;
+    m_snapInfos.clear();
+    GetInfoByTableClick();
+    return true;
+}
+
+void BvRepeatVisitors::GetInfoByTableClick()
+{
+    QJsonArray uuids;
+    while (m_nTableFetchIndex < m_selVisitorUUIds.size() && uuids.size() < kPageSize)
+        uuids.append(m_selVisitorUUIds.at(m_nTableFetchIndex++));
+    send(QLatin1String(kByIdPath), "AI_getSnapedFacesById", QStringLiteral("Repeat_GetInfoByTableClick_VMS"),
+         {{"Engine", 0}, {"UUIds", uuids}, {"WithFaceImage", 1}, {"WithBodyImage", 0}, {"WithBackgroud", 0}, {"WithFeature", 0}});
+}
+
+void BvRepeatVisitors::showDetailView()
+{
+    m_pLineOccurrences->setEnabled(false);
+    m_pComboBox->setEnabled(false);
+    m_nSavedPage = m_nCurPage;
+    m_PicWidget->setCurrentIndex(1);
+    m_pBtnExit->show();
+    m_detailPics = m_pTableModel->records();
+    m_nCurPage = 1;
+    m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount()));
+    m_pLinePage->setText(QStringLiteral("1"));
+    showPage();
+}
+
+void BvRepeatVisitors::OnPicDoubleClickReq(QVariant key)
+{
+    m_bDetailMode = true;
+    // A click's request still running opens the view when it completes.
+    if (!m_bPicReqBusy)
+        OnPicClickRsp(key);
+}
+
+void BvRepeatVisitors::OnExitClick()
+{
+    m_bDetailMode = false;
+    m_pBtnExit->hide();
+    m_PicWidget->setCurrentIndex(0);
+    m_pLineOccurrences->setEnabled(true);
+    m_pComboBox->setEnabled(true);
+    m_nCurPage = m_nSavedPage;
+    m_pLabPage->setText(QStringLiteral("/%1").arg(qMax(1, pageCount())));
+    m_pLinePage->setText(QString::number(m_nCurPage));
+    showPage();
+}
+
+void BvRepeatVisitors::OnDetailPicClickRsp(QVariant uuid)
+{
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
+    for (int r = 0; r < m_pTableModel->rowCount(); ++r)
+        if (m_pTableModel->row(r) && keyOf(m_pTableModel->row(r)->m_UUId) == keyOf(uuid)) {
+            OnPlayVideo(r);
+            return;
+        }
+}
+
+void BvRepeatVisitors::parseRepeatObj_GetInfoByTableClick(const QJsonObject &data)
+{
+    for (const QJsonValue &v : data.value(QLatin1String("SnapedFaceInfo")).toArray())
+        m_snapInfos.append(v.toObject());
+    if (m_nTableFetchIndex < m_selVisitorUUIds.size()) {
+        GetInfoByTableClick();
+        return;
+    }
+    SortSnapPicInfoByTime(m_snapInfos);
+    m_pTableModel->setInfo(m_snapInfos, m_pSearchDev);
+    m_bPicReqBusy = false;
+    if (m_bDetailMode)
+        showDetailView();
+}
+
+bvChannelData *BvRepeatVisitors::getChByPicID(const QVariant &uuid) const
+{
+    int chn = 0;
+    for (const QJsonObject &r : m_snapInfos)
+        if (keyOf(r.value(QLatin1String("UUId")).toVariant()) == keyOf(uuid))
+            chn = r.value(QLatin1String("Chn")).toInt();
+    if (!m_pSearchDev)
+        return nullptr;
+    for (bvChannelData *c : checkedChannels())
+        if (c && c->getDevice() == m_pSearchDev && int(c->m_chNo) == chn)
+            return c;
+    QList<bvChannelData *> own;
+    m_pSearchDev->getChsForDev(own, chn);
+    return own.isEmpty() ? nullptr : own.first();
+}
+
+void BvRepeatVisitors::OnPlayVideo(int row)
+{
+    const BvRepeatVisitorsBaseObj *r = m_pTableModel->row(row);
+    if (!r)
+        return;
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
+    m_playPicId = r->m_UUId;
+    m_playBeginTime = r->m_startTime;
+    m_playEndTime = r->m_endTime;
+    bvChannelData *channel = getChByPicID(m_playPicId);
+    if (!channel)
+        return;
+    m_pVideo->setAttendancePlaybackParam(channel, m_playBeginTime, m_playEndTime, false);
+    m_pVideo->OnPlayBtnClick();
+}
+
+void BvRepeatVisitors::OnFullScreenRsp()
+{
+    if (!FaceOperateObj::ofDevice(m_pSearchDev))
+        return;
+    bvChannelData *channel = getChByPicID(m_playPicId);
+    if (!channel)
+        return;
+    // The right is checked at every entry: it may have been taken since the search.
+    if (!PlaybackEnv::mayPlay(channel)) {
+        PlaybackEnv::toast(255);
+        return;
+    }
+    auto *player = new Widget_Playback_Fisheye(nullptr, 1);
+    // The full-screen player goes on where the small one was.
+    const QTime position = m_pVideo->playPosition().time();
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
+    player->setFixedSize(1027, 768);
+    connect(player, &Widget_Playback_Fisheye::getRecSuccess, player, [player, position](bool found) {
+        if (!found) {
+            PlaybackEnv::toast(155);
+            player->deleteLater();
+            return;
+        }
+        player->setCurPlayTime(position);
+        player->SetDisableLayout();
+        auto *frame = new Dialog_Base(player, LoadStringFromID(427), nullptr);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
+    });
+    // The span the small player played: at least 30 s from the capture's begin.
+    const QDateTime end = m_playBeginTime.secsTo(m_playEndTime) < BvFacePlaybackWidget::kMinSpanSecs
+                              ? m_playBeginTime.addSecs(BvFacePlaybackWidget::kMinSpanSecs)
+                              : m_playEndTime;
+    player->searchRecFile(channel, 0, m_playBeginTime, end);
+}
+
+void BvRepeatVisitors::OnExportClick()
+{
+    QJsonArray uuids;
+    for (const QJsonObject &tile : m_pWidPic->checkedRecords())
+        for (BvRepeatVisitorsObj *v : GetCurInfoLs())
+            if (keyOf(v->m_key) == keyOf(tile.value(QLatin1String("UUId")).toVariant())) {
+                for (const QJsonValue &u : qAsConst(v->m_UUIds))
+                    uuids.append(u);
+                break;
+            }
+    if (uuids.isEmpty()) {
+        PlaybackEnv::toast(1277);
+        return;
+    }
+    qDebug() << "cur sel count:" << uuids.size();
+    send(QLatin1String(kByIdPath), "AI_getSnapedFacesById", QStringLiteral("Repeat_BackupGetSnapedFacesById_VMS"),
+         {{"Engine", 0}, {"UUIds", uuids}, {"WithFaceImage", 1}, {"WithBodyImage", 0}, {"WithBackgroud", 0}, {"WithFeature", 0}});
+}
+
+void BvRepeatVisitors::parseRepeatObj_BackupGetSnapedFacesById(const QJsonObject &data)
+{
+    QList<QJsonObject> records;
+    for (const QJsonValue &v : data.value(QLatin1String("SnapedFaceInfo")).toArray())
+        records << v.toObject();
+    if (records.isEmpty()) {
+        PlaybackEnv::toast(1232);
+        return;
+    }
+    exportSeam()(records);
+}
+
+void BvRepeatVisitors::OnOpenInfoPageReq(QVariant key)
+{
+    if (!m_pSearchDev)
+        return;
+    auto *dialog = new BvRepeatVisitorsDetailInfomation(this);
+    BvRepeatVisitorsObj *visitor = nullptr;
+    for (BvRepeatVisitorsObj *v : GetCurInfoLs())
+        if (keyOf(v->m_key) == keyOf(key))
+            visitor = v;
+    if (!visitor) {
+        delete dialog;
+        return;
+    }
+    dialog->m_bMatched = visitor->m_nMatchedFaceId != -1;
+    dialog->updateInfo(visitor, m_pSearchDev, dialog->m_bMatched);
+    connect(this, &BvRepeatVisitors::closeDialog, dialog, &BvRepeatVisitorsDetailInfomation::closeDialogSlot);
+    connect(dialog, &BvRepeatVisitorsDetailInfomation::SaveFinshed, this, &BvRepeatVisitors::SaveSuccess);
+    detailRunner()(dialog);
+    delete dialog;
+}
+
+void BvRepeatVisitors::SaveSuccess(BvRepeatVisitorsObj *visitor)
+{
+    // The dialog edits the page's own record: the list is shown again with its new name.
+    setWidgetState(GetCurInfoLs(), true);
+    m_pLinePage->setText(QStringLiteral("1"));
+    Q_UNUSED(visitor)
+    emit closeDialog();
+}
+
+void BvRepeatVisitors::onTreeDevice(DeviceIteminfo *device)
+{
+    m_pDeviceTree->viewport()->update();
+    m_pCurDev = device;
+    m_selGroupIds.clear();
+    m_pGroupWidget->clear();
+    m_pLineSimilarity->setEnabled(true);
+}
+
+void BvRepeatVisitors::OnBtnGroupClick()
+{
+    if (!m_pCurDev) {
+        for (bvChannelData *c : checkedChannels())
+            if (DeviceIteminfo *d = c ? c->getDevice() : nullptr) {
+                m_pCurDev = d;
+                break;
+            }
+    }
+    if (!m_pCurDev) {
+        PlaybackEnv::toast(642);
+        return;
+    }
+    if (m_pCurDev->m_faceGroupMap.isEmpty()) {
+        PlaybackEnv::toast(1296);
+        return;
+    }
+    if (m_pGroupWidget->count() == 0) {
+        const QSignalBlocker quiet(m_pGroupWidget);
+        for (auto g = m_pCurDev->m_faceGroupMap.cbegin(); g != m_pCurDev->m_faceGroupMap.cend(); ++g) {
+            const QString name = g.value().value(QLatin1String("Name")).toString();
+            if (g.key() == 4 || name == QLatin1String("Stranger"))
+                continue;
+            auto *item = new QListWidgetItem(name, m_pGroupWidget);
+            item->setData(Qt::UserRole, g.key());
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(m_selGroupIds.contains(g.key()) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    const QPoint at = m_pSnapInfoTable->mapToGlobal(QPoint(0, m_pSnapInfoTable->height()));
+    m_pGroupWidget->resize(qMax(200, m_pSnapInfoTable->width() / 2), 240);
+    m_pGroupWidget->move(at.x(), at.y() - m_pGroupWidget->height());
+    m_pGroupWidget->show();
+}

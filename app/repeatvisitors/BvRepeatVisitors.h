@@ -1,0 +1,254 @@
+#pragma once
+// Page 17, repeat visitors: the snapped faces of one AI device's ticked channels within a period,
+// grouped into visitors (by the device's match against the ticked face groups, or without groups
+// by the device's similarity filter), matched against its face library, filtered by the minimum
+// number of appearances, sorted, and shown 30 tiles a page; a visitor's captures in the table
+// beside the face-event player.
+//
+// The requests form one chain, one request outstanding at a time, over the search device's face
+// client (the face-parameter channel in web mode 2, else the HTTP API under index 100); the
+// answers come back on the client's RepeatVisitor_rsp and are told apart by their whole MsgId.
+// GUI thread only; the page never waits in a nested loop.
+#include "faceui/BvRepeatVisitorsObj.h"
+
+#include <QFrame>
+#include <QJsonArray>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BvAttributesWidget;
+class BvFacePlaybackWidget;
+class BvRepeatVisitorsDetailInfomation;
+class BvRepeatVisitorsTableDelegate;
+class BvRepeatVisitorsTableModel;
+class BvSearchPicWidget;
+class DeviceIteminfo;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTreeView;
+class bvTreeModelProxy;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+class QToolButton;
+class bvChannelData;
+
+class BvRepeatVisitors : public QFrame
+{
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 30;
+    static constexpr int kCaptureBatch = 10000;
+    static constexpr int kFeatureBatch = 5000;
+    static constexpr int kLibraryBatch = 30;
+    static constexpr int kRequestIndex = 100;
+    // Identifiers of one similarity-filter request at most: a larger remaining set goes in
+    // several requests with the same probe.
+    static constexpr int kFilterChunk = 2000;
+    // The share in use (tests make it small).
+    static int &filterChunk();
+    // An answer of the face-parameter channel has no time-out of its own.
+    static constexpr int kStallMs = 60000;
+    static constexpr int kProgressMs = 250;
+
+    explicit BvRepeatVisitors(QWidget *parent = nullptr);
+    ~BvRepeatVisitors() override;
+
+    // The ticked channels (one device's); the tree's repeat-visitor ticks by default (tests replace it).
+    static std::function<QList<bvChannelData *>()> &checkedSeam();
+    // The export of chosen captures' pictures: the picture export dialog, once it can be reached.
+    static std::function<void(const QList<QJsonObject> &)> &exportSeam();
+    // The visitor detail dialog is run through this (tests replace it): the frame's result.
+    static std::function<int(BvRepeatVisitorsDetailInfomation *)> &detailRunner();
+
+    // Inputs (the window and tests).
+    void setTimeRange(const QDateTime &start, const QDateTime &end);
+    void setSelectedGroups(const QList<qint64> &groupIds) { m_selGroupIds = groupIds; }
+    QList<qint64> selectedGroups() const { return m_selGroupIds; }
+    QListWidget *groupChooser() const { return m_pGroupWidget; }
+    void setSortKind(int kind);
+    QLineEdit *similarityEdit() const { return m_pLineSimilarity; }
+    QLineEdit *intervalEdit() const { return m_pLineInterval; }
+    QLineEdit *occurrencesEdit() const { return m_pLineOccurrences; }
+    QLineEdit *pageField() const { return m_pLinePage; }
+
+    // The sort of a visitor list (kinds: 0 earliest, 1 latest, 2 fewest, 3 most appearances).
+    static void Array_Sort(int kind, QList<BvRepeatVisitorsObj *> &list);
+    static void SortSnapPicInfoByTime(QList<QJsonObject> &records);
+
+    // State (tests).
+    bool isSearching() const { return m_bSearching; }
+    bool isGroupSearch() const { return m_bGroupSearch; }
+    QList<BvRepeatVisitorsObj *> GetCurInfoLs() const;
+    QList<BvRepeatVisitorsObj *> shownVisitors() const { return m_shown; }
+    QList<BvRepeatVisitorsObj *> pageVisitors() const;
+    int pageCount() const;
+    int curPage() const { return m_nCurPage; }
+    bool isDetailMode() const { return m_bDetailMode; }
+    BvSearchPicWidget *detailWall() const { return m_pDetail; }
+    BvSearchPicWidget *wall() const { return m_pWidPic; }
+    BvFacePlaybackWidget *player() const { return m_pVideo; }
+    BvRepeatVisitorsTableModel *tableModel() const { return m_pTableModel; }
+    QTableView *captureTable() const { return m_pSnapInfoTable; }
+    const QList<QJsonObject> &snapInfos() const { return m_snapInfos; }
+    bool isTableBusy() const { return m_bPicReqBusy; }
+    int filterRequests() const { return m_nFilterRequests; }
+
+public slots:
+    void OnSearchClick();
+    void RepeatVisitor_rspSlot(QJsonObject obj);
+    void On_Req_Failed_Slot();
+    void OnOccurrencesChanged(QString str);
+    void OnSortChanged(int index);
+    void goToPage(int page);
+    // A visitor tile: its captures, 30 a request, into the table.
+    bool OnPicClickRsp(QVariant key);
+    void OnPlayVideo(int row);
+    // A double click: the visitor's captures as tiles, 30 a page, until Exit.
+    void OnPicDoubleClickReq(QVariant key);
+    void OnExitClick();
+    void OnDetailPicClickRsp(QVariant uuid);
+    void OnFullScreenRsp();
+    void OnExportClick();
+    // The details of the visitor whose tile carries key (the visitor clicked last by the button).
+    void OnOpenInfoPageReq(QVariant key);
+    // The face groups of the chosen device, to tick for a group search.
+    void OnBtnGroupClick();
+    // The tree's repeat-visitor ticks changed: their device is the chosen one.
+    void onTreeDevice(DeviceIteminfo *device);
+    void SaveSuccess(BvRepeatVisitorsObj *visitor);
+
+signals:
+    void closeDialog();
+
+private:
+    void buildForm();
+    bool search_check();
+    void clearState();
+    void SetPageBtn(bool inputs, bool paging);
+    void setWidgetState(const QList<BvRepeatVisitorsObj *> &list, bool withNames);
+    void showPage();
+    void endSearch();
+    bool send(const QString &path, const char *msgType, const QString &msgId, const QJsonObject &fields,
+              bool versioned = false);
+
+    void GetGroupFaceIDs();
+    void StartRepeatVisitorSearch();
+    void GetSnapsUUIdByPage();
+    void GetSnapedInfoByGrpMap();
+    void GetSnapedFeaturesId();
+    void SnapedFilter();
+    void GetSnapedInfoByNoGrpMap(const QJsonArray &uuids);
+    void GetFaceInfoByGrpId();
+    void DelMatchedUUIds(const QJsonArray &uuids);
+    void GetInfoByTableClick();
+    void finishSearch();
+    void showDetailView();
+
+    void parseRepeatObj_GetAddedFacesId(const QJsonObject &data);
+    void parseRepeatObj_SearchSnapedFacesGrp(const QJsonObject &data);
+    void parseRepeatObj_SearchSnapedFaces(const QJsonObject &data);
+    void parseRepeatObj_GetSnapedFaces(const QJsonObject &data);
+    void parseRepeatObj_GetGrpSnapedFacesById(const QJsonObject &data);
+    void parseRepeatObj_GetSnapedFeaturesId(const QJsonObject &data);
+    void parseRepeatObj_FilterSnapedFaces(const QJsonObject &data);
+    void parseRepeatObj_GetSnapedFacesById(const QJsonObject &data);
+    void parseRepeatObj_MatchAddedFaces(const QJsonObject &data);
+    void parseRepeatObj_GetAddedFacesById(const QJsonObject &data);
+    void parseRepeatObj_GetInfoByTableClick(const QJsonObject &data);
+    void parseRepeatObj_BackupGetSnapedFacesById(const QJsonObject &data);
+
+    BvRepeatVisitorsObj *newVisitor();
+    QList<bvChannelData *> checkedChannels() const;
+    bvChannelData *getChByPicID(const QVariant &uuid) const;
+
+    // The form.
+    QDateTimeEdit *m_pDateStart = nullptr;
+    QDateTimeEdit *m_pDateEnd = nullptr;
+    QLineEdit *m_pLineSimilarity = nullptr;
+    QLineEdit *m_pLineInterval = nullptr;
+    QLineEdit *m_pLineOccurrences = nullptr;
+    QComboBox *m_pComboBox = nullptr;
+    QPushButton *m_pBtnSearch = nullptr;
+    QPushButton *m_pBtnAttributes = nullptr;
+    BvAttributesWidget *m_pAttributesWidget = nullptr;
+    QLabel *m_pDevname = nullptr;
+    BvSearchPicWidget *m_pWidPic = nullptr;
+    QToolButton *m_pBtnFirst = nullptr;
+    QToolButton *m_pBtnPrev = nullptr;
+    QToolButton *m_pBtnNext = nullptr;
+    QToolButton *m_pBtnLast = nullptr;
+    QLineEdit *m_pLinePage = nullptr;
+    QLabel *m_pLabPage = nullptr;
+    QToolButton *m_pBtnBackup = nullptr;
+    QPushButton *m_pBtnInfo = nullptr;
+    QPushButton *m_pBtnGroup = nullptr;
+    QListWidget *m_pGroupWidget = nullptr;
+    QLineEdit *m_FilterEdit = nullptr;
+    QTreeView *m_pDeviceTree = nullptr;
+    bvTreeModelProxy *m_pTreeProxy = nullptr;
+    QVariant m_clickedKey;
+    QTableView *m_pSnapInfoTable = nullptr;
+    BvFacePlaybackWidget *m_pVideo = nullptr;
+    BvRepeatVisitorsTableModel *m_pTableModel = nullptr;
+    BvRepeatVisitorsTableDelegate *m_pTableDelegate = nullptr;
+    QTimer *m_pStallTimer = nullptr;
+    QStackedWidget *m_PicWidget = nullptr;
+    BvSearchPicWidget *m_pDetail = nullptr;
+    QPushButton *m_pBtnExit = nullptr;
+    // The visitors found so far are shown at this pace, not after every one of them.
+    QTimer *m_pProgressTimer = nullptr;
+
+    // The search.
+    QPointer<DeviceIteminfo> m_pCurDev;
+    QPointer<DeviceIteminfo> m_pSearchDev;
+    QList<qint64> m_selGroupIds;
+    bool m_bGroupSearch = false;
+    bool m_bSearching = false;
+    int m_nFetchIndex = 0;
+    int m_nFetchRemain = 0;
+    QVariant m_curVisitorKey;
+    QJsonArray m_snapIdArray;
+    // Held as numbers: the filter requests carry them all, again and again.
+    QList<qint64> m_snapUUIds;
+    QList<uint> m_snapFeatureIds;
+    QMap<qint64, BvRepeatVisitorsObj *> m_visitorMap;
+    QMap<qint64, BvRepeatVisitorsObj *> m_grpVisitorMap;
+    QJsonArray m_groupFaceIds;
+    QList<QJsonObject> m_groupFaces;
+    // The filter answers of the current probe, when its set went in several requests.
+    int m_nFilterChunksLeft = 0;
+    QJsonArray m_filterMatched;
+    QJsonArray m_filterCounting;
+    int m_nFilterRequests = 0;
+    // Every visitor record of the current result, merged ones included; freed by the next search.
+    std::vector<std::unique_ptr<BvRepeatVisitorsObj>> m_owned;
+
+    // The result shown.
+    QList<BvRepeatVisitorsObj *> m_shown;
+    int m_nMinOccurrences = 1;
+    int m_nSortKind = 3;
+    int m_nCurPage = 1;
+    bool m_bWithNames = false;
+
+    // The captures of the visitor clicked last.
+    QJsonArray m_selVisitorUUIds;
+    int m_nTableFetchIndex = 0;
+    QList<QJsonObject> m_snapInfos;
+    bool m_bPicReqBusy = false;
+    bool m_bDetailMode = false;
+    QList<QJsonObject> m_detailPics;
+    int m_nSavedPage = 1;
+    QVariant m_playPicId;
+    QDateTime m_playBeginTime;
+    QDateTime m_playEndTime;
+};

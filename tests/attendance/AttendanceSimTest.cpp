@@ -1,0 +1,367 @@
+// The attendance data-analysis tab against the simulator's attendance device, headless: the
+// persons loaded when a page first searches, a month of records fetched in pages of 200, the
+// same month calculated into the expected per-person-day table, and both exports read back.
+#include "AttendanceMonth.h"
+#include "FaceSimFixture.h"
+
+#include "attendance/AttendanceServices.h"
+#include "attendance/BvAttendanceCalculationModel.h"
+#include "attendance/BvAttendanceDataModel.h"
+#include "attendance/BvPersonData.h"
+#include "attendance/BvPersonManagementModel.h"
+#include "attendance/bvAttendanceConfigTable.h"
+#include "attendancerules/AttendanceExport.h"
+#include "attendancerules/Attendance_PersonnelManagementWidget.h"
+#include "attendancerules/BvAttendanceRecordOrCalculation.h"
+#include "attendancerules/bvAIAttendanceFillCheck.h"
+#include "attendancescene/bvSelectDeviceLabel.h"
+#include "widgets/menus/bvPopMenuWidget.h"
+#include "attendancerules/bvAttendanceDataAnalysis.h"
+#include "base/XmlLanguage.h"
+#include "tree/BvEquipmentModel.h"
+#include "utils/BvSpreadsheet.h"
+#include "widgets/calendar/BvCalendar.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+namespace face_client_sim_test {
+
+namespace {
+
+QString lastToast()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
+void clearToast()
+{
+    if (Widget_Popup *p = Msg().toastPopup())
+        if (p->textLabel())
+            p->textLabel()->clear();
+}
+
+QString cell(const BvSpreadsheet &book, int row, int column)
+{
+    const BvSpreadsheet::Worksheet *s = book.sheet(book.sheetNames().value(0));
+    if (!s)
+        return QStringLiteral("<no sheet>");
+    const QVariant v = s->cellAt(row, column);
+    return v.type() == QVariant::String ? v.toString() : QStringLiteral("<not text>");
+}
+
+}  // namespace
+
+class AttendanceSimTest : public FaceClientSimTest
+{
+protected:
+    void SetUp() override
+    {
+        FaceClientSimTest::SetUp();
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+        ASSERT_TRUE(openMain());
+        store = std::make_unique<bvAttendanceConfigTable>();
+        store->insertBasicRulesData(attfix::dayShift());
+        store->insertWorkOvertimeData(attmonth::levels());
+        store->insertHolidayData(attmonth::holidays());
+        registry = std::make_unique<BvEquipmentModel>();
+        AttendanceServices::personModel()->curDevice = nullptr;
+        BvAttendanceRecordOrCalculation::saveFileSeam() = [this] { return chosenFile; };
+    }
+    void TearDown() override
+    {
+        BvAttendanceRecordOrCalculation::saveFileSeam() = nullptr;
+        tab.reset();
+        AttendanceServices::personModel()->curDevice = nullptr;
+        registry.reset();
+        store.reset();
+        FaceClientSimTest::TearDown();
+    }
+    // A recorder with ten library persons who work through March 2024, over its HTTP API.
+    DeviceIteminfo *attendanceDevice(bvtest::DevSim &sim)
+    {
+        if (!sim.start({"--http-api", "on", "--http-port", "0", "--channels", "2", "--ai-faces", "1", "--ai-persons",
+                        "10", "--attendance-month", "2024-03"}))
+            return nullptr;
+        auto *d = new DeviceIteminfo(true, nullptr);
+        d->ID = 41;
+        d->GroupID = 70;
+        d->Name = QStringLiteral("Gate");
+        d->Address = QStringLiteral("127.000.000.001");
+        d->Port = sim.port();
+        d->User = QStringLiteral("admin");
+        d->Password = QStringLiteral("123456");
+        d->ChannelNum = 2;
+        d->EnableHttpCheck = false;
+        registry->addDeviceInfo(d, false);
+        d->login(false, true);
+        if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http() && d->isOnlineDev(); }))
+            return nullptr;
+        d->m_HttpPort = httpPort(sim);
+        d->m_strHttpIp = QStringLiteral("127.0.0.1");
+        d->m_IsHttps = 0;
+        d->SupportFaceOP = true;
+        for (qint64 g : {1, 2, 3})
+            d->m_faceGroupMap.insert(g, QJsonObject{{"Id", g}});
+        if (!bvtest::webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
+            return nullptr;
+        if (!FaceOperateObj::ofDevice(d))
+            d->m_pFaceOperate = DeviceObjectServices::faces().makeFaceClient(d);
+        return d;
+    }
+    void openTab(const QDate &first, const QDate &last)
+    {
+        tab = std::make_unique<bvAttendanceDataAnalysis>(nullptr, registry.get(), store.get());
+        for (BvAttendanceRecordOrCalculation *p : {tab->recordPage(), tab->calculationPage()}) {
+            p->updataDevLogin();
+            p->startEdit()->setDate(first);
+            p->endEdit()->setDate(last);
+        }
+        tab->resize(1200, 800);
+        tab->show();
+    }
+    bool settled(BvAttendanceRecordOrCalculation *p)
+    {
+        return waitFor([&] { return !tab->isWaiting() && !p->isWaiting() && !p->snapshots().isEmpty(); }, 30000);
+    }
+
+    std::unique_ptr<bvAttendanceConfigTable> store;
+    std::unique_ptr<BvEquipmentModel> registry;
+    std::unique_ptr<bvAttendanceDataAnalysis> tab;
+    QString chosenFile;
+};
+
+TEST_F(AttendanceSimTest, AMonthOfRecordsComesInPagesOf200AndExportsAsText)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openTab(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    tab->setCurDevice(d);
+    BvAttendanceRecordOrCalculation *page = tab->recordPage();
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(AttendanceServices::personModel()->curDevice, d) << "the tab loaded the device's persons";
+    EXPECT_EQ(AttendanceServices::personModel()->getPersonMap(QString()).size(), 10);
+
+    // 21 matches a day of the ten persons and a stranger at noon: 682, in 4 pages.
+    EXPECT_EQ(page->snapshots().size(), 682);
+    EXPECT_EQ(sim.count("attendance-search", "count=682"), 1);
+    EXPECT_EQ(sim.count("attendance-page"), 4);
+    for (const char *start : {"start=0 ", "start=200 ", "start=400 ", "start=600 "})
+        EXPECT_EQ(sim.count("attendance-page", QString::fromLatin1(start)), 1) << start;
+    EXPECT_EQ(page->recordModel()->rowCount(), 651) << "the stranger's matches are no records";
+    EXPECT_EQ(page->searchData().value("EndTime").toString(), "2024-04-01 06:00:00");
+
+    // Nothing checked: the export says so and asks for no file.
+    clearToast();
+    chosenFile.clear();
+    page->exportButton()->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1864));
+
+    page->recordModel()->setData(page->recordModel()->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+    page->recordModel()->setData(page->recordModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    QTemporaryDir dir(QDir::tempPath() + "/att.folder.XXXXXX");
+    chosenFile = dir.path() + "/march.records.v2";
+    page->exportButton()->click();
+    BvSpreadsheet book;
+    ASSERT_TRUE(book.load(dir.path() + "/march.xlsx")) << "cut at the file name's first dot, the folder's kept";
+    EXPECT_EQ(cell(book, 1, 2), LoadStringFromID(761));
+    const BvAttendanceRecordObj *third = page->recordModel()->rows().at(2);
+    EXPECT_EQ(cell(book, 2, 1), "1") << "numbers are text too";
+    EXPECT_EQ(cell(book, 2, 2), third->name) << "rows in the order they were checked";
+    EXPECT_EQ(cell(book, 2, 3), third->startTime.toString("yyyy-MM-dd hh:mm:ss"));
+    EXPECT_EQ(cell(book, 3, 1), "2");
+    EXPECT_EQ(cell(book, 3, 3), "2024-03-01 08:50:00");
+}
+
+TEST_F(AttendanceSimTest, AMonthCalculatesIntoTheExpectedTableInAnyZone)
+{
+    bvtest::ScopedZone zone("America/New_York");
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openTab(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    tab->OnAttendanceDataCalculationClick();
+    BvAttendanceRecordOrCalculation *page = tab->calculationPage();
+    ASSERT_TRUE(page->reportButton()->isVisible());
+    page->findChild<QPushButton *>("btnSearch")->click();
+    ASSERT_TRUE(settled(page));
+
+    const QList<BvAttendanceCalculationObj *> &rows = page->calculationModel()->results();
+    ASSERT_EQ(rows.size(), 10 * 31);
+    for (const BvAttendanceCalculationObj *r : rows) {
+        const attmonth::Expect &e = attmonth::expected(r->faceId, r->day);
+        const std::string where = QStringLiteral("person %1 on %2").arg(r->faceId).arg(r->day.toString(Qt::ISODate)).toStdString();
+        EXPECT_EQ(r->name, QStringLiteral("Person %1").arg(r->faceId)) << where;
+        EXPECT_EQ(r->status, e.status) << where;
+        EXPECT_EQ(r->signIn.isNull() ? QString() : r->signIn.toString("hh:mm"), QString::fromLatin1(e.signIn)) << where;
+        EXPECT_EQ(r->signOut.isNull() ? QString() : r->signOut.toString("hh:mm"), QString::fromLatin1(e.signOut)) << where;
+        EXPECT_EQ(r->overtimeLevel, e.level) << where;
+    }
+
+    // The report of Friday the 1st (everyone checked that day): ten planned, five attended
+    // (ways 0, 1, 3, 6, 7 and 9 less the absent ones), one late, one left early.
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i)->day == QDate(2024, 3, 1) || rows.at(i)->day == QDate(2024, 3, 2))
+            page->calculationModel()->setData(page->calculationModel()->index(i, 0), Qt::Checked, Qt::CheckStateRole);
+    QTemporaryDir dir;
+    chosenFile = dir.path() + "/report";
+    page->reportButton()->click();
+    BvSpreadsheet report;
+    ASSERT_TRUE(report.load(dir.path() + "/report.xlsx"));
+    EXPECT_EQ(cell(report, 1, 5), "Gate Attendance statistics report");
+    EXPECT_EQ(cell(report, 2, 5), "2024-03-01 - 2024-03-02");
+    const QStringList friday{"2024-03-01", "10", "10", "6", "1", "1", "4", "2", "0"};
+    const QStringList saturday{"2024-03-02", "10", "0", "8", "0", "0", "0", "10", "0"};
+    for (int c = 0; c < friday.size(); ++c) {
+        EXPECT_EQ(cell(report, 4, c + 1), friday.at(c)) << "column " << c + 1;
+        EXPECT_EQ(cell(report, 5, c + 1), saturday.at(c)) << "column " << c + 1;
+    }
+
+    chosenFile = dir.path() + "/results.xlsx";
+    page->exportButton()->click();
+    BvSpreadsheet results;
+    ASSERT_TRUE(results.load(dir.path() + "/results.xlsx"));
+    const BvAttendanceCalculationObj *firstChecked = page->calculationModel()->checkedRows().at(0);
+    EXPECT_EQ(cell(results, 2, 2), firstChecked->name);
+    EXPECT_EQ(cell(results, 2, 3), "2024-03-01");
+    EXPECT_EQ(cell(results, 2, 4), "Arrange work");
+    EXPECT_EQ(cell(results, 2, 6), "08:50:00");
+}
+
+TEST_F(AttendanceSimTest, BadChoicesSayWhyAndSendNothing)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openTab(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    tab->setCurDevice(d);
+    BvAttendanceRecordOrCalculation *page = tab->recordPage();
+    ASSERT_TRUE(settled(page));
+    const int searches = sim.count("attendance-search");
+
+    clearToast();
+    page->startEdit()->setDate(QDate(2024, 4, 1));
+    page->OnSearchAttendanceRecord();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1349));
+
+    clearToast();
+    page->startEdit()->setDate(QDate(2024, 3, 1));
+    page->nameEdit()->setText("Person 1 ");
+    page->OnSearchAttendanceRecord();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1312)) << "names are matched exactly";
+    EXPECT_EQ(page->recordModel()->rowCount(), 0) << "the old rows are gone";
+    EXPECT_FALSE(page->isWaiting());
+
+    page->nameEdit()->setText("Person 2");
+    page->OnSearchAttendanceRecord();
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(sim.count("attendance-search"), searches + 1);
+    EXPECT_EQ(page->recordModel()->rowCount(), 62) << "two matches a day of the one person asked for";
+}
+
+TEST_F(AttendanceSimTest, PersonnelIsFetchedOnceExportedAndDeleted)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    Attendance_PersonnelManagementWidget page(nullptr, registry.get(), store.get());
+    page.resize(850, 400);
+    page.show();
+    BvPersonManagementModel *model = AttendanceServices::personModel();
+    page.quickOpenSelectDev(d);
+    ASSERT_TRUE(waitFor([&] { return !page.isWaiting() && model->rowCount() == 10; }, 30000));
+    const QString idList = QStringLiteral("msg=AI_getAddedFacesId");
+    EXPECT_EQ(sim.count("ai-request", idList), 1);
+    page.quickOpenSelectDev(d);
+    EXPECT_EQ(sim.count("ai-request", idList), 1) << "a second opening shows what is held";
+
+    // The export: the checked persons, numbered in check order, as text.
+    clearToast();
+    chosenFile.clear();
+    page.exportButton()->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1765));
+    model->setData(model->index(3, 0), Qt::Checked, Qt::CheckStateRole);
+    model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    QTemporaryDir dir;
+    chosenFile = dir.path() + "/staff";
+    page.exportButton()->click();
+    BvSpreadsheet book;
+    ASSERT_TRUE(book.load(dir.path() + "/staff.xlsx"));
+    const QList<BvPersonData *> checked = model->getCheckPersonInfo();
+    ASSERT_EQ(checked.size(), 2);
+    EXPECT_EQ(cell(book, 1, 3), LoadStringFromID(1752));
+    EXPECT_EQ(cell(book, 2, 1), "1");
+    EXPECT_EQ(cell(book, 2, 2), checked.at(0)->Name);
+    EXPECT_EQ(cell(book, 3, 2), checked.at(1)->Name);
+    EXPECT_EQ(cell(book, 2, 3), QString::number(checked.at(0)->GrpId));
+
+    // A deletion on the device, then the list fetched again.
+    const QString gone = model->getRowPersonInfo(0)->Name;
+    page.deleteInfo(0);
+    ASSERT_TRUE(waitFor([&] { return sim.count("ai-request", idList) == 2 && !page.isWaiting() && model->rowCount() == 9; }, 30000));
+    for (int r = 0; r < model->rowCount(); ++r)
+        EXPECT_NE(model->getRowPersonInfo(r)->Name, gone);
+
+    // A correction added in the row's editor reaches the person the calculation reads.
+    BvPersonData *first = model->getRowPersonInfo(0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->FillChecks.isEmpty());
+    Attendance_PersonnelManagementWidget::runEditorSeam() = [&](QWidget *w) {
+        auto *editor = qobject_cast<bvAIAttendanceFillCheck *>(w);
+        ASSERT_TRUE(editor);
+        editor->calendar()->setSelectDates({QDate(2024, 3, 4)});
+        editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
+    };
+    page.FillCheckSetting(0);
+    Attendance_PersonnelManagementWidget::runEditorSeam() = nullptr;
+    ASSERT_EQ(first->FillChecks.size(), 1);
+    EXPECT_EQ(first->FillChecks.at(0)->StartTime, "2024-03-04 08:30:00");
+}
+
+// The scene's device chooser lists only online face devices with groups, in ID order, and
+// announces the chosen entry's device by its ID even when another device bears its name.
+TEST_F(AttendanceSimTest, TheSceneChooserOffersServingDevicesByTheirId)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    auto addOffline = [&](qint64 id, const QString &name, bool groups) {
+        auto *o = new DeviceIteminfo(true, nullptr);
+        o->ID = id;
+        o->Name = name;
+        o->SupportFaceOP = true;
+        if (groups)
+            o->m_faceGroupMap.insert(1, QJsonObject{{"Id", 1}});
+        registry->addDeviceInfo(o, false);
+        return o;
+    };
+    DeviceIteminfo *twin = addOffline(90, d->Name, true);  // same name, offline
+    addOffline(5, QStringLiteral("Lobby"), false);
+
+    bvSelectDeviceLabel label(nullptr, registry.get());
+    QList<DeviceIteminfo *> announced;
+    QObject::connect(&label, &bvSelectDeviceLabel::setCurDevice, [&](DeviceIteminfo *dev) { announced << dev; });
+    ASSERT_EQ(label.menu()->actions().size(), 1) << "offline and group-less devices are not offered";
+    EXPECT_EQ(label.menu()->actions().at(0)->text(), d->Name);
+    label.setFirstDevice();
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.at(0), d);
+    label.menu()->actions().at(0)->trigger();
+    EXPECT_EQ(announced.last(), d) << "the entry's own device, not its namesake";
+    EXPECT_NE(label.currentDevice(), twin);
+
+    d->SupportFaceOP = false;
+    announced.clear();
+    label.updataDevLogin();
+    EXPECT_TRUE(label.menu()->actions().isEmpty());
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.at(0), nullptr) << "nothing to offer: the scene is told so";
+}
+
+}  // namespace face_client_sim_test

@@ -1,0 +1,120 @@
+// The attendance scene's cards headless: the counts bar with and without a group, its tag
+// colours, and a person card's capture times against the duty times.
+#include "attendancescene/bvAISceneWidgetShow.h"
+#include "attendancescene/bvAttendanceCards.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace scenecards_test {
+
+TEST(SceneCards, CountsBarShowsCountsAndTagColours)
+{
+    bvAIsceneAttendancedata all(nullptr, QString());
+    EXPECT_EQ(all.width(), 219);
+    EXPECT_TRUE(all.tag()->isHidden()) << "the all-groups bar has no tag";
+    EXPECT_EQ(all.totalLabel()->text(), " 0 ");
+
+    bvAIsceneAttendancedata group(nullptr, QStringLiteral("Staff"));
+    EXPECT_EQ(group.width(), 280);
+    const QString before = group.tag()->styleSheet();
+    group.setCurData(5, 2, 3, -1);
+    EXPECT_EQ(group.totalLabel()->text(), "5");
+    EXPECT_EQ(group.presentLabel()->text(), "2");
+    EXPECT_EQ(group.absentLabel()->text(), "3");
+    EXPECT_EQ(group.tag()->styleSheet(), before) << "index -1 keeps the tag's look";
+    for (const auto &c : std::vector<std::pair<int, const char *>>{{1, "rgb(228, 51, 51)"}, {15, "rgb(153, 102, 153)"}, {20, "rgb(153, 102, 153)"}}) {
+        group.setCurData(1, 1, 0, c.first);
+        EXPECT_EQ(group.tag()->styleSheet(), QStringLiteral("background-color: %1").arg(c.second)) << c.first;
+    }
+}
+
+TEST(SceneCards, PersonCardColoursLateArrivalsAndEarlyDepartures)
+{
+    const QString red = QStringLiteral("color:#e43333;");
+    const struct
+    {
+        const char *what;
+        QTime first, last;
+        const char *onText, *offText;
+        bool lateRed, earlyRed;
+    } cases[] = {
+        {"one capture on time", QTime(8, 59, 10), QTime(8, 59, 10), "On Duty: 08:59:10", "Off Duty: - -", false, false},
+        {"late and early", QTime(9, 0, 1), QTime(17, 59, 59), "On Duty: 09:00:01", "Off Duty:17:59:59", true, true},
+        {"exactly on the duty times", QTime(9, 0), QTime(18, 0), "On Duty: 09:00:00", "Off Duty:18:00:00", false, false},
+        {"no capture", QTime(), QTime(), "On Duty: ", "Off Duty: - -", false, false},
+    };
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    img.save(&buf, "PNG");
+    for (const auto &c : cases) {
+        bvAISceneAttendanceWid card;
+        AttendancePicInfo info;
+        info.personName = QStringLiteral("Ann");
+        info.groupName = QStringLiteral("Staff");
+        info.onDutyTime = c.first;
+        info.offDutyTime = c.last;
+        info.picData = png;
+        card.setcurInfo(&info);
+        card.setcurStatus(QTime(9, 0), QTime(18, 0));
+        EXPECT_EQ(card.nameLabel()->text(), "Ann") << c.what;
+        EXPECT_EQ(card.groupLabel()->text(), "Group:  Staff") << c.what;
+        EXPECT_EQ(card.onDutyLabel()->text(), c.onText) << c.what;
+        EXPECT_EQ(card.offDutyLabel()->text(), c.offText) << c.what;
+        EXPECT_EQ(card.onDutyLabel()->styleSheet() == red, c.lateRed) << c.what;
+        EXPECT_EQ(card.offDutyLabel()->styleSheet() == red, c.earlyRed) << c.what;
+        EXPECT_EQ(card.picture()->image(), png) << c.what;
+    }
+    bvAISceneAttendanceWid card;
+    card.setcurInfo(nullptr);
+    EXPECT_TRUE(card.nameLabel()->text().isEmpty());
+    EXPECT_EQ(card.size(), QSize(280, 174));
+}
+
+}  // namespace scenecards_test
+
+namespace scenecards_test {
+
+TEST(SceneGrid, CallsRebuildTheirKindAndCardsUseTheLastDutyTimes)
+{
+    bvAISceneWidgetShow grid;
+    std::vector<AttendanceStruct> groups(4);
+    QList<AttendanceStruct *> four, three;
+    for (int i = 0; i < 4; ++i) {
+        groups[i].groupName = QStringLiteral("G%1").arg(i);
+        groups[i].faceCount = i;
+        four << &groups[i];
+        if (i < 3)
+            three << &groups[i];
+    }
+    AttendancePicInfo late;
+    late.personName = QStringLiteral("Ann");
+    late.onDutyTime = QTime(9, 5);
+    late.offDutyTime = QTime(18, 0);
+
+    grid.curdutyTimeChange(QTime(9, 0), QTime(18, 0));  // no card yet: kept for later ones
+    grid.AddGroupData(four);
+    grid.AddImagePic({&late});
+    grid.AddGroupData(three);
+    ASSERT_EQ(grid.groupWidgets().size(), 3);
+    EXPECT_EQ(grid.groupWidgets().at(2)->totalLabel()->text(), "2");
+    ASSERT_EQ(grid.personWidgets().size(), 1) << "the cards stay";
+    EXPECT_EQ(grid.personWidgets().at(0)->onDutyLabel()->styleSheet(), "color:#e43333;");
+
+    grid.curdutyTimeChange(QTime(9, 30), QTime(18, 0));
+    EXPECT_NE(grid.personWidgets().at(0)->onDutyLabel()->styleSheet(), "color:#e43333;");
+
+    grid.clearRayout();
+    EXPECT_TRUE(grid.groupWidgets().isEmpty());
+    EXPECT_TRUE(grid.personWidgets().isEmpty());
+    grid.AddImagePic({&late});
+    EXPECT_NE(grid.personWidgets().at(0)->onDutyLabel()->styleSheet(), "color:#e43333;") << "the times outlive the clearing";
+    grid.AddImagePic({});
+    EXPECT_TRUE(grid.personWidgets().isEmpty());
+}
+
+}  // namespace scenecards_test

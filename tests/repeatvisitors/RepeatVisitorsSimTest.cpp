@@ -1,0 +1,605 @@
+// Page 17 against the simulator's AI backend, headless: a day's captures with seeded repeat
+// visitors (40, 5, 3 and 2 appearances, the first two library persons); the plain search over
+// the face-parameter channel groups them as a brute-force count of the seeded identities says,
+// also when its filter requests are split; the group search over the HTTP API; the minimum
+// appearances; a visitor's captures 30 a request into the table; playback of a capture; a refusal.
+#include "face/FaceSimFixture.h"
+
+#include "common/NodeTestServices.h"
+#include "common/TestSupport.h"
+#include "faceui/BvFacePicItem.h"
+#include "faceui/BvFacePlaybackWidget.h"
+#include "faceui/BvRepeatSelSnapedFacePicDialog.h"
+#include "faceui/BvRepeatVisitorsAddGroupDialog.h"
+#include "faceui/BvRepeatVisitorsDetailInfomation.h"
+#include "faceui/BvSearchPicWidget.h"
+#include "model/bvChannelData.h"
+#include "repeatvisitors/BvRepeatVisitors.h"
+#include "repeatvisitors/BvRepeatVisitorsTableDelegate.h"
+#include "repeatvisitors/BvRepeatVisitorsTableModel.h"
+#include "videowindow/PlaybackEnv.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QJsonDocument>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace face_client_sim_test {
+
+namespace {
+
+BvRepeatVisitorsObj visitor(int appearances, qint64 start)
+{
+    BvRepeatVisitorsObj v;
+    for (int i = 0; i < appearances; ++i)
+        v.m_UUIds.append(i);
+    v.m_startTime = QDateTime::fromSecsSinceEpoch(start, Qt::UTC);
+    return v;
+}
+
+QList<int> counts(const QList<BvRepeatVisitorsObj *> &visitors)
+{
+    QList<int> out;
+    for (const BvRepeatVisitorsObj *v : visitors)
+        out << v->appearances();
+    std::sort(out.begin(), out.end(), std::greater<int>());
+    return out;
+}
+
+}  // namespace
+
+TEST(RepeatVisitorsTest, SortKindsAndTheRecordsAtRest)
+{
+    BvRepeatVisitorsObj a = visitor(1, 300), b = visitor(2, 100), c = visitor(2, 200), d = visitor(5, 50);
+    struct Case
+    {
+        int kind;
+        QList<BvRepeatVisitorsObj *> in, out;
+    } cases[] = {
+        {2, {&b, &c, &a}, {&a, &c, &b}},          // fewest first; equal ones may change places
+        {3, {&a, &b, &d, &c}, {&d, &b, &c, &a}},  // most first
+        {0, {&a, &b, &c}, {&b, &c, &a}},          // earliest first
+        {1, {&b, &a, &c}, {&a, &c, &b}},          // latest first
+        {7, {&c, &a}, {&c, &a}},                  // no such kind: unchanged
+    };
+    for (Case &k : cases) {
+        BvRepeatVisitors::Array_Sort(k.kind, k.in);
+        EXPECT_EQ(k.in, k.out) << k.kind;
+    }
+    const BvRepeatVisitorsObj fresh;
+    EXPECT_EQ(fresh.m_nAllowDeny, -1);
+    EXPECT_TRUE(fresh.m_bStranger);
+    EXPECT_EQ(fresh.m_nMatchedFaceId, -1);
+    EXPECT_FALSE(fresh.m_key.isValid());
+    EXPECT_EQ(BvRepeatVisitorsBaseObj().m_UUId, QVariant(-1));
+
+    QList<QJsonObject> caps{{{"StartTime", 30}}, {{"StartTime", 10}}, {{"StartTime", 20}}};
+    BvRepeatVisitors::SortSnapPicInfoByTime(caps);
+    EXPECT_EQ(caps.at(0).value("StartTime").toInt(), 10);
+    EXPECT_EQ(caps.at(2).value("StartTime").toInt(), 30);
+}
+
+// The fuzzer's seeds as answer sequences: a whole plain chain (two visitors whose representatives
+// match the same library face become one), and inconsistent answers that end nothing badly.
+TEST(RepeatVisitorsTest, AnswerSequencesOfTheFixtures)
+{
+    const auto feed = [](BvRepeatVisitors &page, const char *name) {
+        QFile f(bvtest::fixturePath(QStringLiteral("repeatvisitors/answers/%1").arg(QLatin1String(name))));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            page.RepeatVisitor_rspSlot(QJsonDocument::fromJson(line).object());
+    };
+    BvRepeatVisitors plain;
+    feed(plain, "plain-chain.txt");
+    ASSERT_EQ(plain.GetCurInfoLs().size(), 1);
+    const BvRepeatVisitorsObj *v = plain.GetCurInfoLs().first();
+    EXPECT_EQ(v->appearances(), 3) << "11 and 13 counted, 12 merged in, 14 not counted";
+    EXPECT_EQ(v->m_nMatchedFaceId, 3);
+    EXPECT_EQ(v->m_matchedFaceInfo.value("Name").toString(), "x");
+    EXPECT_EQ(v->m_key.toLongLong(), 11);
+    EXPECT_EQ(plain.shownVisitors().size(), 1);
+
+    BvRepeatVisitors odd;
+    feed(odd, "inconsistent.txt");
+    feed(odd, "group-chain.txt");
+    EXPECT_FALSE(odd.isSearching());
+
+    // A count of 10^9 is refused, not paged through.
+    QList<int> toasts;
+    PlaybackEnv::seams().toast = [&toasts](int id) { toasts << id; };
+    BvRepeatVisitors huge;
+    feed(huge, "count-too-large.txt");
+    EXPECT_EQ(toasts, (QList<int>{1312, 1312}));
+    EXPECT_TRUE(huge.GetCurInfoLs().isEmpty());
+    PlaybackEnv::seams() = PlaybackEnv::Seams();
+}
+
+TEST(RepeatVisitorsTest, TheGroupChoiceLeavesTheStrangerGroupOut)
+{
+    DeviceIteminfo dev;
+    dev.m_faceGroupMap = {{1, QJsonObject{{"Name", "Staff"}}}, {4, QJsonObject{{"Name", "Four"}}},
+                          {7, QJsonObject{{"Name", "Stranger"}}}, {9, QJsonObject{}}};
+    BvRepeatVisitorsAddGroupDialog g(&dev);
+    ASSERT_EQ(g.groups()->count(), 2);
+    EXPECT_EQ(g.groups()->itemText(0), "[G1]Staff");
+    EXPECT_EQ(g.groups()->itemText(1), "[G9]") << "a group without a name";
+    g.groups()->setCurrentIndex(1);
+    g.cancelButton()->click();
+    EXPECT_EQ(g.result, -1);
+    EXPECT_EQ(g.chosenGroupId, -1);
+    g.okButton()->click();
+    EXPECT_EQ(g.result, 1);
+    EXPECT_EQ(g.chosenGroupId, 9);
+    DeviceIteminfo none;
+    BvRepeatVisitorsAddGroupDialog empty(&none);
+    EXPECT_FALSE(empty.okButton()->isEnabled()) << "no group to put a stranger in";
+}
+
+// A head picture from local files: one picture file is taken; two files, no picture or a text
+// file are refused with text 1280 and the head picture stays.
+TEST(RepeatVisitorsTest, LocalHeadPictureIsOnePictureFile)
+{
+    QTemporaryDir dir;
+    QImage img(40, 48, QImage::Format_RGB32);
+    img.fill(Qt::darkBlue);
+    const QString png = dir.filePath("head.png");
+    ASSERT_TRUE(img.save(png, "PNG"));
+    const QString text = dir.filePath("notes.jpg");
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("no picture here");
+    t.close();
+    QList<int> toasts;
+    PlaybackEnv::seams().toast = [&toasts](int id) { toasts << id; };
+    const auto savedSource = BvRepeatVisitorsDetailInfomation::headSourceSeam();
+    const auto savedFiles = BvRepeatVisitorsDetailInfomation::localFilesSeam();
+    BvRepeatVisitorsDetailInfomation::headSourceSeam() = [] { return 0; };
+    struct Case
+    {
+        QStringList files;
+        bool taken;
+    } cases[] = {{{png}, true}, {{png, png}, false}, {{}, false}, {{text}, false}};
+    for (const Case &c : cases) {
+        BvRepeatVisitorsObj visitor;
+        visitor.m_nMatchedFaceId = 2;
+        DeviceIteminfo dev;
+        BvRepeatVisitorsDetailInfomation dlg;
+        dlg.updateInfo(&visitor, &dev, true);
+        toasts.clear();
+        BvRepeatVisitorsDetailInfomation::localFilesSeam() = [&c] { return c.files; };
+        dlg.findChild<QPushButton *>("m_pBtnChangeHead")->click();
+        EXPECT_EQ(visitor.m_matchedFaceInfo.contains("Image1"), c.taken) << c.files.size();
+        EXPECT_EQ(toasts.contains(1280), !c.taken);
+    }
+    BvRepeatVisitorsDetailInfomation::headSourceSeam() = savedSource;
+    BvRepeatVisitorsDetailInfomation::localFilesSeam() = savedFiles;
+    PlaybackEnv::seams() = PlaybackEnv::Seams();
+}
+
+// The play button of the capture table: a press only arms it (the row is still selected), a
+// release on it asks for that row, elsewhere nothing; other columns have none.
+TEST(RepeatVisitorsTest, ThePlayButtonOfACaptureRow)
+{
+    BvRepeatVisitorsTableModel model;
+    model.setInfo({QJsonObject{{"UUId", 1}}, QJsonObject{{"UUId", 2}}}, nullptr);
+    BvRepeatVisitorsTableDelegate delegate;
+    QSignalSpy plays(&delegate, &BvRepeatVisitorsTableDelegate::playVideo);
+    QStyleOptionViewItem cell;
+    cell.rect = QRect(0, 30, 100, 30);
+    EXPECT_EQ(BvRepeatVisitorsTableDelegate::buttonRect(cell.rect), QRect(37, 32, 25, 25));
+    struct Case
+    {
+        QEvent::Type type;
+        QPointF at;
+        int column;
+        bool answer;
+        int plays;
+    } cases[] = {{QEvent::MouseButtonPress, {50, 45}, 4, false, 0},
+                 {QEvent::MouseButtonRelease, {50, 45}, 4, true, 1},
+                 {QEvent::MouseButtonRelease, {5, 45}, 4, true, 1},
+                 {QEvent::MouseButtonRelease, {50, 45}, 2, false, 1}};
+    for (const Case &c : cases) {
+        QMouseEvent e(c.type, c.at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_EQ(delegate.editorEvent(&e, &model, cell, model.index(1, c.column)), c.answer);
+        EXPECT_EQ(plays.count(), c.plays);
+    }
+    EXPECT_EQ(plays.at(0).at(0).toInt(), 1);
+}
+
+class RepeatVisitorsSimTest : public FaceClientSimTest
+{
+protected:
+    void SetUp() override
+    {
+        FaceClientSimTest::SetUp();
+        zone = std::make_unique<bvtest::ScopedZone>("UTC");
+        PlaybackEnv::seams().toast = [this](int id) { toasts.append(id); };
+        PlaybackEnv::seams().playbackRight = [](bvChannelData *) { return true; };
+        BvRepeatVisitors::checkedSeam() = [this] {
+            QList<bvChannelData *> out;
+            for (auto &c : channels)
+                out << c.get();
+            return out;
+        };
+        BvRepeatVisitorsTableModel::channelNameSeam() = [](DeviceIteminfo *, int chn) { return QStringLiteral("CH%1").arg(chn + 1); };
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
+            for (DeviceIteminfo *d : devices)
+                if (quint64(d->ID) == id)
+                    return d;
+            return nullptr;
+        };
+    }
+    void TearDown() override
+    {
+        page.reset();
+        BvRepeatVisitors::checkedSeam() = nullptr;
+        BvRepeatVisitorsTableModel::channelNameSeam() = nullptr;
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+        bvtest::resetNodeServices();
+        channels.clear();
+        zone.reset();
+        FaceClientSimTest::TearDown();
+    }
+    QStringList args() const
+    {
+        return {"--ai-faces", "8/h", "--ai-seed", "4", "--ai-repeat", "40,5,3,2", "--ai-repeat-known", "2",
+                "--record-every", "60+60"};
+    }
+    void tick(DeviceIteminfo *d)
+    {
+        channels.clear();
+        for (int ch : {0, 1}) {
+            auto c = std::make_unique<bvChannelData>();
+            c->m_deviceID = quint64(d->ID);
+            c->m_chNo = quint64(ch);
+            channels.push_back(std::move(c));
+        }
+    }
+    BvRepeatVisitors *newPage()
+    {
+        page = std::make_unique<BvRepeatVisitors>();
+        const QDateTime now = QDateTime::currentDateTime();
+        page->setTimeRange(now.addSecs(-25 * 3600), now.addSecs(3600));
+        return page.get();
+    }
+    bool searched(BvRepeatVisitors *p)
+    {
+        p->OnSearchClick();
+        return waitFor([&] { return !p->isSearching(); }, 60000);
+    }
+    // The seeded identities counted directly: the four repeat visitors, everyone else once.
+    static QList<int> bruteForce(int captures)
+    {
+        QList<int> out{40, 5, 3, 2};
+        for (int i = 0; i < captures - 50; ++i)
+            out << 1;
+        return out;
+    }
+    static int universe(bvtest::DevSim &sim)
+    {
+        static const QRegularExpression re(QStringLiteral("repeat-universe captures=(\\d+)"));
+        for (const QString &l : sim.lines()) {
+            const QRegularExpressionMatch m = re.match(l);
+            if (m.hasMatch())
+                return m.captured(1).toInt();
+        }
+        return -1;
+    }
+
+    std::unique_ptr<bvtest::ScopedZone> zone;
+    std::vector<std::unique_ptr<bvChannelData>> channels;
+    std::unique_ptr<BvRepeatVisitors> page;
+};
+
+TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLibrary)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = channelDevice(sim, args());
+    ASSERT_NE(d, nullptr);
+    tick(d);
+    BvRepeatVisitors *p = newPage();
+    ASSERT_TRUE(searched(p));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.first();
+    const int captures = universe(sim);
+    ASSERT_GT(captures, 50);
+    EXPECT_EQ(counts(p->GetCurInfoLs()), bruteForce(captures));
+
+    // Most appearances first; the two library persons carry their library entries.
+    const QList<BvRepeatVisitorsObj *> shown = p->shownVisitors();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.at(0)->appearances(), 40);
+    EXPECT_EQ(shown.at(0)->m_nMatchedFaceId, 1);
+    EXPECT_FALSE(shown.at(0)->m_bStranger);
+    EXPECT_EQ(shown.at(0)->m_matchedFaceInfo.value("Name").toString(), "Person 1");
+    EXPECT_EQ(shown.at(1)->m_nMatchedFaceId, 2);
+    EXPECT_TRUE(shown.at(2)->m_bStranger);
+    EXPECT_FALSE(shown.at(0)->m_snapFaceInfo.value("FaceImage").toString().isEmpty());
+
+    // The tiles say who and how often.
+    ASSERT_FALSE(p->wall()->items().isEmpty());
+    const QString first = p->wall()->items().first()->findChild<QLabel *>()->text();
+    EXPECT_TRUE(first.startsWith("Person 1\n")) << first.toStdString();
+    EXPECT_TRUE(first.endsWith(":40")) << first.toStdString();
+
+    // 30 tiles a page.
+    EXPECT_EQ(p->pageCount(), (shown.size() + 29) / 30);
+    EXPECT_EQ(p->wall()->items().size(), qMin(30, shown.size()));
+    p->goToPage(p->pageCount());
+    EXPECT_EQ(p->wall()->items().size(), shown.size() - (p->pageCount() - 1) * 30);
+    // A page number past the last one says so and changes nothing.
+    const int before = p->curPage();
+    p->pageField()->setText(QString::number(p->pageCount() + 1));
+    emit p->pageField()->returnPressed();
+    EXPECT_TRUE(toasts.contains(195));
+    EXPECT_EQ(p->curPage(), before);
+
+    // Minimum appearances: 3 keeps three visitors; emptied it becomes 1; 0 goes back.
+    p->occurrencesEdit()->setText("3");
+    EXPECT_EQ(counts(p->shownVisitors()), (QList<int>{40, 5, 3}));
+    EXPECT_EQ(p->curPage(), 1);
+    p->occurrencesEdit()->setText("0");
+    EXPECT_EQ(p->occurrencesEdit()->text(), "3");
+    p->occurrencesEdit()->setText("");
+    EXPECT_EQ(p->occurrencesEdit()->text(), "1");
+    EXPECT_EQ(p->shownVisitors().size(), p->GetCurInfoLs().size());
+
+    // A visitor's 40 captures come 30 a request and fill the table in time order.
+    const int byIdBefore = sim.count("ai-request", "msg=AI_getSnapedFacesById");
+    ASSERT_TRUE(p->OnPicClickRsp(shown.at(0)->m_key));
+    ASSERT_TRUE(waitFor([&] { return !p->isTableBusy(); }));
+    EXPECT_EQ(sim.count("ai-request", "msg=AI_getSnapedFacesById") - byIdBefore, 2);
+    ASSERT_EQ(p->tableModel()->rowCount(), 40);
+    for (int r = 1; r < 40; ++r)
+        EXPECT_LE(p->tableModel()->row(r - 1)->m_startTime, p->tableModel()->row(r)->m_startTime);
+    EXPECT_TRUE(p->tableModel()->data(p->tableModel()->index(0, 1)).toString().startsWith("CH"));
+
+    // Export: the ticked visitors' captures go to the picture export, all of them at once.
+    const auto savedExport = BvRepeatVisitors::exportSeam();
+    QList<QJsonObject> exported;
+    BvRepeatVisitors::exportSeam() = [&exported](const QList<QJsonObject> &r) { exported = r; };
+    p->OnExportClick();
+    EXPECT_TRUE(toasts.contains(1277)) << "nothing ticked";
+    p->goToPage(1);
+    p->wall()->items().at(1)->setChecked(true);
+    p->OnExportClick();
+    ASSERT_TRUE(waitFor([&] { return !exported.isEmpty(); }));
+    EXPECT_EQ(exported.size(), shown.at(1)->appearances());
+    EXPECT_FALSE(exported.first().value("FaceImage").toString().isEmpty());
+    BvRepeatVisitors::exportSeam() = savedExport;
+
+    // A double click shows the visitor's captures as tiles, 30 a page, until Back.
+    p->OnPicDoubleClickReq(shown.at(0)->m_key);
+    ASSERT_TRUE(waitFor([&] { return !p->isTableBusy() && p->isDetailMode(); }));
+    EXPECT_EQ(p->detailWall()->items().size(), 30);
+    EXPECT_EQ(p->pageCount(), 2);
+    p->goToPage(2);
+    EXPECT_EQ(p->detailWall()->items().size(), 10);
+    p->OnExitClick();
+    EXPECT_FALSE(p->isDetailMode());
+    EXPECT_EQ(p->curPage(), 1);
+    EXPECT_EQ(p->wall()->items().size(), qMin(30, p->shownVisitors().size()));
+
+    // The row's play button plays the capture in the page's player; while it plays a tile click
+    // says so.
+    auto *delegate = qobject_cast<BvRepeatVisitorsTableDelegate *>(p->captureTable()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QStyleOptionViewItem cell;
+    cell.rect = QRect(0, 0, 100, 30);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 15), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    delegate->editorEvent(&release, p->tableModel(), cell, p->tableModel()->index(0, BvRepeatVisitorsTableDelegate::kPlayColumn));
+    ASSERT_TRUE(waitFor([&] { return p->player()->m_bPlaying; }));
+    EXPECT_TRUE(sim.waitFor("playback-open", 1, 10000));
+    EXPECT_FALSE(p->OnPicClickRsp(shown.at(1)->m_key));
+    EXPECT_TRUE(toasts.contains(1377));
+    p->player()->OnStopBtnClick();
+    // The full-screen player checks the playback right at its own entry.
+    PlaybackEnv::seams().playbackRight = [](bvChannelData *) { return false; };
+    p->OnFullScreenRsp();
+    EXPECT_TRUE(toasts.contains(255));
+    PlaybackEnv::seams().playbackRight = [](bvChannelData *) { return true; };
+
+    // A matched visitor's details: the library person and a request for the extra faces.
+    d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Allow list"}}},
+                         {4, QJsonObject{{"Id", 4}, {"Name", "Stranger"}}}};
+    const auto savedDetail = BvRepeatVisitors::detailRunner();
+    const auto savedGroup = BvRepeatVisitorsDetailInfomation::groupDialogRunner();
+    int runs = 0;
+    BvRepeatVisitors::detailRunner() = [&](BvRepeatVisitorsDetailInfomation *dlg) {
+        ++runs;
+        EXPECT_EQ(dlg->matchedOrStranger()->currentIndex(), 0);
+        EXPECT_EQ(dlg->fieldText("m_pLineName"), "Person 1");
+        EXPECT_EQ(dlg->fieldText("m_pLineGroup"), "Allow list");
+        EXPECT_TRUE(sim.waitFor("ai-request", 1, 10000, "msg=AI_getExtraFaces"));
+        return 1;
+    };
+    p->OnOpenInfoPageReq(shown.at(0)->m_key);
+    EXPECT_EQ(runs, 1);
+
+    // A stranger goes into group 1 of this device with its snapped face.
+    BvRepeatVisitorsObj *stranger = shown.at(2);
+    ASSERT_TRUE(stranger->m_bStranger);
+    BvRepeatVisitorsDetailInfomation::groupDialogRunner() = [](BvRepeatVisitorsAddGroupDialog *g) {
+        EXPECT_EQ(g->groups()->count(), 1) << "the stranger group is not offered";
+        g->okButton()->click();
+        return 1;
+    };
+    BvRepeatVisitors::detailRunner() = [&](BvRepeatVisitorsDetailInfomation *dlg) {
+        EXPECT_EQ(dlg->matchedOrStranger()->currentIndex(), 1);
+        dlg->findChild<QPushButton *>("m_pBtnModifyStrangerPage")->click();
+        EXPECT_EQ(dlg->saveMode(), 1);
+        EXPECT_EQ(dlg->groupId(), 1);
+        dlg->setFieldText("m_pLineNameEditPage", "Visitor three");
+        dlg->OnBtnSaveClick();
+        EXPECT_TRUE(waitFor([&] { return !dlg->isBusy(); }));
+        return 1;
+    };
+    p->OnOpenInfoPageReq(stranger->m_key);
+    EXPECT_FALSE(stranger->m_bStranger);
+    EXPECT_GT(stranger->m_nMatchedFaceId, 0);
+    EXPECT_EQ(stranger->m_matchedFaceInfo.value("Name").toString(), "Visitor three");
+    EXPECT_TRUE(sim.waitFor("face-library", 1, 10000, "action=add-person group=1"));
+    EXPECT_TRUE(toasts.contains(1282));
+    BvRepeatVisitors::detailRunner() = savedDetail;
+    BvRepeatVisitorsDetailInfomation::groupDialogRunner() = savedGroup;
+}
+
+TEST_F(RepeatVisitorsSimTest, SplitFilterRequestsGiveTheSameVisitors)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = channelDevice(sim, args());
+    ASSERT_NE(d, nullptr);
+    tick(d);
+    BvRepeatVisitors *p = newPage();
+    BvRepeatVisitors::filterChunk() = 40;
+    const bool done = searched(p);
+    BvRepeatVisitors::filterChunk() = BvRepeatVisitors::kFilterChunk;
+    ASSERT_TRUE(done);
+    const int captures = universe(sim);
+    EXPECT_EQ(counts(p->GetCurInfoLs()), bruteForce(captures));
+    EXPECT_GT(p->filterRequests(), captures - 50 + 4) << "the large sets went in parts";
+}
+
+TEST_F(RepeatVisitorsSimTest, GroupSearchOverBothRoadsAndARefusal)
+{
+    struct Case
+    {
+        bool viaHttp;
+        QList<qint64> groups;
+        QList<int> expected;
+    } cases[] = {{true, {1}, {40}}, {true, {1, 2}, {40, 5}}, {false, {2}, {5}}, {false, {3}, {}}};
+    for (const Case &c : cases) {
+        bvtest::DevSim sim;
+        DeviceIteminfo *d = c.viaHttp ? webDevice(sim, args() << "--channels" << "2") : channelDevice(sim, args());
+        ASSERT_NE(d, nullptr);
+        tick(d);
+        toasts.clear();
+        BvRepeatVisitors *p = newPage();
+        // The groups are ticked in the page's chooser: the device's cached groups, no stranger group.
+        d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Allow list"}}},
+                             {2, QJsonObject{{"Id", 2}, {"Name", "Block list"}}},
+                             {3, QJsonObject{{"Id", 3}, {"Name", "VIP"}}},
+                             {4, QJsonObject{{"Id", 4}, {"Name", "Stranger"}}}};
+        p->OnBtnGroupClick();
+        ASSERT_EQ(p->groupChooser()->count(), 3);
+        for (int i = 0; i < p->groupChooser()->count(); ++i)
+            if (c.groups.contains(p->groupChooser()->item(i)->data(Qt::UserRole).toLongLong()))
+                p->groupChooser()->item(i)->setCheckState(Qt::Checked);
+        EXPECT_EQ(p->selectedGroups(), c.groups);
+        EXPECT_EQ(p->similarityEdit()->isEnabled(), !c.viaHttp) << "over the HTTP API no similarity";
+        ASSERT_TRUE(searched(p));
+        EXPECT_TRUE(p->isGroupSearch());
+        EXPECT_EQ(counts(p->GetCurInfoLs()), c.expected) << c.viaHttp << " " << c.groups.size();
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(toasts.contains(1312)) << "nothing found says so";
+        } else {
+            EXPECT_EQ(p->GetCurInfoLs().first()->m_matchedFaceInfo.value("Id").toInt(), int(c.groups.first()));
+        }
+        EXPECT_EQ(sim.count("ai-request", "msg=AI_getAddedFacesId"), c.viaHttp ? 0 : 1);
+        page.reset();
+        for (DeviceIteminfo *dev : devices) {
+            dev->logout(false);
+            delete dev;
+        }
+        devices.clear();
+    }
+
+    // A device that refuses: the failure shows and the page can search again.
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = webDevice(sim, args() << "--channels" << "2" << "--ai-fault" << "result=1");
+    ASSERT_NE(d, nullptr);
+    tick(d);
+    toasts.clear();
+    BvRepeatVisitors *p = newPage();
+    ASSERT_TRUE(searched(p));
+    EXPECT_TRUE(toasts.contains(FaceOperateObj::kFailureText));
+    EXPECT_TRUE(p->GetCurInfoLs().isEmpty());
+    EXPECT_TRUE(p->findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+}
+
+}  // namespace face_client_sim_test
+
+namespace face_client_sim_test {
+
+// The snapped-face picker on the device: a day's captures fetched 200 a request, ten a page;
+// single mode keeps one face checked; checked results become compare pictures of the next
+// search; and the detail dialog takes its head picture from it.
+TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPicture)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = channelDevice(sim, args());
+    ASSERT_NE(d, nullptr);
+    BvRepeatSelSnapedFacePicDialog picker(d);
+    picker.m_nSelMode = 2;
+    const QDateTime now = QDateTime::currentDateTime();
+    picker.setTimeRange(now.addSecs(-25 * 3600), now.addSecs(3600));
+    ASSERT_EQ(picker.channelList()->count(), 2);
+    picker.OnSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] { return picker.resultCount() > 0; }, 30000));
+    const int count = picker.resultCount();
+    EXPECT_EQ(sim.count("ai-request", "msg=AI_getSnapedFaces "), (count + 199) / 200);
+    EXPECT_EQ(picker.pageLabel()->text(), QStringLiteral("/%1").arg((count + 9) / 10));
+    ASSERT_EQ(picker.grid()->items().size(), 10);
+    picker.lastButton()->click();
+    EXPECT_EQ(picker.pageField()->text().toInt(), (count + 9) / 10);
+    EXPECT_EQ(picker.grid()->items().size(), count - ((count + 9) / 10 - 1) * 10);
+    picker.nextButton()->click();
+    EXPECT_EQ(picker.pageField()->text().toInt(), (count + 9) / 10) << "no page after the last";
+
+    // A checked result becomes a compare picture; the next search compares with it.
+    picker.pageField()->setText("1");
+    picker.OnPageBtnClick();
+    picker.OnPicClickReq(picker.grid()->items().at(0)->id());
+    picker.OnSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] { return !picker.isWaiting() && picker.resultCount() > 0; }, 30000));
+    EXPECT_EQ(picker.headPictures().size(), 1);
+    EXPECT_EQ(sim.count("ai-request", "msg=AI_addCompareFaces"), 1);
+    EXPECT_TRUE(picker.results().first().contains("Similarity"));
+    EXPECT_LT(picker.resultCount(), count);
+
+    // Single mode: a second click leaves only that face checked, and OK takes it.
+    picker.m_nSelMode = 1;
+    ASSERT_GE(picker.grid()->items().size(), 2);
+    picker.OnPicClickReq(picker.grid()->items().at(0)->id());
+    picker.OnPicClickReq(picker.grid()->items().at(1)->id());
+    QList<QJsonObject> chosen;
+    picker.getSelPic(chosen);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().value("UUId"), picker.grid()->items().at(1)->record().value("UUId"));
+
+    // The detail dialog's new head picture from the picker.
+    BvRepeatVisitorsObj visitor;
+    visitor.m_nMatchedFaceId = 1;
+    visitor.m_matchedFaceInfo = QJsonObject{{"Id", 1}, {"Name", "Person 1"}, {"GrpId", 1}};
+    BvRepeatVisitorsDetailInfomation dlg;
+    dlg.updateInfo(&visitor, d, true);
+    const auto savedSource = BvRepeatVisitorsDetailInfomation::headSourceSeam();
+    const auto savedRunner = BvRepeatVisitorsDetailInfomation::pickerRunner();
+    BvRepeatVisitorsDetailInfomation::headSourceSeam() = [] { return 1; };
+    QString picked;
+    BvRepeatVisitorsDetailInfomation::pickerRunner() = [&](BvRepeatSelSnapedFacePicDialog *p) {
+        p->setTimeRange(now.addSecs(-25 * 3600), now.addSecs(3600));
+        p->OnSearchBtnClick();
+        EXPECT_TRUE(waitFor([&] { return p->resultCount() > 0; }, 30000));
+        p->OnPicClickReq(p->grid()->items().at(2)->id());
+        picked = p->grid()->items().at(2)->record().value("FaceImage").toString();
+        return 1;
+    };
+    dlg.findChild<QPushButton *>("m_pBtnChangeHead")->click();
+    EXPECT_FALSE(picked.isEmpty());
+    EXPECT_EQ(visitor.m_matchedFaceInfo.value("Image1").toString(), picked);
+    EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+    BvRepeatVisitorsDetailInfomation::headSourceSeam() = savedSource;
+    BvRepeatVisitorsDetailInfomation::pickerRunner() = savedRunner;
+}
+
+}  // namespace face_client_sim_test
