@@ -6,6 +6,7 @@
 #include "base/XmlLanguage.h"
 #include "dataanalysis/bvDataAnalysisCross.h"
 #include "dataanalysis/bvDataAnalysisHeatMap.h"
+#include "dataanalysis/bvDataAnalysisHumanVehicle.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvTreeModel.h"
@@ -85,7 +86,8 @@ void bvDataAnalysis::buildForm()
     grid->addWidget(m_stackedWidget, 0, 1);
 
     m_pWidgetFace = pendingPage("m_pWidgetFace");
-    m_pWidgetHumanVehicle = pendingPage("m_pWidgetHumanVehicle");
+    m_pWidgetHumanVehicle = new bvDataAnalysisHumanVehicle(nullptr, m_tree);
+    m_pWidgetHumanVehicle->setObjectName(QStringLiteral("m_pWidgetHumanVehicle"));
     m_pWidgetHeatMap = new bvDataAnalysisHeatMap(nullptr, m_tree);
     m_pWidgetHeatMap->setObjectName(QStringLiteral("m_pWidgetHeatMap"));
     m_pWidgetCross = new bvDataAnalysisCross(nullptr, m_tree);
@@ -93,7 +95,7 @@ void bvDataAnalysis::buildForm()
     // The attendance analysis runs a waiting dialog of its own.
     m_pWidgetAttendance = new bvAttendanceDataAnalysis(nullptr, m_registry);
     m_pWidgetAttendance->setObjectName(QStringLiteral("m_pWidgetAttendance"));
-    for (QWidget *page : {m_pWidgetFace, m_pWidgetHumanVehicle, static_cast<QWidget *>(m_pWidgetHeatMap),
+    for (QWidget *page : {m_pWidgetFace, static_cast<QWidget *>(m_pWidgetHumanVehicle), static_cast<QWidget *>(m_pWidgetHeatMap),
                           static_cast<QWidget *>(m_pWidgetCross), static_cast<QWidget *>(m_pWidgetAttendance)})
         m_stackedWidget->addWidget(page);
 }
@@ -127,6 +129,8 @@ void bvDataAnalysis::CreateConnect()
     connect(m_buttons[AttendanceTab], &QPushButton::clicked, this, &bvDataAnalysis::onAttendanceBtnClicked);
     for (int i = 0; i < AttendanceTab; ++i)
         connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { select(i); });
+    connect(m_pWidgetHumanVehicle, &bvDataAnalysisHumanVehicle::startWaitsig, this, &bvDataAnalysis::startWaitForDialg);
+    connect(m_pWidgetHumanVehicle, &bvDataAnalysisHumanVehicle::stopWaitsig, this, &bvDataAnalysis::stopWaitForDialg);
     connect(m_pWidgetHeatMap, &bvDataAnalysisHeatMap::startWaitsig, this, &bvDataAnalysis::startWaitForDialg);
     connect(m_pWidgetHeatMap, &bvDataAnalysisHeatMap::stopWaitsig, this, &bvDataAnalysis::stopWaitForDialg);
     connect(m_pWidgetCross, &bvDataAnalysisCross::startWaitsig, this, &bvDataAnalysis::startWaitForDialg);

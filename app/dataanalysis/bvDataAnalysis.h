@@ -12,6 +12,7 @@ class QTimer;
 #include "widgets/dialogs/WaitingDialog.h"
 class bvDataAnalysisCross;
 class bvDataAnalysisHeatMap;
+class bvDataAnalysisHumanVehicle;
 class BvEquipmentModel;
 class bvAttendanceDataAnalysis;
 class bvTreeModel;
@@ -33,6 +34,7 @@ public:
     QStackedWidget *stack() const { return m_stackedWidget; }
     bvDataAnalysisCross *crossPage() const { return m_pWidgetCross; }
     bvDataAnalysisHeatMap *heatMapPage() const { return m_pWidgetHeatMap; }
+    bvDataAnalysisHumanVehicle *humanVehiclePage() const { return m_pWidgetHumanVehicle; }
     bvAttendanceDataAnalysis *attendancePage() const { return m_pWidgetAttendance; }
     WaitingDialog *waitingDialog() const { return m_pWaitingDialog; }
     QTimer *waitTimer() const { return m_pWaitTimer; }
@@ -53,7 +55,7 @@ private:
     QPushButton *m_buttons[5] = {};
     QStackedWidget *m_stackedWidget = nullptr;
     QWidget *m_pWidgetFace = nullptr;
-    QWidget *m_pWidgetHumanVehicle = nullptr;
+    bvDataAnalysisHumanVehicle *m_pWidgetHumanVehicle = nullptr;
     bvDataAnalysisHeatMap *m_pWidgetHeatMap = nullptr;
     bvDataAnalysisCross *m_pWidgetCross = nullptr;
     bvAttendanceDataAnalysis *m_pWidgetAttendance = nullptr;

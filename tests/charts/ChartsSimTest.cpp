@@ -15,6 +15,7 @@
 #include "dataanalysis/bvDataAnalysis.h"
 #include "dataanalysis/bvDataAnalysisCross.h"
 #include "dataanalysis/bvDataAnalysisHeatMap.h"
+#include "dataanalysis/bvDataAnalysisHumanVehicle.h"
 #include "devices/httpObj.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -80,6 +81,7 @@ protected:
         // What the device information of an HTTP-API login announces.
         d->m_bSupportAiCc = true;
         d->m_bSupportHeatMap = true;
+        d->m_bSupportHumanVehicle = true;
         if (!webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
             return nullptr;
         for (int i = 0; i < 4; ++i) {
@@ -379,6 +381,45 @@ TEST_F(ChartsSimTest, HeatMapTabPaintsSpaceAndChartsTimeMaps)
                                   dir.path() + "/heat.xlsx"});
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), "30 2024-02-29 n");
+}
+
+// The human and vehicle tab: a quarter of the checked channels' counts of all six types.
+TEST_F(ChartsSimTest, HumanVehicleTabChartsAQuarterByType)
+{
+    DeviceIteminfo *d = statsDevice();
+    ASSERT_NE(d, nullptr);
+    bvDataAnalysisHumanVehicle hv;
+    hv.resize(1200, 800);
+    hv.show();
+    hv.setCheckedChannels([this] { return QList<bvChannelData *>{channels[0], channels[2]}; });
+    hv.onFaceStatisticsChanged(d);
+    hv.periodBox()->setCurrentIndex(3);
+    hv.dateBox()->setDate(QDate(2024, 5, 8));
+    hv.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return hv.counts().size() == 3; })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(hv.labels(), QStringList({"4", "5", "6"}));
+    EXPECT_EQ(sim.count("ai-stat", "api=object-get ch=0,2 kind=3"), 1);
+    for (int p = 0; p < 3; ++p) {
+        int expected = 0;
+        for (int t = 1; t <= 6; ++t)
+            expected += (t + 2 * p + 2) % 13;
+        EXPECT_EQ(hv.counts().at(p), expected) << p;
+    }
+    EXPECT_FALSE(hv.chartArea()->isHidden());
+    EXPECT_EQ(hv.barChart()->dataSize(), size_t(3));
+    QTemporaryDir dir;
+    BvStatsExport::pathSeam() = [&] { return dir.path() + "/objects.x"; };
+    hv.exportButton()->click();
+    BvStatsExport::pathSeam() = nullptr;
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import openpyxl,sys\n"
+                                  "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                  "print(ws.max_row, ws['A2'].value, ws['B4'].value, ws['C2'].data_type, ws['D2'].value)",
+                                  dir.path() + "/objects.xlsx"});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+              "4 2024-04-01 00:00:00 2024-06-30 23:59:59 n front");
 }
 
 // The counting scenario's statistics: channels from the real-time reply, the page's own

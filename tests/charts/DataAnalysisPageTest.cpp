@@ -4,12 +4,14 @@
 #include "dataanalysis/bvDataAnalysis.h"
 #include "dataanalysis/bvDataAnalysisCross.h"
 #include "dataanalysis/bvDataAnalysisHeatMap.h"
+#include "dataanalysis/bvIntelligentWidget.h"
 
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -72,6 +74,46 @@ TEST(DataAnalysisPage, OneWaitingDialogWithItsTimeout)
     EXPECT_FALSE(page.waitTimer()->isActive());
     emit page.heatMapPage()->stopWaitsig();
     EXPECT_EQ(page.waitingDialog(), nullptr);
+}
+
+}  // namespace data_analysis_page_test
+
+namespace data_analysis_page_test {
+
+// The object type chooser: the "all" row and the type rows keep each other consistent and
+// every click emits the whole choice.
+TEST(DataAnalysisPage, ObjectTypeChooser)
+{
+    bvIntelligentWidget chooser;
+    chooser.updateListItem({{"a", 1}, {"b", 2}, {"c", 3}});
+    QListWidget *list = chooser.list();
+    ASSERT_EQ(list->count(), 4);
+    QList<QMap<QString, qint64>> emitted;
+    QObject::connect(&chooser, &bvIntelligentWidget::clickedGroup, [&](QMap<QString, qint64> m) { emitted << m; });
+    auto click = [&](int row, bool toggle) {
+        if (toggle)
+            list->item(row)->setCheckState(list->item(row)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        chooser.OnListItemClicked(list->item(row));
+    };
+    click(0, true);
+    ASSERT_EQ(emitted.size(), 1);
+    EXPECT_TRUE(emitted.last().isEmpty());
+    click(0, true);
+    EXPECT_EQ(emitted.last().size(), 4);
+    EXPECT_EQ(emitted.last().value(LoadStringFromID(230)), -1);
+    click(2, true);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(emitted.last(), (QMap<QString, qint64>{{"a", 1}, {"c", 3}}));
+    click(2, true);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    // A click on a row's text changes nothing but still emits the choice.
+    click(1, false);
+    EXPECT_EQ(emitted.size(), 5);
+    EXPECT_EQ(emitted.last().size(), 4);
+    chooser.show();
+    chooser.close();
+    EXPECT_TRUE(chooser.isHidden());
+    EXPECT_EQ(list->count(), 4);
 }
 
 }  // namespace data_analysis_page_test
