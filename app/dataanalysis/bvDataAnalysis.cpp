@@ -5,6 +5,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "dataanalysis/bvDataAnalysisCross.h"
+#include "dataanalysis/bvDataAnalysisFace.h"
 #include "dataanalysis/bvDataAnalysisHeatMap.h"
 #include "dataanalysis/bvDataAnalysisHumanVehicle.h"
 #include "settings/BvAppSettings.h"
@@ -44,13 +45,6 @@ const TabRow kTabs[] = {
 
 QIcon icon(const char *name) { return QIcon(ResFun::GetPngResUrlByName(QLatin1String(name), true)); }
 
-QWidget *pendingPage(const char *name)
-{
-    auto *w = new QWidget;
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 }  // namespace
 
 bvDataAnalysis::bvDataAnalysis(QWidget *parent, bvTreeModel *tree, BvEquipmentModel *registry)
@@ -85,7 +79,8 @@ void bvDataAnalysis::buildForm()
     m_stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
     grid->addWidget(m_stackedWidget, 0, 1);
 
-    m_pWidgetFace = pendingPage("m_pWidgetFace");
+    m_pWidgetFace = new bvDataAnalysisFace(nullptr, m_tree);
+    m_pWidgetFace->setObjectName(QStringLiteral("m_pWidgetFace"));
     m_pWidgetHumanVehicle = new bvDataAnalysisHumanVehicle(nullptr, m_tree);
     m_pWidgetHumanVehicle->setObjectName(QStringLiteral("m_pWidgetHumanVehicle"));
     m_pWidgetHeatMap = new bvDataAnalysisHeatMap(nullptr, m_tree);
@@ -95,7 +90,7 @@ void bvDataAnalysis::buildForm()
     // The attendance analysis runs a waiting dialog of its own.
     m_pWidgetAttendance = new bvAttendanceDataAnalysis(nullptr, m_registry);
     m_pWidgetAttendance->setObjectName(QStringLiteral("m_pWidgetAttendance"));
-    for (QWidget *page : {m_pWidgetFace, static_cast<QWidget *>(m_pWidgetHumanVehicle), static_cast<QWidget *>(m_pWidgetHeatMap),
+    for (QWidget *page : {static_cast<QWidget *>(m_pWidgetFace), static_cast<QWidget *>(m_pWidgetHumanVehicle), static_cast<QWidget *>(m_pWidgetHeatMap),
                           static_cast<QWidget *>(m_pWidgetCross), static_cast<QWidget *>(m_pWidgetAttendance)})
         m_stackedWidget->addWidget(page);
 }
@@ -129,6 +124,8 @@ void bvDataAnalysis::CreateConnect()
     connect(m_buttons[AttendanceTab], &QPushButton::clicked, this, &bvDataAnalysis::onAttendanceBtnClicked);
     for (int i = 0; i < AttendanceTab; ++i)
         connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { select(i); });
+    connect(m_pWidgetFace, &bvDataAnalysisFace::startWaitsig, this, &bvDataAnalysis::startWaitForDialg);
+    connect(m_pWidgetFace, &bvDataAnalysisFace::stopWaitsig, this, &bvDataAnalysis::stopWaitForDialg);
     connect(m_pWidgetHumanVehicle, &bvDataAnalysisHumanVehicle::startWaitsig, this, &bvDataAnalysis::startWaitForDialg);
     connect(m_pWidgetHumanVehicle, &bvDataAnalysisHumanVehicle::stopWaitsig, this, &bvDataAnalysis::stopWaitForDialg);
     connect(m_pWidgetHeatMap, &bvDataAnalysisHeatMap::startWaitsig, this, &bvDataAnalysis::startWaitForDialg);

@@ -11,6 +11,7 @@ class QStackedWidget;
 class QTimer;
 #include "widgets/dialogs/WaitingDialog.h"
 class bvDataAnalysisCross;
+class bvDataAnalysisFace;
 class bvDataAnalysisHeatMap;
 class bvDataAnalysisHumanVehicle;
 class BvEquipmentModel;
@@ -33,6 +34,7 @@ public:
     QPushButton *tabButton(int tab) const { return m_buttons[tab]; }
     QStackedWidget *stack() const { return m_stackedWidget; }
     bvDataAnalysisCross *crossPage() const { return m_pWidgetCross; }
+    bvDataAnalysisFace *facePage() const { return m_pWidgetFace; }
     bvDataAnalysisHeatMap *heatMapPage() const { return m_pWidgetHeatMap; }
     bvDataAnalysisHumanVehicle *humanVehiclePage() const { return m_pWidgetHumanVehicle; }
     bvAttendanceDataAnalysis *attendancePage() const { return m_pWidgetAttendance; }
@@ -54,7 +56,7 @@ private:
     BvEquipmentModel *m_registry = nullptr;
     QPushButton *m_buttons[5] = {};
     QStackedWidget *m_stackedWidget = nullptr;
-    QWidget *m_pWidgetFace = nullptr;
+    bvDataAnalysisFace *m_pWidgetFace = nullptr;
     bvDataAnalysisHumanVehicle *m_pWidgetHumanVehicle = nullptr;
     bvDataAnalysisHeatMap *m_pWidgetHeatMap = nullptr;
     bvDataAnalysisCross *m_pWidgetCross = nullptr;

@@ -14,7 +14,10 @@
 #include "charts/selfMultiBarChart.h"
 #include "dataanalysis/bvDataAnalysis.h"
 #include "dataanalysis/bvDataAnalysisCross.h"
+#include "dataanalysis/bvDataAnalysisFace.h"
 #include "dataanalysis/bvDataAnalysisHeatMap.h"
+#include "faceui/AlarmGrpWidget.h"
+#include "charts/BvPieProportionItem.h"
 #include "dataanalysis/bvDataAnalysisHumanVehicle.h"
 #include "devices/httpObj.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
@@ -420,6 +423,54 @@ TEST_F(ChartsSimTest, HumanVehicleTabChartsAQuarterByType)
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
               "4 2024-04-01 00:00:00 2024-06-30 23:59:59 n front");
+}
+
+// The face tab: a week of two groups' recognitions as bars, a pie with its legend rows, and
+// the export with a column per group and the summary row.
+TEST_F(ChartsSimTest, FaceTabCountsGroupsIntoBarsPieAndLegend)
+{
+    DeviceIteminfo *d = statsDevice({"--ai-stat-records", "2000"});
+    ASSERT_NE(d, nullptr);
+    d->m_bSupportFaceConfig = true;
+    d->m_faceGroupMap = {{3, QJsonObject{{"Id", 3}, {"Name", "Staff"}}}, {5, QJsonObject{{"Id", 5}, {"Name", "VIP"}}}};
+    bvDataAnalysisFace face;
+    face.resize(1200, 800);
+    face.show();
+    face.setCheckedChannels([this] { return QList<bvChannelData *>{channels[1]}; });
+    face.onFaceStatisticsChanged(d);
+    face.groupButton()->click();
+    QList<QListWidgetItem *> rows = face.groupChooser()->getItems();
+    for (QListWidgetItem *row : rows)
+        row->setCheckState(Qt::Checked);
+    face.getFaceGroupId(rows);
+    EXPECT_EQ(face.groupIds(), QList<qint64>({3, 5}));
+    face.reportBox()->setCurrentIndex(1);
+    face.dateBox()->setDate(QDate(2024, 5, 8));
+    face.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return face.total() == 2000; })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(face.groupCounts(), (QMap<int, int>{{3, 1000}, {5, 1000}}));
+    EXPECT_EQ(face.slotCounts().size(), 7);
+    EXPECT_EQ(face.barChart()->dataSize(), size_t(7));
+    EXPECT_EQ(face.pie()->data(), (QMap<quint64, double>{{0, 1000}, {1, 1000}}));
+    ASSERT_EQ(face.legend()->count(), 2);
+    auto *first = qobject_cast<BvPieProportionItem *>(face.legend()->itemWidget(face.legend()->item(0)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->nameLabel()->text(), "Staff");
+    EXPECT_EQ(first->percentageLabel()->text(), "50.00%");
+    QTemporaryDir dir;
+    BvStatsExport::pathSeam() = [&] { return dir.path() + "/faces.final.xlsx"; };
+    face.exportButton()->click();
+    BvStatsExport::pathSeam() = nullptr;
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import openpyxl,sys\n"
+                                  "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                  "print(ws.max_row, ws['C1'].value, ws['D1'].value, ws['F1'].value, ws['A2'].value,"
+                                  " ws['C2'].data_type, ws['A10'].value, ws['C10'].value, ws['F10'].value)",
+                                  dir.path() + "/faces.xlsx"});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+              "10 Staff VIP Summary 2024-05-06 00:00:00 n Summary 1000 2000");
 }
 
 // The counting scenario's statistics: channels from the real-time reply, the page's own
