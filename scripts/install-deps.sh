@@ -28,6 +28,8 @@ PACKAGES=(
   libxlsxwriter-dev libquazip1-qt5-dev python3-openpyxl
   # device ID QR codes; zbarimg reads them back in tests
   libqrencode-dev zbar-tools
+  # the statistics charts (bars, lines, axes)
+  libqwt-qt5-dev
   # the topology's PDF export; pdfinfo reads it back in tests
   poppler-utils
   # encrypted local database

@@ -1,0 +1,178 @@
+#include "charts/bvHeatMapViewer.h"
+
+#include "base/XmlLanguage.h"
+#include "charts/BvStatsReplies.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLegendWidth = 200;
+constexpr int kLegendHeight = 10;
+
+// The 256 cell colours, made once: the legend colour at int(200 * v / 256), transparent below 13.
+const QRgb *cellTable()
+{
+    static const QVector<QRgb> table = [] {
+        QVector<QRgb> t(256);
+        for (int v = 0; v < 256; ++v)
+            t[v] = v < 13 ? qRgba(0, 0, 0, 0) : bvHeatMapViewer::legendColor(200 * v / 256).rgba();
+        return t;
+    }();
+    return table.constData();
+}
+
+}  // namespace
+
+bvHeatMapViewer::bvHeatMapViewer(QWidget *parent) : QWidget(parent)
+{
+    setupUi();
+    initDensityImage();
+}
+
+bvHeatMapViewer::~bvHeatMapViewer() = default;
+
+void bvHeatMapViewer::setupUi()
+{
+    auto *column = new QVBoxLayout(this);
+    column->addStretch();
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(new QLabel(LoadStringFromID(1485), this));
+    row->addSpacing(10);
+    row->addWidget(new QLabel(QStringLiteral("L"), this));
+    m_pLegendLabel = new QLabel(this);
+    m_pLegendLabel->setScaledContents(true);
+    m_pLegendLabel->setMinimumSize(260, 20);
+    row->addWidget(m_pLegendLabel);
+    row->addWidget(new QLabel(QStringLiteral("H"), this));
+    row->addStretch();
+    column->addLayout(row);
+}
+
+QColor bvHeatMapViewer::legendColor(int x)
+{
+    const int b = int(x * 512.0 / kLegendWidth);
+    if (b <= 255)
+        return QColor(0, b, 255 - b, 160);
+    return QColor(qBound(0, b - 255, 255), qBound(0, 510 - b, 255), 0, 160);
+}
+
+QRgb bvHeatMapViewer::cellColor(uchar value) { return cellTable()[value]; }
+
+void bvHeatMapViewer::initDensityImage()
+{
+    QImage image(kLegendWidth, kLegendHeight, QImage::Format_ARGB32);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            image.setPixel(x, y, legendColor(x * kLegendWidth / image.width()).rgba());
+    m_pixLegend = QPixmap::fromImage(image);
+    m_pLegendLabel->setPixmap(m_pixLegend);
+}
+
+void bvHeatMapViewer::setBackgroundImage(const QPixmap &picture)
+{
+    if (picture.isNull())
+        return;
+    m_pixBackground = picture;
+    invalidate();
+}
+
+void bvHeatMapViewer::setHeatMapSize(int width, int height)
+{
+    m_nHeatWidth = width;
+    m_nHeatHeight = height;
+}
+
+QImage bvHeatMapViewer::heatImage(int width, int height, const char *values, int size)
+{
+    if (size <= 0 || width <= 0 || height <= 0 || width > BvStatsReplies::kMaxHeatSide ||
+        height > BvStatsReplies::kMaxHeatSide || qint64(width) * height != size)
+        return QImage();
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    const QRgb *table = cellTable();
+    const uchar *v = reinterpret_cast<const uchar *>(values);
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = table[*v++];
+    }
+    return image;
+}
+
+void bvHeatMapViewer::setCells(const char *values, int size)
+{
+    const QImage image = heatImage(m_nHeatWidth, m_nHeatHeight, values, size);
+    if (image.isNull()) {
+        m_pixHeat = QPixmap();
+        // No repaint is asked for; the next one draws no heat layer.
+        m_frameDirty = true;
+        return;
+    }
+    m_pixHeat = QPixmap::fromImage(image);
+    invalidate();
+}
+
+void bvHeatMapViewer::setHeatMapData(const QVector<char> &values) { setCells(values.constData(), values.size()); }
+
+void bvHeatMapViewer::setHeatMapData(const QByteArray &values) { setCells(values.constData(), values.size()); }
+
+void bvHeatMapViewer::clear()
+{
+    m_pixBackground = QPixmap();
+    m_pixHeat = QPixmap();
+    invalidate();
+}
+
+void bvHeatMapViewer::invalidate()
+{
+    m_frameDirty = true;
+    update(m_rectDraw);
+}
+
+void bvHeatMapViewer::resizeEvent(QResizeEvent *event)
+{
+    m_rectDraw = QRect(QPoint(0, 2), QPoint(width() - 1, height() - 41));
+    m_frameDirty = true;
+    QWidget::resizeEvent(event);
+}
+
+void bvHeatMapViewer::compose()
+{
+    m_frameDirty = false;
+    const QSize size(m_rectDraw.right() - m_rectDraw.left() + 1, m_rectDraw.bottom() - m_rectDraw.top() + 1);
+    if (size.width() <= 0 || size.height() <= 0) {
+        m_frame = QImage();
+        return;
+    }
+    if (m_frame.size() != size)
+        m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&m_frame);
+    const QRect target(QPoint(0, 0), size);
+    if (m_pixBackground.isNull()) {
+        painter.fillRect(target, QColor(245, 247, 248));
+    } else {
+        if (m_pixBackground.hasAlphaChannel())
+            m_frame.fill(Qt::transparent);
+        painter.drawPixmap(target, m_pixBackground);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (!m_pixHeat.isNull())
+        painter.drawPixmap(target, m_pixHeat);
+}
+
+void bvHeatMapViewer::paintEvent(QPaintEvent *)
+{
+    if (m_frameDirty)
+        compose();
+    if (m_frame.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(m_rectDraw.topLeft(), m_frame);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A space heat map: the channel's picture with the device's cell grid laid over it in colour
+// (blue low, green, red high; cells below 13 transparent), both stretched over the drawing
+// area, and the colour legend in a row below.
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QVector>
+#include <QWidget>
+
+class QLabel;
+
+class bvHeatMapViewer : public QWidget
+{
+public:
+    explicit bvHeatMapViewer(QWidget *parent = nullptr);
+    ~bvHeatMapViewer() override;
+
+    void setBackgroundImage(const QPixmap &picture);
+    void setHeatMapSize(int width, int height);
+    void setHeatMapData(const QVector<char> &values);
+    void setHeatMapData(const QByteArray &values);
+    void clear();
+
+    // The legend colour at position x of 200 and the colour of a cell value.
+    static QColor legendColor(int x);
+    static QRgb cellColor(uchar value);
+    // The heat layer of a grid: one pixel per cell; null when the values do not fill it.
+    static QImage heatImage(int width, int height, const char *values, int size);
+
+    QRect drawRect() const { return m_rectDraw; }
+    const QPixmap &heatLayer() const { return m_pixHeat; }
+    const QPixmap &background() const { return m_pixBackground; }
+    QLabel *legendLabel() const { return m_pLegendLabel; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setupUi();
+    void initDensityImage();
+    void setCells(const char *values, int size);
+    void invalidate();
+    void compose();
+
+    QPixmap m_pixLegend;
+    QPixmap m_pixHeat;
+    QPixmap m_pixBackground;
+    QRect m_rectDraw;
+    QLabel *m_pLegendLabel = nullptr;
+    int m_nHeatWidth = 0;
+    int m_nHeatHeight = 0;
+    // The drawing area as last composed (background, then the heat layer stretched over it):
+    // a repaint is one copy; only a new picture, grid or size composes again.
+    QImage m_frame;
+    bool m_frameDirty = true;
+};

@@ -1,0 +1,177 @@
+// Statistics chart figures against their goals:
+//   a 192 x 108 heat-map grid colourised over a 1920 x 1080 background, drawn (a repaint of the
+//     viewer's drawing area) <= 3 x a plain QImage::fill of 1920 x 1080 (same rounds); a new
+//     grid (colouring and composing it, then the repaint) is printed beside it
+//   a face-statistics reply of 10^5 records to its chart (parse, slots and groups, bars) <= 2 x
+//     its JSON parse alone, in <= 150 MiB above the resident size before the reply arrived
+#include "../common/BenchRounds.h"
+
+#include "charts/BvChartLook.h"
+#include "charts/BvReportPeriod.h"
+#include "charts/BvStatsReplies.h"
+#include "charts/bvHeatMapViewer.h"
+#include "charts/selfMultiBarChart.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+
+#include <qwt_plot.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double statusMiB(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeak()
+{
+    // Writing 5 to clear_refs resets the peak resident size of this process.
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void BM_HeatMapDraw(benchmark::State &state)
+{
+    bvbench::printLoad("heat map draw");
+    bvHeatMapViewer viewer;
+    viewer.resize(1920, 1080 + 42);
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    {
+        QPainter p(&picture);
+        QLinearGradient g(0, 0, 1920, 1080);
+        g.setColorAt(0, Qt::darkGray);
+        g.setColorAt(1, Qt::lightGray);
+        p.fillRect(picture.rect(), g);
+    }
+    viewer.setBackgroundImage(QPixmap::fromImage(picture));
+    viewer.setHeatMapSize(192, 108);
+    QVector<char> cells(192 * 108);
+    for (int i = 0; i < cells.size(); ++i)
+        cells[i] = char((i * 7) % 256);
+    QImage target(1920, 1080 + 42, QImage::Format_ARGB32_Premultiplied);
+    QImage plain(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const QRegion area(viewer.drawRect());
+    constexpr int kDraws = 20;
+    std::vector<double> ratios, newRatios, drawMs, fillMs;
+    viewer.setHeatMapData(cells);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kDraws; ++i)
+            viewer.render(&target, QPoint(), area, QWidget::DrawWindowBackground);
+        const double draw = t.nsecsElapsed() / 1e6 / kDraws;
+        t.restart();
+        for (int i = 0; i < kDraws; ++i) {
+            cells[i] = char(i);
+            viewer.setHeatMapData(cells);
+            viewer.render(&target, QPoint(), area, QWidget::DrawWindowBackground);
+        }
+        const double fresh = t.nsecsElapsed() / 1e6 / kDraws;
+        t.restart();
+        for (int i = 0; i < kDraws; ++i)
+            plain.fill(QColor(i, 2 * i, 3 * i));
+        const double fill = t.nsecsElapsed() / 1e6 / kDraws;
+        benchmark::DoNotOptimize(target.constBits());
+        benchmark::DoNotOptimize(plain.constBits());
+        drawMs.push_back(draw);
+        fillMs.push_back(fill);
+        ratios.push_back(draw / fill);
+        newRatios.push_back(fresh / fill);
+    }
+    state.counters["draw_ms"] = bvbench::spread(drawMs).median;
+    state.counters["fill_ms"] = bvbench::spread(fillMs).median;
+    state.counters["ratio"] = bvbench::spread(ratios).median;
+    state.counters["new_grid_ratio"] = bvbench::spread(newRatios).median;
+    std::printf("heat map draw / plain fill: %s (goal <= 3); a new grid colourised, composed and drawn / plain "
+                "fill: %s\n",
+                bvbench::describe(ratios).c_str(), bvbench::describe(newRatios).c_str());
+}
+BENCHMARK(BM_HeatMapDraw)->Iterations(bvbench::roundCount(5))->Unit(benchmark::kMillisecond);
+
+QByteArray faceReply(int records)
+{
+    QJsonArray rows;
+    const qint64 start = QDateTime(QDate(2024, 5, 6), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    for (int i = 0; i < records; ++i)
+        rows.append(QJsonObject{{"Time", double(start + qint64(i) * 604800 / records)}, {"Group", i % 12}});
+    return QJsonDocument(QJsonObject{{"data", QJsonObject{{"Result", 0}, {"Count", records}, {"Statistics", rows}}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+void BM_FaceReplyToChart(benchmark::State &state)
+{
+    bvbench::printLoad("face reply to chart");
+    const QByteArray body = faceReply(BvStatsReplies::kMaxFaceRecords);
+    QList<int> groups;
+    for (int g = 0; g < 12; ++g)
+        groups << g;
+    QwtPlot plot;
+    BvChartLook::style(&plot, QStringLiteral("faces"));
+    std::unique_ptr<selfMultiBarChart> bars(BvChartLook::newBarChart(BvChartLook::barColor()));
+    const QStringList labels =
+        BvReportPeriod::range(BvReportPeriod::Week, QDateTime(QDate(2024, 5, 8), QTime(9, 0))).labels;
+    std::vector<double> ratios, extraMiB;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        {
+            const QJsonObject parsed = QJsonDocument::fromJson(body).object();
+            benchmark::DoNotOptimize(parsed.size());
+        }
+        const double parse = t.nsecsElapsed() / 1e6;
+        const double before = statusMiB("VmRSS:");
+        resetPeak();
+        t.restart();
+        {
+            const QJsonObject reply = QJsonDocument::fromJson(body).object();
+            const BvStatsReplies::FaceStatistics f =
+                BvStatsReplies::faceStatistics(reply, BvReportPeriod::Week, labels.size(), groups);
+            QList<int> counts;
+            for (int c : f.slotCounts)
+                counts << c;
+            BvChartLook::drawBars(&plot, bars.get(), counts, labels);
+            if (f.records != BvStatsReplies::kMaxFaceRecords)
+                state.SkipWithError("records lost");
+        }
+        const double chart = t.nsecsElapsed() / 1e6;
+        extraMiB.push_back(statusMiB("VmHWM:") - before);
+        ratios.push_back(chart / parse);
+    }
+    bars->detach();
+    state.counters["ratio"] = bvbench::spread(ratios).median;
+    state.counters["extra_MiB"] = bvbench::spread(extraMiB).high;
+    std::printf("face reply (%d KiB) to chart / its parse: %s (goal <= 2); memory above the start: %s MiB "
+                "(goal <= 150)\n",
+                int(body.size() / 1024), bvbench::describe(ratios).c_str(), bvbench::describe(extraMiB, "%.1f").c_str());
+}
+BENCHMARK(BM_FaceReplyToChart)->Iterations(bvbench::roundCount(5))->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,313 @@
+// The bars, category axis, pie, legend rows and heat-map viewer headless, and the count export
+// read back by openpyxl with its cell types.
+#include "charts/BvChartLook.h"
+#include "charts/BvPieProportionItem.h"
+#include "charts/BvStatsExport.h"
+#include "charts/DistroScaleDraw.h"
+#include "charts/bvHeatMapViewer.h"
+#include "charts/bvHollowPieChart.h"
+#include "charts/selfColumnSymbol.h"
+#include "charts/selfMultiBarChart.h"
+
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
+#include "utils/BvSpreadsheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
+#include <qwt_scale_div.h>
+
+#include <memory>
+
+namespace {
+
+QString python(const QString &code, const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), code, path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class ChartParts : public ::testing::Test
+{
+protected:
+    void SetUp() override { InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml")); }
+};
+
+TEST_F(ChartParts, BarColoursValuesAndLabelBoxes)
+{
+    selfMultiBarChart chart;
+    chart.setColors({QColor(1, 2, 3), QColor(4, 5, 6)});
+    chart.setValues({{7.8, 0, 2.9}, {-1.5}});
+    struct Case
+    {
+        int sample, value;
+        QColor color;
+        int number;
+    } cases[] = {
+        {0, 0, QColor(1, 2, 3), 7},  {0, 1, QColor(4, 5, 6), 0}, {0, 2, QColor(240, 240, 240), 2},
+        {1, 0, QColor(1, 2, 3), -1},
+        // A table shorter than the samples: no number rather than a read past it.
+        {1, 1, QColor(4, 5, 6), 0},  {5, 0, QColor(1, 2, 3), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sample * 10 + c.value);
+        std::unique_ptr<QwtColumnSymbol> symbol(chart.specialSymbol(c.sample, c.value));
+        auto *bar = dynamic_cast<selfColumnSymbol *>(symbol.get());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->color(), c.color);
+        EXPECT_EQ(bar->value(), c.number);
+        EXPECT_EQ(bar->style(), QwtColumnSymbol::Box);
+        EXPECT_EQ(bar->frameStyle(), QwtColumnSymbol::Plain);
+        EXPECT_EQ(bar->lineWidth(), 0);
+    }
+    // 30 px wide: a 50 px box 8 px left of the bar; 60 px: 64 px from the bar's left edge.
+    EXPECT_EQ(selfColumnSymbol::labelRect(QRectF(100, 50, 30, 80)), QRectF(92, 37, 50, 10));
+    EXPECT_EQ(selfColumnSymbol::labelRect(QRectF(100, 50, 60, 80)), QRectF(100, 37, 64, 10));
+    EXPECT_EQ(selfColumnSymbol::labelRect(QRectF(100.7, 50.5, 31, 80)), QRectF(92.5, 37, 50, 10));
+}
+
+TEST_F(ChartParts, CategoryAxisLabels)
+{
+    DistroScaleDraw draw(2, {"a", "b", "c", "d"});
+    const struct
+    {
+        double at;
+        const char *text;
+    } cases[] = {{0, "a"}, {2.5, "d"}, {2.4, "c"}, {-0.4, "a"}, {-0.6, ""}, {4, ""}, {1e300, ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(draw.label(c.at).text(), QLatin1String(c.text)) << c.at;
+    EXPECT_EQ(draw.labelRotation(), 0.0);
+    EXPECT_FALSE(draw.hasComponent(QwtAbstractScaleDraw::Backbone));
+    EXPECT_EQ(draw.tickLength(QwtScaleDiv::MajorTick), 0.0);
+    EXPECT_EQ(DistroScaleDraw(1, {}).labelRotation(), -20.0);
+    EXPECT_TRUE(DistroScaleDraw(2, {}).label(0).isEmpty());
+}
+
+// Counts drawn as bars and as a line give the same axes: the shared scale and one label a point.
+TEST_F(ChartParts, BarsAndLineFollowTheSharedScale)
+{
+    QwtPlot plot;
+    BvChartLook::style(&plot, QStringLiteral("title"));
+    std::unique_ptr<QwtPlotGrid> grid(BvChartLook::newGrid(&plot));
+    std::unique_ptr<selfMultiBarChart> bars(BvChartLook::newBarChart(BvChartLook::barColor()));
+    const QList<int> counts{0, 3, 7, 1};
+    const QStringList texts{"0", "1", "2", "3"};
+    BvChartLook::drawBars(&plot, bars.get(), counts, texts);
+    EXPECT_EQ(bars->dataSize(), size_t(4));
+    EXPECT_EQ(bars->values().at(2).at(0), 7.0);
+    EXPECT_EQ(plot.axisScaleDiv(QwtPlot::yLeft).upperBound(), 10.0);
+    EXPECT_EQ(plot.axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick).size(), 6);
+    EXPECT_EQ(plot.axisScaleDiv(QwtPlot::xBottom).upperBound(), 3.0);
+    EXPECT_EQ(plot.axisScaleDraw(QwtPlot::xBottom)->label(2).text(), "2");
+    EXPECT_EQ(plot.canvasBackground().color(), QColor(245, 246, 247));
+
+    QwtPlot linePlot;
+    QwtPlotCurve curve(QStringLiteral("Line Chart"));
+    BvChartLook::drawLine(&linePlot, &curve, {0, 0, 0}, {"a", "b", "c"});
+    EXPECT_EQ(curve.dataSize(), size_t(3));
+    EXPECT_EQ(curve.pen().width(), 3);
+    // All zero: the axis runs from 0 to 1 in one step.
+    EXPECT_EQ(linePlot.axisScaleDiv(QwtPlot::yLeft).upperBound(), 1.0);
+    EXPECT_EQ(linePlot.axisScaleDiv(QwtPlot::yLeft).ticks(QwtScaleDiv::MajorTick).size(), 2);
+    bars->detach();
+}
+
+TEST_F(ChartParts, PieSquaresLegendLinesAndSpans)
+{
+    struct
+    {
+        int w, h;
+        bool legend;
+        QRect square;
+    } squares[] = {{449, 305, true, QRect(31, 52, 200, 200)},
+                   {449, 305, false, QRect(124, 52, 200, 200)},
+                   {800, 400, true, QRect(125, 50, 300, 300)}};
+    for (const auto &c : squares)
+        EXPECT_EQ(bvHollowPieChart::pieSquare(c.w, c.h, c.legend), c.square) << c.w;
+
+    bvHollowPieChart pie;
+    pie.setData({{0, 1.9}, {1, 2.9}}, 5, true);
+    EXPECT_EQ(pie.sum(), 3);
+    EXPECT_EQ(pie.spans(), QVector<int>({1920, 3840}));
+    EXPECT_EQ(pie.legendLines(), QStringList({"1(1)", "2(2)"}));
+    pie.m_strLegendPrefix = "T";
+    EXPECT_EQ(pie.legendLines(), QStringList({"T1(1)", "T2(2)"}));
+    // An empty map leaves what was shown.
+    pie.setData({}, 0, true);
+    EXPECT_EQ(pie.sum(), 3);
+    pie.setData({{5, 0}, {6, 0}}, 0, true);
+    pie.m_strLegendPrefix.clear();
+    EXPECT_EQ(pie.spans(), QVector<int>({0, 0}));
+    EXPECT_EQ(pie.legendLines(), QStringList({"6(0)", "7(0)"}));
+    pie.setColorList({QColor(10, 20, 30)});
+    EXPECT_EQ(pie.colorAt(0), QColor(10, 20, 30));
+    EXPECT_EQ(pie.colorAt(1), QColor(66, 233, 125));
+}
+
+// What the painter puts on screen: the slices in their colours, an empty pie as the plain disc.
+TEST_F(ChartParts, PiePaintsSlicesAndTheEmptyDisc)
+{
+    bvHollowPieChart pie;
+    pie.resize(449, 305);
+    pie.showLegend(false);
+    auto centreOf = [&](QImage &img) { return img.pixelColor(124 + 100, 52 + 100); };
+    QImage empty = pie.grab().toImage();
+    EXPECT_EQ(centreOf(empty), QColor(102, 102, 153));
+    pie.setColorList({QColor(200, 0, 0), QColor(0, 0, 200)});
+    pie.setData({{0, 1}, {1, 3}}, 4, true);
+    QImage img = pie.grab().toImage();
+    // Slice 0 covers 90 degrees from three o'clock counter-clockwise: up and right of the centre.
+    EXPECT_EQ(img.pixelColor(224 + 40, 152 - 40), QColor(200, 0, 0));
+    EXPECT_EQ(img.pixelColor(224 - 40, 152 + 40), QColor(0, 0, 200));
+    pie.setData({{0, 0}}, 0, true);
+    img = pie.grab().toImage();
+    EXPECT_EQ(centreOf(img), QColor(102, 102, 153));
+}
+
+TEST_F(ChartParts, PieTotalsAndAverages)
+{
+    bvHollowPieChart pie;
+    QSignalSpy asked(&pie, &bvHollowPieChart::getAverage);
+    EXPECT_TRUE(pie.totalButton()->isChecked());
+    EXPECT_EQ(pie.totalButton()->text(), LoadStringFromID(1683));
+    pie.setData({{0, 4}}, 4, true);
+    EXPECT_EQ(asked.count(), 0);
+    // Average mode: new totals ask the owner again, once; its answer leaves the totals kept.
+    pie.averageButton()->click();
+    ASSERT_EQ(asked.count(), 1);
+    pie.setData({{0, 2}, {1, 6}}, 8, true);
+    ASSERT_EQ(asked.count(), 2);
+    EXPECT_EQ(asked.last().at(1).toDouble(), 8.0);
+    EXPECT_EQ(pie.data().value(1), 6.0);
+    pie.setData({{0, 1}, {1, 3}}, 0, false);
+    pie.totalButton()->click();
+    EXPECT_EQ(pie.data().value(1), 6.0);
+    // Without the total button the kept values are shown as they are, and nobody is asked.
+    bvHollowPieChart bare;
+    QSignalSpy bareAsked(&bare, &bvHollowPieChart::getAverage);
+    bare.hideTotal();
+    EXPECT_TRUE(bare.averageButton()->isChecked());
+    bare.setData({{3, 9}}, 9, true);
+    EXPECT_EQ(bareAsked.count(), 0);
+    EXPECT_EQ(bare.data().value(3), 9.0);
+    bare.setTotalNum({{3, 5}}, 5);
+    EXPECT_EQ(bare.data().value(3), 5.0);
+}
+
+TEST_F(ChartParts, LegendRows)
+{
+    const struct
+    {
+        double share;
+        int count;
+        const char *text;
+    } cases[] = {{1, 7, "100.00%"}, {0, 0, "0.00%"}, {0.125, 1, "12.50%"}};
+    for (const auto &c : cases) {
+        BvPieProportionItem row(QColor(1, 2, 3), "Staff", c.share, c.count);
+        EXPECT_EQ(row.percentageLabel()->text(), QLatin1String(c.text));
+        EXPECT_EQ(row.countLabel()->text(), QString::number(c.count));
+        EXPECT_EQ(row.nameLabel()->text(), "Staff");
+        EXPECT_EQ(row.colorLabel()->styleSheet(), "background-color:rgb(1,2,3);");
+        EXPECT_EQ(row.maximumWidth(), 300);
+    }
+    BvPieProportionItem two(QColor(9, 8, 7), "Group 1");
+    EXPECT_TRUE(two.percentageLabel()->isHidden());
+    EXPECT_TRUE(two.countLabel()->isHidden());
+    EXPECT_EQ(two.colorLabel()->size(), QSize(25, 25));
+}
+
+TEST_F(ChartParts, HeatColoursAndLayer)
+{
+    const struct
+    {
+        int x;
+        QColor color;
+    } legend[] = {{0, QColor(0, 0, 255, 160)}, {99, QColor(0, 253, 2, 160)}, {100, QColor(1, 254, 0, 160)},
+                  {199, QColor(254, 1, 0, 160)}};
+    for (const auto &c : legend)
+        EXPECT_EQ(bvHeatMapViewer::legendColor(c.x), c.color) << c.x;
+    const struct
+    {
+        int value;
+        QRgb rgba;
+    } cells[] = {{0, qRgba(0, 0, 0, 0)},           {12, qRgba(0, 0, 0, 0)},          {13, qRgba(0, 25, 230, 160)},
+                 {64, qRgba(0, 128, 127, 160)},    {128, qRgba(1, 254, 0, 160)},     {255, qRgba(254, 1, 0, 160)}};
+    for (const auto &c : cells)
+        EXPECT_EQ(bvHeatMapViewer::cellColor(uchar(c.value)), c.rgba) << c.value;
+
+    bvHeatMapViewer viewer;
+    viewer.resize(800, 600);
+    viewer.show();
+    EXPECT_EQ(viewer.drawRect(), QRect(0, 2, 800, 558));
+    EXPECT_EQ(viewer.legendLabel()->pixmap(Qt::ReturnByValue).size(), QSize(200, 10));
+    viewer.setHeatMapSize(4, 3);
+    for (int n : {11, 13, 0}) {
+        viewer.setHeatMapData(QVector<char>(n, char(200)));
+        EXPECT_TRUE(viewer.heatLayer().isNull()) << n;
+    }
+    QVector<char> values(12, char(0));
+    values[0] = char(255);
+    viewer.setHeatMapData(values);
+    ASSERT_EQ(viewer.heatLayer().size(), QSize(4, 3));
+    // Before any background the area shows its fill; the top-left cell is red over it.
+    QImage shot = viewer.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(790, 500), QColor(245, 247, 248));
+    EXPECT_GT(shot.pixelColor(5, 10).red(), 200);
+    QPixmap green(16, 9);
+    green.fill(QColor(0, 200, 0));
+    viewer.setBackgroundImage(green);
+    viewer.setBackgroundImage(QPixmap());
+    EXPECT_FALSE(viewer.background().isNull());
+    shot = viewer.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(790, 500), QColor(0, 200, 0));
+    // A grid that device sizes say is huge makes no layer.
+    EXPECT_TRUE(bvHeatMapViewer::heatImage(100000, 100000, values.constData(), 12).isNull());
+}
+
+TEST_F(ChartParts, CountExportKeepsCellTypes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a.b"));
+    struct
+    {
+        QString chosen, written;
+    } names[] = {{dir.path() + "/a.b/report.old", dir.path() + "/a.b/report.xlsx"},
+                 {dir.path() + "/x.final.xlsx", dir.path() + "/x.xlsx"},
+                 {dir.path() + "/plain", dir.path() + "/plain.xlsx"},
+                 {QString(), QString()}};
+    for (const auto &n : names)
+        EXPECT_EQ(BvStatsExport::xlsxPath(n.chosen), n.written);
+
+    const QList<QList<QVariant>> rows = BvStatsExport::countRows(2, QDate(2024, 2, 10), {5, 0, 12}, 29);
+    ASSERT_EQ(rows.size(), 30);
+    const QString path = dir.path() + "/a.b/report.xlsx";
+    BvStatsExport::pathSeam() = [&] { return dir.path() + "/a.b/report.old"; };
+    QString saved;
+    EXPECT_TRUE(BvStatsExport::saveWithDialog(rows, &saved));
+    BvStatsExport::pathSeam() = nullptr;
+    EXPECT_EQ(saved, path);
+    EXPECT_EQ(python("import openpyxl,sys\n"
+                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                     "print(ws.max_row, ws['A1'].value, ws['B1'].value, ws['C1'].value,"
+                     " ws['A2'].data_type, ws['A2'].value, ws['B2'].value, ws['C2'].data_type, ws['C2'].value,"
+                     " ws['C3'].value, ws['B30'].value, ws['C30'].value)",
+                     path),
+              "30 NO Time Count s 1 2024-02-01 n 5 0 2024-02-29 None");
+    // A folder that cannot be written says so and writes nothing.
+    EXPECT_FALSE(BvStatsExport::write(dir.path() + "/missing/x.xlsx", rows));
+}
+
+}  // namespace

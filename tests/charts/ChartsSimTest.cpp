@@ -1,0 +1,514 @@
+// The statistics replies of an AI recorder over real sockets: the cross-counting tab of page 19
+// from the check of a channel to its chart, table and export, and the heat-map, face and object
+// statistics read from the simulator's answers into the chart parts.
+#include "DeviceObjectFixture.h"
+#include "common/NodeTestServices.h"
+
+#include "aiscenepage/bvSceneSearch.h"
+#include "base/XmlLanguage.h"
+#include "charts/bvHollowPieChart.h"
+#include "charts/BvReportPeriod.h"
+#include "charts/BvStatsExport.h"
+#include "charts/BvStatsReplies.h"
+#include "charts/bvHeatMapViewer.h"
+#include "charts/selfMultiBarChart.h"
+#include "dataanalysis/bvDataAnalysis.h"
+#include "dataanalysis/bvDataAnalysisCross.h"
+#include "dataanalysis/bvDataAnalysisFace.h"
+#include "dataanalysis/bvDataAnalysisHeatMap.h"
+#include "faceui/AlarmGrpWidget.h"
+#include "charts/BvPieProportionItem.h"
+#include "dataanalysis/bvDataAnalysisHumanVehicle.h"
+#include "devices/httpObj.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+
+#include <QJsonArray>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <qwt_plot_curve.h>
+
+namespace charts_sim_test {
+
+using device_object_test::DeviceObjectTest;
+
+QString lastToast()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
+class ChartsSimTest : public DeviceObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceObjectTest::SetUp();
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        qDeleteAll(channels);
+        channels.clear();
+        bvtest::resetNodeServices();
+        DeviceObjectTest::TearDown();
+    }
+    // An AI recorder with its HTTP API, logged in with a web session.
+    DeviceIteminfo *statsDevice(QStringList args = {})
+    {
+        if (!sim.start(args << "--http-api" << "on" << "--http-port" << "0" << "--channels" << "4" << "--ai-stats"))
+            return nullptr;
+        DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"), 4, 4);
+        d->login(false, true);
+        if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http(); }))
+            return nullptr;
+        d->m_HttpPort = httpPort(sim);
+        d->m_strHttpIp = QStringLiteral("127.0.0.1");
+        d->m_IsHttps = 0;
+        // A recorder of four analog channels: board names "CH1" … "CH4".
+        d->AnalogNum = 4;
+        // What the device information of an HTTP-API login announces.
+        d->m_bSupportAiCc = true;
+        d->m_bSupportHeatMap = true;
+        d->m_bSupportHumanVehicle = true;
+        if (!webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
+            return nullptr;
+        for (int i = 0; i < 4; ++i) {
+            auto *c = new bvChannelData;
+            c->m_chNo = quint64(i);
+            c->m_deviceID = 7;
+            channels << c;
+        }
+        bvtest::nodeServices().deviceByIdFn = [d](quint64 id) { return id == 7 ? d : nullptr; };
+        return d;
+    }
+    static bool webLogin(const QString &base, QString &cookie, QString &token)
+    {
+        QNetworkAccessManager nam;
+        QNetworkRequest req(QUrl(base + "/API/Web/Login"));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply *reply = nam.post(req, "{}");
+        if (!bvtest::waitUntil([&] { return reply->isFinished(); }, 10000))
+            return false;
+        cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
+        token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
+        reply->deleteLater();
+        return !cookie.isEmpty() && !token.isEmpty();
+    }
+    // Posts one statistics request and waits for its reply on the device's statistics signal.
+    QJsonObject ask(DeviceIteminfo *d, const QString &path, const QJsonObject &data, int index)
+    {
+        QJsonObject got;
+        bool done = false;
+        auto c = QObject::connect(d, &DeviceIteminfo::sendHttpObjSigConfig, [&](int i, QJsonObject obj, int res) {
+            if (i == index) {
+                got = res == 0 ? obj : QJsonObject();
+                done = true;
+            }
+        });
+        d->http()->postAPI(path, QJsonObject{{"version", "1.0"}, {"data", data}}, index, 20, -1);
+        waitFor([&] { return done; });
+        QObject::disconnect(c);
+        return got;
+    }
+    void openCross()
+    {
+        page = std::make_unique<bvDataAnalysisCross>();
+        page->resize(1200, 800);
+        page->show();
+    }
+    // What the simulator counts (its seed, written out here on its own).
+    static QList<int> seeded(int ch, int points, bool out, int detection)
+    {
+        QList<int> c;
+        for (int p = 0; p < points; ++p)
+            c << (7 * (ch + 1) + 3 * p + 5 * int(out) + detection) % 23;
+        return c;
+    }
+
+    bvtest::DevSim sim;
+    std::unique_ptr<bvDataAnalysisCross> page;
+    QList<bvChannelData *> channels;
+};
+
+TEST_F(ChartsSimTest, WeeklyCrossReportChartsTablesAndExports)
+{
+    DeviceIteminfo *d = statsDevice();
+    ASSERT_NE(d, nullptr) << sim.lines().join('\n').toStdString();
+    openCross();
+    page->onChannelChecked(channels[1], true);
+    page->dateBox()->setDate(QDate(2024, 1, 31));
+    page->reportBox()->setCurrentIndex(1);
+    page->directionBox()->setCurrentIndex(1);
+    page->detectionBox()->setCurrentIndex(2);
+    EXPECT_TRUE(page->chartArea()->isHidden());
+    page->searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !page->counts().isEmpty(); })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(page->counts(), seeded(1, 7, true, 2));
+    EXPECT_EQ(page->axisTexts().join(' '), "1.29 1.30 1.31 2.1 2.2 2.3 2.4");
+    EXPECT_FALSE(page->chartArea()->isHidden());
+    EXPECT_EQ(page->barChart()->dataSize(), size_t(7));
+    ASSERT_EQ(page->tableModel()->rowCount(), 7);
+    EXPECT_EQ(page->tableModel()->item(0, 1)->text(), LoadStringFromID(1326) + "(1.29)");
+    EXPECT_EQ(page->tableModel()->item(6, 2)->text(), QString::number(seeded(1, 7, true, 2).at(6)));
+    EXPECT_EQ(page->tableModel()->horizontalHeaderItem(2)->text(), LoadStringFromID(1494));
+    EXPECT_EQ(sim.count("ai-stat", "api=cc-set"), 1);
+    EXPECT_EQ(sim.count("ai-stat", "ch=1 kind=1"), 1);
+
+    // The line chart redraws the same counts without asking again.
+    page->chartBox()->setCurrentIndex(1);
+    EXPECT_EQ(page->chartStack()->currentIndex(), 1);
+    EXPECT_EQ(page->lineCurve()->dataSize(), size_t(7));
+    EXPECT_EQ(sim.count("ai-stat", "api=cc-set"), 1);
+
+    QTemporaryDir dir;
+    BvStatsExport::pathSeam() = [&] { return dir.path() + "/week.report"; };
+    page->exportButton()->click();
+    BvStatsExport::pathSeam() = nullptr;
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import openpyxl,sys\n"
+                                  "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                  "print(ws.max_row, ws['A2'].data_type, ws['B2'].value, ws['C8'].data_type, ws['C8'].value)",
+                                  dir.path() + "/week.xlsx"});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+              QString("8 s 2024-01-29 n %1").arg(seeded(1, 7, true, 2).at(6)));
+}
+
+TEST_F(ChartsSimTest, MonthlyLeapFebruaryAndTheRefusals)
+{
+    DeviceIteminfo *d = statsDevice({"--ai-stat-channels", "0"});
+    ASSERT_NE(d, nullptr) << sim.lines().join('\n').toStdString();
+    openCross();
+    page->onChannelChecked(channels[0], true);
+    page->dateBox()->setDate(QDate(2024, 2, 10));
+    page->reportBox()->setCurrentIndex(2);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return page->counts().size() == 29; }));
+    EXPECT_EQ(page->counts(), seeded(0, 29, false, 0));
+    EXPECT_EQ(page->axisTexts().size(), 29);
+
+    // A channel that counts nothing: no report is asked for.
+    page->onChannelChecked(channels[2], true);
+    EXPECT_EQ(page->channel(), channels[2]);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return lastToast() == LoadStringFromID(1592); }));
+    EXPECT_EQ(sim.count("ai-stat", "api=cc-set"), 1);
+
+    // Unchecked: the device stays connected, its support reply says no channel is chosen.
+    page->onChannelChecked(channels[2], false);
+    EXPECT_EQ(page->channel(), nullptr);
+    EXPECT_EQ(page->device(), d);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return lastToast() == LoadStringFromID(626); }));
+    EXPECT_EQ(sim.count("ai-stat", "api=cc-get"), 3);
+    EXPECT_EQ(sim.count("ai-stat", "api=cc-set"), 1);
+
+    // A device that does not announce cross counting hides the result and says so.
+    page->onChannelChecked(channels[0], true);
+    d->m_bSupportAiCc = false;
+    Msg().toastPopup() ? Msg().toastPopup()->textLabel()->clear() : void();
+    page->searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return lastToast() == LoadStringFromID(1592); }));
+    EXPECT_TRUE(page->chartArea()->isHidden());
+}
+
+// The host's one waiting dialog opens with the request and closes with the reply.
+TEST_F(ChartsSimTest, HostWaitsForTheCrossReply)
+{
+    DeviceIteminfo *d = statsDevice();
+    ASSERT_NE(d, nullptr);
+    bvDataAnalysis host;
+    host.show();
+    bvDataAnalysisCross *cross = host.crossPage();
+    host.tabButton(bvDataAnalysis::CrossTab)->click();
+    EXPECT_EQ(host.stack()->currentIndex(), 3);
+    cross->onChannelChecked(channels[3], true);
+    // The dialog runs modally: the reply arrives inside its loop and ends it.
+    cross->searchButton()->click();
+    EXPECT_EQ(host.waitingDialog(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return cross->counts().size() == 24; }));
+    EXPECT_EQ(cross->counts(), seeded(3, 24, false, 0));
+    EXPECT_EQ(host.waitingDialog(), nullptr);
+    EXPECT_FALSE(host.waitTimer()->isActive());
+}
+
+TEST_F(ChartsSimTest, SpaceHeatMapPaintsOverTheChannelPicture)
+{
+    DeviceIteminfo *d = statsDevice({"--ai-heat-size", "192x108"});
+    ASSERT_NE(d, nullptr);
+    const QJsonObject support = ask(d, "/API/AI/HeatMapStatistics/Get", {}, 2);
+    EXPECT_TRUE(BvStatsReplies::heatMapSupported(support, d->getBoardChName(1)))
+        << d->getBoardChName(1).toStdString() << QJsonDocument(support).toJson().toStdString();
+    const QJsonObject reply =
+        ask(d, "/API/AI/HeatMapStatistics/Set",
+            QJsonObject{{"channel_info", QJsonObject{{"CH2", QJsonObject{{"heat_map_type", 1},
+                                                                         {"search_date", "2024-05-06"}}}}}},
+            1);
+    const BvStatsReplies::HeatMap m = BvStatsReplies::heatMap(reply, 1);
+    ASSERT_EQ(m.type, 1);
+    ASSERT_EQ(m.cells.size(), 192 * 108);
+    EXPECT_EQ(uchar(m.cells.at(3 * 192 + 5)), (16 * 5 + 8 * 3) % 256);
+    QPixmap background;
+    ASSERT_TRUE(background.loadFromData(m.background));
+    bvHeatMapViewer viewer;
+    viewer.resize(960, 582);
+    viewer.show();
+    viewer.setBackgroundImage(background);
+    viewer.setHeatMapSize(m.width, m.height);
+    viewer.setHeatMapData(m.cells);
+    EXPECT_EQ(viewer.heatLayer().size(), QSize(192, 108));
+    const QImage shot = viewer.grab().toImage();
+    // The top-left cell is 0 (transparent): the picture shows there, not the empty fill.
+    EXPECT_NE(shot.pixelColor(1, 3), QColor(245, 247, 248));
+
+    // A time map charts its counts; a grid whose sizes do not match its values is dropped.
+    const QJsonObject time =
+        ask(d, "/API/AI/HeatMapStatistics/Set",
+            QJsonObject{{"channel_info", QJsonObject{{"CH1", QJsonObject{{"heat_map_type", 0},
+                                                                         {"report_type", "Annual report"},
+                                                                         {"search_date", "2024-05-06"}}}}}},
+            1);
+    const BvStatsReplies::HeatMap t = BvStatsReplies::heatMap(time, 0);
+    ASSERT_EQ(t.timeMap.size(), 12);
+    EXPECT_EQ(t.timeMap.at(11), (11 * 1 + 2 * 11) % 31);
+}
+
+TEST_F(ChartsSimTest, BrokenHeatGridFromTheDeviceIsRefused)
+{
+    DeviceIteminfo *d = statsDevice(
+        {"--ai-heat-raw", R"({"heat_map_type":1,"heat_map_width":100000,"heat_map_height":100000,"space_heat_map":[1,2,3]})"});
+    ASSERT_NE(d, nullptr);
+    const QJsonObject reply = ask(
+        d, "/API/AI/HeatMapStatistics/Set",
+        QJsonObject{{"channel_info", QJsonObject{{"CH1", QJsonObject{{"heat_map_type", 1}}}}}}, 1);
+    ASSERT_FALSE(reply.isEmpty());
+    const BvStatsReplies::HeatMap m = BvStatsReplies::heatMap(reply, 0);
+    EXPECT_TRUE(m.cells.isEmpty());
+    bvHeatMapViewer viewer;
+    viewer.setHeatMapSize(m.width, m.height);
+    viewer.setHeatMapData(m.cells);
+    EXPECT_TRUE(viewer.heatLayer().isNull());
+}
+
+TEST_F(ChartsSimTest, FaceRecordsByGroupAndObjectCountsByType)
+{
+    DeviceIteminfo *d = statsDevice({"--ai-stat-records", "2000"});
+    ASSERT_NE(d, nullptr);
+    const BvReportPeriod::Range week = BvReportPeriod::range(BvReportPeriod::Week, QDateTime(QDate(2024, 5, 8), QTime(9, 0)));
+    const QString fmt = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const BvStatsReplies::FaceSearch found = BvStatsReplies::faceSearch(
+        ask(d, "/API/AI/FaceStatistics/Search",
+            QJsonObject{{"Engine", 1}, {"StartTime", week.start.toString(fmt)}, {"EndTime", week.end.toString(fmt)},
+                        {"Chn", QJsonArray{0, 1}}, {"Group", QJsonArray{3, 5}}},
+            5));
+    ASSERT_EQ(found.result, 0);
+    ASSERT_EQ(found.count, 2000);
+    const QJsonObject records = ask(d, "/API/AI/FaceStatistics/Get",
+                                    QJsonObject{{"StartIndex", 0}, {"Count", found.count}, {"Engine", 1}}, 6);
+    const BvStatsReplies::FaceStatistics f =
+        BvStatsReplies::faceStatistics(records, BvReportPeriod::Week, week.labels.size(), {3, 5, 7});
+    EXPECT_EQ(f.records, 2000);
+    // Spread evenly over the week's seven days, alternating between the two groups.
+    int total = 0;
+    for (int c : f.slotCounts) {
+        EXPECT_GE(c, 285);
+        EXPECT_LE(c, 286);
+        total += c;
+    }
+    EXPECT_EQ(total, 2000);
+    EXPECT_EQ(f.groupCounts, (QMap<int, int>{{3, 1000}, {5, 1000}, {7, 0}}));
+
+    QJsonArray points;
+    const BvReportPeriod::Range day = BvReportPeriod::range(BvReportPeriod::Day, QDateTime(QDate(2024, 5, 8), QTime(9, 0)));
+    for (int h = 0; h <= 24; ++h)
+        points.append(day.start.addSecs(3600 * h).toString(fmt));
+    const BvStatsReplies::ObjectCounts o = BvStatsReplies::objectCounts(ask(
+        d, "/API/AI/ObjectStatistics/Get",
+        QJsonObject{{"Engine", 1}, {"TimePoints", points}, {"Type", QJsonArray{1, 4}}, {"Chn", QJsonArray{0}}}, 7));
+    ASSERT_EQ(o.result, 0);
+    ASSERT_EQ(o.counts.size(), 24);
+    for (int p : {0, 5, 23})
+        EXPECT_EQ(o.counts.at(p), (1 + 2 * p + 1) % 13 + (4 + 2 * p + 1) % 13) << p;
+}
+
+// The heat-map tab: a space map over the channel's picture, then a time map charted and exported.
+TEST_F(ChartsSimTest, HeatMapTabPaintsSpaceAndChartsTimeMaps)
+{
+    DeviceIteminfo *d = statsDevice({"--ai-heat-size", "32x18"});
+    ASSERT_NE(d, nullptr);
+    bvDataAnalysisHeatMap heat;
+    heat.resize(1200, 800);
+    heat.show();
+    heat.onChannelChecked(channels[2], true);
+    heat.dateBox()->setDate(QDate(2024, 2, 10));
+    heat.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !heat.viewer()->heatLayer().isNull(); })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(heat.viewer()->heatLayer().size(), QSize(32, 18));
+    EXPECT_FALSE(heat.viewer()->background().isNull());
+    EXPECT_EQ(heat.stack()->currentIndex(), 1);
+    EXPECT_EQ(sim.count("ai-stat", "api=heat-set ch=2 kind=space"), 1);
+
+    heat.mapTypeBox()->setCurrentIndex(1);
+    heat.reportBox()->setCurrentIndex(2);
+    EXPECT_TRUE(heat.startHour()->isHidden());
+    heat.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return heat.heatValues().size() == 29; }));
+    EXPECT_EQ(heat.heatValues().at(28), (11 * 3 + 2 * 28) % 31);
+    EXPECT_EQ(heat.axisTexts().size(), 29);
+    EXPECT_FALSE(heat.exportButton()->isHidden());
+    QTemporaryDir dir;
+    BvStatsExport::pathSeam() = [&] { return dir.path() + "/heat"; };
+    heat.exportButton()->click();
+    BvStatsExport::pathSeam() = nullptr;
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import openpyxl,sys\n"
+                                  "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                  "print(ws.max_row, ws['B30'].value, ws['C30'].data_type)",
+                                  dir.path() + "/heat.xlsx"});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), "30 2024-02-29 n");
+}
+
+// The human and vehicle tab: a quarter of the checked channels' counts of all six types.
+TEST_F(ChartsSimTest, HumanVehicleTabChartsAQuarterByType)
+{
+    DeviceIteminfo *d = statsDevice();
+    ASSERT_NE(d, nullptr);
+    bvDataAnalysisHumanVehicle hv;
+    hv.resize(1200, 800);
+    hv.show();
+    hv.setCheckedChannels([this] { return QList<bvChannelData *>{channels[0], channels[2]}; });
+    hv.onFaceStatisticsChanged(d);
+    hv.periodBox()->setCurrentIndex(3);
+    hv.dateBox()->setDate(QDate(2024, 5, 8));
+    hv.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return hv.counts().size() == 3; })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(hv.labels(), QStringList({"4", "5", "6"}));
+    EXPECT_EQ(sim.count("ai-stat", "api=object-get ch=0,2 kind=3"), 1);
+    for (int p = 0; p < 3; ++p) {
+        int expected = 0;
+        for (int t = 1; t <= 6; ++t)
+            expected += (t + 2 * p + 2) % 13;
+        EXPECT_EQ(hv.counts().at(p), expected) << p;
+    }
+    EXPECT_FALSE(hv.chartArea()->isHidden());
+    EXPECT_EQ(hv.barChart()->dataSize(), size_t(3));
+    QTemporaryDir dir;
+    BvStatsExport::pathSeam() = [&] { return dir.path() + "/objects.x"; };
+    hv.exportButton()->click();
+    BvStatsExport::pathSeam() = nullptr;
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import openpyxl,sys\n"
+                                  "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                  "print(ws.max_row, ws['A2'].value, ws['B4'].value, ws['C2'].data_type, ws['D2'].value)",
+                                  dir.path() + "/objects.xlsx"});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+              "4 2024-04-01 00:00:00 2024-06-30 23:59:59 n front");
+}
+
+// The face tab: a week of two groups' recognitions as bars, a pie with its legend rows, and
+// the export with a column per group and the summary row.
+TEST_F(ChartsSimTest, FaceTabCountsGroupsIntoBarsPieAndLegend)
+{
+    DeviceIteminfo *d = statsDevice({"--ai-stat-records", "2000"});
+    ASSERT_NE(d, nullptr);
+    d->m_bSupportFaceConfig = true;
+    d->m_faceGroupMap = {{3, QJsonObject{{"Id", 3}, {"Name", "Staff"}}}, {5, QJsonObject{{"Id", 5}, {"Name", "VIP"}}}};
+    bvDataAnalysisFace face;
+    face.resize(1200, 800);
+    face.show();
+    face.setCheckedChannels([this] { return QList<bvChannelData *>{channels[1]}; });
+    face.onFaceStatisticsChanged(d);
+    face.groupButton()->click();
+    QList<QListWidgetItem *> rows = face.groupChooser()->getItems();
+    for (QListWidgetItem *row : rows)
+        row->setCheckState(Qt::Checked);
+    face.getFaceGroupId(rows);
+    EXPECT_EQ(face.groupIds(), QList<qint64>({3, 5}));
+    face.reportBox()->setCurrentIndex(1);
+    face.dateBox()->setDate(QDate(2024, 5, 8));
+    face.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return face.total() == 2000; })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(face.groupCounts(), (QMap<int, int>{{3, 1000}, {5, 1000}}));
+    EXPECT_EQ(face.slotCounts().size(), 7);
+    EXPECT_EQ(face.barChart()->dataSize(), size_t(7));
+    EXPECT_EQ(face.pie()->data(), (QMap<quint64, double>{{0, 1000}, {1, 1000}}));
+    ASSERT_EQ(face.legend()->count(), 2);
+    auto *first = qobject_cast<BvPieProportionItem *>(face.legend()->itemWidget(face.legend()->item(0)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->nameLabel()->text(), "Staff");
+    EXPECT_EQ(first->percentageLabel()->text(), "50.00%");
+    QTemporaryDir dir;
+    BvStatsExport::pathSeam() = [&] { return dir.path() + "/faces.final.xlsx"; };
+    face.exportButton()->click();
+    BvStatsExport::pathSeam() = nullptr;
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import openpyxl,sys\n"
+                                  "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                                  "print(ws.max_row, ws['C1'].value, ws['D1'].value, ws['F1'].value, ws['A2'].value,"
+                                  " ws['C2'].data_type, ws['A10'].value, ws['C10'].value, ws['F10'].value)",
+                                  dir.path() + "/faces.xlsx"});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+              "10 Staff VIP Summary 2024-05-06 00:00:00 n Summary 1000 2000");
+}
+
+// The counting scenario's statistics: channels from the real-time reply, the page's own
+// request, and the day's counts of the simulator into pies and series.
+TEST_F(ChartsSimTest, ScenarioStatisticsOfTheDay)
+{
+    DeviceIteminfo *d = statsDevice({"--scene", "--control"});
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(sim.control("scene-count ch=1 in=5 out=2"));
+    bvSceneSearch page;
+    page.show();
+    page.m_pCurDevice = d;
+    // What the host does with the replies of the scenario's requests.
+    QObject::connect(d, &DeviceIteminfo::sendHttpObjSigAISceneCC, &page, [&](int index, QJsonObject obj, int res) {
+        if (index == 89)
+            page.analyseAppealobj(obj);
+        else if (index == 90 && res == 0)
+            page.analyseSearchCCScenario(obj);
+    });
+    d->http()->postAPI("/API/AI/Scenario/CC/RealTime/Get",
+                       QJsonObject{{"version", "1.0"}, {"data", QJsonObject{{"msgType", "get_CCScenario_RTData"}}}}, 89, 20,
+                       -1);
+    ASSERT_TRUE(waitFor([&] { return page.channelList()->count() == 4; }));
+    QListWidgetItem *second = page.channelList()->item(1);
+    second->setCheckState(Qt::Checked);
+    emit page.channelList()->itemClicked(second);
+    page.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return page.enterSeries().size() == 24; })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(sim.count("scene-statistics", "channels=1"), 1);
+    int entered = 0, left = 0;
+    for (int i = 0; i < 24; ++i) {
+        entered += page.enterSeries().at(i);
+        left += page.exitSeries().at(i);
+    }
+    EXPECT_EQ(entered, 5);
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(page.enterPie()->data().value(1), 5.0);
+    EXPECT_EQ(page.exitPie()->data().value(1), 2.0);
+}
+
+}  // namespace charts_sim_test

@@ -1,0 +1,119 @@
+// Page 19's host headless: its tabs and their stack pages, the selected look, the attendance
+// entry and the one waiting dialog with its time-out.
+#include "attendancerules/bvAttendanceDataAnalysis.h"
+#include "dataanalysis/bvDataAnalysis.h"
+#include "dataanalysis/bvDataAnalysisCross.h"
+#include "dataanalysis/bvDataAnalysisHeatMap.h"
+#include "dataanalysis/bvIntelligentWidget.h"
+
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace data_analysis_page_test {
+
+TEST(DataAnalysisPage, TabsShowTheirPages)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    bvDataAnalysis page;
+    EXPECT_EQ(page.stack()->currentIndex(), 0);
+    EXPECT_TRUE(page.tabButton(bvDataAnalysis::FaceTab)->property("selected").toBool());
+    EXPECT_EQ(page.tabButton(bvDataAnalysis::CrossTab)->toolTip(), LoadStringFromID(1502));
+    EXPECT_EQ(page.stack()->count(), 5);
+    const struct
+    {
+        int tab;
+        int index;
+        QWidget *shown;
+    } cases[] = {{bvDataAnalysis::HeatMapTab, 2, page.heatMapPage()},
+                 {bvDataAnalysis::CrossTab, 3, page.crossPage()},
+                 {bvDataAnalysis::HumanVehicleTab, 1, nullptr},
+                 {bvDataAnalysis::AttendanceTab, 4, page.attendancePage()},
+                 {bvDataAnalysis::FaceTab, 0, nullptr}};
+    for (const auto &c : cases) {
+        page.tabButton(c.tab)->click();
+        EXPECT_EQ(page.stack()->currentIndex(), c.index) << c.tab;
+        if (c.shown) {
+            EXPECT_EQ(page.stack()->currentWidget(), c.shown) << c.tab;
+        }
+        for (int b = 0; b < 5; ++b)
+            EXPECT_EQ(page.tabButton(b)->property("selected").toBool(), b == c.tab) << c.tab << " " << b;
+    }
+    // The quick entry hands the device over and leaves the tab as it is.
+    page.quickSetCurDevice(nullptr);
+    EXPECT_EQ(page.stack()->currentIndex(), 0);
+    page.onAttendanceBtnClicked();
+    EXPECT_EQ(page.stack()->currentIndex(), 4);
+    EXPECT_EQ(page.stack()->currentWidget()->objectName(), "m_pWidgetAttendance");
+}
+
+// One dialog for two requests, closed by the first reply; a wait nobody ends closes by itself.
+TEST(DataAnalysisPage, OneWaitingDialogWithItsTimeout)
+{
+    bvDataAnalysis page;
+    bool shown = false, secondIgnored = false;
+    QTimer::singleShot(0, &page, [&] {
+        shown = page.waitingDialog() != nullptr && page.waitTimer()->isActive() &&
+                page.waitTimer()->interval() == bvDataAnalysis::kWaitMs;
+        WaitingDialog *first = page.waitingDialog();
+        emit page.crossPage()->startWaitsig();
+        secondIgnored = page.waitingDialog() == first;
+        // What the time-out does.
+        QMetaObject::invokeMethod(page.waitTimer(), "timeout");
+    });
+    emit page.crossPage()->startWaitsig();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(secondIgnored);
+    EXPECT_EQ(page.waitingDialog(), nullptr);
+    EXPECT_FALSE(page.waitTimer()->isActive());
+    emit page.heatMapPage()->stopWaitsig();
+    EXPECT_EQ(page.waitingDialog(), nullptr);
+}
+
+}  // namespace data_analysis_page_test
+
+namespace data_analysis_page_test {
+
+// The object type chooser: the "all" row and the type rows keep each other consistent and
+// every click emits the whole choice.
+TEST(DataAnalysisPage, ObjectTypeChooser)
+{
+    bvIntelligentWidget chooser;
+    chooser.updateListItem({{"a", 1}, {"b", 2}, {"c", 3}});
+    QListWidget *list = chooser.list();
+    ASSERT_EQ(list->count(), 4);
+    QList<QMap<QString, qint64>> emitted;
+    QObject::connect(&chooser, &bvIntelligentWidget::clickedGroup, [&](QMap<QString, qint64> m) { emitted << m; });
+    auto click = [&](int row, bool toggle) {
+        if (toggle)
+            list->item(row)->setCheckState(list->item(row)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        chooser.OnListItemClicked(list->item(row));
+    };
+    click(0, true);
+    ASSERT_EQ(emitted.size(), 1);
+    EXPECT_TRUE(emitted.last().isEmpty());
+    click(0, true);
+    EXPECT_EQ(emitted.last().size(), 4);
+    EXPECT_EQ(emitted.last().value(LoadStringFromID(230)), -1);
+    click(2, true);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(emitted.last(), (QMap<QString, qint64>{{"a", 1}, {"c", 3}}));
+    click(2, true);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    // A click on a row's text changes nothing but still emits the choice.
+    click(1, false);
+    EXPECT_EQ(emitted.size(), 5);
+    EXPECT_EQ(emitted.last().size(), 4);
+    chooser.show();
+    chooser.close();
+    EXPECT_TRUE(chooser.isHidden());
+    EXPECT_EQ(list->count(), 4);
+}
+
+}  // namespace data_analysis_page_test
