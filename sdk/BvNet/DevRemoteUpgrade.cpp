@@ -3,10 +3,11 @@
 // sent from the file over a connection of the session's own in 4096-byte blocks with the check
 // word of what was sent, and the device followed through its flash or its cameras' progress.
 // The file is read in pieces of one buffer rather than held whole: filling 64 MiB of fresh
-// memory cost more than sending it. A sectioned image's check reads a long range in two halves
-// on two threads, and its sections go from a read-only mapping of the file straight into the
-// socket: only the kernel touches the mapping, so a file cut short meanwhile fails the send
-// instead of faulting the process.
+// memory cost more than sending it. A sectioned image is mapped read-only: its check reads the
+// mapping where it lies (a long range in two halves on two threads), without copying the file
+// into a buffer first, and its sections go from the mapping straight into the socket. A file cut
+// short meanwhile fails the check (the fault of the missing page is caught) or the send (only
+// the kernel reads the mapping there) instead of ending the process.
 #include "BvNetOperations.h"
 
 #include "BvSyncSocketWrapper.h"
@@ -153,27 +154,36 @@ private:
         return true;
     }
 
+    // The check word from 0 of the file's `length` bytes from `offset`: from the mapping where
+    // there is one, else read through `buffer`.
+    bool PartCrc(uint8_t* buffer, size_t offset, size_t length, uint32_t* crc) const
+    {
+        if (m_map)
+            return MappedUpgradeCrc(*crc, m_map + offset, length, crc);
+        return CrcOf(buffer, offset, length, crc);
+    }
+
     // The check word from 0 of the file from `begin` to `end`: a long range in two halves, the
-    // second on a thread of its own with a buffer of its own, joined before the answer.
+    // second on a thread of its own, joined before the answer.
     bool RangeCrc(size_t begin, size_t end, uint32_t* crc)
     {
         const size_t length = end - begin;
         *crc = 0;
         if (length < 8 * kFirmwareChunk) {
-            m_readFailed = m_readFailed || !CrcOf(m_buffer.get(), begin, length, crc);
+            m_readFailed = m_readFailed || !PartCrc(m_buffer.get(), begin, length, crc);
             return !m_readFailed;
         }
         const size_t mid = begin + (length / 2) / kFirmwareChunk * kFirmwareChunk;
         uint32_t high = 0;
         bool highOk = false;
-        std::unique_ptr<uint8_t[]> buffer(new uint8_t[kCheckPiece]);
+        std::unique_ptr<uint8_t[]> buffer(m_map ? nullptr : new uint8_t[kCheckPiece]);
         std::thread other;
         try {
-            other = std::thread([&] { highOk = CrcOf(buffer.get(), mid, end - mid, &high); });
+            other = std::thread([&] { highOk = PartCrc(buffer.get(), mid, end - mid, &high); });
         } catch (...) {
-            highOk = CrcOf(buffer.get(), mid, end - mid, &high);  // no thread to spare: in turn
+            highOk = PartCrc(buffer.get(), mid, end - mid, &high);  // no thread to spare: in turn
         }
-        const bool lowOk = CrcOf(m_buffer.get(), begin, mid - begin, crc);
+        const bool lowOk = PartCrc(m_buffer.get(), begin, mid - begin, crc);
         if (other.joinable())
             other.join();
         if (!lowOk || !highOk) {
