@@ -42,6 +42,8 @@ constexpr size_t kBlocksPerSend = kFirmwareChunk / kBlock;  // 1 MiB a send
 // read and the check: on one thread a third less time than 1-MiB pieces, which the check had
 // to fetch from memory again.
 constexpr size_t kCheckPiece = size_t(256) << 10;
+// A mapped image's check: pieces of 2 MiB, fewer than 8 on one thread.
+constexpr size_t kMapPiece = size_t(2) << 20;
 constexpr uint16_t kSubData = 761, kSubCheck = 762, kSubEnd = 763, kSubFlash = 764, kSubFlashDone = 765;
 
 uint16_t MainTypeOf(uint32_t type)
@@ -154,13 +156,38 @@ private:
         return true;
     }
 
-    // The check word from 0 of the file's `length` bytes from `offset`: from the mapping where
-    // there is one, else read through `buffer`.
-    bool PartCrc(uint8_t* buffer, size_t offset, size_t length, uint32_t* crc) const
+    // The check word from 0 of the mapping from `begin` to `end` in pieces that this thread and
+    // a helper take from the end down: the pieces read last, the start, are still in the cache
+    // when the sending begins there.
+    bool MappedRangeCrc(size_t begin, size_t end, uint32_t* crc)
     {
-        if (m_map)
-            return MappedUpgradeCrc(*crc, m_map + offset, length, crc);
-        return CrcOf(buffer, offset, length, crc);
+        const size_t pieces = (end - begin + kMapPiece - 1) / kMapPiece;
+        std::vector<uint32_t> crcs(pieces, 0);
+        std::atomic<long> next {long(pieces) - 1};
+        std::atomic<bool> failed {false};
+        const auto work = [&] {
+            for (long i; !failed && (i = next.fetch_sub(1)) >= 0;) {
+                const size_t at = begin + size_t(i) * kMapPiece;
+                if (!MappedUpgradeCrc(0, m_map + at, std::min(kMapPiece, end - at), &crcs[size_t(i)]))
+                    failed = true;
+            }
+        };
+        std::thread other;
+        if (pieces >= 8) {
+            try {
+                other = std::thread(work);
+            } catch (...) {
+            }  // no thread to spare: this one takes every piece
+        }
+        work();
+        if (other.joinable())
+            other.join();
+        if (failed)
+            return false;
+        *crc = 0;
+        for (size_t i = 0; i < pieces; ++i)
+            *crc = UpgradeCrcJoin(*crc, crcs[i], std::min(kMapPiece, end - begin - i * kMapPiece));
+        return true;
     }
 
     // The check word from 0 of the file from `begin` to `end`: a long range in two halves, the
@@ -169,21 +196,25 @@ private:
     {
         const size_t length = end - begin;
         *crc = 0;
+        if (m_map) {
+            m_readFailed = m_readFailed || !MappedRangeCrc(begin, end, crc);
+            return !m_readFailed;
+        }
         if (length < 8 * kFirmwareChunk) {
-            m_readFailed = m_readFailed || !PartCrc(m_buffer.get(), begin, length, crc);
+            m_readFailed = m_readFailed || !CrcOf(m_buffer.get(), begin, length, crc);
             return !m_readFailed;
         }
         const size_t mid = begin + (length / 2) / kFirmwareChunk * kFirmwareChunk;
         uint32_t high = 0;
         bool highOk = false;
-        std::unique_ptr<uint8_t[]> buffer(m_map ? nullptr : new uint8_t[kCheckPiece]);
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[kCheckPiece]);
         std::thread other;
         try {
-            other = std::thread([&] { highOk = PartCrc(buffer.get(), mid, end - mid, &high); });
+            other = std::thread([&] { highOk = CrcOf(buffer.get(), mid, end - mid, &high); });
         } catch (...) {
-            highOk = PartCrc(buffer.get(), mid, end - mid, &high);  // no thread to spare: in turn
+            highOk = CrcOf(buffer.get(), mid, end - mid, &high);  // no thread to spare: in turn
         }
-        const bool lowOk = PartCrc(m_buffer.get(), begin, mid - begin, crc);
+        const bool lowOk = CrcOf(m_buffer.get(), begin, mid - begin, crc);
         if (other.joinable())
             other.join();
         if (!lowOk || !highOk) {
