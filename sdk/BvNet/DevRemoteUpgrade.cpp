@@ -42,7 +42,7 @@ constexpr size_t kBlocksPerSend = kFirmwareChunk / kBlock;  // 1 MiB a send
 // read and the check: on one thread a third less time than 1-MiB pieces, which the check had
 // to fetch from memory again.
 constexpr size_t kCheckPiece = size_t(256) << 10;
-// A mapped image's check: pieces of 2 MiB, fewer than 8 on one thread.
+// A mapped image's check: 2-MiB pieces, under 8 MiB on one thread.
 constexpr size_t kMapPiece = size_t(2) << 20;
 constexpr uint16_t kSubData = 761, kSubCheck = 762, kSubEnd = 763, kSubFlash = 764, kSubFlashDone = 765;
 
@@ -173,7 +173,7 @@ private:
             }
         };
         std::thread other;
-        if (pieces >= 8) {
+        if (pieces >= 4) {
             try {
                 other = std::thread(work);
             } catch (...) {
