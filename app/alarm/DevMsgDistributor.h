@@ -30,7 +30,7 @@ public:
     // loop; a slice also ends once it has taken kSliceMs, since a linked alarm's actions (and a
     // loaded machine) make one alarm cost many times another.
     static constexpr int kSliceAlarms = 200;
-    static constexpr int kSliceMs = 8;
+    static constexpr int kSliceMs = 4;
 
     explicit DevMsgDistributor(QObject *parent = nullptr);
     ~DevMsgDistributor() override;
