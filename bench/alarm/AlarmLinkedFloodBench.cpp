@@ -9,7 +9,10 @@
 //   CPU per alarm linked <= 1.5 x unlinked; every start's actions begun within 1 s of its report
 //   one recording (and one index row) per channel per 30 s; at most one snapshot pending per
 //     channel; 16 popup cells playing; the sound queue never longer than the sound files (one)
-//   longest GUI stall <= 50 ms; RSS at the end within 2 MB of RSS at 20 s (the linked run)
+//   longest GUI stall <= 50 ms, both as the 1-ms heartbeat's longest gap and as the longest
+//     GUI-thread event (each event's own part, nested loops included, with its receiver);
+//   RSS at the end within 2 MB of RSS at 20 s (the linked run)
+// BV_STALL_TRACE_MS: the GUI thread's stacks during the linked flood's longer events.
 // BV_LINKED_ACTIONS: the linked actions by letter (c snapshot, r recording, p popup, s sound;
 // default all), to see what one of them costs. BV_FLOOD_LOW_RATE (default 250; 0: none): both
 // floods again at that rate, to tell what each alarm costs from what the linked actions cost
