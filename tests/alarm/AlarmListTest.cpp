@@ -35,6 +35,7 @@ TEST_F(AlarmListTest, DeviceCodesMapToKindsAndEveryOtherCodeIsDropped)
     // An unknown code leaves no trace in the cycle.
     DeviceIteminfo *d = addDevice(1, 2, QStringLiteral("nvr"));
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
     dist.distributeAlarm(d, 251, 0, 1, record(clock));
     EXPECT_EQ(dist.cachedCount(), 0);
 }
@@ -44,6 +45,7 @@ TEST_F(AlarmListTest, ACycleHandsOnDeviceByDeviceEachInArrivalOrder)
     DeviceIteminfo *a = addDevice(1, 2, QStringLiteral("a"));
     DeviceIteminfo *b = addDevice(2, 2, QStringLiteral("b"));
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
     dist.distributeAlarm(b, 191, 0, 1, record(clock));
     dist.distributeAlarm(a, 192, 1, 1, record(clock));
     dist.distributeAlarm(b, 187, 1, 1, record(clock));
@@ -283,6 +285,7 @@ TEST_F(AlarmListTest, DeviceLogEventsOfJsonReportsWriteTheirRowAtOnce)
         {"not json", 0},
     };
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
     for (const auto &c : cases)
         dist.insertJsonAlarmData(d, QByteArray(c.json));
     dist.processAlarmCache();
@@ -397,6 +400,7 @@ TEST_F(AlarmListTest, SingleDeviceLoginListsByChannelNumberAndLogsNothing)
     EXPECT_EQ(list->model()->columnCount(), 4);
     DeviceIteminfo *d = addDevice(1, 2, QStringLiteral("cam"));
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
     dist.distributeAlarm(d, 191, 1, 1, record(clock));
     dist.processAlarmCache();
     ASSERT_EQ(list->model()->rowCount(), 1);
@@ -410,6 +414,7 @@ TEST_F(AlarmListTest, ADeletedDeviceLeavesNothingBehind)
     DeviceIteminfo *a = addDevice(1, 2, QStringLiteral("a"));
     DeviceIteminfo *b = addDevice(2, 1, QStringLiteral("b"));
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
     DevMsgDistributor::setServiceInstance(&dist);
     dist.distributeAlarm(a, 191, 0, 1, record(clock));
     dist.processAlarmCache();
