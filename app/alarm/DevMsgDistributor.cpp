@@ -9,6 +9,7 @@
 
 #include <QAudioDeviceInfo>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QTimer>
 
@@ -214,7 +215,11 @@ void DevMsgDistributor::handSlice()
     alarm_tablemodel *list = alarm_tablemodel::getATModel();
     QVector<bvSqlStatement> batch;
     list->beginBatch();
+    QElapsedTimer spent;
+    spent.start();
     for (int n = 0; n < kSliceAlarms && !m_handing.empty(); ++n) {
+        if (n > 0 && spent.nsecsElapsed() >= m_sliceBudgetNs)
+            break;
         const Handing h = m_handing.front();
         m_handing.pop_front();
         if (h.entry.alarmType == ALARM_JSON_REPORT) {

@@ -26,8 +26,11 @@ class DevMsgDistributor : public QObject
     Q_OBJECT
 public:
     static constexpr int kCycleMs = 500;
-    // A cycle reaches the list in slices of this many alarms, one per turn of the event loop.
+    // A cycle reaches the list in slices of at most this many alarms, one per turn of the event
+    // loop; a slice also ends once it has taken kSliceMs, since a linked alarm's actions (and a
+    // loaded machine) make one alarm cost many times another.
     static constexpr int kSliceAlarms = 200;
+    static constexpr int kSliceMs = 4;
 
     explicit DevMsgDistributor(QObject *parent = nullptr);
     ~DevMsgDistributor() override;
@@ -62,6 +65,8 @@ public:
 
     // Alarms cached or still being handed on.
     int cachedCount() const;
+    // The time after which a slice ends (at least one alarm a slice); kSliceMs unless set.
+    void setSliceBudgetMs(int ms) { m_sliceBudgetNs = qint64(ms) * 1000000; }
 
 signals:
     void closeSoundRequest();
@@ -84,6 +89,7 @@ private:
     QVector<DeviceIteminfo *> m_order;
     std::deque<Handing> m_handing;  // the cycle being handed on, in order
     bool m_sliceQueued = false;
+    qint64 m_sliceBudgetNs = qint64(kSliceMs) * 1000000;
     bool m_soundOn = false;
     bool m_popupOn = false;
     bool m_hasAudioOutput = false;

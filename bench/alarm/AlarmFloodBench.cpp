@@ -22,6 +22,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "../common/NodeBenchLookup.h"
+#include "../common/EventStalls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -306,7 +307,8 @@ int main(int argc, char **argv)
     // The allocator as the client's start-up holds it: the memory goal is the client's.
     bvcommon::holdHeapThresholds();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Every GUI-thread event timed (nested loops too): the linked flood reports its longest.
+    bvbench::EventTimedApp app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -9,7 +9,10 @@
 //   CPU per alarm linked <= 1.5 x unlinked; every start's actions begun within 1 s of its report
 //   one recording (and one index row) per channel per 30 s; at most one snapshot pending per
 //     channel; 16 popup cells playing; the sound queue never longer than the sound files (one)
-//   longest GUI stall <= 50 ms; RSS at the end within 2 MB of RSS at 20 s (the linked run)
+//   longest GUI stall <= 50 ms, both as the 1-ms heartbeat's longest gap and as the longest
+//     GUI-thread event (each event's own part, nested loops included, with its receiver);
+//   RSS at the end within 2 MB of RSS at 20 s (the linked run)
+// BV_STALL_TRACE_MS: the GUI thread's stacks during the linked flood's longer events.
 // BV_LINKED_ACTIONS: the linked actions by letter (c snapshot, r recording, p popup, s sound;
 // default all), to see what one of them costs. BV_FLOOD_LOW_RATE (default 250; 0: none): both
 // floods again at that rate, to tell what each alarm costs from what the linked actions cost
@@ -24,6 +27,7 @@
 #include "../common/BenchRounds.h"
 #include "../common/BenchSim.h"
 #include "../common/DeviceBenchSetup.h"
+#include "../common/EventStalls.h"
 
 #include "Common/Decoder/FFmpegDecoder.h"
 #include "QuietTree.h"
@@ -156,6 +160,9 @@ struct Figures
     long alarms = 0;
     double cpu = 0;
     qint64 longestStallMs = 0;
+    double longestEventMs = 0;  // the GUI thread's longest event, its own part (nested loops included)
+    int longestEventType = 0;
+    QByteArray longestEventClass;
     long rss20 = 0, rss40 = 0, rssEnd = 0;
     long floodLate = -1;  // reports the simulator sent more than 100 ms late
     qint64 floodMs = 0;   // from the flood's start to its end
@@ -364,6 +371,8 @@ public:
                 f.playing50 = playingCells();
         });
         const double cpu0 = cpuSeconds();
+        bvbench::EventTimedApp *app = bvbench::EventTimedApp::self();
+        app->reset();
         probe.start();
         m_sim.process().write(QStringLiteral("flood %1 chans=%2 rate=%3 seconds=%4\n")
                                   .arg(kMotion)
@@ -379,6 +388,9 @@ public:
         QTimer::singleShot(1200, &wait, &QEventLoop::quit);
         wait.exec();
         probe.stop();
+        f.longestEventMs = app->slowestMs();
+        f.longestEventType = app->slowestType();
+        f.longestEventClass = app->slowestClass();
         f.rssEnd = rssKb();
         DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
         f.cpu = cpuSeconds() - cpu0;
@@ -582,8 +594,21 @@ void BM_AlarmFloodLinked(benchmark::State &state)
             state.SkipWithError(qPrintable(error));
             return;
         }
+        // BV_STALL_TRACE_MS: the GUI thread's stacks during the linked flood's events longer
+        // than this many milliseconds.
+        const int traceMs = qEnvironmentVariableIntValue("BV_STALL_TRACE_MS");
         const Figures bare = flood.run(false, seconds);
+        std::unique_ptr<bvbench::StallTracer> tracer;
+        if (traceMs > 0) {
+            tracer = std::make_unique<bvbench::StallTracer>(traceMs);
+            bvbench::EventTimedApp::self()->beatTracer(true);
+        }
         const Figures f = flood.run(true, seconds);
+        if (tracer) {
+            bvbench::EventTimedApp::self()->beatTracer(false);
+            tracer->stop();
+            tracer->print("linked flood");
+        }
         const double perAlarm = f.alarms ? f.cpu / double(f.alarms) * 1e6 : 0;
         const double barePer = bare.alarms ? bare.cpu / double(bare.alarms) * 1e6 : 0;
         std::printf("alarms: unlinked %ld, linked %ld (simulator late: %ld, %ld)\n", bare.alarms, f.alarms,
@@ -599,8 +624,12 @@ void BM_AlarmFloodLinked(benchmark::State &state)
                     "(goal 16); longest sound queue %d (goal <= 1 sound file)\n",
                     f.captured, f.maxPendingCaptures, kChannels, f.playing20, f.maxSounds);
         std::printf("popup cells playing at 50 s: %d\n", f.playing50);
-        std::printf("longest GUI stall: unlinked %lld ms, linked %lld ms (goal <= 50 ms)\n",
+        std::printf("longest GUI stall (heartbeat): unlinked %lld ms, linked %lld ms (goal <= 50 ms)\n",
                     static_cast<long long>(bare.longestStallMs), static_cast<long long>(f.longestStallMs));
+        std::printf("longest GUI-thread event: unlinked %.1f ms (type %d to %s), linked %.1f ms (type %d to %s) "
+                    "(goal <= 50 ms)\n",
+                    bare.longestEventMs, bare.longestEventType, bare.longestEventClass.constData(), f.longestEventMs,
+                    f.longestEventType, f.longestEventClass.constData());
         for (const Figures *r : {&bare, &f})
             if (r->rss20)
                 std::printf("RSS %s: at 20 s %ld kB, at 40 s %ld kB, at the end %ld kB: %+ld kB (goal within 2048 kB)\n",
@@ -648,6 +677,7 @@ void BM_AlarmFloodLinked(benchmark::State &state)
         }
         state.counters["cpu_ratio"] = barePer > 0 ? perAlarm / barePer : 0.0;
         state.counters["worst_lag_ms"] = double(f.worstActionLagMs);
+        state.counters["linked_stall_ms"] = std::max(double(f.longestStallMs), f.longestEventMs);
     }
 }
 

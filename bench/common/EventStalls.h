@@ -44,6 +44,8 @@ public:
         m_open.push_back({m_clock.nsecsElapsed(), 0});
         const int type = int(e->type());
         const char *cls = receiver ? receiver->metaObject()->className() : "?";
+        // A timer or a bare object tells little: its parent tells whose it is.
+        const QObject *owner = receiver ? receiver->parent() : nullptr;
         const bool r = QApplication::notify(receiver, e);
         if (m_beats)
             StallTracer::heartbeatNs() = steadyNs();
@@ -58,6 +60,10 @@ public:
             m_slowestNs = own;
             m_slowestType = type;
             m_slowestClass = cls;
+            if (owner)
+                m_slowestClass += QByteArray(" of ") + owner->metaObject()->className();
+            if (receiver && !receiver->objectName().isEmpty())
+                m_slowestClass += " \"" + receiver->objectName().toUtf8() + '"';
         }
         return r;
     }

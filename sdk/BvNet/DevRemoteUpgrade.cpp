@@ -3,10 +3,11 @@
 // sent from the file over a connection of the session's own in 4096-byte blocks with the check
 // word of what was sent, and the device followed through its flash or its cameras' progress.
 // The file is read in pieces of one buffer rather than held whole: filling 64 MiB of fresh
-// memory cost more than sending it. A sectioned image's check reads a long range in two halves
-// on two threads, and its sections go from a read-only mapping of the file straight into the
-// socket: only the kernel touches the mapping, so a file cut short meanwhile fails the send
-// instead of faulting the process.
+// memory cost more than sending it. A sectioned image is mapped read-only: its check reads the
+// mapping where it lies (a long range in two halves on two threads), without copying the file
+// into a buffer first, and its sections go from the mapping straight into the socket. A file cut
+// short meanwhile fails the check (the fault of the missing page is caught) or the send (only
+// the kernel reads the mapping there) instead of ending the process.
 #include "BvNetOperations.h"
 
 #include "BvSyncSocketWrapper.h"
@@ -41,6 +42,8 @@ constexpr size_t kBlocksPerSend = kFirmwareChunk / kBlock;  // 1 MiB a send
 // read and the check: on one thread a third less time than 1-MiB pieces, which the check had
 // to fetch from memory again.
 constexpr size_t kCheckPiece = size_t(256) << 10;
+// A mapped image's check: 2-MiB pieces, under 8 MiB on one thread.
+constexpr size_t kMapPiece = size_t(2) << 20;
 constexpr uint16_t kSubData = 761, kSubCheck = 762, kSubEnd = 763, kSubFlash = 764, kSubFlashDone = 765;
 
 uint16_t MainTypeOf(uint32_t type)
@@ -153,12 +156,50 @@ private:
         return true;
     }
 
+    // The check word from 0 of the mapping from `begin` to `end` in pieces that this thread and
+    // a helper take from the end down: the pieces read last, the start, are still in the cache
+    // when the sending begins there.
+    bool MappedRangeCrc(size_t begin, size_t end, uint32_t* crc)
+    {
+        const size_t pieces = (end - begin + kMapPiece - 1) / kMapPiece;
+        std::vector<uint32_t> crcs(pieces, 0);
+        std::atomic<long> next {long(pieces) - 1};
+        std::atomic<bool> failed {false};
+        const auto work = [&] {
+            for (long i; !failed && (i = next.fetch_sub(1)) >= 0;) {
+                const size_t at = begin + size_t(i) * kMapPiece;
+                if (!MappedUpgradeCrc(0, m_map + at, std::min(kMapPiece, end - at), &crcs[size_t(i)]))
+                    failed = true;
+            }
+        };
+        std::thread other;
+        if (pieces >= 4) {
+            try {
+                other = std::thread(work);
+            } catch (...) {
+            }  // no thread to spare: this one takes every piece
+        }
+        work();
+        if (other.joinable())
+            other.join();
+        if (failed)
+            return false;
+        *crc = 0;
+        for (size_t i = 0; i < pieces; ++i)
+            *crc = UpgradeCrcJoin(*crc, crcs[i], std::min(kMapPiece, end - begin - i * kMapPiece));
+        return true;
+    }
+
     // The check word from 0 of the file from `begin` to `end`: a long range in two halves, the
-    // second on a thread of its own with a buffer of its own, joined before the answer.
+    // second on a thread of its own, joined before the answer.
     bool RangeCrc(size_t begin, size_t end, uint32_t* crc)
     {
         const size_t length = end - begin;
         *crc = 0;
+        if (m_map) {
+            m_readFailed = m_readFailed || !MappedRangeCrc(begin, end, crc);
+            return !m_readFailed;
+        }
         if (length < 8 * kFirmwareChunk) {
             m_readFailed = m_readFailed || !CrcOf(m_buffer.get(), begin, length, crc);
             return !m_readFailed;

@@ -3,8 +3,12 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <setjmp.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace bvnet {
 
@@ -23,6 +27,63 @@ uint32_t UpgradeCrc(uint32_t crc, const uint8_t* data, size_t length)
     // its carry-less multiplication loop checks a 64-MiB image about three times faster than
     // zlib's and twenty times faster than a byte table.
     return libdeflate_crc32(crc ^ 0xFFFFFFFFu, data, length) ^ 0xFFFFFFFFu;
+}
+
+namespace {
+// The jump out of a guarded read of this thread; null outside one.
+thread_local sigjmp_buf* t_guardedRead = nullptr;
+struct sigaction g_busBefore;
+
+void OnBusError(int sig, siginfo_t* info, void* context)
+{
+    if (sigjmp_buf* jump = t_guardedRead) {
+        t_guardedRead = nullptr;
+        siglongjmp(*jump, 1);
+    }
+    // Not a guarded read: whatever was there before handles it.
+    if (g_busBefore.sa_flags & SA_SIGINFO) {
+        if (g_busBefore.sa_sigaction) {
+            g_busBefore.sa_sigaction(sig, info, context);
+            return;
+        }
+    } else if (g_busBefore.sa_handler != SIG_DFL && g_busBefore.sa_handler != SIG_IGN) {
+        g_busBefore.sa_handler(sig);
+        return;
+    }
+    // The default: the faulting access runs again and ends the process as it would have.
+    signal(SIGBUS, SIG_DFL);
+}
+
+bool InstallBusHandler()
+{
+    static std::once_flag once;
+    static bool installed = false;
+    std::call_once(once, [] {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_sigaction = &OnBusError;
+        sa.sa_flags = SA_SIGINFO;
+        sigemptyset(&sa.sa_mask);
+        installed = sigaction(SIGBUS, &sa, &g_busBefore) == 0;
+    });
+    return installed;
+}
+}  // namespace
+
+bool MappedUpgradeCrc(uint32_t crc, const uint8_t* data, size_t length, uint32_t* out)
+{
+    if (!InstallBusHandler())
+        return false;
+    sigjmp_buf jump;
+    // volatile: read after a jump back
+    volatile uint32_t result = crc;
+    if (sigsetjmp(jump, 1) != 0)
+        return false;  // a page of the mapping could not be read
+    t_guardedRead = &jump;
+    result = UpgradeCrc(crc, data, length);
+    t_guardedRead = nullptr;
+    *out = result;
+    return true;
 }
 
 uint32_t UpgradeCrcJoin(uint32_t first, uint32_t second, size_t secondLength)

@@ -21,6 +21,10 @@ struct FirmwareSection
 
 // CRC-32 of the reflected IEEE polynomial, starting from `crc`, without final inversion.
 uint32_t UpgradeCrc(uint32_t crc, const uint8_t* data, size_t length);
+// The same over bytes of a read-only file mapping: false, instead of the process's end, when
+// a page cannot be read because the file was cut short meanwhile (the fault is caught on the
+// calling thread; faults elsewhere go to the handler that was there before).
+bool MappedUpgradeCrc(uint32_t crc, const uint8_t* data, size_t length, uint32_t* out);
 // The check word of A followed by B from the check word of A (from any start) and that of B
 // (from 0) and B's length, without reading B again.
 uint32_t UpgradeCrcJoin(uint32_t first, uint32_t second, size_t secondLength);

@@ -35,6 +35,7 @@ TEST_F(AlarmListTest, DeviceCodesMapToKindsAndEveryOtherCodeIsDropped)
     // An unknown code leaves no trace in the cycle.
     DeviceIteminfo *d = addDevice(1, 2, QStringLiteral("nvr"));
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
     dist.distributeAlarm(d, 251, 0, 1, record(clock));
     EXPECT_EQ(dist.cachedCount(), 0);
 }
@@ -44,6 +45,7 @@ TEST_F(AlarmListTest, ACycleHandsOnDeviceByDeviceEachInArrivalOrder)
     DeviceIteminfo *a = addDevice(1, 2, QStringLiteral("a"));
     DeviceIteminfo *b = addDevice(2, 2, QStringLiteral("b"));
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
     dist.distributeAlarm(b, 191, 0, 1, record(clock));
     dist.distributeAlarm(a, 192, 1, 1, record(clock));
     dist.distributeAlarm(b, 187, 1, 1, record(clock));
@@ -75,6 +77,7 @@ TEST_F(AlarmListTest, ABurstIsHandedOnInSlices)
     DeviceIteminfo *a = addDevice(1, 100, QStringLiteral("a"));
     DeviceIteminfo *b = addDevice(2, 100, QStringLiteral("b"));
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // slices counted by alarms here, whatever the machine's speed
     // a: starts of motion and input on channels 0 to 99, then the motion ends; b: 50 starts.
     for (int code : {191, 192})
         for (int i = 0; i < 100; ++i)
@@ -101,6 +104,28 @@ TEST_F(AlarmListTest, ABurstIsHandedOnInSlices)
     EXPECT_EQ(dist.cachedCount(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(list->entryCount(), slice);
+}
+
+// A slice that has used its time ends after the alarm it is on (one at least), and the rest
+// follow in order at the next turns of the event loop.
+TEST_F(AlarmListTest, ASliceEndsWhenItsTimeIsUp)
+{
+    DeviceIteminfo *a = addDevice(1, 10, QStringLiteral("a"));
+    DevMsgDistributor dist;
+    dist.setSliceBudgetMs(0);
+    for (int i = 0; i < 10; ++i)
+        dist.distributeAlarm(a, 191, quint64(i), 1, record(clock));
+    for (int i = 0; i < 10; ++i)
+        dist.distributeAlarm(a, 191, quint64(i), 0, record(clock));
+    dist.processAlarmCache();
+    EXPECT_EQ(list->entryCount(), 1);
+    EXPECT_EQ(dist.cachedCount(), 19);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->entryCount(), 2) << "one alarm a turn";
+    ASSERT_TRUE(waitFor([&] { return dist.cachedCount() == 0; }));
+    EXPECT_EQ(list->entryCount(), 20);
+    EXPECT_EQ(list->activeCount(), 0) << "every start met its end, in order";
+    EXPECT_EQ(cell(0, 1), QStringLiteral("a CH10"));
 }
 
 TEST_F(AlarmListTest, StartsPairWithEndsAndTheListKeepsTheNewest500)
@@ -260,6 +285,7 @@ TEST_F(AlarmListTest, DeviceLogEventsOfJsonReportsWriteTheirRowAtOnce)
         {"not json", 0},
     };
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
     for (const auto &c : cases)
         dist.insertJsonAlarmData(d, QByteArray(c.json));
     dist.processAlarmCache();
@@ -374,6 +400,7 @@ TEST_F(AlarmListTest, SingleDeviceLoginListsByChannelNumberAndLogsNothing)
     EXPECT_EQ(list->model()->columnCount(), 4);
     DeviceIteminfo *d = addDevice(1, 2, QStringLiteral("cam"));
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
     dist.distributeAlarm(d, 191, 1, 1, record(clock));
     dist.processAlarmCache();
     ASSERT_EQ(list->model()->rowCount(), 1);
@@ -387,6 +414,7 @@ TEST_F(AlarmListTest, ADeletedDeviceLeavesNothingBehind)
     DeviceIteminfo *a = addDevice(1, 2, QStringLiteral("a"));
     DeviceIteminfo *b = addDevice(2, 1, QStringLiteral("b"));
     DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
     DevMsgDistributor::setServiceInstance(&dist);
     dist.distributeAlarm(a, 191, 0, 1, record(clock));
     dist.processAlarmCache();

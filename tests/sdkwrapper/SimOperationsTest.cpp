@@ -36,7 +36,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using bvtest::DevSim;
 using sdkwtest::waitUntil;
@@ -619,6 +622,36 @@ TEST(FirmwareFile, SectionCheckWordsFromTheFilesOnePass)
     word ^= 1;
     std::memcpy(f.data() + 4, &word, 4);
     EXPECT_FALSE(bvnet::ReadFirmwareSections(f, &sections, &crcs));
+}
+
+// The check reads the file's mapping in place: pages lost to the file cut short meanwhile fail
+// it instead of faulting the process, and the pages still there read as before.
+TEST(FirmwareFile, MappedCheckOfAFileCutShortFails)
+{
+    QTemporaryDir dir;
+    QByteArray bytes(1 << 20, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(uint32_t(i) * 2654435761u >> 24);
+    const QByteArray path = QFile::encodeName(writeFile(dir, "cut.bin", bytes));
+    const int fd = ::open(path.constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* m = ::mmap(nullptr, size_t(bytes.size()), PROT_READ, MAP_SHARED, fd, 0);
+    ASSERT_NE(m, MAP_FAILED);
+    const auto* p = static_cast<const uint8_t*>(m);
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData());
+    uint32_t crc = 0;
+    ASSERT_TRUE(bvnet::MappedUpgradeCrc(5, p, size_t(bytes.size()), &crc));
+    EXPECT_EQ(crc, bvnet::UpgradeCrc(5, b, size_t(bytes.size())));
+    ASSERT_EQ(::truncate(path.constData(), 8192), 0);
+    for (int round = 0; round < 2; ++round) {
+        uint32_t cut = 7;
+        EXPECT_FALSE(bvnet::MappedUpgradeCrc(0, p, size_t(bytes.size()), &cut)) << round;
+        EXPECT_EQ(cut, 7u) << "nothing given for a failed check";
+        EXPECT_TRUE(bvnet::MappedUpgradeCrc(0, p, 8192, &cut));
+        EXPECT_EQ(cut, bvnet::UpgradeCrc(0, b, 8192));
+    }
+    ::munmap(m, size_t(bytes.size()));
+    ::close(fd);
 }
 
 TEST(SimUpgrade, SectionedFileSendsTheMaskedSectionsAndFollowsTheFlash)
