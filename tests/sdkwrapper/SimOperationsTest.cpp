@@ -714,12 +714,15 @@ TEST(SimUpgrade, CamerasOfTwoChannelsEndWithoutAFinalStatus)
     EXPECT_TRUE(sim.waitFor("upgrade-announce", 1, 2000, "channels=1,40"));
     ASSERT_TRUE(waitUntil([&] { return u.has("ipc upgrade success"); }, 5000));
     waitUntil([] { return false; }, 300);
-    std::lock_guard<std::mutex> lock(u.m);
-    EXPECT_EQ(std::count(u.statuses.begin(), u.statuses.end(), std::string("ipc upgrade success")), 2);
-    EXPECT_EQ(std::count(u.statuses.begin(), u.statuses.end(), std::string("upgrade ok")), 0);
-    EXPECT_NE(std::find(u.texts.begin(), u.texts.end(),
-                        std::string("{\n\t\"channel\" : 40,\n\t\"status\" : \"ipc upgrade success\"\n}")),
-              u.texts.end());
+    {
+        // Not held across the stop: the session reports under its own lock.
+        std::lock_guard<std::mutex> lock(u.m);
+        EXPECT_EQ(std::count(u.statuses.begin(), u.statuses.end(), std::string("ipc upgrade success")), 2);
+        EXPECT_EQ(std::count(u.statuses.begin(), u.statuses.end(), std::string("upgrade ok")), 0);
+        EXPECT_NE(std::find(u.texts.begin(), u.texts.end(),
+                            std::string("{\n\t\"channel\" : 40,\n\t\"status\" : \"ipc upgrade success\"\n}")),
+                  u.texts.end());
+    }
     bv_stop_upgrade(s);
 }
 
