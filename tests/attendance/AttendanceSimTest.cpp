@@ -14,10 +14,13 @@
 #include "attendancerules/Attendance_PersonnelManagementWidget.h"
 #include "attendancerules/BvAttendanceRecordOrCalculation.h"
 #include "attendancerules/bvAIAttendanceFillCheck.h"
+#include "attendancescene/bvAISceneAttendance.h"
+#include "attendancescene/bvAISceneWidgetShow.h"
 #include "attendancescene/bvSelectDeviceLabel.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "base/XmlLanguage.h"
+#include "settings/BvAppSettings.h"
 #include "tree/BvEquipmentModel.h"
 #include "utils/BvSpreadsheet.h"
 #include "widgets/calendar/BvCalendar.h"
@@ -83,10 +86,12 @@ protected:
         FaceClientSimTest::TearDown();
     }
     // A recorder with ten library persons who work through March 2024, over its HTTP API.
-    DeviceIteminfo *attendanceDevice(bvtest::DevSim &sim)
+    DeviceIteminfo *attendanceDevice(bvtest::DevSim &sim, const QString &month = QStringLiteral("2024-03"),
+                                     const QStringList &more = {})
     {
-        if (!sim.start({"--http-api", "on", "--http-port", "0", "--channels", "2", "--ai-faces", "1", "--ai-persons",
-                        "10", "--attendance-month", "2024-03"}))
+        if (!sim.start(QStringList{"--http-api", "on", "--http-port", "0", "--channels", "2", "--ai-faces", "1",
+                                   "--ai-persons", "10", "--attendance-month", month}
+                       << more))
             return nullptr;
         auto *d = new DeviceIteminfo(true, nullptr);
         d->ID = 41;
@@ -362,6 +367,90 @@ TEST_F(AttendanceSimTest, TheSceneChooserOffersServingDevicesByTheirId)
     EXPECT_TRUE(label.menu()->actions().isEmpty());
     ASSERT_EQ(announced.size(), 1);
     EXPECT_EQ(announced.at(0), nullptr) << "nothing to offer: the scene is told so";
+}
+
+
+// Page 16 against a device whose persons work today: the face ids of each chosen group, today's
+// matches and the matched persons become the counts and the cards, latest capture first; a
+// person seen live who had no card is fetched and gets one, and a listed person moves to the front.
+TEST_F(AttendanceSimTest, TheScenePageCountsTodayAndTakesLiveArrivals)
+{
+    bvtest::DevSim sim;
+    const QString month = QDate::currentDate().toString("yyyy-MM");
+    DeviceIteminfo *d = attendanceDevice(sim, month, {"--face-alarm", "--control"});
+    ASSERT_TRUE(d);
+    d->m_faceGroupMap.clear();
+    const QList<QPair<qint64, QString>> groups{{1, "Staff"}, {2, "Guests"}, {3, "Night"}, {4, "Blocked"}};
+    for (const auto &g : groups)
+        d->m_faceGroupMap.insert(g.first, QJsonObject{{"Id", g.first}, {"Name", g.second}});
+    if (BvAppSettings *s = BvAppSettings::instance())
+        s->sceneAttendanceDevice.setValue(~qulonglong(0));
+
+    bvAISceneAttendance page(nullptr, registry.get(), nullptr, store.get());
+    page.resize(1124, 743);
+    page.show();
+    ASSERT_EQ(page.currentDevice(), d);
+    EXPECT_EQ(page.groupIds(), (QList<int>{1, 2, 3})) << "group 4 is not a scene group";
+    // Persons 1..10 in groups 1 + (n - 1) % 3; person 9 is never seen.
+    ASSERT_TRUE(waitFor([&] { return page.persons().size() == 9; }, 20000));
+    // Today: 21 matches of the persons and the stranger at noon, who gets no card.
+    EXPECT_EQ(sim.count("attendance-search", "count=22"), 1);
+    EXPECT_EQ(page.allGroupsBar()->totalLabel()->text(), "10");
+    EXPECT_EQ(page.allGroupsBar()->presentLabel()->text(), "9");
+    EXPECT_EQ(page.allGroupsBar()->absentLabel()->text(), "1");
+    struct Row
+    {
+        int total, present, absent;
+    };
+    const Row expected[] = {{4, 4, 0}, {3, 3, 0}, {3, 2, 1}};
+    ASSERT_EQ(page.groups().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(page.groups()[i]->faceCount, expected[i].total) << i;
+        EXPECT_EQ(page.groups()[i]->presentCount, expected[i].present) << i;
+        EXPECT_EQ(page.groups()[i]->absentCount, expected[i].absent) << i;
+    }
+    // Person 8 works until 23:00, person 6 is seen once at 08:50.
+    EXPECT_EQ(page.persons().first()->personName, "Person 8");
+    EXPECT_EQ(page.persons().first()->onDutyTime, QTime(8, 50));
+    EXPECT_EQ(page.persons().first()->offDutyTime, QTime(23, 0));
+    EXPECT_EQ(page.persons().last()->personName, "Person 6");
+    EXPECT_EQ(page.persons().last()->onDutyTime, page.persons().last()->offDutyTime);
+    EXPECT_EQ(page.persons().first()->groupName, "Guests");
+    EXPECT_FALSE(page.persons().first()->picData.isEmpty());
+    ASSERT_EQ(page.personGrid()->personWidgets().size(), qMin(9, page.pageSize()));
+    EXPECT_EQ(page.pageLabel()->text(), QString("/%1").arg((9 + page.pageSize() - 1) / page.pageSize()));
+
+    // Person 9 arrives: queued, fetched by id on the timer's tick, then shown and counted.
+    ASSERT_TRUE(waitFor([&] { return sim.count("face-alarm-open") + sim.count("face-alarm-poll") > 0; }, 15000))
+        << sim.count("attendance-search") << " " << DeviceIteminfo::b_supportFaceAlarm;
+    page.faceTimer()->setInterval(20);
+    ASSERT_TRUE(sim.control("attendance-arrival person=9 ch=1"));
+    ASSERT_TRUE(waitFor([&] { return page.persons().size() == 10; }, 20000));
+    EXPECT_FALSE(page.isFaceTimerActive() && !page.pendingFaceIds().isEmpty());
+    EXPECT_EQ(page.allGroupsBar()->presentLabel()->text(), "10");
+    EXPECT_EQ(page.allGroupsBar()->absentLabel()->text(), "0");
+    EXPECT_EQ(page.groups()[2]->presentCount, 3);
+
+    // Person 1, listed, is seen again: the last capture moves to now and the card to the front
+    // (unless the clock already stands past 23:00, when person 8 may stay ahead).
+    const QTime before = QDateTime::currentDateTimeUtc().time().addSecs(-1);
+    ASSERT_TRUE(sim.control("attendance-arrival person=1"));
+    auto personOne = [&]() -> AttendancePicInfo * {
+        for (AttendancePicInfo *p : page.persons())
+            if (p->personName == "Person 1")
+                return p;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return personOne() && personOne()->offDutyTime >= before; }, 20000));
+    EXPECT_EQ(personOne()->onDutyTime, QTime(8, 50)) << "the first capture stays";
+    if (before > QTime(23, 0, 5)) {
+        EXPECT_EQ(page.persons().first()->personName, "Person 1");
+    }
+    EXPECT_EQ(page.persons().size(), 10);
+
+    // An unknown person changes nothing.
+    EXPECT_FALSE(sim.control("attendance-arrival person=77"));
+    EXPECT_EQ(sim.count("control", "error=unknown"), 1);
 }
 
 }  // namespace face_client_sim_test
