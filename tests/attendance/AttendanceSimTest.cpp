@@ -28,6 +28,7 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -453,4 +454,57 @@ TEST_F(AttendanceSimTest, TheScenePageCountsTodayAndTakesLiveArrivals)
     EXPECT_EQ(sim.count("control", "error=unknown"), 1);
 }
 
+
+// The person pages of a full day: 27 persons seen at 6 a page make 5 pages; Next, Previous and
+// Enter in the page box move between them, never past either end.
+TEST_F(AttendanceSimTest, TheScenePagesPersonsWithinTheirPages)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, QDate::currentDate().toString("yyyy-MM"), {"--ai-persons", "30"});
+    ASSERT_TRUE(d);
+    bvAISceneAttendance page(nullptr, registry.get(), nullptr, store.get());
+    page.resize(1000, 700);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return page.persons().size() == 27; }, 20000)) << "persons 9, 19 and 29 are never seen";
+    ASSERT_EQ(page.pageSize(), 6) << "a person grid of at most 620 pixels";
+    EXPECT_EQ(page.pageCount(), 5);
+    EXPECT_EQ(page.pageLabel()->text(), "/5");
+    auto shown = [&] {
+        QStringList names;
+        for (bvAISceneAttendanceWid *w : page.personGrid()->personWidgets())
+            names << w->nameLabel()->text();
+        return names;
+    };
+    auto expected = [&](int pageNo) {
+        QStringList names;
+        for (int i = (pageNo - 1) * 6; i < qMin(pageNo * 6, 27); ++i)
+            names << page.persons()[i]->personName;
+        return names;
+    };
+    auto enter = [&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(page.pageEdit(), &key);
+    };
+    struct Step
+    {
+        const char *typed;
+        char action;  // n next, p previous, e enter
+        int page;
+    };
+    const Step steps[] = {
+        {"1", 'n', 2}, {"9", 'n', 5}, {"5", 'n', 5}, {"0", 'e', 1}, {"1", 'p', 1},
+        {"3", 'p', 2}, {"x", 'e', 1}, {"12", 'e', 5}, {"7", 'p', 5},
+    };
+    for (const Step &s : steps) {
+        page.pageEdit()->setText(s.typed);
+        if (s.action == 'n')
+            page.onNextClicked();
+        else if (s.action == 'p')
+            page.onPrveClicked();
+        else
+            enter();
+        EXPECT_EQ(page.pageEdit()->text(), QString::number(s.page)) << s.typed << s.action;
+        EXPECT_EQ(shown(), expected(s.page)) << s.typed << s.action;
+    }
+}
 }  // namespace face_client_sim_test
