@@ -20,7 +20,9 @@
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "base/XmlLanguage.h"
+#include "model/bvChannelData.h"
 #include "settings/BvAppSettings.h"
+#include "videowindow/PlaybackEnv.h"
 #include "tree/BvEquipmentModel.h"
 #include "utils/BvSpreadsheet.h"
 #include "widgets/calendar/BvCalendar.h"
@@ -506,5 +508,53 @@ TEST_F(AttendanceSimTest, TheScenePagesPersonsWithinTheirPages)
         EXPECT_EQ(page.pageEdit()->text(), QString::number(s.page)) << s.typed << s.action;
         EXPECT_EQ(shown(), expected(s.page)) << s.typed << s.action;
     }
+}
+
+// A record's replay asks the device for the recordings of the record's channel around the
+// capture, with one player at a time; a capture without a recording opens nothing and frees the
+// player again.
+TEST_F(AttendanceSimTest, AReplayOpensOnePlayerAtATime)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openTab(QDate(2024, 3, 1), QDate(2024, 3, 1));
+    tab->setCurDevice(d);
+    BvAttendanceRecordOrCalculation *page = tab->recordPage();
+    ASSERT_TRUE(settled(page));
+    ASSERT_GT(page->recordModel()->rowCount(), 0);
+    if (d->m_ownChannels.isEmpty())
+        for (int i = 0; i < 2; ++i) {
+            auto *c = new bvChannelData(d);
+            c->m_deviceID = quint64(d->ID);
+            c->m_chNo = quint64(i);
+            d->m_ownChannels << c;
+        }
+    QList<bvChannelData *> channels;
+    d->getChsForDev(channels, page->recordModel()->rows().at(0)->channel);
+    ASSERT_FALSE(channels.isEmpty());
+
+    auto &seams = PlaybackEnv::seams();
+    const auto keep = seams.playbackRight;
+    QList<int> toasts;
+    const auto keepToast = seams.toast;
+    seams.toast = [&](int id) { toasts << id; };
+    seams.playbackRight = [](bvChannelData *) { return false; };
+    page->PlayRecordVideo(0);
+    EXPECT_EQ(toasts, QList<int>{255}) << "no playback right, no player";
+    EXPECT_EQ(page->openPlayers(), 0);
+
+    seams.playbackRight = [](bvChannelData *) { return true; };
+    page->PlayRecordVideo(0);
+    EXPECT_EQ(page->openPlayers(), 1);
+    clearToast();
+    page->PlayRecordVideo(1);
+    EXPECT_EQ(lastToast(), LoadStringFromID(1377)) << "one player at a time";
+    EXPECT_TRUE(waitFor([&] { return sim.count("record-search") > 0; }, 20000)) << "the device was asked";
+    EXPECT_TRUE(waitFor([&] { return page->openPlayers() == 0; }, 40000)) << "March 2024 holds no recording";
+    page->PlayRecordVideo(page->recordModel()->rowCount());
+    EXPECT_EQ(page->openPlayers(), 0) << "a row past the end plays nothing";
+    seams.playbackRight = keep;
+    seams.toast = keepToast;
 }
 }  // namespace face_client_sim_test
