@@ -1,6 +1,7 @@
 #include "attendancescene/bvAISceneAttendance.h"
 
 #include "aiscene/bvAISceneScreen.h"
+#include "aisetup/bvAlarmOutWidget.h"
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvAttendanceObj.h"
 #include "attendance/BvAttendanceTableModel.h"
@@ -17,6 +18,7 @@
 #include "tree/bvTreeModel.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -287,6 +289,8 @@ void bvAISceneAttendance::CreateConnect()
     connect(m_pBtnSetup, &QPushButton::clicked, this, &bvAISceneAttendance::onSetupClicked);
     connect(m_pBtnRefresh, &QPushButton::clicked, this, &bvAISceneAttendance::onRefreshClicked);
     connect(m_pFaceTimer, &QTimer::timeout, this, &bvAISceneAttendance::onFaceTimer);
+    connect(m_pBtnSelectChn, &QPushButton::clicked, this, &bvAISceneAttendance::chooseChannels);
+    connect(m_pBtnSelectGro, &QPushButton::clicked, this, &bvAISceneAttendance::chooseGroups);
     connect(m_pLabCustomName, &bvSelectDeviceLabel::setCurDevice, this, &bvAISceneAttendance::curDeviceChange);
     connect(m_pLabCustomName, &bvSelectDeviceLabel::setCurDevStatus, this, &bvAISceneAttendance::setCurDeviceStatus);
     m_pLabCustomName->setFirstDevice();
@@ -512,6 +516,86 @@ void bvAISceneAttendance::saveDeviceInfo()
     } else {
         table.addAttendanceScene(&scene);
     }
+}
+
+std::function<int(QWidget *, const QString &)> &bvAISceneAttendance::chooserSeam()
+{
+    static std::function<int(QWidget *, const QString &)> seam;
+    return seam;
+}
+
+namespace {
+int runChooser(QWidget *content, const QString &title, const QString &style, QWidget *near)
+{
+    if (bvAISceneAttendance::chooserSeam())
+        return bvAISceneAttendance::chooserSeam()(content, title);
+    QPointer<QWidget> keep(content);
+    Dialog_Base frame(content, title, nullptr, true, 0);
+    frame.setStyleSheet(style);
+    if (near)
+        frame.move(near->mapToGlobal(QPoint(near->width(), 0)));
+    const int result = frame.exec();
+    if (keep)
+        keep->setParent(nullptr);
+    return result;
+}
+}  // namespace
+
+void bvAISceneAttendance::chooseChannels()
+{
+    if (!m_pCurDevice)
+        return;
+    const QList<bvChannelData *> all = deviceChannels();
+    auto text = [](bvChannelData *c) { return LoadStringFromID(1573) + QString::number(c->m_chNo + 1); };
+    QStringList items, ticked;
+    for (bvChannelData *c : all)
+        items << text(c);
+    for (bvChannelData *c : qAsConst(m_listChannel))
+        ticked << text(c);
+    const QString style = attendancescene::theme() == Theme::White
+                              ? QStringLiteral(".Dialog_Base{background-color: #ffffff; border:1px solid #00b450;}")
+                              : QStringLiteral(".Dialog_Base{background-color: #2b3741; border:1px solid #0f4cb2;}");
+    bvAlarmOutWidget chooser(items, ticked, true);
+    if (runChooser(&chooser, LoadStringFromID(1782), style, m_pBtnSelectChn) != 0)
+        return;
+    const QStringList chosen = chooser.getSelectedItems();
+    m_listChannel.clear();
+    for (bvChannelData *c : all)
+        for (const QString &t : chosen)
+            if (t == text(c))
+                m_listChannel << c;
+    saveDeviceInfo();
+    m_pWidPreview->setChannelVideo(m_listChannel);
+}
+
+void bvAISceneAttendance::chooseGroups()
+{
+    if (!m_pCurDevice)
+        return;
+    const QList<qint64> offered = offeredGroupIds();
+    auto name = [this](qint64 id) {
+        return m_pCurDevice->m_faceGroupMap.value(id).value(QLatin1String("Name")).toString();
+    };
+    QStringList items, ticked;
+    for (qint64 id : offered) {
+        items << name(id);
+        if (m_listGroupId.contains(int(id)))
+            ticked << name(id);
+    }
+    const QString style = attendancescene::theme() == Theme::White
+                              ? QStringLiteral(".Dialog_Base{background-color: #ffffff; border:1px solid #00b450;}")
+                              : QStringLiteral(".Dialog_Base{background-color: #2b3741; border:1px solid #0f4cb2;}");
+    bvAlarmOutWidget chooser(items, ticked, true);
+    if (runChooser(&chooser, LoadStringFromID(1783), style, m_pBtnSelectGro) != 0)
+        return;
+    const QStringList chosen = chooser.getSelectedItems();
+    m_listGroupId.clear();
+    for (qint64 id : offered)
+        for (const QString &t : chosen)
+            if (t == name(id))
+                m_listGroupId << int(id);
+    saveDeviceInfo();
+    setcurGroupChannel(quint64(m_pCurDevice->ID));
 }
 
 // ---- the pass ----------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 #include <QTime>
 #include <QWidget>
 
+#include <functional>
+
 class BvAttendanceObj;
 class BvEquipmentModel;
 #include "devices/DeviceIteminfo.h"
@@ -56,6 +58,13 @@ public:
     void setcurGroupdata();
     void saveDeviceInfo();
     static bool caseInsensitiveLessThan(AttendancePicInfo *a, AttendancePicInfo *b);
+    // Runs a chooser in its frame and gives its result (0: OK); replaceable (tests), the default
+    // is the modal frame.
+    static std::function<int(QWidget *content, const QString &title)> &chooserSeam();
+    // The channel and group choosers of the scene (the buttons beside the screen and the bar).
+    void chooseChannels();
+    void chooseGroups();
+    const QList<bvChannelData *> &channels() const { return m_listChannel; }
 
     // What the page holds (tests and the shell's page glue).
     DeviceIteminfo *currentDevice() const { return m_pCurDevice; }

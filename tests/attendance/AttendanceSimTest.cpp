@@ -14,6 +14,8 @@
 #include "attendancerules/Attendance_PersonnelManagementWidget.h"
 #include "attendancerules/BvAttendanceRecordOrCalculation.h"
 #include "attendancerules/bvAIAttendanceFillCheck.h"
+#include "aisetup/bvAlarmOutWidget.h"
+#include "attendance/bvAttentdanceSceneTable.h"
 #include "attendancescene/bvAISceneAttendance.h"
 #include "attendancescene/bvAISceneWidgetShow.h"
 #include "attendancescene/bvSelectDeviceLabel.h"
@@ -30,6 +32,7 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -556,5 +559,74 @@ TEST_F(AttendanceSimTest, AReplayOpensOnePlayerAtATime)
     EXPECT_EQ(page->openPlayers(), 0) << "a row past the end plays nothing";
     seams.playbackRight = keep;
     seams.toast = keepToast;
+}
+
+// The group chooser offers the device's groups but group 4 and "Stranger", stores the choice in
+// the device's scene row (made once, then updated by its ID) and reloads the page with it; an
+// empty choice takes every group of the device.
+TEST_F(AttendanceSimTest, TheSceneGroupChoiceIsStoredAndReloaded)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, QDate::currentDate().toString("yyyy-MM"));
+    ASSERT_TRUE(d);
+    d->m_faceGroupMap.clear();
+    const QList<QPair<qint64, QString>> groups{{1, "Staff"}, {2, "Guests"}, {3, "Night"}, {4, "Blocked"}, {5, "Stranger"}};
+    for (const auto &g : groups)
+        d->m_faceGroupMap.insert(g.first, QJsonObject{{"Id", g.first}, {"Name", g.second}});
+    bvAISceneAttendance page(nullptr, registry.get(), nullptr, store.get());
+    page.resize(1124, 743);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return page.persons().size() == 9; }, 20000));
+
+    QStringList offered;
+    QStringList tick;
+    bvAISceneAttendance::chooserSeam() = [&](QWidget *content, const QString &) {
+        auto *chooser = static_cast<bvAlarmOutWidget *>(content);
+        offered.clear();
+        for (QCheckBox *b : chooser->itemBoxes()) {
+            offered << b->text();
+            b->setChecked(tick.contains(b->text()));
+        }
+        return 0;
+    };
+    bvAttentdanceSceneTable table;
+    tick = QStringList{"Night"};
+    page.chooseGroups();
+    EXPECT_EQ(offered, (QStringList{"Staff", "Guests", "Night"}));
+    std::unique_ptr<attendanceScene> row(table.getAttendanceScene(quint64(d->ID)));
+    EXPECT_EQ(row->GroupIDList, "3");
+    EXPECT_EQ(row->ThemeName, d->Name);
+    const qint64 rowId = row->ID;
+    EXPECT_EQ(page.groupIds(), QList<int>{3});
+    // Group 3 holds persons 3, 6 and 9; 9 is never seen.
+    ASSERT_TRUE(waitFor([&] { return page.persons().size() == 2; }, 20000));
+    EXPECT_EQ(page.allGroupsBar()->totalLabel()->text(), "3");
+    EXPECT_EQ(page.allGroupsBar()->absentLabel()->text(), "1");
+
+    tick = QStringList{"Staff", "Night"};
+    page.chooseGroups();
+    row.reset(table.getAttendanceScene(quint64(d->ID)));
+    EXPECT_EQ(row->GroupIDList, "1-3");
+    EXPECT_EQ(row->ID, rowId) << "the same row, updated";
+
+    tick.clear();
+    page.chooseGroups();
+    row.reset(table.getAttendanceScene(quint64(d->ID)));
+    EXPECT_EQ(row->GroupIDList, "");
+    EXPECT_EQ(page.groupIds(), (QList<int>{1, 2, 3, 4, 5})) << "no choice: every group of the device";
+
+    // Cancel changes nothing.
+    bvAISceneAttendance::chooserSeam() = [](QWidget *, const QString &) { return 1; };
+    page.chooseGroups();
+    EXPECT_EQ(page.groupIds(), (QList<int>{1, 2, 3, 4, 5}));
+    bvAISceneAttendance::chooserSeam() = nullptr;
+
+    // No device any more: the page empties and says the device is gone.
+    page.curDeviceChange(nullptr);
+    EXPECT_TRUE(page.persons().isEmpty());
+    EXPECT_TRUE(page.personGrid()->personWidgets().isEmpty());
+    EXPECT_TRUE(page.groupGrid()->groupWidgets().isEmpty());
+    EXPECT_EQ(page.allGroupsBar()->totalLabel()->text(), "0");
+    EXPECT_EQ(page.statusLabel()->text(), LoadStringFromID(1111));
 }
 }  // namespace face_client_sim_test
