@@ -1092,13 +1092,31 @@ void bvAISceneAttendance::paintEvent(QPaintEvent *event)
 // ---- page table --------------------------------------------------------------------------
 
 #include "base/BvPageDescriptor.h"
+#include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "tree/bvTreeServices.h"
 #include "users/BvCurUserRight.h"
 
 namespace {
 QWidget *makeAttendancePage(QWidget *parent, BvPageHost &host)
 {
-    return new bvAISceneAttendance(host.pageStackOf(parent), host.deviceRegistry(), bvTreeServices::treeModel());
+    BvEquipmentModel *registry = host.deviceRegistry();
+    auto *page = new bvAISceneAttendance(host.pageStackOf(parent), registry, bvTreeServices::treeModel());
+    // Until the data-analysis page shows it, the attendance analysis of a device opens from here,
+    // in one window of the page's.
+    QObject::connect(page, &bvAISceneAttendance::toSearchWidget, page, [page, registry](DeviceIteminfo *dev) {
+        auto *analysis = page->findChild<bvAttendanceDataAnalysis *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!analysis) {
+            analysis = new bvAttendanceDataAnalysis(page, registry, AttendanceServices::configTable());
+            analysis->setWindowFlags(Qt::Window);
+            analysis->setWindowTitle(LoadStringFromID(1678));
+            analysis->resize(1200, 800);
+        }
+        analysis->setCurDevice(dev);
+        analysis->show();
+        analysis->raise();
+        analysis->activateWindow();
+    });
+    return page;
 }
 }  // namespace
 

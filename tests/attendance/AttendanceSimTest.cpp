@@ -21,6 +21,7 @@
 #include "attendancescene/bvSelectDeviceLabel.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "attendancerules/bvAttendanceDataAnalysis.h"
+#include "base/BvPageDescriptor.h"
 #include "base/XmlLanguage.h"
 #include "model/bvChannelData.h"
 #include "settings/BvAppSettings.h"
@@ -37,6 +38,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+
+BvPageList bvPages_attendancescene();
 
 namespace face_client_sim_test {
 
@@ -628,5 +631,40 @@ TEST_F(AttendanceSimTest, TheSceneGroupChoiceIsStoredAndReloaded)
     EXPECT_TRUE(page.groupGrid()->groupWidgets().isEmpty());
     EXPECT_EQ(page.allGroupsBar()->totalLabel()->text(), "0");
     EXPECT_EQ(page.statusLabel()->text(), LoadStringFromID(1111));
+}
+
+// Page 16 as the main window makes it: Search opens the attendance analysis of the shown device
+// in one window of the page's; without a device it says so.
+TEST_F(AttendanceSimTest, TheScenePageSearchOpensTheDevicesAnalysis)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    struct Host : BvPageHost
+    {
+        BvEquipmentModel *registry = nullptr;
+        QWidget *openPage(int) override { return nullptr; }
+        BvEquipmentModel *deviceRegistry() const override { return registry; }
+        QWidget *pageStackOf(QWidget *parent) const override { return parent; }
+    } host;
+    host.registry = registry.get();
+    const BvPageList pages = bvPages_attendancescene();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].id, 16);
+    std::unique_ptr<QWidget> widget(pages[0].factory(nullptr, host));
+    auto *page = qobject_cast<bvAISceneAttendance *>(widget.get());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->currentDevice(), d);
+    for (int i = 0; i < 2; ++i)
+        QMetaObject::invokeMethod(page, "onSearchClicked");
+    const auto windows = page->findChildren<bvAttendanceDataAnalysis *>();
+    ASSERT_EQ(windows.size(), 1) << "a second click shows the same window";
+    EXPECT_TRUE(windows[0]->isWindow());
+    EXPECT_EQ(windows[0]->recordPage()->currentDevice(), d);
+
+    page->curDeviceChange(nullptr);
+    clearToast();
+    page->onSearchClicked();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1846));
 }
 }  // namespace face_client_sim_test
