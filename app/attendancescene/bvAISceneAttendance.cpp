@@ -25,6 +25,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -850,6 +851,13 @@ void bvAISceneAttendance::OnSearchOk()
     clearPersons();
     for (AttendanceStruct *g : qAsConst(m_mapGroup))
         g->presentCount = 0;
+    // The first face object of each id, looked up once per person.
+    QHash<qint64, int> faceAt;
+    for (int i = 0; i < m_listFaceInfo.size(); ++i) {
+        const qint64 id = m_listFaceInfo[i].value(QLatin1String("Id")).toVariant().toLongLong();
+        if (!faceAt.contains(id))
+            faceAt.insert(id, i);
+    }
     for (auto it = m_mapAttendance.cbegin(); it != m_mapAttendance.cend(); ++it) {
         auto *p = new AttendancePicInfo;
         // The day's first and last capture by time, whatever order the device sent them in.
@@ -859,12 +867,8 @@ void bvAISceneAttendance::OnSearchOk()
             if (!p->offDutyTime.isValid() || c.startTime > p->offDutyTime)
                 p->offDutyTime = c.startTime;
         }
-        const QJsonObject *face = nullptr;
-        for (const QJsonObject &f : qAsConst(m_listFaceInfo))
-            if (f.value(QLatin1String("Id")).toVariant().toLongLong() == it.key()) {
-                face = &f;
-                break;
-            }
+        const int at = faceAt.value(it.key(), -1);
+        const QJsonObject *face = at >= 0 ? &m_listFaceInfo.at(at) : nullptr;
         if (!face) {
             delete p;
             continue;
