@@ -12,7 +12,13 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
+#include "model/bvChannelData.h"
 #include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
+#include "videowindow/PlaybackEnv.h"
+#include "videowindow/Widget_Playback_Fisheye.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "utils/BvSpreadsheet.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/dialogs/WaitingDialog.h"
@@ -138,7 +144,7 @@ void BvAttendanceRecordOrCalculation::SetAttendancePage(bool record)
         m_table->setModel(m_recordModel);
         m_btnReport->hide();
         m_delegate = new BvRecordCalculationDelegate(0, this);
-        connect(m_delegate, &BvRecordCalculationDelegate::playVideo, this, [](int) {});
+        connect(m_delegate, &BvRecordCalculationDelegate::playVideo, this, &BvAttendanceRecordOrCalculation::PlayRecordVideo);
         connect(m_recordModel, &BvAttendanceDataModel::checkstatetoheadview, m_header,
                 [this](int s) { m_header->onCheckStateChangeToTable(Qt::CheckState(s)); });
         connect(m_header, &AttendanceCheckHeader::checkStateChange, m_recordModel,
@@ -453,4 +459,52 @@ void BvAttendanceRecordOrCalculation::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_built)
         sizeColumns();
+}
+
+void BvAttendanceRecordOrCalculation::PlayRecordVideo(int row)
+{
+    if (m_openPlayers > 0) {
+        Msg() << LoadStringFromID(1377);
+        return;
+    }
+    if (!m_recordModel || !m_curDevice || row < 0 || row >= m_recordModel->rows().size())
+        return;
+    const BvAttendanceRecordObj *rec = m_recordModel->rows().at(row);
+    QList<bvChannelData *> channels;
+    if (bvTreeModel *tree = bvTreeServices::treeModel())
+        tree->getChsForDev(quint64(m_curDevice->ID), channels, rec->channel, 2);
+    else
+        m_curDevice->getChsForDev(channels, rec->channel);
+    if (channels.isEmpty())
+        return;
+    bvChannelData *channel = channels.first();
+    // Playing a recording needs the user's playback right on the channel, as everywhere else.
+    if (!PlaybackEnv::mayPlay(channel)) {
+        PlaybackEnv::toast(255);
+        return;
+    }
+    auto *player = new Widget_Playback_Fisheye(nullptr, 1);
+    player->setFixedSize(1027, 768);
+    ++m_openPlayers;
+    QPointer<BvAttendanceRecordOrCalculation> self(this);
+    connect(player, &Widget_Playback_Fisheye::getRecSuccess, player, [self, player](bool found) {
+        if (!found) {
+            if (self)
+                --self->m_openPlayers;
+            player->deleteLater();
+            return;
+        }
+        player->SetDisableLayout();
+        auto *frame = new Dialog_Base(player, LoadStringFromID(427), nullptr);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->setModal(true);
+        connect(frame, &QObject::destroyed, [self] {
+            if (self)
+                --self->m_openPlayers;
+        });
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
+    });
+    player->searchRecFile(channel, 0, rec->startTime, rec->endTime);
 }

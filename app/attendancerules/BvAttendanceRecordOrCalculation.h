@@ -67,6 +67,7 @@ public:
     QPushButton *reportButton() const { return m_btnReport; }
     QPushButton *exportButton() const { return m_btnExport; }
     QTableView *table() const { return m_table; }
+    int openPlayers() const { return m_openPlayers; }
     // The search "data" the page sends for the current choices (without the person part).
     QJsonObject searchData() const;
 
@@ -84,6 +85,9 @@ public slots:
     void stopWaitForDialg();
     void exportRows();
     void exportReport();
+    // The replay of a record row: the recording of its channel around the capture, in one
+    // player window at a time.
+    void PlayRecordVideo(int row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -116,6 +120,7 @@ private:
     bool m_record = true;
     bool m_built = false;
     QPointer<DeviceIteminfo> m_curDevice;
+    int m_openPlayers = 0;
     QMetaObject::Connection m_replies;
     QTimer *m_waitTimer = nullptr;
     QPointer<WaitingDialog> m_wait;

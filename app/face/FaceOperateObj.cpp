@@ -136,8 +136,11 @@ bool FaceOperateObj::isTimerActive() const { return m_facePicTimer->isActive(); 
 
 void FaceOperateObj::ParseFaceAlarmData(const QByteArray &data, const QString &descriptor, DeviceIteminfo *dev)
 {
-    if (dev)
-        parseReport(data, descriptor, quint64(dev->ID), dev->Name);
+    if (!dev)
+        return;
+    m_reportDevice = dev;
+    parseReport(data, descriptor, quint64(dev->ID), dev->Name);
+    m_reportDevice = nullptr;
 }
 
 bool FaceOperateObj::entryWithinLimits(const QJsonObject &entry)
@@ -197,6 +200,16 @@ void FaceOperateObj::parseReport(const QByteArray &data, const QString &descript
             qWarning() << "face alarm report refused: malformed or oversized entry";
             return;
         }
+    // Live recognitions reach the reporting device's own client whether or not the feed keeps
+    // the entry (a full cache drops the file, not the arrival).
+    if (arrayName == QLatin1String("FaceInfo") && m_reportDevice)
+        if (FaceOperateObj *own = ofDevice(m_reportDevice))
+            for (const QJsonValue &v : entries) {
+                QJsonObject entry = v.toObject();
+                entry.insert(QStringLiteral("alarmType"), arrayName);
+                entry.insert(QStringLiteral("DeviceName"), deviceName);
+                emit own->UpdataAttendancePic(entry);
+            }
     if (m_folder.isEmpty())
         return;
     for (const QJsonValue &v : entries) {

@@ -142,6 +142,9 @@ signals:
     void QueryFaceScene(QJsonObject payload, quint64 deviceId);
 
     void previewFaceAlarm(QJsonObject entry);
+    // One "FaceInfo" entry of a face report, emitted by the reporting device's own client (the
+    // attendance scene's live arrivals).
+    void UpdataAttendancePic(QJsonObject entry);
     void sendDiskReadPic(QList<QJsonObject> entries);
     // One device's switch broadcast answer with the HTTP client's result (2: timed out, the
     // object empty).
@@ -158,6 +161,8 @@ private:
     void refillGroups(DeviceIteminfo *dev, const QJsonObject &data);
 
     QPointer<DeviceIteminfo> m_curDevice;
+    // The device whose report is being read (ParseFaceAlarmData), for its own client's signals.
+    DeviceIteminfo *m_reportDevice = nullptr;
 
     QString m_folder;
     QMap<QString, bool> m_writtenFacePaths;

@@ -26,8 +26,6 @@ const Row kNotBuiltYet[] = {
      {"m_pBtnIntelligentSearch", 656, "home/controlPanel/13_Intelligent", 1, 7}, 669},
     // A name without a page.
     {14, "Car_ID", nullptr, 0, nullptr, nullptr, nullptr, {nullptr, 0, nullptr, 0, 0}, 1239},
-    {16, "Face_Attendance", "home/Header/Attendance", 1269, nullptr, &BvCurUserRight::isPermissionAttendanceOP, nullptr,
-     {"m_pFaceAttendance", 1269, "home/controlPanel/17_Attendance", 0, 6}, 1271},
 };
 
 // The shell's host: the main window opens pages; the locator holds the registry.

@@ -14,10 +14,18 @@
 #include "attendancerules/Attendance_PersonnelManagementWidget.h"
 #include "attendancerules/BvAttendanceRecordOrCalculation.h"
 #include "attendancerules/bvAIAttendanceFillCheck.h"
+#include "aisetup/bvAlarmOutWidget.h"
+#include "attendance/bvAttentdanceSceneTable.h"
+#include "attendancescene/bvAISceneAttendance.h"
+#include "attendancescene/bvAISceneWidgetShow.h"
 #include "attendancescene/bvSelectDeviceLabel.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "attendancerules/bvAttendanceDataAnalysis.h"
+#include "base/BvPageDescriptor.h"
 #include "base/XmlLanguage.h"
+#include "model/bvChannelData.h"
+#include "settings/BvAppSettings.h"
+#include "videowindow/PlaybackEnv.h"
 #include "tree/BvEquipmentModel.h"
 #include "utils/BvSpreadsheet.h"
 #include "widgets/calendar/BvCalendar.h"
@@ -25,9 +33,13 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+
+BvPageList bvPages_attendancescene();
 
 namespace face_client_sim_test {
 
@@ -83,10 +95,12 @@ protected:
         FaceClientSimTest::TearDown();
     }
     // A recorder with ten library persons who work through March 2024, over its HTTP API.
-    DeviceIteminfo *attendanceDevice(bvtest::DevSim &sim)
+    DeviceIteminfo *attendanceDevice(bvtest::DevSim &sim, const QString &month = QStringLiteral("2024-03"),
+                                     const QStringList &more = {})
     {
-        if (!sim.start({"--http-api", "on", "--http-port", "0", "--channels", "2", "--ai-faces", "1", "--ai-persons",
-                        "10", "--attendance-month", "2024-03"}))
+        if (!sim.start(QStringList{"--http-api", "on", "--http-port", "0", "--channels", "2", "--ai-faces", "1",
+                                   "--ai-persons", "10", "--attendance-month", month}
+                       << more))
             return nullptr;
         auto *d = new DeviceIteminfo(true, nullptr);
         d->ID = 41;
@@ -364,4 +378,293 @@ TEST_F(AttendanceSimTest, TheSceneChooserOffersServingDevicesByTheirId)
     EXPECT_EQ(announced.at(0), nullptr) << "nothing to offer: the scene is told so";
 }
 
+
+// Page 16 against a device whose persons work today: the face ids of each chosen group, today's
+// matches and the matched persons become the counts and the cards, latest capture first; a
+// person seen live who had no card is fetched and gets one, and a listed person moves to the front.
+TEST_F(AttendanceSimTest, TheScenePageCountsTodayAndTakesLiveArrivals)
+{
+    bvtest::DevSim sim;
+    const QString month = QDate::currentDate().toString("yyyy-MM");
+    DeviceIteminfo *d = attendanceDevice(sim, month, {"--face-alarm", "--control"});
+    ASSERT_TRUE(d);
+    d->m_faceGroupMap.clear();
+    const QList<QPair<qint64, QString>> groups{{1, "Staff"}, {2, "Guests"}, {3, "Night"}, {4, "Blocked"}};
+    for (const auto &g : groups)
+        d->m_faceGroupMap.insert(g.first, QJsonObject{{"Id", g.first}, {"Name", g.second}});
+    if (BvAppSettings *s = BvAppSettings::instance())
+        s->sceneAttendanceDevice.setValue(~qulonglong(0));
+
+    bvAISceneAttendance page(nullptr, registry.get(), nullptr, store.get());
+    page.resize(1124, 743);
+    page.show();
+    ASSERT_EQ(page.currentDevice(), d);
+    EXPECT_EQ(page.groupIds(), (QList<int>{1, 2, 3})) << "group 4 is not a scene group";
+    // Persons 1..10 in groups 1 + (n - 1) % 3; person 9 is never seen.
+    ASSERT_TRUE(waitFor([&] { return page.persons().size() == 9; }, 20000));
+    // Today: 21 matches of the persons and the stranger at noon, who gets no card.
+    EXPECT_EQ(sim.count("attendance-search", "count=22"), 1);
+    EXPECT_EQ(page.allGroupsBar()->totalLabel()->text(), "10");
+    EXPECT_EQ(page.allGroupsBar()->presentLabel()->text(), "9");
+    EXPECT_EQ(page.allGroupsBar()->absentLabel()->text(), "1");
+    struct Row
+    {
+        int total, present, absent;
+    };
+    const Row expected[] = {{4, 4, 0}, {3, 3, 0}, {3, 2, 1}};
+    ASSERT_EQ(page.groups().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(page.groups()[i]->faceCount, expected[i].total) << i;
+        EXPECT_EQ(page.groups()[i]->presentCount, expected[i].present) << i;
+        EXPECT_EQ(page.groups()[i]->absentCount, expected[i].absent) << i;
+    }
+    // Person 8 works until 23:00, person 6 is seen once at 08:50.
+    EXPECT_EQ(page.persons().first()->personName, "Person 8");
+    EXPECT_EQ(page.persons().first()->onDutyTime, QTime(8, 50));
+    EXPECT_EQ(page.persons().first()->offDutyTime, QTime(23, 0));
+    EXPECT_EQ(page.persons().last()->personName, "Person 6");
+    EXPECT_EQ(page.persons().last()->onDutyTime, page.persons().last()->offDutyTime);
+    EXPECT_EQ(page.persons().first()->groupName, "Guests");
+    EXPECT_FALSE(page.persons().first()->picData.isEmpty());
+    ASSERT_EQ(page.personGrid()->personWidgets().size(), qMin(9, page.pageSize()));
+    EXPECT_EQ(page.pageLabel()->text(), QString("/%1").arg((9 + page.pageSize() - 1) / page.pageSize()));
+
+    // Person 9 arrives: queued, fetched by id on the timer's tick, then shown and counted.
+    ASSERT_TRUE(waitFor([&] { return sim.count("face-alarm-open") + sim.count("face-alarm-poll") > 0; }, 15000))
+        << sim.count("attendance-search") << " " << DeviceIteminfo::b_supportFaceAlarm;
+    page.faceTimer()->setInterval(20);
+    ASSERT_TRUE(sim.control("attendance-arrival person=9 ch=1"));
+    ASSERT_TRUE(waitFor([&] { return page.persons().size() == 10; }, 20000));
+    EXPECT_FALSE(page.isFaceTimerActive() && !page.pendingFaceIds().isEmpty());
+    EXPECT_EQ(page.allGroupsBar()->presentLabel()->text(), "10");
+    EXPECT_EQ(page.allGroupsBar()->absentLabel()->text(), "0");
+    EXPECT_EQ(page.groups()[2]->presentCount, 3);
+
+    // Person 1, listed, is seen again: the last capture moves to now and the card to the front
+    // (unless the clock already stands past 23:00, when person 8 may stay ahead).
+    const QTime before = QDateTime::currentDateTimeUtc().time().addSecs(-1);
+    ASSERT_TRUE(sim.control("attendance-arrival person=1"));
+    auto personOne = [&]() -> AttendancePicInfo * {
+        for (AttendancePicInfo *p : page.persons())
+            if (p->personName == "Person 1")
+                return p;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return personOne() && personOne()->offDutyTime >= before; }, 20000));
+    EXPECT_EQ(personOne()->onDutyTime, QTime(8, 50)) << "the first capture stays";
+    if (before > QTime(23, 0, 5)) {
+        EXPECT_EQ(page.persons().first()->personName, "Person 1");
+    }
+    EXPECT_EQ(page.persons().size(), 10);
+
+    // An unknown person changes nothing.
+    EXPECT_FALSE(sim.control("attendance-arrival person=77"));
+    EXPECT_EQ(sim.count("control", "error=unknown"), 1);
+}
+
+
+// The person pages of a full day: 27 persons seen at 6 a page make 5 pages; Next, Previous and
+// Enter in the page box move between them, never past either end.
+TEST_F(AttendanceSimTest, TheScenePagesPersonsWithinTheirPages)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, QDate::currentDate().toString("yyyy-MM"), {"--ai-persons", "30"});
+    ASSERT_TRUE(d);
+    bvAISceneAttendance page(nullptr, registry.get(), nullptr, store.get());
+    page.resize(1000, 700);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return page.persons().size() == 27; }, 20000)) << "persons 9, 19 and 29 are never seen";
+    ASSERT_EQ(page.pageSize(), 6) << "a person grid of at most 620 pixels";
+    EXPECT_EQ(page.pageCount(), 5);
+    EXPECT_EQ(page.pageLabel()->text(), "/5");
+    auto shown = [&] {
+        QStringList names;
+        for (bvAISceneAttendanceWid *w : page.personGrid()->personWidgets())
+            names << w->nameLabel()->text();
+        return names;
+    };
+    auto expected = [&](int pageNo) {
+        QStringList names;
+        for (int i = (pageNo - 1) * 6; i < qMin(pageNo * 6, 27); ++i)
+            names << page.persons()[i]->personName;
+        return names;
+    };
+    auto enter = [&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(page.pageEdit(), &key);
+    };
+    struct Step
+    {
+        const char *typed;
+        char action;  // n next, p previous, e enter
+        int page;
+    };
+    const Step steps[] = {
+        {"1", 'n', 2}, {"9", 'n', 5}, {"5", 'n', 5}, {"0", 'e', 1}, {"1", 'p', 1},
+        {"3", 'p', 2}, {"x", 'e', 1}, {"12", 'e', 5}, {"7", 'p', 5},
+    };
+    for (const Step &s : steps) {
+        page.pageEdit()->setText(s.typed);
+        if (s.action == 'n')
+            page.onNextClicked();
+        else if (s.action == 'p')
+            page.onPrveClicked();
+        else
+            enter();
+        EXPECT_EQ(page.pageEdit()->text(), QString::number(s.page)) << s.typed << s.action;
+        EXPECT_EQ(shown(), expected(s.page)) << s.typed << s.action;
+    }
+}
+
+// A record's replay asks the device for the recordings of the record's channel around the
+// capture, with one player at a time; a capture without a recording opens nothing and frees the
+// player again.
+TEST_F(AttendanceSimTest, AReplayOpensOnePlayerAtATime)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openTab(QDate(2024, 3, 1), QDate(2024, 3, 1));
+    tab->setCurDevice(d);
+    BvAttendanceRecordOrCalculation *page = tab->recordPage();
+    ASSERT_TRUE(settled(page));
+    ASSERT_GT(page->recordModel()->rowCount(), 0);
+    if (d->m_ownChannels.isEmpty())
+        for (int i = 0; i < 2; ++i) {
+            auto *c = new bvChannelData(d);
+            c->m_deviceID = quint64(d->ID);
+            c->m_chNo = quint64(i);
+            d->m_ownChannels << c;
+        }
+    QList<bvChannelData *> channels;
+    d->getChsForDev(channels, page->recordModel()->rows().at(0)->channel);
+    ASSERT_FALSE(channels.isEmpty());
+
+    auto &seams = PlaybackEnv::seams();
+    const auto keep = seams.playbackRight;
+    QList<int> toasts;
+    const auto keepToast = seams.toast;
+    seams.toast = [&](int id) { toasts << id; };
+    seams.playbackRight = [](bvChannelData *) { return false; };
+    page->PlayRecordVideo(0);
+    EXPECT_EQ(toasts, QList<int>{255}) << "no playback right, no player";
+    EXPECT_EQ(page->openPlayers(), 0);
+
+    seams.playbackRight = [](bvChannelData *) { return true; };
+    page->PlayRecordVideo(0);
+    EXPECT_EQ(page->openPlayers(), 1);
+    clearToast();
+    page->PlayRecordVideo(1);
+    EXPECT_EQ(lastToast(), LoadStringFromID(1377)) << "one player at a time";
+    EXPECT_TRUE(waitFor([&] { return sim.count("record-search") > 0; }, 20000)) << "the device was asked";
+    EXPECT_TRUE(waitFor([&] { return page->openPlayers() == 0; }, 40000)) << "March 2024 holds no recording";
+    page->PlayRecordVideo(page->recordModel()->rowCount());
+    EXPECT_EQ(page->openPlayers(), 0) << "a row past the end plays nothing";
+    seams.playbackRight = keep;
+    seams.toast = keepToast;
+}
+
+// The group chooser offers the device's groups but group 4 and "Stranger", stores the choice in
+// the device's scene row (made once, then updated by its ID) and reloads the page with it; an
+// empty choice takes every group of the device.
+TEST_F(AttendanceSimTest, TheSceneGroupChoiceIsStoredAndReloaded)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, QDate::currentDate().toString("yyyy-MM"));
+    ASSERT_TRUE(d);
+    d->m_faceGroupMap.clear();
+    const QList<QPair<qint64, QString>> groups{{1, "Staff"}, {2, "Guests"}, {3, "Night"}, {4, "Blocked"}, {5, "Stranger"}};
+    for (const auto &g : groups)
+        d->m_faceGroupMap.insert(g.first, QJsonObject{{"Id", g.first}, {"Name", g.second}});
+    bvAISceneAttendance page(nullptr, registry.get(), nullptr, store.get());
+    page.resize(1124, 743);
+    page.show();
+    ASSERT_TRUE(waitFor([&] { return page.persons().size() == 9; }, 20000));
+
+    QStringList offered;
+    QStringList tick;
+    bvAISceneAttendance::chooserSeam() = [&](QWidget *content, const QString &) {
+        auto *chooser = static_cast<bvAlarmOutWidget *>(content);
+        offered.clear();
+        for (QCheckBox *b : chooser->itemBoxes()) {
+            offered << b->text();
+            b->setChecked(tick.contains(b->text()));
+        }
+        return 0;
+    };
+    bvAttentdanceSceneTable table;
+    tick = QStringList{"Night"};
+    page.chooseGroups();
+    EXPECT_EQ(offered, (QStringList{"Staff", "Guests", "Night"}));
+    std::unique_ptr<attendanceScene> row(table.getAttendanceScene(quint64(d->ID)));
+    EXPECT_EQ(row->GroupIDList, "3");
+    EXPECT_EQ(row->ThemeName, d->Name);
+    const qint64 rowId = row->ID;
+    EXPECT_EQ(page.groupIds(), QList<int>{3});
+    // Group 3 holds persons 3, 6 and 9; 9 is never seen.
+    ASSERT_TRUE(waitFor([&] { return page.persons().size() == 2; }, 20000));
+    EXPECT_EQ(page.allGroupsBar()->totalLabel()->text(), "3");
+    EXPECT_EQ(page.allGroupsBar()->absentLabel()->text(), "1");
+
+    tick = QStringList{"Staff", "Night"};
+    page.chooseGroups();
+    row.reset(table.getAttendanceScene(quint64(d->ID)));
+    EXPECT_EQ(row->GroupIDList, "1-3");
+    EXPECT_EQ(row->ID, rowId) << "the same row, updated";
+
+    tick.clear();
+    page.chooseGroups();
+    row.reset(table.getAttendanceScene(quint64(d->ID)));
+    EXPECT_EQ(row->GroupIDList, "");
+    EXPECT_EQ(page.groupIds(), (QList<int>{1, 2, 3, 4, 5})) << "no choice: every group of the device";
+
+    // Cancel changes nothing.
+    bvAISceneAttendance::chooserSeam() = [](QWidget *, const QString &) { return 1; };
+    page.chooseGroups();
+    EXPECT_EQ(page.groupIds(), (QList<int>{1, 2, 3, 4, 5}));
+    bvAISceneAttendance::chooserSeam() = nullptr;
+
+    // No device any more: the page empties and says the device is gone.
+    page.curDeviceChange(nullptr);
+    EXPECT_TRUE(page.persons().isEmpty());
+    EXPECT_TRUE(page.personGrid()->personWidgets().isEmpty());
+    EXPECT_TRUE(page.groupGrid()->groupWidgets().isEmpty());
+    EXPECT_EQ(page.allGroupsBar()->totalLabel()->text(), "0");
+    EXPECT_EQ(page.statusLabel()->text(), LoadStringFromID(1111));
+}
+
+// Page 16 as the main window makes it: Search opens the attendance analysis of the shown device
+// in one window of the page's; without a device it says so.
+TEST_F(AttendanceSimTest, TheScenePageSearchOpensTheDevicesAnalysis)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    struct Host : BvPageHost
+    {
+        BvEquipmentModel *registry = nullptr;
+        QWidget *openPage(int) override { return nullptr; }
+        BvEquipmentModel *deviceRegistry() const override { return registry; }
+        QWidget *pageStackOf(QWidget *parent) const override { return parent; }
+    } host;
+    host.registry = registry.get();
+    const BvPageList pages = bvPages_attendancescene();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].id, 16);
+    std::unique_ptr<QWidget> widget(pages[0].factory(nullptr, host));
+    auto *page = qobject_cast<bvAISceneAttendance *>(widget.get());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->currentDevice(), d);
+    for (int i = 0; i < 2; ++i)
+        QMetaObject::invokeMethod(page, "onSearchClicked");
+    const auto windows = page->findChildren<bvAttendanceDataAnalysis *>();
+    ASSERT_EQ(windows.size(), 1) << "a second click shows the same window";
+    EXPECT_TRUE(windows[0]->isWindow());
+    EXPECT_EQ(windows[0]->recordPage()->currentDevice(), d);
+
+    page->curDeviceChange(nullptr);
+    clearToast();
+    page->onSearchClicked();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1846));
+}
 }  // namespace face_client_sim_test

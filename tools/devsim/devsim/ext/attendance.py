@@ -20,16 +20,24 @@ Besides, one stranger (MatchedFaceId 0) is seen every day at 12:00.
                            "Count" (and 200), each {"UUId", "Chn", "StartTime", "EndTime",
                            "MatchedFaceId", "Similarity"}
 
+Live arrivals: the control line "attendance-arrival person=N [ch=C]" pushes one face report
+{"FaceInfo": [{"SnapId", "Chn", "StartTime", "EndTime" (now, now + 2), "Id": N, "GrpId", "Name"}]}
+of library person N to every open face-alarm report stream and HTTP poll of the device (the
+face-alarm ext's transports; --face-alarm announces them).
+
 Options:
   --attendance-month YYYY-MM   the month that holds the matches (off when not given)
 
-EVENT lines: attendance-search (count), attendance-page (start, count).
+EVENT lines: attendance-search (count), attendance-page (start, count), control
+cmd=attendance-arrival (person, ch, streams; error=usage or unknown).
 """
 
 import calendar
 import datetime
+import json
+import time
 
-from . import OPTIONS
+from . import CONTROL, OPTIONS
 from . import ai_backend
 from ..events import event
 
@@ -131,3 +139,39 @@ def _library(o, st, kind, data, out):
 
 
 ai_backend.LIBRARY.append(_library)
+
+
+def arrival_body(person):
+    def body(number, ch):
+        now = int(time.time())
+        face = {"SnapId": number, "Chn": ch, "StartTime": now, "EndTime": now + 2, "Id": person["Id"],
+                "GrpId": person["GrpId"], "Name": person["Name"]}
+        return json.dumps({"FaceInfo": [face]}, separators=(",", ":")).encode()
+    return body
+
+
+async def ctl_arrival(dev, pos, kv):
+    try:
+        n = int(kv.get("person", ""))
+        ch = int(kv.get("ch", "0"))
+    except ValueError:
+        event("control", cmd="attendance-arrival", error="usage")
+        return
+    person = ai_backend.state(dev.o).persons.get(n)
+    if person is None:
+        event("control", cmd="attendance-arrival", error="unknown")
+        return
+    # Imported here, so that this module leaves the order in which the exts chain their
+    # message handlers as it was.
+    from . import face_alarm
+    body = arrival_body(dict(person))
+    streams = list(getattr(dev, "face_alarm_streams", ()))
+    for st in streams:
+        st.queue.put_nowait((body, ch))
+    polls = face_alarm._polls(dev.o)
+    if polls["seen"]:
+        polls["queue"].put_nowait((body, ch))
+    event("control", cmd="attendance-arrival", person=n, ch=ch, streams=len(streams) + int(polls["seen"]))
+
+
+CONTROL["attendance-arrival"] = ctl_arrival

@@ -140,6 +140,9 @@ class ReportStream:
         elif kind == "garbled":
             body = report_body(self.number, ch)
             data = packer.packs(record(self.number, body, len(body) + 1000), self.number)
+        elif callable(kind):
+            # Another ext's report body (its queued callable makes it from the number and channel).
+            data = packer.packs(record(self.number, kind(self.number, ch)), self.number)
         else:
             data = packer.packs(record(self.number, report_body(self.number, ch)), self.number)
         await self.c.send(data)
@@ -232,7 +235,8 @@ async def http_poll(side, w, method, path, query, data, keep, headers):
         event("face-alarm-poll", answer="empty")
     else:
         polls["number"] += 1
-        body = {"result": "success", "data": json.loads(report_body(polls["number"], ch))}
+        made = kind if callable(kind) else report_body
+        body = {"result": "success", "data": json.loads(made(polls["number"], ch))}
         event("face-alarm-poll", answer="report")
     await side.reply(w, 200, "OK", json.dumps(body).encode(), keep=keep)
     return True
