@@ -7,6 +7,7 @@
 
 #include "common/NodeTestServices.h"
 #include "common/TestSupport.h"
+#include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvRepeatSelSnapedFacePicDialog.h"
@@ -27,6 +28,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QToolButton>
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -376,6 +381,33 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_EQ(exported.size(), shown.at(1)->appearances());
     EXPECT_FALSE(exported.first().value("FaceImage").toString().isEmpty());
     BvRepeatVisitors::exportSeam() = savedExport;
+
+    // The export itself asks for one file name and writes every capture under it.
+    {
+        QTemporaryDir out;
+        const auto savedChooser = BvExportFacePicDlg::saveNameHook();
+        BvExportFacePicDlg::saveNameHook() = [&out](QWidget *) { return out.filePath("visitor.jpg"); };
+        QList<int> outcome;
+        BvExportFacePicDlg::toastHook() = [&outcome](int id, const QString &) { outcome << id; };
+        bool sawNameForm = false;
+        QTimer::singleShot(0, [&sawNameForm] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dlg = w->findChild<BvExportFacePicDlg *>()) {
+                    sawNameForm = dlg->pathField() && dlg->isVisible();
+                    dlg->choosePathButton()->click();
+                    dlg->startButton()->click();
+                }
+        });
+        BvRepeatVisitors::exportSeam()(exported);
+        EXPECT_TRUE(sawNameForm);
+        EXPECT_EQ(outcome, QList<int>{0});
+        const QStringList files = QDir(out.path()).entryList(QDir::Files);
+        EXPECT_EQ(files.size(), exported.size());
+        EXPECT_TRUE(files.contains("visitor.jpg"));
+        EXPECT_TRUE(files.contains(QStringLiteral("visitor_%1.jpg").arg(exported.size() - 1)));
+        BvExportFacePicDlg::saveNameHook() = savedChooser;
+        BvExportFacePicDlg::toastHook() = nullptr;
+    }
 
     // A double click shows the visitor's captures as tiles, 30 a page, until Back.
     p->OnPicDoubleClickReq(shown.at(0)->m_key);
