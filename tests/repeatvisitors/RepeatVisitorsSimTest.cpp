@@ -7,6 +7,7 @@
 
 #include "common/NodeTestServices.h"
 #include "common/TestSupport.h"
+#include "faceui/AlarmGrpWidget.h"
 #include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvFacePlaybackWidget.h"
@@ -522,9 +523,17 @@ TEST_F(RepeatVisitorsSimTest, GroupSearchOverBothRoadsAndARefusal)
                              {3, QJsonObject{{"Id", 3}, {"Name", "VIP"}}},
                              {4, QJsonObject{{"Id", 4}, {"Name", "Stranger"}}}};
         p->OnBtnGroupClick();
-        ASSERT_EQ(p->groupChooser()->count(), 3);
-        for (int i = 0; i < p->groupChooser()->count(); ++i)
-            if (c.groups.contains(p->groupChooser()->item(i)->data(Qt::UserRole).toLongLong()))
+        ASSERT_EQ(p->groupChooser()->count(), 4) << "the all row and three groups";
+        // The all row ticks every group and clears them again.
+        p->groupChooser()->item(0)->setCheckState(Qt::Checked);
+        p->groupPopup()->OnListItemClicked(p->groupChooser()->item(0));
+        EXPECT_EQ(p->selectedGroups(), (QList<qint64>{1, 2, 3}));
+        p->groupChooser()->item(0)->setCheckState(Qt::Unchecked);
+        p->groupPopup()->OnListItemClicked(p->groupChooser()->item(0));
+        EXPECT_TRUE(p->selectedGroups().isEmpty());
+        const QList<qint64> ids{1, 2, 3};
+        for (int i = 1; i < p->groupChooser()->count(); ++i)
+            if (c.groups.contains(ids.at(i - 1)))
                 p->groupChooser()->item(i)->setCheckState(Qt::Checked);
         EXPECT_EQ(p->selectedGroups(), c.groups);
         EXPECT_EQ(p->similarityEdit()->isEnabled(), !c.viaHttp) << "over the HTTP API no similarity";
