@@ -10,6 +10,9 @@
 #include "faceui/AlarmGrpWidget.h"
 #include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFacePicItem.h"
+#include "face/PreViewFaceListItem.h"
+#include "faceui/BvFaceImageWidget.h"
+#include "faceui/bvPicSelwidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvRepeatSelSnapedFacePicDialog.h"
 #include "faceui/BvRepeatVisitorsAddGroupDialog.h"
@@ -603,6 +606,10 @@ TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPictu
     picker.OnSearchBtnClick();
     ASSERT_TRUE(waitFor([&] { return !picker.isWaiting() && picker.resultCount() > 0; }, 30000));
     EXPECT_EQ(picker.headPictures().size(), 1);
+    // The head pictures sit in the shared strip, checked, with their pictures.
+    ASSERT_EQ(picker.headStrip()->faceTiles().size(), 1);
+    EXPECT_TRUE(picker.headStrip()->faceTiles().at(0)->isSel());
+    EXPECT_TRUE(picker.headStrip()->faceTiles().at(0)->picture()->hasPicture());
     EXPECT_EQ(sim.count("ai-request", "msg=AI_addCompareFaces"), 1);
     EXPECT_TRUE(picker.results().first().contains("Similarity"));
     EXPECT_LT(picker.resultCount(), count);
