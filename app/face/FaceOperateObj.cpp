@@ -100,6 +100,12 @@ void FaceOperateObj::stopSharedDisk()
     feed->m_disk->delDisk(feed->m_folder);
 }
 
+bool FaceOperateObj::sharedDiskWorking()
+{
+    FaceOperateObj *feed = s_faceOperateShared;
+    return feed && feed->m_disk && feed->m_disk->isThreadWork();
+}
+
 namespace {
 
 // The face client's side of the device objects: face-group queries, the clients, and the HTTP

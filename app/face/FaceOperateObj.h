@@ -94,6 +94,8 @@ public:
     // The shell's close path: the shared feed shows no more entries, and its disk worker empties
     // the cache folder in-process and stops. Nothing when the shared client was never made.
     static void stopSharedDisk();
+    // Whether the shared feed's face-data file worker still runs (the closing screen waits for it).
+    static bool sharedDiskWorking();
     DiskThreadWrap *disk() const { return m_disk; }
 
     // One report of a device: data is the report's JSON text, descriptor its {"report type"}.

@@ -8,6 +8,7 @@
 #include "faceconfig/FaceConfigEnv.h"
 #include "face/FaceRecords.h"
 #include "faceui/AddOptionDialog.h"
+#include "faceui/BvFaceConfigAddFaceDialog.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvPersonGrid.h"
@@ -833,11 +834,19 @@ void bvChangeGroupFace::analyzeMoveToFace(const QJsonObject &reply)
 
 void bvChangeGroupFace::ChangeFaceInfoSlot(QJsonObject face)
 {
-    if (!device()) {
+    DeviceIteminfo *dev = device();
+    if (!dev) {
         FaceConfigEnv::toast(642);
         return;
     }
-    initDataByObj(face);
+    // A tile's edit action opens the person dialog, which saves by itself (also to other
+    // devices); the editor's own form keeps serving a tile's click.
+    auto *dlg = new BvFaceConfigAddFaceDialog(nullptr, dev);
+    dlg->initDataByObj(face);
+    dlg->mode = 1;
+    FaceConfigEnv::runDialog(dlg, LoadStringFromID(1010));
+    // Whatever ended the dialog, what it saved shows: the group is read again.
+    setGroupId(m_nGroupId);
 }
 
 // ---- extra faces

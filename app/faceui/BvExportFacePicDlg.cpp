@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QThread>
+#include <QToolButton>
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 #include "widgets/messages/Model_MsgHelper.h"
@@ -27,11 +29,24 @@ std::function<void(int, const QString &)> &BvExportFacePicDlg::toastHook()
     return hook;
 }
 
-BvExportFacePicDlg::BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidget *parent)
-    : QWidget(parent)
+std::function<QString(QWidget *)> &BvExportFacePicDlg::saveNameHook()
+{
+    static std::function<QString(QWidget *)> hook = [](QWidget *parent) {
+        return QFileDialog::getSaveFileName(parent, QString(), QString(), QStringLiteral("*.png *.jpg *.bmp"));
+    };
+    return hook;
+}
+
+BvExportFacePicDlg::BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidget *parent, Form form)
+    : Widget_DialogBase(parent)
     , m_pictures(pictures)
+    , m_form(form)
 {
     setObjectName(QStringLiteral("BvExportFacePicDlg"));
+    if (form == Form::FileName) {
+        buildNameForm();
+        return;
+    }
     setMinimumWidth(460);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(new QLabel(LoadStringFromID(12221).arg(pictures.size()), this));
@@ -50,6 +65,17 @@ BvExportFacePicDlg::BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidg
     m_progress->setValue(0);
     m_progress->hide();
     lay->addWidget(m_progress);
+    startWorker();
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, LoadStringFromID(12222), m_folder->text());
+        if (!dir.isEmpty())
+            setFolder(dir);
+    });
+    connect(m_export, &QPushButton::clicked, this, [this] { exportPictures(); });
+}
+
+void BvExportFacePicDlg::startWorker()
+{
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("picExport"));
     m_worker = new QObject;
@@ -59,17 +85,94 @@ BvExportFacePicDlg::BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidg
     // Emitted on the worker thread: counted here, on the GUI thread.
     connect(this, &BvExportFacePicDlg::exportPicPro, this, &BvExportFacePicDlg::onProgress, Qt::QueuedConnection);
     connect(this, &BvExportFacePicDlg::SendStopExport, this, &BvExportFacePicDlg::onStopped, Qt::QueuedConnection);
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, LoadStringFromID(12222), m_folder->text());
-        if (!dir.isEmpty())
-            setFolder(dir);
-    });
-    connect(m_export, &QPushButton::clicked, this, [this] { exportPictures(); });
 }
 
-void BvExportFacePicDlg::setFolder(const QString &folder) { m_folder->setText(folder); }
+void BvExportFacePicDlg::buildNameForm()
+{
+    resize(288, 100);
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    auto *column = new QVBoxLayout;
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    auto *pathRow = new QHBoxLayout;
+    pathRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    auto *please = new QLabel(LoadStringFromID(1181), this);
+    please->setObjectName(QStringLiteral("m_plabPlease"));
+    m_pathEdit = new QLineEdit(this);
+    m_pathEdit->setObjectName(QStringLiteral("m_pLineeditPath"));
+    m_pathEdit->setReadOnly(true);
+    m_selPath = new QToolButton(this);
+    m_selPath->setText(QStringLiteral("..."));
+    pathRow->addWidget(please);
+    pathRow->addWidget(m_pathEdit, 1);
+    pathRow->addWidget(m_selPath);
+    column->addLayout(pathRow);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("m_pProgressBar"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    column->addWidget(m_progress);
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("horizontalLayout"));
+    buttons->addStretch(1);
+    m_start = new QToolButton(this);
+    m_start->setText(LoadStringFromID(1638));
+    m_cancel = new QToolButton(this);
+    m_cancel->setText(LoadStringFromID(269));
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_cancel);
+    column->addLayout(buttons);
+    grid->addLayout(column, 0, 0);
+    // The style sheet selects the three buttons by this name.
+    for (QToolButton *b : {m_selPath, m_start, m_cancel})
+        b->setObjectName(QStringLiteral("compareOPBtn"));
+    m_cancel->setEnabled(false);
 
-QString BvExportFacePicDlg::resultText() const { return m_result->text(); }
+    startWorker();
+    connect(m_selPath, &QToolButton::clicked, this, &BvExportFacePicDlg::chooseName);
+    connect(m_start, &QToolButton::clicked, this, [this] {
+        if (!startExport(m_pathEdit->text()))
+            return;
+        m_start->setEnabled(false);
+        m_selPath->setEnabled(false);
+        m_cancel->setEnabled(true);
+    });
+    connect(m_cancel, &QToolButton::clicked, this, [this] {
+        stopExport();
+        m_start->setEnabled(true);
+        m_selPath->setEnabled(true);
+        m_cancel->setEnabled(false);
+    });
+}
+
+void BvExportFacePicDlg::chooseName()
+{
+    const QString name = saveNameHook() ? saveNameHook()(this) : QString();
+    if (name.isEmpty()) {
+        toast(1420);
+        return;
+    }
+    m_handled = m_written = 0;
+    m_progress->setValue(0);
+    m_pathEdit->setText(name);
+    m_pathEdit->setToolTip(name);
+}
+
+void BvExportFacePicDlg::toast(int textId)
+{
+    if (toastHook())
+        toastHook()(textId, QString());
+    else
+        Msg().setMsg(LoadStringFromID(textId), 0, false);
+}
+
+void BvExportFacePicDlg::setFolder(const QString &folder)
+{
+    if (m_folder)
+        m_folder->setText(folder);
+}
+
+QString BvExportFacePicDlg::resultText() const { return m_result ? m_result->text() : QString(); }
 
 QString BvExportFacePicDlg::fileNameOf(const QJsonObject &record, const QByteArray &bytes)
 {
@@ -81,6 +184,8 @@ QString BvExportFacePicDlg::fileNameOf(const QJsonObject &record, const QByteArr
 
 int BvExportFacePicDlg::exportPictures()
 {
+    if (!m_folder)
+        return 0;
     const QDir dir(m_folder->text());
     if (m_folder->text().isEmpty() || !dir.exists()) {
         m_result->setText(LoadStringFromID(12223));
@@ -133,10 +238,7 @@ void BvExportFacePicDlg::splitPath(const QString &path, QString &base, QString &
 bool BvExportFacePicDlg::startExport(const QString &chosenPath)
 {
     if (chosenPath.isEmpty()) {
-        if (toastHook())
-            toastHook()(1766, QString());
-        else
-            Msg().setMsg(LoadStringFromID(1766), 0, false);
+        toast(1766);
         return false;
     }
     if (m_exporting)
@@ -149,7 +251,8 @@ bool BvExportFacePicDlg::startExport(const QString &chosenPath)
     m_exporting = true;
     m_progress->setValue(0);
     m_progress->show();
-    m_export->setEnabled(false);
+    if (m_export)
+        m_export->setEnabled(false);
     QMetaObject::invokeMethod(m_worker, [this, base, suffix, folder] { OnExportFacePic(base, suffix, folder); },
                               Qt::QueuedConnection);
     return true;
@@ -202,7 +305,8 @@ void BvExportFacePicDlg::onStopped() { finish(1423); }
 void BvExportFacePicDlg::finish(int textId)
 {
     m_exporting = false;
-    m_export->setEnabled(true);
+    if (m_export)
+        m_export->setEnabled(true);
     if (toastHook())
         toastHook()(textId, m_chosenPath);
     else if (textId == 0)
@@ -210,4 +314,7 @@ void BvExportFacePicDlg::finish(int textId)
     else
         Msg().setMsg(LoadStringFromID(textId), 0, false);
     emit exportDone(textId);
+    // The file-name form ends its frame once the export is over, whatever the outcome.
+    if (m_form == Form::FileName)
+        emit doneRequest(1, nullptr);
 }

@@ -9,7 +9,8 @@
 // progress, a stop and an outcome. The GUI thread only counts what the worker reports.
 #include <QJsonObject>
 #include <QList>
-#include <QWidget>
+
+#include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <atomic>
 #include <functional>
@@ -19,12 +20,16 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QThread;
+class QToolButton;
 
-class BvExportFacePicDlg : public QWidget
+class BvExportFacePicDlg : public Widget_DialogBase
 {
     Q_OBJECT
 public:
-    BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidget *parent = nullptr);
+    // Folder: pictures as sent, into a chosen folder. FileName: the operator picks one file name
+    // ("..."), Start exports under it with progress, Cancel stops; the frame ends with 1 after.
+    enum class Form { Folder, FileName };
+    BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidget *parent = nullptr, Form form = Form::Folder);
     // Face pictures ("FaceImage", true) or object pictures ("ObjectImage", false).
     void setFaceMode(bool face) { m_face = face; }
     // The folder to write into (tests; the dialog's browse button sets it too).
@@ -47,6 +52,13 @@ public:
     int writtenCount() const { return m_written; }
     bool exporting() const { return m_exporting; }
     static std::function<void(int textId, const QString &path)> &toastHook();
+    // The save-file chooser of the file-name form (tests answer it); an empty name is a cancel.
+    static std::function<QString(QWidget *parent)> &saveNameHook();
+    // The file-name form's controls.
+    QLineEdit *pathField() const { return m_pathEdit; }
+    QToolButton *choosePathButton() const { return m_selPath; }
+    QToolButton *startButton() const { return m_start; }
+    QToolButton *cancelButton() const { return m_cancel; }
 
 signals:
     // One picture handled on the worker thread; true when it was written.
@@ -60,6 +72,10 @@ private:
     void onProgress(bool saved);
     void onStopped();
     void finish(int textId);
+    void startWorker();
+    void buildNameForm();
+    void chooseName();
+    void toast(int textId);
 
     QList<QJsonObject> m_pictures;
     bool m_face = true;
@@ -74,4 +90,9 @@ private:
     int m_handled = 0;
     int m_written = 0;
     bool m_exporting = false;
+    Form m_form = Form::Folder;
+    QLineEdit *m_pathEdit = nullptr;
+    QToolButton *m_selPath = nullptr;
+    QToolButton *m_start = nullptr;
+    QToolButton *m_cancel = nullptr;
 };

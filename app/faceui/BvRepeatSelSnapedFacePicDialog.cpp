@@ -1,4 +1,6 @@
 #include "faceui/BvRepeatSelSnapedFacePicDialog.h"
+#include "faceui/BvFaceImageWidget.h"
+#include "faceui/bvPicSelwidget.h"
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -63,8 +65,8 @@ BvRepeatSelSnapedFacePicDialog::BvRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
     connect(m_pBtnSearch, &QPushButton::clicked, this, &BvRepeatSelSnapedFacePicDialog::OnSearchBtnClick);
     connect(m_pWidSelPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatSelSnapedFacePicDialog::OnPicClickReq);
     connect(m_pWidSelPic, &BvSearchPicWidget::picSelReq, this, &BvRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus);
-    connect(m_pHeadPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatSelSnapedFacePicDialog::OnPicClickReq);
-    connect(m_pHeadPic, &BvSearchPicWidget::picSelReq, this, &BvRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus);
+    connect(m_pHeadPic, &bvPicSelwidget::HeadPicClickReq, this, &BvRepeatSelSnapedFacePicDialog::OnPicClickReq);
+    connect(m_pHeadPic, &bvPicSelwidget::HeadPicSelReq, this, &BvRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus);
     connect(m_pBtnChannels, &QPushButton::clicked, this, [this] {
         m_pChannels->setGeometry(QRect(m_pBtnChannels->mapToGlobal(QPoint(0, m_pBtnChannels->height())),
                                        QSize(m_pBtnChannels->width(), 450)));
@@ -83,7 +85,10 @@ BvRepeatSelSnapedFacePicDialog::BvRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
     });
     connect(m_pBtnCancel, &QPushButton::clicked, this, [this] { emit doneRequest(-1, nullptr); });
     connect(m_pBtnDelete, &QPushButton::clicked, this, &BvRepeatSelSnapedFacePicDialog::OnDeleteBtnClick);
-    connect(m_pChkSelectAllHeadPic, &QCheckBox::clicked, this, [this](bool on) { m_pHeadPic->setAllChecked(on); });
+    connect(m_pChkSelectAllHeadPic, &QCheckBox::clicked, this, [this](bool on) {
+        m_pHeadPic->selPic(on);
+        setSelAllChkBoxStatus(0);
+    });
     connect(m_pChkSelectAll, &QCheckBox::clicked, this, [this](bool on) { m_pWidSelPic->setAllChecked(on); });
     for (QToolButton *b : {m_pBtnFirst, m_pBtnLast, m_pBtnPrev, m_pBtnNext})
         connect(b, &QToolButton::clicked, this, &BvRepeatSelSnapedFacePicDialog::OnPageBtnClick);
@@ -140,7 +145,8 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     m_pBtnSearch->setAutoDefault(false);
     top->addWidget(m_pBtnSearch, 0, 9);
-    m_pHeadPic = new BvSearchPicWidget(this);
+    // The shared picture strip's head pictures: the same tiles as the other pickers.
+    m_pHeadPic = new bvPicSelwidget(this);
     m_pHeadPic->setObjectName(QStringLiteral("m_pHeadPic"));
     m_pHeadPic->setMaximumHeight(245);
     top->addWidget(m_pHeadPic, 1, 0, 4, 7);
@@ -211,15 +217,16 @@ QDateTime BvRepeatSelSnapedFacePicDialog::startTime() const { return m_pDateStar
 
 QDateTime BvRepeatSelSnapedFacePicDialog::endTime() const { return m_pDateEnd->dateTime(); }
 
-void BvRepeatSelSnapedFacePicDialog::showHeadPics(const QList<QJsonObject> &checked)
+void BvRepeatSelSnapedFacePicDialog::showHeadPics(const QList<QJsonObject> &heads)
 {
-    // Head tiles answer clicks by their library id.
-    QList<QJsonObject> tiles;
-    for (QJsonObject h : qAsConst(m_headPics)) {
-        h.insert(QStringLiteral("UUId"), h.value(QLatin1String("Id")));
-        tiles << h;
+    // Single mode adds the one picture to what is shown; otherwise the strip holds exactly these,
+    // all checked.
+    if (m_nSelMode == 1) {
+        if (!heads.isEmpty())
+            m_pHeadPic->AddHeadPicBySingle(heads);
+    } else {
+        m_pHeadPic->AddHeadPicByMore(heads);
     }
-    m_pHeadPic->AddGrpFacePic(tiles, checked);
     setSelAllChkBoxStatus(0);
 }
 
@@ -238,10 +245,7 @@ void BvRepeatSelSnapedFacePicDialog::hideChk(bool visible) { m_pChkSelectAll->se
 QList<QJsonObject> BvRepeatSelSnapedFacePicDialog::checkedHeadPics() const
 {
     QList<QJsonObject> out;
-    for (QJsonObject r : m_pHeadPic->checkedRecords()) {
-        r.remove(QStringLiteral("UUId"));
-        out << r;
-    }
+    m_pHeadPic->getSelPic(out);
     return out;
 }
 
@@ -451,9 +455,10 @@ void BvRepeatSelSnapedFacePicDialog::OnPicClickReq(QVariant id)
             }
             return;
         }
-    for (BvFacePicItem *item : m_pHeadPic->items())
-        if (item->id() == id) {
-            item->setChecked(!item->isChecked());
+    for (BvFaceImageWidget *tile : m_pHeadPic->faceTiles())
+        if (tile->m_id == id) {
+            tile->setChkState(!tile->isSel());
+            setSelAllChkBoxStatus(0);
             return;
         }
 }
@@ -467,7 +472,10 @@ void BvRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus(int)
         return n;
     };
     m_pChkSelectAll->setCheckState(pickerStateOf(checkedOf(m_pWidSelPic), m_pWidSelPic->items().size()));
-    m_pChkSelectAllHeadPic->setCheckState(pickerStateOf(checkedOf(m_pHeadPic), m_pHeadPic->items().size()));
+    int heads = 0;
+    for (BvFaceImageWidget *t : m_pHeadPic->faceTiles())
+        heads += t->isSel() ? 1 : 0;
+    m_pChkSelectAllHeadPic->setCheckState(pickerStateOf(heads, m_pHeadPic->faceTiles().size()));
 }
 
 void BvRepeatSelSnapedFacePicDialog::OnDeleteBtnClick()
@@ -478,7 +486,8 @@ void BvRepeatSelSnapedFacePicDialog::OnDeleteBtnClick()
         if (!checked.contains(h))
             kept << h;
     m_headPics = kept;
-    showHeadPics({});
+    m_pHeadPic->delSelPic();
+    setSelAllChkBoxStatus(0);
 }
 
 void BvRepeatSelSnapedFacePicDialog::startWaitForDialg()

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 class BvSearchPicWidget;
+class bvPicSelwidget;
 class DeviceIteminfo;
 class QCheckBox;
 class QComboBox;
@@ -50,7 +51,7 @@ public:
     const QList<QJsonObject> &results() const { return m_results; }
     QList<QJsonObject> headPictures() const { return m_headPics; }
     BvSearchPicWidget *grid() const { return m_pWidSelPic; }
-    BvSearchPicWidget *headStrip() const { return m_pHeadPic; }
+    bvPicSelwidget *headStrip() const { return m_pHeadPic; }
     QLabel *pageLabel() const { return m_pLabPage; }
     QLineEdit *pageField() const { return m_pLinePage; }
     QLineEdit *similarityField() const { return m_pLineSimilarity; }
@@ -87,7 +88,7 @@ private:
     void GetSnapsInfoByPage();
     void ShowByPage();
     // The strip shows the head pictures, those of checked ticked.
-    void showHeadPics(const QList<QJsonObject> &checked);
+    void showHeadPics(const QList<QJsonObject> &heads);
     QList<QJsonObject> checkedHeadPics() const;
     int pageCount() const;
 
@@ -110,7 +111,7 @@ private:
     QPushButton *m_pBtnChannels = nullptr;
     QListWidget *m_pChannels = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
-    BvSearchPicWidget *m_pHeadPic = nullptr;
+    bvPicSelwidget *m_pHeadPic = nullptr;
     QCheckBox *m_pChkSelectAllHeadPic = nullptr;
     QPushButton *m_pBtnDelete = nullptr;
     QLineEdit *m_pLineSimilarity = nullptr;

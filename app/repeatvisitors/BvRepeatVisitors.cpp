@@ -5,6 +5,7 @@
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
 #include "faceui/BvAttributesWidget.h"
+#include "faceui/AlarmGrpWidget.h"
 #include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvRepeatVisitorsDetailInfomation.h"
@@ -89,8 +90,8 @@ std::function<void(const QList<QJsonObject> &)> &BvRepeatVisitors::exportSeam()
 {
     // The one place that hands the captures to the picture export: its dialog in a frame.
     static std::function<void(const QList<QJsonObject> &)> seam = [](const QList<QJsonObject> &records) {
-        auto *content = new BvExportFacePicDlg(records);
-        content->setFaceMode(true);
+        // The operator picks one file name; every capture is written under it (name, name_1, ...).
+        auto *content = new BvExportFacePicDlg(records, nullptr, BvExportFacePicDlg::Form::FileName);
         Dialog_Base frame(content, QStringLiteral("Copy pic"), nullptr);
         frame.exec();
     };
@@ -211,9 +212,9 @@ void BvRepeatVisitors::buildForm()
     m_pBtnGroup = new QPushButton(LoadStringFromID(1034), this);
     m_pBtnGroup->setObjectName(QStringLiteral("m_pBtnGroup"));
     left->addWidget(m_pBtnGroup, r++, 1);
-    m_pGroupWidget = new QListWidget(this);
+    // The shared face-group popup: an all row above the device's groups, the stranger group out.
+    m_pGroupWidget = new AlarmGrpWidget(this);
     m_pGroupWidget->setObjectName(QStringLiteral("m_pGroupWidget"));
-    m_pGroupWidget->setWindowFlags(Qt::Popup);
     m_pGroupWidget->hide();
     left->addWidget(m_pBtnSearch, r++, 1);
     left->setRowStretch(r, 1);
@@ -303,12 +304,10 @@ void BvRepeatVisitors::buildForm()
 
     connect(m_pBtnSearch, &QPushButton::clicked, this, &BvRepeatVisitors::OnSearchClick);
     connect(m_pBtnGroup, &QPushButton::clicked, this, &BvRepeatVisitors::OnBtnGroupClick);
-    connect(m_pGroupWidget, &QListWidget::itemChanged, this, [this] {
+    connect(m_pGroupWidget->list(), &QListWidget::itemChanged, this, [this] {
         // Ticked groups by their ids: two groups of one name are still two groups.
         m_selGroupIds.clear();
-        for (int i = 0; i < m_pGroupWidget->count(); ++i)
-            if (m_pGroupWidget->item(i)->checkState() == Qt::Checked)
-                m_selGroupIds << m_pGroupWidget->item(i)->data(Qt::UserRole).toLongLong();
+        m_pGroupWidget->getCheckedItems(m_selGroupIds);
         // Over the HTTP API a group search takes no similarity.
         m_pLineSimilarity->setEnabled(m_selGroupIds.isEmpty() || (m_pCurDev && m_pCurDev->m_IsHttps == 2));
     });
@@ -1271,9 +1270,11 @@ void BvRepeatVisitors::onTreeDevice(DeviceIteminfo *device)
     m_pDeviceTree->viewport()->update();
     m_pCurDev = device;
     m_selGroupIds.clear();
-    m_pGroupWidget->clear();
+    m_pGroupWidget->updateAlarmGrpItem({}, true, false, false);
     m_pLineSimilarity->setEnabled(true);
 }
+
+QListWidget *BvRepeatVisitors::groupChooser() const { return m_pGroupWidget->list(); }
 
 void BvRepeatVisitors::OnBtnGroupClick()
 {
@@ -1292,17 +1293,10 @@ void BvRepeatVisitors::OnBtnGroupClick()
         PlaybackEnv::toast(1296);
         return;
     }
-    if (m_pGroupWidget->count() == 0) {
-        const QSignalBlocker quiet(m_pGroupWidget);
-        for (auto g = m_pCurDev->m_faceGroupMap.cbegin(); g != m_pCurDev->m_faceGroupMap.cend(); ++g) {
-            const QString name = g.value().value(QLatin1String("Name")).toString();
-            if (g.key() == 4 || name == QLatin1String("Stranger"))
-                continue;
-            auto *item = new QListWidgetItem(name, m_pGroupWidget);
-            item->setData(Qt::UserRole, g.key());
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(m_selGroupIds.contains(g.key()) ? Qt::Checked : Qt::Unchecked);
-        }
+    if (m_pGroupWidget->list()->count() <= 1) {  // only the all row: not filled for this device yet
+        const QSignalBlocker quiet(m_pGroupWidget->list());
+        m_pGroupWidget->updateAlarmGrpItem(m_pCurDev->m_faceGroupMap, true, false, false);
+        m_pGroupWidget->setCheckedItems(m_selGroupIds);
     }
     const QPoint at = m_pSnapInfoTable->mapToGlobal(QPoint(0, m_pSnapInfoTable->height()));
     m_pGroupWidget->resize(qMax(200, m_pSnapInfoTable->width() / 2), 240);

@@ -33,6 +33,7 @@ class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class AlarmGrpWidget;
 class QTreeView;
 class bvTreeModelProxy;
 class QPushButton;
@@ -74,7 +75,9 @@ public:
     void setTimeRange(const QDateTime &start, const QDateTime &end);
     void setSelectedGroups(const QList<qint64> &groupIds) { m_selGroupIds = groupIds; }
     QList<qint64> selectedGroups() const { return m_selGroupIds; }
-    QListWidget *groupChooser() const { return m_pGroupWidget; }
+    // The group popup's rows: row 0 is the all row, then the groups.
+    QListWidget *groupChooser() const;
+    AlarmGrpWidget *groupPopup() const { return m_pGroupWidget; }
     void setSortKind(int kind);
     QLineEdit *similarityEdit() const { return m_pLineSimilarity; }
     QLineEdit *intervalEdit() const { return m_pLineInterval; }
@@ -192,7 +195,7 @@ private:
     QToolButton *m_pBtnBackup = nullptr;
     QPushButton *m_pBtnInfo = nullptr;
     QPushButton *m_pBtnGroup = nullptr;
-    QListWidget *m_pGroupWidget = nullptr;
+    AlarmGrpWidget *m_pGroupWidget = nullptr;
     QLineEdit *m_FilterEdit = nullptr;
     QTreeView *m_pDeviceTree = nullptr;
     bvTreeModelProxy *m_pTreeProxy = nullptr;

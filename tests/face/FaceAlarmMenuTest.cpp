@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QValidator>
 
 #include <gtest/gtest.h>
@@ -347,6 +348,79 @@ TEST(FacePictureExportTest, PicturesGoUnderTheChosenNameWithProgressAndAnOutcome
     ASSERT_TRUE(done.wait(10000));
     EXPECT_EQ(done.at(0).at(0).toInt(), 1423);
     EXPECT_LT(stopped.handled(), 200);
+    BvExportFacePicDlg::toastHook() = nullptr;
+}
+
+TEST(FacePictureExportTest, FileNameFormChoosesANameStartsCancelsAndEndsItsFrame)
+{
+    QTemporaryDir dir;
+    QList<int> toasts;
+    QStringList paths;
+    BvExportFacePicDlg::toastHook() = [&](int id, const QString &path) { toasts << id; paths << path; };
+    QString answer;
+    const auto savedChooser = BvExportFacePicDlg::saveNameHook();
+    BvExportFacePicDlg::saveNameHook() = [&](QWidget *) { return answer; };
+
+    QList<QJsonObject> records;
+    for (int i = 0; i < 3; ++i)
+        records << QJsonObject{{"FaceImage", jpegBase64(i)}};
+    BvExportFacePicDlg dlg(records, nullptr, BvExportFacePicDlg::Form::FileName);
+    QList<int> results;
+    QObject::connect(&dlg, &Widget_DialogBase::doneRequest, [&](int r, QObject *) { results << r; });
+    QSignalSpy ended(&dlg, &BvExportFacePicDlg::exportDone);
+    EXPECT_TRUE(dlg.pathField()->isReadOnly());
+    EXPECT_TRUE(dlg.startButton()->isEnabled());
+    EXPECT_TRUE(dlg.choosePathButton()->isEnabled());
+    EXPECT_FALSE(dlg.cancelButton()->isEnabled());
+    EXPECT_EQ(dlg.startButton()->objectName(), "compareOPBtn");
+
+    // Start before a name: text 1766, nothing starts. A cancelled chooser: text 1420, no change.
+    dlg.startButton()->click();
+    dlg.choosePathButton()->click();
+    EXPECT_EQ(toasts, (QList<int>{1766, 1420}));
+    EXPECT_TRUE(dlg.pathField()->text().isEmpty());
+    EXPECT_TRUE(dlg.startButton()->isEnabled());
+
+    const QString chosen = dir.filePath("face.jpg");
+    answer = chosen;
+    dlg.choosePathButton()->click();
+    EXPECT_EQ(dlg.pathField()->text(), chosen);
+    EXPECT_EQ(dlg.pathField()->toolTip(), chosen);
+    toasts.clear();
+    paths.clear();
+    dlg.startButton()->click();
+    EXPECT_FALSE(dlg.startButton()->isEnabled());
+    EXPECT_FALSE(dlg.choosePathButton()->isEnabled());
+    EXPECT_TRUE(dlg.cancelButton()->isEnabled());
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(results, QList<int>{1});
+    EXPECT_EQ(toasts, QList<int>{0});
+    EXPECT_EQ(paths, QStringList{chosen});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"face.jpg", "face_1.jpg", "face_2.jpg"}));
+
+    // Cancel during a long export: the buttons come back, the stop text shows, the frame ends.
+    QList<QJsonObject> many;
+    for (int i = 0; i < 200; ++i)
+        many << QJsonObject{{"FaceImage", jpegBase64(i)}};
+    BvExportFacePicDlg stopped(many, nullptr, BvExportFacePicDlg::Form::FileName);
+    QList<int> stoppedResults;
+    QObject::connect(&stopped, &Widget_DialogBase::doneRequest, [&](int r, QObject *) { stoppedResults << r; });
+    QSignalSpy stoppedEnd(&stopped, &BvExportFacePicDlg::exportDone);
+    answer = dir.filePath("s.png");
+    stopped.choosePathButton()->click();
+    toasts.clear();
+    stopped.startButton()->click();
+    stopped.cancelButton()->click();
+    EXPECT_TRUE(stopped.startButton()->isEnabled());
+    EXPECT_TRUE(stopped.choosePathButton()->isEnabled());
+    EXPECT_FALSE(stopped.cancelButton()->isEnabled());
+    ASSERT_TRUE(stoppedEnd.wait(10000));
+    EXPECT_EQ(toasts, QList<int>{1423});
+    EXPECT_EQ(stoppedResults, QList<int>{1});
+    EXPECT_LT(stopped.handled(), 200);
+
+    BvExportFacePicDlg::saveNameHook() = savedChooser;
     BvExportFacePicDlg::toastHook() = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvChangeGroupFace.h"
 #include "faceconfig/bvRecognition.h"
+#include "faceui/BvFaceConfigAddFaceDialog.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/FaceItemInfo.h"
@@ -58,6 +59,7 @@ protected:
         editors.clear();
         window.reset();
         bvRecognition::editorHost() = nullptr;
+        BvFaceConfigAddFaceDialog::seams() = BvFaceConfigAddFaceDialog::Seams();
         FaceConfigEnv::seams() = FaceConfigEnv::Seams();
         bvPicSelwidget::seams() = bvPicSelwidget::Seams();
         bvtest::deviceServices().allDevicesFn = nullptr;  // the devices go next
@@ -610,6 +612,159 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsAndRemovesExtraFacesAndTakesAPicked
     FaceItemInfo::pickHook() = nullptr;
     FaceItemInfo::textToastHook() = nullptr;
     FaceItemInfo::toastHook() = nullptr;
+}
+
+}  // namespace face_client_sim_test
+
+namespace face_client_sim_test {
+
+TEST_F(FaceConfigSimTest, ThePersonDialogAddsToTwoDevicesEditsFromATileAndServesOneDevice)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *b = aiDevice(south, 12, "south", {"--ai-refuse", "AI_addFaces"});
+    ASSERT_TRUE(a && b);
+    ask(a, "/API/AI/FDGroup/Add", envelope("AI_addGroup", {{"MsgId", "FaceID_config_VMS"}, {"Group", QJsonArray{QJsonObject{{"Name", "Staff"}}}}}));
+    loadGroups(a);
+    loadGroups(b);
+    BvFaceConfigAddFaceDialog::seams().toast = [this](int id) { toasts.append(id); };
+    BvFaceConfigAddFaceDialog::seams().pictureSource = [] { return 0; };
+    QStringList files;
+    BvFaceConfigAddFaceDialog::seams().pickFiles = [&files] { return files; };
+
+    // Add: the groups less the stranger group; a picture and a name first; both devices.
+    auto add = std::make_unique<BvFaceConfigAddFaceDialog>(nullptr, a);
+    add->mode = 0;
+    QStringList groups;
+    for (int i = 0; i < add->groupBox()->count(); ++i)
+        groups << add->groupBox()->itemText(i);
+    EXPECT_EQ(groups, (QStringList{"Allow list", "Block list", "VIP", "Staff"}));
+    toasts.clear();
+    add->saveButton()->click();
+    add->OnBtnChangeHeadClick();  // the chooser gave no file
+    files = QStringList{picture};
+    add->OnBtnChangeHeadClick();
+    add->saveButton()->click();
+    EXPECT_EQ(toasts, (QList<int>{1315, 1280, 1316}));
+    EXPECT_TRUE(add->headPicture()->hasPicture());
+    add->nameField()->setText("Ada");
+    add->ageField()->setText("36");
+    add->groupBox()->setCurrentText("Staff");
+    add->headerCheckBox()->click();
+    EXPECT_EQ(add->applyModel()->getChkLs().size(), 2);
+    add->saveButton()->click();
+    EXPECT_TRUE(add->waiting());
+    ASSERT_TRUE(waitFor([&] {
+        const auto &rows = add->applyModel()->rowsList();
+        return rows.size() == 2 && rows.at(0).result == LoadStringFromID(1847) && rows.at(1).result == "Failed to add";
+    }, 30000));
+    EXPECT_FALSE(add->waiting());
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=add-person"));
+    EXPECT_TRUE(south.waitFor("face-library", 1, 5000, "action=add-group"));
+    EXPECT_NE(FaceLibraryRules::groupIdByName(b->m_faceGroupMap, "Staff"), -1) << "the created group is cached";
+    EXPECT_EQ(add->getFaceObject().value("Name").toString(), "Ada");
+    add.reset();
+
+    // Edit from the member editor's tile: the dialog modifies the person on its own device.
+    const qint64 staff = FaceLibraryRules::groupIdByName(a->m_faceGroupMap, "Staff");
+    bvChangeGroupFace *e = editorOf(a, staff);
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 1; }));
+    const QJsonObject ada = e->grid()->tiles().at(0)->person();
+    QString title;
+    FaceConfigEnv::seams().runDialog = [&](QWidget *content, const QString &t) {
+        title = t;
+        auto *dlg = qobject_cast<BvFaceConfigAddFaceDialog *>(content);
+        if (dlg) {
+            EXPECT_EQ(dlg->mode, 1);
+            EXPECT_EQ(dlg->nameField()->text(), "Ada");
+            EXPECT_EQ(dlg->groupBox()->currentText(), "Staff");
+            dlg->nameField()->setText("Ada L");
+            dlg->saveButton()->click();
+            waitFor([&] { return !dlg->waiting(); }, 30000);
+            EXPECT_EQ(dlg->applyModel()->rowsList().value(0).result, LoadStringFromID(1847));
+        }
+        delete content;
+        return -1;
+    };
+    e->ChangeFaceInfoSlot(ada);
+    EXPECT_EQ(title, LoadStringFromID(1010));
+    EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=modify-person"));
+    const QJsonObject read = ask(a, "/API/AI/AddedFaces/GetById",
+                                 envelope("AI_getAddedFacesById", {{"MsgId", "FaceID_config_VMS"}, {"FacesId", QJsonArray{ada.value("Id")}}}));
+    EXPECT_EQ(read.value("FaceInfo").toArray().at(0).toObject().value("Name").toString(), "Ada L");
+
+    // One device only (table hidden): the frame ends with 1 and the opener reads what was sent.
+    BvFaceConfigAddFaceDialog single(nullptr, a);
+    single.setTablehide();
+    single.initDataByObj(read.value("FaceInfo").toArray().at(0).toObject());
+    single.mode = 1;
+    EXPECT_TRUE(single.deviceTable()->isHidden());
+    QList<int> ended;
+    QObject::connect(&single, &Widget_DialogBase::doneRequest, [&ended](int r, QObject *) { ended << r; });
+    single.saveButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !ended.isEmpty(); }, 30000));
+    EXPECT_EQ(ended, QList<int>{1});
+    const QJsonObject sent = single.getFaceObject();
+    EXPECT_EQ(sent.value("Id"), ada.value("Id"));
+    EXPECT_EQ(sent.value("GrpId").toVariant().toLongLong(), staff);
+    EXPECT_FALSE(sent.value("Image1").toString().isEmpty());
+
+    // A device capture: "Image1" only when "bFaceImage" is false; exactly one snapshot; the
+    // engine type back to 0 on every way out.
+    QFile f(picture);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString png = QString::fromLatin1(f.readAll().toBase64());
+    const struct { QJsonObject snap; bool taken; } picks[] = {
+        {QJsonObject{{"FaceImage", png}}, true},
+        {QJsonObject{{"bFaceImage", true}, {"FaceImage", png}, {"Image1", "eA=="}}, true},
+        {QJsonObject{{"bFaceImage", false}, {"FaceImage", "eA=="}, {"Image1", png}}, true},
+        {QJsonObject{{"bFaceImage", false}, {"FaceImage", png}}, false},
+    };
+    int engineSeen = -1;
+    for (const auto &c : picks) {
+        BvFaceConfigAddFaceDialog::seams().pickCaptures = [&](DeviceIteminfo *, QList<QJsonObject> &out) {
+            engineSeen = FaceOperateObj::s_EngineType;
+            out << c.snap;
+            return true;
+        };
+        QList<QJsonObject> got;
+        EXPECT_EQ(single.selPicByDevCapture(got), c.taken);
+        EXPECT_EQ(got.size(), c.taken ? 1 : 0);
+        EXPECT_EQ(engineSeen, 1);
+        EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+    }
+    toasts.clear();
+    BvFaceConfigAddFaceDialog::seams().pickCaptures = [&](DeviceIteminfo *, QList<QJsonObject> &out) {
+        out << QJsonObject{{"FaceImage", png}} << QJsonObject{{"FaceImage", png}};
+        return true;
+    };
+    QList<QJsonObject> two;
+    EXPECT_FALSE(single.selPicByDevCapture(two));
+    EXPECT_EQ(toasts, QList<int>{1280});
+    EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+    BvFaceConfigAddFaceDialog::seams().pickCaptures = [](DeviceIteminfo *, QList<QJsonObject> &) { return false; };
+    EXPECT_TRUE(single.selPicByDevCapture(two)) << "a cancel is no failure";
+    EXPECT_TRUE(two.isEmpty());
+}
+
+TEST(FacePersonDialogTest, AgePhoneAndIdCodeRules)
+{
+    BvFaceConfigAddFaceDialog::seams().toast = [](int) {};
+    BvFaceConfigAddFaceDialog dlg(nullptr, nullptr);
+    const struct { const char *text; bool age; bool digits; } cases[] = {
+        {"7", true, true}, {"36", true, true}, {"255", true, true}, {"256", false, true},
+        {"1000", false, true}, {"12a", false, false}, {"0123456789", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString t = QString::fromLatin1(c.text);
+        int pos = 0;
+        EXPECT_EQ(dlg.ageField()->validator()->validate(t, pos) != QValidator::Invalid, c.age);
+        t = QString::fromLatin1(c.text);
+        EXPECT_EQ(dlg.phoneField()->validator()->validate(t, pos) == QValidator::Acceptable, c.digits);
+        t = QString::fromLatin1(c.text);
+        EXPECT_EQ(dlg.idCodeField()->validator()->validate(t, pos) == QValidator::Acceptable, c.digits);
+    }
+    BvFaceConfigAddFaceDialog::seams() = BvFaceConfigAddFaceDialog::Seams();
 }
 
 }  // namespace face_client_sim_test

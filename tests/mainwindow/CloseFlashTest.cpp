@@ -1,7 +1,9 @@
 #include "shell/window/BvCloseFlash.h"
+#include "face/FaceOperateObj.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -44,4 +46,25 @@ TEST(CloseFlash, AStuckWorkerCannotHoldTheClientOpen)
     EXPECT_TRUE(flash.timedOut());
     QTest::qWait(300);
     EXPECT_EQ(spy.count(), 1);  // once only
+}
+
+TEST(CloseFlash, WaitsForTheFaceDataWorker)
+{
+    QTemporaryDir cache;
+    FaceOperateObj feed(cache.filePath("face"), nullptr);
+    FaceOperateObj::setShared(&feed);
+    ASSERT_TRUE(FaceOperateObj::sharedDiskWorking());
+    BvCloseFlash flash;  // the default probes
+    flash.setTimes(0, 60000);
+    QSignalSpy spy(&flash, &BvCloseFlash::closeMain);
+    flash.checkThreadexit();
+    EXPECT_EQ(spy.count(), 0) << "the face-data worker still runs";
+    FaceOperateObj::stopSharedDisk();  // the close path's stop: the cache goes, then the thread
+    for (int i = 0; i < 500 && FaceOperateObj::sharedDiskWorking(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(FaceOperateObj::sharedDiskWorking());
+    flash.checkThreadexit();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_FALSE(flash.timedOut());
+    FaceOperateObj::setShared(nullptr);
 }

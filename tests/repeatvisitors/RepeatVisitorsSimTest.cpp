@@ -7,7 +7,12 @@
 
 #include "common/NodeTestServices.h"
 #include "common/TestSupport.h"
+#include "faceui/AlarmGrpWidget.h"
+#include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFacePicItem.h"
+#include "face/PreViewFaceListItem.h"
+#include "faceui/BvFaceImageWidget.h"
+#include "faceui/bvPicSelwidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvRepeatSelSnapedFacePicDialog.h"
 #include "faceui/BvRepeatVisitorsAddGroupDialog.h"
@@ -27,6 +32,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QToolButton>
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -377,6 +386,33 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_FALSE(exported.first().value("FaceImage").toString().isEmpty());
     BvRepeatVisitors::exportSeam() = savedExport;
 
+    // The export itself asks for one file name and writes every capture under it.
+    {
+        QTemporaryDir out;
+        const auto savedChooser = BvExportFacePicDlg::saveNameHook();
+        BvExportFacePicDlg::saveNameHook() = [&out](QWidget *) { return out.filePath("visitor.jpg"); };
+        QList<int> outcome;
+        BvExportFacePicDlg::toastHook() = [&outcome](int id, const QString &) { outcome << id; };
+        bool sawNameForm = false;
+        QTimer::singleShot(0, [&sawNameForm] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dlg = w->findChild<BvExportFacePicDlg *>()) {
+                    sawNameForm = dlg->pathField() && dlg->isVisible();
+                    dlg->choosePathButton()->click();
+                    dlg->startButton()->click();
+                }
+        });
+        BvRepeatVisitors::exportSeam()(exported);
+        EXPECT_TRUE(sawNameForm);
+        EXPECT_EQ(outcome, QList<int>{0});
+        const QStringList files = QDir(out.path()).entryList(QDir::Files);
+        EXPECT_EQ(files.size(), exported.size());
+        EXPECT_TRUE(files.contains("visitor.jpg"));
+        EXPECT_TRUE(files.contains(QStringLiteral("visitor_%1.jpg").arg(exported.size() - 1)));
+        BvExportFacePicDlg::saveNameHook() = savedChooser;
+        BvExportFacePicDlg::toastHook() = nullptr;
+    }
+
     // A double click shows the visitor's captures as tiles, 30 a page, until Back.
     p->OnPicDoubleClickReq(shown.at(0)->m_key);
     ASSERT_TRUE(waitFor([&] { return !p->isTableBusy() && p->isDetailMode(); }));
@@ -490,9 +526,17 @@ TEST_F(RepeatVisitorsSimTest, GroupSearchOverBothRoadsAndARefusal)
                              {3, QJsonObject{{"Id", 3}, {"Name", "VIP"}}},
                              {4, QJsonObject{{"Id", 4}, {"Name", "Stranger"}}}};
         p->OnBtnGroupClick();
-        ASSERT_EQ(p->groupChooser()->count(), 3);
-        for (int i = 0; i < p->groupChooser()->count(); ++i)
-            if (c.groups.contains(p->groupChooser()->item(i)->data(Qt::UserRole).toLongLong()))
+        ASSERT_EQ(p->groupChooser()->count(), 4) << "the all row and three groups";
+        // The all row ticks every group and clears them again.
+        p->groupChooser()->item(0)->setCheckState(Qt::Checked);
+        p->groupPopup()->OnListItemClicked(p->groupChooser()->item(0));
+        EXPECT_EQ(p->selectedGroups(), (QList<qint64>{1, 2, 3}));
+        p->groupChooser()->item(0)->setCheckState(Qt::Unchecked);
+        p->groupPopup()->OnListItemClicked(p->groupChooser()->item(0));
+        EXPECT_TRUE(p->selectedGroups().isEmpty());
+        const QList<qint64> ids{1, 2, 3};
+        for (int i = 1; i < p->groupChooser()->count(); ++i)
+            if (c.groups.contains(ids.at(i - 1)))
                 p->groupChooser()->item(i)->setCheckState(Qt::Checked);
         EXPECT_EQ(p->selectedGroups(), c.groups);
         EXPECT_EQ(p->similarityEdit()->isEnabled(), !c.viaHttp) << "over the HTTP API no similarity";
@@ -562,6 +606,10 @@ TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPictu
     picker.OnSearchBtnClick();
     ASSERT_TRUE(waitFor([&] { return !picker.isWaiting() && picker.resultCount() > 0; }, 30000));
     EXPECT_EQ(picker.headPictures().size(), 1);
+    // The head pictures sit in the shared strip, checked, with their pictures.
+    ASSERT_EQ(picker.headStrip()->faceTiles().size(), 1);
+    EXPECT_TRUE(picker.headStrip()->faceTiles().at(0)->isSel());
+    EXPECT_TRUE(picker.headStrip()->faceTiles().at(0)->picture()->hasPicture());
     EXPECT_EQ(sim.count("ai-request", "msg=AI_addCompareFaces"), 1);
     EXPECT_TRUE(picker.results().first().contains("Similarity"));
     EXPECT_LT(picker.resultCount(), count);

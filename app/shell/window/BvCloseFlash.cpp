@@ -5,6 +5,7 @@
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
 #include "database/DataBaseWrap.h"
+#include "face/FaceOperateObj.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -94,6 +95,8 @@ QList<BvCloseFlash::ThreadProbe> BvCloseFlash::defaultProbes()
             return wrap && wrap->isDataThreadWork();
         };
     }
+    // The face-data file worker: its running write finishes before the client goes.
+    probes << [] { return FaceOperateObj::sharedDiskWorking(); };
     return probes;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The picture shown while the client shuts down: it polls every 200 ms until the database and
-// disk worker threads have ended and at least 3001 ms have passed, then lets the main window
+// disk worker threads (the face-data file worker too) have ended and at least 3001 ms have passed, then lets the main window
 // close. A worker that never ends cannot hold the client open: after the longest wait the
 // screen lets the window close anyway (what was saved stays saved).
 #include <QElapsedTimer>
@@ -20,7 +20,7 @@ public:
 
     explicit BvCloseFlash(QWidget *parent = nullptr);
 
-    // The default probes ask the three database threads.
+    // The default probes ask the three database threads and the face-data file worker.
     static QList<ThreadProbe> defaultProbes();
     void setProbes(const QList<ThreadProbe> &probes) { m_probes = probes; }
     void setTimes(int minimumMs, int maximumMs);
