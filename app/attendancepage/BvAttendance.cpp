@@ -1,0 +1,314 @@
+#include "attendancepage/BvAttendance.h"
+
+#include "attendance/AttendanceServices.h"
+#include "attendance/BvAttendanceObj.h"
+#include "attendance/BvAttendanceTableModel.h"
+#include "attendancepage/BvAttendanceTimeLine.h"
+#include "attendancepage/FaceOption.h"
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "face/FaceOperateObj.h"
+#include "utils/BvSpreadsheet.h"
+#include "widgets/dialogs/WaitingDialog.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kSearchId[] = "Attendance_SearchSnapedFaces_VMS";
+const char kPageId[] = "Attendance_GetSnapedFaces_VMS";
+
+QJsonObject envelope(const char *type, const QJsonObject &data) { return QJsonObject{{"msgType", type}, {"data", data}}; }
+
+QString dayText(int status)
+{
+    switch (status) {
+    case BvAttendanceObj::Normal: return LoadStringFromID(159);
+    case BvAttendanceObj::Late: return LoadStringFromID(1337);
+    case BvAttendanceObj::LeaveEarly: return LoadStringFromID(1338);
+    case BvAttendanceObj::Absent: return LoadStringFromID(1339);
+    default: return LoadStringFromID(1350);
+    }
+}
+
+}  // namespace
+
+std::function<QString()> &BvAttendance::saveFileSeam()
+{
+    static std::function<QString()> seam;
+    return seam;
+}
+
+BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
+{
+    m_option = new FaceOption(this);
+    m_option->hide();
+    m_pEditSimilarity = new QLineEdit(QStringLiteral("70"), this);
+    m_pBtnSearch = new QPushButton(LoadStringFromID(1264), this);
+    m_pBtnExport = new QPushButton(LoadStringFromID(1266), this);
+    m_pBtnExport->setObjectName(QStringLiteral("tablebtn"));
+    m_table = new QTableView(this);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto *scroll = new QScrollArea(this);
+    m_timeLine = new BvAttendanceTimeLine(scroll);
+    m_timeLine->setFixedSize(880, 775);
+    scroll->setWidget(m_timeLine);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_pEditSimilarity);
+    top->addWidget(m_pBtnSearch);
+    top->addStretch();
+    top->addWidget(m_pBtnExport);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(m_table, 1);
+    lay->addWidget(scroll, 1);
+
+    m_waitTimer.setSingleShot(true);
+    connect(&m_waitTimer, &QTimer::timeout, this, &BvAttendance::stopWaitForDialg);
+    connect(m_pBtnSearch, &QPushButton::clicked, this, &BvAttendance::OnBtnSearchClick);
+    connect(m_pBtnExport, &QPushButton::clicked, this, &BvAttendance::OnBtnExportClick);
+    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &i) { onRowClicked(i.row()); });
+    setModel(AttendanceServices::attendModel());
+}
+
+BvAttendance::~BvAttendance()
+{
+    // Stop before delete: no answer reaches a page that is going.
+    setDevice(nullptr);
+    m_waitTimer.stop();
+    if (m_wait)
+        m_wait->dismiss();
+}
+
+void BvAttendance::setModel(BvAttendanceTableModel *m)
+{
+    m_model = m;
+    m_table->setModel(m);
+    m_timeLine->setModel(m);
+}
+
+void BvAttendance::setDevice(DeviceIteminfo *dev)
+{
+    if (m_client)
+        disconnect(m_client, nullptr, this, nullptr);
+    disconnect(m_deviceGone);
+    m_device = dev;
+    if (dev)
+        m_deviceGone = connect(dev, &QObject::destroyed, this, [this] { setDevice(nullptr); });
+    m_client = dev ? FaceOperateObj::ofDevice(dev) : nullptr;
+    if (m_client) {
+        connect(m_client, &FaceOperateObj::Attendance_Req, this, &BvAttendance::Attendance_rspSlot);
+        connect(m_client, &FaceOperateObj::Req_Failed, this, &BvAttendance::On_Req_Failed_Slot);
+    }
+}
+
+void BvAttendance::OnBtnSearchClick()
+{
+    if (!m_model || !m_device)
+        return;
+    const QList<QDate> dates = m_option->getAllDate();
+    m_snapshots.clear();
+    m_model->clearAttendance();
+    m_model->updateHeaderData(dates);
+    m_model->setInitTime(m_model->onDutyTime, m_model->offDutyTime, m_option->getRestDays());
+    m_model->setPersonInfo(m_chosen, m_device->m_faceGroupMap);
+    OnAttendanceSearchReq();
+}
+
+void BvAttendance::send(const QString &path, const QJsonObject &request)
+{
+    FaceOperateObj::sendRequest(m_device, path, request, kRequestIndex);
+}
+
+void BvAttendance::OnAttendanceSearchReq()
+{
+    FaceOperateObj::s_SearchType = 1;
+    FaceOperateObj::s_EngineType = 0;
+    QJsonArray chn;
+    for (quint64 c : m_channels)
+        chn.append(double(c));
+    QJsonArray faces;
+    for (const QJsonObject &p : m_chosen)
+        faces.append(p);
+    const QJsonObject data{
+        {"MsgId", kSearchId},
+        {"StartTime", m_option->getStartTime().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")},
+        {"EndTime", m_option->getEndTime().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")},
+        {"Chn", chn},
+        {"Similarity", m_pEditSimilarity->text().toInt()},
+        {"Engine", 0},
+        {"count", m_chosen.size()},
+        {"FaceInfo", faces},
+        {"AlarmGroup", QJsonArray()}};
+    send(QStringLiteral("/API/AI/SnapedFaces/Search"), envelope("AI_searchSnapedFaces", data));
+    startWaitForDialg(nullptr);
+}
+
+void BvAttendance::Attendance_rspSlot(QJsonObject reply)
+{
+    const QJsonObject data = reply.value("data").toObject();
+    const QString id = data.value("MsgId").toString();
+    if (id == QLatin1String(kSearchId))
+        parseAttendanceObj_SearchSnapedFaces(data);
+    else if (id == QLatin1String(kPageId))
+        parseAttendanceObj_GetSnapedFaces(data);
+}
+
+void BvAttendance::parseAttendanceObj_SearchSnapedFaces(const QJsonObject &data)
+{
+    m_remaining = data.value("Count").toInt(0);
+    if (m_remaining < 1) {
+        m_remaining = 0;
+        OnSearchOk();
+        return;
+    }
+    m_received = 0;
+    GetAttendanceSnapsByPage();
+}
+
+void BvAttendance::GetAttendanceSnapsByPage()
+{
+    qDebug() << "total:" << m_remaining << " index:" << m_received;
+    const int n = qMin(m_remaining, kPageSize);
+    m_remaining -= n;
+    const QJsonObject data{{"MsgId", kPageId},      {"Engine", 0},         {"MatchedFaces", 1},
+                           {"StartIndex", m_received}, {"Count", n},       {"SimpleInfo", 0},
+                           {"WithFaceImage", 0},    {"WithBodyImage", 0},  {"WithBackgroud", 1},
+                           {"WithFeature", 0}};
+    send(QStringLiteral("/API/AI/SnapedFaces/GetByIndex"), envelope("AI_getSnapedFaces", data));
+}
+
+void BvAttendance::parseAttendanceObj_GetSnapedFaces(const QJsonObject &data)
+{
+    const int got = data.value("Count").toInt(0);
+    const QJsonArray list = data.value("SnapedFaceInfo").toArray();
+    // A device that claims more records than it sent, or a negative count, must not move the
+    // next page's start past what was really received.
+    m_received += qBound(0, got, list.size());
+    for (const QJsonValue &v : list)
+        m_snapshots.append(v.toObject());
+    if (m_model)
+        m_model->setInfo(list);
+    if (m_remaining != 0)
+        GetAttendanceSnapsByPage();
+    else
+        OnSearchOk();
+}
+
+void BvAttendance::OnSearchOk()
+{
+    if (!m_client)
+        return;
+    stopWaitForDialg();
+    if (!m_model)
+        return;
+    QList<long long> missing;
+    for (long long id : m_model->rowOrder) {
+        const BvAttendanceObj *rec = m_model->getAttendanceForId(id);
+        if (!rec || rec->captures.isEmpty())
+            missing << id;
+    }
+    if (!missing.isEmpty())
+        m_model->setFailInfo(missing);
+}
+
+void BvAttendance::On_Req_Failed_Slot() { stopWaitForDialg(); }
+
+void BvAttendance::startWaitForDialg(QWidget *parent)
+{
+    if (m_wait)
+        return;
+    auto *w = new WaitingDialog(parent, 1);
+    m_wait = w;
+    w->Start();
+    m_waitTimer.start(kWaitMs);
+    w->exec();
+}
+
+void BvAttendance::stopWaitForDialg()
+{
+    if (!m_wait)
+        return;
+    m_waitTimer.stop();
+    WaitingDialog *w = m_wait;
+    m_wait = nullptr;
+    w->dismiss();
+}
+
+void BvAttendance::onRowClicked(int row)
+{
+    if (!m_model)
+        return;
+    m_timeLine->updateData(m_model->getPersonIdForIndex(row), m_option->getAllDate(), m_model->onDutyTime,
+                           m_model->offDutyTime);
+}
+
+void BvAttendance::OnBtnExportClick()
+{
+    QString path;
+    if (saveFileSeam()) {
+        path = saveFileSeam()();
+    } else {
+        QFileDialog dlg;
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setNameFilter(QStringLiteral(".xlsx"));
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            path = dlg.selectedFiles().first();
+    }
+    if (path.isEmpty())
+        return;
+    const QFileInfo fi(path);
+    const QString name = fi.fileName().section(QLatin1Char('.'), 0, 0);
+    path = fi.path() + QLatin1Char('/') + name + QStringLiteral(".xlsx");
+    if (exportTo(path))
+        Msg().Popup(path, 3, true, false, 3000, true);
+    else
+        Msg() << LoadStringFromID(481);
+}
+
+bool BvAttendance::exportTo(const QString &path) const
+{
+    const QList<QDate> dates = m_option->getAllDate();
+    BvSpreadsheet book;
+    book.addSheet(QStringLiteral("Sheet1"));  // the one sheet a new workbook has
+    const int n = dates.size();
+    book.write(1, 1, LoadStringFromID(157));
+    book.write(1, 2, LoadStringFromID(761));
+    book.write(1, 3, LoadStringFromID(1034));
+    for (int j = 0; j < n; ++j)
+        book.write(1, 4 + j, dates.at(j).toString(QStringLiteral("MM.dd")));
+    book.write(1, n + 4, LoadStringFromID(1337));
+    book.write(1, n + 5, LoadStringFromID(1338));
+    book.write(1, n + 6, LoadStringFromID(1339));
+    const int m = m_model ? m_model->itemCount() : 0;
+    int row = 2;
+    for (int i = 0; i < m; ++i) {
+        const BvAttendanceObj *rec = m_model->getAttendanceForIndex(i);
+        if (!rec)
+            continue;
+        book.write(row, 1, QString::number(i + 1));
+        book.write(row, 2, rec->name);
+        book.write(row, 3, rec->groupName);
+        for (int j = 0; j < n; ++j)
+            book.write(row, 4 + j, dayText(rec->dayStatus.value(dates.at(j), -1)));
+        book.write(row, n + 4, QString::number(rec->lateCount));
+        book.write(row, n + 5, QString::number(rec->leaveEarlyCount));
+        book.write(row, n + 6, QString::number(rec->absentCount));
+        ++row;
+    }
+    return book.saveAs(path);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The attendance page: the matched snapshots of chosen persons on one AI device over up to 31
+// days, asked for in pages of 200, shown as the statistics table of persons by days and, for the
+// clicked person, on the zoomable time line; the table exports as a spreadsheet.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class BvAttendanceTableModel;
+class BvAttendanceTimeLine;
+class DeviceIteminfo;
+class FaceOperateObj;
+class FaceOption;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class WaitingDialog;
+
+class BvAttendance : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kRequestIndex = 101;
+    static constexpr int kPageSize = 200;
+    static constexpr int kWaitMs = 60000;
+
+    explicit BvAttendance(QWidget *parent = nullptr);
+    ~BvAttendance() override;
+
+    // The statistics model shown (the process-wide one unless a test gives its own).
+    void setModel(BvAttendanceTableModel *m);
+    BvAttendanceTableModel *model() const { return m_model; }
+    void setDevice(DeviceIteminfo *dev);
+    DeviceIteminfo *device() const { return m_device; }
+    // The added-face records checked in the picture strip, and the channels checked in the tree.
+    void setChosenPersons(const QList<QJsonObject> &persons) { m_chosen = persons; }
+    void setCheckedChannels(const QList<quint64> &channels) { m_channels = channels; }
+
+    // Prepares the model (persons, dates, rest days, duty times) and runs the search.
+    void OnBtnSearchClick();
+    void OnAttendanceSearchReq();
+    void GetAttendanceSnapsByPage();
+    void parseAttendanceObj_SearchSnapedFaces(const QJsonObject &data);
+    void parseAttendanceObj_GetSnapedFaces(const QJsonObject &data);
+    void OnSearchOk();
+    void OnBtnExportClick();
+    bool exportTo(const QString &path) const;
+    static std::function<QString()> &saveFileSeam();
+
+    bool isWaiting() const { return !m_wait.isNull(); }
+    int remainingCount() const { return m_remaining; }
+    int receivedCount() const { return m_received; }
+    const QList<QJsonObject> &snapshots() const { return m_snapshots; }
+
+    FaceOption *dateFilter() const { return m_option; }
+    BvAttendanceTimeLine *timeLine() const { return m_timeLine; }
+    QTableView *table() const { return m_table; }
+    QLineEdit *m_pEditSimilarity = nullptr;
+    QPushButton *m_pBtnSearch = nullptr;
+    QPushButton *m_pBtnExport = nullptr;
+
+public slots:
+    void Attendance_rspSlot(QJsonObject reply);
+    void On_Req_Failed_Slot();
+    void startWaitForDialg(QWidget *parent);
+    void stopWaitForDialg();
+
+private:
+    void send(const QString &path, const QJsonObject &request);
+    void onRowClicked(int row);
+
+    BvAttendanceTableModel *m_model = nullptr;
+    DeviceIteminfo *m_device = nullptr;  // not owned; forgotten when it goes
+    QMetaObject::Connection m_deviceGone;
+    QPointer<FaceOperateObj> m_client;
+    QList<QJsonObject> m_chosen;
+    QList<quint64> m_channels;
+    QList<QJsonObject> m_snapshots;
+    int m_remaining = 0;
+    int m_received = 0;
+    QPointer<WaitingDialog> m_wait;
+    QTimer m_waitTimer;
+    FaceOption *m_option = nullptr;
+    QTableView *m_table = nullptr;
+    BvAttendanceTimeLine *m_timeLine = nullptr;
+};
