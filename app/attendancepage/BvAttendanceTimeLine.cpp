@@ -4,12 +4,17 @@
 #include "attendance/BvAttendanceTableModel.h"
 
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
+#include <algorithm>
+#include <vector>
 
 BvAttendanceTimeLine::BvAttendanceTimeLine(QWidget *parent) : QFrame(parent), frame(parent)
 {
+    // paintEvent covers every pixel with its own picture, background included.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     qRegisterMetaType<BvAttendanceObj::HumanType>();
 }
 
@@ -17,6 +22,7 @@ void BvAttendanceTimeLine::updateData(long long id, QList<QDate> newDates, QTime
 {
     dates.clear();
     captures.clear();
+    ++m_capturesVersion;
     personId = id;
     BvAttendanceTableModel *m = model ? model : AttendanceServices::attendModel();
     BvAttendanceObj *rec = m ? m->getAttendanceForId(id) : nullptr;
@@ -26,6 +32,7 @@ void BvAttendanceTimeLine::updateData(long long id, QList<QDate> newDates, QTime
     onDutyTime = onDuty;
     offDutyTime = offDuty;
     captures = rec->captures;
+    ++m_capturesVersion;
     update();
 }
 
@@ -113,11 +120,39 @@ void BvAttendanceTimeLine::resizeEvent(QResizeEvent *e)
 
 void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
 {
-    QFrame::paintEvent(e);
-    QPainter p(this);
     if (!dates.isEmpty())
         rows = dates.size();
     rowHeight = qMax(25, (height() - scaleBand) / qMax(1, rows));
+    const int scaleW = scale.scaleWidth();
+    auto dutyX = [&](const QTime &t) {
+        const int pos = t.isValid() ? scale.posOf(t) : -1;
+        return pos < 0 || pos > scaleW ? -1 : labelWidth + pos;
+    };
+    onDutyX = dutyX(onDutyTime);
+    offDutyX = dutyX(offDutyTime);
+
+    // The picture changes only with the person, the scale, the duty times or the selection; a
+    // repaint in between (scrolling, exposure) copies the last one.
+    const LayerKey key{size(), dates, rowSelected, selectedDate, onDutyTime, offDutyTime, scale.zoomIndex,
+                       scale.windowStart, scale.divisionWidth, rowHeight, m_capturesVersion,
+                       palette().color(backgroundRole()).rgba()};
+    if (m_layer.size() != size() || !(key == m_key)) {
+        m_key = key;
+        rebuildLayer();
+    }
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, m_layer);
+    p.end();
+    QFrame::paintEvent(e);
+}
+
+void BvAttendanceTimeLine::rebuildLayer()
+{
+    ++layerBuilds;
+    m_layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    m_layer.fill(palette().color(backgroundRole()));
+    QPainter p(&m_layer);
     const int scaleW = scale.scaleWidth();
 
     QFont f = p.font();
@@ -133,41 +168,58 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
     }
 
     p.setPen(QPen(Qt::black, 2));
-    auto dutyLine = [&](const QTime &t) {
-        if (!t.isValid())
-            return -1;
-        const int pos = scale.posOf(t);
-        if (pos < 0 || pos > scaleW)
-            return -1;
-        p.drawLine(labelWidth + pos, 0, labelWidth + pos, height() - 1);
-        return labelWidth + pos;
-    };
-    onDutyX = dutyLine(onDutyTime);
-    offDutyX = dutyLine(offDutyTime);
+    for (int x : {onDutyX, offDutyX})
+        if (x >= 0)
+            p.drawLine(x, 0, x, height() - 1);
     p.drawLine(labelWidth, 0, labelWidth, height());
 
-    p.setPen(Qt::NoPen);
-    for (const QDate &d : captures.uniqueKeys()) {
-        const QList<BvAttendanceObj::HumanType> day = captures.values(d);
-        for (const BvAttendanceObj::HumanType &c : day) {
-            if (c.startTime.isNull() || c.endTime.isNull())
-                return;  // a person without captures holds only a placeholder
-            QTime end = c.endTime;
-            if (c.startTime.hour() == c.endTime.hour() && c.startTime.minute() == c.endTime.minute()
-                && c.startTime.second() - c.endTime.second() <= 14)
-                end = c.startTime.addSecs(30);
-            int right;
-            QColor colour;
-            if (c.endDateTime.date().dayOfYear() > c.startDateTime.date().dayOfYear()) {
-                colour = Qt::green;
-                right = labelWidth + scale.posOf(c.startTime.hour() + 24, c.startTime.minute(), c.startTime.second());
-            } else {
-                colour = (c.startTime < onDutyTime || c.endTime > offDutyTime) ? QColor(Qt::green) : QColor(Qt::red);
-                right = labelWidth + scale.posOf(end);
-            }
-            const int left = labelWidth + scale.posOf(c.startTime);
-            const int top = getRank(d) * rowHeight;
-            p.fillRect(QRect(QPoint(left, top), QPoint(right, top + 2 * markHalfHeight)), colour);
+    // Thousands of marks overlap on a few rows: each row's marks are laid into one colour per
+    // pixel column first, in drawing order (the later mark wins), and filled as runs.
+    const int w = width();
+    const int rankRows = dates.size() + 1;  // a date not listed goes below the last row
+    std::vector<QRgb> spans(size_t(rankRows) * size_t(qMax(0, w)), 0);  // 0: no mark
+    const QRgb green = QColor(Qt::green).rgba(), red = QColor(Qt::red).rgba();
+    for (auto it = captures.constBegin(); it != captures.constEnd(); ++it) {
+        const BvAttendanceObj::HumanType &c = it.value();
+        if (c.startTime.isNull() || c.endTime.isNull())
+            break;  // a person without captures holds only a placeholder
+        QTime end = c.endTime;
+        if (c.startTime.hour() == c.endTime.hour() && c.startTime.minute() == c.endTime.minute()
+            && c.startTime.second() - c.endTime.second() <= 14)
+            end = c.startTime.addSecs(30);
+        int right;
+        QRgb colour;
+        if (c.endDateTime.date().dayOfYear() > c.startDateTime.date().dayOfYear()) {
+            colour = green;
+            right = labelWidth + scale.posOf(c.startTime.hour() + 24, c.startTime.minute(), c.startTime.second());
+        } else {
+            colour = (c.startTime < onDutyTime || c.endTime > offDutyTime) ? green : red;
+            right = labelWidth + scale.posOf(end);
         }
+        int left = labelWidth + scale.posOf(c.startTime);
+        if (right < left)
+            std::swap(left, right);
+        left = qMax(0, left);
+        right = qMin(w - 1, right);
+        QRgb *row = spans.data() + size_t(getRank(it.key())) * size_t(w);
+        for (int x = left; x <= right; ++x)
+            row[x] = colour;
+    }
+    // One strip image per row, written pixel by pixel and drawn once: far cheaper than a fill
+    // call per mark when a row holds hundreds of them.
+    const int markHeight = 2 * markHalfHeight + 1;
+    QImage strip(qMax(1, w), markHeight, QImage::Format_ARGB32_Premultiplied);
+    for (int r = 0; r < rankRows && w > 0; ++r) {
+        const QRgb *row = spans.data() + size_t(r) * size_t(w);
+        int first = 0, last = w - 1;
+        while (first < w && !row[first])
+            ++first;
+        while (last >= first && !row[last])
+            --last;
+        if (first > last)
+            continue;
+        for (int y = 0; y < markHeight; ++y)
+            std::copy(row + first, row + last + 1, reinterpret_cast<QRgb *>(strip.scanLine(y)));
+        p.drawImage(QPoint(first, r * rowHeight), strip, QRect(0, 0, last - first + 1, markHeight));
     }
 }

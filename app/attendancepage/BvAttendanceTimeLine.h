@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QFrame>
+#include <QImage>
 #include <QList>
 #include <QMultiMap>
 
@@ -45,6 +46,7 @@ public:
     int offDutyX = 0;
     AttendanceTimeScale scale;
     QWidget *frame = nullptr;
+    int layerBuilds = 0;  // how often the picture was drawn anew
 
 public slots:
     void btnZoomOut();
@@ -62,7 +64,32 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    struct LayerKey
+    {
+        QSize size;
+        QList<QDate> dates;
+        bool rowSelected = false;
+        QDate selectedDate;
+        QTime onDuty, offDuty;
+        int zoom = 0;
+        QTime windowStart;
+        int divisionWidth = 0;
+        int rowHeight = 0;
+        quint64 capturesVersion = 0;
+        QRgb background = 0;
+        bool operator==(const LayerKey &o) const
+        {
+            return size == o.size && dates == o.dates && rowSelected == o.rowSelected && selectedDate == o.selectedDate
+                   && onDuty == o.onDuty && offDuty == o.offDuty && zoom == o.zoom && windowStart == o.windowStart
+                   && divisionWidth == o.divisionWidth && rowHeight == o.rowHeight
+                   && capturesVersion == o.capturesVersion && background == o.background;
+        }
+    };
     void changed();
+    void rebuildLayer();
+    QImage m_layer;
+    LayerKey m_key;
+    quint64 m_capturesVersion = 0;
     BvAttendanceTableModel *model = nullptr;
 };
 
