@@ -7,6 +7,11 @@
 #include "attendancepage/FaceOption.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
+#include "faceui/BvFacePlaybackWidget.h"
+#include "model/bvChannelData.h"
+#include "videowindow/PlaybackEnv.h"
+#include "videowindow/Widget_Playback_Fisheye.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "face/FaceOperateObj.h"
 #include "utils/BvSpreadsheet.h"
 #include "widgets/dialogs/WaitingDialog.h"
@@ -61,6 +66,7 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
+    m_pVideo = new BvFacePlaybackWidget(this);
     auto *scroll = new QScrollArea(this);
     m_timeLine = new BvAttendanceTimeLine(scroll);
     m_timeLine->setFixedSize(880, 775);
@@ -74,20 +80,27 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addWidget(m_table, 1);
-    lay->addWidget(scroll, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(scroll, 2);
+    bottom->addWidget(m_pVideo, 1);
+    lay->addLayout(bottom, 1);
 
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &BvAttendance::stopWaitForDialg);
     connect(m_pBtnSearch, &QPushButton::clicked, this, &BvAttendance::OnBtnSearchClick);
     connect(m_pBtnExport, &QPushButton::clicked, this, &BvAttendance::OnBtnExportClick);
-    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &i) { onRowClicked(i.row()); });
+    connect(m_table, &QTableView::clicked, this, &BvAttendance::OnTableClicked);
+    connect(m_timeLine, &BvAttendanceTimeLine::readyPlay, this, &BvAttendance::OnReadyPlay);
+    connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvAttendance::OnFullScreenRsp);
     setModel(AttendanceServices::attendModel());
 }
 
 BvAttendance::~BvAttendance()
 {
-    // Stop before delete: no answer reaches a page that is going.
+    // Stop before delete: no answer reaches a page that is going, no stream plays on.
     setDevice(nullptr);
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
     m_waitTimer.stop();
     if (m_wait)
         m_wait->dismiss();
@@ -138,8 +151,10 @@ void BvAttendance::OnAttendanceSearchReq()
     FaceOperateObj::s_SearchType = 1;
     FaceOperateObj::s_EngineType = 0;
     QJsonArray chn;
-    for (quint64 c : m_channels)
-        chn.append(double(c));
+    // Channels of other devices may be checked in the tree too: only this device's are asked.
+    for (bvChannelData *c : m_channels)
+        if (c && m_device && c->m_deviceID == quint64(m_device->ID))
+            chn.append(double(c->m_chNo));
     QJsonArray faces;
     for (const QJsonObject &p : m_chosen)
         faces.append(p);
@@ -248,12 +263,94 @@ void BvAttendance::stopWaitForDialg()
     w->dismiss();
 }
 
-void BvAttendance::onRowClicked(int row)
+void BvAttendance::OnTableClicked(const QModelIndex &index)
 {
-    if (!m_model)
+    if (!index.isValid() || !m_model)
         return;
-    m_timeLine->updateData(m_model->getPersonIdForIndex(row), m_option->getAllDate(), m_model->onDutyTime,
+    if (m_pVideo->m_bPlaying) {
+        Msg() << LoadStringFromID(1377);
+        return;
+    }
+    if (!m_device || !FaceOperateObj::ofDevice(m_device))
+        return;
+    if (auto *scroll = qobject_cast<QScrollArea *>(m_timeLine->parentWidget() ? m_timeLine->parentWidget()->parentWidget() : nullptr))
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_timeLine->updateData(m_model->getPersonIdForIndex(index.row()), m_option->getAllDate(), m_model->onDutyTime,
                            m_model->offDutyTime);
+    m_timeLine->update();
+}
+
+bvChannelData *BvAttendance::getChByPicID(const QVariant &picId) const
+{
+    int chn = 0;
+    // Of several records with the same id the last one counts.
+    for (const QJsonObject &r : m_snapshots)
+        if (r.value(QLatin1String("UUId")).toVariant().toLongLong() == picId.toLongLong())
+            chn = r.value(QLatin1String("Chn")).toInt();
+    if (!m_device)
+        return nullptr;
+    QList<bvChannelData *> own;
+    m_device->getChsForDev(own, chn);
+    if (!own.isEmpty())
+        return own.first();
+    // In tree mode the channel objects live in the tree: the checked one of this device.
+    for (bvChannelData *c : m_channels)
+        if (c && c->m_deviceID == quint64(m_device->ID) && c->m_chNo == quint64(chn))
+            return c;
+    return nullptr;
+}
+
+void BvAttendance::OnReadyPlay(BvAttendanceObj::HumanType capture)
+{
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
+    m_playPicId = capture.picId;
+    bvChannelData *channel = getChByPicID(m_playPicId);
+    const QDate day = m_timeLine->selectedDate;
+    m_playBegin = QDateTime(day, capture.startTime);
+    m_playEnd = QDateTime(day, capture.endTime);
+    if (!channel) {
+        // A capture whose channel is no longer known (a new search emptied the list) has nothing
+        // to play: say so rather than leave the player silent.
+        Msg() << LoadStringFromID(155);
+        return;
+    }
+    m_pVideo->setAttendancePlaybackParam(channel, m_playBegin, m_playEnd, true);
+    m_pVideo->m_attendanceBeginTime = m_playBegin;
+    m_pVideo->m_attendanceEndTime = m_playEnd;
+    m_pVideo->OnPlayBtnClick();
+}
+
+void BvAttendance::OnFullScreenRsp()
+{
+    if (!m_device || !FaceOperateObj::ofDevice(m_device))
+        return;
+    bvChannelData *channel = getChByPicID(m_playPicId);
+    if (!channel)
+        return;
+    // The right is checked at this entry too: it may have been taken since the capture played.
+    if (!PlaybackEnv::mayPlay(channel)) {
+        PlaybackEnv::toast(255);
+        return;
+    }
+    auto *player = new Widget_Playback_Fisheye(nullptr, 1);
+    const QTime position = m_pVideo->playPosition().time();
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
+    player->setFixedSize(1027, 768);
+    connect(player, &Widget_Playback_Fisheye::getRecSuccess, player, [player, position](bool found) {
+        if (!found) {
+            player->deleteLater();
+            return;
+        }
+        player->setCurPlayTime(position);
+        auto *frame = new Dialog_Base(player, LoadStringFromID(427), nullptr);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->show();
+        frame->raise();
+        frame->activateWindow();
+    });
+    player->searchRecFile(channel, 0, m_playBegin, m_playEnd);
 }
 
 void BvAttendance::OnBtnExportClick()

@@ -2,6 +2,9 @@
 // The attendance page: the matched snapshots of chosen persons on one AI device over up to 31
 // days, asked for in pages of 200, shown as the statistics table of persons by days and, for the
 // clicked person, on the zoomable time line; the table exports as a spreadsheet.
+#include "attendance/BvAttendanceObj.h"
+
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -13,6 +16,8 @@
 
 class BvAttendanceTableModel;
 class BvAttendanceTimeLine;
+class BvFacePlaybackWidget;
+class bvChannelData;
 class DeviceIteminfo;
 class FaceOperateObj;
 class FaceOption;
@@ -39,7 +44,7 @@ public:
     DeviceIteminfo *device() const { return m_device; }
     // The added-face records checked in the picture strip, and the channels checked in the tree.
     void setChosenPersons(const QList<QJsonObject> &persons) { m_chosen = persons; }
-    void setCheckedChannels(const QList<quint64> &channels) { m_channels = channels; }
+    void setCheckedChannels(const QList<bvChannelData *> &channels) { m_channels = channels; }
 
     // Prepares the model (persons, dates, rest days, duty times) and runs the search.
     void OnBtnSearchClick();
@@ -60,6 +65,15 @@ public:
     FaceOption *dateFilter() const { return m_option; }
     BvAttendanceTimeLine *timeLine() const { return m_timeLine; }
     QTableView *table() const { return m_table; }
+    BvFacePlaybackWidget *player() const { return m_pVideo; }
+
+    // Playback of a capture in the page's player; the player checks the channel's playback right.
+    void OnTableClicked(const QModelIndex &index);
+    void OnReadyPlay(BvAttendanceObj::HumanType capture);
+    void OnFullScreenRsp();
+    bvChannelData *getChByPicID(const QVariant &picId) const;
+    QDateTime playBegin() const { return m_playBegin; }
+    QDateTime playEnd() const { return m_playEnd; }
     QLineEdit *m_pEditSimilarity = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
     QPushButton *m_pBtnExport = nullptr;
@@ -72,14 +86,13 @@ public slots:
 
 private:
     void send(const QString &path, const QJsonObject &request);
-    void onRowClicked(int row);
 
     BvAttendanceTableModel *m_model = nullptr;
     DeviceIteminfo *m_device = nullptr;  // not owned; forgotten when it goes
     QMetaObject::Connection m_deviceGone;
     QPointer<FaceOperateObj> m_client;
     QList<QJsonObject> m_chosen;
-    QList<quint64> m_channels;
+    QList<bvChannelData *> m_channels;  // the tree's, not owned
     QList<QJsonObject> m_snapshots;
     int m_remaining = 0;
     int m_received = 0;
@@ -88,4 +101,8 @@ private:
     FaceOption *m_option = nullptr;
     QTableView *m_table = nullptr;
     BvAttendanceTimeLine *m_timeLine = nullptr;
+    BvFacePlaybackWidget *m_pVideo = nullptr;
+    QVariant m_playPicId = -1;
+    QDateTime m_playBegin;
+    QDateTime m_playEnd;
 };

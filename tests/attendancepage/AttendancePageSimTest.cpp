@@ -3,12 +3,16 @@
 // days, show on the time line, and export with one column per date.
 #include "FaceSimFixture.h"
 
+#include "BvPlay/BvPlay.h"
 #include "attendance/BvAttendanceObj.h"
 #include "attendance/BvAttendanceTableModel.h"
 #include "attendancepage/BvAttendance.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
 #include "base/XmlLanguage.h"
+#include "common/NodeTestServices.h"
+#include "faceui/BvFacePlaybackWidget.h"
+#include "videowindow/PlaybackEnv.h"
 #include "tree/BvEquipmentModel.h"
 #include "utils/BvSpreadsheet.h"
 
@@ -43,9 +47,21 @@ QList<QJsonObject> persons(std::initializer_list<int> ids)
 class AttendancePageSimTest : public FaceClientSimTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        FaceClientSimTest::SetUpTestSuite();
+        BvPlayInitPlayLib(4, 0, nullptr);
+    }
     void SetUp() override
     {
         FaceClientSimTest::SetUp();
+        zone = std::make_unique<bvtest::ScopedZone>("UTC");
+        PlaybackEnv::Seams &s = PlaybackEnv::seams();
+        s.toast = [this](int id) { toasts.append(id); };
+        s.playbackRight = [this](bvChannelData *) { return mayPlay; };
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
+            return registry ? registry->getDevItemByID(id) : nullptr;
+        };
         InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
         registry = std::make_unique<BvEquipmentModel>();
         model = std::make_unique<BvAttendanceTableModel>();
@@ -54,15 +70,20 @@ protected:
     {
         BvAttendance::saveFileSeam() = nullptr;
         page.reset();
+        checked.clear();
         model.reset();
         registry.reset();
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+        bvtest::resetNodeServices();
+        zone.reset();
         FaceClientSimTest::TearDown();
     }
     // A recorder with ten library persons who work through March 2024, over its HTTP API.
-    DeviceIteminfo *attendanceDevice(bvtest::DevSim &sim)
+    DeviceIteminfo *attendanceDevice(bvtest::DevSim &sim, QStringList more = {})
     {
-        if (!sim.start({"--http-api", "on", "--http-port", "0", "--channels", "2", "--ai-faces", "1", "--ai-persons",
-                        "10", "--attendance-month", "2024-03"}))
+        if (!sim.start(QStringList{"--http-api", "on", "--http-port", "0", "--channels", "2", "--ai-faces", "1",
+                                   "--ai-persons", "10", "--attendance-month", "2024-03"}
+                       << more))
             return nullptr;
         auto *d = new DeviceIteminfo(true, nullptr);
         d->ID = 42;
@@ -95,7 +116,21 @@ protected:
         page->setModel(model.get());
         page->setDevice(d);
         page->setChosenPersons(chosen);
-        page->setCheckedChannels({0, 1});
+        checked.clear();
+        for (int ch : {0, 1}) {
+            auto c = std::make_unique<bvChannelData>();
+            c->m_deviceID = quint64(d->ID);
+            c->m_chNo = quint64(ch);
+            checked.push_back(std::move(c));
+        }
+        auto other = std::make_unique<bvChannelData>();
+        other->m_deviceID = 999;  // another device's channel 1, checked too
+        other->m_chNo = 1;
+        checked.push_back(std::move(other));
+        QList<bvChannelData *> list;
+        for (auto &c : checked)
+            list << c.get();
+        page->setCheckedChannels(list);
         page->dateFilter()->setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
         for (int wd = 1; wd <= 7; ++wd)
             page->dateFilter()->dayBox(wd)->setChecked(true);  // every day a working day
@@ -113,6 +148,9 @@ protected:
         return watchdog.isActive() && !page->isWaiting();
     }
 
+    std::unique_ptr<bvtest::ScopedZone> zone;
+    std::vector<std::unique_ptr<bvChannelData>> checked;
+    bool mayPlay = true;
     std::unique_ptr<BvEquipmentModel> registry;
     std::unique_ptr<BvAttendanceTableModel> model;
     std::unique_ptr<BvAttendance> page;
@@ -212,6 +250,49 @@ TEST_F(AttendancePageSimTest, AMonthOnTheTableTheTimeLineAndTheExport)
     const int r9 = model->rowOrder.indexOf(9) + 2;
     EXPECT_EQ(cell(book, r9, 4), LoadStringFromID(1339));
     EXPECT_EQ(cell(book, r9, 37), "31");
+}
+
+TEST_F(AttendancePageSimTest, AClickOnTheTimeLinePlaysTheCaptureWhenTheRightAllows)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, {"--record-dates", "2024-03-21", "--record-spans", "07:30:00+7200",
+                                               "--playback-speed", "1"});
+    ASSERT_TRUE(d);
+    openPage(d, persons({1}));
+    model->onDutyTime = QTime(9, 0);
+    ASSERT_TRUE(search());
+    page->OnTableClicked(model->index(0, 0));
+    BvAttendanceTimeLine *line = page->timeLine();
+    ASSERT_EQ(line->personId, 1);
+
+    // Person 1 is seen at 08:50 on channel 1; a click at 08:20 of 21 March plays from there.
+    struct Case { bool right; bool plays; int toast; };  // toast: the refusal
+    const Case cases[] = {{false, false, 255}, {true, true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.right);
+        mayPlay = c.right;
+        toasts.clear();
+        const int opened = sim.count("playback-open");
+        const int y = 20 * line->rowHeight + 2;
+        const int x = 70 + line->ChangeTimeToPos(8, 20, 0);
+        QTest::mousePress(line, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(x, y));
+        EXPECT_EQ(page->playBegin(), QDateTime(QDate(2024, 3, 21), QTime(8, 20)));
+        EXPECT_EQ(page->playEnd(), QDateTime(QDate(2024, 3, 21), QTime(8, 50, 2)));
+        if (c.plays) {
+            ASSERT_TRUE(waitFor([&] { return page->player()->m_bPlaying; }));
+            EXPECT_TRUE(sim.waitFor("playback-open", opened + 1, 10000, "begin=2024-03-21_08:20:00"));
+        } else {
+            EXPECT_TRUE(waitFor([&] { return toasts.contains(c.toast); })) << "the player's record search ends";
+            EXPECT_FALSE(page->player()->m_bPlaying);
+            EXPECT_EQ(sim.count("playback-open"), opened);
+        }
+    }
+    // While it plays, a row click leaves the time line alone.
+    line->updateData(-1, {}, QTime(), QTime());
+    page->OnTableClicked(model->index(0, 0));
+    EXPECT_EQ(line->personId, -1);
+    page->player()->OnStopBtnClick();
 }
 
 }  // namespace face_client_sim_test
