@@ -4,6 +4,7 @@
 #include "attendance/BvAttendanceTableModel.h"
 
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -147,10 +148,28 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
     QFrame::paintEvent(e);
 }
 
+namespace {
+
+// Whether the end's day of the year is after the start's. Calendar dates are dear to take from
+// a QDateTime, so a capture whose two ends fall on the same UTC day skips them.
+bool passesMidnight(const BvAttendanceObj::HumanType &c)
+{
+    if (c.startDateTime.timeSpec() == Qt::UTC && c.endDateTime.timeSpec() == Qt::UTC) {
+        const qint64 day = 86400000;
+        const qint64 a = c.startDateTime.toMSecsSinceEpoch(), b = c.endDateTime.toMSecsSinceEpoch();
+        if ((a >= 0 ? a / day : (a - day + 1) / day) == (b >= 0 ? b / day : (b - day + 1) / day))
+            return false;
+    }
+    return c.endDateTime.date().dayOfYear() > c.startDateTime.date().dayOfYear();
+}
+
+}  // namespace
+
 void BvAttendanceTimeLine::rebuildLayer()
 {
     ++layerBuilds;
-    m_layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    if (m_layer.size() != size())
+        m_layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     m_layer.fill(palette().color(backgroundRole()));
     QPainter p(&m_layer);
     const int scaleW = scale.scaleWidth();
@@ -158,20 +177,22 @@ void BvAttendanceTimeLine::rebuildLayer()
     QFont f = p.font();
     f.setPixelSize(12);
     p.setFont(f);
+    const QFontMetrics metrics(f);
     for (int r = 0; r < dates.size(); ++r) {
         const bool sel = rowSelected && dates.at(r) == selectedDate;
         p.setPen(sel ? QColor(Qt::red) : QColor(0, 43, 54));
-        p.drawText(QRect(0, r * rowHeight, labelWidth, rowHeight), Qt::AlignRight | Qt::AlignTop,
-                   dates.at(r).toString(QStringLiteral("MM.dd")));
-        p.setPen(QPen(QColor(199, 214, 222), 1));
-        p.drawLine(labelWidth, r * rowHeight + markHalfHeight, labelWidth + scaleW, r * rowHeight + markHalfHeight);
+        // Right-aligned at the label column's edge, top at the row's top.
+        const QString label = dates.at(r).toString(QStringLiteral("MM.dd"));
+        p.drawText(QPoint(labelWidth - metrics.horizontalAdvance(label), r * rowHeight + metrics.ascent()), label);
+        // Lines as fills: the same pixels, without the stroker.
+        p.fillRect(QRect(labelWidth, r * rowHeight + markHalfHeight, scaleW + 1, 1), QColor(199, 214, 222));
     }
 
-    p.setPen(QPen(Qt::black, 2));
+    // A 2-px pen centred on x covers the columns x - 1 and x.
     for (int x : {onDutyX, offDutyX})
         if (x >= 0)
-            p.drawLine(x, 0, x, height() - 1);
-    p.drawLine(labelWidth, 0, labelWidth, height());
+            p.fillRect(QRect(x - 1, 0, 2, height()), Qt::black);
+    p.fillRect(QRect(labelWidth - 1, 0, 2, height()), Qt::black);
 
     // Thousands of marks overlap on a few rows: each row's marks are laid into one colour per
     // pixel column first, in drawing order (the later mark wins), and filled as runs.
@@ -189,7 +210,7 @@ void BvAttendanceTimeLine::rebuildLayer()
             end = c.startTime.addSecs(30);
         int right;
         QRgb colour;
-        if (c.endDateTime.date().dayOfYear() > c.startDateTime.date().dayOfYear()) {
+        if (passesMidnight(c)) {
             colour = green;
             right = labelWidth + scale.posOf(c.startTime.hour() + 24, c.startTime.minute(), c.startTime.second());
         } else {
