@@ -3,6 +3,7 @@
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvAttendanceObj.h"
 #include "attendance/BvAttendanceTableModel.h"
+#include "attendancepage/BvAttendanceDetail.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
 #include "base/XmlLanguage.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -319,6 +321,48 @@ void BvAttendance::OnReadyPlay(BvAttendanceObj::HumanType capture)
     m_pVideo->m_attendanceBeginTime = m_playBegin;
     m_pVideo->m_attendanceEndTime = m_playEnd;
     m_pVideo->OnPlayBtnClick();
+}
+
+void BvAttendance::playVideo(const BvAttendanceDetailObj &row)
+{
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
+    m_playPicId = row.uuid;
+    m_playBegin = row.startTime.toLocalTime();
+    m_playEnd = row.endTime.toLocalTime();
+    bvChannelData *channel = getChByPicID(m_playPicId);
+    if (!channel) {
+        Msg() << LoadStringFromID(155);
+        return;
+    }
+    m_pVideo->setAttendancePlaybackParam(channel, m_playBegin, m_playEnd, true);
+    m_pVideo->m_attendanceBeginTime = m_playBegin;
+    m_pVideo->m_attendanceEndTime = m_playEnd;
+    m_pVideo->OnPlayBtnClick();
+}
+
+std::function<void(BvAttendanceDetail *)> &BvAttendance::detailRunner()
+{
+    static std::function<void(BvAttendanceDetail *)> runner;
+    return runner;
+}
+
+void BvAttendance::openDetail(int row)
+{
+    if (!m_model)
+        return;
+    const QSignalBlocker block(m_table);
+    auto *detail = new BvAttendanceDetail(this, m_model);
+    detail->setInputs(m_option->getAllDate(), m_model->getPersonIdForIndex(row));
+    detail->updateData();
+    if (detailRunner()) {
+        detailRunner()(detail);
+        delete detail;
+        return;
+    }
+    Dialog_Base frame(detail, LoadStringFromID(1011), nullptr);
+    frame.activateWindow();
+    frame.exec();
 }
 
 void BvAttendance::OnFullScreenRsp()

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+struct BvAttendanceDetailObj;
 class BvAttendanceTableModel;
 class BvAttendanceTimeLine;
 class BvFacePlaybackWidget;
@@ -72,6 +73,11 @@ public:
     void OnReadyPlay(BvAttendanceObj::HumanType capture);
     void OnFullScreenRsp();
     bvChannelData *getChByPicID(const QVariant &picId) const;
+    // A capture of the detail window, played in this page's player while the window stays open.
+    void playVideo(const BvAttendanceDetailObj &row);
+    // The detail window of a row's person, run modally; runner() replaces the modal run in tests.
+    void openDetail(int row);
+    static std::function<void(class BvAttendanceDetail *)> &detailRunner();
     QDateTime playBegin() const { return m_playBegin; }
     QDateTime playEnd() const { return m_playEnd; }
     QLineEdit *m_pEditSimilarity = nullptr;

@@ -7,6 +7,7 @@
 #include "attendance/BvAttendanceObj.h"
 #include "attendance/BvAttendanceTableModel.h"
 #include "attendancepage/BvAttendance.h"
+#include "attendancepage/BvAttendanceDetail.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
 #include "base/XmlLanguage.h"
@@ -250,6 +251,59 @@ TEST_F(AttendancePageSimTest, AMonthOnTheTableTheTimeLineAndTheExport)
     const int r9 = model->rowOrder.indexOf(9) + 2;
     EXPECT_EQ(cell(book, r9, 4), LoadStringFromID(1339));
     EXPECT_EQ(cell(book, r9, 37), "31");
+}
+
+TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openPage(d, persons({2, 9}));
+    model->onDutyTime = QTime(9, 0);
+    page->dateFilter()->dayBox(7)->setChecked(false);  // Sundays are rest days
+    ASSERT_TRUE(search());
+    struct Step { const char *action; QDate day; int rows; BvAttendanceDetail::State on, off; const char *onTime; };
+    // Person 2 comes at 09:05 and leaves at 17:35 every day; person 9 is never seen.
+    const Step person2[] = {
+        {"open", QDate(2024, 3, 1), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+        {"previous", QDate(2024, 3, 1), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+        {"next", QDate(2024, 3, 2), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+        {"date 2024-04-02", QDate(2024, 3, 2), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+        {"date 2024-03-31", QDate(2024, 3, 31), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+        {"next", QDate(2024, 3, 31), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+    };
+    const Step person9[] = {
+        {"open", QDate(2024, 3, 1), 0, BvAttendanceDetail::Absent, BvAttendanceDetail::Absent, ""},
+        {"date 2024-03-03", QDate(2024, 3, 3), 0, BvAttendanceDetail::Normal, BvAttendanceDetail::Normal, ""},
+    };
+    auto run = [&](qint64 id, const Step *steps, int n) {
+        int ran = 0;
+        BvAttendance::detailRunner() = [&](BvAttendanceDetail *w) {
+            ++ran;
+            for (int i = 0; i < n; ++i) {
+                const Step &s = steps[i];
+                const QString a = QString::fromLatin1(s.action);
+                if (a == "previous")
+                    w->OnPrevious();
+                else if (a == "next")
+                    w->OnNext();
+                else if (a.startsWith("date "))
+                    w->dateEdit()->setDate(QDate::fromString(a.mid(5), "yyyy-MM-dd"));
+                SCOPED_TRACE(s.action);
+                EXPECT_EQ(w->shownDay(), s.day);
+                EXPECT_EQ(w->dateEdit()->date(), s.day);
+                EXPECT_EQ(w->rows().size(), s.rows);
+                EXPECT_EQ(w->onDutyState(), s.on);
+                EXPECT_EQ(w->offDutyState(), s.off);
+                EXPECT_EQ(w->onDutyTimeText(), QString::fromLatin1(s.onTime));
+            }
+        };
+        page->openDetail(model->rowOrder.indexOf(id));
+        EXPECT_EQ(ran, 1);
+    };
+    run(2, person2, int(sizeof person2 / sizeof *person2));
+    run(9, person9, int(sizeof person9 / sizeof *person9));
+    BvAttendance::detailRunner() = nullptr;
 }
 
 TEST_F(AttendancePageSimTest, AClickOnTheTimeLinePlaysTheCaptureWhenTheRightAllows)
