@@ -245,7 +245,10 @@ TEST_F(AttendancePageSimTest, AMonthOnTheTableTheTimeLineAndTheExport)
     EXPECT_EQ(cell(book, 1, 37), LoadStringFromID(1339));
     const int r2 = model->rowOrder.indexOf(2) + 2;
     EXPECT_EQ(cell(book, r2, 2), "Person 2");
-    EXPECT_EQ(cell(book, r2, 3), "Staff");
+    // The device's own group names may replace ours once its face client has read them.
+    const QString group = model->personInfos.value(2).groupName;
+    EXPECT_FALSE(group.isEmpty());
+    EXPECT_EQ(cell(book, r2, 3), group);
     EXPECT_EQ(cell(book, r2, 10), LoadStringFromID(1337));
     EXPECT_EQ(cell(book, r2, 35), "31") << "numbers are text too";
     const int r9 = model->rowOrder.indexOf(9) + 2;
