@@ -1,6 +1,6 @@
 // The attendance page's pure parts as tables: the time line's scale (zoom steps, paging, the
 // mapping between times and pixels), the date filter's ranges, and the time line widget's marks,
-// row selection and playback requests drawn headless.
+// row selection and playback requests drawn headless, and how a page answer moves the paging.
 #include "attendance/BvAttendanceObj.h"
 #include "attendance/BvAttendanceTableModel.h"
 #include "attendancepage/AttendanceDateFilter.h"
@@ -238,6 +238,34 @@ TEST_F(TimeLineWidget, AnUnknownPersonLeavesTheLineEmpty)
     EXPECT_TRUE(line.dates.isEmpty());
     EXPECT_TRUE(line.captures.isEmpty());
     EXPECT_EQ(line.onDutyTime, QTime(8, 30)) << "duty times unchanged";
+}
+
+}  // namespace
+
+#include "attendancepage/BvAttendance.h"
+
+namespace {
+
+// A page answer moves the next page's start by the records it really holds: a device that claims
+// more than it sent must not make the following page skip the ones it left out.
+TEST(AttendancePagePaging, TheNextStartFollowsTheRecordsReceived)
+{
+    struct Case { int claimed; int sent; int received; int snapshots; };
+    const Case cases[] = {{200, 200, 200, 200}, {200, 50, 50, 50}, {10, 30, 10, 30}, {-5, 3, 0, 3}};
+    for (const Case &c : cases) {
+        BvAttendanceTableModel model;
+        BvAttendance page;
+        page.setModel(&model);
+        page.parseAttendanceObj_SearchSnapedFaces(QJsonObject{{"Count", 450}});
+        EXPECT_EQ(page.remainingCount(), 250) << "the first page of 200 is asked for at once";
+        QJsonArray list;
+        for (int i = 0; i < c.sent; ++i)
+            list.append(QJsonObject{{"UUId", i}, {"MatchedFaceId", 0}, {"StartTime", 0}, {"EndTime", 1}});
+        page.parseAttendanceObj_GetSnapedFaces(QJsonObject{{"Count", c.claimed}, {"SnapedFaceInfo", list}});
+        EXPECT_EQ(page.receivedCount(), c.received) << c.claimed << "/" << c.sent;
+        EXPECT_EQ(page.snapshots().size(), c.snapshots);
+        EXPECT_EQ(page.remainingCount(), 50) << "the second page of 200 went out";
+    }
 }
 
 }  // namespace
