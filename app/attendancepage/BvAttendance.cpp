@@ -130,9 +130,27 @@ void BvAttendance::setDevice(DeviceIteminfo *dev)
     }
 }
 
+bool BvAttendance::search_check()
+{
+    int text = 0;
+    if (m_chosen.isEmpty())
+        text = 1456;
+    else if (m_pVideo->m_bPlaying)
+        text = 1377;
+    else if (!m_device || !FaceOperateObj::ofDevice(m_device))
+        text = 1296;
+    else if (m_channels.isEmpty())
+        text = 626;
+    else if (m_option->getStartTime() > m_option->getEndTime())
+        text = 1349;  // a reversed range would search nothing and look like a day without anyone
+    if (text)
+        Msg() << LoadStringFromID(text);
+    return text == 0;
+}
+
 void BvAttendance::OnBtnSearchClick()
 {
-    if (!m_model || !m_device)
+    if (!m_model || !search_check())
         return;
     const QList<QDate> dates = m_option->getAllDate();
     m_snapshots.clear();

@@ -49,6 +49,8 @@ public:
 
     // Prepares the model (persons, dates, rest days, duty times) and runs the search.
     void OnBtnSearchClick();
+    // The checks before a search; the first that fails says so.
+    bool search_check();
     void OnAttendanceSearchReq();
     void GetAttendanceSnapsByPage();
     void parseAttendanceObj_SearchSnapedFaces(const QJsonObject &data);

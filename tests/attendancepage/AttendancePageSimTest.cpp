@@ -16,6 +16,8 @@
 #include "videowindow/PlaybackEnv.h"
 #include "tree/BvEquipmentModel.h"
 #include "utils/BvSpreadsheet.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
 
 #include <QCheckBox>
 #include <QTableView>
@@ -254,6 +256,40 @@ TEST_F(AttendancePageSimTest, AMonthOnTheTableTheTimeLineAndTheExport)
     const int r9 = model->rowOrder.indexOf(9) + 2;
     EXPECT_EQ(cell(book, r9, 4), LoadStringFromID(1339));
     EXPECT_EQ(cell(book, r9, 37), "31");
+}
+
+TEST_F(AttendancePageSimTest, ASearchThatCannotRunSaysWhy)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    struct Case { const char *name; bool persons; bool device; bool channels; bool reversed; int text; };
+    const Case cases[] = {
+        {"no person", false, true, true, false, 1456},
+        {"no device", true, false, true, false, 1296},
+        {"no channel", true, true, false, false, 626},
+        {"end before start", true, true, true, true, 1349},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openPage(d, c.persons ? persons({1}) : QList<QJsonObject>());
+        if (!c.device)
+            page->setDevice(nullptr);
+        if (!c.channels)
+            page->setCheckedChannels({});
+        if (c.reversed)
+            page->dateFilter()->setRange(QDate(2024, 3, 9), QDate(2024, 3, 7));
+        if (Widget_Popup *p = Msg().toastPopup())
+            if (p->textLabel())
+                p->textLabel()->clear();
+        const int searches = sim.count("attendance-search");
+        page->m_pBtnSearch->click();
+        Widget_Popup *popup = Msg().toastPopup();
+        ASSERT_TRUE(popup && popup->textLabel());
+        EXPECT_EQ(popup->textLabel()->text(), LoadStringFromID(c.text));
+        EXPECT_FALSE(page->isWaiting());
+        EXPECT_EQ(sim.count("attendance-search"), searches) << "nothing asked";
+    }
 }
 
 TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
