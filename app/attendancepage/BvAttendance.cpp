@@ -4,6 +4,7 @@
 #include "attendance/BvAttendanceObj.h"
 #include "attendance/BvAttendanceTableModel.h"
 #include "attendancepage/BvAttendanceDetail.h"
+#include "attendancepage/BvAttendanceScroll.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
 #include "base/XmlLanguage.h"
@@ -69,10 +70,8 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     m_pVideo = new BvFacePlaybackWidget(this);
-    auto *scroll = new QScrollArea(this);
-    m_timeLine = new BvAttendanceTimeLine(scroll);
-    m_timeLine->setFixedSize(880, 775);
-    scroll->setWidget(m_timeLine);
+    m_pChart = new BvAttendanceScroll(this);
+    m_timeLine = m_pChart->timeLine();
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_pEditSimilarity);
@@ -83,7 +82,7 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     lay->addLayout(top);
     lay->addWidget(m_table, 1);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(scroll, 2);
+    bottom->addWidget(m_pChart, 2);
     bottom->addWidget(m_pVideo, 1);
     lay->addLayout(bottom, 1);
 
@@ -293,11 +292,11 @@ void BvAttendance::OnTableClicked(const QModelIndex &index)
     }
     if (!m_device || !FaceOperateObj::ofDevice(m_device))
         return;
-    if (auto *scroll = qobject_cast<QScrollArea *>(m_timeLine->parentWidget() ? m_timeLine->parentWidget()->parentWidget() : nullptr))
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_pChart->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_timeLine->updateData(m_model->getPersonIdForIndex(index.row()), m_option->getAllDate(), m_model->onDutyTime,
                            m_model->offDutyTime);
     m_timeLine->update();
+    m_pChart->update();
 }
 
 bvChannelData *BvAttendance::getChByPicID(const QVariant &picId) const

@@ -16,6 +16,7 @@
 
 struct BvAttendanceDetailObj;
 class BvAttendanceTableModel;
+class BvAttendanceScroll;
 class BvAttendanceTimeLine;
 class BvFacePlaybackWidget;
 class bvChannelData;
@@ -67,6 +68,7 @@ public:
 
     FaceOption *dateFilter() const { return m_option; }
     BvAttendanceTimeLine *timeLine() const { return m_timeLine; }
+    BvAttendanceScroll *chart() const { return m_pChart; }
     QTableView *table() const { return m_table; }
     BvFacePlaybackWidget *player() const { return m_pVideo; }
 
@@ -108,7 +110,8 @@ private:
     QTimer m_waitTimer;
     FaceOption *m_option = nullptr;
     QTableView *m_table = nullptr;
-    BvAttendanceTimeLine *m_timeLine = nullptr;
+    BvAttendanceScroll *m_pChart = nullptr;
+    BvAttendanceTimeLine *m_timeLine = nullptr;  // the chart's
     BvFacePlaybackWidget *m_pVideo = nullptr;
     QVariant m_playPicId = -1;
     QDateTime m_playBegin;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -265,6 +266,47 @@ TEST(AttendancePagePaging, TheNextStartFollowsTheRecordsReceived)
         EXPECT_EQ(page.receivedCount(), c.received) << c.claimed << "/" << c.sent;
         EXPECT_EQ(page.snapshots().size(), c.snapshots);
         EXPECT_EQ(page.remainingCount(), 50) << "the second page of 200 went out";
+    }
+}
+
+}  // namespace
+
+#include "attendancepage/BvAttendanceScroll.h"
+#include "widgets/buttons/SSToolButton.h"
+
+namespace {
+
+// The frame's buttons drive the time line; its axis reads the time line at paint time.
+TEST(AttendanceTimeLineFrame, ButtonsStepTheScaleAndTheAxisFollows)
+{
+    BvAttendanceScroll frame;
+    frame.resize(1000, 840);
+    frame.show();
+    BvAttendanceTimeLine *line = frame.timeLine();
+    ASSERT_EQ(line->frame, &frame);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.earlierButton()->geometry(), QRect(36, 5, 20, 20));
+    EXPECT_EQ(frame.laterButton()->geometry(), QRect(1000 - 69, 5, 20, 20));
+    EXPECT_EQ(frame.coarserButton()->geometry(), QRect(1000 - 21, 5, 20, 20));
+
+    struct Step { SSToolButton *button; int zoom; QTime start; const char *first; const char *last; };
+    const Step steps[] = {
+        {nullptr, 0, QTime(0, 0), "00:00", "00:00"},
+        {frame.coarserButton(), 0, QTime(0, 0), "00:00", "00:00"},  // already the coarsest
+        {frame.finerButton(), 1, QTime(0, 0), "00:00", "12:00"},
+        {frame.laterButton(), 1, QTime(1, 0), "01:00", "13:00"},
+        {frame.earlierButton(), 1, QTime(0, 0), "00:00", "12:00"},
+        {frame.earlierButton(), 1, QTime(0, 0), "00:00", "12:00"},  // the first division of the day
+    };
+    for (const Step &s : steps) {
+        if (s.button)
+            s.button->click();
+        frame.grab();
+        EXPECT_EQ(line->scale.zoomIndex, s.zoom);
+        EXPECT_EQ(line->scale.windowStart, s.start);
+        ASSERT_EQ(frame.axisLabels().size(), 13);
+        EXPECT_EQ(frame.axisLabels().first(), QString::fromLatin1(s.first));
+        EXPECT_EQ(frame.axisLabels().last(), QString::fromLatin1(s.last));
     }
 }
 
