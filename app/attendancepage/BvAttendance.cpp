@@ -9,6 +9,7 @@
 #include "attendancepage/FaceOption.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
+#include "faceui/BvComparePicWidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PlaybackEnv.h"
@@ -35,6 +36,8 @@ namespace {
 
 const char kSearchId[] = "Attendance_SearchSnapedFaces_VMS";
 const char kPageId[] = "Attendance_GetSnapedFaces_VMS";
+const char kFaceIdsId[] = "Attendance_GetAddedFacesId_VMS";
+const char kFacesById[] = "Attendance_GetAddedFacesById_VMS";
 
 QJsonObject envelope(const char *type, const QJsonObject &data) { return QJsonObject{{"msgType", type}, {"data", data}}; }
 
@@ -70,6 +73,7 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     m_pVideo = new BvFacePlaybackWidget(this);
+    m_pComparePic = new BvComparePicWidget(this);
     m_pChart = new BvAttendanceScroll(this);
     m_timeLine = m_pChart->timeLine();
 
@@ -80,6 +84,7 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     top->addWidget(m_pBtnExport);
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
+    lay->addWidget(m_pComparePic);
     lay->addWidget(m_table, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_pChart, 2);
@@ -88,6 +93,7 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
 
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &BvAttendance::stopWaitForDialg);
+    connect(m_pComparePic, &BvComparePicWidget::addPicFinish, this, &BvAttendance::stopWaitForDialg);
     connect(m_pBtnSearch, &QPushButton::clicked, this, &BvAttendance::OnBtnSearchClick);
     connect(m_pBtnExport, &QPushButton::clicked, this, &BvAttendance::OnBtnExportClick);
     connect(m_table, &QTableView::clicked, this, &BvAttendance::OnTableClicked);
@@ -132,10 +138,13 @@ void BvAttendance::setDevice(DeviceIteminfo *dev)
 bool BvAttendance::search_check()
 {
     int text = 0;
+    m_chosen = m_pComparePic->getSelPic(true);
     if (m_chosen.isEmpty())
         text = 1456;
     else if (m_pVideo->m_bPlaying)
         text = 1377;
+    else if (m_pComparePic->count() == 0)
+        text = 627;
     else if (!m_device || !FaceOperateObj::ofDevice(m_device))
         text = 1296;
     else if (m_channels.isEmpty())
@@ -195,10 +204,67 @@ void BvAttendance::Attendance_rspSlot(QJsonObject reply)
 {
     const QJsonObject data = reply.value("data").toObject();
     const QString id = data.value("MsgId").toString();
-    if (id == QLatin1String(kSearchId))
+    if (id == QLatin1String(kFaceIdsId))
+        parseAttendanceObj_GetAddedFacesId(data);
+    else if (id == QLatin1String(kFacesById))
+        parseAttendanceObj_GetAddedFacesById(data);
+    else if (id == QLatin1String(kSearchId))
         parseAttendanceObj_SearchSnapedFaces(data);
     else if (id == QLatin1String(kPageId))
         parseAttendanceObj_GetSnapedFaces(data);
+}
+
+void BvAttendance::setChosenPersons(const QList<QJsonObject> &persons)
+{
+    m_pComparePic->AddPicWidget(persons, true);
+    m_chosen = persons;
+}
+
+void BvAttendance::loadGroupFaces(const QList<qint64> &groupIds)
+{
+    if (!m_device)
+        return;
+    QJsonArray ids;
+    for (qint64 g : groupIds)
+        ids.append(double(g));
+    send(QStringLiteral("/API/AI/AddedFaces/GetId"),
+         envelope("AI_getAddedFacesId", QJsonObject{{"MsgId", kFaceIdsId}, {"GrpId", ids}}));
+    startWaitForDialg(nullptr);
+}
+
+void BvAttendance::parseAttendanceObj_GetAddedFacesId(const QJsonObject &data)
+{
+    QList<qint64> ids;
+    for (const QJsonValue &v : data.value("FaceIds").toArray())
+        ids << v.toVariant().toLongLong();
+    if (ids.isEmpty()) {
+        // Groups without persons: the strip keeps what it showed.
+        Msg() << LoadStringFromID(1312);
+        stopWaitForDialg();
+        return;
+    }
+    m_groupFaceIds = ids;
+    GetFaceInfoByPage(1);
+}
+
+void BvAttendance::GetFaceInfoByPage(int page)
+{
+    FaceOperateObj::s_EngineType = 0;
+    QJsonArray ids;
+    const int from = (page - 1) * kTilesPerPage;
+    for (int i = qMax(0, from); i < qMin(page * kTilesPerPage, m_groupFaceIds.size()); ++i)
+        ids.append(double(m_groupFaceIds.at(i)));
+    send(QStringLiteral("/API/AI/AddedFaces/GetById"),
+         envelope("AI_getAddedFacesById", QJsonObject{{"MsgId", kFacesById}, {"FacesId", ids}, {"SimpleInfo", 0},
+                                                      {"WithImage", 1}, {"WithFeature", 0}, {"NeedMD5", 0}}));
+}
+
+void BvAttendance::parseAttendanceObj_GetAddedFacesById(const QJsonObject &data)
+{
+    QList<QJsonObject> list;
+    for (const QJsonValue &v : data.value("FaceInfo").toArray())
+        list << v.toObject();
+    m_pComparePic->AddPicWidget(list, true);  // ends the wait through addPicFinish
 }
 
 void BvAttendance::parseAttendanceObj_SearchSnapedFaces(const QJsonObject &data)

@@ -45,7 +45,17 @@ public:
     void setDevice(DeviceIteminfo *dev);
     DeviceIteminfo *device() const { return m_device; }
     // The added-face records checked in the picture strip, and the channels checked in the tree.
-    void setChosenPersons(const QList<QJsonObject> &persons) { m_chosen = persons; }
+    // Shows the records as the strip's tiles (checked); the search takes the checked ones.
+    void setChosenPersons(const QList<QJsonObject> &persons);
+    // Loads the persons of whole face groups into the strip, 12 a page.
+    void loadGroupFaces(const QList<qint64> &groupIds);
+    void GetFaceInfoByPage(int page);
+    void parseAttendanceObj_GetAddedFacesId(const QJsonObject &data);
+    void parseAttendanceObj_GetAddedFacesById(const QJsonObject &data);
+    int groupPageCount() const { return (m_groupFaceIds.size() + kTilesPerPage - 1) / kTilesPerPage; }
+    const QList<qint64> &groupFaceIds() const { return m_groupFaceIds; }
+    class BvComparePicWidget *strip() const { return m_pComparePic; }
+    static constexpr int kTilesPerPage = 12;
     void setCheckedChannels(const QList<bvChannelData *> &channels) { m_channels = channels; }
 
     // Prepares the model (persons, dates, rest days, duty times) and runs the search.
@@ -102,6 +112,8 @@ private:
     QMetaObject::Connection m_deviceGone;
     QPointer<FaceOperateObj> m_client;
     QList<QJsonObject> m_chosen;
+    QList<qint64> m_groupFaceIds;
+    class BvComparePicWidget *m_pComparePic = nullptr;
     QList<bvChannelData *> m_channels;  // the tree's, not owned
     QList<QJsonObject> m_snapshots;
     int m_remaining = 0;

@@ -12,6 +12,7 @@
 #include "attendancepage/FaceOption.h"
 #include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
+#include "faceui/BvComparePicWidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "videowindow/PlaybackEnv.h"
 #include "tree/BvEquipmentModel.h"
@@ -290,6 +291,30 @@ TEST_F(AttendancePageSimTest, ASearchThatCannotRunSaysWhy)
         EXPECT_FALSE(page->isWaiting());
         EXPECT_EQ(sim.count("attendance-search"), searches) << "nothing asked";
     }
+}
+
+TEST_F(AttendancePageSimTest, WholeGroupsFillTheStripAndTheSearch)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openPage(d, {});
+    // Person n is in group 1 + (n - 1) % 3: group 1 holds 1, 4, 7 and 10.
+    struct Case { QList<qint64> groups; int ids; int tiles; };
+    const Case cases[] = {{{1}, 4, 4}, {{1, 2, 3}, 10, 10}, {{9}, 10, 10}};  // an empty group keeps the strip
+    for (const Case &c : cases) {
+        page->loadGroupFaces(c.groups);
+        EXPECT_FALSE(page->isWaiting());
+        EXPECT_EQ(page->groupFaceIds().size(), c.ids);
+        EXPECT_EQ(page->groupPageCount(), 1);
+        EXPECT_EQ(page->strip()->count(), c.tiles);
+    }
+    page->loadGroupFaces({1});
+    ASSERT_EQ(page->strip()->count(), 4);
+    ASSERT_TRUE(search());
+    EXPECT_EQ(model->rowCount(), 4);
+    for (qint64 id : {1, 4, 7, 10})
+        EXPECT_TRUE(model->isHave(id)) << id;
 }
 
 TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
