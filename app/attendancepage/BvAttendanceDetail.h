@@ -1,0 +1,71 @@
+#pragma once
+// One person's attendance one day at a time: the on-duty and off-duty result of the day (state
+// and time) beside the list of that day's captures, stepping through the searched dates with
+// previous and next buttons or the date edit. Playback runs in the page's player.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QVariant>
+#include <QWidget>
+
+class BvAttendance;
+class BvAttendanceTableModel;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// One capture of the shown day.
+struct BvAttendanceDetailObj
+{
+    QVariant uuid;
+    QDateTime startTime;
+    QDateTime endTime;
+};
+
+class BvAttendanceDetail : public QWidget
+{
+    Q_OBJECT
+public:
+    enum State { Normal, Late, LeaveEarly, Absent };
+
+    BvAttendanceDetail(BvAttendance *page, BvAttendanceTableModel *model, QWidget *parent = nullptr);
+
+    void setInputs(const QList<QDate> &days, long long personId, int dayIndex = 0);
+    void updateData();
+    void OnPrevious();
+    void OnNext();
+    void OnDateChanged(const QDate &d);
+    void OnPlayVideo(int row);
+
+    int dayIndex() const { return m_index; }
+    QDate shownDay() const { return m_days.value(m_index); }
+    const QList<BvAttendanceDetailObj> &rows() const { return m_rows; }
+    State onDutyState() const { return m_onState; }
+    State offDutyState() const { return m_offState; }
+    QString onDutyTimeText() const;
+    QString offDutyTimeText() const;
+    QDateEdit *dateEdit() const { return m_date; }
+
+private:
+    void cleanWid();
+    void showState(QLabel *label, State s);
+
+    BvAttendance *m_page = nullptr;
+    BvAttendanceTableModel *m_model = nullptr;
+    QList<QDate> m_days;
+    long long m_personId = -1;
+    int m_index = 0;
+    QList<BvAttendanceDetailObj> m_rows;
+    State m_onState = Absent;
+    State m_offState = Absent;
+    QDateEdit *m_date = nullptr;
+    QPushButton *m_prev = nullptr;
+    QPushButton *m_next = nullptr;
+    QLabel *m_name = nullptr;
+    QLabel *m_onTime = nullptr;
+    QLabel *m_offTime = nullptr;
+    QLabel *m_onStateLabel = nullptr;
+    QLabel *m_offStateLabel = nullptr;
+    QTableWidget *m_table = nullptr;
+};

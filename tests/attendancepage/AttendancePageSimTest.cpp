@@ -1,0 +1,416 @@
+// The attendance page against the simulator's attendance device over its HTTP API, headless:
+// the matched snapshots of the chosen persons come in pages of 200, fill the table of persons by
+// days, show on the time line, and export with one column per date.
+#include "FaceSimFixture.h"
+
+#include "BvPlay/BvPlay.h"
+#include "attendance/BvAttendanceObj.h"
+#include "attendance/BvAttendanceTableModel.h"
+#include "attendancepage/BvAttendance.h"
+#include "attendancepage/BvAttendanceDetail.h"
+#include "attendancepage/BvAttendanceTimeLine.h"
+#include "attendancepage/FaceOption.h"
+#include "base/XmlLanguage.h"
+#include "common/NodeTestServices.h"
+#include "faceui/BvComparePicWidget.h"
+#include "faceui/BvFacePlaybackWidget.h"
+#include "videowindow/PlaybackEnv.h"
+#include "tree/BvEquipmentModel.h"
+#include "utils/BvSpreadsheet.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+
+#include <QCheckBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace face_client_sim_test {
+
+namespace {
+
+QString cell(const BvSpreadsheet &book, int row, int column)
+{
+    const BvSpreadsheet::Worksheet *s = book.sheet(book.sheetNames().value(0));
+    if (!s)
+        return QStringLiteral("<no sheet>");
+    const QVariant v = s->cellAt(row, column);
+    return v.type() == QVariant::String ? v.toString() : QStringLiteral("<not text>");
+}
+
+QList<QJsonObject> persons(std::initializer_list<int> ids)
+{
+    QList<QJsonObject> out;
+    for (int id : ids)
+        out << QJsonObject{{"Id", id}, {"Name", QStringLiteral("Person %1").arg(id)}, {"GrpId", 1}};
+    return out;
+}
+
+}  // namespace
+
+class AttendancePageSimTest : public FaceClientSimTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        FaceClientSimTest::SetUpTestSuite();
+        BvPlayInitPlayLib(4, 0, nullptr);
+    }
+    void SetUp() override
+    {
+        FaceClientSimTest::SetUp();
+        zone = std::make_unique<bvtest::ScopedZone>("UTC");
+        PlaybackEnv::Seams &s = PlaybackEnv::seams();
+        s.toast = [this](int id) { toasts.append(id); };
+        s.playbackRight = [this](bvChannelData *) { return mayPlay; };
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
+            return registry ? registry->getDevItemByID(id) : nullptr;
+        };
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+        registry = std::make_unique<BvEquipmentModel>();
+        model = std::make_unique<BvAttendanceTableModel>();
+    }
+    void TearDown() override
+    {
+        BvAttendance::saveFileSeam() = nullptr;
+        page.reset();
+        checked.clear();
+        model.reset();
+        registry.reset();
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+        bvtest::resetNodeServices();
+        zone.reset();
+        FaceClientSimTest::TearDown();
+    }
+    // A recorder with ten library persons who work through March 2024, over its HTTP API.
+    DeviceIteminfo *attendanceDevice(bvtest::DevSim &sim, QStringList more = {})
+    {
+        if (!sim.start(QStringList{"--http-api", "on", "--http-port", "0", "--channels", "2", "--ai-faces", "1",
+                                   "--ai-persons", "10", "--attendance-month", "2024-03"}
+                       << more))
+            return nullptr;
+        auto *d = new DeviceIteminfo(true, nullptr);
+        d->ID = 42;
+        d->GroupID = 70;
+        d->Name = QStringLiteral("Gate");
+        d->Address = QStringLiteral("127.000.000.001");
+        d->Port = sim.port();
+        d->User = QStringLiteral("admin");
+        d->Password = QStringLiteral("123456");
+        d->ChannelNum = 2;
+        d->EnableHttpCheck = false;
+        registry->addDeviceInfo(d, false);
+        d->login(false, true);
+        if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http() && d->isOnlineDev(); }))
+            return nullptr;
+        d->m_HttpPort = httpPort(sim);
+        d->m_strHttpIp = QStringLiteral("127.0.0.1");
+        d->m_IsHttps = 0;
+        d->SupportFaceOP = true;
+        d->m_faceGroupMap.insert(1, QJsonObject{{"Id", 1}, {"Name", "Staff"}});
+        if (!bvtest::webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
+            return nullptr;
+        if (!FaceOperateObj::ofDevice(d))
+            d->m_pFaceOperate = DeviceObjectServices::faces().makeFaceClient(d);
+        return d;
+    }
+    void openPage(DeviceIteminfo *d, const QList<QJsonObject> &chosen)
+    {
+        page = std::make_unique<BvAttendance>();
+        page->setModel(model.get());
+        page->setDevice(d);
+        page->setChosenPersons(chosen);
+        checked.clear();
+        for (int ch : {0, 1}) {
+            auto c = std::make_unique<bvChannelData>();
+            c->m_deviceID = quint64(d->ID);
+            c->m_chNo = quint64(ch);
+            checked.push_back(std::move(c));
+        }
+        auto other = std::make_unique<bvChannelData>();
+        other->m_deviceID = 999;  // another device's channel 1, checked too
+        other->m_chNo = 1;
+        checked.push_back(std::move(other));
+        QList<bvChannelData *> list;
+        for (auto &c : checked)
+            list << c.get();
+        page->setCheckedChannels(list);
+        page->dateFilter()->setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        for (int wd = 1; wd <= 7; ++wd)
+            page->dateFilter()->dayBox(wd)->setChecked(true);  // every day a working day
+        page->resize(1200, 1000);
+        page->show();
+    }
+    // The search runs inside the wait indicator's loop; a watchdog ends a wait that hangs.
+    bool search()
+    {
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, page.get(), &BvAttendance::stopWaitForDialg);
+        watchdog.start(30000);
+        page->m_pBtnSearch->click();
+        return watchdog.isActive() && !page->isWaiting();
+    }
+
+    std::unique_ptr<bvtest::ScopedZone> zone;
+    std::vector<std::unique_ptr<bvChannelData>> checked;
+    bool mayPlay = true;
+    std::unique_ptr<BvEquipmentModel> registry;
+    std::unique_ptr<BvAttendanceTableModel> model;
+    std::unique_ptr<BvAttendance> page;
+};
+
+TEST_F(AttendancePageSimTest, SnapshotsComeInPagesOf200)
+{
+    struct Case { const char *name; QList<QJsonObject> chosen; int count; QStringList starts; int rows; };
+    // A day holds 2 matches of each of persons 1 to 3 and the stranger at noon; person 9 is never
+    // seen; person 77 is not in the library.
+    const Case cases[] = {
+        {"ten persons", persons({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 682, {"start=0 ", "start=200 ", "start=400 ", "start=600 "}, 10},
+        {"three persons", persons({1, 2, 3}), 217, {"start=0 count=200", "start=200 count=17"}, 3},
+        {"nobody known", persons({77}), 31, {"start=0 count=31"}, 1},
+    };
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString counted = QStringLiteral("count=%1").arg(c.count);
+        const int searches = sim.count("attendance-search", counted);
+        const int pages = sim.count("attendance-page");
+        QList<int> before;
+        for (const QString &s : c.starts)
+            before << sim.count("attendance-page", s);
+        openPage(d, c.chosen);
+        ASSERT_TRUE(search());
+        EXPECT_EQ(sim.count("attendance-search", counted) - searches, 1);
+        EXPECT_EQ(sim.count("attendance-page") - pages, c.starts.size());
+        for (int i = 0; i < c.starts.size(); ++i)
+            EXPECT_EQ(sim.count("attendance-page", c.starts.at(i)) - before.at(i), 1) << c.starts.at(i).toStdString();
+        EXPECT_EQ(page->snapshots().size(), c.count);
+        EXPECT_EQ(page->receivedCount(), c.count);
+        EXPECT_EQ(page->remainingCount(), 0);
+        EXPECT_EQ(model->rowCount(), c.rows);
+    }
+}
+
+TEST_F(AttendancePageSimTest, AMonthOnTheTableTheTimeLineAndTheExport)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openPage(d, persons({1, 2, 9}));
+    model->onDutyTime = QTime(9, 0);  // the simulator's people start at nine
+    ASSERT_TRUE(search());
+    ASSERT_EQ(model->rowCount(), 3);
+    const QList<QDate> dates = page->dateFilter()->getAllDate();
+    ASSERT_EQ(dates.size(), 31);
+
+    struct Row { qint64 id; int late; int absent; int status; };
+    const Row rows[] = {{1, 0, 0, BvAttendanceObj::Normal}, {2, 31, 0, BvAttendanceObj::Late},
+                        {9, 0, 31, BvAttendanceObj::Absent}};
+    for (const Row &r : rows) {
+        const BvAttendanceObj *rec = model->getAttendanceForId(r.id);
+        ASSERT_TRUE(rec) << r.id;
+        EXPECT_EQ(rec->lateCount, r.late) << r.id;
+        EXPECT_EQ(rec->absentCount, r.absent) << r.id << " never seen: a record without captures";
+        EXPECT_EQ(rec->dayStatus.value(QDate(2024, 3, 15)), r.status) << r.id;
+    }
+
+    // A click on person 1's row puts the month on the time line; a click on a day plays it.
+    const int row = model->rowOrder.indexOf(1);
+    const QRect cellRect = page->table()->visualRect(model->index(row, 0));
+    QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, cellRect.center());
+    BvAttendanceTimeLine *line = page->timeLine();
+    EXPECT_EQ(line->personId, 1);
+    EXPECT_EQ(line->dates.size(), 31);
+    EXPECT_EQ(line->captures.size(), 62);
+    QSignalSpy played(line, &BvAttendanceTimeLine::readyPlay);
+    const int y = 20 * line->rowHeight + 2;  // 21 March
+    const int x = 70 + line->ChangeTimeToPos(8, 0, 0);
+    QTest::mousePress(line, Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(x, y));
+    ASSERT_EQ(played.count(), 1);
+    const auto h = played.at(0).at(0).value<BvAttendanceObj::HumanType>();
+    EXPECT_EQ(h.startDateTime.date(), QDate(2024, 3, 21));
+    EXPECT_EQ(h.startTime, QTime(8, 0));
+    EXPECT_EQ(h.endTime, QTime(8, 50, 2)) << "the 08:50 capture, played from the time clicked";
+
+    QTemporaryDir dir(QDir::tempPath() + "/att.page.XXXXXX");
+    BvAttendance::saveFileSeam() = [&] { return dir.path() + "/march.sheet.v1"; };
+    page->m_pBtnExport->click();
+    BvSpreadsheet book;
+    ASSERT_TRUE(book.load(dir.path() + "/march.xlsx"));
+    EXPECT_EQ(cell(book, 1, 1), LoadStringFromID(157));
+    EXPECT_EQ(cell(book, 1, 4), "03.01");
+    EXPECT_EQ(cell(book, 1, 34), "03.31") << "one column per date";
+    EXPECT_EQ(cell(book, 1, 35), LoadStringFromID(1337));
+    EXPECT_EQ(cell(book, 1, 37), LoadStringFromID(1339));
+    const int r2 = model->rowOrder.indexOf(2) + 2;
+    EXPECT_EQ(cell(book, r2, 2), "Person 2");
+    // The device's own group names may replace ours once its face client has read them.
+    const QString group = model->personInfos.value(2).groupName;
+    EXPECT_FALSE(group.isEmpty());
+    EXPECT_EQ(cell(book, r2, 3), group);
+    EXPECT_EQ(cell(book, r2, 10), LoadStringFromID(1337));
+    EXPECT_EQ(cell(book, r2, 35), "31") << "numbers are text too";
+    const int r9 = model->rowOrder.indexOf(9) + 2;
+    EXPECT_EQ(cell(book, r9, 4), LoadStringFromID(1339));
+    EXPECT_EQ(cell(book, r9, 37), "31");
+}
+
+TEST_F(AttendancePageSimTest, ASearchThatCannotRunSaysWhy)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    struct Case { const char *name; bool persons; bool device; bool channels; bool reversed; int text; };
+    const Case cases[] = {
+        {"no person", false, true, true, false, 1456},
+        {"no device", true, false, true, false, 1296},
+        {"no channel", true, true, false, false, 626},
+        {"end before start", true, true, true, true, 1349},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openPage(d, c.persons ? persons({1}) : QList<QJsonObject>());
+        if (!c.device)
+            page->setDevice(nullptr);
+        if (!c.channels)
+            page->setCheckedChannels({});
+        if (c.reversed)
+            page->dateFilter()->setRange(QDate(2024, 3, 9), QDate(2024, 3, 7));
+        if (Widget_Popup *p = Msg().toastPopup())
+            if (p->textLabel())
+                p->textLabel()->clear();
+        const int searches = sim.count("attendance-search");
+        page->m_pBtnSearch->click();
+        Widget_Popup *popup = Msg().toastPopup();
+        ASSERT_TRUE(popup && popup->textLabel());
+        EXPECT_EQ(popup->textLabel()->text(), LoadStringFromID(c.text));
+        EXPECT_FALSE(page->isWaiting());
+        EXPECT_EQ(sim.count("attendance-search"), searches) << "nothing asked";
+    }
+}
+
+TEST_F(AttendancePageSimTest, WholeGroupsFillTheStripAndTheSearch)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openPage(d, {});
+    // Person n is in group 1 + (n - 1) % 3: group 1 holds 1, 4, 7 and 10.
+    struct Case { QList<qint64> groups; int ids; int tiles; };
+    const Case cases[] = {{{1}, 4, 4}, {{1, 2, 3}, 10, 10}, {{9}, 10, 10}};  // an empty group keeps the strip
+    for (const Case &c : cases) {
+        page->loadGroupFaces(c.groups);
+        EXPECT_FALSE(page->isWaiting());
+        EXPECT_EQ(page->groupFaceIds().size(), c.ids);
+        EXPECT_EQ(page->groupPageCount(), 1);
+        EXPECT_EQ(page->strip()->count(), c.tiles);
+    }
+    page->loadGroupFaces({1});
+    ASSERT_EQ(page->strip()->count(), 4);
+    ASSERT_TRUE(search());
+    EXPECT_EQ(model->rowCount(), 4);
+    for (qint64 id : {1, 4, 7, 10})
+        EXPECT_TRUE(model->isHave(id)) << id;
+}
+
+TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openPage(d, persons({2, 9}));
+    model->onDutyTime = QTime(9, 0);
+    page->dateFilter()->dayBox(7)->setChecked(false);  // Sundays are rest days
+    ASSERT_TRUE(search());
+    struct Step { const char *action; QDate day; int rows; BvAttendanceDetail::State on, off; const char *onTime; };
+    // Person 2 comes at 09:05 and leaves at 17:35 every day; person 9 is never seen.
+    const Step person2[] = {
+        {"open", QDate(2024, 3, 1), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+        {"previous", QDate(2024, 3, 1), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+        {"next", QDate(2024, 3, 2), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+        {"date 2024-04-02", QDate(2024, 3, 2), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+        {"date 2024-03-31", QDate(2024, 3, 31), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+        {"next", QDate(2024, 3, 31), 2, BvAttendanceDetail::Late, BvAttendanceDetail::Normal, "09:05:00"},
+    };
+    const Step person9[] = {
+        {"open", QDate(2024, 3, 1), 0, BvAttendanceDetail::Absent, BvAttendanceDetail::Absent, ""},
+        {"date 2024-03-03", QDate(2024, 3, 3), 0, BvAttendanceDetail::Normal, BvAttendanceDetail::Normal, ""},
+    };
+    auto run = [&](qint64 id, const Step *steps, int n) {
+        int ran = 0;
+        BvAttendance::detailRunner() = [&](BvAttendanceDetail *w) {
+            ++ran;
+            for (int i = 0; i < n; ++i) {
+                const Step &s = steps[i];
+                const QString a = QString::fromLatin1(s.action);
+                if (a == "previous")
+                    w->OnPrevious();
+                else if (a == "next")
+                    w->OnNext();
+                else if (a.startsWith("date "))
+                    w->dateEdit()->setDate(QDate::fromString(a.mid(5), "yyyy-MM-dd"));
+                SCOPED_TRACE(s.action);
+                EXPECT_EQ(w->shownDay(), s.day);
+                EXPECT_EQ(w->dateEdit()->date(), s.day);
+                EXPECT_EQ(w->rows().size(), s.rows);
+                EXPECT_EQ(w->onDutyState(), s.on);
+                EXPECT_EQ(w->offDutyState(), s.off);
+                EXPECT_EQ(w->onDutyTimeText(), QString::fromLatin1(s.onTime));
+            }
+        };
+        page->openDetail(model->rowOrder.indexOf(id));
+        EXPECT_EQ(ran, 1);
+    };
+    run(2, person2, int(sizeof person2 / sizeof *person2));
+    run(9, person9, int(sizeof person9 / sizeof *person9));
+    BvAttendance::detailRunner() = nullptr;
+}
+
+TEST_F(AttendancePageSimTest, AClickOnTheTimeLinePlaysTheCaptureWhenTheRightAllows)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, {"--record-dates", "2024-03-21", "--record-spans", "07:30:00+7200",
+                                               "--playback-speed", "1"});
+    ASSERT_TRUE(d);
+    openPage(d, persons({1}));
+    model->onDutyTime = QTime(9, 0);
+    ASSERT_TRUE(search());
+    page->OnTableClicked(model->index(0, 0));
+    BvAttendanceTimeLine *line = page->timeLine();
+    ASSERT_EQ(line->personId, 1);
+
+    // Person 1 is seen at 08:50 on channel 1; a click at 08:20 of 21 March plays from there.
+    struct Case { bool right; bool plays; int toast; };  // toast: the refusal
+    const Case cases[] = {{false, false, 255}, {true, true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.right);
+        mayPlay = c.right;
+        toasts.clear();
+        const int opened = sim.count("playback-open");
+        const int y = 20 * line->rowHeight + 2;
+        const int x = 70 + line->ChangeTimeToPos(8, 20, 0);
+        QTest::mousePress(line, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(x, y));
+        EXPECT_EQ(page->playBegin(), QDateTime(QDate(2024, 3, 21), QTime(8, 20)));
+        EXPECT_EQ(page->playEnd(), QDateTime(QDate(2024, 3, 21), QTime(8, 50, 2)));
+        if (c.plays) {
+            ASSERT_TRUE(waitFor([&] { return page->player()->m_bPlaying; }));
+            EXPECT_TRUE(sim.waitFor("playback-open", opened + 1, 10000, "begin=2024-03-21_08:20:00"));
+        } else {
+            EXPECT_TRUE(waitFor([&] { return toasts.contains(c.toast); })) << "the player's record search ends";
+            EXPECT_FALSE(page->player()->m_bPlaying);
+            EXPECT_EQ(sim.count("playback-open"), opened);
+        }
+    }
+    // While it plays, a row click leaves the time line alone.
+    line->updateData(-1, {}, QTime(), QTime());
+    page->OnTableClicked(model->index(0, 0));
+    EXPECT_EQ(line->personId, -1);
+    page->player()->OnStopBtnClick();
+}
+
+}  // namespace face_client_sim_test

@@ -1,0 +1,313 @@
+// The attendance page's pure parts as tables: the time line's scale (zoom steps, paging, the
+// mapping between times and pixels), the date filter's ranges, and the time line widget's marks,
+// row selection and playback requests drawn headless, and how a page answer moves the paging.
+#include "attendance/BvAttendanceObj.h"
+#include "attendance/BvAttendanceTableModel.h"
+#include "attendancepage/AttendanceDateFilter.h"
+#include "attendancepage/AttendanceTimeScale.h"
+#include "attendancepage/BvAttendanceTimeLine.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+AttendanceTimeScale frameScale()
+{
+    AttendanceTimeScale s;
+    s.divisionWidth = 60;  // the frame's 880 px wide time line
+    return s;
+}
+
+TEST(AttendanceTimeScale, PositionsAndTimesOnTheScale)
+{
+    struct Case { int zoom; QTime start; QTime t; int pos; };
+    const Case cases[] = {
+        {0, QTime(0, 0), QTime(8, 30), 255},
+        {0, QTime(0, 0), QTime(0, 0), 0},
+        {0, QTime(0, 0), QTime(23, 59, 59), 720},
+        {1, QTime(12, 0), QTime(8, 0), -239},  // before the window: left of the scale, rounded towards 0
+        {5, QTime(23, 0), QTime(23, 30), 360},
+        {3, QTime(21, 0), QTime(22, 7, 30), 270},
+    };
+    for (const Case &c : cases) {
+        AttendanceTimeScale s = frameScale();
+        s.zoomIndex = c.zoom;
+        s.windowStart = c.start;
+        s.applyZoom();
+        EXPECT_EQ(s.windowStart, c.start) << c.zoom;
+        EXPECT_EQ(s.posOf(c.t), c.pos) << c.zoom << " " << c.t.toString().toStdString();
+    }
+}
+
+TEST(AttendanceTimeScale, TimeAtAPositionOnlyInsideTheScale)
+{
+    struct Case { int x; bool inside; QTime t; };
+    const Case cases[] = {
+        {70, true, QTime(0, 0)}, {325, true, QTime(8, 30)}, {789, true, QTime(23, 58)},
+        {69, false, QTime(0, 0)}, {790, false, QTime(0, 0)}, {0, false, QTime(0, 0)},
+    };
+    const AttendanceTimeScale s = frameScale();
+    for (const Case &c : cases) {
+        QTime t(0, 0);
+        EXPECT_EQ(s.timeAt(c.x, t), c.inside) << c.x;
+        EXPECT_EQ(t, c.t) << c.x;
+    }
+    AttendanceTimeScale unsized;
+    QTime t(0, 0);
+    EXPECT_FALSE(unsized.timeAt(100, t)) << "no division width before the first resize";
+}
+
+TEST(AttendanceTimeScale, ZoomStepsAndPaging)
+{
+    AttendanceTimeScale s = frameScale();
+    EXPECT_FALSE(s.zoomIn()) << "step 0 is the coarsest";
+    EXPECT_FALSE(s.pageLater()) << "no paging before the first zoom change";
+    const int minutes[] = {60, 30, 15, 10, 5};
+    for (int m : minutes) {
+        ASSERT_TRUE(s.zoomOut());
+        EXPECT_EQ(s.minutesPerDivision, m);
+        EXPECT_EQ(s.divisionsPerDay, 1440 / m);
+    }
+    EXPECT_FALSE(s.zoomOut()) << "step 5 is the finest";
+    EXPECT_EQ(s.zoomIndex, 5);
+
+    AttendanceTimeScale h = frameScale();
+    h.zoomOut();  // 1 h a division, 00:00-12:00
+    EXPECT_FALSE(h.pageEarlier());
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(h.pageLater()) << i;
+    EXPECT_EQ(h.windowStart, QTime(12, 0));
+    EXPECT_EQ(h.lastDivision, 24);
+    EXPECT_FALSE(h.pageLater());
+    ASSERT_TRUE(h.pageEarlier());
+    EXPECT_EQ(h.windowStart, QTime(11, 0));
+}
+
+TEST(AttendanceTimeScale, AZoomThatWouldPassMidnightEndsTheWindowThere)
+{
+    struct Case { QTime start; int zoom; QTime expected; int first; };
+    const Case cases[] = {
+        {QTime(22, 40), 3, QTime(21, 0), 84},
+        {QTime(10, 47), 3, QTime(10, 45), 43},
+        {QTime(13, 0), 1, QTime(12, 0), 12},
+        {QTime(23, 30), 5, QTime(23, 0), 276},
+        {QTime(18, 0), 0, QTime(0, 0), 0},
+    };
+    for (const Case &c : cases) {
+        AttendanceTimeScale s = frameScale();
+        s.windowStart = c.start;
+        s.zoomIndex = c.zoom;
+        s.applyZoom();
+        EXPECT_EQ(s.windowStart, c.expected) << c.start.toString().toStdString();
+        EXPECT_EQ(s.firstDivision, c.first) << c.start.toString().toStdString();
+        EXPECT_EQ(s.lastDivision, c.first + 12);
+    }
+}
+
+TEST(AttendanceDateFilter, RangesOfAtMost31Dates)
+{
+    struct Case { QDate start; QDate end; int count; QDate last; };
+    const Case cases[] = {
+        {QDate(2024, 3, 7), QDate(2024, 3, 9), 3, QDate(2024, 3, 9)},
+        {QDate(2024, 3, 1), QDate(2024, 3, 31), 31, QDate(2024, 3, 31)},
+        {QDate(2024, 1, 30), QDate(2024, 2, 29), 31, QDate(2024, 2, 29)},
+        {QDate(2024, 1, 1), QDate(2024, 2, 1), 31, QDate(2024, 1, 31)},  // cut after the 31st date
+        {QDate(2023, 2, 27), QDate(2023, 3, 30), 31, QDate(2023, 3, 29)},
+        {QDate(2024, 1, 15), QDate(2024, 2, 20), 0, QDate()},            // more than 31 in two months
+        {QDate(2024, 1, 31), QDate(2024, 3, 1), 31, QDate(2024, 3, 1)},  // three months, fits whole
+        {QDate(2024, 1, 15), QDate(2024, 3, 10), 0, QDate()},            // three months, too long
+        {QDate(2024, 3, 9), QDate(2024, 3, 7), 0, QDate()},              // end before start
+        {QDate(2023, 12, 30), QDate(2024, 1, 2), 0, QDate()},            // across a year
+        {QDate(), QDate(2024, 1, 2), 0, QDate()},
+    };
+    for (const Case &c : cases) {
+        const QList<QDate> d = AttendanceDateFilter::datesBetween(c.start, c.end);
+        EXPECT_EQ(d.size(), c.count) << c.start.toString().toStdString() << " " << c.end.toString().toStdString();
+        if (!d.isEmpty()) {
+            EXPECT_EQ(d.first(), c.start);
+            EXPECT_EQ(d.last(), c.last);
+            for (int i = 1; i < d.size(); ++i)
+                EXPECT_EQ(d.at(i - 1).addDays(1), d.at(i)) << "consecutive";
+        }
+    }
+    const bool working[7] = {true, true, true, true, true, false, false};
+    EXPECT_EQ(AttendanceDateFilter::restDays(working), (QList<int>{6, 7}));
+}
+
+// One person with the given captures on 7 March 2024 in a model of its own.
+class TimeLineWidget : public ::testing::Test
+{
+protected:
+    static QJsonObject snap(qint64 person, const char *from, const char *to)
+    {
+        const QDate day(2024, 3, 7);
+        const QDateTime s(day, QTime::fromString(from, "hh:mm:ss"), Qt::UTC);
+        QDateTime e(day, QTime::fromString(to, "hh:mm:ss"), Qt::UTC);
+        if (e < s)
+            e = e.addDays(1);
+        return QJsonObject{{"UUId", double(s.toSecsSinceEpoch())}, {"Chn", 0},
+                           {"StartTime", double(s.toSecsSinceEpoch())}, {"EndTime", double(e.toSecsSinceEpoch())},
+                           {"MatchedFaceId", double(person)}, {"Similarity", 90}};
+    }
+    void load(const QJsonArray &snaps)
+    {
+        model.updateHeaderData(dates);
+        model.setInitTime(QTime(8, 30), QTime(17, 30), {});
+        model.setPersonInfo({QJsonObject{{"Id", 5}, {"Name", "Ann"}, {"GrpId", 1}}}, {});
+        model.setInfo(snaps);
+        line.setModel(&model);
+        line.resize(880, 775);
+        line.show();  // the scale takes its division width from the first resize
+        line.updateData(5, dates, QTime(8, 30), QTime(17, 30));
+    }
+    QColor at(const QImage &img, int x, int row = 0) { return img.pixelColor(x, row * line.rowHeight + 5); }
+
+    QList<QDate> dates{QDate(2024, 3, 6), QDate(2024, 3, 7)};
+    BvAttendanceTableModel model;
+    BvAttendanceTimeLine line;
+};
+
+TEST_F(TimeLineWidget, MarksAreGreenOutsideAndRedInsideTheDutyHours)
+{
+    load({snap(5, "07:50:00", "08:05:00"), snap(5, "12:00:00", "12:10:00"), snap(5, "17:20:00", "17:40:00"),
+          snap(5, "23:50:00", "00:10:00")});
+    const QImage img = line.grab().toImage();
+    EXPECT_EQ(line.onDutyX, 325);
+    EXPECT_EQ(line.offDutyX, 70 + 525);
+    struct Case { QTime t; QColor colour; };
+    const Case cases[] = {{QTime(7, 55), Qt::green}, {QTime(12, 5), Qt::red}, {QTime(17, 35), Qt::green},
+                          {QTime(23, 55), Qt::green}, {QTime(14, 0), QColor(199, 214, 222)}};
+    for (const Case &c : cases)
+        EXPECT_EQ(at(img, 70 + line.ChangeTimeToPos(c.t.hour(), c.t.minute(), c.t.second()), 1), c.colour)
+            << c.t.toString().toStdString();
+    EXPECT_EQ(at(img, 100, 0), QColor(199, 214, 222)) << "the other date has no marks";
+}
+
+TEST_F(TimeLineWidget, ADutyTimeOutsideTheWindowDrawsNoLine)
+{
+    load({});
+    line.scale.zoomIndex = 5;
+    line.scale.windowStart = QTime(12, 0);
+    line.scale.applyZoom();
+    line.grab();
+    EXPECT_EQ(line.onDutyX, -1);
+    EXPECT_EQ(line.offDutyX, -1);
+}
+
+TEST_F(TimeLineWidget, AReleasePlaysTheFirstCaptureEndingAfterTheClickedTime)
+{
+    load({snap(5, "08:00:00", "08:00:10"), snap(5, "12:00:00", "12:00:10")});
+    QSignalSpy played(&line, &BvAttendanceTimeLine::readyPlay);
+    const int y = line.rowHeight + 3;  // the second date's row
+    struct Case { QTime click; bool plays; QTime start; QTime end; };
+    const Case cases[] = {{QTime(9, 0), true, QTime(9, 0), QTime(12, 0, 10)},
+                          {QTime(7, 0), true, QTime(7, 0), QTime(8, 0, 10)},
+                          {QTime(13, 0), false, QTime(), QTime()}};
+    for (const Case &c : cases) {
+        played.clear();
+        const int x = 70 + line.ChangeTimeToPos(c.click.hour(), c.click.minute(), 0);
+        QTest::mousePress(&line, Qt::LeftButton, {}, QPoint(x, y));
+        ASSERT_TRUE(line.rowSelected);
+        EXPECT_EQ(line.selectedDate, dates.at(1));
+        QTest::mouseRelease(&line, Qt::LeftButton, {}, QPoint(x, y));
+        ASSERT_EQ(played.count(), c.plays ? 1 : 0) << c.click.toString().toStdString();
+        if (c.plays) {
+            const auto h = played.at(0).at(0).value<BvAttendanceObj::HumanType>();
+            EXPECT_EQ(h.startTime, c.start);
+            EXPECT_EQ(h.endTime, c.end);
+        }
+    }
+    QTest::mousePress(&line, Qt::LeftButton, {}, QPoint(300, line.rowHeight + 15));
+    EXPECT_FALSE(line.rowSelected) << "15 px below a row's top is between rows";
+    played.clear();
+    QTest::mouseRelease(&line, Qt::LeftButton, {}, QPoint(300, line.rowHeight + 15));
+    EXPECT_EQ(played.count(), 0);
+}
+
+TEST_F(TimeLineWidget, AnUnknownPersonLeavesTheLineEmpty)
+{
+    load({snap(5, "08:00:00", "08:00:10")});
+    line.updateData(99, dates, QTime(9, 0), QTime(18, 0));
+    EXPECT_TRUE(line.dates.isEmpty());
+    EXPECT_TRUE(line.captures.isEmpty());
+    EXPECT_EQ(line.onDutyTime, QTime(8, 30)) << "duty times unchanged";
+}
+
+}  // namespace
+
+#include "attendancepage/BvAttendance.h"
+
+namespace {
+
+// A page answer moves the next page's start by the records it really holds: a device that claims
+// more than it sent must not make the following page skip the ones it left out.
+TEST(AttendancePagePaging, TheNextStartFollowsTheRecordsReceived)
+{
+    struct Case { int claimed; int sent; int received; int snapshots; };
+    const Case cases[] = {{200, 200, 200, 200}, {200, 50, 50, 50}, {10, 30, 10, 30}, {-5, 3, 0, 3}};
+    for (const Case &c : cases) {
+        BvAttendanceTableModel model;
+        BvAttendance page;
+        page.setModel(&model);
+        page.parseAttendanceObj_SearchSnapedFaces(QJsonObject{{"Count", 450}});
+        EXPECT_EQ(page.remainingCount(), 250) << "the first page of 200 is asked for at once";
+        QJsonArray list;
+        for (int i = 0; i < c.sent; ++i)
+            list.append(QJsonObject{{"UUId", i}, {"MatchedFaceId", 0}, {"StartTime", 0}, {"EndTime", 1}});
+        page.parseAttendanceObj_GetSnapedFaces(QJsonObject{{"Count", c.claimed}, {"SnapedFaceInfo", list}});
+        EXPECT_EQ(page.receivedCount(), c.received) << c.claimed << "/" << c.sent;
+        EXPECT_EQ(page.snapshots().size(), c.snapshots);
+        EXPECT_EQ(page.remainingCount(), 50) << "the second page of 200 went out";
+    }
+}
+
+}  // namespace
+
+#include "attendancepage/BvAttendanceScroll.h"
+#include "widgets/buttons/SSToolButton.h"
+
+namespace {
+
+// The frame's buttons drive the time line; its axis reads the time line at paint time.
+TEST(AttendanceTimeLineFrame, ButtonsStepTheScaleAndTheAxisFollows)
+{
+    BvAttendanceScroll frame;
+    frame.resize(1000, 840);
+    frame.show();
+    BvAttendanceTimeLine *line = frame.timeLine();
+    ASSERT_EQ(line->frame, &frame);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.earlierButton()->geometry(), QRect(36, 5, 20, 20));
+    EXPECT_EQ(frame.laterButton()->geometry(), QRect(1000 - 69, 5, 20, 20));
+    EXPECT_EQ(frame.coarserButton()->geometry(), QRect(1000 - 21, 5, 20, 20));
+
+    struct Step { SSToolButton *button; int zoom; QTime start; const char *first; const char *last; };
+    const Step steps[] = {
+        {nullptr, 0, QTime(0, 0), "00:00", "00:00"},
+        {frame.coarserButton(), 0, QTime(0, 0), "00:00", "00:00"},  // already the coarsest
+        {frame.finerButton(), 1, QTime(0, 0), "00:00", "12:00"},
+        {frame.laterButton(), 1, QTime(1, 0), "01:00", "13:00"},
+        {frame.earlierButton(), 1, QTime(0, 0), "00:00", "12:00"},
+        {frame.earlierButton(), 1, QTime(0, 0), "00:00", "12:00"},  // the first division of the day
+    };
+    for (const Step &s : steps) {
+        if (s.button)
+            s.button->click();
+        frame.grab();
+        EXPECT_EQ(line->scale.zoomIndex, s.zoom);
+        EXPECT_EQ(line->scale.windowStart, s.start);
+        ASSERT_EQ(frame.axisLabels().size(), 13);
+        EXPECT_EQ(frame.axisLabels().first(), QString::fromLatin1(s.first));
+        EXPECT_EQ(frame.axisLabels().last(), QString::fromLatin1(s.last));
+    }
+}
+
+}  // namespace
