@@ -55,7 +55,7 @@ public:
     explicit BvEmapPage(QWidget *parent = nullptr);
     ~BvEmapPage() override;
 
-    void savedata();
+    Q_INVOKABLE void savedata();
 
     BvSelMapWidget *selMapWidget() const { return m_pSelMapWidget; }
     QStackedWidget *stack() const { return m_pStackedWidget; }

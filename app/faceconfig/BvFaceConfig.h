@@ -33,7 +33,7 @@ public:
     static constexpr int kAttendanceTab = 3;
     // Writes what the attendance page holds (nothing while it is not built); the shell calls it
     // when the page's tab or the main window closes.
-    void savedata();
+    Q_INVOKABLE void savedata();
     // Hands a device to the attendance page; without that page the device is dropped.
     void setBaseCurDev(DeviceIteminfo *device);
 

@@ -128,10 +128,14 @@ void MainWindow::closeWindowRespone()
 
 void MainWindow::closePageVideos()
 {
-    // A playback wall in full screen comes home first: closing it alone would be refused.
+    // A playback wall in full screen comes home first: closing it alone would be refused. Pages
+    // that hold settings (the e-map, the attendance rules of the face configuration window)
+    // write them now, while the databases are still open.
     for (QWidget *page : findChildren<QWidget *>()) {
         if (page->metaObject()->indexOfMethod("closeVideos()") >= 0)
             QMetaObject::invokeMethod(page, "closeVideos", Qt::DirectConnection);
+        if (page->metaObject()->indexOfMethod("savedata()") >= 0)
+            QMetaObject::invokeMethod(page, "savedata", Qt::DirectConnection);
     }
 }
 

@@ -365,6 +365,16 @@ TEST_F(MainWindowPages, TheTallestPageDoesNotPushTheShownOneUnderTheAlarmList)
     delete shown;
 }
 
+// A page that holds settings, as the e-map and the face configuration window do.
+class SavingPage : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void savedata() { ++saved; }
+    int saved = 0;
+};
+
 TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)
 {
     QStringList steps;
@@ -378,6 +388,8 @@ TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)
     // A window of its own, as a device's configuration window is: it closes with the client.
     QWidget ownWindow;
     ownWindow.show();
+    // Its settings are written in the close path, before the databases are released.
+    auto *settings = new SavingPage(window.get());
     window->closeWindowRespone();
     EXPECT_FALSE(ownWindow.isVisible());
     EXPECT_FALSE(window->askBeforeClose());
@@ -387,6 +399,7 @@ TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)
                                   "show closing screen", "log out devices", "release databases",
                                   "close windows"};
     EXPECT_EQ(steps, expected);
+    EXPECT_EQ(settings->saved, 1);
 }
 
 // The alarm bar drives the dock: 30 px collapsed, 230 px open; maximise puts the panel into a
@@ -431,3 +444,5 @@ TEST_F(MainWindowPages, AlarmBarOpensCollapsesAndMaximisesTheAlarmDock)
     window->SwitchFunc(9);
     EXPECT_EQ(bar->isSoundOn(), sound);
 }
+
+#include "MainWindowTest.moc"

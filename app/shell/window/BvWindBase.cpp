@@ -338,6 +338,9 @@ void BvWindBase::tabClosed(QWidget *page)
     // The playback page stops its windows and clears its rows.
     if (page->metaObject()->indexOfMethod("stopAllPlayBack(bool)") >= 0)
         QMetaObject::invokeMethod(page, "stopAllPlayBack", Qt::DirectConnection, Q_ARG(bool, true));
+    // A page that holds settings writes them before it goes.
+    if (page->metaObject()->indexOfMethod("savedata()") >= 0)
+        QMetaObject::invokeMethod(page, "savedata", Qt::DirectConnection);
     page->setParent(nullptr);
     delete page;
     if (m_detached && m_titleBar->count() == 0) {
