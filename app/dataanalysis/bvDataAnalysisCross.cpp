@@ -1,5 +1,7 @@
 #include "dataanalysis/bvDataAnalysisCross.h"
 
+#include "dataanalysis/StatsReplyCheck.h"
+
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "charts/BvChartLook.h"
@@ -331,16 +333,8 @@ void bvDataAnalysisCross::onSreachClicked()
 void bvDataAnalysisCross::recHttpResp(int index, QJsonObject obj, int res)
 {
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
-        emit stopWaitsig();
-        Msg() << LoadStringFromID(1515);
+    if (dataanalysis::replyFailed(res, obj))
         return;
-    }
-    if (res == 2) {
-        emit stopWaitsig();
-        Msg() << LoadStringFromID(1517);
-        return;
-    }
     if (index == 3)
         analyzeCross(obj);
     else if (index == 4)

@@ -1,5 +1,7 @@
 #include "dataanalysis/bvDataAnalysisFace.h"
 
+#include "dataanalysis/StatsReplyCheck.h"
+
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "charts/BvChartLook.h"
@@ -248,14 +250,8 @@ void bvDataAnalysisFace::FaceSearchRes()
 void bvDataAnalysisFace::recHttpResp(int index, QJsonObject obj, int res)
 {
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
-        Msg() << LoadStringFromID(1515);
+    if (dataanalysis::replyFailed(res, obj))
         return;
-    }
-    if (res == 2) {
-        Msg() << LoadStringFromID(1517);
-        return;
-    }
     if (index == 6)
         analyzeFaceStatisticsInfo(obj);
     else if (index == 5)

@@ -1,5 +1,7 @@
 #include "dataanalysis/bvDataAnalysisHumanVehicle.h"
 
+#include "dataanalysis/StatsReplyCheck.h"
+
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "charts/BvChartLook.h"
@@ -249,14 +251,8 @@ void bvDataAnalysisHumanVehicle::VehicleSearchRes()
 void bvDataAnalysisHumanVehicle::recHttpResp(int index, QJsonObject obj, int res)
 {
     emit stopWaitsig();
-    if (res == 1 || obj.isEmpty()) {
-        Msg() << LoadStringFromID(1515);
+    if (dataanalysis::replyFailed(res, obj))
         return;
-    }
-    if (res == 2) {
-        Msg() << LoadStringFromID(1517);
-        return;
-    }
     if (index == 7)
         analyzeHumanAndVehicleinfo(obj);
 }
