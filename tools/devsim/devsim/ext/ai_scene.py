@@ -18,7 +18,7 @@ the face-alarm module opens; --scene announces it at login).
 Options:
   --scene                   offer the scenario (device information "support_cc_scenario")
   --scene-channels LIST     counting channels, 0-based (default: every channel)
-  --scene-groups SPEC       groups as channel lists, "0+1;2+3" (default); "" for none
+  --scene-groups LIST       groups as channel lists, "0+1;2+3" (default); "" for none
   --scene-capacity N        capacity of every channel and group (default 20)
   --scene-images N          pictures on the device at start (default 0)
 
@@ -75,8 +75,8 @@ class Scene:
         else:
             self.channels = [int(c) for c in o.scene_channels.split(",") if c.strip().isdigit() and int(c) < n]
         self.groups = []
-        for spec in (o.scene_groups or "").split(";"):
-            members = [int(c) for c in spec.split("+") if c.strip().isdigit() and int(c) in self.channels]
+        for group in (o.scene_groups or "").split(";"):
+            members = [int(c) for c in group.split("+") if c.strip().isdigit() and int(c) in self.channels]
             if members:
                 self.groups.append(members)
         self.capacity = o.scene_capacity
