@@ -99,6 +99,8 @@ void bvSceneImageWidget::rebuildCanvas()
     QPainter p(&canvas);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A painter on a pixmap starts with a black pen: the names take the theme's text colour.
+    p.setPen(palette().color(QPalette::WindowText));
     int i = 0;
     for (auto it = m_mapImage.cbegin(); it != m_mapImage.cend(); ++it, ++i) {
         const QRect box = boxAt(i);

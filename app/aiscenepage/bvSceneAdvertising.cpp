@@ -36,6 +36,9 @@ bvSceneAdvertising::bvSceneAdvertising(QWidget *parent) : QWidget(parent)
     m_pWidImage = new QWidget(this);
     m_pWidImage->setObjectName(QStringLiteral("m_pWidImage"));
     m_pWidImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The picture is painted by this window beneath the area: the theme's opaque widget
+    // background would cover it.
+    m_pWidImage->setStyleSheet(QStringLiteral("#m_pWidImage, #m_pWidImage QLabel { background: transparent; }"));
     row->addWidget(m_pWidImage, 1);
     QLabel *name = adCentred(m_pWidImage, "m_pLabCh_2", QString(), QStringLiteral("font-size: 25px;"));
     name->setGeometry(10, 0, 151, 31);

@@ -13,6 +13,7 @@
 #include "model/bvChannelData.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QGridLayout>
 #include <QImage>
@@ -312,6 +313,25 @@ TEST_F(SceneWidgetsTest, AdvertisingCarouselShowsPicturesInNameOrderAndWraps)
     EXPECT_FALSE(ad.timer()->isActive()) << "no interval, no carousel";
 }
 
+TEST_F(SceneWidgetsTest, AdvertisingPictureShowsUnderTheThemeStyleSheet)
+{
+    // The theme gives every widget an opaque background; the picture area must not cover the
+    // picture drawn beneath it.
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; }"));
+    {
+        bvSceneAdvertising ad;
+        ad.resize(860, 555);
+        ad.setImageMap({{QStringLiteral("a"), pictureFile(QSize(64, 48)).toBase64()}});
+        ad.setCurImageConfig(false, 5);
+        ad.openOrcloseTimer(true);
+        ad.QWidget::show();
+        const QImage shot = ad.grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(300, 300)), QColor(Qt::red));
+    }
+    qApp->setStyleSheet(before);
+}
+
 TEST_F(SceneWidgetsTest, AdvertisingStateAndPictureRectangles)
 {
     struct Case
@@ -361,6 +381,26 @@ TEST_F(SceneWidgetsTest, GroupMapRecordEmptiesToItsStartValues)
     EXPECT_EQ(map.m_dScale, 1.0);
     EXPECT_FALSE(map.m_bImageChanged);
     EXPECT_TRUE(map.m_imageData.isNull());
+}
+
+TEST_F(SceneWidgetsTest, ImageManagerWritesNamesInTheTextColourOfItsPalette)
+{
+    bvSceneImageWidget w;
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, QColor(18, 26, 36));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    w.setPalette(pal);
+    w.resize(900, 400);
+    w.getImageMap({{QStringLiteral("WWWWWWWW.png"), pictureFile(QSize(300, 200)).toBase64()}});
+    w.show();
+    const QImage shot = w.grab().toImage();
+    // The name sits under the thumbnail's box; on a dark window a black pen would leave no light pixel.
+    const QRect box = bvSceneImageWidget::boxAt(0);
+    int light = 0;
+    for (int y = box.bottom() + 1; y < qMin(shot.height(), box.bottom() + 60); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            light += qGray(shot.pixel(x, y)) > 160;
+    EXPECT_GT(light, 10);
 }
 
 }  // namespace scene_widgets_test
