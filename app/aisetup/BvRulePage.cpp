@@ -303,7 +303,7 @@ bool BvRulePage::beginPicture(QPainter &p, const QPoint &origin)
         return false;
     m_picOrigin = origin;
     m_paintedSize = m_pixmap.size();
-    p.setFont(QFont(QStringLiteral("Arial"), 12));
+    p.setFont(m_pictureFont);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.translate(m_picOrigin);
