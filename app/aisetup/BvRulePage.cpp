@@ -303,7 +303,7 @@ bool BvRulePage::beginPicture(QPainter &p, const QPoint &origin)
         return false;
     m_picOrigin = origin;
     m_paintedSize = m_pixmap.size();
-    p.setFont(QFont(QStringLiteral("Arial"), 12));
+    p.setFont(m_pictureFont);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.translate(m_picOrigin);
@@ -334,7 +334,10 @@ void BvRulePage::updatePicture()
     // first. The paint clears the flag and fills whatever else was asked for meanwhile.
     if (m_opaquePictureRepaints && autoFillBackground() && !m_pixmap.hasAlphaChannel())
         setAttribute(Qt::WA_OpaquePaintEvent, true);
-    update(QRect(m_picOrigin, m_pixmap.size()));
+    // Painted at once, together with whatever else waits to be painted: pictures come at most
+    // five a second, and a posted update would cost a turn of the event loop and its wake-up
+    // on top of the paint itself.
+    repaint(QRect(m_picOrigin, m_pixmap.size()));
 }
 
 bool BvRulePage::takePictureOnlyRepaint()

@@ -4,6 +4,7 @@
 // page never talks to the device: the host hands it the Range reply (what the device allows, per
 // channel and setting) and the Get reply (what each channel holds), and sends the Set body the page
 // builds from the two maps below.
+#include <QFont>
 #include <QJsonObject>
 #include <QMap>
 #include <QPixmap>
@@ -179,6 +180,9 @@ protected:
     QPoint m_picOrigin;
     QSize m_paintedSize;  // the picture's size at the last paint
     bool m_pictureOnly = false;
+    // The font of everything drawn over the picture, made once: making it for every paint cost as
+    // much as beginning the painter.
+    const QFont m_pictureFont{QStringLiteral("Arial"), 12};
     // Set by a page whose paint fills its own background when a picture repaint skipped it.
     bool m_opaquePictureRepaints = false;
     QMap<QString, RangeEntry> m_rangeMap;

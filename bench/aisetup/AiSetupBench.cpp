@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QWindow>
+#include <QBackingStore>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -54,10 +55,12 @@ void BM_LivePictureStep(benchmark::State &state)
     page.analysisCCRange(QJsonObject{{"data", QJsonObject{{"channel_info", QJsonObject{{"items", QJsonObject{{"CH1", QJsonObject{{"items",
         QJsonObject{{"switch", QJsonObject{}},
                     {"rule_info", QJsonObject{{"items", QJsonObject{{"rule_number1", QJsonObject{{"items", rule}}}}}}}}}}}}}}}}}});
-    page.analysisCCData(QJsonObject{{"data", QJsonObject{{"channel_info", QJsonObject{{"CH1", QJsonObject{{"switch", true},
-        {"rule_info", QJsonObject{{"rule_number1", QJsonObject{{"rule_type", "A->B"},
-            {"rule_rect", points({8000, 7000, 2000, 7000, 2000, 3000, 8000, 3000})},
-            {"rule_line", points({1000, 5000, 9000, 5000})}}}}}}}}}}}});
+    auto values = [](const QJsonObject &zone, const QJsonObject &line) {
+        return QJsonObject{{"data", QJsonObject{{"channel_info", QJsonObject{{"CH1", QJsonObject{{"switch", true},
+            {"rule_info", QJsonObject{{"rule_number1", QJsonObject{{"rule_type", "A->B"}, {"rule_rect", zone}, {"rule_line", line}}}}}}}}}}}};
+    };
+    const QJsonObject ruled = values(points({8000, 7000, 2000, 7000, 2000, 3000, 8000, 3000}), points({1000, 5000, 9000, 5000}));
+    page.analysisCCData(ruled);
     page.resize(1000, 700);
     page.show();
     page.updateCCInterface(QString());
@@ -88,7 +91,10 @@ void BM_LivePictureStep(benchmark::State &state)
     const QImage bgr = frame.rgbSwapped();
     for (int y = 0; y < 240; ++y)
         std::memcpy(bmp.data() + 54 + y * row, bgr.constScanLine(y), 320 * 3);
-    QImage canvas(320, 240, QImage::Format_ARGB32_Premultiplied);
+    // The baseline draws into an image of the page's own pixel format (the backing store's).
+    const auto *store = dynamic_cast<const QImage *>(page.backingStore()->paintDevice());
+    const QImage::Format format = store ? store->format() : QImage::Format_RGB32;
+    QImage canvas(320, 240, format);
     const QImage picture = frame.convertToFormat(QImage::Format_RGB32);
     auto step = [&] {
         const QImage decoded = LivePicture::fromBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size());
@@ -114,8 +120,25 @@ void BM_LivePictureStep(benchmark::State &state)
         QPixmap pix;
         const double d = timeOf([&] { decoded = LivePicture::fromBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size()); });
         const double x = timeOf([&] { pix = QPixmap::fromImage(decoded); });
-        const double q = timeOf([&] { page.setPixmap(pix); QApplication::sendPostedEvents(); QApplication::processEvents(); });
-        std::printf("parts: decode %.0f us, pixmap %.0f us, paint %.0f us\n", d, x, q);
+        // The picture area's repaint (the page paints a new picture at once), then the same without
+        // a rule over the picture, the picture's copy alone into an image of the backing store's
+        // size and format, and the turn of the event loop that follows.
+        const double q = timeOf([&] { page.setPixmap(pix); });
+        page.analysisCCData(values(points({0, 0, 0, 0, 0, 0, 0, 0}), points({0, 0, 0, 0})));
+        page.setPixmap(pix);
+        const double bare = timeOf([&] { page.setPixmap(pix); });
+        page.analysisCCData(ruled);
+        page.setPixmap(pix);
+        QImage wide(store ? store->size() : page.size(), format);
+        wide.fill(Qt::white);
+        const double copy = timeOf([&] {
+            QPainter p(&wide);
+            p.drawPixmap(page.pictureOrigin(), pix);
+        });
+        const double turn = timeOf([&] { QApplication::sendPostedEvents(); QApplication::processEvents(); });
+        std::printf("parts: decode %.1f us, pixmap %.1f us, repaint %.1f us (without the rule %.1f; the picture's copy "
+                    "alone into a %d x %d image %.1f), event loop turn %.1f us\n",
+                    d, x, q, bare, wide.width(), wide.height(), copy, turn);
     }
     std::vector<double> steps, bases, ratios;
     const double loadStart = bvbench::loadAverage();

@@ -379,15 +379,15 @@ TEST_F(CrossCountPageTest, ANewPictureRepaintsItsAreaAloneWithTheRuleAsIfDrawnDi
         // they may round one step apart, never more.
         EXPECT_LE(worst, 1) << step.shift;
     }
-    // Another repaint asked for with the picture's: the page's background is filled there even
-    // though the picture's own repaint skips the fill under the picture.
+    // Another repaint waiting when the picture comes: the picture's paint takes it along, and the
+    // page's background is filled there even though the picture's own repaint skips the fill
+    // under the picture.
     auto *store = dynamic_cast<QImage *>(page.backingStore()->paintDevice());
     ASSERT_NE(store, nullptr);
     const QRect beside(o.x() - 40, o.y() + 10, 30, 30);
     QPainter(store).fillRect(beside, Qt::magenta);
-    page.setPixmap(QPixmap::fromImage(gradient(7)));
     page.update(beside);
-    QApplication::processEvents();
+    page.setPixmap(QPixmap::fromImage(gradient(7)));
     EXPECT_EQ(paints.last, QRegion(area) + beside);
     EXPECT_EQ(store->pixelColor(beside.center()), QColor(214, 226, 236));
     EXPECT_FALSE(page.testAttribute(Qt::WA_OpaquePaintEvent));
