@@ -2,6 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
+#include "devices/httpObj.h"
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
 #include "faceui/BvAttributesWidget.h"
@@ -27,7 +28,6 @@
 #include <QDateTimeEdit>
 #include <QDebug>
 #include <QGridLayout>
-#include <QHash>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QHBoxLayout>
@@ -46,6 +46,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -411,8 +412,7 @@ void BvRepeatVisitors::clearState()
         OnExitClick();
     m_nFetchIndex = 0;
     m_nFetchRemain = 0;
-    m_snapUUIds.clear();
-    m_snapFeatureIds.clear();
+    m_snapSet.clear();
     m_groupFaces.clear();
     m_grpVisitorMap.clear();
     m_visitorMap.clear();
@@ -420,6 +420,7 @@ void BvRepeatVisitors::clearState()
     m_bPicReqBusy = false;
     m_nFilterChunksLeft = 0;
     m_nFilterRequests = 0;
+    m_nFilterBytes = 0;
 }
 
 BvRepeatVisitorsObj *BvRepeatVisitors::newVisitor()
@@ -462,6 +463,22 @@ bool BvRepeatVisitors::send(const QString &path, const char *msgType, const QStr
         request.insert(QStringLiteral("version"), 1);
     m_pStallTimer->start(kStallMs);
     return m_pSearchDev && FaceOperateObj::sendRequest(m_pSearchDev, path, request, kRequestIndex);
+}
+
+bool BvRepeatVisitors::sendText(const QString &path, const QByteArray &text)
+{
+    m_pStallTimer->start(kStallMs);
+    DeviceIteminfo *dev = m_pSearchDev;
+    if (!dev)
+        return false;
+    // As FaceOperateObj::sendRequest, without making a JSON object of the text again: the
+    // device's own client routes the answer, so the channel is used only when it exists.
+    if (dev->m_IsHttps == 2)
+        return FaceOperateObj::ofDevice(dev) && dev->faceParamSession() && dev->sendFaceParam(text.constData(), text.size());
+    if (!dev->http())
+        return false;
+    dev->http()->postAPI(path, text, kRequestIndex, FaceOperateObj::kRequestTimeoutSec);
+    return true;
 }
 
 void BvRepeatVisitors::RepeatVisitor_rspSlot(QJsonObject obj)
@@ -692,13 +709,15 @@ void BvRepeatVisitors::parseRepeatObj_GetSnapedFeaturesId(const QJsonObject &dat
     }
     m_nFetchIndex += uuids.size();
     for (int i = 0; i < uuids.size(); ++i) {
-        m_snapUUIds.append(keyOf(uuids.at(i).toVariant()));
+        const qint64 uuid = keyOf(uuids.at(i).toVariant());
         if (withFeatures)
-            m_snapFeatureIds.append(uint(ftIds.at(i).toVariant().toULongLong()));
+            m_snapSet.append(uuid, uint(ftIds.at(i).toVariant().toULongLong()));
+        else
+            m_snapSet.append(uuid);
     }
     if (m_nFetchRemain != 0 && !uuids.isEmpty())
         GetSnapedFeaturesId();
-    else if (m_snapUUIds.isEmpty())
+    else if (m_snapSet.isEmpty())
         parseRepeatObj_GetSnapedFacesById(QJsonObject());
     else
         SnapedFilter();
@@ -708,37 +727,19 @@ void BvRepeatVisitors::SnapedFilter()
 {
     // The probe goes with every part of the remaining set; a set larger than one request's share
     // is compared in parts, each part's answer read for its own captures.
-    const int others = qMax(0, m_snapUUIds.size() - 1);
+    const int others = qMax(0, m_snapSet.size() - 1);
     const int chunk = qMax(1, filterChunk());
     const int parts = qMax(1, (others + chunk - 1) / chunk);
     m_nFilterChunksLeft = parts;
-    m_filterMatched = QJsonArray();
-    m_filterCounting = QJsonArray();
-    const bool withFeatures = m_snapFeatureIds.size() == m_snapUUIds.size() && !m_snapFeatureIds.isEmpty();
+    m_filterMatched.clear();
+    m_filterCounting.clear();
+    const BvRepeatVisitorsCaptureSet::Filter filter{m_pLineInterval->text().toInt(), m_pLineSimilarity->text().toInt()};
     for (int part = 0; part < parts; ++part) {
-        QJsonArray uuids{m_snapUUIds.first()};
-        QJsonArray ftIds;
-        if (withFeatures)
-            ftIds.append(qint64(m_snapFeatureIds.first()));
         const int from = 1 + part * chunk;
-        const int to = qMin(m_snapUUIds.size(), from + chunk);
-        for (int i = from; i < to; ++i) {
-            uuids.append(m_snapUUIds.at(i));
-            if (withFeatures)
-                ftIds.append(qint64(m_snapFeatureIds.at(i)));
-        }
-        QJsonObject filter{{"UUId", m_snapUUIds.first()}};
-        if (withFeatures)
-            filter.insert(QStringLiteral("FtId"), qint64(m_snapFeatureIds.first()));
+        const QByteArray text = m_snapSet.filterRequest(filter, from, from + chunk);
         ++m_nFilterRequests;
-        send(QStringLiteral("/API/AI/FilterSnapedFaces/Get"), "AI_filterSnapedFaces",
-             QStringLiteral("Repeat_FilterSnapedFaces_VMS"),
-             {{"Engine", 0},
-              {"MinInterval", m_pLineInterval->text().toInt()},
-              {"Similarity", m_pLineSimilarity->text().toInt()},
-              {"FtIdSet", QJsonObject{{"UUIds", uuids}, {"FtIds", ftIds}}},
-              {"Filter", filter}},
-             true);
+        m_nFilterBytes += text.size();
+        sendText(QStringLiteral("/API/AI/FilterSnapedFaces/Get"), text);
     }
 }
 
@@ -749,71 +750,48 @@ void BvRepeatVisitors::parseRepeatObj_FilterSnapedFaces(const QJsonObject &data)
     const QJsonArray matched = data.value(QLatin1String("MatchedIds")).toArray();
     const QJsonArray counting = data.value(QLatin1String("Counting")).toArray();
     const int n = qMin(data.value(QLatin1String("Count")).toInt(), matched.size());
-    const QVariant probe = m_snapUUIds.isEmpty() ? QVariant() : QVariant(m_snapUUIds.first());
+    const bool withProbe = !m_snapSet.isEmpty();
+    const qint64 probe = withProbe ? m_snapSet.first() : kNoKey;
     for (int p = 0; p < n; ++p) {
         const QJsonValue u = matched.at(p);
         // Every part lists the probe; it counts once, from the first part that lists it.
-        if (keyOf(u.toVariant()) == keyOf(probe) && m_filterMatched.contains(u))
+        if (keyOf(u.toVariant()) == probe && std::find(m_filterMatched.cbegin(), m_filterMatched.cend(), u) != m_filterMatched.cend())
             continue;
-        m_filterMatched.append(u);
-        m_filterCounting.append(p < counting.size() ? counting.at(p) : QJsonValue(0));
+        m_filterMatched.push_back(u);
+        m_filterCounting.push_back(p < counting.size() ? counting.at(p) : QJsonValue(0));
     }
     if (--m_nFilterChunksLeft > 0)
         return;
     QJsonArray kept;
-    for (int p = 0; p < m_filterMatched.size(); ++p)
-        if (m_filterCounting.at(p).toDouble() != 0)
-            kept.append(m_filterMatched.at(p));
+    for (size_t p = 0; p < m_filterMatched.size(); ++p)
+        if (m_filterCounting[p].toDouble() != 0)
+            kept.append(m_filterMatched[p]);
     m_curVisitorKey = kept.isEmpty() ? QVariant() : kept.first().toVariant();
     BvRepeatVisitorsObj *visitor = newVisitor();
     visitor->m_UUIds = kept;
     visitor->m_key = m_curVisitorKey;
     m_visitorMap.insert(keyOf(m_curVisitorKey), visitor);
-    QJsonArray placed = m_filterMatched;
     // A device that leaves the probe out of its own comparison would make the same request again
     // without end: the probe is placed all the same.
     bool probeListed = false;
-    for (const QJsonValue &u : qAsConst(placed))
-        probeListed = probeListed || keyOf(u.toVariant()) == keyOf(probe);
-    if (!probeListed && probe.isValid())
-        placed.append(uuidValue(probe));
-    DelMatchedUUIds(placed);
+    for (const QJsonValue &u : m_filterMatched)
+        probeListed = probeListed || keyOf(u.toVariant()) == probe;
+    if (!probeListed && withProbe)
+        m_filterMatched.push_back(QJsonValue(probe));
+    DelMatchedUUIds(m_filterMatched);
     GetSnapedInfoByNoGrpMap(QJsonArray{uuidValue(m_curVisitorKey)});
 }
 
-void BvRepeatVisitors::DelMatchedUUIds(const QJsonArray &uuids)
+void BvRepeatVisitors::DelMatchedUUIds(const std::vector<QJsonValue> &uuids)
 {
-    // Each listed capture takes out the first equal one still held, in one pass over the set.
-    QHash<qint64, int> take;
+    // Each listed capture takes out the first equal one still held, with its feature id.
     for (const QJsonValue &u : uuids)
-        ++take[keyOf(u.toVariant())];
-    const bool withFeatures = m_snapFeatureIds.size() == m_snapUUIds.size();
-    int keep = 0;
-    for (int i = 0; i < m_snapUUIds.size(); ++i) {
-        auto t = take.find(m_snapUUIds.at(i));
-        if (t != take.end() && t.value() > 0) {
-            --t.value();
-            continue;
-        }
-        m_snapUUIds[keep] = m_snapUUIds.at(i);
-        if (withFeatures)
-            m_snapFeatureIds[keep] = m_snapFeatureIds.at(i);
-        ++keep;
-    }
-    m_snapUUIds.erase(m_snapUUIds.begin() + keep, m_snapUUIds.end());
-    if (withFeatures)
-        m_snapFeatureIds.erase(m_snapFeatureIds.begin() + keep, m_snapFeatureIds.end());
+        m_snapSet.remove(keyOf(u.toVariant()));
 }
 
 void BvRepeatVisitors::GetSnapedInfoByNoGrpMap(const QJsonArray &uuids)
 {
-    send(QLatin1String(kByIdPath), "AI_getSnapedFacesById", QStringLiteral("Repeat_GetSnapedFacesById_VMS"),
-         {{"Engine", FaceOperateObj::s_EngineType},
-          {"UUIds", uuids},
-          {"WithFaceImage", 1},
-          {"WithBodyImage", 0},
-          {"WithBackgroud", 1},
-          {"WithFeature", 0}});
+    sendText(QLatin1String(kByIdPath), BvRepeatVisitorsCaptureSet::representativeRequest(FaceOperateObj::s_EngineType, uuids));
 }
 
 void BvRepeatVisitors::parseRepeatObj_GetSnapedFacesById(const QJsonObject &data)
@@ -827,7 +805,7 @@ void BvRepeatVisitors::parseRepeatObj_GetSnapedFacesById(const QJsonObject &data
     // The result so far, without names: a thousand visitors need not build a thousand walls.
     if (!m_pProgressTimer->isActive())
         m_pProgressTimer->start(kProgressMs);
-    if (!m_snapUUIds.isEmpty()) {
+    if (!m_snapSet.isEmpty()) {
         SnapedFilter();
         return;
     }
@@ -916,6 +894,8 @@ void BvRepeatVisitors::finishSearch()
                 break;
             }
     }
+    // The whole result is shown next, with names: the progress of the nameless one is not.
+    m_pProgressTimer->stop();
     endSearch();
     setWidgetState(GetCurInfoLs(), true);
 }
@@ -932,22 +912,28 @@ void BvRepeatVisitors::Array_Sort(int kind, QList<BvRepeatVisitorsObj *> &list)
     if (kind < 0 || kind > 3)
         return;
     // Strict comparisons of whole keys: times as 64-bit seconds, so that no difference wraps.
-    const auto outOfOrder = [kind](const BvRepeatVisitorsObj *c, const BvRepeatVisitorsObj *i) {
-        switch (kind) {
-        case 0:
-            return c->m_startTime.toSecsSinceEpoch() > i->m_startTime.toSecsSinceEpoch();
-        case 1:
-            return c->m_startTime.toSecsSinceEpoch() < i->m_startTime.toSecsSinceEpoch();
-        case 2:
-            return c->appearances() > i->appearances();
-        default:
-            return c->appearances() < i->appearances();
+    // The keys are read once and the exchange runs over them, the records moving with them: the
+    // same swaps as comparing the records, without reading each record a thousand times.
+    const int n = list.size();
+    std::vector<qint64> key(size_t(qMax(0, n)));
+    for (int k = 0; k < n; ++k)
+        key[size_t(k)] = kind < 2 ? list.at(k)->m_startTime.toSecsSinceEpoch() : qint64(list.at(k)->appearances());
+    std::vector<BvRepeatVisitorsObj *> item(list.cbegin(), list.cend());
+    // Kinds 0 and 2 put the smaller key first, 1 and 3 the larger.
+    const bool smallFirst = kind == 0 || kind == 2;
+    for (int c = 0; c + 1 < n; ++c) {
+        qint64 held = key[size_t(c)];
+        for (int i = c + 1; i < n; ++i) {
+            const qint64 other = key[size_t(i)];
+            if (smallFirst ? held > other : held < other) {
+                key[size_t(i)] = held;
+                key[size_t(c)] = held = other;
+                std::swap(item[size_t(c)], item[size_t(i)]);
+            }
         }
-    };
-    for (int c = 0; c + 1 < list.size(); ++c)
-        for (int i = c + 1; i < list.size(); ++i)
-            if (outOfOrder(list.at(c), list.at(i)))
-                list.swapItemsAt(c, i);
+    }
+    for (int k = 0; k < n; ++k)
+        list[k] = item[size_t(k)];
 }
 
 void BvRepeatVisitors::SortSnapPicInfoByTime(QList<QJsonObject> &records)

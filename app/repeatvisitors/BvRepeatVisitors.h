@@ -10,6 +10,7 @@
 // answers come back on the client's RepeatVisitor_rsp and are told apart by their whole MsgId.
 // GUI thread only; the page never waits in a nested loop.
 #include "faceui/BvRepeatVisitorsObj.h"
+#include "repeatvisitors/BvRepeatVisitorsCaptureSet.h"
 
 #include <QFrame>
 #include <QJsonArray>
@@ -105,6 +106,8 @@ public:
     const QList<QJsonObject> &snapInfos() const { return m_snapInfos; }
     bool isTableBusy() const { return m_bPicReqBusy; }
     int filterRequests() const { return m_nFilterRequests; }
+    // The bytes of the filter requests written since the search began (sent or not).
+    qint64 filterRequestBytes() const { return m_nFilterBytes; }
 
 public slots:
     void OnSearchClick();
@@ -143,6 +146,8 @@ private:
     void endSearch();
     bool send(const QString &path, const char *msgType, const QString &msgId, const QJsonObject &fields,
               bool versioned = false);
+    // The same road for a request already written as text.
+    bool sendText(const QString &path, const QByteArray &text);
 
     void GetGroupFaceIDs();
     void StartRepeatVisitorSearch();
@@ -152,7 +157,7 @@ private:
     void SnapedFilter();
     void GetSnapedInfoByNoGrpMap(const QJsonArray &uuids);
     void GetFaceInfoByGrpId();
-    void DelMatchedUUIds(const QJsonArray &uuids);
+    void DelMatchedUUIds(const std::vector<QJsonValue> &uuids);
     void GetInfoByTableClick();
     void finishSearch();
     void showDetailView();
@@ -221,18 +226,19 @@ private:
     int m_nFetchRemain = 0;
     QVariant m_curVisitorKey;
     QJsonArray m_snapIdArray;
-    // Held as numbers: the filter requests carry them all, again and again.
-    QList<qint64> m_snapUUIds;
-    QList<uint> m_snapFeatureIds;
+    // The captures not yet placed (with their feature ids), held as the text the filter
+    // requests carry: they carry them all, again and again.
+    BvRepeatVisitorsCaptureSet m_snapSet;
     QMap<qint64, BvRepeatVisitorsObj *> m_visitorMap;
     QMap<qint64, BvRepeatVisitorsObj *> m_grpVisitorMap;
     QJsonArray m_groupFaceIds;
     QList<QJsonObject> m_groupFaces;
     // The filter answers of the current probe, when its set went in several requests.
     int m_nFilterChunksLeft = 0;
-    QJsonArray m_filterMatched;
-    QJsonArray m_filterCounting;
+    std::vector<QJsonValue> m_filterMatched;
+    std::vector<QJsonValue> m_filterCounting;
     int m_nFilterRequests = 0;
+    qint64 m_nFilterBytes = 0;
     // Every visitor record of the current result, merged ones included; freed by the next search.
     std::vector<std::unique_ptr<BvRepeatVisitorsObj>> m_owned;
 

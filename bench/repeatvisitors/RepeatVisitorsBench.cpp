@@ -2,9 +2,13 @@
 // visitor u % 1000), as the page runs it: every answer text of the chain (count, feature ids,
 // one filter answer per part of each filter request, each visitor's representative with a small
 // picture, the library match, the library entries) parsed and handed to the page's router. Its
-// requests are built; no device takes them. Against QJsonDocument::fromJson of all 10,000 captures
-// in one answer. Counters: ratio (chain / plain), filter_ids (identifiers the filter requests
-// carry), held_MiB (the heap the finished result holds), and the same with the requests capped.
+// requests are written as the text a device would get; no device takes them. Against
+// QJsonDocument::fromJson of all 10,000 captures in one answer. Counters: ratio (the answers' parse
+// and the page's work / plain), client_ratio (the page's work alone: its handlers, the grouping and
+// the writing of every request), answers_ms, client_ms and plain_ms a search, copy_ms (a bare copy of
+// the filter requests' bytes: what writing that payload costs at the least), request_MiB (the
+// filter requests' text), filter_ids (identifiers they carry), held_MiB (the heap the finished
+// result holds), peak_MiB (the process's largest resident size); uncapped and capped requests.
 #include "repeatvisitors/BvRepeatVisitors.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +19,9 @@
 #include <QJsonDocument>
 
 #include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstring>
 
 #include <vector>
 
@@ -109,27 +116,56 @@ void run(benchmark::State &state, int chunk)
     const std::vector<QByteArray> answers = chain(chunk, filterIds);
     const QByteArray plain = allCaptures();
     BvRepeatVisitors::filterChunk() = chunk;
-    qint64 chainNs = 0, plainNs = 0;
+    qint64 answersNs = 0, clientNs = 0, plainNs = 0, copyNs = 0, requestBytes = 0;
     double held = 0;
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
         benchmark::DoNotOptimize(QJsonDocument::fromJson(plain));
         plainNs += t.nsecsElapsed();
-        auto page = std::make_unique<BvRepeatVisitors>();
         const double before = heapMiB();
         t.start();
+        std::vector<QJsonObject> parsed;
+        parsed.reserve(answers.size());
         for (const QByteArray &a : answers)
-            page->RepeatVisitor_rspSlot(QJsonDocument::fromJson(a).object());
-        chainNs += t.nsecsElapsed();
+            parsed.push_back(QJsonDocument::fromJson(a).object());
+        answersNs += t.nsecsElapsed();
+        auto page = std::make_unique<BvRepeatVisitors>();
+        t.start();
+        for (const QJsonObject &a : parsed)
+            page->RepeatVisitor_rspSlot(a);
+        clientNs += t.nsecsElapsed();
+        parsed.clear();
         held = heapMiB() - before;
+        requestBytes = page->filterRequestBytes();
         if (page->GetCurInfoLs().size() != kVisitors)
             state.SkipWithError("the chain did not make the visitors");
+        // The floor of that payload: its bytes copied once, in pieces as large as its requests.
+        const int requests = qMax(1, page->filterRequests());
+        const QByteArray source(int(requestBytes / requests) + 1, '1');
+        t.start();
+        for (int r = 0; r < requests; ++r) {
+            QByteArray copy(source.size(), Qt::Uninitialized);
+            std::memcpy(copy.data(), source.constData(), size_t(source.size()));
+            benchmark::DoNotOptimize(copy.constData());
+        }
+        copyNs += t.nsecsElapsed();
     }
     BvRepeatVisitors::filterChunk() = BvRepeatVisitors::kFilterChunk;
-    state.counters["ratio"] = double(chainNs) / double(qMax<qint64>(1, plainNs));
+    const double n = double(qMax<qint64>(1, state.iterations()));
+    const double base = double(qMax<qint64>(1, plainNs));
+    state.counters["ratio"] = double(answersNs + clientNs) / base;
+    state.counters["client_ratio"] = double(clientNs) / base;
+    state.counters["answers_ms"] = double(answersNs) / n / 1e6;
+    state.counters["client_ms"] = double(clientNs) / n / 1e6;
+    state.counters["plain_ms"] = double(plainNs) / n / 1e6;
+    state.counters["copy_ms"] = double(copyNs) / n / 1e6;
+    state.counters["request_MiB"] = double(requestBytes) / (1024.0 * 1024.0);
     state.counters["filter_ids"] = double(filterIds);
     state.counters["held_MiB"] = held;
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_PlainSearchUncapped(benchmark::State &state) { run(state, kCaptures); }
