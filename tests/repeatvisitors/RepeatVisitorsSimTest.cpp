@@ -42,6 +42,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 
 namespace face_client_sim_test {
 
@@ -503,6 +505,61 @@ TEST_F(RepeatVisitorsSimTest, SplitFilterRequestsGiveTheSameVisitors)
     const int captures = universe(sim);
     EXPECT_EQ(counts(p->GetCurInfoLs()), bruteForce(captures));
     EXPECT_GT(p->filterRequests(), captures - 50 + 4) << "the large sets went in parts";
+}
+
+// Seeded searches with split filter requests: over the channel thirty visitors of 2 to 12
+// appearances among some eight hundred captures; over the HTTP API (slower a request) two among
+// the captures of twelve hours. Grouped as the seeded identities say, and every request written reached
+// the device.
+TEST_F(RepeatVisitorsSimTest, SeededSearchesOnBothRoads)
+{
+    struct Case
+    {
+        bool viaHttp;
+        const char *rate, *hours;
+        int visitors, chunk, atLeast;
+    } cases[] = {{false, "15/h", "24", 30, 200, 600}, {true, "1/h", "12", 2, 10, 20}};
+    for (const Case &c : cases) {
+        std::mt19937 rng(93);
+        QStringList repeat;
+        QList<int> expected;
+        for (int v = 0; v < c.visitors; ++v) {
+            expected << 2 + int(rng() % 11);
+            repeat << QString::number(expected.last());
+        }
+        const int seeded = std::accumulate(expected.begin(), expected.end(), 0);
+        bvtest::DevSim sim;
+        const QStringList options{"--ai-faces", c.rate, "--ai-hours", c.hours, "--ai-seed", "9", "--ai-repeat",
+                                  repeat.join(','), "--ai-repeat-known", "3", "--record-every", "60+60"};
+        DeviceIteminfo *d = c.viaHttp ? webDevice(sim, QStringList(options) << "--channels" << "2") : channelDevice(sim, options);
+        ASSERT_NE(d, nullptr);
+        tick(d);
+        toasts.clear();
+        BvRepeatVisitors *p = newPage();
+        BvRepeatVisitors::filterChunk() = c.chunk;
+        const bool done = searched(p);
+        BvRepeatVisitors::filterChunk() = BvRepeatVisitors::kFilterChunk;
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(toasts.isEmpty());
+        const int captures = universe(sim);
+        ASSERT_GT(captures, c.atLeast);
+        for (int i = 0; i < captures - seeded; ++i)
+            expected << 1;
+        std::sort(expected.begin(), expected.end(), std::greater<int>());
+        EXPECT_EQ(counts(p->GetCurInfoLs()), expected) << c.viaHttp;
+        EXPECT_GT(p->filterRequests(), captures - seeded + c.visitors) << "the large sets went in parts";
+        EXPECT_EQ(sim.count("ai-request", "msg=AI_filterSnapedFaces"), p->filterRequests());
+        int matched = 0;
+        for (const BvRepeatVisitorsObj *v : p->GetCurInfoLs())
+            matched += v->m_bStranger ? 0 : 1;
+        EXPECT_EQ(matched, std::min(3, c.visitors)) << "the library persons among them";
+        page.reset();
+        for (DeviceIteminfo *dev : devices) {
+            dev->logout(false);
+            delete dev;
+        }
+        devices.clear();
+    }
 }
 
 TEST_F(RepeatVisitorsSimTest, GroupSearchOverBothRoadsAndARefusal)

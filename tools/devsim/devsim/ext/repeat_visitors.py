@@ -84,10 +84,16 @@ def _identities(o, st):
     return ids
 
 
-def _person(o, st, uuid):
-    """The capture's identity: ("v", k) for a repeat visitor, ("u", uuid) otherwise."""
-    k = _identities(o, st).get(uuid)
-    return ("v", k) if k else ("u", uuid)
+
+def _times(st):
+    """uuid -> StartTime of the search session, made once per session (a filter request of a
+    large search would otherwise make it again each time)."""
+    session = st.face_session or []
+    cached = getattr(st, "repeat_times", None)
+    if cached is None or cached[0] is not session:
+        cached = (session, {i["UUId"]: i["StartTime"] for i in session})
+        st.repeat_times = cached
+    return cached[1]
 
 
 def _library_person(o, st, uuid):
@@ -136,10 +142,15 @@ def answer(o, st, kind, data, out):
         if not isinstance(probe, int) or probe not in uuids:
             out["Result"] = 1
             return {"msgType": kind, "data": out}
-        who = _person(o, st, probe)
+        ids = _identities(o, st)
+        k = ids.get(probe)
         strict = _number(data.get("Similarity"), 50) >= 100
-        same = [u for u in uuids if u == probe or (not strict and _person(o, st, u) == who)]
-        times = {i["UUId"]: i["StartTime"] for i in (st.face_session or [])}
+        # Somebody seen once matches only the capture itself; a repeat visitor all of his.
+        if k and not strict:
+            same = [u for u in uuids if u == probe or ids.get(u) == k]
+        else:
+            same = [u for u in uuids if u == probe]
+        times = _times(st)
         same.sort(key=lambda u: (u != probe, times.get(u, 0), u))
         interval = max(_number(data.get("MinInterval")), 0)
         counting, last = [], None
