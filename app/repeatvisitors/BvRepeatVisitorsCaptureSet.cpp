@@ -42,13 +42,13 @@ void BvRepeatVisitorsCaptureSet::append(qint64 uuid)
     const size_t at = b.ids.size();
     b.ids.push_back(',');
     writeNumber(b.ids, uuid);
-    b.idLen.push_back((unsigned char)(b.ids.size() - at));
+    b.idEnd.push_back(std::uint16_t(b.ids.size()));
     m_maxToken = std::max(m_maxToken, int(b.ids.size() - at));
-    b.ftLen.push_back(0);
+    b.ftEnd.push_back(std::uint16_t(b.fts.size()));
     b.live.push_back(pos);
     m_uuids.push_back(uuid);
     m_hasFt.push_back(0);
-    m_byUuid.emplace(uuid, pos);
+    m_held.push_back(1);
     ++m_live;
     ++m_liveWithoutFt;
 }
@@ -60,18 +60,31 @@ void BvRepeatVisitorsCaptureSet::append(qint64 uuid, uint ftId)
     const size_t at = b.fts.size();
     b.fts.push_back(',');
     writeNumber(b.fts, qint64(ftId));
-    b.ftLen.back() = (unsigned char)(b.fts.size() - at);
+    b.ftEnd.back() = std::uint16_t(b.fts.size());
     m_maxToken = std::max(m_maxToken, int(b.fts.size() - at));
     m_hasFt.back() = 1;
     --m_liveWithoutFt;
 }
 
-int BvRepeatVisitorsCaptureSet::bytesBefore(const std::vector<unsigned char> &len, int i)
+void BvRepeatVisitorsCaptureSet::cut(std::string &text, std::vector<std::uint16_t> &ends, int i)
 {
-    int bytes = 0;
-    for (int k = 0; k < i; ++k)
-        bytes += len[size_t(k)];
-    return bytes;
+    const int from = begin(ends, i);
+    const std::uint16_t length = std::uint16_t(ends[size_t(i)] - from);
+    text.erase(size_t(from), length);
+    ends.erase(ends.begin() + i);
+    for (size_t k = size_t(i); k < ends.size(); ++k)
+        ends[k] = std::uint16_t(ends[k] - length);
+}
+
+void BvRepeatVisitorsCaptureSet::buildIndex()
+{
+    m_index.clear();
+    for (int pos = 0; pos < m_count; ++pos)
+        if (m_held[size_t(pos)])
+            m_index.emplace_back(m_uuids[size_t(pos)], pos);
+    std::sort(m_index.begin(), m_index.end());
+    m_taken.assign(m_index.size(), 0);
+    m_indexed = m_count;
 }
 
 BvRepeatVisitorsCaptureSet::Where BvRepeatVisitorsCaptureSet::locate(int n) const
@@ -94,17 +107,23 @@ qint64 BvRepeatVisitorsCaptureSet::first() const
 
 bool BvRepeatVisitorsCaptureSet::remove(qint64 uuid)
 {
-    const auto held = m_byUuid.find(uuid);  // the first of the equal ones
-    if (held == m_byUuid.end())
+    // Captures arrive in pages before the first removal: the index is made once.
+    if (m_indexed != m_count)
+        buildIndex();
+    const auto it = std::lower_bound(m_index.begin(), m_index.end(), std::make_pair(uuid, -1));
+    if (it == m_index.end() || it->first != uuid)
         return false;
-    const int pos = held->second;
-    m_byUuid.erase(held);
+    const size_t first = size_t(it - m_index.begin());
+    const size_t next = first + size_t(m_taken[first]);
+    if (next >= m_index.size() || m_index[next].first != uuid)
+        return false;
+    const int pos = m_index[next].second;
+    ++m_taken[first];
+    m_held[size_t(pos)] = 0;
     Block &b = m_blocks[size_t(pos / kBlock)];
     const int i = int(std::lower_bound(b.live.begin(), b.live.end(), pos) - b.live.begin());
-    b.ids.erase(size_t(bytesBefore(b.idLen, i)), b.idLen[size_t(i)]);
-    b.fts.erase(size_t(bytesBefore(b.ftLen, i)), b.ftLen[size_t(i)]);
-    b.idLen.erase(b.idLen.begin() + i);
-    b.ftLen.erase(b.ftLen.begin() + i);
+    cut(b.ids, b.idEnd, i);
+    cut(b.fts, b.ftEnd, i);
     b.live.erase(b.live.begin() + i);
     --m_live;
     if (!m_hasFt[size_t(pos)])
@@ -119,18 +138,11 @@ char *BvRepeatVisitorsCaptureSet::copyTokens(char *out, Where w, int count, bool
     while (count > 0 && size_t(w.block) < m_blocks.size()) {
         const Block &b = m_blocks[size_t(w.block)];
         const std::string &text = ft ? b.fts : b.ids;
-        const std::vector<unsigned char> &len = ft ? b.ftLen : b.idLen;
-        const int held = int(b.live.size());
-        const int n = std::min(count, held - w.index);
-        const int begin = w.index == 0 ? 0 : bytesBefore(len, w.index);
-        int end = int(text.size());
-        if (w.index + n < held) {
-            end = begin;
-            for (int k = w.index; k < w.index + n; ++k)
-                end += len[size_t(k)];
-        }
-        std::memcpy(out, text.data() + begin, size_t(end - begin));
-        out += end - begin;
+        const std::vector<std::uint16_t> &ends = ft ? b.ftEnd : b.idEnd;
+        const int n = std::min(count, int(b.live.size()) - w.index);
+        const int from = begin(ends, w.index), end = ends[size_t(w.index + n - 1)];
+        std::memcpy(out, text.data() + from, size_t(end - from));
+        out += end - from;
         count -= n;
         ++w.block;
         w.index = 0;
@@ -150,9 +162,9 @@ QByteArray BvRepeatVisitorsCaptureSet::filterRequest(const Filter &filter, int f
     // Probe: the first text without its comma.
     const Where p = locate(0);
     const Block &pb = m_blocks[size_t(p.block)];
-    const int idAt = bytesBefore(pb.idLen, p.index), ftAt = bytesBefore(pb.ftLen, p.index);
-    const std::string probe = pb.ids.substr(size_t(idAt) + 1, size_t(pb.idLen[size_t(p.index)]) - 1);
-    const std::string probeFt = ft ? pb.fts.substr(size_t(ftAt) + 1, size_t(pb.ftLen[size_t(p.index)]) - 1) : std::string();
+    const int idAt = begin(pb.idEnd, p.index) + 1, ftAt = begin(pb.ftEnd, p.index) + 1;
+    const std::string probe = pb.ids.substr(size_t(idAt), size_t(pb.idEnd[size_t(p.index)] - idAt));
+    const std::string probeFt = ft ? pb.fts.substr(size_t(ftAt), size_t(pb.ftEnd[size_t(p.index)] - ftAt)) : std::string();
     const Where w = locate(from);
     // Room for everything: no text of a capture is longer than the longest one appended.
     const int room = count * m_maxToken;

@@ -8,8 +8,9 @@
 #include <QJsonArray>
 #include <QtGlobal>
 
-#include <map>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BvRepeatVisitorsCaptureSet
@@ -54,7 +55,7 @@ private:
     {
         std::vector<int> live;  // positions (in the order of arrival) still held, ascending
         std::string ids, fts;   // their texts, each with a leading comma
-        std::vector<unsigned char> idLen, ftLen;
+        std::vector<std::uint16_t> idEnd, ftEnd;  // where each text ends
     };
     struct Where
     {
@@ -65,13 +66,18 @@ private:
     Where locate(int n) const;
     // Copies count texts from w on; returns the end of what it wrote.
     char *copyTokens(char *out, Where w, int count, bool ft) const;
-    static int bytesBefore(const std::vector<unsigned char> &len, int i);
+    static int begin(const std::vector<std::uint16_t> &ends, int i) { return i == 0 ? 0 : ends[size_t(i) - 1]; }
+    static void cut(std::string &text, std::vector<std::uint16_t> &ends, int i);
+    void buildIndex();
 
     std::vector<Block> m_blocks;
     std::vector<qint64> m_uuids;  // by position of arrival
-    std::vector<char> m_hasFt;
-    // uuid -> positions held; equal uuids keep their order of arrival.
-    std::multimap<qint64, int> m_byUuid;
+    std::vector<char> m_hasFt, m_held;
+    // (uuid, position) of the captures held when it was made, in order; the captures of one uuid
+    // leave in their order of arrival, so those taken are the first m_taken[first of the uuid].
+    std::vector<std::pair<qint64, int>> m_index;
+    std::vector<int> m_taken;
+    int m_indexed = -1;  // m_count when the index was made
     int m_count = 0;  // captures appended
     int m_live = 0;
     int m_liveWithoutFt = 0;

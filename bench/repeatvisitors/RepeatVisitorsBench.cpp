@@ -1,15 +1,19 @@
 // A plain repeat-visitor search of 10,000 captures making 1,000 visitors (capture u belongs to
-// visitor u % 1000), as the page runs it: every answer text of the chain (count, feature ids,
-// one filter answer per part of each filter request, each visitor's representative with a small
+// visitor u % 1000), as the page runs it: every answer text of the chain (count, feature ids, one
+// filter answer per part of each filter request, each visitor's representative with a small
 // picture, the library match, the library entries) parsed and handed to the page's router. Its
 // requests are written as the text a device would get; no device takes them. Against
-// QJsonDocument::fromJson of all 10,000 captures in one answer. Counters: ratio (the answers' parse
-// and the page's work / plain), client_ratio (the page's work alone: its handlers, the grouping and
-// the writing of every request), answers_ms, client_ms and plain_ms a search, copy_ms (a bare copy of
-// the filter requests' bytes: what writing that payload costs at the least), request_MiB (the
-// filter requests' text), filter_ids (identifiers they carry), held_MiB (the heap the finished
-// result holds), peak_MiB (the process's largest resident size); uncapped and capped requests.
+// QJsonDocument::fromJson of all 10,000 captures in one answer; times are the thread's CPU time.
+// Counters: ratio (the answers' parse and the page's work / plain), client_ratio (the page's work
+// alone: its handlers, the grouping and the writing of every request), answers_ms, client_ms and
+// plain_ms a search; request_MiB (the filter requests' text) and filter_ids (the identifiers they
+// carry); copy_ms (a bare copy of those bytes: what that payload costs at the least); write_ms and
+// remove_ms (the same requests written and the same captures taken out by the remaining set
+// alone: the shares of client_ms that the payload and the shrinking set take); held_MiB (the heap
+// the finished result holds), peak_MiB (the process's largest resident size). Uncapped and capped
+// requests.
 #include "repeatvisitors/BvRepeatVisitors.h"
+#include "repeatvisitors/BvRepeatVisitorsCaptureSet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,10 +26,28 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <ctime>
 
 #include <vector>
 
 namespace {
+
+// The thread's CPU time: what the work costs, not the minutes other programs on the machine take.
+class CpuTimer
+{
+public:
+    void start() { m_start = now(); }
+    qint64 nsecsElapsed() const { return now() - m_start; }
+
+private:
+    static qint64 now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    qint64 m_start = 0;
+};
 
 constexpr int kCaptures = 10000;
 constexpr int kVisitors = 1000;
@@ -104,6 +126,28 @@ QByteArray allCaptures()
     return answer("Repeat_GetSnapedFaces_VMS", {{"SnapedFaceInfo", all}});
 }
 
+// The remaining set's own part of the search: the requests of every probe written (in parts of
+// chunk) and each visitor's captures taken out, as the page does them; the two times apart.
+void replaySet(int chunk, qint64 &writeNs, qint64 &removeNs)
+{
+    BvRepeatVisitorsCaptureSet set;
+    for (int u = 0; u < kCaptures; ++u)
+        set.append(u, uint(u));
+    // Timed by the wall clock (a CPU-time reading is a system call, two for every visitor).
+    QElapsedTimer t;
+    while (!set.isEmpty()) {
+        const qint64 probe = set.first();
+        t.start();
+        for (int from = 1; from == 1 || from < set.size(); from += chunk)
+            benchmark::DoNotOptimize(set.filterRequest({0, 50}, from, from + chunk).constData());
+        writeNs += t.nsecsElapsed();
+        t.start();
+        for (qint64 u = probe % kVisitors; u < kCaptures; u += kVisitors)
+            set.remove(u);
+        removeNs += t.nsecsElapsed();
+    }
+}
+
 double heapMiB()
 {
     const struct mallinfo2 m = mallinfo2();
@@ -116,9 +160,9 @@ void run(benchmark::State &state, int chunk)
     const std::vector<QByteArray> answers = chain(chunk, filterIds);
     const QByteArray plain = allCaptures();
     BvRepeatVisitors::filterChunk() = chunk;
-    qint64 answersNs = 0, clientNs = 0, plainNs = 0, copyNs = 0, requestBytes = 0;
+    qint64 answersNs = 0, clientNs = 0, plainNs = 0, copyNs = 0, requestBytes = 0, writeNs = 0, removeNs = 0;
     double held = 0;
-    QElapsedTimer t;
+    CpuTimer t;
     for (auto _ : state) {
         t.start();
         benchmark::DoNotOptimize(QJsonDocument::fromJson(plain));
@@ -150,6 +194,7 @@ void run(benchmark::State &state, int chunk)
             benchmark::DoNotOptimize(copy.constData());
         }
         copyNs += t.nsecsElapsed();
+        replaySet(chunk, writeNs, removeNs);
     }
     BvRepeatVisitors::filterChunk() = BvRepeatVisitors::kFilterChunk;
     const double n = double(qMax<qint64>(1, state.iterations()));
@@ -160,6 +205,8 @@ void run(benchmark::State &state, int chunk)
     state.counters["client_ms"] = double(clientNs) / n / 1e6;
     state.counters["plain_ms"] = double(plainNs) / n / 1e6;
     state.counters["copy_ms"] = double(copyNs) / n / 1e6;
+    state.counters["write_ms"] = double(writeNs) / n / 1e6;
+    state.counters["remove_ms"] = double(removeNs) / n / 1e6;
     state.counters["request_MiB"] = double(requestBytes) / (1024.0 * 1024.0);
     state.counters["filter_ids"] = double(filterIds);
     state.counters["held_MiB"] = held;
