@@ -3,7 +3,7 @@
 // feature id when the device gave one. Every similarity-filter request carries all of them (or a
 // share of them), so each capture's number is written as JSON text once, when it comes, and a
 // request is copied together from those texts in a few large pieces; a placed capture is taken
-// out of a block of a few dozen, not out of the whole set. No Qt Widgets; GUI thread only.
+// out of its block of at most 128, not out of the whole set. No Qt Widgets; GUI thread only.
 #include <QByteArray>
 #include <QJsonArray>
 #include <QtGlobal>
