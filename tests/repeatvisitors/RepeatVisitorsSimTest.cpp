@@ -120,6 +120,15 @@ TEST(RepeatVisitorsTest, AnswerSequencesOfTheFixtures)
     EXPECT_EQ(v->m_key.toLongLong(), 11);
     EXPECT_EQ(plain.shownVisitors().size(), 1);
 
+    // A capture listed twice leaves twice (its second copy is never a probe); an unknown match
+    // is counted but removes nothing; the second page has no feature ids; a probe the device
+    // leaves out is placed anyway.
+    BvRepeatVisitors twice;
+    feed(twice, "plain-chain-duplicates.txt");
+    EXPECT_FALSE(twice.isSearching());
+    EXPECT_EQ(counts(twice.GetCurInfoLs()), (QList<int>{2, 2, 0}));
+    EXPECT_EQ(twice.filterRequests(), 3);
+
     BvRepeatVisitors odd;
     feed(odd, "inconsistent.txt");
     feed(odd, "group-chain.txt");
