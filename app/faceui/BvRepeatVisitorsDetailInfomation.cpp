@@ -1,4 +1,5 @@
 #include "faceui/BvRepeatVisitorsDetailInfomation.h"
+#include "tree/bvTreeServices.h"
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -350,12 +351,9 @@ void BvRepeatVisitorsDetailInfomation::setSnapedFaceInfo(const QJsonObject &snap
 {
     const int chn = snap.value(QLatin1String("Chn")).toInt();
     QString channel = QStringLiteral("CH%1").arg(chn + 1);
-    if (m_pDevice) {
-        QList<bvChannelData *> chs;
-        m_pDevice->getChsForDev(chs, chn);
-        if (!chs.isEmpty() && chs.first() && !chs.first()->itemName().isEmpty())
-            channel = chs.first()->itemName();
-    }
+    if (bvChannelData *ch = bvTreeServices::ownChannel(m_pDevice, chn))
+        if (!ch->itemName().isEmpty())
+            channel = ch->itemName();
     for (const char *n : {"m_pLineChannel", "m_pLineChannelSnaped"})
         setFieldText(n, channel);
     for (const char *n : {"m_pLineStartTime", "m_pLineStartTimeSnaped"})

@@ -1129,9 +1129,7 @@ bvChannelData *BvRepeatVisitors::getChByPicID(const QVariant &uuid) const
     for (bvChannelData *c : checkedChannels())
         if (c && c->getDevice() == m_pSearchDev && int(c->m_chNo) == chn)
             return c;
-    QList<bvChannelData *> own;
-    m_pSearchDev->getChsForDev(own, chn);
-    return own.isEmpty() ? nullptr : own.first();
+    return bvTreeServices::ownChannel(m_pSearchDev, chn);
 }
 
 void BvRepeatVisitors::OnPlayVideo(int row)

@@ -3,6 +3,7 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
+#include "tree/bvTreeServices.h"
 
 BvRepeatVisitorsTableModel *BvRepeatVisitorsTableModel::instance()
 {
@@ -94,11 +95,8 @@ void BvRepeatVisitorsTableModel::setInfo(const QList<QJsonObject> &records, Devi
         const int chn = rec.value(QLatin1String("Chn")).toInt();
         if (channelNameSeam()) {
             r->m_chName = channelNameSeam()(device, chn);
-        } else if (device) {
-            QList<bvChannelData *> chs;
-            device->getChsForDev(chs, chn);
-            if (!chs.isEmpty() && chs.first())
-                r->m_chName = chs.first()->itemName();
+        } else if (bvChannelData *ch = bvTreeServices::ownChannel(device, chn)) {
+            r->m_chName = ch->itemName();
         }
         m_rows.push_back(std::move(r));
     }

@@ -4,6 +4,7 @@
 
 #include "database/DataBaseWrap.h"
 #include "database/bvDbJobs.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "tree/bvTreeServices.h"
 #include "tree/widget_channel_modify.h"
@@ -99,6 +100,17 @@ TEST_F(ChannelRenameTest, FailedWriteLeavesNameAndIconAsTheyWere)
     EXPECT_EQ(ch(a0)->itemName(), QStringLiteral("a0"));
     EXPECT_EQ(ch(a0)->m_iconKind, 0);
     EXPECT_EQ(toasts, QList<int>{1171});
+}
+
+TEST_F(ChannelRenameTest, ADevicesOwnChannelIsFoundInTheTreeNotInItsCopies)
+{
+    DeviceIteminfo device;
+    device.ID = 100;
+    bvChannelData *ch = bvTreeServices::ownChannel(&device, 0);
+    ASSERT_NE(ch, nullptr) << "tree mode: the device itself holds no channel objects";
+    EXPECT_EQ(ch->m_id, a0) << "the device's own channel, not the custom group's copy";
+    EXPECT_EQ(bvTreeServices::ownChannel(&device, 1), nullptr);
+    EXPECT_EQ(bvTreeServices::ownChannel(nullptr, 0), nullptr);
 }
 
 }  // namespace channelrename
