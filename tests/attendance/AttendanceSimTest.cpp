@@ -348,6 +348,61 @@ TEST_F(AttendanceSimTest, PersonnelIsFetchedOnceExportedAndDeleted)
     EXPECT_EQ(first->FillChecks.at(0)->StartTime, "2024-03-04 08:30:00");
 }
 
+// A correction added on the flip card of the personnel page changes the calculated day: the person
+// never seen on Monday the 4th is absent, then, with a correction over the working day, present
+// on leave.
+TEST_F(AttendanceSimTest, ACorrectionChangesTheCalculatedDay)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    Attendance_PersonnelManagementWidget personnel(nullptr, registry.get(), store.get());
+    BvPersonManagementModel *model = AttendanceServices::personModel();
+    personnel.quickOpenSelectDev(d);
+    ASSERT_TRUE(waitFor([&] { return !personnel.isWaiting() && model->rowCount() == 10; }, 30000));
+
+    const QDate monday(2024, 3, 4);
+    openTab(monday, monday);
+    tab->OnAttendanceDataCalculationClick();
+    BvAttendanceRecordOrCalculation *page = tab->calculationPage();
+    auto search = [&] {
+        const int before = sim.count("attendance-search");
+        page->findChild<QPushButton *>("btnSearch")->click();
+        return waitFor([&] { return sim.count("attendance-search") > before; }, 20000) && settled(page);
+    };
+    auto nine = [&]() -> const BvAttendanceCalculationObj * {
+        for (const BvAttendanceCalculationObj *r : page->calculationModel()->results())
+            if (r->faceId == 9 && r->day == monday)
+                return r;
+        return nullptr;
+    };
+    ASSERT_TRUE(search());
+    ASSERT_TRUE(nine());
+    EXPECT_EQ(nine()->status, attendance::Absent);
+    EXPECT_FALSE(nine()->leave);
+
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->getRowPersonInfo(r)->FaceId == 9)
+            row = r;
+    ASSERT_GE(row, 0);
+    Attendance_PersonnelManagementWidget::runEditorSeam() = [&](QWidget *w) {
+        auto *editor = qobject_cast<bvAIAttendanceFillCheck *>(w);
+        ASSERT_TRUE(editor);
+        editor->calendar()->setSelectDates({monday});
+        editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
+    };
+    personnel.FillCheckSetting(row);
+    Attendance_PersonnelManagementWidget::runEditorSeam() = nullptr;
+
+    ASSERT_TRUE(search());
+    ASSERT_TRUE(nine());
+    EXPECT_EQ(nine()->status, attendance::Normal);
+    EXPECT_EQ(nine()->signIn, QTime(8, 30));
+    EXPECT_EQ(nine()->signOut, QTime(17, 30));
+    EXPECT_TRUE(nine()->leave);
+}
+
 // A row's edit button asks the device for the person's full record and opens the face library's
 // person dialog on it, for that device alone; a save the device takes shows in the row and stays
 // on the device, a refusal says so and leaves the row as it was, a closed dialog changes nothing.
