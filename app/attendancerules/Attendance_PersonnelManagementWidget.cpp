@@ -376,13 +376,14 @@ void Attendance_PersonnelManagementWidget::ParsePersonnelObj_GetAddedFaceById(QJ
         delete dialog;
     } else {
         Dialog_Base frame(dialog, LoadStringFromID(1010), nullptr);
+        frame.adjustSize();
         if (QScreen *screen = QGuiApplication::primaryScreen())
             frame.move(screen->availableGeometry().center() - frame.rect().center());
         result = frame.exec();
         edited = dialog->getFaceObject();
     }
     if (result == 0) {
-        Msg() << QStringLiteral("modify failed !");
+        Msg().setMsg(QStringLiteral("modify failed !"), 0, false);
         return;
     }
     // The list may have been fetched again while the dialog was open: the person is looked up
