@@ -132,6 +132,9 @@ protected:
         d->SupportFaceOP = true;
         for (qint64 g : {1, 2, 3})
             d->m_faceGroupMap.insert(g, QJsonObject{{"Id", g}});
+        // The groups are the test's: a face link that comes up later must not fetch the
+        // device's own over them.
+        d->m_faceGroupsLoaded = true;
         if (!bvtest::webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
             return nullptr;
         if (!FaceOperateObj::ofDevice(d))
