@@ -557,7 +557,9 @@ TEST_F(AttendanceSimTest, TheScenePageCountsTodayAndTakesLiveArrivals)
     DeviceIteminfo *d = attendanceDevice(sim, month, {"--face-alarm", "--control"});
     ASSERT_TRUE(d);
     d->m_faceGroupMap.clear();
-    const QList<QPair<qint64, QString>> groups{{1, "Staff"}, {2, "Guests"}, {3, "Night"}, {4, "Blocked"}};
+    // The device's own names: with face alarms its face link fetches the groups again whenever
+    // it comes up, so the test's groups are the ones the device reports.
+    const QList<QPair<qint64, QString>> groups{{1, "Allow list"}, {2, "Block list"}, {3, "VIP"}, {4, "Stranger"}};
     for (const auto &g : groups)
         d->m_faceGroupMap.insert(g.first, QJsonObject{{"Id", g.first}, {"Name", g.second}});
     if (BvAppSettings *s = BvAppSettings::instance())
@@ -592,7 +594,7 @@ TEST_F(AttendanceSimTest, TheScenePageCountsTodayAndTakesLiveArrivals)
     EXPECT_EQ(page.persons().first()->offDutyTime, QTime(23, 0));
     EXPECT_EQ(page.persons().last()->personName, "Person 6");
     EXPECT_EQ(page.persons().last()->onDutyTime, page.persons().last()->offDutyTime);
-    EXPECT_EQ(page.persons().first()->groupName, "Guests");
+    EXPECT_EQ(page.persons().first()->groupName, "Block list");
     EXPECT_FALSE(page.persons().first()->picData.isEmpty());
     ASSERT_EQ(page.personGrid()->personWidgets().size(), qMin(9, page.pageSize()));
     EXPECT_EQ(page.pageLabel()->text(), QString("/%1").arg((9 + page.pageSize() - 1) / page.pageSize()));
