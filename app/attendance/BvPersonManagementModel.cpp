@@ -287,6 +287,16 @@ QMap<int, BvPersonData *> BvPersonManagementModel::getPersonMap(const QString &n
     return out;
 }
 
+void BvPersonManagementModel::updateFaceInfo(int faceId, const QJsonObject &edited)
+{
+    auto it = m_faces.find(faceId);
+    if (it == m_faces.end())
+        return;
+    for (auto e = edited.constBegin(); e != edited.constEnd(); ++e)
+        if (e.key() != QLatin1String("Id"))
+            it->insert(e.key(), e.value());
+}
+
 void BvPersonManagementModel::setCurRowChange(BvPersonData *)
 {
     beginResetModel();

@@ -32,6 +32,8 @@ public:
     BvPersonData *getRowPersonInfo(int row) const { return row >= 0 && row < m_persons.size() ? m_persons.at(row) : nullptr; }
     BvPersonData *getPersonInfo(int faceId) const { return m_index.value(faceId, nullptr); }
     QJsonObject getFaceInfo(int faceId) const { return m_faces.value(faceId); }
+    // Takes an edited person's fields into the face record held for it (none: nothing).
+    void updateFaceInfo(int faceId, const QJsonObject &edited);
     QList<BvPersonData *> getCheckPersonInfo() const;
     QMap<int, BvPersonData *> getPersonMap(const QString &name) const;
     void setCurRowChange(BvPersonData *);

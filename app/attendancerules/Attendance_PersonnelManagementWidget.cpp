@@ -3,12 +3,14 @@
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvPersonData.h"
 #include "attendance/BvPersonManagementModel.h"
+#include "attendance/BvPersonnelManagementTable.h"
 #include "attendancerules/AttendanceExport.h"
 #include "attendancerules/AttendanceTableParts.h"
 #include "attendancerules/bvAIAttendanceFillCheck.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "face/FaceOperateObj.h"
+#include "faceui/BvFaceConfigAddFaceDialog.h"
 #include "tree/BvEquipmentModel.h"
 #include "utils/BvSpreadsheet.h"
 #include "widgets/buttons/SSPushButton.h"
@@ -17,6 +19,8 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -166,6 +170,7 @@ Attendance_PersonnelManagementWidget::Attendance_PersonnelManagementWidget(QWidg
             [this](int s) { m_header->onCheckStateChangeToTable(Qt::CheckState(s)); });
     connect(m_header, &AttendanceCheckHeader::checkStateChange, m_model, [this](Qt::CheckState s) { m_model->oncheckstatechange(int(s)); });
     connect(m_model, &BvPersonManagementModel::SaveFaceInfoFinished, this, &Attendance_PersonnelManagementWidget::stopWaitForDialg);
+    connect(m_delegate, &BvPersonnelManagementDelegate::ModifyInfo, this, &Attendance_PersonnelManagementWidget::ModifyInfo);
     connect(m_delegate, &BvPersonnelManagementDelegate::deleteInfo, this, &Attendance_PersonnelManagementWidget::deleteInfo);
     connect(m_delegate, &BvPersonnelManagementDelegate::RemoteInfo, this, &Attendance_PersonnelManagementWidget::FillCheckSetting);
     connect(m_devices, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &Attendance_PersonnelManagementWidget::OnSwitchDevslot);
@@ -181,6 +186,12 @@ Attendance_PersonnelManagementWidget::~Attendance_PersonnelManagementWidget()
 std::function<void(QWidget *)> &Attendance_PersonnelManagementWidget::runEditorSeam()
 {
     static std::function<void(QWidget *)> seam;
+    return seam;
+}
+
+std::function<int(BvFaceConfigAddFaceDialog *)> &Attendance_PersonnelManagementWidget::runPersonDialogSeam()
+{
+    static std::function<int(BvFaceConfigAddFaceDialog *)> seam;
     return seam;
 }
 
@@ -277,6 +288,8 @@ void Attendance_PersonnelManagementWidget::Personnel_rspSlot(QJsonObject obj)
         ParsePersonnelObj_GetAddedFacesId(data);
     else if (id == QStringLiteral("PersonnelManagement_GetAddedFaces_VMS"))
         ParsePersonnelObj_GetAddedFacesById(data);
+    else if (id == QStringLiteral("PersonnelManagement_GetAddedFace_VMS"))
+        ParsePersonnelObj_GetAddedFaceById(data);
     else if (id == QStringLiteral("PersonnelManagement_RemoveFace_VMS"))
         ParsePersonnelObj_RemoveFace(data);
 }
@@ -317,6 +330,76 @@ void Attendance_PersonnelManagementWidget::ParsePersonnelObj_GetAddedFacesById(Q
         if (v.isObject())
             list.append(v.toObject());
     m_model->AddPersonInfo(list, quint64(m_device->ID));  // SaveFaceInfoFinished ends the wait
+}
+
+void Attendance_PersonnelManagementWidget::ModifyInfo(int row)
+{
+    if (BvPersonData *p = m_model->getRowPersonInfo(row))
+        GetFaceInfo(p->FaceId);
+}
+
+void Attendance_PersonnelManagementWidget::GetFaceInfo(int faceId)
+{
+    // The full record, picture included: the list holds the persons without pictures.
+    if (!m_device)
+        return;
+    const QJsonObject request{{"msgType", "AI_getAddedFacesById"},
+                              {"version", "1.0"},
+                              {"data", QJsonObject{{"MsgId", "PersonnelManagement_GetAddedFace_VMS"},
+                                                   {"FacesId", QJsonArray{faceId}},
+                                                   {"SimpleInfo", 0},
+                                                   {"WithImage", 1},
+                                                   {"WithFeature", 1}}}};
+    FaceOperateObj::sendRequest(m_device, QStringLiteral("/API/AI/AddedFaces/GetById"), request, kRequestIndex);
+}
+
+void Attendance_PersonnelManagementWidget::ParsePersonnelObj_GetAddedFaceById(QJsonObject data)
+{
+    const QJsonArray faces = data.value("FaceInfo").toArray();
+    if (faces.isEmpty()) {
+        stopWaitForDialg();
+        return;
+    }
+    const QJsonObject record = faces.at(0).toObject();
+    const int faceId = record.value("Id").toInt();
+    if (!m_model->getPersonInfo(faceId) || !m_device)
+        return;
+    auto *dialog = new BvFaceConfigAddFaceDialog(nullptr, m_device);
+    dialog->setTablehide();
+    dialog->initDataByObj(record);
+    dialog->mode = 1;
+    int result = Dialog_Base::ClosedResult;
+    QJsonObject edited;
+    if (runPersonDialogSeam()) {
+        result = runPersonDialogSeam()(dialog);
+        edited = dialog->getFaceObject();
+        delete dialog;
+    } else {
+        Dialog_Base frame(dialog, LoadStringFromID(1010), nullptr);
+        frame.adjustSize();
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            frame.move(screen->availableGeometry().center() - frame.rect().center());
+        result = frame.exec();
+        edited = dialog->getFaceObject();
+    }
+    if (result == 0) {
+        Msg().setMsg(QStringLiteral("modify failed !"), 0, false);
+        return;
+    }
+    // The list may have been fetched again while the dialog was open: the person is looked up
+    // anew, never kept across it.
+    BvPersonData *p = m_model->getPersonInfo(faceId);
+    if (result != 1 || edited.isEmpty() || !p)
+        return;
+    p->Age = edited.value("Age").toInt();
+    p->Sex = edited.value("Sex").toInt();
+    p->GrpId = edited.value("GrpId").toInt();
+    p->Phone = edited.value("Phone").toString();
+    p->IdCode = edited.value("IdCode").toString();
+    p->Name = edited.value("Name").toString();
+    m_model->updateFaceInfo(faceId, edited);
+    BvPersonnelManagementTable().modifyPersonnel(p);
+    m_model->setCurRowChange(p);
 }
 
 void Attendance_PersonnelManagementWidget::deleteInfo(int row)

@@ -1,8 +1,8 @@
 #pragma once
 // The personnel tab of the attendance rules: the persons of one device's face library as the
 // attendance personnel list (the shared person model), fetched again from the device on demand,
-// exported to a spreadsheet, deleted from the device one by one, and each person's manual
-// corrections opened in the correction editor.
+// exported to a spreadsheet, edited in the face library's person dialog, deleted from the device
+// one by one, and each person's manual corrections opened in the correction editor.
 #include "devices/DeviceIteminfo.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
@@ -25,6 +25,7 @@ class BvPersonManagementModel;
 class AttendanceCheckHeader;
 class SSPushButton;
 class bvAttendanceConfigTable;
+class BvFaceConfigAddFaceDialog;
 
 // The operations column of the personnel table: edit, corrections and delete buttons.
 class BvPersonnelManagementDelegate : public QStyledItemDelegate
@@ -64,6 +65,8 @@ public:
     void quickOpenSelectDev(DeviceIteminfo *dev);
     // Runs the correction editor's frame; replaceable (tests).
     static std::function<void(QWidget *editor)> &runEditorSeam();
+    // Runs the person dialog's frame and gives its result; replaceable (tests).
+    static std::function<int(BvFaceConfigAddFaceDialog *dialog)> &runPersonDialogSeam();
 
     DeviceIteminfo *shownDevice() const { return m_device; }
     bool isWaiting() const { return m_wait != nullptr; }
@@ -73,12 +76,14 @@ public:
     QPushButton *exportButton() const { return m_btnExport; }
 
 public slots:
+    void ModifyInfo(int row);
     void deleteInfo(int row);
     void FillCheckSetting(int row);
     void RecvDevFaceInfo();
     void Personnel_rspSlot(QJsonObject obj);
     void ParsePersonnelObj_GetAddedFacesId(QJsonObject data);
     void ParsePersonnelObj_GetAddedFacesById(QJsonObject data);
+    void ParsePersonnelObj_GetAddedFaceById(QJsonObject data);
     void ParsePersonnelObj_RemoveFace(QJsonObject data);
     void updataDevLogin();
     void exportFaceInfo();
@@ -92,6 +97,7 @@ private:
     void showDevice(DeviceIteminfo *dev);
     void sendIdList();
     void GetFaceInfos(const QJsonArray &ids);
+    void GetFaceInfo(int faceId);
     void startWait();
     QList<DeviceIteminfo *> allDevices() const;
 

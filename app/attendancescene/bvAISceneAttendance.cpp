@@ -1099,8 +1099,29 @@ void bvAISceneAttendance::paintEvent(QPaintEvent *event)
 #include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "tree/bvTreeServices.h"
 #include "users/BvCurUserRight.h"
+#include "users/BvSession.h"
 
 namespace {
+// The face configuration page's id in the page table.
+constexpr int kFaceConfigPage = 18;
+
+// Setup: the face configuration page, opened (or brought forward) on its attendance tab's
+// personnel page for the device, when the user may configure AI.
+void openAttendanceSetup(BvPageHost &host, DeviceIteminfo *dev)
+{
+    const BvCurUserRight *rights = BvSession::curUserRight();
+    if (rights && !rights->isPermissionAIConfigOP()) {
+        Msg() << LoadStringFromID(1908);
+        return;
+    }
+    QWidget *config = host.openPage(kFaceConfigPage);
+    if (!config)
+        return;
+    // The configuration window is another page's: reached through its meta-object only.
+    QMetaObject::invokeMethod(config, "quickOpenPage", Qt::DirectConnection);
+    QMetaObject::invokeMethod(config, "setBaseCurDev", Qt::DirectConnection, Q_ARG(DeviceIteminfo *, dev));
+}
+
 QWidget *makeAttendancePage(QWidget *parent, BvPageHost &host)
 {
     BvEquipmentModel *registry = host.deviceRegistry();
@@ -1120,6 +1141,8 @@ QWidget *makeAttendancePage(QWidget *parent, BvPageHost &host)
         analysis->raise();
         analysis->activateWindow();
     });
+    BvPageHost *pages = &host;
+    QObject::connect(page, &bvAISceneAttendance::toSetupWidget, page, [pages](DeviceIteminfo *dev) { openAttendanceSetup(*pages, dev); });
     return page;
 }
 }  // namespace

@@ -63,6 +63,8 @@ void BvFaceConfig::quickOpenPage()
 {
     onTabWidgetChange(kAttendanceTab);
     m_tabs->setCurrentIndex(kAttendanceTab);
+    if (auto *attendance = qobject_cast<bvAttendanceWidget *>(m_pages.value(kAttendanceTab)))
+        attendance->OnPersonnelPageClick();
 }
 
 void BvFaceConfig::savedata()

@@ -35,11 +35,11 @@ public:
     // when the page's tab or the main window closes.
     Q_INVOKABLE void savedata();
     // Hands a device to the attendance page; without that page the device is dropped.
-    void setBaseCurDev(DeviceIteminfo *device);
+    Q_INVOKABLE void setBaseCurDev(DeviceIteminfo *device);
 
 public slots:
     void onTabWidgetChange(int index);
-    // Shows the attendance tab (built first when it never showed).
+    // Shows the attendance tab on its personnel page (built first when it never showed).
     void quickOpenPage();
 
 private:

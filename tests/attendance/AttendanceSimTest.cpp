@@ -16,6 +16,7 @@
 #include "attendancerules/bvAIAttendanceFillCheck.h"
 #include "aisetup/bvAlarmOutWidget.h"
 #include "attendance/bvAttentdanceSceneTable.h"
+#include "attendancerules/bvAttendanceWidget.h"
 #include "attendancescene/bvAISceneAttendance.h"
 #include "attendancescene/bvAISceneWidgetShow.h"
 #include "attendancescene/bvSelectDeviceLabel.h"
@@ -23,13 +24,20 @@
 #include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "base/BvPageDescriptor.h"
 #include "base/XmlLanguage.h"
+#include "database/BvUser.h"
+#include "faceconfig/BvFaceConfig.h"
+#include "faceconfig/FaceConfigEnv.h"
+#include "face/PreViewFaceListItem.h"
+#include "faceui/BvFaceConfigAddFaceDialog.h"
 #include "model/bvChannelData.h"
 #include "settings/BvAppSettings.h"
 #include "videowindow/PlaybackEnv.h"
 #include "tree/BvEquipmentModel.h"
+#include "users/BvSession.h"
 #include "utils/BvSpreadsheet.h"
 #include "widgets/calendar/BvCalendar.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -37,7 +45,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 BvPageList bvPages_attendancescene();
 
@@ -122,6 +132,9 @@ protected:
         d->SupportFaceOP = true;
         for (qint64 g : {1, 2, 3})
             d->m_faceGroupMap.insert(g, QJsonObject{{"Id", g}});
+        // The groups are the test's: a face link that comes up later must not fetch the
+        // device's own over them.
+        d->m_faceGroupsLoaded = true;
         if (!bvtest::webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
             return nullptr;
         if (!FaceOperateObj::ofDevice(d))
@@ -338,6 +351,161 @@ TEST_F(AttendanceSimTest, PersonnelIsFetchedOnceExportedAndDeleted)
     EXPECT_EQ(first->FillChecks.at(0)->StartTime, "2024-03-04 08:30:00");
 }
 
+// A correction added on the flip card of the personnel page changes the calculated day: the person
+// never seen on Monday the 4th is absent, then, with a correction over the working day, present
+// on leave.
+TEST_F(AttendanceSimTest, ACorrectionChangesTheCalculatedDay)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    Attendance_PersonnelManagementWidget personnel(nullptr, registry.get(), store.get());
+    BvPersonManagementModel *model = AttendanceServices::personModel();
+    personnel.quickOpenSelectDev(d);
+    ASSERT_TRUE(waitFor([&] { return !personnel.isWaiting() && model->rowCount() == 10; }, 30000));
+
+    const QDate monday(2024, 3, 4);
+    openTab(monday, monday);
+    tab->OnAttendanceDataCalculationClick();
+    BvAttendanceRecordOrCalculation *page = tab->calculationPage();
+    auto search = [&] {
+        const int before = sim.count("attendance-search");
+        page->findChild<QPushButton *>("btnSearch")->click();
+        return waitFor([&] { return sim.count("attendance-search") > before; }, 20000) && settled(page);
+    };
+    auto nine = [&]() -> const BvAttendanceCalculationObj * {
+        for (const BvAttendanceCalculationObj *r : page->calculationModel()->results())
+            if (r->faceId == 9 && r->day == monday)
+                return r;
+        return nullptr;
+    };
+    ASSERT_TRUE(search());
+    ASSERT_TRUE(nine());
+    EXPECT_EQ(nine()->status, attendance::Absent);
+    EXPECT_FALSE(nine()->leave);
+
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->getRowPersonInfo(r)->FaceId == 9)
+            row = r;
+    ASSERT_GE(row, 0);
+    Attendance_PersonnelManagementWidget::runEditorSeam() = [&](QWidget *w) {
+        auto *editor = qobject_cast<bvAIAttendanceFillCheck *>(w);
+        ASSERT_TRUE(editor);
+        editor->calendar()->setSelectDates({monday});
+        editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
+    };
+    personnel.FillCheckSetting(row);
+    Attendance_PersonnelManagementWidget::runEditorSeam() = nullptr;
+
+    ASSERT_TRUE(search());
+    ASSERT_TRUE(nine());
+    EXPECT_EQ(nine()->status, attendance::Normal);
+    EXPECT_EQ(nine()->signIn, QTime(8, 30));
+    EXPECT_EQ(nine()->signOut, QTime(17, 30));
+    EXPECT_TRUE(nine()->leave);
+}
+
+// A row's edit button asks the device for the person's full record and opens the face library's
+// person dialog on it, for that device alone; a save the device takes shows in the row and stays
+// on the device, a refusal says so and leaves the row as it was, a closed dialog changes nothing.
+TEST_F(AttendanceSimTest, APersonnelRowIsEditedInThePersonDialog)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, QStringLiteral("2024-03"), {"--control"});
+    ASSERT_TRUE(d);
+    const QList<QPair<qint64, QString>> groups{{1, "Allow list"}, {2, "Block list"}, {3, "VIP"}, {4, "Stranger"}};
+    for (const auto &g : groups)
+        d->m_faceGroupMap.insert(g.first, QJsonObject{{"Id", g.first}, {"Name", g.second}});
+    Attendance_PersonnelManagementWidget page(nullptr, registry.get(), store.get());
+    page.resize(850, 400);
+    page.show();
+    BvPersonManagementModel *model = AttendanceServices::personModel();
+    page.quickOpenSelectDev(d);
+    ASSERT_TRUE(waitFor([&] { return !page.isWaiting() && model->rowCount() == 10; }, 30000));
+
+    auto rowOf = [&](const QString &name) {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->getRowPersonInfo(r)->Name == name)
+                return r;
+        return -1;
+    };
+    // What the dialog showed, and what the user types before saving (empty: close it).
+    struct Edit
+    {
+        QString name, phone;
+    } edit;
+    QString shownName;
+    bool tableShown = true, pictureShown = false;
+    int dialogs = 0;
+    Attendance_PersonnelManagementWidget::runPersonDialogSeam() = [&](BvFaceConfigAddFaceDialog *dlg) {
+        ++dialogs;
+        shownName = dlg->nameField()->text();
+        tableShown = !dlg->deviceTable()->isHidden();
+        pictureShown = dlg->headPicture()->hasPicture();
+        if (edit.name.isEmpty())
+            return int(Dialog_Base::ClosedResult);
+        dlg->nameField()->setText(edit.name);
+        dlg->phoneField()->setText(edit.phone);
+        int result = -2;
+        QObject::connect(dlg, &Widget_DialogBase::doneRequest, dlg, [&](int r, QObject *) { result = r; });
+        dlg->saveButton()->click();
+        waitFor([&] { return result != -2; }, 20000);
+        return result;
+    };
+    // The edit button is the first of the operations cell, as the user clicks it.
+    auto clickEdit = [&](int row) {
+        const int before = dialogs;
+        QTableView *table = page.table();
+        const QRect cell = table->visualRect(model->index(row, 8));
+        const QPoint at = BvPersonnelManagementDelegate::buttonRect(cell, 0).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return waitFor([&] { return dialogs > before; }, 20000);
+    };
+
+    const int row = rowOf("Person 3");
+    ASSERT_GE(row, 0);
+    edit = {"Person 3 Ward", "555 0103"};
+    ASSERT_TRUE(clickEdit(row));
+    EXPECT_EQ(sim.count("ai-request", "msg=AI_getAddedFacesById"), 2) << "the list, then the one person";
+    EXPECT_EQ(shownName, "Person 3");
+    EXPECT_FALSE(tableShown) << "the person is edited on its own device only";
+    EXPECT_TRUE(pictureShown) << "the full record carries the picture";
+    EXPECT_EQ(sim.count("face-library", "action=modify-person"), 1);
+    EXPECT_EQ(model->data(model->index(row, 2), Qt::DisplayRole).toString(), "Person 3 Ward");
+    EXPECT_EQ(model->data(model->index(row, 7), Qt::DisplayRole).toString(), "555 0103");
+    EXPECT_EQ(model->getFaceInfo(model->getRowPersonInfo(row)->FaceId).value("Name").toString(), "Person 3 Ward");
+
+    // The device refuses the next one: the page says so and the row keeps its data.
+    ASSERT_TRUE(sim.control("ai-refuse AI_modifyFaces"));
+    clearToast();
+    edit = {"Nobody", ""};
+    ASSERT_TRUE(clickEdit(row));
+    EXPECT_EQ(lastToast(), "modify failed !");
+    EXPECT_EQ(model->data(model->index(row, 2), Qt::DisplayRole).toString(), "Person 3 Ward");
+
+    // Closed without saving: no request, no message, no change.
+    ASSERT_TRUE(sim.control("ai-refuse none"));
+    clearToast();
+    edit = {};
+    const int modifies = sim.count("ai-request", "msg=AI_modifyFaces");
+    ASSERT_TRUE(clickEdit(row));
+    EXPECT_EQ(sim.count("ai-request", "msg=AI_modifyFaces"), modifies);
+    EXPECT_TRUE(lastToast().isEmpty());
+    Attendance_PersonnelManagementWidget::runPersonDialogSeam() = nullptr;
+
+    // The local copy holds the edit too.
+    model->getAllPersonInfo();
+    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 10; }, 10000));
+    EXPECT_GE(rowOf("Person 3 Ward"), 0);
+
+    // The saved edit is the device's: fetched again, the person comes back edited.
+    page.obtainButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !page.isWaiting() && model->rowCount() == 10; }, 30000));
+    EXPECT_GE(rowOf("Person 3 Ward"), 0);
+    EXPECT_EQ(rowOf("Person 3"), -1);
+}
+
 // The scene's device chooser lists only online face devices with groups, in ID order, and
 // announces the chosen entry's device by its ID even when another device bears its name.
 TEST_F(AttendanceSimTest, TheSceneChooserOffersServingDevicesByTheirId)
@@ -389,7 +557,9 @@ TEST_F(AttendanceSimTest, TheScenePageCountsTodayAndTakesLiveArrivals)
     DeviceIteminfo *d = attendanceDevice(sim, month, {"--face-alarm", "--control"});
     ASSERT_TRUE(d);
     d->m_faceGroupMap.clear();
-    const QList<QPair<qint64, QString>> groups{{1, "Staff"}, {2, "Guests"}, {3, "Night"}, {4, "Blocked"}};
+    // The device's own names: with face alarms its face link fetches the groups again whenever
+    // it comes up, so the test's groups are the ones the device reports.
+    const QList<QPair<qint64, QString>> groups{{1, "Allow list"}, {2, "Block list"}, {3, "VIP"}, {4, "Stranger"}};
     for (const auto &g : groups)
         d->m_faceGroupMap.insert(g.first, QJsonObject{{"Id", g.first}, {"Name", g.second}});
     if (BvAppSettings *s = BvAppSettings::instance())
@@ -424,7 +594,7 @@ TEST_F(AttendanceSimTest, TheScenePageCountsTodayAndTakesLiveArrivals)
     EXPECT_EQ(page.persons().first()->offDutyTime, QTime(23, 0));
     EXPECT_EQ(page.persons().last()->personName, "Person 6");
     EXPECT_EQ(page.persons().last()->onDutyTime, page.persons().last()->offDutyTime);
-    EXPECT_EQ(page.persons().first()->groupName, "Guests");
+    EXPECT_EQ(page.persons().first()->groupName, "Block list");
     EXPECT_FALSE(page.persons().first()->picData.isEmpty());
     ASSERT_EQ(page.personGrid()->personWidgets().size(), qMin(9, page.pageSize()));
     EXPECT_EQ(page.pageLabel()->text(), QString("/%1").arg((9 + page.pageSize() - 1) / page.pageSize()));
@@ -666,5 +836,84 @@ TEST_F(AttendanceSimTest, TheScenePageSearchOpensTheDevicesAnalysis)
     clearToast();
     page->onSearchClicked();
     EXPECT_EQ(lastToast(), LoadStringFromID(1846));
+}
+
+// Page 16's Setup, as the main window makes the page: the face configuration page opens (or comes
+// forward) on its attendance tab's personnel page for the shown device, whose persons come from
+// that device once; a user without the AI configuration right is told so and nothing opens.
+TEST_F(AttendanceSimTest, TheScenePageSetupOpensTheDevicesPersonnel)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    FaceConfigEnv::setRegistry(registry.get());
+    struct Host : BvPageHost
+    {
+        BvEquipmentModel *registry = nullptr;
+        std::unique_ptr<BvFaceConfig> config;
+        QList<int> opened;
+        QWidget *openPage(int id) override
+        {
+            opened << id;
+            if (id != 18)
+                return nullptr;
+            if (!config)
+                config = std::make_unique<BvFaceConfig>();
+            return config.get();
+        }
+        BvEquipmentModel *deviceRegistry() const override { return registry; }
+        QWidget *pageStackOf(QWidget *parent) const override { return parent; }
+    } host;
+    host.registry = registry.get();
+    std::unique_ptr<QWidget> widget(bvPages_attendancescene()[0].factory(nullptr, host));
+    auto *page = qobject_cast<bvAISceneAttendance *>(widget.get());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->currentDevice(), d);
+
+    static BvUser operatorUser;
+    operatorUser.Type = 1;
+    operatorUser.AIConfigOP = false;
+    BvSession::setCurUser(&operatorUser);
+    clearToast();
+    page->onSetupClicked();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1908));
+    EXPECT_TRUE(host.opened.isEmpty()) << "nothing opens without the right";
+
+    operatorUser.AIConfigOP = true;
+    page->onSetupClicked();
+    ASSERT_EQ(host.opened, QList<int>{18});
+    BvFaceConfig *config = host.config.get();
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->tabWidget()->currentIndex(), BvFaceConfig::kAttendanceTab);
+    auto *attendance = qobject_cast<bvAttendanceWidget *>(config->page(BvFaceConfig::kAttendanceTab));
+    ASSERT_TRUE(attendance);
+    EXPECT_EQ(attendance->stack()->currentWidget(), attendance->personnelPage());
+    EXPECT_EQ(attendance->personnelPage()->shownDevice(), d);
+    BvPersonManagementModel *model = AttendanceServices::personModel();
+    ASSERT_TRUE(waitFor([&] { return !attendance->personnelPage()->isWaiting() && model->rowCount() == 10; }, 30000));
+    EXPECT_EQ(attendance->personnelPage()->deviceBox()->currentText(), d->Name);
+
+    // Again, from another tab: the same window and tab, the persons not fetched a second time.
+    config->tabWidget()->setCurrentIndex(0);
+    attendance->OnBasicPageClick();
+    page->onSetupClicked();
+    EXPECT_EQ(host.opened, (QList<int>{18, 18}));
+    EXPECT_EQ(config->page(BvFaceConfig::kAttendanceTab), attendance);
+    EXPECT_EQ(config->tabWidget()->currentIndex(), BvFaceConfig::kAttendanceTab);
+    EXPECT_EQ(attendance->stack()->currentWidget(), attendance->personnelPage());
+    EXPECT_FALSE(attendance->personnelPage()->isWaiting()) << "what is held shows, nothing is fetched";
+    EXPECT_EQ(model->rowCount(), 10);
+
+    // No device: the page says so and opens nothing.
+    page->curDeviceChange(nullptr);
+    clearToast();
+    page->onSetupClicked();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1846));
+    EXPECT_EQ(host.opened.size(), 2);
+
+    static BvUser superUser;
+    superUser.Type = 0;
+    BvSession::setCurUser(&superUser);
+    widget.reset();
 }
 }  // namespace face_client_sim_test
