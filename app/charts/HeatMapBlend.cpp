@@ -49,13 +49,16 @@ inline quint32 lerpPixel(quint32 a, quint32 b, int wlo, int whi)
     return out;
 }
 
-inline quint32 overPixel(quint32 heat, quint32 bg)
+// Two stretched cells blended down by (wlo, whi), kept 128 times larger, then over the background
+// through the inverse alpha among them; the result is opaque.
+inline quint32 downOverPixel(quint32 a, quint32 b, int wlo, int whi, quint32 bg)
 {
-    const quint32 inv = (heat >> 24) + 1;
+    const quint32 inv = (a >> 24) * wlo + (b >> 24) * whi;
     quint32 out = 0xff000000u;
     for (int s = 0; s < 24; s += 8) {
-        const quint32 c = std::min<quint32>(255, (heat >> s & 0xff) + (((bg >> s & 0xff) * 256 + 128) * inv >> 16));
-        out |= c << s;
+        const quint32 heat = (a >> s & 0xff) * wlo + (b >> s & 0xff) * whi;
+        const quint32 under = (bg >> s & 0xff) * 256 * (inv + 128) >> 16;
+        out |= std::min<quint32>(255, (heat + under + 64) >> 7) << s;
     }
     return out;
 }
@@ -65,7 +68,7 @@ __attribute__((target("avx2"))) void acrossRowAvx2(const quint32 *padded, const 
                                                    const quint32 *groupIndex, const quint8 *groupWeight, int groups,
                                                    quint32 *out)
 {
-    const __m256i round = _mm256_set1_epi16(256);
+    const __m256i round = _mm256_set1_epi16(64);
     for (int g = 0; g < groups; ++g) {
         const __m256i cells = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(padded + groupCell[g]));
         const __m256i il = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(groupIndex + 16 * g));
@@ -74,23 +77,23 @@ __attribute__((target("avx2"))) void acrossRowAvx2(const quint32 *padded, const 
         const __m256i wh = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(groupWeight + 64 * g + 32));
         const __m256i a = _mm256_permutevar8x32_epi32(cells, il);
         const __m256i b = _mm256_permutevar8x32_epi32(cells, ih);
-        const __m256i lo = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), wl), round);
-        const __m256i hi = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), wh), round);
+        // Shifts rather than a rounding multiply: the vector multiplier is the busiest unit here.
+        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), wl), round), 7);
+        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), wh), round), 7);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g), _mm256_packus_epi16(lo, hi));
     }
 }
 
 // One row of the frame: two stretched cell rows blended down by (wlo, whi), then over the
-// background through each pixel's inverse alpha, the result opaque.
+// background through each pixel's inverse alpha, the result opaque. The blend stays 128 times
+// larger until the end, which spares a multiply per vector (the multiplier is the busiest unit).
 __attribute__((target("avx2"))) void downRowAvx2(const quint32 *top, const quint32 *bottom, quint8 wlo, quint8 whi,
                                                  const quint32 *bg, quint32 *out, int groups)
 {
     const __m256i weights = _mm256_set1_epi16(short(whi << 8 | wlo));
-    const __m256i round = _mm256_set1_epi16(256);
-    const __m256i one = _mm256_set1_epi16(1);
-    // The background's bytes widened to bg * 256 + 128, so that the high half of its product with
-    // the inverse alpha + 1 is rounded.
-    const __m256i half = _mm256_set1_epi8(char(0x80));
+    const __m256i round = _mm256_set1_epi16(64);
+    const __m256i step = _mm256_set1_epi16(128);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
     const __m256i invAlpha =
         _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14,
@@ -99,14 +102,16 @@ __attribute__((target("avx2"))) void downRowAvx2(const quint32 *top, const quint
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(top + 8 * g));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bottom + 8 * g));
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bg + 8 * g));
-        __m256i lo = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights), round);
-        __m256i hi = _mm256_mulhrs_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights), round);
-        const __m256i invLo = _mm256_add_epi16(_mm256_shuffle_epi8(lo, invAlpha), one);
-        const __m256i invHi = _mm256_add_epi16(_mm256_shuffle_epi8(hi, invAlpha), one);
-        lo = _mm256_add_epi16(lo, _mm256_mulhi_epu16(_mm256_unpacklo_epi8(half, c), invLo));
-        hi = _mm256_add_epi16(hi, _mm256_mulhi_epu16(_mm256_unpackhi_epi8(half, c), invHi));
+        const __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights);
+        const __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights);
+        const __m256i invLo = _mm256_add_epi16(_mm256_shuffle_epi8(lo, invAlpha), step);
+        const __m256i invHi = _mm256_add_epi16(_mm256_shuffle_epi8(hi, invAlpha), step);
+        const __m256i underLo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, c), invLo);
+        const __m256i underHi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, c), invHi);
+        const __m256i outLo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, underLo), round), 7);
+        const __m256i outHi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, underHi), round), 7);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g),
-                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+                            _mm256_or_si256(_mm256_packus_epi16(outLo, outHi), opaque));
     }
 }
 #endif
@@ -233,7 +238,7 @@ bool HeatMapBlend::compose(const quint32 *cells, int width, int height, const QI
         quint32 *out = reinterpret_cast<quint32 *>(frame->scanLine(y));
         downRowAvx2(top, bottom, t.wlo, t.whi, bg, out, groups);
         for (int x = groups * 8; x < pixels; ++x)
-            out[x] = overPixel(lerpPixel(top[x], bottom[x], t.wlo, t.whi), bg[x]);
+            out[x] = downOverPixel(top[x], bottom[x], t.wlo, t.whi, bg[x]);
     }
     return true;
 #else
