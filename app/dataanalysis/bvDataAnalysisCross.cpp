@@ -323,8 +323,15 @@ bool bvDataAnalysisCross::post(const QString &path, const QJsonObject &data, int
 
 void bvDataAnalysisCross::onSreachClicked()
 {
-    if (!m_pDevice || !m_pDevice->http())
+    // A search that cannot go out says why rather than doing nothing.
+    if (!m_pDevice) {
+        Msg() << LoadStringFromID(626);
         return;
+    }
+    if (!m_pDevice->http()) {
+        Msg() << LoadStringFromID(1515);
+        return;
+    }
     post(QStringLiteral("/API/AI/CCStatistics/Get"), QJsonObject{{QStringLiteral("page_type"), QStringLiteral("ChannelConfig")}},
          4);
     emit startWaitsig();

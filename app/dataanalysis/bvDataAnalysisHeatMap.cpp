@@ -365,6 +365,10 @@ void bvDataAnalysisHeatMap::analyzeHeatMap(const QJsonObject &obj)
     const BvStatsReplies::HeatMap m =
         BvStatsReplies::heatMap(obj, m_pCurChannel ? int(m_pCurChannel->m_chNo) : -1);
     if (m.type == 1) {
+        // A grid refused by its bounds (its values do not fill its sizes) would look like an
+        // empty map: the layer is dropped and the failure shown.
+        if (m.cells.isEmpty())
+            Msg() << LoadStringFromID(1515);
         QPixmap picture;
         if (!m.background.isEmpty())
             picture.loadFromData(m.background);
