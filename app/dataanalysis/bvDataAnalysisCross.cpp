@@ -323,15 +323,9 @@ bool bvDataAnalysisCross::post(const QString &path, const QJsonObject &data, int
 
 void bvDataAnalysisCross::onSreachClicked()
 {
-    // A search that cannot go out says why rather than doing nothing.
-    if (!m_pDevice) {
-        Msg() << LoadStringFromID(626);
+    // A search that cannot go out says why rather than doing nothing or waiting for nothing.
+    if (!dataanalysis::canAsk(m_pDevice))
         return;
-    }
-    if (!m_pDevice->http()) {
-        Msg() << LoadStringFromID(1515);
-        return;
-    }
     post(QStringLiteral("/API/AI/CCStatistics/Get"), QJsonObject{{QStringLiteral("page_type"), QStringLiteral("ChannelConfig")}},
          4);
     emit startWaitsig();

@@ -205,14 +205,8 @@ void bvDataAnalysisFace::getFaceGroupId(QList<QListWidgetItem *> rows)
 
 void bvDataAnalysisFace::FaceSearchRes()
 {
-    if (!m_curDevice) {
-        Msg() << LoadStringFromID(626);
+    if (!dataanalysis::canAsk(m_curDevice))
         return;
-    }
-    if (m_curDevice->m_IsHttps == 2) {
-        Msg() << LoadStringFromID(1637);
-        return;
-    }
     if (!m_curDevice->m_bSupportFaceConfig) {
         Msg() << LoadStringFromID(1791);
         return;

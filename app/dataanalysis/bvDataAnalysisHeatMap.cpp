@@ -287,12 +287,9 @@ void bvDataAnalysisHeatMap::curHeatTypeChange(int index)
 
 void bvDataAnalysisHeatMap::SearchHeatMap()
 {
-    httpObj *http = m_pCurDevice ? m_pCurDevice->http() : nullptr;
-    if (!http) {
-        Msg() << LoadStringFromID(626);
+    if (!dataanalysis::canAsk(m_pCurDevice))
         return;
-    }
-    http->postAPI(QStringLiteral("/API/AI/HeatMapStatistics/Get"),
+    m_pCurDevice->http()->postAPI(QStringLiteral("/API/AI/HeatMapStatistics/Get"),
                   QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")},
                               {QStringLiteral("data"), QJsonObject{{QStringLiteral("page_type"), QStringLiteral("ChannelConfig")}}}},
                   2, kHeatTimeoutSec, -1);

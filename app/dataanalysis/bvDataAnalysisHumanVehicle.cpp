@@ -202,14 +202,8 @@ QDateTime bvDataAnalysisHumanVehicle::slotStart(int i) const
 
 void bvDataAnalysisHumanVehicle::VehicleSearchRes()
 {
-    if (!m_pCurDevice) {
-        Msg() << LoadStringFromID(626);
+    if (!dataanalysis::canAsk(m_pCurDevice))
         return;
-    }
-    if (m_pCurDevice->m_IsHttps == 2) {
-        Msg() << LoadStringFromID(1637);
-        return;
-    }
     if (!m_pCurDevice->m_bSupportHumanVehicle) {
         Msg() << LoadStringFromID(1792);
         return;

@@ -42,6 +42,8 @@
 
 #include <qwt_plot_curve.h>
 
+#include <functional>
+
 namespace charts_sim_test {
 
 using device_object_test::DeviceObjectTest;
@@ -536,22 +538,34 @@ TEST_F(ChartsSimTest, SearchesWithoutAChannelAskForOne)
     EXPECT_TRUE(tabs.waitsClosed);
 }
 
-// A recorder that went away after its login: each request fails and says so.
-TEST_F(ChartsSimTest, SearchesOfARecorderThatWentAwayFailOnScreen)
+// A recorder without its HTTP API, then one that went away after its login: a request to
+// either never leaves, so each tab says why at once instead of waiting for a reply.
+TEST_F(ChartsSimTest, SearchesOfAnOfflineRecorderSaySo)
 {
     DeviceIteminfo *d = statsDevice();
     ASSERT_NE(d, nullptr);
     StatsTabs tabs(d, channels);
-    sim.stop();
-    const QString failed = LoadStringFromID(1515);
-    EXPECT_EQ(tabs.searchCross(), failed);
-    EXPECT_TRUE(tabs.waitsClosed);
-    EXPECT_EQ(tabs.searchHeat(), failed);
-    EXPECT_TRUE(tabs.waitsClosed);
-    EXPECT_EQ(tabs.searchFace(), failed);
-    EXPECT_TRUE(tabs.waitsClosed);
-    EXPECT_EQ(tabs.searchObjects(), failed);
-    EXPECT_TRUE(tabs.waitsClosed);
+    const struct
+    {
+        int text;
+        std::function<void()> make;
+    } states[] = {{1637, [&] { d->m_IsHttps = 2; }},
+                  {1901,
+                   [&] {
+                       d->m_IsHttps = 0;
+                       sim.stop();
+                       ASSERT_TRUE(waitFor([&] { return !d->isOnlineDev(); }, 30000));
+                   }}};
+    for (const auto &state : states) {
+        state.make();
+        const QString why = LoadStringFromID(state.text);
+        EXPECT_EQ(tabs.searchCross(), why);
+        EXPECT_EQ(tabs.searchHeat(), why);
+        EXPECT_EQ(tabs.searchFace(), why);
+        EXPECT_EQ(tabs.searchObjects(), why);
+        EXPECT_TRUE(tabs.waitsClosed) << state.text;
+        EXPECT_EQ(sim.count("ai-stat"), 0) << state.text;
+    }
 }
 
 // A recorder that refuses: each tab shows its refusal, and a space grid that does not match its
