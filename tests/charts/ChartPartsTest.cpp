@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -178,6 +179,14 @@ TEST_F(ChartParts, PiePaintsSlicesAndTheEmptyDisc)
     pie.setData({{0, 0}}, 0, true);
     img = pie.grab().toImage();
     EXPECT_EQ(centreOf(img), QColor(102, 102, 153));
+
+    // Under the theme's sheet, which gives every widget a background, the slices still show.
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; }"));
+    pie.setData({{0, 1}, {1, 3}}, 4, true);
+    img = pie.grab().toImage();
+    qApp->setStyleSheet(QString());
+    EXPECT_EQ(img.pixelColor(224 + 40, 152 - 40), QColor(200, 0, 0));
+    EXPECT_EQ(img.pixelColor(224 - 40, 152 + 40), QColor(0, 0, 200));
 }
 
 TEST_F(ChartParts, PieTotalsAndAverages)
