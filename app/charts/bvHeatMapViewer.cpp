@@ -135,6 +135,8 @@ void bvHeatMapViewer::setCells(const char *values, int size)
     m_blendCells.resize(size_t(size));
     for (size_t i = 0; i < m_blendCells.size(); ++i)
         m_blendCells[i] = table[v[i]];
+    m_blendWidth = m_nHeatWidth;
+    m_blendHeight = m_nHeatHeight;
     invalidate();
 }
 
@@ -208,7 +210,7 @@ void bvHeatMapViewer::compose()
     if (!m_frame.isDetached())
         m_frame = QImage();
     if (m_backgroundOpaque &&
-        m_blend.compose(m_blendCells.data(), m_nHeatWidth, m_nHeatHeight, m_scaledBackground, &m_frame))
+        m_blend.compose(m_blendCells.data(), m_blendWidth, m_blendHeight, m_scaledBackground, &m_frame))
         return;
     // Where the blend cannot (a picture with alpha, a grid shrunk, no vector unit): the painter's
     // smooth stretch over a copy of the background.

@@ -67,7 +67,10 @@ private:
     QImage m_scaledBackground;
     bool m_backgroundDirty = true;
     bool m_backgroundOpaque = true;
-    // The grid's cells as the blend reads them (premultiplied, inverse alpha), and its buffers.
+    // The grid's cells as the blend reads them (premultiplied, inverse alpha), with the sizes
+    // they were made for (a later setHeatMapSize does not apply to them), and its buffers.
     std::vector<quint32> m_blendCells;
+    int m_blendWidth = 0;
+    int m_blendHeight = 0;
     HeatMapBlend m_blend;
 };

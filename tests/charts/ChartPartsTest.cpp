@@ -285,6 +285,12 @@ TEST_F(ChartParts, HeatColoursAndLayer)
     EXPECT_FALSE(viewer.background().isNull());
     shot = viewer.grab().toImage();
     EXPECT_EQ(shot.pixelColor(790, 500), QColor(0, 200, 0));
+    // New sizes without new values leave the layer drawn as it was made.
+    viewer.setHeatMapSize(100, 100);
+    viewer.resize(801, 600);
+    shot = viewer.grab().toImage();
+    // The red top-left cell over the green picture.
+    EXPECT_GT(shot.pixelColor(5, 10).red(), 150);
     // A grid that device sizes say is huge makes no layer.
     EXPECT_TRUE(bvHeatMapViewer::heatImage(100000, 100000, values.constData(), 12).isNull());
 }
