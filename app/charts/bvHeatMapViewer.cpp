@@ -26,6 +26,18 @@ const QRgb *cellTable()
     return table.constData();
 }
 
+// The same colours as the blend reads them.
+const quint32 *blendTable()
+{
+    static const std::vector<quint32> table = [] {
+        std::vector<quint32> t(256);
+        for (int v = 0; v < 256; ++v)
+            t[size_t(v)] = HeatMapBlend::blendCell(cellTable()[v]);
+        return t;
+    }();
+    return table.data();
+}
+
 }  // namespace
 
 bvHeatMapViewer::bvHeatMapViewer(QWidget *parent) : QWidget(parent)
@@ -79,6 +91,7 @@ void bvHeatMapViewer::setBackgroundImage(const QPixmap &picture)
     if (picture.isNull())
         return;
     m_pixBackground = picture;
+    m_backgroundDirty = true;
     invalidate();
 }
 
@@ -111,11 +124,19 @@ void bvHeatMapViewer::setCells(const char *values, int size)
     const QImage image = heatImage(m_nHeatWidth, m_nHeatHeight, values, size);
     if (image.isNull()) {
         m_pixHeat = QPixmap();
+        m_blendCells.clear();
         // No repaint is asked for; the next one draws no heat layer.
         m_frameDirty = true;
         return;
     }
     m_pixHeat = QPixmap::fromImage(image);
+    const quint32 *table = blendTable();
+    const uchar *v = reinterpret_cast<const uchar *>(values);
+    m_blendCells.resize(size_t(size));
+    for (size_t i = 0; i < m_blendCells.size(); ++i)
+        m_blendCells[i] = table[v[i]];
+    m_blendWidth = m_nHeatWidth;
+    m_blendHeight = m_nHeatHeight;
     invalidate();
 }
 
@@ -127,6 +148,8 @@ void bvHeatMapViewer::clear()
 {
     m_pixBackground = QPixmap();
     m_pixHeat = QPixmap();
+    m_blendCells.clear();
+    m_backgroundDirty = true;
     invalidate();
 }
 
@@ -140,7 +163,27 @@ void bvHeatMapViewer::resizeEvent(QResizeEvent *event)
 {
     m_rectDraw = QRect(QPoint(0, 2), QPoint(width() - 1, height() - 41));
     m_frameDirty = true;
+    m_backgroundDirty = true;
     QWidget::resizeEvent(event);
+}
+
+void bvHeatMapViewer::scaleBackground(const QSize &size)
+{
+    m_backgroundDirty = false;
+    m_backgroundOpaque = m_pixBackground.isNull() || !m_pixBackground.hasAlphaChannel();
+    if (m_scaledBackground.size() != size)
+        m_scaledBackground = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (m_scaledBackground.isNull())
+        return;
+    const QRect target(QPoint(0, 0), size);
+    if (m_pixBackground.isNull()) {
+        m_scaledBackground.fill(QColor(245, 247, 248));
+        return;
+    }
+    if (!m_backgroundOpaque)
+        m_scaledBackground.fill(Qt::transparent);
+    QPainter painter(&m_scaledBackground);
+    painter.drawPixmap(target, m_pixBackground);
 }
 
 void bvHeatMapViewer::compose()
@@ -149,22 +192,32 @@ void bvHeatMapViewer::compose()
     const QSize size(m_rectDraw.right() - m_rectDraw.left() + 1, m_rectDraw.bottom() - m_rectDraw.top() + 1);
     if (size.width() <= 0 || size.height() <= 0) {
         m_frame = QImage();
+        m_scaledBackground = QImage();
         return;
     }
-    if (m_frame.size() != size)
-        m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&m_frame);
-    const QRect target(QPoint(0, 0), size);
-    if (m_pixBackground.isNull()) {
-        painter.fillRect(target, QColor(245, 247, 248));
-    } else {
-        if (m_pixBackground.hasAlphaChannel())
-            m_frame.fill(Qt::transparent);
-        painter.drawPixmap(target, m_pixBackground);
+    if (m_backgroundDirty || m_scaledBackground.size() != size)
+        scaleBackground(size);
+    if (m_scaledBackground.isNull()) {
+        m_frame = QImage();
+        return;
     }
+    if (m_pixHeat.isNull()) {
+        // The background alone: the frame shares its pixels.
+        m_frame = m_scaledBackground;
+        return;
+    }
+    // A frame that still shares the background's pixels would be copied before it is written.
+    if (!m_frame.isDetached())
+        m_frame = QImage();
+    if (m_backgroundOpaque &&
+        m_blend.compose(m_blendCells.data(), m_blendWidth, m_blendHeight, m_scaledBackground, &m_frame))
+        return;
+    // Where the blend cannot (a picture with alpha, a grid shrunk, no vector unit): the painter's
+    // smooth stretch over a copy of the background.
+    m_frame = m_scaledBackground.copy();
+    QPainter painter(&m_frame);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (!m_pixHeat.isNull())
-        painter.drawPixmap(target, m_pixHeat);
+    painter.drawPixmap(QRect(QPoint(0, 0), size), m_pixHeat);
 }
 
 void bvHeatMapViewer::paintEvent(QPaintEvent *)

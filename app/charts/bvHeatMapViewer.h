@@ -10,6 +10,10 @@
 #include <QVector>
 #include <QWidget>
 
+#include "charts/HeatMapBlend.h"
+
+#include <vector>
+
 class QLabel;
 
 class bvHeatMapViewer : public QWidget
@@ -45,6 +49,7 @@ private:
     void setCells(const char *values, int size);
     void invalidate();
     void compose();
+    void scaleBackground(const QSize &size);
 
     QPixmap m_pixLegend;
     QPixmap m_pixHeat;
@@ -57,4 +62,15 @@ private:
     // a repaint is one copy; only a new picture, grid or size composes again.
     QImage m_frame;
     bool m_frameDirty = true;
+    // The background stretched to the drawing area once per picture or size, so that a new grid
+    // blends over it without drawing the picture again; opaque unless the picture has alpha.
+    QImage m_scaledBackground;
+    bool m_backgroundDirty = true;
+    bool m_backgroundOpaque = true;
+    // The grid's cells as the blend reads them (premultiplied, inverse alpha), with the sizes
+    // they were made for (a later setHeatMapSize does not apply to them), and its buffers.
+    std::vector<quint32> m_blendCells;
+    int m_blendWidth = 0;
+    int m_blendHeight = 0;
+    HeatMapBlend m_blend;
 };

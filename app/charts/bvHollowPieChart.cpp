@@ -77,6 +77,10 @@ bvHollowPieChart::bvHollowPieChart(QWidget *parent) : QWidget(parent)
     m_pBtnTotal->setText(LoadStringFromID(1683));
     m_pBtnTotal->setChecked(true);
     m_pLabTitle->setStyleSheet(QStringLiteral("font-size: 25px;"));
+    // The pie is painted on this widget, under the two plain containers that hold the title and
+    // the total/average buttons: an application sheet that gives every widget a background (the
+    // theme's does) would cover it with theirs.
+    setStyleSheet(QStringLiteral("QWidget#m_pPieChart, QWidget#m_widget { background: transparent; }"));
     connect(m_pBtnTotal, &QRadioButton::clicked, this, &bvHollowPieChart::onTotalClicked);
     connect(m_pBtnAverage, &QRadioButton::clicked, this, &bvHollowPieChart::onAverageClicked);
 }

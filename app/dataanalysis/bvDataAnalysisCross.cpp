@@ -323,7 +323,8 @@ bool bvDataAnalysisCross::post(const QString &path, const QJsonObject &data, int
 
 void bvDataAnalysisCross::onSreachClicked()
 {
-    if (!m_pDevice || !m_pDevice->http())
+    // A search that cannot go out says why rather than doing nothing or waiting for nothing.
+    if (!dataanalysis::canAsk(m_pDevice))
         return;
     post(QStringLiteral("/API/AI/CCStatistics/Get"), QJsonObject{{QStringLiteral("page_type"), QStringLiteral("ChannelConfig")}},
          4);

@@ -205,12 +205,8 @@ void bvDataAnalysisFace::getFaceGroupId(QList<QListWidgetItem *> rows)
 
 void bvDataAnalysisFace::FaceSearchRes()
 {
-    if (!m_curDevice)
+    if (!dataanalysis::canAsk(m_curDevice))
         return;
-    if (m_curDevice->m_IsHttps == 2) {
-        Msg() << LoadStringFromID(1637);
-        return;
-    }
     if (!m_curDevice->m_bSupportFaceConfig) {
         Msg() << LoadStringFromID(1791);
         return;
@@ -242,8 +238,13 @@ void bvDataAnalysisFace::FaceSearchRes()
                                                                 {QStringLiteral("EndTime"), r.end.toString(kFaceTimeFormat)},
                                                                 {QStringLiteral("Chn"), chans},
                                                                 {QStringLiteral("Group"), groups}}}};
-    if (httpObj *http = m_searchDevice->http())
-        http->postAPI(QStringLiteral("/API/AI/FaceStatistics/Search"), body, 5, kFaceTimeoutSec, -1);
+    httpObj *http = m_searchDevice->http();
+    if (!http) {
+        // Nothing goes out, so no reply would close a waiting dialog.
+        Msg() << LoadStringFromID(1515);
+        return;
+    }
+    http->postAPI(QStringLiteral("/API/AI/FaceStatistics/Search"), body, 5, kFaceTimeoutSec, -1);
     emit startWaitsig(nullptr);
 }
 
@@ -266,8 +267,10 @@ void bvDataAnalysisFace::analyzeFaceSearch(const QJsonObject &obj)
         return;
     }
     httpObj *http = m_searchDevice ? m_searchDevice->http() : nullptr;
-    if (!http)
+    if (!http) {
+        Msg() << LoadStringFromID(1515);
         return;
+    }
     // The count asked for is held to what one reply may carry.
     http->postAPI(QStringLiteral("/API/AI/FaceStatistics/Get"),
                   QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("StartIndex"), 0},

@@ -287,12 +287,9 @@ void bvDataAnalysisHeatMap::curHeatTypeChange(int index)
 
 void bvDataAnalysisHeatMap::SearchHeatMap()
 {
-    httpObj *http = m_pCurDevice ? m_pCurDevice->http() : nullptr;
-    if (!http) {
-        Msg() << LoadStringFromID(626);
+    if (!dataanalysis::canAsk(m_pCurDevice))
         return;
-    }
-    http->postAPI(QStringLiteral("/API/AI/HeatMapStatistics/Get"),
+    m_pCurDevice->http()->postAPI(QStringLiteral("/API/AI/HeatMapStatistics/Get"),
                   QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")},
                               {QStringLiteral("data"), QJsonObject{{QStringLiteral("page_type"), QStringLiteral("ChannelConfig")}}}},
                   2, kHeatTimeoutSec, -1);
@@ -365,6 +362,10 @@ void bvDataAnalysisHeatMap::analyzeHeatMap(const QJsonObject &obj)
     const BvStatsReplies::HeatMap m =
         BvStatsReplies::heatMap(obj, m_pCurChannel ? int(m_pCurChannel->m_chNo) : -1);
     if (m.type == 1) {
+        // A grid refused by its bounds (its values do not fill its sizes) would look like an
+        // empty map: the layer is dropped and the failure shown.
+        if (m.cells.isEmpty())
+            Msg() << LoadStringFromID(1515);
         QPixmap picture;
         if (!m.background.isEmpty())
             picture.loadFromData(m.background);

@@ -202,12 +202,8 @@ QDateTime bvDataAnalysisHumanVehicle::slotStart(int i) const
 
 void bvDataAnalysisHumanVehicle::VehicleSearchRes()
 {
-    if (!m_pCurDevice)
+    if (!dataanalysis::canAsk(m_pCurDevice))
         return;
-    if (m_pCurDevice->m_IsHttps == 2) {
-        Msg() << LoadStringFromID(1637);
-        return;
-    }
     if (!m_pCurDevice->m_bSupportHumanVehicle) {
         Msg() << LoadStringFromID(1792);
         return;
@@ -241,11 +237,14 @@ void bvDataAnalysisHumanVehicle::VehicleSearchRes()
                                                                 {QStringLiteral("TimePoints"), points},
                                                                 {QStringLiteral("Type"), types},
                                                                 {QStringLiteral("Chn"), chans}}}};
-    if (httpObj *http = m_pReplyDevice->http()) {
-        m_strDevName = m_pReplyDevice->Name;
-        http->postAPI(QStringLiteral("/API/AI/ObjectStatistics/Get"), body, 7, kVehicleTimeoutSec, -1);
-        emit startWaitsig(nullptr);
+    httpObj *http = m_pReplyDevice->http();
+    if (!http) {
+        Msg() << LoadStringFromID(1515);
+        return;
     }
+    m_strDevName = m_pReplyDevice->Name;
+    http->postAPI(QStringLiteral("/API/AI/ObjectStatistics/Get"), body, 7, kVehicleTimeoutSec, -1);
+    emit startWaitsig(nullptr);
 }
 
 void bvDataAnalysisHumanVehicle::recHttpResp(int index, QJsonObject obj, int res)

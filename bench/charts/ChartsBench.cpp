@@ -1,7 +1,8 @@
 // Statistics chart figures against their goals:
-//   a 192 x 108 heat-map grid colourised over a 1920 x 1080 background, drawn (a repaint of the
-//     viewer's drawing area) <= 3 x a plain QImage::fill of 1920 x 1080 (same rounds); a new
-//     grid (colouring and composing it, then the repaint) is printed beside it
+//   a new 192 x 108 heat-map grid colourised, stretched over a 1920 x 1080 background and drawn
+//     (the viewer's drawing area rendered) <= 3 x a plain QImage::fill of 1920 x 1080, in rounds
+//     that run both back to back until the measured time reaches BV_BENCH_SECONDS (5); a repaint
+//     of the same grid is printed beside it
 //   a face-statistics reply of 10^5 records to its chart (parse, slots and groups, bars) <= 2 x
 //     its JSON parse alone, in <= 150 MiB above the resident size before the reply arrived
 #include "../common/BenchRounds.h"
@@ -49,11 +50,20 @@ void resetPeak()
         f.write("5");
 }
 
+// BV_BENCH_SECONDS, or 5: how long the heat-map rounds run.
+double benchSeconds()
+{
+    const int s = qEnvironmentVariableIntValue("BV_BENCH_SECONDS");
+    return s > 0 ? s : 5;
+}
+
 void BM_HeatMapDraw(benchmark::State &state)
 {
     bvbench::printLoad("heat map draw");
     bvHeatMapViewer viewer;
     viewer.resize(1920, 1080 + 42);
+    // Shown (offscreen), so that its drawing area is laid out before the rounds take it.
+    viewer.show();
     QImage picture(1920, 1080, QImage::Format_RGB32);
     {
         QPainter p(&picture);
@@ -71,41 +81,56 @@ void BM_HeatMapDraw(benchmark::State &state)
     QImage plain(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     const QRegion area(viewer.drawRect());
     constexpr int kDraws = 20;
-    std::vector<double> ratios, newRatios, drawMs, fillMs;
+    const double seconds = benchSeconds();
+    std::vector<double> ratios, newRatios, drawMs, newMs, fillMs;
     viewer.setHeatMapData(cells);
+    double spent = 0;
+    int round = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < kDraws; ++i)
-            viewer.render(&target, QPoint(), area, QWidget::DrawWindowBackground);
-        const double draw = t.nsecsElapsed() / 1e6 / kDraws;
-        t.restart();
-        for (int i = 0; i < kDraws; ++i) {
-            cells[i] = char(i);
-            viewer.setHeatMapData(cells);
-            viewer.render(&target, QPoint(), area, QWidget::DrawWindowBackground);
+        // The rounds run until the measured time reaches the goal's minimum; Google Benchmark's
+        // own iteration count is one.
+        while (spent < seconds || round < 3) {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < kDraws; ++i)
+                viewer.render(&target, QPoint(), area, QWidget::DrawWindowBackground);
+            const qint64 drawNs = t.nsecsElapsed();
+            t.restart();
+            for (int i = 0; i < kDraws; ++i) {
+                // Every grid differs from the one before it.
+                cells[(round * kDraws + i) % cells.size()] ^= char(0x55);
+                viewer.setHeatMapData(cells);
+                viewer.render(&target, QPoint(), area, QWidget::DrawWindowBackground);
+            }
+            const qint64 freshNs = t.nsecsElapsed();
+            t.restart();
+            for (int i = 0; i < kDraws; ++i)
+                plain.fill(QColor(i, 2 * i, 3 * i));
+            const qint64 fillNs = t.nsecsElapsed();
+            benchmark::DoNotOptimize(target.constBits());
+            benchmark::DoNotOptimize(plain.constBits());
+            spent += (drawNs + freshNs + fillNs) / 1e9;
+            ++round;
+            drawMs.push_back(drawNs / 1e6 / kDraws);
+            newMs.push_back(freshNs / 1e6 / kDraws);
+            fillMs.push_back(fillNs / 1e6 / kDraws);
+            ratios.push_back(double(drawNs) / fillNs);
+            newRatios.push_back(double(freshNs) / fillNs);
         }
-        const double fresh = t.nsecsElapsed() / 1e6 / kDraws;
-        t.restart();
-        for (int i = 0; i < kDraws; ++i)
-            plain.fill(QColor(i, 2 * i, 3 * i));
-        const double fill = t.nsecsElapsed() / 1e6 / kDraws;
-        benchmark::DoNotOptimize(target.constBits());
-        benchmark::DoNotOptimize(plain.constBits());
-        drawMs.push_back(draw);
-        fillMs.push_back(fill);
-        ratios.push_back(draw / fill);
-        newRatios.push_back(fresh / fill);
     }
     state.counters["draw_ms"] = bvbench::spread(drawMs).median;
+    state.counters["new_grid_ms"] = bvbench::spread(newMs).median;
     state.counters["fill_ms"] = bvbench::spread(fillMs).median;
-    state.counters["ratio"] = bvbench::spread(ratios).median;
-    state.counters["new_grid_ratio"] = bvbench::spread(newRatios).median;
-    std::printf("heat map draw / plain fill: %s (goal <= 3); a new grid colourised, composed and drawn / plain "
-                "fill: %s\n",
-                bvbench::describe(ratios).c_str(), bvbench::describe(newRatios).c_str());
+    state.counters["ratio"] = bvbench::spread(newRatios).median;
+    state.counters["repaint_ratio"] = bvbench::spread(ratios).median;
+    std::printf("heat map: a new grid colourised, stretched and drawn / plain fill: %s (goal <= 3); a repaint / "
+                "plain fill: %s; new grid %s ms, repaint %s ms, fill %s ms; %.1f s measured; load average at the "
+                "end %.2f\n",
+                bvbench::describe(newRatios).c_str(), bvbench::describe(ratios).c_str(),
+                bvbench::describe(newMs, "%.3f").c_str(), bvbench::describe(drawMs, "%.3f").c_str(),
+                bvbench::describe(fillMs, "%.3f").c_str(), spent, bvbench::loadAverage());
 }
-BENCHMARK(BM_HeatMapDraw)->Iterations(bvbench::roundCount(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeatMapDraw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 QByteArray faceReply(int records)
 {

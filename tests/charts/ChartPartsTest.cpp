@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -27,6 +29,8 @@
 #include <qwt_plot_grid.h>
 #include <qwt_scale_div.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -175,6 +179,14 @@ TEST_F(ChartParts, PiePaintsSlicesAndTheEmptyDisc)
     pie.setData({{0, 0}}, 0, true);
     img = pie.grab().toImage();
     EXPECT_EQ(centreOf(img), QColor(102, 102, 153));
+
+    // Under the theme's sheet, which gives every widget a background, the slices still show.
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; }"));
+    pie.setData({{0, 1}, {1, 3}}, 4, true);
+    img = pie.grab().toImage();
+    qApp->setStyleSheet(QString());
+    EXPECT_EQ(img.pixelColor(224 + 40, 152 - 40), QColor(200, 0, 0));
+    EXPECT_EQ(img.pixelColor(224 - 40, 152 + 40), QColor(0, 0, 200));
 }
 
 TEST_F(ChartParts, PieTotalsAndAverages)
@@ -273,8 +285,126 @@ TEST_F(ChartParts, HeatColoursAndLayer)
     EXPECT_FALSE(viewer.background().isNull());
     shot = viewer.grab().toImage();
     EXPECT_EQ(shot.pixelColor(790, 500), QColor(0, 200, 0));
+    // New sizes without new values leave the layer drawn as it was made.
+    viewer.setHeatMapSize(100, 100);
+    viewer.resize(801, 600);
+    shot = viewer.grab().toImage();
+    // The red top-left cell over the green picture.
+    EXPECT_GT(shot.pixelColor(5, 10).red(), 150);
     // A grid that device sizes say is huge makes no layer.
     EXPECT_TRUE(bvHeatMapViewer::heatImage(100000, 100000, values.constData(), 12).isNull());
+}
+
+// The heat layer stretched over the picture in doubles: pixel centres mapped to cell positions as
+// a smooth stretch maps them, the edge cells repeated, premultiplied colours blended across and
+// down, then laid over the background.
+QImage exactHeatOver(const QImage &background, const QVector<char> &cells, int cellsWide, int cellsHigh)
+{
+    const int w = background.width(), h = background.height();
+    auto place = [](int d, int cells, int pixels, int *lo, int *hi, double *f) {
+        const double s = std::clamp((d + 0.5) * cells / pixels - 0.5, 0.0, double(cells - 1));
+        *lo = int(s);
+        *hi = std::min(*lo + 1, cells - 1);
+        *f = s - *lo;
+    };
+    auto premultiplied = [&](int cx, int cy, int channel) {
+        const QRgb c = bvHeatMapViewer::cellColor(uchar(cells[cy * cellsWide + cx]));
+        const int v[] = {qRed(c), qGreen(c), qBlue(c), qAlpha(c)};
+        return channel == 3 ? double(v[3]) : v[channel] * qAlpha(c) / 255.0;
+    };
+    QImage out(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        int y0, y1;
+        double fy;
+        place(y, cellsHigh, h, &y0, &y1, &fy);
+        for (int x = 0; x < w; ++x) {
+            int x0, x1;
+            double fx;
+            place(x, cellsWide, w, &x0, &x1, &fx);
+            double heat[4];
+            for (int ch = 0; ch < 4; ++ch)
+                heat[ch] = (premultiplied(x0, y0, ch) * (1 - fx) + premultiplied(x1, y0, ch) * fx) * (1 - fy) +
+                           (premultiplied(x0, y1, ch) * (1 - fx) + premultiplied(x1, y1, ch) * fx) * fy;
+            const QRgb b = background.pixel(x, y);
+            const int bg[] = {qRed(b), qGreen(b), qBlue(b)};
+            int rgb[3];
+            for (int ch = 0; ch < 3; ++ch)
+                rgb[ch] = qBound(0, int(std::lround(heat[ch] + bg[ch] * (1 - heat[3] / 255))), 255);
+            out.setPixel(x, y, qRgb(rgb[0], rgb[1], rgb[2]));
+        }
+    }
+    return out;
+}
+
+struct PixelDifference
+{
+    int worst = 0;
+    double mean = 0;
+};
+
+PixelDifference difference(const QImage &a, const QImage &b)
+{
+    PixelDifference d;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            d.worst = std::max(d.worst, most);
+            sum += most;
+        }
+    d.mean = sum / (a.width() * a.height());
+    return d;
+}
+
+// A new grid is blended by a pass of our own: it must draw the exact stretch within rounding, and
+// what the painter's smooth stretch draws within the painter's coarser weights, at sizes that
+// stretch evenly, unevenly, barely and not at all, shrink (the painter then draws), and with
+// widths that leave pixels after the last group of 8.
+TEST_F(ChartParts, HeatBlendDrawsTheStretchedGrid)
+{
+    const struct
+    {
+        int cellsWide, cellsHigh, width, height;
+    } cases[] = {{192, 108, 1920, 1080}, {4, 3, 803, 558}, {192, 108, 463, 250},
+                 {460, 300, 460, 300},   {900, 500, 461, 260}, {1, 1, 450, 40}};
+    QImage picture(640, 360, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    for (const auto &c : cases) {
+        bvHeatMapViewer viewer;
+        viewer.resize(c.width, c.height + 42);
+        viewer.show();
+        viewer.setBackgroundImage(QPixmap::fromImage(picture));
+        viewer.setHeatMapSize(c.cellsWide, c.cellsHigh);
+        QVector<char> cells(c.cellsWide * c.cellsHigh);
+        for (int i = 0; i < cells.size(); ++i)
+            cells[i] = char((i * 37 + i / c.cellsWide * 11) % 256);
+        viewer.setHeatMapData(cells);
+        const QRect area = viewer.drawRect();
+        ASSERT_EQ(area.size(), QSize(c.width, c.height));
+        const QImage shot = viewer.grab(area).toImage().convertToFormat(QImage::Format_ARGB32);
+
+        QImage background(area.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter(&background).drawPixmap(background.rect(), viewer.background());
+        QImage painted = background;
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawPixmap(painted.rect(), viewer.heatLayer());
+        }
+        const PixelDifference exact = difference(shot, exactHeatOver(background, cells, c.cellsWide, c.cellsHigh));
+        const PixelDifference qt = difference(shot, painted.convertToFormat(QImage::Format_ARGB32));
+        const bool shrunk = c.cellsWide > c.width;
+        // The painter's own weights are coarser (it is 5 off the exact stretch at worst here), and a
+        // shrunk grid is the painter's drawing itself.
+        EXPECT_LE(exact.worst, shrunk ? 255 : 3) << c.width << "x" << c.height;
+        EXPECT_LT(exact.mean, shrunk ? 255 : 1.0) << c.width << "x" << c.height;
+        EXPECT_LE(qt.worst, shrunk ? 0 : 8) << c.width << "x" << c.height;
+        EXPECT_LT(qt.mean, 2.0) << c.width << "x" << c.height;
+    }
 }
 
 TEST_F(ChartParts, CountExportKeepsCellTypes)

@@ -36,10 +36,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <qwt_plot_curve.h>
+
+#include <functional>
 
 namespace charts_sim_test {
 
@@ -68,8 +71,10 @@ protected:
         DeviceObjectTest::TearDown();
     }
     // An AI recorder with its HTTP API, logged in with a web session.
-    DeviceIteminfo *statsDevice(QStringList args = {})
+    // on: the simulator to start (the fixture's own unless another is given).
+    DeviceIteminfo *statsDevice(QStringList args = {}, bvtest::DevSim *on = nullptr)
     {
+        bvtest::DevSim &sim = on ? *on : this->sim;
         if (!sim.start(args << "--http-api" << "on" << "--http-port" << "0" << "--channels" << "4" << "--ai-stats"))
             return nullptr;
         DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"), 4, 4);
@@ -471,6 +476,148 @@ TEST_F(ChartsSimTest, FaceTabCountsGroupsIntoBarsPieAndLegend)
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
               "10 Staff VIP Summary 2024-05-06 00:00:00 n Summary 1000 2000");
+}
+
+// The four statistics tabs of page 19 searched as a user does, each against what its search
+// meets: the tab's search button, the toast it leaves and whether its waiting dialog closes.
+class StatsTabs
+{
+public:
+    StatsTabs()
+    {
+        for (QWidget *w : std::initializer_list<QWidget *>{&cross, &heat, &face, &hv}) {
+            w->resize(1200, 800);
+            w->show();
+        }
+    }
+    StatsTabs(DeviceIteminfo *d, const QList<bvChannelData *> &channels) : StatsTabs()
+    {
+        d->m_bSupportFaceConfig = true;
+        d->m_faceGroupMap = {{3, QJsonObject{{"Id", 3}, {"Name", "Staff"}}}};
+        cross.onChannelChecked(channels[0], true);
+        heat.onChannelChecked(channels[0], true);
+        face.setCheckedChannels([c = channels[0]] { return QList<bvChannelData *>{c}; });
+        face.onFaceStatisticsChanged(d);
+        hv.setCheckedChannels([c = channels[0]] { return QList<bvChannelData *>{c}; });
+        hv.onFaceStatisticsChanged(d);
+    }
+    // Clicks the tab's search and waits for a toast; the toast text, empty when none came.
+    template <class Page>
+    QString search(Page &page, QPushButton *button)
+    {
+        if (Widget_Popup *p = Msg().toastPopup())
+            p->textLabel()->clear();
+        QSignalSpy starts(&page, &Page::startWaitsig), stops(&page, &Page::stopWaitsig);
+        button->click();
+        bvtest::waitUntil([] { return !lastToast().isEmpty(); }, 10000);
+        // Every waiting dialog opened is closed again.
+        waitsClosed = waitsClosed && stops.count() >= starts.count();
+        return lastToast();
+    }
+    QString searchCross() { return search(cross, cross.searchButton()); }
+    QString searchHeat() { return search(heat, heat.searchButton()); }
+    QString searchFace() { return search(face, face.searchButton()); }
+    QString searchObjects() { return search(hv, hv.searchButton()); }
+
+    bvDataAnalysisCross cross;
+    bvDataAnalysisHeatMap heat;
+    bvDataAnalysisFace face;
+    bvDataAnalysisHumanVehicle hv;
+    bool waitsClosed = true;
+};
+
+// A search before any channel is chosen asks for one on every tab.
+TEST_F(ChartsSimTest, SearchesWithoutAChannelAskForOne)
+{
+    StatsTabs tabs;
+    const QString choose = LoadStringFromID(626);
+    EXPECT_EQ(tabs.searchCross(), choose);
+    EXPECT_EQ(tabs.searchHeat(), choose);
+    EXPECT_EQ(tabs.searchFace(), choose);
+    EXPECT_EQ(tabs.searchObjects(), choose);
+    EXPECT_TRUE(tabs.waitsClosed);
+}
+
+// A recorder without its HTTP API, then one that went away after its login: a request to
+// either never leaves, so each tab says why at once instead of waiting for a reply.
+TEST_F(ChartsSimTest, SearchesOfAnOfflineRecorderSaySo)
+{
+    DeviceIteminfo *d = statsDevice();
+    ASSERT_NE(d, nullptr);
+    StatsTabs tabs(d, channels);
+    const struct
+    {
+        int text;
+        std::function<void()> make;
+    } states[] = {{1637, [&] { d->m_IsHttps = 2; }},
+                  {1901,
+                   [&] {
+                       d->m_IsHttps = 0;
+                       sim.stop();
+                       ASSERT_TRUE(waitFor([&] { return !d->isOnlineDev(); }, 30000));
+                   }}};
+    for (const auto &state : states) {
+        state.make();
+        const QString why = LoadStringFromID(state.text);
+        EXPECT_EQ(tabs.searchCross(), why);
+        EXPECT_EQ(tabs.searchHeat(), why);
+        EXPECT_EQ(tabs.searchFace(), why);
+        EXPECT_EQ(tabs.searchObjects(), why);
+        EXPECT_TRUE(tabs.waitsClosed) << state.text;
+        EXPECT_EQ(sim.count("ai-stat"), 0) << state.text;
+    }
+}
+
+// A recorder that refuses: each tab shows its refusal, and a space grid that does not match its
+// sizes is a failure too, not an empty map.
+TEST_F(ChartsSimTest, RefusedSearchesShowTheirTexts)
+{
+    // The first run refuses each tab's first request, the second the request after it.
+    const struct
+    {
+        const char *refuse;
+        int cross, heat, face, objects;
+    } runs[] = {{"cc-get,heat-get,face-search,object-get", 1592, 1591, 1518, 1521},
+                {"cc-set,heat-set,face-get", 1592, 1591, 1519, 0}};
+    bvtest::DevSim sims[3];
+    int run = 0;
+    for (const auto &r : runs) {
+        bvtest::DevSim &sim = sims[run++];
+        DeviceIteminfo *d = statsDevice({"--ai-stat-refuse", r.refuse}, &sim);
+        ASSERT_NE(d, nullptr) << r.refuse;
+        {
+            StatsTabs tabs(d, channels);
+            EXPECT_EQ(tabs.searchCross(), LoadStringFromID(r.cross)) << r.refuse;
+            EXPECT_TRUE(tabs.waitsClosed) << r.refuse;
+            EXPECT_EQ(tabs.searchHeat(), LoadStringFromID(r.heat)) << r.refuse;
+            EXPECT_TRUE(tabs.waitsClosed) << r.refuse;
+            EXPECT_EQ(tabs.searchFace(), LoadStringFromID(r.face)) << r.refuse;
+            EXPECT_TRUE(tabs.waitsClosed) << r.refuse;
+            if (r.objects) {
+                EXPECT_EQ(tabs.searchObjects(), LoadStringFromID(r.objects)) << r.refuse;
+                EXPECT_TRUE(tabs.waitsClosed) << r.refuse;
+            }
+            for (const QString &api : QString::fromLatin1(r.refuse).split(','))
+                EXPECT_EQ(sim.count("ai-stat-refused", "api=" + api + " reason=refuse"), 1) << api.toStdString();
+        }
+        for (DeviceIteminfo *old : devices) {
+            old->logout(false);
+            delete old;
+        }
+        devices.clear();
+        qDeleteAll(channels);
+        channels.clear();
+        sim.stop();
+    }
+
+    // A space grid whose values do not fill its sizes is refused, and the tab says so.
+    DeviceIteminfo *d = statsDevice(
+        {"--ai-heat-raw", R"({"heat_map_type":1,"heat_map_width":4,"heat_map_height":3,"space_heat_map":[1,2,3]})"},
+        &sims[2]);
+    ASSERT_NE(d, nullptr);
+    StatsTabs tabs(d, channels);
+    EXPECT_EQ(tabs.searchHeat(), LoadStringFromID(1515));
+    EXPECT_TRUE(tabs.heat.viewer()->heatLayer().isNull());
 }
 
 // The counting scenario's statistics: channels from the real-time reply, the page's own

@@ -35,6 +35,9 @@ Options:
   --ai-heat-size WxH          the space heat map's grid (default 16x9)
   --ai-heat-raw TEXT          the space heat map answer's "channel_info" member, as JSON text
                               (broken grids)
+  --ai-stat-refuse LIST       APIs that refuse every request with their failure answer, comma
+                              separated: cc-get, cc-set, heat-get, heat-set ({"result": "failed"}),
+                              face-search, face-get, object-get ("Result" 1)
 
 EVENT lines: ai-stat (api=, ch=, kind=), ai-stat-refused (api=, reason=).
 """
@@ -59,6 +62,7 @@ def _options(ap):
     ap.add_argument("--ai-stat-records", type=int, default=40, help="face records of every search")
     ap.add_argument("--ai-heat-size", default="16x9", help="space heat map grid, WxH")
     ap.add_argument("--ai-heat-raw", default=None, help="space heat map channel member as JSON text")
+    ap.add_argument("--ai-stat-refuse", default="", help="APIs that refuse every request, comma separated")
 
 
 OPTIONS.append(_options)
@@ -87,6 +91,27 @@ DEVICE_INFO.append(_device_info)
 async def _send(side, w, keep, obj):
     await side.reply(w, 200, "OK", json.dumps(obj).encode(), keep=keep)
     return True
+
+
+# The failure answer of each API, as the device gives it.
+REFUSALS = {
+    "cc-get": {"result": "failed", "reason": "Get failed!"},
+    "cc-set": {"result": "failed", "reason": "Search failed!"},
+    "heat-get": {"result": "failed", "reason": "Get failed!"},
+    "heat-set": {"result": "failed", "reason": "Search failed!"},
+    "face-search": {"data": {"Result": 1, "Count": 0}},
+    "face-get": {"data": {"Result": 1, "Count": 0, "Statistics": []}},
+    "object-get": {"data": {"Result": 1}},
+}
+
+
+async def _refused(side, w, keep, api):
+    """Answers with the API's failure when --ai-stat-refuse names it; False otherwise."""
+    names = [n.strip() for n in (getattr(side.o, "ai_stat_refuse", "") or "").split(",")]
+    if api not in names:
+        return False
+    event("ai-stat-refused", api=api, reason="refuse")
+    return await _send(side, w, keep, REFUSALS[api])
 
 
 def _data(data):
@@ -118,6 +143,8 @@ def _date(text):
 
 
 async def cc_get(side, w, method, path, query, data, keep, headers):
+    if await _refused(side, w, keep, "cc-get"):
+        return True
     d = _data(data)
     if d.get("page_type") != "ChannelConfig":
         event("ai-stat-refused", api="cc-get", reason="page_type")
@@ -129,6 +156,8 @@ async def cc_get(side, w, method, path, query, data, keep, headers):
 
 
 async def cc_set(side, w, method, path, query, data, keep, headers):
+    if await _refused(side, w, keep, "cc-set"):
+        return True
     info = _data(data).get("channel_info")
     if not isinstance(info, dict) or len(info) != 1:
         event("ai-stat-refused", api="cc-set", reason="channel_info")
@@ -150,6 +179,8 @@ async def cc_set(side, w, method, path, query, data, keep, headers):
 
 
 async def heat_get(side, w, method, path, query, data, keep, headers):
+    if await _refused(side, w, keep, "heat-get"):
+        return True
     counting = _channels(side.o)
     info = {"CH%d" % (c + 1): ({"heat_map_type": 1} if c in counting else {}) for c in range(_all_channels(side.o))}
     event("ai-stat", api="heat-get", ch="-", kind="-")
@@ -165,6 +196,8 @@ def _heat_size(o):
 
 
 async def heat_set(side, w, method, path, query, data, keep, headers):
+    if await _refused(side, w, keep, "heat-set"):
+        return True
     info = _data(data).get("channel_info")
     if not isinstance(info, dict) or len(info) != 1:
         event("ai-stat-refused", api="heat-set", reason="channel_info")
@@ -201,6 +234,8 @@ def _wall(text):
 
 
 async def face_search(side, w, method, path, query, data, keep, headers):
+    if await _refused(side, w, keep, "face-search"):
+        return True
     d = _data(data)
     start, end = _wall(d.get("StartTime")), _wall(d.get("EndTime"))
     groups = [g for g in d.get("Group", []) if isinstance(g, int)] if isinstance(d.get("Group"), list) else []
@@ -214,6 +249,8 @@ async def face_search(side, w, method, path, query, data, keep, headers):
 
 
 async def face_get(side, w, method, path, query, data, keep, headers):
+    if await _refused(side, w, keep, "face-get"):
+        return True
     d = _data(data)
     search = side.o.__dict__.get("ai_face_search")
     if search is None:
@@ -230,6 +267,8 @@ async def face_get(side, w, method, path, query, data, keep, headers):
 
 
 async def object_get(side, w, method, path, query, data, keep, headers):
+    if await _refused(side, w, keep, "object-get"):
+        return True
     d = _data(data)
     points = d.get("TimePoints") if isinstance(d.get("TimePoints"), list) else []
     types = [t for t in d.get("Type", []) if isinstance(t, int)] if isinstance(d.get("Type"), list) else []
