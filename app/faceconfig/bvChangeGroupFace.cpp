@@ -8,6 +8,7 @@
 #include "faceconfig/FaceConfigEnv.h"
 #include "face/FaceRecords.h"
 #include "faceui/AddOptionDialog.h"
+#include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceConfigAddFaceDialog.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/BvFaceConfigModels.h"
@@ -211,6 +212,7 @@ void bvChangeGroupFace::buildForm()
     rv->addWidget(new QLabel(LoadStringFromID(1693), right));
     m_pTableDev = new QTableView(right);
     m_pTableDev->setModel(m_pApplyModel);
+    m_pTableDev->setItemDelegate(new BvApplyToDeviceDelegate(m_pTableDev));
     m_pTableDev->verticalHeader()->hide();
     m_pTableDev->horizontalHeader()->setStretchLastSection(true);
     m_pTableDev->setSelectionMode(QAbstractItemView::NoSelection);

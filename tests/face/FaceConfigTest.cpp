@@ -11,19 +11,23 @@
 #include "faceconfig/bvRecognition.h"
 #include "faceconfig/bvChangeGroupFace.h"
 #include "faceui/AddOptionDialog.h"
+#include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceImageWidget.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/AddFaceToGrpWidget.h"
 #include "faceui/BvRepeatVisitorsFaceImage.h"
 #include "faceui/bvPicSelwidget.h"
+#include "face/FaceOperateObj.h"
 #include "face/PreViewFaceListItem.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "faceui/FaceLibraryRules.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QMouseEvent>
@@ -31,7 +35,9 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -308,12 +314,135 @@ TEST_F(FaceConfigWidgetTest, ApplyRowsCheckTheCurrentDeviceAndReportTheHeaderSta
     EXPECT_EQ(model.getChkLs(), QList<int>{0});
     EXPECT_FALSE(model.rowsList().at(0).usable);  // not logged in
     model.headerViewStateToTable(2);
-    model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    model.setData(model.index(0, 0), 0, BvApplyToDeviceModel::CheckRole);
     model.headerViewStateToTable(0);
     QList<int> states;
     for (const auto &s : header)
         states << s.at(0).toInt();
     EXPECT_EQ(states, (QList<int>{1, 2, 1, 0}));
+}
+
+// The theme's own sheet: opaque widgets, light text, framed and padded buttons.
+QString themeStyleSheet()
+{
+    QFile f(QStringLiteral(":/qss/res/darkgreen/Brevanto_gray1.qss"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Pixels of the rectangle within `tolerance` of the colour.
+int pixelsNear(const QImage &img, const QRect &r, const QColor &colour, int tolerance = 40)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(FaceConfigWidgetTest, ApplyTableDrawsTheOnlineIconAndTheNumberedCheckBoxUnderTheTheme)
+{
+    const QString sheet = themeStyleSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(sheet);
+    {
+        DeviceIteminfo *on = add(1, "north");
+        on->m_bLogined = true;
+        new FaceOperateObj(on);
+        add(2, "south");  // offline
+        BvApplyToDeviceModel model;
+        model.currentDeviceId = 1;
+        model.init(FaceConfigEnv::devices());
+        QTableView view;
+        view.setModel(&model);
+        view.setItemDelegate(new BvApplyToDeviceDelegate(&view));
+        view.verticalHeader()->hide();
+        for (int c = 0; c < 4; ++c)
+            view.setColumnWidth(c, 100);
+        view.resize(460, 160);
+        view.show();
+        const QImage shot = view.viewport()->grab().toImage();
+        const QColor text(0xd7, 0xdd, 0xe2), online(0x3d, 0xdc, 0x84), offline(0x8a, 0x94, 0x90), tick(0x35, 0xc4, 0x8a);
+        const auto cell = [&](int r, int c) { return view.visualRect(model.index(r, c)); };
+        // The state cell: the icon, never the flag's number in the text colour.
+        EXPECT_GT(pixelsNear(shot, cell(0, 2), online), 20);
+        EXPECT_EQ(pixelsNear(shot, cell(1, 2), online), 0);
+        EXPECT_GT(pixelsNear(shot, cell(1, 2), offline), 10);
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(pixelsNear(shot, cell(r, 2), text), 0) << r;
+        EXPECT_GT(pixelsNear(shot, cell(0, 1), text), 5);  // the name shows: the colour is findable
+        // The check column: the box's picture and the row number in the light text colour.
+        BvApplyToDeviceDelegate delegate;
+        for (int r = 0; r < 2; ++r) {
+            QStyleOptionViewItem opt;
+            opt.rect = cell(r, 0);
+            const QRect box = delegate.getCheckBoxRect(opt);
+            // Ticked: the theme's green; unticked: an empty box, still drawn apart from the row.
+            if (r == 0)
+                EXPECT_GT(pixelsNear(shot, box, tick), 10);
+            else
+                EXPECT_LT(pixelsNear(shot, box, shot.pixelColor(box.left() - 3, box.top()), 60), box.width() * box.height() - 10);
+            EXPECT_GT(pixelsNear(shot, QRect(box.right() + 7, box.top(), 20, box.height()), text, 120), 3) << r;
+        }
+    }
+    qApp->setStyleSheet(before);
+}
+
+TEST_F(FaceConfigWidgetTest, ApplyTableTogglesOnlyOnALeftPressInsideTheCheckBox)
+{
+    add(1, "north");
+    add(2, "south");
+    add(3, "west");
+    BvApplyToDeviceModel model;
+    model.currentDeviceId = 1;
+    model.init(FaceConfigEnv::devices());
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegate(new BvApplyToDeviceDelegate(&view));
+    view.verticalHeader()->hide();
+    view.setColumnWidth(0, 100);
+    view.resize(460, 160);
+    view.show();
+    QSignalSpy header(&model, &BvApplyToDeviceModel::checkStateToHeaderView);
+    BvApplyToDeviceDelegate delegate;
+    const auto boxOf = [&](int r) {
+        QStyleOptionViewItem opt;
+        opt.rect = view.visualRect(model.index(r, 0));
+        return delegate.getCheckBoxRect(opt);
+    };
+    const auto press = [&](const QPoint &at, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mousePress(view.viewport(), b, Qt::NoModifier, at);
+        QTest::mouseRelease(view.viewport(), b, Qt::NoModifier, at);
+    };
+    const struct {
+        const char *what;
+        QPoint at;
+        Qt::MouseButton button;
+        QList<int> checked;
+    } cases[] = {
+        {"inside row 2's box", boxOf(1).center(), Qt::LeftButton, {0, 1}},
+        {"beside the box, same cell", QPoint(view.visualRect(model.index(1, 0)).right() - 3, boxOf(1).center().y()), Qt::LeftButton, {0, 1}},
+        {"in the name cell", view.visualRect(model.index(2, 1)).center(), Qt::LeftButton, {0, 1}},
+        {"right button inside the box", boxOf(2).center(), Qt::RightButton, {0, 1}},
+        {"inside row 3's box", boxOf(2).center(), Qt::LeftButton, {0, 1, 2}},
+        {"inside row 1's box again", boxOf(0).center(), Qt::LeftButton, {1, 2}},
+    };
+    for (const auto &c : cases) {
+        press(c.at, c.button);
+        EXPECT_EQ(model.getChkLs(), c.checked) << c.what;
+    }
+    QList<int> states;
+    for (const auto &s : header)
+        states << s.at(0).toInt();
+    EXPECT_EQ(states, (QList<int>{1, 2, 1}));
+    EXPECT_TRUE(model.index(1, 0).data(BvApplyToDeviceModel::CheckRole).toBool());
+    EXPECT_FALSE(model.index(1, 0).data(Qt::CheckStateRole).isValid()) << "the delegate draws the box";
+    EXPECT_FALSE(model.index(1, 0).data(Qt::DisplayRole).isValid());
+    model.clearChk();
+    EXPECT_TRUE(model.getChkLs().isEmpty());
 }
 
 TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannotBeConfigured)
