@@ -391,6 +391,44 @@ TEST_F(FaceConfigWidgetTest, ApplyTableDrawsTheOnlineIconAndTheNumberedCheckBoxU
     qApp->setStyleSheet(before);
 }
 
+TEST(FaceGroupTableTest, PolicySquaresAndRowButtonsShowUnderTheTheme)
+{
+    const QString sheet = themeStyleSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(sheet);
+    {
+        BvFaceGroupsConfigModel model;
+        model.initData({QJsonObject{{"Id", 1}, {"Name", "Allow"}, {"Policy", 0}, {"CanDel", 1}, {"Enabled", 1}},
+                        QJsonObject{{"Id", 2}, {"Name", "Deny"}, {"Policy", 1}, {"CanDel", 1}, {"Enabled", 1}},
+                        QJsonObject{{"Id", 4}, {"Name", "Stranger"}, {"Policy", 2}, {"CanDel", 0}, {"Enabled", 1}}});
+        QTableView view;
+        view.setModel(&model);
+        view.setItemDelegate(new BvFaceGroupsDelegate(&view));
+        view.verticalHeader()->hide();
+        view.verticalHeader()->setDefaultSectionSize(36);
+        for (int c = 0; c < 5; ++c)
+            view.setColumnWidth(c, 80);
+        view.resize(420, 160);
+        view.show();
+        const QImage shot = view.viewport()->grab().toImage();
+        const auto square = [&](int r, int c) { return BvFaceGroupsDelegate::buttonRect(view.visualRect(model.index(r, c))); };
+        EXPECT_GT(pixelsNear(shot, square(0, 0), QColor(0, 128, 0)), 200) << "allow: green";
+        EXPECT_GT(pixelsNear(shot, square(1, 0), QColor(255, 0, 0)), 200) << "deny: red";
+        // The black square keeps the theme's button frame around it on the dark row.
+        const QColor row = shot.pixelColor(view.visualRect(model.index(2, 0)).topLeft() + QPoint(3, 3));
+        EXPECT_GT(pixelsNear(shot, square(2, 0), QColor(0, 0, 0), 10), 200);
+        EXPECT_LT(pixelsNear(shot, square(2, 0).adjusted(-1, -1, 1, 1), row, 10) + pixelsNear(shot, square(2, 0), QColor(0, 0, 0), 10),
+                  27 * 27);
+        // The delete and edit buttons are the theme's light sprites, not the style's default.
+        const QColor glyph(0xd8, 0xe6, 0xdf);
+        EXPECT_GT(pixelsNear(shot, square(0, 2), glyph, 80), 5);
+        EXPECT_GT(pixelsNear(shot, square(0, 3), glyph, 80), 5);
+        EXPECT_EQ(pixelsNear(shot, square(2, 2), glyph, 80), 0) << "no delete button where the group cannot go";
+    }
+    qApp->setStyleSheet(before);
+}
+
 TEST_F(FaceConfigWidgetTest, ApplyTableTogglesOnlyOnALeftPressInsideTheCheckBox)
 {
     add(1, "north");
