@@ -1,7 +1,6 @@
 #include "faceconfig/FaceConfigEnv.h"
 
 #include "face/FaceOperateObj.h"
-#include "faceui/AddOptionDialog.h"
 #include "faceui/SelDevFacePicDialog.h"
 
 #include "base/XmlLanguage.h"
@@ -73,8 +72,6 @@ int runDialog(QWidget *content, const QString &title)
     frame.raise();
     return frame.exec();
 }
-
-int pictureSource() { return seams().pictureSource ? seams().pictureSource() : AddOptionDialog::choose(); }
 
 QList<QJsonObject> pickDevicePictures(DeviceIteminfo *dev)
 {

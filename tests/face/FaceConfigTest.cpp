@@ -8,6 +8,7 @@
 #include "faceconfig/BvFaceConfig.h"
 #include "faceconfig/BvSelectFaceGroupDialog.h"
 #include "faceconfig/FaceConfigEnv.h"
+#include "faceconfig/bvFaceConfigWidget.h"
 #include "faceconfig/bvRecognition.h"
 #include "faceconfig/bvChangeGroupFace.h"
 #include "faceui/AddOptionDialog.h"
@@ -23,6 +24,7 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "faceui/FaceLibraryRules.h"
 #include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/menus/bvPopMenuWidget.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
 #include <QApplication>
@@ -714,23 +716,68 @@ TEST_F(FaceConfigWidgetTest, HeadPictureComesFromAFileOrExactlyOneDeviceSnapshot
         {"library face", {QJsonObject{{"bFaceImage", false}, {"Image1", pic}, {"FaceImage", "x"}}}, {}, true},
         {"not a picture", {QJsonObject{{"FaceImage", "bm90IGEgcGljdHVyZQ=="}}}, {FaceLibraryRules::kTextWrongType}, false},
     };
-    FaceConfigEnv::seams().pictureSource = [] { return int(AddOptionDialog::DeviceCapture); };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         bvChangeGroupFace editor(nullptr, d);
         QList<DeviceIteminfo *> asked;
         FaceConfigEnv::seams().pickDevicePictures = [&](DeviceIteminfo *dev) { asked << dev; return c.picked; };
         toasts.clear();
-        editor.getLocalPicSLOT();
+        // The picture tile's second entry asks the device.
+        editor.pictureTile()->remoteAction()->trigger();
         EXPECT_EQ(asked, QList<DeviceIteminfo *>{d});
         EXPECT_EQ(toasts.mid(toasts.indexOf(1314) + 1), c.toasts);
         EXPECT_EQ(!editor.newPicture().value("Image1").toString().isEmpty(), c.taken);
+        EXPECT_EQ(editor.pictureTile()->getPicName() != bvFaceConfigWidget::placeholderPicture(), c.taken);
     }
-    // The local road still checks the file; no choice picks nothing.
-    FaceConfigEnv::seams().pictureSource = [] { return int(AddOptionDialog::None); };
+    // The first entry takes a local file, checked like any picture; a cancelled chooser picks nothing.
     bvChangeGroupFace editor(nullptr, d);
-    editor.getLocalPicSLOT();
+    int chooser = 0;
+    FaceConfigEnv::seams().pickPicture = [&] { ++chooser; return QString(); };
+    editor.pictureTile()->localAction()->trigger();
+    EXPECT_EQ(chooser, 1);
     EXPECT_TRUE(editor.newPicture().isEmpty());
+}
+
+TEST(FacePictureTileTest, ShowsThePlaceholderAPictureOrTheBackgroundAndOffersTwoSources)
+{
+    bvFaceConfigWidget tile;
+    tile.resize(134, 173);
+    EXPECT_TRUE(tile.hasPicture());
+    EXPECT_TRUE(tile.getPicName().startsWith("\x89PNG"));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool shown;
+    } cases[] = {
+        {"png", pngBytes(), true},
+        {"empty", QByteArray(), false},
+        {"not a picture", QByteArray("not a picture"), false},
+    };
+    for (const auto &c : cases) {
+        tile.setPicName(c.bytes);
+        EXPECT_EQ(tile.hasPicture(), c.shown) << c.what;
+        EXPECT_EQ(tile.getPicName(), c.bytes) << c.what;
+    }
+    ASSERT_EQ(tile.menu()->actions().size(), 2);
+    EXPECT_EQ(tile.localAction()->text(), LoadStringFromID(791));
+    EXPECT_EQ(tile.remoteAction()->text(), LoadStringFromID(792));
+    QSignalSpy local(&tile, &bvFaceConfigWidget::getLocalPicture);
+    QSignalSpy remote(&tile, &bvFaceConfigWidget::getRemotePicture);
+    tile.remoteAction()->trigger();
+    EXPECT_EQ(local.count(), 0);
+    EXPECT_EQ(remote.count(), 1);
+    // Left and right releases open the menu; a middle one does not.
+    tile.show();
+    const struct {
+        Qt::MouseButton button;
+        bool opens;
+    } clicks[] = {{Qt::MiddleButton, false}, {Qt::RightButton, true}, {Qt::LeftButton, true}};
+    for (const auto &c : clicks) {
+        tile.menu()->hide();
+        QTest::mouseRelease(&tile, c.button, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_EQ(tile.menu()->isVisible(), c.opens) << int(c.button);
+    }
+    tile.menu()->hide();
 }
 
 TEST(FaceStripTest, FaceTilesAreAddedOnceNumberedCheckedReadBackAndRemoved)
