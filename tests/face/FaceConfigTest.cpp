@@ -520,6 +520,11 @@ TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannot
     tab->pageButton(1)->click();
     tab->pageButton(2)->click();
     EXPECT_EQ(toasts, (QList<int>{642, 485}));
+    for (int i = 0; i < 3; ++i) {  // the theme's page pictures, no text
+        EXPECT_TRUE(tab->pageButton(i)->text().isEmpty()) << i;
+        EXPECT_FALSE(tab->pageButton(i)->icon().isNull()) << i;
+        EXPECT_EQ(tab->pageButton(i)->property("selected").toBool(), i == 2) << i;
+    }
     EXPECT_TRUE(tab->deviceList()->isHidden());
     // An offline device is chosen: nothing is sent, the page says why and does not wait.
     tab->pageButton(0)->click();
