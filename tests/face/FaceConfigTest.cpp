@@ -14,6 +14,7 @@
 #include "faceui/AddOptionDialog.h"
 #include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceImageWidget.h"
+#include "faceui/BvPersonGrid.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/AddFaceToGrpWidget.h"
@@ -783,6 +784,40 @@ TEST(FacePictureTileTest, ShowsThePlaceholderAPictureOrTheBackgroundAndOffersTwo
         EXPECT_EQ(tile.menu()->isVisible(), c.opens) << int(c.button);
     }
     tile.menu()->hide();
+}
+
+TEST(FacePicturesThemeTest, EveryFacePictureShowsUnderTheThemeStyleSheet)
+{
+    // The theme gives every widget an opaque background: no picture may be covered by a child
+    // or drawn where the sheet paints over it.
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; color: #d7dde2; }"));
+    {
+        QImage red(64, 64, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        red.save(&b, "PNG");
+        const QString base64 = QString::fromLatin1(png.toBase64());
+        bvFaceConfigWidget tile;
+        tile.setPicName(png);
+        BvFaceImageWidget face(png, 1);
+        BvRepeatVisitorsFaceImage extra(png);
+        BvPersonTile person(QJsonObject{{"Id", 3}, {"Name", "Ann"}, {"Image1", base64}});
+        PreViewFaceListItem alarm(QJsonObject{{"alarmType", "FaceInfo"}, {"Id", -1}, {"GrpId", -1}, {"Image2", base64}});
+        const struct {
+            const char *what;
+            QWidget *w;
+        } shown[] = {{"picture tile", &tile}, {"face tile", &face}, {"extra face", &extra}, {"member tile", &person},
+                     {"face alarm", &alarm}};
+        for (const auto &c : shown) {
+            c.w->show();
+            const QImage shot = c.w->grab().toImage();
+            EXPECT_GT(pixelsNear(shot, shot.rect(), QColor(Qt::red)), 200) << c.what;
+        }
+    }
+    qApp->setStyleSheet(before);
 }
 
 TEST(FaceStripTest, FaceTilesAreAddedOnceNumberedCheckedReadBackAndRemoved)
