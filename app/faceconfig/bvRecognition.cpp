@@ -13,6 +13,7 @@
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/FaceLibraryRules.h"
+#include "model/bvGroupData.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
@@ -269,6 +270,7 @@ void bvRecognition::updataDevLogin()
 {
     m_dbModel->initData(FaceConfigEnv::devices());
     m_pListGroup->clear();
+    bvTreeModel *tree = bvTreeServices::treeModel();
     for (DeviceIteminfo *d : FaceConfigEnv::devices()) {
         if (!d->SupportFaceOP || d->m_IsHttps == 2 || d->isIPCDevice())
             continue;
@@ -278,6 +280,9 @@ void bvRecognition::updataDevLogin()
         item->setSizeHint(QSize(200, 30));
         if (!d->isOnlineDev())
             item->setForeground(QColor(Qt::gray));
+        // The icon of the device's group in the tree, in its online or offline form.
+        if (bvGroupData *g = tree ? tree->getGroupByGrpID(quint64(d->GroupID)) : nullptr)
+            item->setIcon(g->icon(d->isOnlineDev() ? 364 : 379));
         if (quint64(d->ID) == m_curDevId)
             item->setSelected(true);
     }
