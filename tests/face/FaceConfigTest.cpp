@@ -5,6 +5,7 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "aisetup/bvSetupWidget.h"
+#include "attendancerules/bvAttendanceWidget.h"
 #include "faceconfig/BvFaceConfig.h"
 #include "faceconfig/BvSelectFaceGroupDialog.h"
 #include "faceconfig/FaceConfigEnv.h"
@@ -36,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QListWidget>
 #include <QHeaderView>
@@ -511,9 +513,14 @@ TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannot
     QWidget *attendance = window.page(BvFaceConfig::kAttendanceTab);
     EXPECT_NE(attendance, nullptr);
     EXPECT_EQ(window.tabWidget()->currentIndex(), BvFaceConfig::kAttendanceTab);
+    auto *rules = qobject_cast<bvAttendanceWidget *>(attendance);
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->stack()->currentIndex(), 4);  // the personnel page
+    rules->OnBasicPageClick();
     window.tabWidget()->setCurrentIndex(0);
     window.quickOpenPage();
     EXPECT_EQ(window.page(BvFaceConfig::kAttendanceTab), attendance);
+    EXPECT_EQ(rules->stack()->currentIndex(), 4);  // the personnel page
     ASSERT_EQ(tab->deviceList()->count(), 1);
     EXPECT_EQ(tab->deviceList()->item(0)->text(), "north");
     // Nothing chosen yet: the model page names the missing device, the group page too.
