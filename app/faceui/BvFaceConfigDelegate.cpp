@@ -14,6 +14,7 @@ SSPushButton *styleButton(const char *name)
 {
     auto *button = new SSPushButton;
     button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg")), 3, 20, 6, 0);
+    button->ensurePolished();
     return button;
 }
 

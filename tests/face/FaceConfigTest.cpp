@@ -16,6 +16,8 @@
 #include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceImageWidget.h"
 #include "faceui/BvPersonGrid.h"
+#include "faceui/BvFaceConfigDataBaseDelegate.h"
+#include "faceui/BvFaceConfigDateBaseModel.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/AddFaceToGrpWidget.h"
@@ -430,6 +432,38 @@ TEST(FaceGroupTableTest, PolicySquaresAndRowButtonsShowUnderTheTheme)
         EXPECT_GT(pixelsNear(shot, square(0, 2), glyph, 80), 5);
         EXPECT_GT(pixelsNear(shot, square(0, 3), glyph, 80), 5);
         EXPECT_EQ(pixelsNear(shot, square(2, 2), glyph, 80), 0) << "no delete button where the group cannot go";
+    }
+    qApp->setStyleSheet(before);
+}
+
+TEST_F(FaceConfigWidgetTest, DatabaseTableDrawsItsStateIconAndButtonsUnderTheTheme)
+{
+    const QString sheet = themeStyleSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(sheet);
+    {
+        DeviceIteminfo *on = add(1, "north");
+        on->m_bLogined = true;
+        new FaceOperateObj(on);
+        add(2, "south");
+        BvFaceConfigDateBaseModel model;
+        model.initData(FaceConfigEnv::devices());
+        ASSERT_EQ(model.rowCount(), 2);
+        QTableView view;
+        view.setModel(&model);
+        view.setItemDelegate(new BvFaceConfigDataBaseDelegate(&view));
+        view.verticalHeader()->hide();
+        for (int c = 0; c < 4; ++c)
+            view.setColumnWidth(c, 100);
+        view.resize(460, 160);
+        view.show();
+        const QImage shot = view.viewport()->grab().toImage();
+        const auto cell = [&](int r, int c) { return view.visualRect(model.index(r, c)); };
+        EXPECT_GT(pixelsNear(shot, cell(0, 2), QColor(0x3d, 0xdc, 0x84)), 4) << "online";
+        EXPECT_GT(pixelsNear(shot, cell(1, 2), QColor(0x8a, 0x94, 0x90)), 4) << "offline";
+        EXPECT_EQ(pixelsNear(shot, cell(1, 2), QColor(0x3d, 0xdc, 0x84)), 0);
+        EXPECT_GT(pixelsNear(shot, cell(0, 3), QColor(0xd8, 0xe6, 0xdf), 80), 10) << "upload and download";
     }
     qApp->setStyleSheet(before);
 }
