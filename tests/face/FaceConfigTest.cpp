@@ -778,6 +778,7 @@ TEST_F(FaceConfigWidgetTest, HeadPictureComesFromAFileOrExactlyOneDeviceSnapshot
     }
     // The first entry takes a local file, checked like any picture; a cancelled chooser picks nothing.
     bvChangeGroupFace editor(nullptr, d);
+    EXPECT_TRUE(qobject_cast<BvApplyToDeviceDelegate *>(editor.deviceTable()->itemDelegate()));
     int chooser = 0;
     FaceConfigEnv::seams().pickPicture = [&] { ++chooser; return QString(); };
     editor.pictureTile()->localAction()->trigger();
