@@ -223,6 +223,8 @@ bool BvApplyToDeviceModel::setData(const QModelIndex &index, const QVariant &val
 QVariant BvApplyToDeviceModel::headerData(int section, Qt::Orientation o, int role) const
 {
     static const int ids[] = {157, 1440, 268, 1441};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
     if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 3)
         return {};
     return LoadStringFromID(ids[section]);

@@ -518,6 +518,8 @@ TEST_F(FaceConfigWidgetTest, ApplyTableTogglesOnlyOnALeftPressInsideTheCheckBox)
     EXPECT_TRUE(model.index(1, 0).data(BvApplyToDeviceModel::CheckRole).toBool());
     EXPECT_FALSE(model.index(1, 0).data(Qt::CheckStateRole).isValid()) << "the delegate draws the box";
     EXPECT_FALSE(model.index(1, 0).data(Qt::DisplayRole).isValid());
+    EXPECT_EQ(model.index(1, 2).data(Qt::DisplayRole), QVariant(0));  // the usable flag, drawn as an icon
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     model.clearChk();
     EXPECT_TRUE(model.getChkLs().isEmpty());
 }
