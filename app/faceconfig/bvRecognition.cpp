@@ -14,6 +14,7 @@
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/FaceLibraryRules.h"
 #include "model/bvGroupData.h"
+#include "settings/BvAppSettings.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
@@ -97,7 +98,10 @@ void bvRecognition::buildForm()
         b->setObjectName(QStringLiteral("tabbutton"));
         // Icons only; the tool tip names the page. The theme's button padding would shrink a
         // 48-pixel icon to half its size.
-        b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
+        const BvAppSettings *settings = BvAppSettings::instance();
+        b->setStyleSheet(settings && settings->isEdition(88)
+                             ? QStringLiteral("QToolButton { padding: 0px; background-color:#f0f0f0; }")
+                             : QStringLiteral("QToolButton { padding: 0px; }"));
         b->setFixedSize(48, 48);
         b->setIconSize(QSize(48, 48));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
