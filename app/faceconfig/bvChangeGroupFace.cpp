@@ -175,9 +175,9 @@ void bvChangeGroupFace::buildForm()
     top->addLayout(form, 1);
     // The picture beside the six rows; a click on it offers where a new one comes from.
     m_PicWidEditPage = new bvFaceConfigWidget(right);
-    m_PicWidEditPage->setMinimumSize(160, 180);
-    m_PicWidEditPage->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    top->addWidget(m_PicWidEditPage);
+    // The tile's own proportions (134 x 173): the picture is stretched over it.
+    m_PicWidEditPage->setFixedSize(160, 207);
+    top->addWidget(m_PicWidEditPage, 0, Qt::AlignTop);
     rv->addLayout(top);
     auto *form2 = new QFormLayout;
     form2->setVerticalSpacing(5);
