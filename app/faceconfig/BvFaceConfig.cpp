@@ -63,6 +63,7 @@ void BvFaceConfig::quickOpenPage()
 {
     onTabWidgetChange(kAttendanceTab);
     m_tabs->setCurrentIndex(kAttendanceTab);
+    // The quick-open action is for one device's personnel: that page, whatever was shown last.
     if (auto *attendance = qobject_cast<bvAttendanceWidget *>(m_pages.value(kAttendanceTab)))
         attendance->OnPersonnelPageClick();
 }

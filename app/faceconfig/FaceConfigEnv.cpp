@@ -1,8 +1,7 @@
 #include "faceconfig/FaceConfigEnv.h"
 
 #include "face/FaceOperateObj.h"
-#include "faceui/AddOptionDialog.h"
-#include "faceui/SelDevFacePicDialog.h"
+#include "faceui/BvRepeatSelSnapedFacePicDialog.h"
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -74,15 +73,24 @@ int runDialog(QWidget *content, const QString &title)
     return frame.exec();
 }
 
-int pictureSource() { return seams().pictureSource ? seams().pictureSource() : AddOptionDialog::choose(); }
-
 QList<QJsonObject> pickDevicePictures(DeviceIteminfo *dev)
 {
     if (seams().pickDevicePictures)
         return seams().pickDevicePictures(dev);
-    // The picker asks its own engine while it is open.
+    // The device's snapped faces, one at a time; the picker asks its own engine while it is open.
     FaceOperateObj::s_EngineType = 1;
-    const QList<QJsonObject> picked = SelDevFacePicDialog::pick(dev);
+    auto *picker = new BvRepeatSelSnapedFacePicDialog(dev, nullptr);
+    picker->m_nSelMode = 1;
+    picker->hideChk(false);
+    QList<QJsonObject> picked;
+    {
+        // The frame owns the picker: its choice is read before the frame goes.
+        Dialog_Base frame(picker, LoadStringFromID(631), nullptr);
+        frame.activateWindow();
+        frame.raise();
+        if (frame.exec() == 1)
+            picker->getSelPic(picked);
+    }
     FaceOperateObj::s_EngineType = 0;
     return picked;
 }

@@ -24,8 +24,7 @@ struct Seams
     std::function<int(QWidget *content, const QString &title)> runDialog;
     // One local picture file ("" when none or several were chosen).
     std::function<QString()> pickPicture;
-    // Where a picture comes from (AddOptionDialog's choice), and the pictures picked on a device.
-    std::function<int()> pictureSource;
+    // The pictures picked on a device.
     std::function<QList<QJsonObject>(DeviceIteminfo *)> pickDevicePictures;
 };
 Seams &seams();
@@ -40,7 +39,6 @@ QList<DeviceIteminfo *> devices();
 DeviceIteminfo *deviceById(quint64 id);
 int runDialog(QWidget *content, const QString &title);
 QString pickPicture();
-int pictureSource();
 QList<QJsonObject> pickDevicePictures(DeviceIteminfo *dev);
 // Logged in and online: the pages send nothing to a device that is not.
 bool connected(const DeviceIteminfo *dev);

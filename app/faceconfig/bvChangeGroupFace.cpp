@@ -1,19 +1,22 @@
 #include "faceconfig/bvChangeGroupFace.h"
 
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "face/FaceOperateObj.h"
 #include "faceconfig/BvSelectFaceGroupDialog.h"
+#include "faceconfig/bvFaceConfigWidget.h"
 #include "faceconfig/FaceConfigEnv.h"
 #include "face/FaceRecords.h"
-#include "faceui/AddOptionDialog.h"
+#include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceConfigAddFaceDialog.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvPersonGrid.h"
 #include "faceui/bvPicSelwidget.h"
 #include "faceui/FaceLibraryRules.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "widgets/inputs/BvXPComboBox.h"
 
 #include <QCheckBox>
@@ -117,10 +120,11 @@ void bvChangeGroupFace::buildForm()
     auto *pager = new QHBoxLayout;
     pager->addStretch();
     QToolButton **btns[] = {&m_pBtnFirst, &m_pBtnPrev, &m_pBtnNext, &m_pBtnLast};
-    const char *glyphs[] = {"|<", "<", ">", ">|"};
+    const char *pictures[] = {"faceID/first", "faceID/prev", "faceID/next", "faceID/last"};
     for (int i = 0; i < 4; ++i) {
-        auto *b = new QToolButton(this);
-        b->setText(QString::fromLatin1(glyphs[i]));
+        auto *b = new SSToolButton(this);
+        b->setFixedSize(16, 16);
+        b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(pictures[i]), true, QStringLiteral("svg")), 3, 16, 6, 0);
         connect(b, &QToolButton::clicked, this, [this, i] { OnPageBtnClick(i); });
         *btns[i] = b;
     }
@@ -169,17 +173,11 @@ void bvChangeGroupFace::buildForm()
     form->addRow(LoadStringFromID(1038), m_pLineNation);
     form->addRow(LoadStringFromID(1039), m_pLineNative);
     top->addLayout(form, 1);
-    auto *picCol = new QVBoxLayout;
-    m_PicWidEditPage = new QLabel(right);
-    m_PicWidEditPage->setMinimumSize(160, 180);
-    m_PicWidEditPage->setAlignment(Qt::AlignCenter);
-    m_PicWidEditPage->setFrameShape(QFrame::StyledPanel);
-    m_pBtnPicture = new QPushButton(LoadStringFromID(12506), right);
-    m_pBtnPicture->setObjectName(QStringLiteral("tablebtn"));
-    picCol->addWidget(m_PicWidEditPage);
-    picCol->addWidget(m_pBtnPicture);
-    picCol->addStretch();
-    top->addLayout(picCol);
+    // The picture beside the six rows; a click on it offers where a new one comes from.
+    m_PicWidEditPage = new bvFaceConfigWidget(right);
+    // The tile's own proportions (134 x 173): the picture is stretched over it.
+    m_PicWidEditPage->setFixedSize(160, 207);
+    top->addWidget(m_PicWidEditPage, 0, Qt::AlignTop);
     rv->addLayout(top);
     auto *form2 = new QFormLayout;
     form2->setVerticalSpacing(5);
@@ -211,6 +209,7 @@ void bvChangeGroupFace::buildForm()
     rv->addWidget(new QLabel(LoadStringFromID(1693), right));
     m_pTableDev = new QTableView(right);
     m_pTableDev->setModel(m_pApplyModel);
+    m_pTableDev->setItemDelegate(new BvApplyToDeviceDelegate(m_pTableDev));
     m_pTableDev->verticalHeader()->hide();
     m_pTableDev->horizontalHeader()->setStretchLastSection(true);
     m_pTableDev->setSelectionMode(QAbstractItemView::NoSelection);
@@ -244,7 +243,8 @@ void bvChangeGroupFace::buildForm()
     connect(m_pBtnDelete, &QPushButton::clicked, this, &bvChangeGroupFace::OnDeleteBtnClick);
     connect(m_pBtnRefresh, &QPushButton::clicked, this, &bvChangeGroupFace::OnRefreshBtnClick);
     connect(m_pBtnSave, &QPushButton::clicked, this, &bvChangeGroupFace::OnBtnSaveClick);
-    connect(m_pBtnPicture, &QPushButton::clicked, this, &bvChangeGroupFace::getLocalPicSLOT);
+    connect(m_PicWidEditPage, &bvFaceConfigWidget::getLocalPicture, this, &bvChangeGroupFace::getLocalPicSLOT);
+    connect(m_PicWidEditPage, &bvFaceConfigWidget::getRemotePicture, this, &bvChangeGroupFace::getRemotePicSLOT);
     connect(picwidget, &BvPersonGrid::addPicFinish, this, &bvChangeGroupFace::stopWaitForDialg);
     connect(picwidget, &BvPersonGrid::selPicObj, this, &bvChangeGroupFace::chkPicObjSlot);
     connect(picwidget, &BvPersonGrid::showinfo, this, &bvChangeGroupFace::initDataByObj);
@@ -467,8 +467,7 @@ void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
                        static_cast<QWidget *>(m_pLabAddFace), static_cast<QWidget *>(m_pAddPicEditPage)})
         w->setVisible(m_bEditFace);
     if (!m_bEditFace) {
-        m_PicWidEditPage->clear();
-        m_PicWidEditPage->setText(QStringLiteral("+"));
+        m_PicWidEditPage->setPicName(bvFaceConfigWidget::placeholderPicture());
         m_newPicObj = QJsonObject();
     }
     m_curFaceObj = face;
@@ -504,31 +503,27 @@ void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
 
 void bvChangeGroupFace::showPicture(const QByteArray &base64)
 {
-    const QImage img = BvPersonTile::decode(base64);
-    if (img.isNull()) {
-        m_PicWidEditPage->setText(QStringLiteral("?"));
-        return;
-    }
-    m_PicWidEditPage->setPixmap(QPixmap::fromImage(img).scaled(160, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // An overlong text shows nothing rather than being decoded.
+    m_PicWidEditPage->setPicName(base64.size() <= FaceRecords::kMaxPictureText ? QByteArray::fromBase64(base64) : QByteArray());
 }
 
 void bvChangeGroupFace::getLocalPicSLOT()
 {
-    const int source = FaceConfigEnv::pictureSource();
-    if (source == AddOptionDialog::LocalFile) {
-        const QString path = FaceConfigEnv::pickPicture();
-        if (!path.isEmpty())
-            setPictureFile(path);
-    } else if (source == AddOptionDialog::DeviceCapture) {
-        DeviceIteminfo *dev = device();
-        if (!dev) {
-            FaceConfigEnv::toast(642);
-            return;
-        }
-        const QList<QJsonObject> picked = FaceConfigEnv::pickDevicePictures(dev);
-        if (!picked.isEmpty())  // nothing: the picker was cancelled
-            setDevicePictures(picked);
+    const QString path = FaceConfigEnv::pickPicture();
+    if (!path.isEmpty())
+        setPictureFile(path);
+}
+
+void bvChangeGroupFace::getRemotePicSLOT()
+{
+    DeviceIteminfo *dev = device();
+    if (!dev) {
+        FaceConfigEnv::toast(642);
+        return;
     }
+    const QList<QJsonObject> picked = FaceConfigEnv::pickDevicePictures(dev);
+    if (!picked.isEmpty())  // nothing: the picker was cancelled
+        setDevicePictures(picked);
 }
 
 void bvChangeGroupFace::setDevicePictures(const QList<QJsonObject> &picked)

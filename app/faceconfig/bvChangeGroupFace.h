@@ -15,6 +15,7 @@
 #include <QMetaObject>
 
 class BvApplyToDeviceModel;
+class bvFaceConfigWidget;
 class BvPersonGrid;
 class bvPicSelwidget;
 class BvXPComboBox;
@@ -46,6 +47,7 @@ public:
     // The person's picture from pictures picked on the device (exactly one is taken).
     void setDevicePictures(const QList<QJsonObject> &picked);
     QJsonObject newPicture() const { return m_newPicObj; }
+    bvFaceConfigWidget *pictureTile() const { return m_PicWidEditPage; }
 
     // What the tests and the trial look at.
     BvPersonGrid *grid() const { return picwidget; }
@@ -79,7 +81,9 @@ public slots:
     void FaceConfigAddFaceDialogSlot(QJsonObject reply, DeviceIteminfo *device);
     void OnSearchFail();
     void stopWaitForDialg();
+    // The picture tile's menu: a local file, or one picture picked on the device.
     void getLocalPicSLOT();
+    void getRemotePicSLOT();
 
 signals:
     void headerViewStateChange(int state);
@@ -158,8 +162,7 @@ private:
     QLineEdit *m_pLineEmail = nullptr;
     QLineEdit *m_pLineResidence = nullptr;
     QTextEdit *m_pTextRemark = nullptr;
-    QLabel *m_PicWidEditPage = nullptr;
-    QPushButton *m_pBtnPicture = nullptr;
+    bvFaceConfigWidget *m_PicWidEditPage = nullptr;
     QLabel *m_pLabAddFace = nullptr;
     bvPicSelwidget *m_pAddPicEditPage = nullptr;
     QTableView *m_pTableDev = nullptr;

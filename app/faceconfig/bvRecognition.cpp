@@ -1,5 +1,6 @@
 #include "faceconfig/bvRecognition.h"
 
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
@@ -12,6 +13,8 @@
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/FaceLibraryRules.h"
+#include "model/bvGroupData.h"
+#include "settings/BvAppSettings.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
@@ -93,10 +96,16 @@ void bvRecognition::buildForm()
     for (int i = 0; i < 3; ++i) {
         auto *b = new QToolButton(this);
         b->setObjectName(QStringLiteral("tabbutton"));
-        // The page's theme pictures are not part of this build: the buttons show their names.
-        b->setFixedSize(150, 48);
+        // Icons only; the tool tip names the page. The theme's button padding would shrink a
+        // 48-pixel icon to half its size.
+        const BvAppSettings *settings = BvAppSettings::instance();
+        b->setStyleSheet(settings && settings->isEdition(88)
+                             ? QStringLiteral("QToolButton { padding: 0px; background-color:#f0f0f0; }")
+                             : QStringLiteral("QToolButton { padding: 0px; }"));
+        b->setFixedSize(48, 48);
+        b->setIconSize(QSize(48, 48));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setToolTip(LoadStringFromID(tips[i]));
-        b->setText(LoadStringFromID(tips[i]));
         connect(b, &QToolButton::clicked, this, [this, i] { showPage(i); });
         buttons->addWidget(b);
         *btns[i] = b;
@@ -232,8 +241,12 @@ void bvRecognition::showPage(int page)
 {
     const bool first = stackedWidget->count() == 3 && m_pBtnModelPage->property("selected").isNull();
     stackedWidget->setCurrentIndex(page);
-    for (int i = 0; i < 3; ++i)
+    static const char *const pictures[] = {"faceID/modelConfig", "faceID/groDataBase", "faceID/dataBase"};
+    for (int i = 0; i < 3; ++i) {
         setbuttonUpdata(pageButton(i), i == page);
+        pageButton(i)->setIcon(QIcon(ResFun::GetPngResUrlByName(
+            QLatin1String(pictures[i]) + QLatin1String(i == page ? "_on" : "_off"), true)));
+    }
     m_pListGroup->setVisible(page != 2);
     if (first)
         return;  // the window's first page sends nothing until a device is chosen
@@ -261,6 +274,7 @@ void bvRecognition::updataDevLogin()
 {
     m_dbModel->initData(FaceConfigEnv::devices());
     m_pListGroup->clear();
+    bvTreeModel *tree = bvTreeServices::treeModel();
     for (DeviceIteminfo *d : FaceConfigEnv::devices()) {
         if (!d->SupportFaceOP || d->m_IsHttps == 2 || d->isIPCDevice())
             continue;
@@ -270,6 +284,9 @@ void bvRecognition::updataDevLogin()
         item->setSizeHint(QSize(200, 30));
         if (!d->isOnlineDev())
             item->setForeground(QColor(Qt::gray));
+        // The icon of the device's group in the tree, in its online or offline form.
+        if (bvGroupData *g = tree ? tree->getGroupByGrpID(quint64(d->GroupID)) : nullptr)
+            item->setIcon(g->icon(d->isOnlineDev() ? 364 : 379));
         if (quint64(d->ID) == m_curDevId)
             item->setSelected(true);
     }

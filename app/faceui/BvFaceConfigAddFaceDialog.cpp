@@ -7,6 +7,7 @@
 #include "face/FaceRecords.h"
 #include "face/PreViewFaceListItem.h"
 #include "faceui/AddOptionDialog.h"
+#include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/BvRepeatSelSnapedFacePicDialog.h"
 #include "faceui/FaceLibraryRules.h"
@@ -208,6 +209,7 @@ void BvFaceConfigAddFaceDialog::init()
     m_pTableDev->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTableDev->verticalHeader()->hide();
     m_pTableDev->setModel(m_model);
+    m_pTableDev->setItemDelegate(new BvApplyToDeviceDelegate(m_pTableDev));
     const int widths[] = {100, 100, 300, 300};
     for (int c = 0; c < 4; ++c)
         m_pTableDev->setColumnWidth(c, widths[c]);

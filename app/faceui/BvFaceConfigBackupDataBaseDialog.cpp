@@ -34,6 +34,7 @@ constexpr int kTextNoClient = 1296;
 constexpr int kTextCreate = 1424;
 constexpr int kTextFile = 1318;
 constexpr int kTextDeviceError = 1319;
+constexpr int kTextLoggedIn = 1320;
 constexpr int kTextRefused = 1321;
 constexpr int kTextDigest = 12508;
 constexpr int kTextMisfit = 12509;
@@ -76,6 +77,7 @@ BvFaceConfigBackupDataBaseDialog::~BvFaceConfigBackupDataBaseDialog()
 {
     disconnect(m_replies);
     disconnect(m_failures);
+    disconnect(m_status);
 }
 
 DeviceIteminfo *BvFaceConfigBackupDataBaseDialog::device() const
@@ -142,6 +144,10 @@ void BvFaceConfigBackupDataBaseDialog::connectClient()
     FaceOperateObj *client = dev ? FaceOperateObj::ofDevice(dev) : nullptr;
     disconnect(m_replies);
     disconnect(m_failures);
+    disconnect(m_status);
+    if (dev)
+        m_status = connect(dev, &DeviceIteminfo::sendConnectStatus, this,
+                           &BvFaceConfigBackupDataBaseDialog::recvDevConnectStatus);
     if (!client)
         return;
     m_replies = connect(client, &FaceOperateObj::DBOperatRespondProcess, this,
@@ -349,6 +355,22 @@ void BvFaceConfigBackupDataBaseDialog::OnSearchFail()
     m_running = false;
     SetBtnStatus(0);
     toast(kTextDeviceError);
+    // A backup whose device is gone cannot go on until it is back: resume waits for its login.
+    // A device still logged in (a refused chunk) may be asked again at once.
+    DeviceIteminfo *dev = device();
+    if (m_mode == Backup && (!dev || !dev->m_bLogined)) {
+        m_waitLogin = true;
+        m_pBtnCancel->setEnabled(false);
+    }
+}
+
+void BvFaceConfigBackupDataBaseDialog::recvDevConnectStatus(int status, bool, int)
+{
+    if (status != 1 || m_mode != Backup || !m_waitLogin || m_stage == Done || m_stage == Failed)
+        return;
+    m_waitLogin = false;
+    toast(kTextLoggedIn);
+    m_pBtnCancel->setEnabled(true);
 }
 
 void BvFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(QJsonObject reply)

@@ -59,6 +59,8 @@ public slots:
     void OnBtnCancelClick();
     void OnSearchFail();
     void OnDBOperatRespondProcess(QJsonObject reply);
+    // The device logged in again (status 1): a backup paused by its loss may be resumed.
+    void recvDevConnectStatus(int status, bool secondLogin, int loginType);
 
 private:
     DeviceIteminfo *device() const;
@@ -91,4 +93,6 @@ private:
     QCryptographicHash m_hash{QCryptographicHash::Md5};
     QMetaObject::Connection m_replies;
     QMetaObject::Connection m_failures;
+    QMetaObject::Connection m_status;
+    bool m_waitLogin = false;  // backup paused by the device's loss: resumed after its login
 };

@@ -20,6 +20,7 @@ SSPushButton *spriteButton(const char *name)
 {
     auto *b = new SSPushButton;
     b->setBorderImage(svg(name), 3, 48, 6, 0);
+    b->ensurePolished();
     return b;
 }
 
@@ -33,7 +34,9 @@ BvFaceConfigDataBaseDelegate::BvFaceConfigDataBaseDelegate(QObject *parent)
       m_upload(spriteButton("faceID/Upload")),
       m_download(spriteButton("faceID/Download"))
 {
-    m_status->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The theme's general button frame and padding would squeeze the icon out of its square.
+    m_status->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0px;"));
+    m_status->ensurePolished();
 }
 
 BvFaceConfigDataBaseDelegate::~BvFaceConfigDataBaseDelegate() = default;
@@ -62,7 +65,8 @@ void BvFaceConfigDataBaseDelegate::paint(QPainter *painter, const QStyleOptionVi
         b.state = on ? QStyle::State_Enabled : QStyle::State_Off;
         b.icon = on ? m_online : m_offline;
         b.iconSize = QSize(20, 20);
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &b, painter, m_status.get());
+        // Each template's own style, so that its sheet applies with or without the theme's.
+        m_status->style()->drawControl(QStyle::CE_PushButton, &b, painter, m_status.get());
         return;
     }
     if (index.column() != 3)
@@ -75,7 +79,7 @@ void BvFaceConfigDataBaseDelegate::paint(QPainter *painter, const QStyleOptionVi
         b.state = QStyle::State_Enabled;
         if (r.contains(m_mousePos))
             b.state |= m_btnState == 1 ? QStyle::State_Sunken : m_btnState == 0 ? QStyle::State_MouseOver : QStyle::State_None;
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &b, painter, styles[which]);
+        styles[which]->style()->drawControl(QStyle::CE_PushButton, &b, painter, styles[which]);
     }
 }
 

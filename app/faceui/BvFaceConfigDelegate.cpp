@@ -14,6 +14,7 @@ SSPushButton *styleButton(const char *name)
 {
     auto *button = new SSPushButton;
     button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg")), 3, 20, 6, 0);
+    button->ensurePolished();
     return button;
 }
 
@@ -67,7 +68,8 @@ void BvFaceConfigDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             on ? QStringLiteral("playback/Checkbox_selected") : QStringLiteral("playback/Checkbox_unselected"), true));
         QApplication::style()->drawControl(QStyle::CE_PushButtonLabel, &b, painter);
         painter->save();
-        painter->setPen(Qt::black);
+        // The view's text colour: a fixed black number vanishes on the theme's dark rows.
+        painter->setPen(plain.palette.color(QPalette::Text));
         painter->drawText(QRect(box.right() + 1 + 6, box.top(), 50, box.height()), QString::number(index.row() + 1));
         painter->restore();
         return;
@@ -86,7 +88,7 @@ void BvFaceConfigDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             else if (m_btnState == 0)
                 b.state |= QStyle::State_MouseOver;
         }
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &b, painter, styles[which]);
+        styles[which]->style()->drawControl(QStyle::CE_PushButton, &b, painter, styles[which]);
     }
 }
 

@@ -1,14 +1,17 @@
 #include "faceui/BvFaceConfigDelegates.h"
 
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/FaceLibraryRules.h"
+#include "widgets/buttons/SSPushButton.h"
 #include "widgets/inputs/bvClearLineEdit.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 const char kRow[] = "bvRow";
@@ -131,7 +134,32 @@ void bvFaceConfigurationDelegate::setModelDateslot(BvAlarmConfigBtn *btn)
 
 // ---- group table
 
-BvFaceGroupsDelegate::BvFaceGroupsDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+namespace {
+
+SSPushButton *groupButton(const char *picture)
+{
+    auto *b = new SSPushButton;
+    b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, 20, 6, 0);
+    b->ensurePolished();
+    return b;
+}
+
+}  // namespace
+
+BvFaceGroupsDelegate::BvFaceGroupsDelegate(QObject *parent)
+    : QStyledItemDelegate(parent),
+      m_pDeleteBtn(groupButton("Equipmentmanagement/delete")),
+      m_pEditBtn(groupButton("Equipmentmanagement/Edit"))
+{
+    static const char *const sheets[] = {"background: green;", "background: red;", "background: black;"};
+    for (int i = 0; i < 3; ++i) {
+        m_pPolicyBtn[i] = std::make_unique<QPushButton>();
+        m_pPolicyBtn[i]->setStyleSheet(QLatin1String(sheets[i]));
+        m_pPolicyBtn[i]->ensurePolished();
+    }
+}
+
+BvFaceGroupsDelegate::~BvFaceGroupsDelegate() = default;
 
 QRect BvFaceGroupsDelegate::buttonRect(const QRect &cell)
 {
@@ -148,25 +176,28 @@ void BvFaceGroupsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     QStyledItemDelegate::paint(painter, opt, index);
     const QRect square = buttonRect(option.rect);
     using M = BvFaceGroupsConfigModel;
+    QStyleOptionButton b;
+    b.rect = square;
     if (index.column() == 0) {
+        // The square is the policy's colour; the theme's button frame keeps a black one in
+        // sight on the dark rows. Other policies get the first square, not enabled.
         const int policy = index.data(M::PolicyRole).toInt();
-        if (policy >= 0 && policy <= 2) {
-            static const QColor colours[] = {Qt::green, Qt::red, Qt::black};
-            painter->fillRect(square, colours[policy]);
-        }
+        const bool known = policy >= 0 && policy <= 2;
+        if (known)
+            b.state = QStyle::State_Enabled;
+        QPushButton *look = m_pPolicyBtn[known ? policy : 0].get();
+        look->style()->drawControl(QStyle::CE_PushButton, &b, painter, look);
         return;
     }
     const bool shown = (index.column() == 2 && index.data(M::CanDelRole).toInt() != 0)
                        || (index.column() == 3 && index.data(M::EditableRole).toInt() != 2);
     if (!shown || (index.column() != 2 && index.column() != 3))
         return;
-    QStyleOptionButton b;
-    b.rect = square;
-    b.text = index.column() == 2 ? QStringLiteral("\u2715") : QStringLiteral("\u270E");
     b.state = QStyle::State_Enabled;
     if (square.contains(m_mousePos))
         b.state |= m_pressState == 1 ? QStyle::State_Sunken : m_pressState == 0 ? QStyle::State_MouseOver : QStyle::State_None;
-    QApplication::style()->drawControl(QStyle::CE_PushButton, &b, painter);
+    SSPushButton *button = index.column() == 2 ? m_pDeleteBtn.get() : m_pEditBtn.get();
+    button->style()->drawControl(QStyle::CE_PushButton, &b, painter, button);
 }
 
 bool BvFaceGroupsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

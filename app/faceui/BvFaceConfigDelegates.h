@@ -8,8 +8,11 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 
 class BvAlarmConfigBtn;
+class QPushButton;
+class SSPushButton;
 struct Configuration;
 
 class bvFaceConfigurationDelegate : public QStyledItemDelegate
@@ -54,6 +57,7 @@ class BvFaceGroupsDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     explicit BvFaceGroupsDelegate(QObject *parent = nullptr);
+    ~BvFaceGroupsDelegate() override;
 
     static QRect buttonRect(const QRect &cell);
 
@@ -73,4 +77,8 @@ signals:
 private:
     QPoint m_mousePos;
     int m_pressState = -1;
+    // Templates painted into every row (no widget per row); their sheets give the look.
+    std::unique_ptr<QPushButton> m_pPolicyBtn[3];  // allow, deny, policy 2
+    std::unique_ptr<SSPushButton> m_pDeleteBtn;
+    std::unique_ptr<SSPushButton> m_pEditBtn;
 };

@@ -4,6 +4,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceObjectServices.h"
 #include "face/FaceOperateObj.h"
+#include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/FaceLibraryRules.h"
 #include "faceui/FaceWait.h"
@@ -91,6 +92,7 @@ BvFaceConfigDeviceDialog::BvFaceConfigDeviceDialog(QWidget *parent, DeviceItemin
     m_pViewDev->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pViewDev->verticalHeader()->hide();
     m_pViewDev->setModel(m_model);
+    m_pViewDev->setItemDelegate(new BvApplyToDeviceDelegate(m_pViewDev));
     const int widths[] = {100, 100, 300, 300};
     for (int c = 0; c < 4; ++c)
         m_pViewDev->setColumnWidth(c, widths[c]);

@@ -148,6 +148,9 @@ void BvApplyToDeviceModel::init(const QList<DeviceIteminfo *> &devices)
 {
     beginResetModel();
     m_rows.clear();
+    // Row numbers name the rows of the last fill: checks of an earlier list would point at
+    // other devices.
+    m_checked.clear();
     for (DeviceIteminfo *d : devices) {
         if (!d || !d->SupportFaceOP)
             continue;
@@ -155,20 +158,12 @@ void BvApplyToDeviceModel::init(const QList<DeviceIteminfo *> &devices)
         r.deviceId = quint64(d->ID);
         r.name = d->Name;
         r.usable = d->m_bLogined && FaceOperateObj::ofDevice(d);
-        r.checked = r.deviceId == currentDeviceId;
+        if (r.deviceId == currentDeviceId)
+            m_checked << m_rows.size();
         m_rows << r;
     }
     endResetModel();
     reportChecks();
-}
-
-QList<int> BvApplyToDeviceModel::getChkLs() const
-{
-    QList<int> out;
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows.at(i).checked)
-            out << i;
-    return out;
 }
 
 void BvApplyToDeviceModel::setResult(int row, const QString &text)
@@ -195,16 +190,15 @@ QVariant BvApplyToDeviceModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const ApplyToDevice &r = m_rows.at(index.row());
-    if (role == Qt::CheckStateRole && index.column() == 0)
-        return r.checked ? Qt::Checked : Qt::Unchecked;
+    if (role == CheckRole && index.column() == 0)
+        return m_checked.contains(index.row());
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case 0: return index.row() + 1;
     case 1: return r.name;
-    case 2: return r.usable ? QStringLiteral("1") : QStringLiteral("0");
+    case 2: return r.usable ? 1 : 0;
     case 3: return r.result;
     default: return {};
     }
@@ -212,9 +206,15 @@ QVariant BvApplyToDeviceModel::data(const QModelIndex &index, int role) const
 
 bool BvApplyToDeviceModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() != 0 || role != Qt::CheckStateRole)
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() != 0 || role != CheckRole)
         return false;
-    m_rows[index.row()].checked = value.toInt() == Qt::Checked;
+    // A row checked twice counts once, or the header would read "all" too early.
+    if (value.toInt() == 2) {
+        if (!m_checked.contains(index.row()))
+            m_checked << index.row();
+    } else {
+        m_checked.removeOne(index.row());
+    }
     emit dataChanged(index, index);
     reportChecks();
     return true;
@@ -223,6 +223,8 @@ bool BvApplyToDeviceModel::setData(const QModelIndex &index, const QVariant &val
 QVariant BvApplyToDeviceModel::headerData(int section, Qt::Orientation o, int role) const
 {
     static const int ids[] = {157, 1440, 268, 1441};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
     if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 3)
         return {};
     return LoadStringFromID(ids[section]);
@@ -238,8 +240,10 @@ Qt::ItemFlags BvApplyToDeviceModel::flags(const QModelIndex &index) const
 
 void BvApplyToDeviceModel::headerViewStateToTable(int state)
 {
-    for (ApplyToDevice &r : m_rows)
-        r.checked = state == 2;
+    m_checked.clear();
+    if (state == 2)
+        for (int i = 0; i < m_rows.size(); ++i)
+            m_checked << i;
     if (!m_rows.isEmpty())
         emit dataChanged(index(0, 0), index(m_rows.size() - 1, 0));
     reportChecks();
@@ -247,6 +251,6 @@ void BvApplyToDeviceModel::headerViewStateToTable(int state)
 
 void BvApplyToDeviceModel::reportChecks()
 {
-    const int n = getChkLs().size();
+    const int n = m_checked.size();
     emit checkStateToHeaderView(n == 0 ? 0 : n == m_rows.size() ? 2 : 1);
 }

@@ -76,21 +76,26 @@ struct ApplyToDevice
     QString name;
     QString result;
     bool usable = false;  // logged in with its face client when the rows were filled
-    bool checked = false;
 };
 
-// Columns: 0 check box, 1 device name, 2 online state, 3 result text.
+// Columns: 0 check box (drawn by BvApplyToDeviceDelegate from CheckRole), 1 device name,
+// 2 online state (1 or 0, drawn as an icon), 3 result text.
 class BvApplyToDeviceModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // A role of its own, so that the view's standard check indicator stays out of the cell.
+    static constexpr int CheckRole = 1280;
     using QAbstractTableModel::QAbstractTableModel;
 
     // The device whose row init checks.
     quint64 currentDeviceId = 0;
     // Refills from the face-capable devices (ascending ID), checks the current device's row.
     void init(const QList<DeviceIteminfo *> &devices);
-    QList<int> getChkLs() const;
+    // The checked rows in the order they were checked.
+    QList<int> getChkLs() const { return m_checked; }
+    // Forgets the checks without a signal; the views show it when they next repaint.
+    void clearChk() { m_checked.clear(); }
     const QList<ApplyToDevice> &rowsList() const { return m_rows; }
     void setResult(int row, const QString &text);
     // Rows of the device: its result text.
@@ -112,4 +117,5 @@ signals:
 private:
     void reportChecks();
     QList<ApplyToDevice> m_rows;
+    QList<int> m_checked;
 };

@@ -10,6 +10,7 @@
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvChangeGroupFace.h"
 #include "faceconfig/bvRecognition.h"
+#include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceConfigAddFaceDialog.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
@@ -651,6 +652,7 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsToTwoDevicesEditsFromATileAndServes
     add->groupBox()->setCurrentText("Staff");
     add->headerCheckBox()->click();
     EXPECT_EQ(add->applyModel()->getChkLs().size(), 2);
+    EXPECT_TRUE(qobject_cast<BvApplyToDeviceDelegate *>(add->deviceTable()->itemDelegate()));
     add->saveButton()->click();
     EXPECT_TRUE(add->waiting());
     ASSERT_TRUE(waitFor([&] {

@@ -5,33 +5,46 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "aisetup/bvSetupWidget.h"
+#include "attendancerules/bvAttendanceWidget.h"
 #include "faceconfig/BvFaceConfig.h"
 #include "faceconfig/BvSelectFaceGroupDialog.h"
 #include "faceconfig/FaceConfigEnv.h"
+#include "faceconfig/bvFaceConfigWidget.h"
 #include "faceconfig/bvRecognition.h"
 #include "faceconfig/bvChangeGroupFace.h"
 #include "faceui/AddOptionDialog.h"
+#include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceImageWidget.h"
+#include "faceui/BvPersonGrid.h"
+#include "faceui/BvFaceConfigDataBaseDelegate.h"
+#include "faceui/BvFaceConfigDateBaseModel.h"
 #include "faceui/BvFaceConfigDelegates.h"
 #include "faceui/BvFaceConfigModels.h"
 #include "faceui/AddFaceToGrpWidget.h"
 #include "faceui/BvRepeatVisitorsFaceImage.h"
 #include "faceui/bvPicSelwidget.h"
+#include "face/FaceOperateObj.h"
 #include "face/PreViewFaceListItem.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "faceui/FaceLibraryRules.h"
 #include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/menus/bvPopMenuWidget.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -308,12 +321,207 @@ TEST_F(FaceConfigWidgetTest, ApplyRowsCheckTheCurrentDeviceAndReportTheHeaderSta
     EXPECT_EQ(model.getChkLs(), QList<int>{0});
     EXPECT_FALSE(model.rowsList().at(0).usable);  // not logged in
     model.headerViewStateToTable(2);
-    model.setData(model.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    model.setData(model.index(0, 0), 0, BvApplyToDeviceModel::CheckRole);
     model.headerViewStateToTable(0);
     QList<int> states;
     for (const auto &s : header)
         states << s.at(0).toInt();
     EXPECT_EQ(states, (QList<int>{1, 2, 1, 0}));
+}
+
+// The theme's own sheet: opaque widgets, light text, framed and padded buttons.
+QString themeStyleSheet()
+{
+    QFile f(QStringLiteral(":/qss/res/darkgreen/Brevanto_gray1.qss"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Pixels of the rectangle within `tolerance` of the colour.
+int pixelsNear(const QImage &img, const QRect &r, const QColor &colour, int tolerance = 40)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(FaceConfigWidgetTest, ApplyTableDrawsTheOnlineIconAndTheNumberedCheckBoxUnderTheTheme)
+{
+    const QString sheet = themeStyleSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(sheet);
+    {
+        DeviceIteminfo *on = add(1, "north");
+        on->m_bLogined = true;
+        new FaceOperateObj(on);
+        add(2, "south");  // offline
+        BvApplyToDeviceModel model;
+        model.currentDeviceId = 1;
+        model.init(FaceConfigEnv::devices());
+        QTableView view;
+        view.setModel(&model);
+        view.setItemDelegate(new BvApplyToDeviceDelegate(&view));
+        view.verticalHeader()->hide();
+        for (int c = 0; c < 4; ++c)
+            view.setColumnWidth(c, 100);
+        view.resize(460, 160);
+        view.show();
+        const QImage shot = view.viewport()->grab().toImage();
+        const QColor text(0xd7, 0xdd, 0xe2), online(0x3d, 0xdc, 0x84), offline(0x8a, 0x94, 0x90), tick(0x35, 0xc4, 0x8a);
+        const auto cell = [&](int r, int c) { return view.visualRect(model.index(r, c)); };
+        // The state cell: the icon, never the flag's number in the text colour.
+        EXPECT_GT(pixelsNear(shot, cell(0, 2), online), 20);
+        EXPECT_EQ(pixelsNear(shot, cell(1, 2), online), 0);
+        EXPECT_GT(pixelsNear(shot, cell(1, 2), offline), 10);
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(pixelsNear(shot, cell(r, 2), text), 0) << r;
+        EXPECT_GT(pixelsNear(shot, cell(0, 1), text), 5);  // the name shows: the colour is findable
+        // The check column: the box's picture and the row number in the light text colour.
+        BvApplyToDeviceDelegate delegate;
+        for (int r = 0; r < 2; ++r) {
+            QStyleOptionViewItem opt;
+            opt.rect = cell(r, 0);
+            const QRect box = delegate.getCheckBoxRect(opt);
+            // Ticked: the theme's green; unticked: an empty box, still drawn apart from the row.
+            if (r == 0)
+                EXPECT_GT(pixelsNear(shot, box, tick), 10);
+            else
+                EXPECT_LT(pixelsNear(shot, box, shot.pixelColor(box.left() - 3, box.top()), 60), box.width() * box.height() - 10);
+            EXPECT_GT(pixelsNear(shot, QRect(box.right() + 7, box.top(), 20, box.height()), text, 120), 3) << r;
+        }
+    }
+    qApp->setStyleSheet(before);
+}
+
+TEST(FaceGroupTableTest, PolicySquaresAndRowButtonsShowUnderTheTheme)
+{
+    const QString sheet = themeStyleSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(sheet);
+    {
+        BvFaceGroupsConfigModel model;
+        model.initData({QJsonObject{{"Id", 1}, {"Name", "Allow"}, {"Policy", 0}, {"CanDel", 1}, {"Enabled", 1}},
+                        QJsonObject{{"Id", 2}, {"Name", "Deny"}, {"Policy", 1}, {"CanDel", 1}, {"Enabled", 1}},
+                        QJsonObject{{"Id", 4}, {"Name", "Stranger"}, {"Policy", 2}, {"CanDel", 0}, {"Enabled", 1}}});
+        QTableView view;
+        view.setModel(&model);
+        view.setItemDelegate(new BvFaceGroupsDelegate(&view));
+        view.verticalHeader()->hide();
+        view.verticalHeader()->setDefaultSectionSize(36);
+        for (int c = 0; c < 5; ++c)
+            view.setColumnWidth(c, 80);
+        view.resize(420, 160);
+        view.show();
+        const QImage shot = view.viewport()->grab().toImage();
+        const auto square = [&](int r, int c) { return BvFaceGroupsDelegate::buttonRect(view.visualRect(model.index(r, c))); };
+        EXPECT_GT(pixelsNear(shot, square(0, 0), QColor(0, 128, 0)), 200) << "allow: green";
+        EXPECT_GT(pixelsNear(shot, square(1, 0), QColor(255, 0, 0)), 200) << "deny: red";
+        // The black square keeps the theme's button frame around it on the dark row.
+        const QColor row = shot.pixelColor(view.visualRect(model.index(2, 0)).topLeft() + QPoint(3, 3));
+        EXPECT_GT(pixelsNear(shot, square(2, 0), QColor(0, 0, 0), 10), 200);
+        EXPECT_LT(pixelsNear(shot, square(2, 0).adjusted(-1, -1, 1, 1), row, 10) + pixelsNear(shot, square(2, 0), QColor(0, 0, 0), 10),
+                  27 * 27);
+        // The delete and edit buttons are the theme's light sprites, not the style's default.
+        const QColor glyph(0xd8, 0xe6, 0xdf);
+        EXPECT_GT(pixelsNear(shot, square(0, 2), glyph, 80), 5);
+        EXPECT_GT(pixelsNear(shot, square(0, 3), glyph, 80), 5);
+        EXPECT_EQ(pixelsNear(shot, square(2, 2), glyph, 80), 0) << "no delete button where the group cannot go";
+    }
+    qApp->setStyleSheet(before);
+}
+
+TEST_F(FaceConfigWidgetTest, DatabaseTableDrawsItsStateIconAndButtonsUnderTheTheme)
+{
+    const QString sheet = themeStyleSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(sheet);
+    {
+        DeviceIteminfo *on = add(1, "north");
+        on->m_bLogined = true;
+        new FaceOperateObj(on);
+        add(2, "south");
+        BvFaceConfigDateBaseModel model;
+        model.initData(FaceConfigEnv::devices());
+        ASSERT_EQ(model.rowCount(), 2);
+        QTableView view;
+        view.setModel(&model);
+        view.setItemDelegate(new BvFaceConfigDataBaseDelegate(&view));
+        view.verticalHeader()->hide();
+        for (int c = 0; c < 4; ++c)
+            view.setColumnWidth(c, 100);
+        view.resize(460, 160);
+        view.show();
+        const QImage shot = view.viewport()->grab().toImage();
+        const auto cell = [&](int r, int c) { return view.visualRect(model.index(r, c)); };
+        EXPECT_GT(pixelsNear(shot, cell(0, 2), QColor(0x3d, 0xdc, 0x84)), 4) << "online";
+        EXPECT_GT(pixelsNear(shot, cell(1, 2), QColor(0x8a, 0x94, 0x90)), 4) << "offline";
+        EXPECT_EQ(pixelsNear(shot, cell(1, 2), QColor(0x3d, 0xdc, 0x84)), 0);
+        EXPECT_GT(pixelsNear(shot, cell(0, 3), QColor(0xd8, 0xe6, 0xdf), 80), 10) << "upload and download";
+    }
+    qApp->setStyleSheet(before);
+}
+
+TEST_F(FaceConfigWidgetTest, ApplyTableTogglesOnlyOnALeftPressInsideTheCheckBox)
+{
+    add(1, "north");
+    add(2, "south");
+    add(3, "west");
+    BvApplyToDeviceModel model;
+    model.currentDeviceId = 1;
+    model.init(FaceConfigEnv::devices());
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegate(new BvApplyToDeviceDelegate(&view));
+    view.verticalHeader()->hide();
+    view.setColumnWidth(0, 100);
+    view.resize(460, 160);
+    view.show();
+    QSignalSpy header(&model, &BvApplyToDeviceModel::checkStateToHeaderView);
+    BvApplyToDeviceDelegate delegate;
+    const auto boxOf = [&](int r) {
+        QStyleOptionViewItem opt;
+        opt.rect = view.visualRect(model.index(r, 0));
+        return delegate.getCheckBoxRect(opt);
+    };
+    const auto press = [&](const QPoint &at, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mousePress(view.viewport(), b, Qt::NoModifier, at);
+        QTest::mouseRelease(view.viewport(), b, Qt::NoModifier, at);
+    };
+    const struct {
+        const char *what;
+        QPoint at;
+        Qt::MouseButton button;
+        QList<int> checked;
+    } cases[] = {
+        {"inside row 2's box", boxOf(1).center(), Qt::LeftButton, {0, 1}},
+        {"beside the box, same cell", QPoint(view.visualRect(model.index(1, 0)).right() - 3, boxOf(1).center().y()), Qt::LeftButton, {0, 1}},
+        {"in the name cell", view.visualRect(model.index(2, 1)).center(), Qt::LeftButton, {0, 1}},
+        {"right button inside the box", boxOf(2).center(), Qt::RightButton, {0, 1}},
+        {"inside row 3's box", boxOf(2).center(), Qt::LeftButton, {0, 1, 2}},
+        {"inside row 1's box again", boxOf(0).center(), Qt::LeftButton, {1, 2}},
+    };
+    for (const auto &c : cases) {
+        press(c.at, c.button);
+        EXPECT_EQ(model.getChkLs(), c.checked) << c.what;
+    }
+    QList<int> states;
+    for (const auto &s : header)
+        states << s.at(0).toInt();
+    EXPECT_EQ(states, (QList<int>{1, 2, 1}));
+    EXPECT_TRUE(model.index(1, 0).data(BvApplyToDeviceModel::CheckRole).toBool());
+    EXPECT_FALSE(model.index(1, 0).data(Qt::CheckStateRole).isValid()) << "the delegate draws the box";
+    EXPECT_FALSE(model.index(1, 0).data(Qt::DisplayRole).isValid());
+    EXPECT_EQ(model.index(1, 2).data(Qt::DisplayRole), QVariant(0));  // the usable flag, drawn as an icon
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    model.clearChk();
+    EXPECT_TRUE(model.getChkLs().isEmpty());
 }
 
 TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannotBeConfigured)
@@ -341,9 +549,14 @@ TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannot
     QWidget *attendance = window.page(BvFaceConfig::kAttendanceTab);
     EXPECT_NE(attendance, nullptr);
     EXPECT_EQ(window.tabWidget()->currentIndex(), BvFaceConfig::kAttendanceTab);
+    auto *rules = qobject_cast<bvAttendanceWidget *>(attendance);
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->stack()->currentIndex(), 4);  // the personnel page
+    rules->OnBasicPageClick();
     window.tabWidget()->setCurrentIndex(0);
     window.quickOpenPage();
     EXPECT_EQ(window.page(BvFaceConfig::kAttendanceTab), attendance);
+    EXPECT_EQ(rules->stack()->currentIndex(), 4);  // the personnel page
     ASSERT_EQ(tab->deviceList()->count(), 1);
     EXPECT_EQ(tab->deviceList()->item(0)->text(), "north");
     // Nothing chosen yet: the model page names the missing device, the group page too.
@@ -351,6 +564,11 @@ TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannot
     tab->pageButton(1)->click();
     tab->pageButton(2)->click();
     EXPECT_EQ(toasts, (QList<int>{642, 485}));
+    for (int i = 0; i < 3; ++i) {  // the theme's page pictures, no text
+        EXPECT_TRUE(tab->pageButton(i)->text().isEmpty()) << i;
+        EXPECT_FALSE(tab->pageButton(i)->icon().isNull()) << i;
+        EXPECT_EQ(tab->pageButton(i)->property("selected").toBool(), i == 2) << i;
+    }
     EXPECT_TRUE(tab->deviceList()->isHidden());
     // An offline device is chosen: nothing is sent, the page says why and does not wait.
     tab->pageButton(0)->click();
@@ -547,23 +765,103 @@ TEST_F(FaceConfigWidgetTest, HeadPictureComesFromAFileOrExactlyOneDeviceSnapshot
         {"library face", {QJsonObject{{"bFaceImage", false}, {"Image1", pic}, {"FaceImage", "x"}}}, {}, true},
         {"not a picture", {QJsonObject{{"FaceImage", "bm90IGEgcGljdHVyZQ=="}}}, {FaceLibraryRules::kTextWrongType}, false},
     };
-    FaceConfigEnv::seams().pictureSource = [] { return int(AddOptionDialog::DeviceCapture); };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         bvChangeGroupFace editor(nullptr, d);
         QList<DeviceIteminfo *> asked;
         FaceConfigEnv::seams().pickDevicePictures = [&](DeviceIteminfo *dev) { asked << dev; return c.picked; };
         toasts.clear();
-        editor.getLocalPicSLOT();
+        // The picture tile's second entry asks the device.
+        editor.pictureTile()->remoteAction()->trigger();
         EXPECT_EQ(asked, QList<DeviceIteminfo *>{d});
         EXPECT_EQ(toasts.mid(toasts.indexOf(1314) + 1), c.toasts);
         EXPECT_EQ(!editor.newPicture().value("Image1").toString().isEmpty(), c.taken);
+        EXPECT_EQ(editor.pictureTile()->getPicName() != bvFaceConfigWidget::placeholderPicture(), c.taken);
     }
-    // The local road still checks the file; no choice picks nothing.
-    FaceConfigEnv::seams().pictureSource = [] { return int(AddOptionDialog::None); };
+    // The first entry takes a local file, checked like any picture; a cancelled chooser picks nothing.
     bvChangeGroupFace editor(nullptr, d);
-    editor.getLocalPicSLOT();
+    EXPECT_TRUE(qobject_cast<BvApplyToDeviceDelegate *>(editor.deviceTable()->itemDelegate()));
+    int chooser = 0;
+    FaceConfigEnv::seams().pickPicture = [&] { ++chooser; return QString(); };
+    editor.pictureTile()->localAction()->trigger();
+    EXPECT_EQ(chooser, 1);
     EXPECT_TRUE(editor.newPicture().isEmpty());
+}
+
+TEST(FacePictureTileTest, ShowsThePlaceholderAPictureOrTheBackgroundAndOffersTwoSources)
+{
+    bvFaceConfigWidget tile;
+    tile.resize(134, 173);
+    EXPECT_TRUE(tile.hasPicture());
+    EXPECT_TRUE(tile.getPicName().startsWith("\x89PNG"));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool shown;
+    } cases[] = {
+        {"png", pngBytes(), true},
+        {"empty", QByteArray(), false},
+        {"not a picture", QByteArray("not a picture"), false},
+    };
+    for (const auto &c : cases) {
+        tile.setPicName(c.bytes);
+        EXPECT_EQ(tile.hasPicture(), c.shown) << c.what;
+        EXPECT_EQ(tile.getPicName(), c.bytes) << c.what;
+    }
+    ASSERT_EQ(tile.menu()->actions().size(), 2);
+    EXPECT_EQ(tile.localAction()->text(), LoadStringFromID(791));
+    EXPECT_EQ(tile.remoteAction()->text(), LoadStringFromID(792));
+    QSignalSpy local(&tile, &bvFaceConfigWidget::getLocalPicture);
+    QSignalSpy remote(&tile, &bvFaceConfigWidget::getRemotePicture);
+    tile.remoteAction()->trigger();
+    EXPECT_EQ(local.count(), 0);
+    EXPECT_EQ(remote.count(), 1);
+    // Left and right releases open the menu; a middle one does not.
+    tile.show();
+    const struct {
+        Qt::MouseButton button;
+        bool opens;
+    } clicks[] = {{Qt::MiddleButton, false}, {Qt::RightButton, true}, {Qt::LeftButton, true}};
+    for (const auto &c : clicks) {
+        tile.menu()->hide();
+        QTest::mouseRelease(&tile, c.button, Qt::NoModifier, QPoint(10, 10));
+        EXPECT_EQ(tile.menu()->isVisible(), c.opens) << int(c.button);
+    }
+    tile.menu()->hide();
+}
+
+TEST(FacePicturesThemeTest, EveryFacePictureShowsUnderTheThemeStyleSheet)
+{
+    // The theme gives every widget an opaque background: no picture may be covered by a child
+    // or drawn where the sheet paints over it.
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; color: #d7dde2; }"));
+    {
+        QImage red(64, 64, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        red.save(&b, "PNG");
+        const QString base64 = QString::fromLatin1(png.toBase64());
+        bvFaceConfigWidget tile;
+        tile.setPicName(png);
+        BvFaceImageWidget face(png, 1);
+        BvRepeatVisitorsFaceImage extra(png);
+        BvPersonTile person(QJsonObject{{"Id", 3}, {"Name", "Ann"}, {"Image1", base64}});
+        PreViewFaceListItem alarm(QJsonObject{{"alarmType", "FaceInfo"}, {"Id", -1}, {"GrpId", -1}, {"Image2", base64}});
+        const struct {
+            const char *what;
+            QWidget *w;
+        } shown[] = {{"picture tile", &tile}, {"face tile", &face}, {"extra face", &extra}, {"member tile", &person},
+                     {"face alarm", &alarm}};
+        for (const auto &c : shown) {
+            c.w->show();
+            const QImage shot = c.w->grab().toImage();
+            EXPECT_GT(pixelsNear(shot, shot.rect(), QColor(Qt::red)), 200) << c.what;
+        }
+    }
+    qApp->setStyleSheet(before);
 }
 
 TEST(FaceStripTest, FaceTilesAreAddedOnceNumberedCheckedReadBackAndRemoved)

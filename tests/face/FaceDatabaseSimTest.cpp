@@ -135,6 +135,26 @@ TEST_F(FaceDatabaseSimTest, AWrongDigestARefusedImportAndAFailureMidTransferSayS
     EXPECT_EQ(run.stage, Dialog::Done);
     EXPECT_EQ(QFileInfo(file).size(), 1310720);
 
+    // The device is gone mid-transfer: resume waits for its next login, then goes on.
+    toasts.clear();
+    run = transfer(a, Dialog::Backup, file, [&](Dialog &dlg) {
+        ASSERT_TRUE(waitFor([&] { return dlg.position() > 0; }));
+        a->m_bLogined = false;
+        ASSERT_TRUE(north.control("ai-fault http500"));
+        ASSERT_TRUE(waitFor([&] { return !dlg.running(); }, 30000));
+        EXPECT_FALSE(dlg.pauseButton()->isEnabled());
+        emit a->sendConnectStatus(15, false, 0);  // another state: still waiting
+        EXPECT_FALSE(dlg.pauseButton()->isEnabled());
+        ASSERT_TRUE(north.control("ai-fault none"));
+        a->m_bLogined = true;
+        emit a->sendConnectStatus(1, false, 0);
+        EXPECT_TRUE(dlg.pauseButton()->isEnabled());
+        EXPECT_TRUE(toasts.contains(1320));
+        dlg.pauseButton()->click();  // resume
+    });
+    EXPECT_EQ(run.stage, Dialog::Done);
+    EXPECT_EQ(QFileInfo(file).size(), 1310720);
+
     // A device that refuses the end of an import: a failure, never a completion.
     DeviceIteminfo *b = aiDevice(south, 12, {"--ai-db-fault", "refuse-import"});
     ASSERT_TRUE(b);

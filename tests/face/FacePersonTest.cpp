@@ -5,6 +5,7 @@
 #include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "faceui/AlarmGrpWidget.h"
+#include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceConfigDelegate.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/BvFaceConfigModel.h"
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,9 @@ TEST_F(FacePersonTest, DeleteDialogSendsNothingWithoutAUsableDeviceAndBuildsItsR
     BvFaceConfigDeviceDialog::toastHook() = [&](int id) { toasts << id; };
     BvFaceConfigDeviceDialog dlg(nullptr, here);
     EXPECT_EQ(dlg.model()->getChkLs(), QList<int>{1});  // ascending ID, the opener's row checked
+    // The device table draws its check boxes and state icons through a delegate of its own.
+    EXPECT_TRUE(qobject_cast<BvApplyToDeviceDelegate *>(dlg.table()->itemDelegate()));
+    EXPECT_EQ(dlg.table()->itemDelegate()->parent(), dlg.table());
     dlg.okButton()->click();
     EXPECT_EQ(dlg.results(), (QStringList{"", "Device not supported"}));
     EXPECT_EQ(toasts, QList<int>{485});
