@@ -640,6 +640,7 @@ void BM_AlarmFloodLinked(benchmark::State &state)
         const int lowRate = qEnvironmentVariableIsSet("BV_FLOOD_LOW_RATE")
                                 ? qEnvironmentVariableIntValue("BV_FLOOD_LOW_RATE")
                                 : kRate / 4;
+        const Figures &unlinked = bare;
         if (lowRate > 0 && lowRate < kRate) {
             const Figures bareLow = flood.run(false, seconds, lowRate);
             const Figures low = flood.run(true, seconds, lowRate);
@@ -674,6 +675,26 @@ void BM_AlarmFloodLinked(benchmark::State &state)
             std::fflush(stdout);
             state.counters["cpu_ratio_per_alarm"] = bareSlope > 0 ? linkedSlope / bareSlope : 0.0;
             state.counters["with_time_ratio"] = bare > 0 ? actions / bare : 0.0;
+            // Figures of floods the client did not hear whole, or a baseline whose snapshots
+            // failed, compare work that was not done: the run says so instead of a ratio.
+            QStringList short_;
+            const auto heard = [&](const char *name, const Figures &r, int rate) {
+                if (r.alarms < long(rate) * seconds)
+                    short_ << QStringLiteral("%1 flood %2 of %3 alarms").arg(QLatin1String(name)).arg(r.alarms)
+                                  .arg(long(rate) * seconds);
+            };
+            heard("unlinked", unlinked, kRate);
+            heard("linked", f, kRate);
+            heard("unlinked low-rate", bareLow, lowRate);
+            heard("linked low-rate", low, lowRate);
+            if (work.snapshotsOk < f.captured)
+                short_ << QStringLiteral("bare snapshots %1 of %2 fetched").arg(work.snapshotsOk).arg(f.captured);
+            if (!short_.isEmpty()) {
+                std::printf("NOT MEASURED: %s (the device's session was lost, or the simulator fell behind)\n",
+                            qPrintable(short_.join(QStringLiteral(", "))));
+                std::fflush(stdout);
+                state.SkipWithError("a flood or the bare snapshots were not complete");
+            }
         }
         state.counters["cpu_ratio"] = barePer > 0 ? perAlarm / barePer : 0.0;
         state.counters["worst_lag_ms"] = double(f.worstActionLagMs);

@@ -126,6 +126,8 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
     const uint8_t* u = picture.uPlane + static_cast<ptrdiff_t>(y0 / 2) * picture.uvStride + x0 / 2;
     const uint8_t* v = picture.vPlane + static_cast<ptrdiff_t>(y0 / 2) * picture.uvStride + x0 / 2;
     int ys = picture.yStride, uvs = picture.uvStride;
+    uint8_t* dst = m_back.bits() + static_cast<ptrdiff_t>(by0) * m_back.bytesPerLine() + bx0 * 4;
+    // libyuv's ARGB is B, G, R, A in memory: QImage's RGB32 on little-endian.
     if (cw != bw || ch != bh) {
         // Scaled to the size shown, into planes kept from frame to frame. While the picture is
         // at least twice the size shown both ways it is first halved (or quartered) by averaging
@@ -133,12 +135,11 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
         // detail; the general filter only does what is left (often nothing: 1080p into a
         // quarter view).
         const int hw = (bw + 1) / 2, hh = (bh + 1) / 2;
-        const size_t need = static_cast<size_t>(bw) * bh + 2 * static_cast<size_t>(hw) * hh;
+        const size_t need = static_cast<size_t>(std::max(bw, cw)) * bh +
+                            2 * static_cast<size_t>(std::max(hw, (cw + 1) / 2)) * hh;
         if (m_scaled.size() < need)
             m_scaled.resize(need);
         uint8_t* sy = m_scaled.data();
-        uint8_t* su = sy + static_cast<size_t>(bw) * bh;
-        uint8_t* sv = su + static_cast<size_t>(hw) * hh;
         int sw = cw, sh = ch;
         for (int i = 0; !sameScaled && sw % 4 == 0 && sh % 4 == 0 && sw >= 2 * bw && sh >= 2 * bh; i ^= 1) {
             // A quarter at once where it fits: libyuv has exact steps for both.
@@ -147,8 +148,8 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
             uint8_t *hy, *hu, *hv;
             if (nw == bw && nh == bh) {
                 hy = sy;  // the last step: straight into the planes shown
-                hu = su;
-                hv = sv;
+                hu = sy + static_cast<size_t>(bw) * bh;
+                hv = hu + static_cast<size_t>(hw) * hh;
             } else {
                 std::vector<uint8_t>& half = m_halved[i];
                 const size_t halfNeed = static_cast<size_t>(nw) * nh * 3 / 2;
@@ -168,22 +169,49 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
             sw = nw;
             sh = nh;
         }
-        if (!sameScaled && (sw != bw || sh != bh))
-            libyuv::I420Scale(y, ys, u, uvs, v, uvs, sw, sh, sy, bw, su, hw, sv, hw, bw, bh, libyuv::kFilterBilinear);
-        y = sy;
-        u = su;
-        v = sv;
-        ys = bw;
-        uvs = hw;
+        if (!sameScaled) {
+            // What is left: the rows first, in the planes (whole rows blended: cheap); then,
+            // where the width still differs, the picture converted at its own width and scaled
+            // across in RGB, where libyuv's column filter takes a pixel's four bytes at a time
+            // instead of three planes one byte at a time (D1 into a 480 x 270 view 156 against
+            // 235 us with both ways in the planes). The planes or the converted rows stay here
+            // for a redraw of the same picture.
+            m_scaledWidth = sw;
+            const int rw = (sw + 1) / 2;
+            if (sh != bh) {
+                uint8_t* su = sy + static_cast<size_t>(sw) * bh;
+                uint8_t* sv = su + static_cast<size_t>(rw) * hh;
+                libyuv::I420Scale(y, ys, u, uvs, v, uvs, sw, sh, sy, sw, su, rw, sv, rw, sw, bh,
+                                  libyuv::kFilterBilinear);
+                y = sy;
+                u = su;
+                v = sv;
+                ys = sw;
+                uvs = rw;
+            }
+            if (sw != bw) {
+                const size_t wideNeed = static_cast<size_t>(sw) * bh * 4;
+                if (m_wide.size() < wideNeed)
+                    m_wide.resize(wideNeed);
+                libyuv::I420ToARGB(y, ys, u, uvs, v, uvs, m_wide.data(), sw * 4, sw, bh);
+            }
+        }
+        if (m_scaledWidth != bw) {
+            libyuv::ARGBScale(m_wide.data(), m_scaledWidth * 4, m_scaledWidth, bh, dst, m_back.bytesPerLine(), bw, bh,
+                              libyuv::kFilterBilinear);
+        } else {
+            const uint8_t* su = sy + static_cast<size_t>(bw) * bh;
+            libyuv::I420ToARGB(sy, bw, su, hw, su + static_cast<size_t>(hw) * hh, hw, dst, m_back.bytesPerLine(), bw,
+                               bh);
+        }
         if (identity != 0) {
             m_scaledIdentity = identity;
             m_scaledPic = pic;
             m_scaledBlt = blt;
         }
+    } else {
+        libyuv::I420ToARGB(y, ys, u, uvs, v, uvs, dst, m_back.bytesPerLine(), bw, bh);
     }
-    uint8_t* dst = m_back.bits() + static_cast<ptrdiff_t>(by0) * m_back.bytesPerLine() + bx0 * 4;
-    // libyuv's ARGB is B, G, R, A in memory: QImage's RGB32 on little-endian.
-    libyuv::I420ToARGB(y, ys, u, uvs, v, uvs, dst, m_back.bytesPerLine(), bw, bh);
     m_inFrame = true;
     return 0;
 }

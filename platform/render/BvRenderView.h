@@ -91,6 +91,10 @@ private:
     QImage m_back;
     std::vector<uint8_t> m_scaled;
     std::vector<uint8_t> m_halved[2];  // the halving steps before the general filter
+    // The picture converted at its own width (m_scaledWidth) and the rows shown, scaled across
+    // into the view next; when that width is the view's, m_scaled holds the planes shown.
+    std::vector<uint8_t> m_wide;
+    int m_scaledWidth = 0;
     // What m_scaled holds: the picture and the rectangles it was scaled for (identity 0: none).
     uint64_t m_nextIdentity = 0;
     uint64_t m_scaledIdentity = 0;

@@ -100,13 +100,14 @@ TEST_F(RenderPipeline, ColourBarsLandWhereTheyShouldForEveryCodec)
     }
 }
 
-// Views smaller than the picture: exact halving and quartering, and halving followed by the
-// general filter, all keep the bars where they are.
+// Views smaller than the picture: exact halving and quartering, halving followed by the
+// general filter, and scaling one way only (rows or across), all keep the bars where they are.
 TEST_F(RenderPipeline, DownscaledPicturesKeepTheirBars)
 {
     const auto& frames = playtest::clip("h264", 640, 480, 25, 5, "smptebars");
     ASSERT_EQ(frames.size(), 5u);
-    for (const QSize size : {QSize(320, 240), QSize(160, 120), QSize(200, 140), QSize(150, 110)}) {
+    for (const QSize size :
+         {QSize(320, 240), QSize(160, 120), QSize(200, 140), QSize(150, 110), QSize(640, 300), QSize(410, 480)}) {
         SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         BvRenderView view;
         view.setViewSize(size.width(), size.height());
