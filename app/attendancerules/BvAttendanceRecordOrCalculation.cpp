@@ -249,8 +249,15 @@ void BvAttendanceRecordOrCalculation::OnSearchAttendanceRecord()
         return;
     }
     DeviceIteminfo *device = deviceById(m_source->currentData().value<quint64>());
-    if (!device || !device->isOnlineDev())
+    // A search that cannot be sent says why instead of doing nothing.
+    if (!device) {
+        Msg() << LoadStringFromID(1846);
         return;
+    }
+    if (!device->isOnlineDev()) {
+        Msg() << LoadStringFromID(1901);
+        return;
+    }
     attachDevice(device);
     BvPersonManagementModel *persons = AttendanceServices::personModel();
     if (persons->curDevice != device) {

@@ -290,6 +290,15 @@ TEST_F(AttendanceSimTest, BadChoicesSayWhyAndSendNothing)
     ASSERT_TRUE(settled(page));
     EXPECT_EQ(sim.count("attendance-search"), searches + 1);
     EXPECT_EQ(page->recordModel()->rowCount(), 62) << "two matches a day of the one person asked for";
+
+    // A device that went away leaves the chooser (it lists online devices): the search says
+    // that none is there and sends nothing.
+    sim.stop();
+    ASSERT_TRUE(waitFor([&] { return !d->isOnlineDev(); }, 20000));
+    clearToast();
+    page->OnSearchAttendanceRecord();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1846));
+    EXPECT_FALSE(page->isWaiting());
 }
 
 TEST_F(AttendanceSimTest, PersonnelIsFetchedOnceExportedAndDeleted)
