@@ -69,7 +69,9 @@ QJsonObject BvFaceConfigDeviceDialog::removeRequest(const QList<QJsonObject> &fa
 BvFaceConfigDeviceDialog::BvFaceConfigDeviceDialog(QWidget *parent, DeviceIteminfo *device) : Widget_DialogBase(parent)
 {
     setObjectName(QStringLiteral("BvFaceConfigDeviceDialog"));
-    resize(600, 254);
+    // Wide enough for the table's four columns (800 px): at 600 px the result column, the only
+    // place that says how each device did, lay outside the view.
+    resize(840, 254);
     setMinimumWidth(600);
     m_devId = device ? quint64(device->ID) : 0;
     // The dialog's own timer ends the wait, so the rows still out are told; the indicator's guard

@@ -26,6 +26,8 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 namespace face_person_test {
@@ -246,6 +248,10 @@ TEST_F(FacePersonTest, DeleteDialogSendsNothingWithoutAUsableDeviceAndBuildsItsR
     dlg.okButton()->click();
     EXPECT_EQ(dlg.results(), (QStringList{"", "Device not supported"}));
     EXPECT_EQ(toasts, QList<int>{485});
+    // Each row's result can be read without scrolling the table sideways.
+    dlg.show();
+    QHeaderView *head = dlg.table()->horizontalHeader();
+    EXPECT_LE(head->sectionViewportPosition(3) + 100, dlg.table()->viewport()->width());
     EXPECT_FALSE(dlg.waiting());
     // The header box: partly checked checks all, then a click unchecks all.
     dlg.headerCheckBox()->click();
