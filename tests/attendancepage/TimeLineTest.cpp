@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+
+#include <functional>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -307,6 +311,106 @@ TEST(AttendanceTimeLineFrame, ButtonsStepTheScaleAndTheAxisFollows)
         ASSERT_EQ(frame.axisLabels().size(), 13);
         EXPECT_EQ(frame.axisLabels().first(), QString::fromLatin1(s.first));
         EXPECT_EQ(frame.axisLabels().last(), QString::fromLatin1(s.last));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The plain way to draw the time line, one painter call per item in drawing order; the widget's
+// cached and laid-out picture must come out the same, pixel for pixel.
+QImage plainPicture(BvAttendanceTimeLine &line)
+{
+    QImage img(line.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(line.palette().color(line.backgroundRole()));
+    QPainter p(&img);
+    QFont f = line.font();
+    f.setPixelSize(12);
+    p.setFont(f);
+    const QFontMetrics metrics(f);
+    const int lw = line.labelWidth, rh = line.rowHeight, scaleW = line.scale.scaleWidth();
+    for (int r = 0; r < line.dates.size(); ++r) {
+        p.setPen(line.rowSelected && line.dates.at(r) == line.selectedDate ? QColor(Qt::red) : QColor(0, 43, 54));
+        const QString label = line.dates.at(r).toString("MM.dd");
+        p.drawText(QPoint(lw - metrics.horizontalAdvance(label), r * rh + metrics.ascent()), label);
+        p.fillRect(QRect(lw, r * rh + 5, scaleW + 1, 1), QColor(199, 214, 222));
+    }
+    for (int x : {line.onDutyX, line.offDutyX})
+        if (x >= 0)
+            p.fillRect(QRect(x - 1, 0, 2, img.height()), Qt::black);
+    p.fillRect(QRect(lw - 1, 0, 2, img.height()), Qt::black);
+    for (auto it = line.captures.constBegin(); it != line.captures.constEnd(); ++it) {
+        const BvAttendanceObj::HumanType &c = it.value();
+        if (c.startTime.isNull() || c.endTime.isNull())
+            break;
+        QTime end = c.endTime;
+        if (c.startTime.hour() == c.endTime.hour() && c.startTime.minute() == c.endTime.minute()
+            && c.startTime.second() - c.endTime.second() <= 14)
+            end = c.startTime.addSecs(30);
+        const bool midnight = c.endDateTime.date().dayOfYear() > c.startDateTime.date().dayOfYear();
+        int left = lw + line.scale.posOf(c.startTime);
+        int right = midnight ? lw + line.scale.posOf(c.startTime.hour() + 24, c.startTime.minute(), c.startTime.second())
+                             : lw + line.scale.posOf(end);
+        const bool green = midnight || c.startTime < line.onDutyTime || c.endTime > line.offDutyTime;
+        if (right < left)
+            std::swap(left, right);
+        left = qMax(0, left);
+        right = qMin(img.width() - 1, right);
+        if (left <= right)
+            p.fillRect(QRect(left, line.getRank(it.key()) * rh, right - left + 1, 11), green ? Qt::green : Qt::red);
+    }
+    return img;
+}
+
+TEST_F(TimeLineWidget, TheCachedPictureIsThePlainOne)
+{
+    QJsonArray snaps;
+    // Dense overlapping marks, short ones, one over midnight, and early ones that fall left of the
+    // scale when the window starts later in the day.
+    for (int i = 0; i < 200; ++i) {
+        const QTime t = QTime(6, 0).addSecs(i * 290);
+        snaps.append(snap(5, t.toString("hh:mm:ss").toLatin1(), t.addSecs(i % 3 ? 40 : 5).toString("hh:mm:ss").toLatin1()));
+    }
+    snaps.append(snap(5, "23:50:00", "00:10:00"));
+    snaps.append(snap(5, "00:20:00", "00:20:03"));
+    load(snaps);
+    struct Case { const char *name; std::function<void()> step; };
+    const Case cases[] = {
+        {"as loaded", [] {}},
+        {"zoomed out twice", [&] { line.btnZoomOut(); line.btnZoomOut(); }},
+        {"paged later", [&] { line.btnForward(); line.btnForward(); line.btnForward(); }},
+        {"finest, at noon", [&] {
+             line.scale.zoomIndex = 5;
+             line.scale.windowStart = QTime(12, 0);
+             line.scale.applyZoom();
+         }},
+        {"a row selected", [&] {
+             line.rowSelected = true;
+             line.selectedDate = dates.at(1);
+         }},
+        {"other duty times", [&] { line.setDutyTime(QTime(6, 30), QTime(20, 0)); }},
+        {"no duty times", [&] { line.setDutyTime(QTime(), QTime()); }},
+        {"another palette", [&] {
+             QPalette pal = line.palette();
+             pal.setColor(line.backgroundRole(), QColor(214, 226, 236));
+             line.setPalette(pal);
+         }},
+        {"a smaller widget", [&] { line.resize(500, 300); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step();
+        QImage shown(line.size(), QImage::Format_ARGB32_Premultiplied);
+        line.render(&shown);
+        line.render(&shown);  // the second from the cache
+        const QImage plain = plainPicture(line);
+        ASSERT_EQ(shown.size(), plain.size());
+        int differing = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                differing += shown.pixel(x, y) != plain.pixel(x, y);
+        EXPECT_EQ(differing, 0);
     }
 }
 
