@@ -7,6 +7,10 @@
 #include "attendancepage/BvAttendanceScroll.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
+#include "attendancepage/SelAttendancePicDialog.h"
+#include "base/ResFun.h"
+#include "faceui/AlarmGrpWidget.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "faceui/BvComparePicWidget.h"
@@ -20,7 +24,13 @@
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDebug>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QRegExpValidator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -64,7 +74,16 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
 {
     m_option = new FaceOption(this);
     m_option->hide();
-    m_pEditSimilarity = new QLineEdit(QStringLiteral("70"), this);
+    m_pEditSimilarity = new QLineEdit(this);
+    m_pEditSimilarity->setObjectName(QStringLiteral("m_pEditSimilarity"));
+    // One or two digits, or 100; an emptied edit reads 0.
+    m_pEditSimilarity->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("^100|([0-9]{2})$"), Qt::CaseSensitive), m_pEditSimilarity));
+    m_pEditSimilarity->setText(QStringLiteral("70"));
+    connect(m_pEditSimilarity, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.isEmpty())
+            m_pEditSimilarity->setText(QStringLiteral("0"));
+    });
     m_pBtnSearch = new QPushButton(LoadStringFromID(1264), this);
     m_pBtnExport = new QPushButton(LoadStringFromID(1266), this);
     m_pBtnExport->setObjectName(QStringLiteral("tablebtn"));
@@ -77,7 +96,49 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     m_pChart = new BvAttendanceScroll(this);
     m_timeLine = m_pChart->timeLine();
 
+    m_pComBoxGroup = new QComboBox(this);
+    m_pComBoxGroup->setObjectName(QStringLiteral("m_pComBoxGroup"));
+    m_pComBoxGroup->addItems({LoadStringFromID(1333), LoadStringFromID(1334)});
+    m_pBtnSelGroup = new QPushButton(this);
+    m_pBtnSelGroup->setObjectName(QStringLiteral("m_pBtnSelGroup"));
+    m_pBtnSelGroup->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/grouporperson"), true)));
+    m_pBtnPopUpTime = new QPushButton(LoadStringFromID(1335), this);
+    m_pBtnPopUpTime->setObjectName(QStringLiteral("m_pBtnPopUpTime"));
+    m_pCheckAll = new QCheckBox(LoadStringFromID(1336), this);
+    m_pCheckAll->setObjectName(QStringLiteral("m_pCheckAll"));
+    m_pCheckAll->setEnabled(false);
+    auto tool = [this](const char *name, const char *picture, int slice) {
+        auto *b = new SSToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, slice, 6, 0);
+        return b;
+    };
+    m_pBtnFirst = tool("m_pBtnFirst", "faceID/first", 16);
+    m_pBtnPrev = tool("m_pBtnPrev", "faceID/prev", 16);
+    m_pBtnNext = tool("m_pBtnNext", "faceID/next", 16);
+    m_pBtnLast = tool("m_pBtnLast", "faceID/last", 16);
+    for (SSToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        b->setMaximumSize(16, 16);
+    m_pBtnDeleteSel = tool("m_pBtnDeleteSel", "faceID/delete", 20);
+    m_pBtnDeleteSel->setEnabled(false);
+    m_pLinePage = new QLineEdit(this);
+    m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
+    m_pLinePage->setMaximumWidth(40);
+    m_pLabPage = new QLabel(QStringLiteral("/6"), this);
+    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
+    m_groupPopup = new AlarmGrpWidget(this);
+    m_groupPopup->setObjectName(QStringLiteral("AlarmAttendance"));
+    m_groupPopup->setItemStatus(true);
+    m_groupPopup->hide();
+
     auto *top = new QHBoxLayout;
+    top->addWidget(m_pComBoxGroup);
+    top->addWidget(m_pBtnSelGroup);
+    top->addWidget(m_pBtnPopUpTime);
+    top->addWidget(m_pCheckAll);
+    top->addWidget(m_pBtnDeleteSel);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext, m_pBtnLast})
+        top->addWidget(w);
     top->addWidget(m_pEditSimilarity);
     top->addWidget(m_pBtnSearch);
     top->addStretch();
@@ -99,6 +160,14 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     connect(m_table, &QTableView::clicked, this, &BvAttendance::OnTableClicked);
     connect(m_timeLine, &BvAttendanceTimeLine::readyPlay, this, &BvAttendance::OnReadyPlay);
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvAttendance::OnFullScreenRsp);
+    connect(m_pBtnSelGroup, &QPushButton::clicked, this, &BvAttendance::JudgeGroupOrPerson);
+    connect(m_groupPopup, &AlarmGrpWidget::clickedGroup, this, &BvAttendance::showGroup);
+    connect(m_pCheckAll, &QCheckBox::clicked, m_pComparePic, &BvComparePicWidget::setAllChecked);
+    connect(m_pComparePic, &BvComparePicWidget::picSelReq, this, &BvAttendance::setSelAllChkBoxStatus);
+    connect(m_pBtnDeleteSel, &QToolButton::clicked, this, &BvAttendance::OnDelBtnClick);
+    for (SSToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        connect(b, &QToolButton::clicked, this, &BvAttendance::OnPageBtnClick);
+    pageBtnShow(false);
     setModel(AttendanceServices::attendModel());
 }
 
@@ -244,6 +313,10 @@ void BvAttendance::parseAttendanceObj_GetAddedFacesId(const QJsonObject &data)
         return;
     }
     m_groupFaceIds = ids;
+    m_pLabPage->setText(QStringLiteral("/%1").arg((ids.size() + kTilesPerPage - 1) / kTilesPerPage));
+    m_pLinePage->setText(QStringLiteral("1"));
+    m_pCheckAll->setEnabled(true);
+    pageBtnShow(true);
     GetFaceInfoByPage(1);
 }
 
@@ -535,4 +608,220 @@ bool BvAttendance::exportTo(const QString &path) const
         ++row;
     }
     return book.saveAs(path);
+}
+
+void BvAttendance::pageBtnShow(bool show)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast, m_pLinePage, m_pLabPage})
+        w->setVisible(show);
+}
+
+int BvAttendance::pageCount() const { return m_pLabPage->text().remove(QLatin1Char('/')).toInt(); }
+
+void BvAttendance::loadCurrentPage()
+{
+    if (m_groupMode)
+        GetFaceInfoByPage(m_pLinePage->text().toInt());
+    else
+        ShowPersonPicByPage();
+}
+
+void BvAttendance::OnPageBtnClick()
+{
+    QObject *from = sender();
+    const int count = pageCount();
+    const int p = m_pLinePage->text().toInt();
+    if (from == m_pBtnFirst) {
+        m_pLinePage->setText(QStringLiteral("1"));
+    } else if (from == m_pBtnLast) {
+        m_pLinePage->setText(QString::number(count));
+    } else if (from == m_pBtnPrev) {
+        if (p == 1)
+            return;
+        m_pLinePage->setText(QString::number(p - 1));
+    } else if (from == m_pBtnNext) {
+        if (p >= count)
+            return;
+        m_pLinePage->setText(QString::number(p + 1));
+    } else {
+        return;
+    }
+    if (m_pLinePage->text().toInt() <= 0) {
+        m_pLinePage->setText(QStringLiteral("1"));
+        return;
+    }
+    loadCurrentPage();
+}
+
+void BvAttendance::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int p = m_pLinePage->text().toInt();
+    if (p <= 0 || p > pageCount())
+        Msg() << LoadStringFromID(195);
+    else
+        loadCurrentPage();
+}
+
+void BvAttendance::JudgeGroupOrPerson()
+{
+    const QString mode = m_pComBoxGroup->currentText();
+    if (mode == LoadStringFromID(1333)) {
+        m_groupMode = true;
+        openGroup();
+    } else if (mode == LoadStringFromID(1334)) {
+        m_groupMode = false;
+        openPerson();
+    }
+}
+
+void BvAttendance::openGroup()
+{
+    if (!m_device) {
+        Msg() << LoadStringFromID(642);
+        return;
+    }
+    const QPoint left = m_table->mapToGlobal(QPoint(0, 0));
+    const QPoint button = m_pBtnPopUpTime->mapToGlobal(QPoint(0, 0));
+    m_groupPopup->move(left.x(), button.y() + m_pBtnPopUpTime->height() - m_groupPopup->height());
+    if (m_device->m_faceGroupMap.isEmpty()) {
+        Msg() << LoadStringFromID(1296);
+        return;
+    }
+    if (m_savedPopupItems.isEmpty()) {
+        m_groupPopup->updateAlarmGrpItem(m_device->m_faceGroupMap, true, false, false);
+        m_savedPopupItems = m_groupPopup->getItems();
+    } else {
+        m_groupPopup->haveItemList(m_savedPopupItems);
+    }
+    if (m_groupPopup->LabHaveText())
+        m_groupPopup->setLabText(QString());
+    m_groupPopup->show();
+}
+
+void BvAttendance::showGroup(QList<QListWidgetItem *> items)
+{
+    QList<qint64> groups;
+    for (QListWidgetItem *item : items) {
+        if (!item || item->data(Qt::CheckStateRole).toInt() != Qt::Checked || !m_device)
+            continue;
+        // Every group of that name, in ascending id: two groups may share a name.
+        for (auto it = m_device->m_faceGroupMap.constBegin(); it != m_device->m_faceGroupMap.constEnd(); ++it)
+            if (it.value().value(QLatin1String("Name")).toString() == item->text() && !groups.contains(it.key()))
+                groups << it.key();
+    }
+    if (groups.isEmpty()) {
+        // Nothing checked: the strip empties and the pages go.
+        m_pComparePic->AddPicWidget({}, true);
+        m_pCheckAll->setChecked(false);
+        pageBtnShow(false);
+        return;
+    }
+    loadGroupFaces(groups);
+}
+
+std::function<int(SelAttendancePicDialog *)> &BvAttendance::pickerRunner()
+{
+    static std::function<int(SelAttendancePicDialog *)> runner;
+    return runner;
+}
+
+void BvAttendance::openPerson()
+{
+    if (!m_device) {
+        Msg() << LoadStringFromID(642);
+        return;
+    }
+    FaceOperateObj::s_EngineType = 1;
+    auto *picker = new SelAttendancePicDialog(m_device, nullptr);
+    int result = 0;
+    std::unique_ptr<Dialog_Base> frame;
+    if (pickerRunner()) {
+        result = pickerRunner()(picker);
+    } else {
+        frame = std::make_unique<Dialog_Base>(picker, LoadStringFromID(631), nullptr);
+        frame->activateWindow();
+        frame->raise();
+        result = frame->exec();
+    }
+    if (result == 1) {
+        QList<QJsonObject> picked;
+        picker->getSelPic(picked);
+        m_picked = picked;
+        m_pLabPage->setText(QStringLiteral("/%1").arg((m_picked.size() + kTilesPerPage - 1) / kTilesPerPage));
+        m_pLinePage->setText(QStringLiteral("1"));
+        m_pCheckAll->setEnabled(true);
+        ShowPersonPicByPage();
+        pageBtnShow(true);
+    }
+    FaceOperateObj::s_EngineType = 0;
+    if (!frame)
+        delete picker;  // the frame owns it otherwise
+}
+
+void BvAttendance::ShowPersonPicByPage()
+{
+    const int p = m_pLinePage->text().toInt();
+    QList<QJsonObject> page;
+    for (int i = qMax(0, (p - 1) * kTilesPerPage); i < qMin(p * kTilesPerPage, m_picked.size()); ++i)
+        page << m_picked.at(i);
+    m_pComparePic->AddPicWidget(page, true);
+}
+
+void BvAttendance::setSelAllChkBoxStatus(int)
+{
+    const int checked = m_pComparePic->getSelPic(true).size();
+    const int all = m_pComparePic->count();
+    m_pBtnDeleteSel->setEnabled(checked > 0);
+    m_pCheckAll->setCheckState(checked == 0 ? Qt::Unchecked : checked == all ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+void BvAttendance::OnDelBtnClick()
+{
+    const QList<QJsonObject> removed = m_pComparePic->removeChecked();
+    m_pCheckAll->setChecked(false);
+    QList<qint64> ids;
+    for (const QJsonObject &o : removed)
+        ids << o.value(QLatin1String("Id")).toVariant().toLongLong();
+    if (m_model) {
+        emit m_model->layoutAboutToBeChanged();
+        for (qint64 id : ids)
+            if (BvAttendanceObj *rec = m_model->records.take(id)) {
+                delete rec;
+                m_model->rowOrder.removeOne(id);
+            }
+        emit m_model->layoutChanged();
+    }
+    if (m_groupMode) {
+        // The pages follow the group's ids without the deleted ones.
+        for (qint64 id : ids)
+            m_groupFaceIds.removeOne(id);
+        m_pLabPage->setText(QStringLiteral("/%1").arg(groupPageCount()));
+        m_pLinePage->setText(QStringLiteral("1"));
+        if (m_groupFaceIds.isEmpty()) {
+            pageBtnShow(false);
+            m_savedPopupItems.clear();
+            if (m_device)
+                m_groupPopup->updateAlarmGrpItem(m_device->m_faceGroupMap, true, false, false);
+            return;
+        }
+        m_pCheckAll->setEnabled(true);
+        pageBtnShow(true);
+        GetFaceInfoByPage(1);
+    } else {
+        for (qint64 id : ids)
+            for (int i = 0; i < m_picked.size(); ++i)
+                if (m_picked.at(i).value(QLatin1String("Id")).toVariant().toLongLong() == id) {
+                    m_picked.removeAt(i);
+                    break;
+                }
+        m_pLabPage->setText(QStringLiteral("/%1").arg((m_picked.size() + kTilesPerPage - 1) / kTilesPerPage));
+        m_pLinePage->setText(QStringLiteral("1"));
+        m_pCheckAll->setEnabled(true);
+        ShowPersonPicByPage();
+        pageBtnShow(!m_picked.isEmpty());
+    }
 }

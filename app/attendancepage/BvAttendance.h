@@ -23,7 +23,9 @@ class bvChannelData;
 class DeviceIteminfo;
 class FaceOperateObj;
 class FaceOption;
+class QKeyEvent;
 class QLineEdit;
+class QListWidgetItem;
 class QPushButton;
 class QTableView;
 class WaitingDialog;
@@ -57,6 +59,32 @@ public:
     class BvComparePicWidget *strip() const { return m_pComparePic; }
     static constexpr int kTilesPerPage = 12;
     void setCheckedChannels(const QList<bvChannelData *> &channels) { m_channels = channels; }
+
+    // Persons: by whole face groups (the popup) or one by one (the person picker), 12 a page.
+    bool groupMode() const { return m_groupMode; }
+    void JudgeGroupOrPerson();
+    void openGroup();
+    void openPerson();
+    void showGroup(QList<QListWidgetItem *> items);
+    void ShowPersonPicByPage();
+    void OnPageBtnClick();
+    void setSelAllChkBoxStatus(int);
+    void OnDelBtnClick();
+    // The modal run of the person picker; tests replace it (the result: the frame's).
+    static std::function<int(class SelAttendancePicDialog *)> &pickerRunner();
+    const QList<QJsonObject> &pickedPersons() const { return m_picked; }
+    class AlarmGrpWidget *groupPopup() const { return m_groupPopup; }
+    class QComboBox *m_pComBoxGroup = nullptr;
+    QPushButton *m_pBtnSelGroup = nullptr;
+    QPushButton *m_pBtnPopUpTime = nullptr;
+    class QCheckBox *m_pCheckAll = nullptr;
+    class SSToolButton *m_pBtnDeleteSel = nullptr;
+    class SSToolButton *m_pBtnFirst = nullptr;
+    class SSToolButton *m_pBtnPrev = nullptr;
+    class SSToolButton *m_pBtnNext = nullptr;
+    class SSToolButton *m_pBtnLast = nullptr;
+    QLineEdit *m_pLinePage = nullptr;
+    class QLabel *m_pLabPage = nullptr;
 
     // Prepares the model (persons, dates, rest days, duty times) and runs the search.
     void OnBtnSearchClick();
@@ -104,7 +132,13 @@ public slots:
     void startWaitForDialg(QWidget *parent);
     void stopWaitForDialg();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void pageBtnShow(bool show);
+    void loadCurrentPage();
+    int pageCount() const;
     void send(const QString &path, const QJsonObject &request);
 
     BvAttendanceTableModel *m_model = nullptr;
@@ -113,6 +147,10 @@ private:
     QPointer<FaceOperateObj> m_client;
     QList<QJsonObject> m_chosen;
     QList<qint64> m_groupFaceIds;
+    bool m_groupMode = true;
+    QList<QJsonObject> m_picked;
+    QList<QListWidgetItem *> m_savedPopupItems;
+    class AlarmGrpWidget *m_groupPopup = nullptr;
     class BvComparePicWidget *m_pComparePic = nullptr;
     QList<bvChannelData *> m_channels;  // the tree's, not owned
     QList<QJsonObject> m_snapshots;

@@ -10,6 +10,11 @@
 #include "attendancepage/BvAttendanceDetail.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
+#include "attendancepage/SelAttendancePicDialog.h"
+#include "faceui/BvFacePicItem.h"
+#include "faceui/BvSearchPicWidget.h"
+#include "faceui/bvPicSelwidget.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
 #include "faceui/BvComparePicWidget.h"
@@ -21,6 +26,10 @@
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -411,6 +420,114 @@ TEST_F(AttendancePageSimTest, AClickOnTheTimeLinePlaysTheCaptureWhenTheRightAllo
     page->OnTableClicked(model->index(0, 0));
     EXPECT_EQ(line->personId, -1);
     page->player()->OnStopBtnClick();
+}
+
+}  // namespace face_client_sim_test
+
+namespace face_client_sim_test {
+
+// The person picker against the device's library: a group of 45 persons in pages of 20, persons
+// checked on two pages gathered in the strip, and the page showing the accepted ones 12 a page.
+TEST_F(AttendancePageSimTest, ThePersonPickerPagesAGroupAndHandsBackTheCheckedPersons)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, {"--ai-persons", "135"});  // 45 in each of groups 1 to 3
+    ASSERT_TRUE(d);
+    openPage(d, {});
+    d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}},
+                         {2, QJsonObject{{"Id", 2}, {"Name", "Guests"}, {"Policy", 2}}},
+                         {4, QJsonObject{{"Id", 4}, {"Name", "Four"}}},
+                         {5, QJsonObject{{"Id", 5}, {"Name", "Stranger"}}},
+                         {6, QJsonObject{{"Id", 6}, {"Name", "stranger"}}}};
+    page->m_pComBoxGroup->setCurrentIndex(1);
+    int ran = 0;
+    BvAttendance::pickerRunner() = [&](SelAttendancePicDialog *w) {
+        ++ran;
+        EXPECT_EQ(w->groupList()->count(), 2) << "policy 2, id 4 and \"Stranger\" are left out, \"stranger\" is not";
+        EXPECT_EQ(w->pageLabel()->text(), "/3");
+        EXPECT_EQ(w->pageEdit()->text(), "1");
+        EXPECT_EQ(w->grid()->items().size(), 20);
+        EXPECT_FALSE(w->isWaiting());
+        for (int i = 0; i < 3; ++i)
+            w->grid()->items().at(i)->setChecked(true);
+        const int asked = sim.count("ai-request", "AI_getAddedFacesById");
+        w->prevButton()->click();  // on page 1: nothing
+        EXPECT_EQ(sim.count("ai-request", "AI_getAddedFacesById"), asked);
+        w->lastButton()->click();
+        EXPECT_EQ(w->pageEdit()->text(), "3");
+        EXPECT_EQ(w->grid()->items().size(), 5) << "page 3 holds persons 41 to 45 of the group";
+        w->nextButton()->click();  // on the last page: nothing
+        EXPECT_EQ(sim.count("ai-request", "AI_getAddedFacesById"), asked + 1);
+        w->grid()->items().at(0)->setChecked(true);
+        w->grid()->items().at(1)->setChecked(true);
+        EXPECT_EQ(w->strip()->faceTiles().size(), 5);
+        EXPECT_EQ(w->checkAllSelected()->checkState(), Qt::Checked);
+        w->nameEdit()->setText("PERSON 121");  // a filter in capitals keeps "Person 121"
+        int shown = 0;
+        for (BvFacePicItem *t : w->grid()->items())
+            shown += !t->isHidden();
+        EXPECT_EQ(shown, 1);
+        w->pageEdit()->setText("0");
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_EQ(sim.count("ai-request", "AI_getAddedFacesById"), asked + 1) << "page 0 is refused";
+        return 1;
+    };
+    page->m_pBtnSelGroup->click();
+    BvAttendance::pickerRunner() = nullptr;
+    ASSERT_EQ(ran, 1);
+    EXPECT_FALSE(page->groupMode());
+    EXPECT_EQ(page->pickedPersons().size(), 5);
+    EXPECT_EQ(page->strip()->count(), 5);
+    EXPECT_EQ(page->m_pLabPage->text(), "/1");
+    EXPECT_TRUE(page->m_pCheckAll->isEnabled());
+    EXPECT_FALSE(page->m_pLinePage->isHidden());
+    EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+    // A cancelled picker changes nothing but the mode.
+    BvAttendance::pickerRunner() = [](SelAttendancePicDialog *) { return 0; };
+    page->m_pBtnSelGroup->click();
+    BvAttendance::pickerRunner() = nullptr;
+    EXPECT_EQ(page->pickedPersons().size(), 5);
+    // The search takes the checked tiles.
+    ASSERT_TRUE(search());
+    EXPECT_EQ(model->rowCount(), 5);
+}
+
+// The page's paging over whole groups: 30 persons of two groups give three pages of 12.
+TEST_F(AttendancePageSimTest, GroupPagesStepByTheButtonsAndTheReturnKey)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, {"--ai-persons", "45"});  // 15 in each group
+    ASSERT_TRUE(d);
+    openPage(d, {});
+    page->loadGroupFaces({1, 2});
+    ASSERT_EQ(page->m_pLabPage->text(), "/3");
+    EXPECT_TRUE(waitFor([&] { return page->strip()->count() == 12; }));
+    // Groups 1 and 2 hold 1, 2, 4, 5, 7, 8 ...: page 2 starts with person 19, page 3 with 37.
+    struct Step { SSToolButton *button; const char *page; int tiles; int first; };
+    const Step steps[] = {{page->m_pBtnPrev, "1", 12, 1}, {page->m_pBtnLast, "3", 6, 37}, {page->m_pBtnNext, "3", 6, 37},
+                          {page->m_pBtnPrev, "2", 12, 19}, {page->m_pBtnFirst, "1", 12, 1}};
+    auto firstId = [&] { return page->strip()->getSelPic(false).value(0).value("Id").toInt(); };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.button->objectName().toStdString());
+        s.button->click();
+        EXPECT_EQ(page->m_pLinePage->text(), s.page);
+        // A page request starts no wait of its own: its answer comes in later.
+        EXPECT_TRUE(waitFor([&] { return page->strip()->count() == s.tiles && firstId() == s.first; }))
+            << page->strip()->count() << " tiles from " << firstId();
+    }
+    toasts.clear();
+    page->m_pLinePage->setText("4");
+    QTest::keyClick(page.get(), Qt::Key_Return);
+    EXPECT_EQ(page->strip()->count(), 12) << "page 4 of 3 is refused (text 195)";
+    // Deleting the checked tiles removes them from the pages: 18 of 30 left.
+    page->m_pBtnDeleteSel->click();
+    EXPECT_EQ(page->groupFaceIds().size(), 18);
+    EXPECT_EQ(page->m_pLabPage->text(), "/2");
+    EXPECT_TRUE(waitFor([&] { return page->strip()->count() == 12; })) << "page 1 of what is left";
+    EXPECT_FALSE(page->groupFaceIds().contains(1)) << "person 1 was on the first page";
+    // The similarity edit takes one or two digits or 100; emptied it reads 0.
+    page->m_pEditSimilarity->clear();
+    EXPECT_EQ(page->m_pEditSimilarity->text(), "0");
 }
 
 }  // namespace face_client_sim_test
