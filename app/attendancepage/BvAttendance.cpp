@@ -3,6 +3,7 @@
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvAttendanceObj.h"
 #include "attendance/BvAttendanceTableModel.h"
+#include "attendancepage/BvAttendanceDelegate.h"
 #include "attendancepage/BvAttendanceDetail.h"
 #include "attendancepage/BvAttendanceScroll.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
@@ -10,6 +11,12 @@
 #include "attendancepage/SelAttendancePicDialog.h"
 #include "base/ResFun.h"
 #include "faceui/AlarmGrpWidget.h"
+#include "faceui/BvFaceDevBtn.h"
+#include "model/bvTreeKinds.h"
+#include "tree/BvTreeView.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeModelProxy.h"
+#include "tree/bvTreeServices.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -24,7 +31,9 @@
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QTimeEdit>
 #include <QComboBox>
 #include <QDebug>
 #include <QKeyEvent>
@@ -131,6 +140,68 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     m_groupPopup->setItemStatus(true);
     m_groupPopup->hide();
 
+    m_FilterEdit = new QLineEdit(this);
+    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_FilterEdit->setMinimumHeight(35);
+    m_FilterEdit->setPlaceholderText(LoadStringFromID(764));
+    m_FilterEdit->setClearButtonEnabled(true);
+    auto *filterAction = new QAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)),
+                                     QString(), m_FilterEdit);
+    m_FilterEdit->addAction(filterAction, QLineEdit::TrailingPosition);
+    connect(filterAction, &QAction::triggered, this, &BvAttendance::SearchFilter);
+    m_treeView = new BvTreeView(this);
+    m_treeView->setObjectName(QStringLiteral("treeView"));
+    m_treeView->setMinimumHeight(220);
+    m_proxy = new bvTreeModelProxy(true, this);
+    m_proxy->setRexType(bvTreeKind::REXTYPE_FACE);
+    if (bvTreeModel *tree = bvTreeServices::treeModel()) {
+        m_proxy->setSourceModel(tree);
+        m_treeConnection = connect(tree, &bvTreeModel::UpdataAttendance, this, &BvAttendance::OnUpdataAttendance);
+    }
+    m_proxy->setDynamicSortFilter(true);
+    m_treeView->setModel(m_proxy);
+    m_treeView->setProxyModel(m_proxy);
+    m_treeView->setFocusPolicy(Qt::NoFocus);
+    m_treeView->setHeaderHidden(true);
+    m_treeView->header()->setStretchLastSection(true);
+    m_treeView->setItemDelegate(new BvAttendanceDelegate(m_treeView));
+
+    OnTime = new QTimeEdit(this);
+    OnTime->setObjectName(QStringLiteral("OnTime"));
+    OffTime = new QTimeEdit(this);
+    OffTime->setObjectName(QStringLiteral("OffTime"));
+    for (QTimeEdit *e : {OnTime, OffTime}) {
+        e->setDisplayFormat(QStringLiteral("hh:mm"));
+        e->setCalendarPopup(true);
+        e->setMinimumWidth(65);
+    }
+    OnTime->setTime(QTime(8, 30));
+    OffTime->setTime(QTime(17, 30));
+    m_pBtnRefresh = new QPushButton(LoadStringFromID(1342), this);
+    m_pBtnRefresh->setObjectName(QStringLiteral("m_pBtnRefresh"));
+    m_deviceRow = new QHBoxLayout;
+    auto *onLabel = new QLabel(LoadStringFromID(1340), this);
+    onLabel->setObjectName(QStringLiteral("On_Duty_Time"));
+    auto *offLabel = new QLabel(LoadStringFromID(1341), this);
+    offLabel->setObjectName(QStringLiteral("Off_Duty_Time"));
+    m_deviceRow->addStretch();
+    for (QWidget *w : std::initializer_list<QWidget *>{onLabel, OnTime, offLabel, OffTime, m_pBtnRefresh})
+        m_deviceRow->addWidget(w);
+    auto *legend = new QHBoxLayout;
+    legend->addStretch();
+    const struct { const char *icon, *iconName, *label; int text; } legendItems[] = {
+        {"Icon1", "MyIconNormal", "m_pLabNormal", 159}, {"Icon2", "MyIconLate", "m_pLabLate", 1337},
+        {"Icon3", "MyIconLeaveEarly", "m_pLabLeaveEarly", 1338}, {"Icon4", "MyIconAbsence", "m_pLabAbsence", 1339}};
+    for (const auto &item : legendItems) {
+        auto *icon = new QLabel(this);
+        icon->setObjectName(QLatin1String(item.iconName));  // the style sheet gives the picture
+        icon->setMinimumSize(50, 50);
+        auto *text = new QLabel(LoadStringFromID(item.text), this);
+        text->setObjectName(QLatin1String(item.label));
+        legend->addWidget(icon);
+        legend->addWidget(text);
+    }
+
     auto *top = new QHBoxLayout;
     top->addWidget(m_pComBoxGroup);
     top->addWidget(m_pBtnSelGroup);
@@ -143,14 +214,24 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     top->addWidget(m_pBtnSearch);
     top->addStretch();
     top->addWidget(m_pBtnExport);
-    auto *lay = new QVBoxLayout(this);
+    auto *lay = new QVBoxLayout;
+    lay->addLayout(m_deviceRow);
     lay->addLayout(top);
     lay->addWidget(m_pComparePic);
     lay->addWidget(m_table, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_pChart, 2);
     bottom->addWidget(m_pVideo, 1);
+    lay->addLayout(legend);
     lay->addLayout(bottom, 1);
+    auto *leftPanel = new QVBoxLayout;
+    leftPanel->setContentsMargins(0, 0, 0, 0);
+    leftPanel->addWidget(m_FilterEdit);
+    leftPanel->addWidget(m_treeView, 1);
+    auto *pageLayout = new QHBoxLayout(this);
+    pageLayout->setSpacing(0);
+    pageLayout->addLayout(leftPanel, 1);
+    pageLayout->addLayout(lay, 4);
 
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &BvAttendance::stopWaitForDialg);
@@ -167,6 +248,9 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     connect(m_pBtnDeleteSel, &QToolButton::clicked, this, &BvAttendance::OnDelBtnClick);
     for (SSToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
         connect(b, &QToolButton::clicked, this, &BvAttendance::OnPageBtnClick);
+    connect(m_pBtnPopUpTime, &QPushButton::clicked, this, &BvAttendance::openTimeConfig);
+    connect(m_pBtnRefresh, &QPushButton::clicked, this, &BvAttendance::OnBtnRefreshClick);
+    connect(m_groupPopup, &AlarmGrpWidget::updateGroup, this, &BvAttendance::OnupdateGroup);
     pageBtnShow(false);
     setModel(AttendanceServices::attendModel());
 }
@@ -174,6 +258,9 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
 BvAttendance::~BvAttendance()
 {
     // Stop before delete: no answer reaches a page that is going, no stream plays on.
+    disconnect(m_treeConnection);
+    if (bvTreeModel *tree = bvTreeServices::treeModel())
+        tree->clearChkForAttendance();
     setDevice(nullptr);
     if (m_pVideo->m_bPlaying)
         m_pVideo->OnStopBtnClick();
@@ -201,6 +288,7 @@ void BvAttendance::setDevice(DeviceIteminfo *dev)
     if (m_client) {
         connect(m_client, &FaceOperateObj::Attendance_Req, this, &BvAttendance::Attendance_rspSlot);
         connect(m_client, &FaceOperateObj::Req_Failed, this, &BvAttendance::On_Req_Failed_Slot);
+        connect(m_client, &FaceOperateObj::updateAlarmGrpReq, this, &BvAttendance::OnupdateAlarmGrpReq);
     }
 }
 
@@ -233,7 +321,7 @@ void BvAttendance::OnBtnSearchClick()
     m_snapshots.clear();
     m_model->clearAttendance();
     m_model->updateHeaderData(dates);
-    m_model->setInitTime(m_model->onDutyTime, m_model->offDutyTime, m_option->getRestDays());
+    m_model->setInitTime(m_onDuty, m_offDuty, m_option->getRestDays());
     m_model->setPersonInfo(m_chosen, m_device->m_faceGroupMap);
     OnAttendanceSearchReq();
 }
@@ -432,8 +520,7 @@ void BvAttendance::OnTableClicked(const QModelIndex &index)
     if (!m_device || !FaceOperateObj::ofDevice(m_device))
         return;
     m_pChart->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_timeLine->updateData(m_model->getPersonIdForIndex(index.row()), m_option->getAllDate(), m_model->onDutyTime,
-                           m_model->offDutyTime);
+    m_timeLine->updateData(m_model->getPersonIdForIndex(index.row()), m_option->getAllDate(), m_onDuty, m_offDuty);
     m_timeLine->update();
     m_pChart->update();
 }
@@ -824,4 +911,88 @@ void BvAttendance::OnDelBtnClick()
         ShowPersonPicByPage();
         pageBtnShow(!m_picked.isEmpty());
     }
+}
+
+void BvAttendance::OnUpdataAttendance(DeviceIteminfo *device)
+{
+    m_treeView->viewport()->update();
+    if (!device) {
+        if (m_pWidDevName)
+            m_pWidDevName->hide();
+        return;
+    }
+    if (!m_pWidDevName || m_pWidDevName->name() != device->Name) {
+        // Another device: its groups are other groups.
+        m_savedPopupItems.clear();
+        delete m_pWidDevName;
+        m_pWidDevName = new BvFaceDevBtn(device->Name, this);
+        m_pWidDevName->setObjectName(QStringLiteral("m_pWidDevName"));
+        m_pWidDevName->setMinimumWidth(50);
+        m_pWidDevName->setCloseVisible(false);
+        m_deviceRow->insertWidget(0, m_pWidDevName);
+    }
+    m_pWidDevName->show();
+    setDevice(device);
+    if (bvTreeModel *tree = bvTreeServices::treeModel())
+        m_channels = tree->attendanceList();
+    m_table->setShowGrid(false);
+    m_table->viewport()->update();
+    m_pCheckAll->setChecked(false);
+    m_pComparePic->AddPicWidget({}, true);
+    pageBtnShow(false);
+    m_timeLine->updateData(-1, {}, m_onDuty, m_offDuty);
+    m_timeLine->update();
+    m_pChart->update();
+}
+
+void BvAttendance::SearchFilter()
+{
+    m_proxy->setRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
+    m_proxy->update();
+    m_treeView->expandAll();
+}
+
+void BvAttendance::openTimeConfig()
+{
+    // Left edge at the right panel's, bottom edge level with the date button's.
+    const QPoint panel = m_table->mapToGlobal(QPoint(0, 0));
+    const QPoint button = m_pBtnPopUpTime->mapToGlobal(QPoint(0, 0));
+    m_option->move(panel.x(), button.y() + m_pBtnPopUpTime->height() - m_option->height());
+    m_option->show();
+}
+
+void BvAttendance::OnBtnRefreshClick()
+{
+    m_onDuty = OnTime->time();
+    m_offDuty = OffTime->time();
+    if (m_model)
+        m_model->setInitTime(m_onDuty, m_offDuty, m_option->getRestDays());
+    if (m_timeLine->dates.isEmpty())
+        return;
+    if (OffTime->time() < OnTime->time()) {
+        Msg() << LoadStringFromID(1349);
+        return;
+    }
+    m_timeLine->setDutyTime(m_onDuty, m_offDuty);
+    m_timeLine->update();
+    m_pChart->update();
+}
+
+void BvAttendance::OnupdateGroup()
+{
+    FaceOperateObj *client = m_device ? FaceOperateObj::ofDevice(m_device) : nullptr;
+    if (!client)
+        return;
+    m_groupPopup->setLabText(LoadStringFromID(1347));
+    client->getGroupInfo(m_device, QStringLiteral("FDGroup_getGroupConfig_VMS"), FaceOperateObj::kGroupRefreshIndex);
+}
+
+void BvAttendance::OnupdateAlarmGrpReq(quint64 deviceId)
+{
+    if (!m_device || deviceId != quint64(m_device->ID))
+        return;
+    m_savedPopupItems.clear();
+    m_groupPopup->updateAlarmGrpItem(m_device->m_faceGroupMap, true, false, false);
+    m_savedPopupItems = m_groupPopup->getItems();
+    m_groupPopup->setLabText(LoadStringFromID(1348));
 }

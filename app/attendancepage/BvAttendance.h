@@ -74,6 +74,23 @@ public:
     static std::function<int(class SelAttendancePicDialog *)> &pickerRunner();
     const QList<QJsonObject> &pickedPersons() const { return m_picked; }
     class AlarmGrpWidget *groupPopup() const { return m_groupPopup; }
+
+    // The tree's report of a changed attendance check: the device whose channels it concerns.
+    void OnUpdataAttendance(DeviceIteminfo *device);
+    void SearchFilter();
+    void openTimeConfig();
+    void OnBtnRefreshClick();
+    void OnupdateGroup();
+    void OnupdateAlarmGrpReq(quint64 deviceId);
+    class BvTreeView *treeView() const { return m_treeView; }
+    class bvTreeModelProxy *treeProxy() const { return m_proxy; }
+    class BvFaceDevBtn *deviceButton() const { return m_pWidDevName; }
+    QTime onDuty() const { return m_onDuty; }
+    QTime offDuty() const { return m_offDuty; }
+    QLineEdit *m_FilterEdit = nullptr;
+    class QTimeEdit *OnTime = nullptr;
+    class QTimeEdit *OffTime = nullptr;
+    QPushButton *m_pBtnRefresh = nullptr;
     class QComboBox *m_pComBoxGroup = nullptr;
     QPushButton *m_pBtnSelGroup = nullptr;
     QPushButton *m_pBtnPopUpTime = nullptr;
@@ -148,6 +165,13 @@ private:
     QList<QJsonObject> m_chosen;
     QList<qint64> m_groupFaceIds;
     bool m_groupMode = true;
+    QTime m_onDuty = QTime(8, 30);
+    QTime m_offDuty = QTime(17, 30);
+    class BvTreeView *m_treeView = nullptr;
+    class bvTreeModelProxy *m_proxy = nullptr;
+    class BvFaceDevBtn *m_pWidDevName = nullptr;
+    class QHBoxLayout *m_deviceRow = nullptr;
+    QMetaObject::Connection m_treeConnection;
     QList<QJsonObject> m_picked;
     QList<QListWidgetItem *> m_savedPopupItems;
     class AlarmGrpWidget *m_groupPopup = nullptr;

@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QTest>
 
 namespace face_client_sim_test {
@@ -209,7 +210,8 @@ TEST_F(AttendancePageSimTest, AMonthOnTheTableTheTimeLineAndTheExport)
     DeviceIteminfo *d = attendanceDevice(sim);
     ASSERT_TRUE(d);
     openPage(d, persons({1, 2, 9}));
-    model->onDutyTime = QTime(9, 0);  // the simulator's people start at nine
+    page->OnTime->setTime(QTime(9, 0));  // the simulator's people start at nine
+    page->m_pBtnRefresh->click();
     ASSERT_TRUE(search());
     ASSERT_EQ(model->rowCount(), 3);
     const QList<QDate> dates = page->dateFilter()->getAllDate();
@@ -332,7 +334,8 @@ TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
     DeviceIteminfo *d = attendanceDevice(sim);
     ASSERT_TRUE(d);
     openPage(d, persons({2, 9}));
-    model->onDutyTime = QTime(9, 0);
+    page->OnTime->setTime(QTime(9, 0));  // the simulator's people start at nine
+    page->m_pBtnRefresh->click();
     page->dateFilter()->dayBox(7)->setChecked(false);  // Sundays are rest days
     ASSERT_TRUE(search());
     struct Step { const char *action; QDate day; int rows; BvAttendanceDetail::State on, off; const char *onTime; };
@@ -386,7 +389,8 @@ TEST_F(AttendancePageSimTest, AClickOnTheTimeLinePlaysTheCaptureWhenTheRightAllo
                                                "--playback-speed", "1"});
     ASSERT_TRUE(d);
     openPage(d, persons({1}));
-    model->onDutyTime = QTime(9, 0);
+    page->OnTime->setTime(QTime(9, 0));  // the simulator's people start at nine
+    page->m_pBtnRefresh->click();
     ASSERT_TRUE(search());
     page->OnTableClicked(model->index(0, 0));
     BvAttendanceTimeLine *line = page->timeLine();

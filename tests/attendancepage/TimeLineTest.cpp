@@ -415,3 +415,109 @@ TEST_F(TimeLineWidget, TheCachedPictureIsThePlainOne)
 }
 
 }  // namespace
+
+#include "attendancepage/BvAttendanceDelegate.h"
+#include "model/bvTreeKinds.h"
+
+#include <QStandardItemModel>
+#include <QTimeEdit>
+#include <QTreeView>
+
+namespace {
+
+struct ProbeDelegate : BvAttendanceDelegate
+{
+    using BvAttendanceDelegate::BvAttendanceDelegate;
+    using BvAttendanceDelegate::initStyleOption;
+};
+
+// The channel tree's check boxes: a press inside the indicator toggles the attendance role (a
+// partly checked group becomes checked), the release changes nothing, a press beside it and the
+// root row leave the role alone.
+TEST(AttendanceTreeDelegate, APressInsideTheIndicatorTogglesTheAttendanceCheck)
+{
+    QStandardItemModel model;
+    auto *root = new QStandardItem("root");
+    root->setData("UnShowCheckBox", AttendanceCheckRole);
+    root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    model.appendRow(root);
+    auto *ch = new QStandardItem("channel");
+    ch->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    model.appendRow(ch);
+    QTreeView view;
+    auto *delegate = new ProbeDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.setModel(&model);
+    view.resize(300, 200);
+    view.show();
+    const QModelIndex chIndex = model.indexFromItem(ch);
+    auto indicator = [&](const QModelIndex &i) {
+        QStyleOptionViewItem o;
+        o.initFrom(&view);
+        o.rect = view.visualRect(i);
+        o.widget = &view;
+        delegate->initStyleOption(&o, i);
+        return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, &view);
+    };
+    struct Case { int before; QEvent::Type type; bool inside; int after; };
+    const Case cases[] = {{0, QEvent::MouseButtonPress, true, 2},         {1, QEvent::MouseButtonPress, true, 2},
+                          {2, QEvent::MouseButtonPress, true, 0},         {0, QEvent::MouseButtonRelease, true, 0},
+                          {2, QEvent::MouseButtonDblClick, true, 0},      {0, QEvent::MouseButtonPress, false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " " << c.type << " " << c.inside);
+        ch->setData(c.before, AttendanceCheckRole);
+        const QRect box = indicator(chIndex);
+        ASSERT_TRUE(box.isValid());
+        const QPoint at = c.inside ? box.center() : QPoint(view.visualRect(chIndex).right() - 2, box.center().y());
+        QMouseEvent e(c.type, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QStyleOptionViewItem o;
+        o.initFrom(&view);
+        o.rect = view.visualRect(chIndex);
+        o.widget = &view;
+        EXPECT_EQ(delegate->editorEvent(&e, &model, o, chIndex), c.inside);
+        EXPECT_EQ(ch->data(AttendanceCheckRole).toInt(), c.after);
+    }
+    QMouseEvent e(QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QStyleOptionViewItem o;
+    o.rect = view.visualRect(model.indexFromItem(root));
+    o.widget = &view;
+    EXPECT_FALSE(delegate->editorEvent(&e, &model, o, model.indexFromItem(root))) << "the root has no check box";
+    EXPECT_EQ(root->data(AttendanceCheckRole).toString(), "UnShowCheckBox");
+}
+
+// The duty times a search uses are those of the last refresh; a refresh with the end before the
+// start says so and leaves the time line's lines as they were.
+TEST(AttendancePageForm, RefreshTakesTheDutyTimesAndTheSimilarityKeepsTwoDigits)
+{
+    BvAttendanceTableModel model;
+    BvAttendance page;
+    page.setModel(&model);
+    EXPECT_EQ(page.OnTime->time(), QTime(8, 30));
+    EXPECT_EQ(page.OffTime->time(), QTime(17, 30));
+    EXPECT_EQ(page.m_pEditSimilarity->text(), "70");
+    EXPECT_TRUE(page.m_pLinePage->isHidden()) << "no pages before persons are loaded";
+    page.OnTime->setTime(QTime(9, 0));
+    EXPECT_EQ(page.onDuty(), QTime(8, 30)) << "not before the refresh";
+    page.OffTime->setTime(QTime(8, 0));
+    page.timeLine()->dates = {QDate(2024, 3, 1)};  // a person shown
+    page.timeLine()->setDutyTime(QTime(8, 30), QTime(17, 30));
+    page.m_pBtnRefresh->click();
+    EXPECT_EQ(page.onDuty(), QTime(9, 0));
+    EXPECT_EQ(page.offDuty(), QTime(8, 0));
+    EXPECT_EQ(model.onDutyTime, QTime(9, 0)) << "the model takes them all the same";
+    EXPECT_EQ(page.timeLine()->onDutyTime, QTime(8, 30)) << "the time line keeps its lines";
+    page.OffTime->setTime(QTime(18, 0));
+    page.m_pBtnRefresh->click();
+    EXPECT_EQ(page.timeLine()->offDutyTime, QTime(18, 0));
+
+    struct Typed { const char *text; const char *shown; };
+    const Typed typed[] = {{"7", "7"}, {"99", "99"}, {"100", "100"}, {"101", "10"}, {"555", "55"}};
+    for (const Typed &t : typed) {
+        page.m_pEditSimilarity->setText("0");
+        page.m_pEditSimilarity->selectAll();
+        QTest::keyClicks(page.m_pEditSimilarity, t.text);
+        EXPECT_EQ(page.m_pEditSimilarity->text(), t.shown) << t.text;
+    }
+}
+
+}  // namespace
