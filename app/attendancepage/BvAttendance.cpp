@@ -597,6 +597,7 @@ void BvAttendance::openDetail(int row)
     const QSignalBlocker block(m_table);
     auto *detail = new BvAttendanceDetail(this, m_model);
     detail->setInputs(m_option->getAllDate(), m_model->getPersonIdForIndex(row));
+    detail->setRecords(m_chosen, m_pComparePic->getSelPic(false), m_snapshots);
     detail->updateData();
     if (detailRunner()) {
         detailRunner()(detail);

@@ -4,7 +4,9 @@
 // previous and next buttons or the date edit. Playback runs in the page's player.
 #include <QDate>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QVariant>
 #include <QWidget>
 
@@ -32,6 +34,20 @@ public:
     BvAttendanceDetail(BvAttendance *page, BvAttendanceTableModel *model, QWidget *parent = nullptr);
 
     void setInputs(const QList<QDate> &days, long long personId, int dayIndex = 0);
+    // What the information page and the captured pictures are read from: the chosen persons'
+    // records, the strip's picture objects and the search's snapped records.
+    void setRecords(const QList<QJsonObject> &chosen, const QList<QJsonObject> &stripPictures,
+                    const QList<QJsonObject> &snapped);
+    static QJsonObject getObject(const QList<QJsonObject> &list, qint64 id);
+    static QJsonObject getPicObj(const QList<QJsonObject> &list, const QVariant &value);
+    void openInfo();
+    void openDuty();
+    int shownPage() const;
+    // The information page's field of that object name ("m_pLineName" …).
+    QString infoText(const char *field) const;
+    bool hasRegisteredPicture() const;
+    bool hasOnDutyPicture() const;
+    bool hasOffDutyPicture() const;
     void updateData();
     void OnPrevious();
     void OnNext();
@@ -68,4 +84,10 @@ private:
     QLabel *m_onStateLabel = nullptr;
     QLabel *m_offStateLabel = nullptr;
     QTableWidget *m_table = nullptr;
+    QList<QJsonObject> m_chosen, m_stripPictures, m_snapped;
+    class QStackedWidget *m_stack = nullptr;
+    class BvFacePicWidget *m_pFacePic = nullptr;
+    class BvFacePicWidget *m_pFacePicOn = nullptr;
+    class BvFacePicWidget *m_pFacePicOff = nullptr;
+    QMap<QString, class QLineEdit *> m_info;
 };

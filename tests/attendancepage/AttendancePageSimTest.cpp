@@ -52,7 +52,9 @@ QList<QJsonObject> persons(std::initializer_list<int> ids)
 {
     QList<QJsonObject> out;
     for (int id : ids)
-        out << QJsonObject{{"Id", id}, {"Name", QStringLiteral("Person %1").arg(id)}, {"GrpId", 1}};
+        out << QJsonObject{{"Id", id}, {"Name", QStringLiteral("Person %1").arg(id)}, {"GrpId", 1},
+                           {"Age", 30 + id}, {"Sex", id % 3}, {"Country", "NL"}, {"Job", "Guard"}, {"Remark", "r"},
+                           {"Image1", QStringLiteral("not a picture")}};
     return out;
 }
 
@@ -377,6 +379,23 @@ TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
         page->openDetail(model->rowOrder.indexOf(id));
         EXPECT_EQ(ran, 1);
     };
+    // The information page: the person's data as the strip's record holds it.
+    BvAttendance::detailRunner() = [&](BvAttendanceDetail *w) {
+        EXPECT_EQ(w->shownPage(), 0) << "opens on the information page";
+        EXPECT_EQ(w->infoText("m_pLineName"), "Person 2");
+        EXPECT_EQ(w->infoText("m_pLineAge"), "32");
+        EXPECT_EQ(w->infoText("m_pLineSex"), "") << "a Sex of 2 is no value";
+        EXPECT_EQ(w->infoText("m_pLineCountry"), "NL");
+        EXPECT_EQ(w->infoText("m_pLineOccupa"), "Guard");
+        EXPECT_EQ(w->infoText("m_pLineRemark"), "r");
+        EXPECT_FALSE(w->infoText("m_pLineGroup").isEmpty());
+        EXPECT_FALSE(w->hasRegisteredPicture()) << "the strip's \"Image1\" is no picture";
+        w->openDuty();
+        EXPECT_EQ(w->shownPage(), 1);
+        EXPECT_TRUE(w->hasOnDutyPicture()) << "the scene picture of the day's first capture";
+        EXPECT_TRUE(w->hasOffDutyPicture());
+    };
+    page->openDetail(model->rowOrder.indexOf(2));
     run(2, person2, int(sizeof person2 / sizeof *person2));
     run(9, person9, int(sizeof person9 / sizeof *person9));
     BvAttendance::detailRunner() = nullptr;
