@@ -11,6 +11,7 @@
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
 #include "attendancepage/SelAttendancePicDialog.h"
+#include "faceui/AlarmGrpWidget.h"
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "faceui/bvPicSelwidget.h"
@@ -551,6 +552,49 @@ TEST_F(AttendancePageSimTest, GroupPagesStepByTheButtonsAndTheReturnKey)
     // The similarity edit takes one or two digits or 100; emptied it reads 0.
     page->m_pEditSimilarity->clear();
     EXPECT_EQ(page->m_pEditSimilarity->text(), "0");
+}
+
+}  // namespace face_client_sim_test
+
+namespace face_client_sim_test {
+
+// The group popup: checked groups load when it closes (two groups of one name both), its checks
+// survive a reopening, and closing it with nothing checked empties the strip.
+TEST_F(AttendancePageSimTest, TheGroupPopupLoadsTheCheckedGroupsWhenItCloses)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openPage(d, {});
+    d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}},
+                         {2, QJsonObject{{"Id", 2}, {"Name", "Guests"}}},
+                         {3, QJsonObject{{"Id", 3}, {"Name", "Staff"}}}};
+    page->m_pBtnSelGroup->click();
+    AlarmGrpWidget *popup = page->groupPopup();
+    ASSERT_TRUE(popup->isVisible());
+    ASSERT_EQ(popup->list()->count(), 4) << "the all row and three groups";
+    EXPECT_TRUE(page->groupMode());
+    popup->list()->item(1)->setCheckState(Qt::Checked);  // the first "Staff"
+    popup->hide();
+    // Person n is in group 1 + (n - 1) % 3: groups 1 and 3 hold 1, 3, 4, 6, 7, 9, 10.
+    EXPECT_EQ(page->groupFaceIds().size(), 7);
+    EXPECT_TRUE(waitFor([&] { return page->strip()->count() == 7; }));
+    EXPECT_EQ(page->m_pLabPage->text(), "/1");
+    EXPECT_FALSE(page->m_pLinePage->isHidden());
+
+    page->m_pBtnSelGroup->click();
+    ASSERT_EQ(popup->list()->count(), 4);
+    EXPECT_EQ(popup->list()->item(1)->checkState(), Qt::Checked) << "the last opening's checks";
+    popup->list()->item(1)->setCheckState(Qt::Unchecked);
+    popup->hide();
+    EXPECT_EQ(page->strip()->count(), 0);
+    EXPECT_TRUE(page->m_pLinePage->isHidden());
+    EXPECT_FALSE(page->m_pCheckAll->isChecked());
+
+    // Without a device neither the popup nor the picker opens (text 642).
+    page->setDevice(nullptr);
+    page->m_pBtnSelGroup->click();
+    EXPECT_FALSE(popup->isVisible());
 }
 
 }  // namespace face_client_sim_test
