@@ -5,6 +5,7 @@
 #include "attendance/BvAttendanceTableModel.h"
 #include "attendancepage/BvAttendanceDelegate.h"
 #include "attendancepage/BvAttendanceDetail.h"
+#include "attendancepage/BvAttendanceTableDelegate.h"
 #include "attendancepage/BvAttendanceScroll.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
@@ -97,8 +98,18 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     m_pBtnExport = new QPushButton(LoadStringFromID(1266), this);
     m_pBtnExport->setObjectName(QStringLiteral("tablebtn"));
     m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setShowGrid(true);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setAlternatingRowColors(true);
+    m_table->verticalHeader()->setDefaultSectionSize(28);
+    m_table->setMouseTracking(true);  // the detail button's hover look
+    m_tableDelegate = new BvAttendanceTableDelegate(m_table);
+    m_table->setItemDelegate(m_tableDelegate);
+    connect(m_tableDelegate, &BvAttendanceTableDelegate::openDetail, this, &BvAttendance::openDetail);
 
     m_pVideo = new BvFacePlaybackWidget(this);
     m_pComparePic = new BvComparePicWidget(this);
@@ -129,6 +140,10 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     for (SSToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
         b->setMaximumSize(16, 16);
     m_pBtnDeleteSel = tool("m_pBtnDeleteSel", "faceID/delete", 20);
+    m_pBtnConfig = new SSToolButton(this);  // kept for the form, without an action
+    m_pBtnConfig->setObjectName(QStringLiteral("m_pBtnConfig"));
+    m_pBtnConfig->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("faceID/Chroma"), true), 0, 0, 0, 0);
+    m_pBtnConfig->hide();
     m_pBtnDeleteSel->setEnabled(false);
     m_pLinePage = new QLineEdit(this);
     m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
@@ -233,6 +248,9 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     pageLayout->addLayout(leftPanel, 1);
     pageLayout->addLayout(lay, 4);
 
+    m_unblockTimer.setSingleShot(true);
+    m_unblockTimer.setInterval(300);
+    connect(&m_unblockTimer, &QTimer::timeout, this, &BvAttendance::OntempTimerOut);
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &BvAttendance::stopWaitForDialg);
     connect(m_pComparePic, &BvComparePicWidget::addPicFinish, this, &BvAttendance::stopWaitForDialg);
@@ -274,6 +292,38 @@ void BvAttendance::setModel(BvAttendanceTableModel *m)
     m_model = m;
     m_table->setModel(m);
     m_timeLine->setModel(m);
+    if (m) {
+        m->clearAttendance();
+        m->rowOrder.clear();
+        m->headerTexts.clear();
+        m->setHorizontalHeaderList();
+    }
+    m_table->setColumnWidth(0, 50);
+    m_table->setColumnWidth(3, 50);
+    SetWidth(0);
+}
+
+void BvAttendance::SetWidth(int n)
+{
+    const int columns = m_model ? m_model->columnCount() : 0;
+    for (int c = 0; c < columns; ++c)
+        m_table->setColumnHidden(c, c > n + 6);
+}
+
+void BvAttendance::OnSearchFail()
+{
+    Msg() << LoadStringFromID(229);
+    stopWaitForDialg();
+}
+
+void BvAttendance::clearState()
+{
+    m_chosen.clear();
+    m_snapshots.clear();
+    if (m_model) {
+        m_model->clearAttendance();
+        m_model->rowOrder.clear();
+    }
 }
 
 void BvAttendance::setDevice(DeviceIteminfo *dev)
@@ -320,9 +370,14 @@ void BvAttendance::OnBtnSearchClick()
     const QList<QDate> dates = m_option->getAllDate();
     m_snapshots.clear();
     m_model->clearAttendance();
-    m_model->updateHeaderData(dates);
-    m_model->setInitTime(m_onDuty, m_offDuty, m_option->getRestDays());
+    m_model->rowOrder.clear();
     m_model->setPersonInfo(m_chosen, m_device->m_faceGroupMap);
+    m_model->updateHeaderData(dates);
+    SetWidth(dates.size());
+    m_model->setInitTime(m_onDuty, m_offDuty, m_option->getRestDays());
+    m_tableDelegate->setEndIndex(dates.size() + 4);
+    m_model->clearAttendance();
+    m_table->viewport()->update();
     OnAttendanceSearchReq();
 }
 
@@ -594,7 +649,9 @@ void BvAttendance::openDetail(int row)
 {
     if (!m_model)
         return;
-    const QSignalBlocker block(m_table);
+    // The click that opened the window must not reach the table's own click handling: its
+    // signals stay blocked until a moment after the window has closed.
+    m_table->blockSignals(true);
     auto *detail = new BvAttendanceDetail(this, m_model);
     detail->setInputs(m_option->getAllDate(), m_model->getPersonIdForIndex(row));
     detail->setRecords(m_chosen, m_pComparePic->getSelPic(false), m_snapshots);
@@ -602,12 +659,15 @@ void BvAttendance::openDetail(int row)
     if (detailRunner()) {
         detailRunner()(detail);
         delete detail;
-        return;
+    } else {
+        Dialog_Base frame(detail, LoadStringFromID(1011), nullptr);
+        frame.activateWindow();
+        frame.exec();
     }
-    Dialog_Base frame(detail, LoadStringFromID(1011), nullptr);
-    frame.activateWindow();
-    frame.exec();
+    m_unblockTimer.start();
 }
+
+void BvAttendance::OntempTimerOut() { m_table->blockSignals(false); }
 
 void BvAttendance::OnFullScreenRsp()
 {

@@ -81,6 +81,13 @@ public:
     void openTimeConfig();
     void OnBtnRefreshClick();
     void OnupdateGroup();
+    // Shows the table's columns 0 to n + 6 (n dates) and hides the later ones.
+    void SetWidth(int n);
+    void OnSearchFail();
+    void clearState();
+    void pageBtnShow(bool show);
+    class BvAttendanceTableDelegate *tableDelegate() const { return m_tableDelegate; }
+    class SSToolButton *m_pBtnConfig = nullptr;
     void OnupdateAlarmGrpReq(quint64 deviceId);
     class BvTreeView *treeView() const { return m_treeView; }
     class bvTreeModelProxy *treeProxy() const { return m_proxy; }
@@ -136,6 +143,7 @@ public:
     void playVideo(const BvAttendanceDetailObj &row);
     // The detail window of a row's person, run modally; runner() replaces the modal run in tests.
     void openDetail(int row);
+    void OntempTimerOut();
     static std::function<void(class BvAttendanceDetail *)> &detailRunner();
     QDateTime playBegin() const { return m_playBegin; }
     QDateTime playEnd() const { return m_playEnd; }
@@ -153,7 +161,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void pageBtnShow(bool show);
     void loadCurrentPage();
     int pageCount() const;
     void send(const QString &path, const QJsonObject &request);
@@ -168,6 +175,7 @@ private:
     QTime m_onDuty = QTime(8, 30);
     QTime m_offDuty = QTime(17, 30);
     class BvTreeView *m_treeView = nullptr;
+    class BvAttendanceTableDelegate *m_tableDelegate = nullptr;
     class bvTreeModelProxy *m_proxy = nullptr;
     class BvFaceDevBtn *m_pWidDevName = nullptr;
     class QHBoxLayout *m_deviceRow = nullptr;
@@ -182,6 +190,7 @@ private:
     int m_received = 0;
     QPointer<WaitingDialog> m_wait;
     QTimer m_waitTimer;
+    QTimer m_unblockTimer;
     FaceOption *m_option = nullptr;
     QTableView *m_table = nullptr;
     BvAttendanceScroll *m_pChart = nullptr;

@@ -8,6 +8,7 @@
 #include "attendance/BvAttendanceTableModel.h"
 #include "attendancepage/BvAttendance.h"
 #include "attendancepage/BvAttendanceDetail.h"
+#include "attendancepage/BvAttendanceTableDelegate.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
 #include "attendancepage/SelAttendancePicDialog.h"
@@ -380,6 +381,24 @@ TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
         page->openDetail(model->rowOrder.indexOf(id));
         EXPECT_EQ(ran, 1);
     };
+    // The detail button of a row opens the window; that click leaves the time line alone.
+    {
+        int opened = 0;
+        BvAttendance::detailRunner() = [&](BvAttendanceDetail *) { ++opened; };
+        page->timeLine()->updateData(-1, {}, QTime(), QTime());
+        const QRect button = BvAttendanceTableDelegate::buttonRect(
+            page->table()->visualRect(model->index(model->rowOrder.indexOf(2), 3)));
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, button.center());
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(page->timeLine()->personId, -1) << "the table's click is blocked";
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, button.topLeft() - QPoint(2, 2));
+        EXPECT_EQ(opened, 1) << "beside the button";
+        // The table's signals come back 300 ms after the window.
+        EXPECT_TRUE(waitFor([&] { return !page->table()->signalsBlocked(); }));
+        const QRect name = page->table()->visualRect(model->index(model->rowOrder.indexOf(2), 1));
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, name.center());
+        EXPECT_EQ(page->timeLine()->personId, 2);
+    }
     // The information page: the person's data as the strip's record holds it.
     BvAttendance::detailRunner() = [&](BvAttendanceDetail *w) {
         EXPECT_EQ(w->shownPage(), 0) << "opens on the information page";
