@@ -188,36 +188,58 @@ void BvAttendanceTimeLine::layOut()
     }
 }
 
+namespace {
+
+// n pixels of one colour: one store and then copies of what is already there, doubling.
+void fill32(QRgb *p, QRgb v, int n)
+{
+    if (n <= 0)
+        return;
+    p[0] = v;
+    for (int done = 1; done < n;) {
+        const int k = qMin(done, n - done);
+        std::memcpy(p + done, p, size_t(k) * sizeof(QRgb));
+        done += k;
+    }
+}
+
+}  // namespace
+
 void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
 {
     const int w = width();
     const int rankRows = dates.size() + 1;
     const int markHeight = kMarkHeight(markHalfHeight);
     const QRgb green = QColor(Qt::green).rgba(), red = QColor(Qt::red).rgba();
-    // Each row's marks are laid into one colour per pixel column first, in drawing order (the
-    // later mark wins), so thousands of overlapping marks cost one pass over the row.
-    std::vector<QRgb> spans(size_t(rankRows) * size_t(qMax(0, w)), 0);  // 0: no mark
     const int start = scale.startSeconds();
     const int D = scale.minutesPerDivision * 60;
     const int dw = scale.divisionWidth;
-    // AttendanceTimeScale::posOfOffset written out: the same arithmetic, without a call per end.
-    auto pos = [D, dw](int d) {
-        if (D <= 0)
-            return 0;
-        const double frac = double(d % D) / double(D);
-        return int(std::trunc(frac * dw + double(d / D) * dw + 0.5));
-    };
-    for (const Mark &m : m_marks) {
-        const QRgb colour = (m.midnight || m.startMs < key.onDutyMs || m.endMs > key.offDutyMs) ? green : red;
-        int left = labelWidth + pos(m.startSec - start);
-        int right = labelWidth + pos(m.drawEndSec - start);
+    const int opaqueFrom = qMax(0, labelWidth - 1);
+
+    // First pass: where each mark goes, and how far each row's marks reach.
+    // AttendanceTimeScale::posOfOffset written out (the same arithmetic, the conversion to int
+    // truncating as std::trunc does), without two calls per mark.
+    const double dD = D > 0 ? double(D) : 1.0, ddw = double(dw);
+    m_extents.resize(m_marks.size());
+    m_bands.assign(size_t(rankRows), Band());
+    std::vector<int> lo(size_t(rankRows), w), hi(size_t(rankRows), -1);
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        const Mark &m = m_marks[i];
+        int left = labelWidth, right = labelWidth;
+        if (D > 0) {
+            const int a = m.startSec - start, b = m.drawEndSec - start;
+            left += int(double(a % D) / dD * ddw + double(a / D) * ddw + 0.5);
+            right += int(double(b % D) / dD * ddw + double(b / D) * ddw + 0.5);
+        }
         if (right < left)
             std::swap(left, right);
         left = qMax(0, left);
         right = qMin(w - 1, right);
-        QRgb *row = spans.data() + size_t(m.row) * size_t(w);
-        for (int x = left; x <= right; ++x)
-            row[x] = colour;
+        m_extents[i] = {left, right};
+        if (left <= right) {
+            lo[size_t(m.row)] = qMin(lo[size_t(m.row)], left);
+            hi[size_t(m.row)] = qMax(hi[size_t(m.row)], right);
+        }
     }
 
     // The opaque part of a band holds what lies under the marks there: the background, the row's
@@ -226,19 +248,16 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
     const int scaleW = scale.scaleWidth();
     const QRgb bg = key.background;
     const QRgb lineColour = QColor(199, 214, 222).rgba(), black = QColor(Qt::black).rgba();
-    const int opaqueFrom = qMax(0, labelWidth - 1);
-    m_bands.assign(size_t(rankRows), Band());
     if (m_strips.width() != qMax(1, w) || m_strips.height() != rankRows * markHeight)
         m_strips = QImage(qMax(1, w), rankRows * markHeight, QImage::Format_ARGB32_Premultiplied);
     if (m_leftStrips.width() != qMax(1, opaqueFrom) || m_leftStrips.height() != rankRows * markHeight)
         m_leftStrips = QImage(qMax(1, opaqueFrom), rankRows * markHeight, QImage::Format_ARGB32_Premultiplied);
-    for (int r = 0; r < rankRows && w > 0; ++r) {
-        const QRgb *row = spans.data() + size_t(r) * size_t(w);
-        int first = 0, last = w - 1;
-        while (first < w && !row[first])
-            ++first;
-        while (last >= first && !row[last])
-            --last;
+    const int stride = m_strips.bytesPerLine() / int(sizeof(QRgb));
+    const int leftStride = m_leftStrips.bytesPerLine() / int(sizeof(QRgb));
+    QRgb *strips = reinterpret_cast<QRgb *>(m_strips.bits());
+    QRgb *leftStrips = reinterpret_cast<QRgb *>(m_leftStrips.bits());
+    for (int r = 0; r < rankRows; ++r) {
+        const int first = lo[size_t(r)], last = hi[size_t(r)];
         if (first > last)
             continue;
         Band &b = m_bands[size_t(r)];
@@ -246,39 +265,54 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
         b.last = last;
         if (b.first <= b.last) {
             // Two scanlines make the band: the row's line runs through the middle one only.
-            QRgb *plain = reinterpret_cast<QRgb *>(m_strips.scanLine(r * markHeight));
-            QRgb *middle = reinterpret_cast<QRgb *>(m_strips.scanLine(r * markHeight + markHalfHeight));
-            std::fill(plain + b.first, plain + b.last + 1, bg);
-            std::fill(middle + b.first, middle + b.last + 1, bg);
+            QRgb *plain = strips + size_t(r * markHeight) * size_t(stride);
+            QRgb *middle = plain + size_t(markHalfHeight) * size_t(stride);
+            fill32(plain + b.first, bg, b.last - b.first + 1);
+            std::memcpy(middle + b.first, plain + b.first, size_t(b.last - b.first + 1) * sizeof(QRgb));
             if (r < dates.size()) {
                 const int a = qMax(b.first, labelWidth), z = qMin(b.last, labelWidth + scaleW);
-                if (a <= z)
-                    std::fill(middle + a, middle + z + 1, lineColour);
+                fill32(middle + a, lineColour, z - a + 1);
             }
-            auto black2 = [&](int x) {  // the two columns of a 2-px line ending at x
-                for (int c : {x - 1, x})
+            for (int x : {key.onDutyX, key.offDutyX, labelWidth}) {
+                if (x < 0)
+                    continue;  // a duty line that is not shown
+                for (int c : {x - 1, x})  // a 2-px line ending at x
                     if (c >= b.first && c <= b.last)
                         plain[c] = middle[c] = black;
-            };
-            for (int dx : {key.onDutyX, key.offDutyX})
-                if (dx >= 0)
-                    black2(dx);
-            black2(labelWidth);
-            for (int x = b.first; x <= b.last; ++x)
-                if (row[x])
-                    plain[x] = middle[x] = row[x];
-            const size_t bytes = size_t(b.last - b.first + 1) * sizeof(QRgb);
-            for (int y = 1; y < markHeight; ++y)
-                if (y != markHalfHeight)
-                    std::memcpy(reinterpret_cast<QRgb *>(m_strips.scanLine(r * markHeight + y)) + b.first,
-                                plain + b.first, bytes);
+            }
         }
         if (first < opaqueFrom) {
             b.leftFirst = first;
             b.leftLast = qMin(last, opaqueFrom - 1);
-            for (int y = 0; y < markHeight; ++y)
-                std::copy(row + b.leftFirst, row + b.leftLast + 1,
-                          reinterpret_cast<QRgb *>(m_leftStrips.scanLine(r * markHeight + y)) + b.leftFirst);
+            QRgb *line = leftStrips + size_t(r * markHeight) * size_t(leftStride);
+            fill32(line + b.leftFirst, 0, b.leftLast - b.leftFirst + 1);
+        }
+    }
+
+    // Second pass: the marks in drawing order, the later one winning where they overlap.
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        const Mark &m = m_marks[i];
+        const int left = m_extents[i].first, right = m_extents[i].second;
+        if (left > right)
+            continue;
+        const QRgb colour = (m.midnight || m.startMs < key.onDutyMs || m.endMs > key.offDutyMs) ? green : red;
+        QRgb *plain = strips + size_t(m.row * markHeight) * size_t(stride);
+        QRgb *middle = plain + size_t(markHalfHeight) * size_t(stride);
+        for (int x = qMax(left, opaqueFrom); x <= right; ++x)
+            plain[x] = middle[x] = colour;
+        if (left < opaqueFrom) {
+            QRgb *line = leftStrips + size_t(m.row * markHeight) * size_t(leftStride);
+            for (int x = left; x <= qMin(right, opaqueFrom - 1); ++x)
+                line[x] = colour;
+        }
+    }
+    for (int r = 0; r < rankRows; ++r) {
+        const Band &b = m_bands[size_t(r)];
+        if (b.leftFirst <= b.leftLast) {
+            const QRgb *line = leftStrips + size_t(r * markHeight) * size_t(leftStride) + b.leftFirst;
+            const size_t bytes = size_t(b.leftLast - b.leftFirst + 1) * sizeof(QRgb);
+            for (int y = 1; y < markHeight; ++y)
+                std::memcpy(leftStrips + size_t(r * markHeight + y) * size_t(leftStride) + b.leftFirst, line, bytes);
         }
     }
 }
@@ -324,7 +358,7 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
     const StripKey key{size(), rowHeight, scale.startSeconds(), scale.minutesPerDivision, scale.divisionWidth,
                        msOf(onDutyTime), msOf(offDutyTime), onDutyX, offDutyX, m_layoutGeneration,
                        background.rgba()};
-    bool redraw = m_layer.size() != size();
+    bool redraw = false;
     if (!m_stripsValid || !(key == m_key)) {
         m_key = key;
         m_stripsValid = true;
@@ -343,48 +377,38 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
         rebuildLabels(background);
         redraw = true;
     }
-    // A repaint of an unchanged picture (scrolling, exposure) copies the last one.
+    // A changed picture is drawn straight into the widget: copying a whole cached picture costs
+    // about two fills, more than drawing it. A repaint of an unchanged one (scrolling, exposure)
+    // copies the picture kept from the first such repaint.
     if (redraw) {
         ++layerBuilds;
-        if (m_layer.size() != size())
-            m_layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        drawPicture(m_layer, background);
+        m_layerValid = false;
+        QPainter p(this);
+        drawPicture(p, background);
+    } else {
+        if (!m_layerValid || m_layer.size() != size()) {
+            if (m_layer.size() != size())
+                m_layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter lp(&m_layer);
+            drawPicture(lp, background);
+            m_layerValid = true;
+        }
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, m_layer);
     }
-    QPainter out(this);
-    out.setCompositionMode(QPainter::CompositionMode_Source);
-    out.drawImage(0, 0, m_layer);
-    out.end();
     QFrame::paintEvent(e);
 }
 
-void BvAttendanceTimeLine::drawPicture(QImage &target, const QColor &background)
+void BvAttendanceTimeLine::drawPicture(QPainter &p, const QColor &background)
 {
     const int w = width(), h = height();
     const int markHeight = kMarkHeight(markHalfHeight);
     const int scaleW = scale.scaleWidth();
     const int labelCol = qBound(0, labelWidth - 1, w);
-    QPainter p(&target);
-    // Every pixel is written once where possible: the background goes around the labels and the
-    // opaque mark bands, which are copied over it afterwards.
-    int y = 0;
-    for (int r = 0; r < int(m_bands.size()) && y < h; ++r) {
-        const Band &b = m_bands[size_t(r)];
-        if (b.first > b.last)
-            continue;
-        const int top = r * rowHeight;
-        if (top >= h)
-            break;
-        if (top > y)
-            p.fillRect(QRect(labelCol, y, w - labelCol, top - y), background);
-        const int bh = qMin(markHeight, h - top);
-        if (b.first > labelCol)
-            p.fillRect(QRect(labelCol, top, b.first - labelCol, bh), background);
-        if (b.last < w - 1)
-            p.fillRect(QRect(b.last + 1, top, w - 1 - b.last, bh), background);
-        y = top + bh;
-    }
-    if (y < h)
-        p.fillRect(QRect(labelCol, y, w - labelCol, h - y), background);
+    // One fill right of the labels: short fills around the mark bands cost more per line than
+    // the pixels the bands cover again.
+    p.fillRect(QRect(labelCol, 0, w - labelCol, h), background);
     if (labelCol > 0) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, m_labelImage);
@@ -411,8 +435,18 @@ void BvAttendanceTimeLine::drawPicture(QImage &target, const QColor &background)
                         QRect(b.leftFirst, r * markHeight, b.leftLast - b.leftFirst + 1, markHeight));
         }
         if (b.first <= b.last) {
+            // The band's lines above and below the middle one are all the same: one composed
+            // line, tiled down, instead of copies of it.
             p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(QPoint(b.first, top), m_strips, QRect(b.first, r * markHeight, b.last - b.first + 1, markHeight));
+            const int len = b.last - b.first + 1;
+            const QImage plain(m_strips.constScanLine(r * markHeight), m_strips.width(), 1, m_strips.bytesPerLine(),
+                               m_strips.format());
+            QBrush brush(plain);
+            brush.setTransform(QTransform::fromTranslate(0, top));
+            p.fillRect(QRect(b.first, top, len, markHalfHeight), brush);
+            p.fillRect(QRect(b.first, top + markHalfHeight + 1, len, markHeight - markHalfHeight - 1), brush);
+            p.drawImage(QPoint(b.first, top + markHalfHeight), m_strips,
+                        QRect(b.first, r * markHeight + markHalfHeight, len, 1));
         }
     }
 }

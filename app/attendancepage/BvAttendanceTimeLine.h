@@ -16,6 +16,7 @@
 #include <vector>
 
 class BvAttendanceTableModel;
+class QPainter;
 
 class BvAttendanceTimeLine : public QFrame
 {
@@ -49,7 +50,7 @@ public:
     int offDutyX = 0;
     AttendanceTimeScale scale;
     QWidget *frame = nullptr;
-    int layerBuilds = 0;  // how often the picture was drawn anew
+    int layerBuilds = 0;  // how often the marks were laid out anew
 
 public slots:
     void btnZoomOut();
@@ -114,6 +115,7 @@ private:
         int leftFirst = 0, leftLast = -1;
     };
     std::vector<Band> m_bands;
+    std::vector<std::pair<int, int>> m_extents;  // per mark: its first and last column
     QImage m_strips;      // one mark band per row, stacked
     QImage m_leftStrips;  // the marks left of the scale, transparent between them
     StripKey m_key;
@@ -133,8 +135,9 @@ private:
         }
     };
     void rebuildLabels(const QColor &background);
-    void drawPicture(QImage &target, const QColor &background);
-    QImage m_layer;  // the last picture, copied as is while nothing changes
+    void drawPicture(QPainter &p, const QColor &background);
+    QImage m_layer;  // the unchanged picture, kept from its first repaint
+    bool m_layerValid = false;
     LabelKey m_labelKey;
     QImage m_labelImage;
     bool m_stripsValid = false;

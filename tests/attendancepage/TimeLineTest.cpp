@@ -401,16 +401,18 @@ TEST_F(TimeLineWidget, TheCachedPictureIsThePlainOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.step();
-        QImage shown(line.size(), QImage::Format_ARGB32_Premultiplied);
-        line.render(&shown);
-        line.render(&shown);  // the second from the cache
+        QImage drawn(line.size(), QImage::Format_ARGB32_Premultiplied), copied(drawn.size(), drawn.format());
+        line.render(&drawn);
+        line.render(&copied);  // the second from the kept picture
         const QImage plain = plainPicture(line);
-        ASSERT_EQ(shown.size(), plain.size());
-        int differing = 0;
-        for (int y = 0; y < plain.height(); ++y)
-            for (int x = 0; x < plain.width(); ++x)
-                differing += shown.pixel(x, y) != plain.pixel(x, y);
-        EXPECT_EQ(differing, 0);
+        for (const QImage *shown : {&drawn, &copied}) {
+            ASSERT_EQ(shown->size(), plain.size());
+            int differing = 0;
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = 0; x < plain.width(); ++x)
+                    differing += shown->pixel(x, y) != plain.pixel(x, y);
+            EXPECT_EQ(differing, 0) << (shown == &drawn ? "drawn" : "copied");
+        }
     }
 }
 
