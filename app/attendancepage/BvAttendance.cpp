@@ -11,6 +11,7 @@
 #include "attendancepage/FaceOption.h"
 #include "attendancepage/SelAttendancePicDialog.h"
 #include "base/ResFun.h"
+#include "settings/BvAppSettings.h"
 #include "faceui/AlarmGrpWidget.h"
 #include "faceui/BvFaceDevBtn.h"
 #include "model/bvTreeKinds.h"
@@ -82,6 +83,20 @@ std::function<QString()> &BvAttendance::saveFileSeam()
 
 BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("BvAttendance"));
+    resize(1035, 706);
+    // The page's own background; two editions have grey ones.
+    QColor background(214, 226, 236);
+    if (const BvAppSettings *settings = BvAppSettings::instance()) {
+        if (settings->isEdition(81))
+            background = QColor(119, 119, 119);
+        else if (settings->isEdition(65))
+            background = QColor(185, 185, 185);
+    }
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, background);
+    setPalette(pal);
     m_option = new FaceOption(this);
     m_option->hide();
     m_pEditSimilarity = new QLineEdit(this);
@@ -94,7 +109,8 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
         if (t.isEmpty())
             m_pEditSimilarity->setText(QStringLiteral("0"));
     });
-    m_pBtnSearch = new QPushButton(LoadStringFromID(1264), this);
+    m_pBtnSearch = new QPushButton(LoadStringFromID(781), this);
+    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     m_pBtnExport = new QPushButton(LoadStringFromID(1266), this);
     m_pBtnExport->setObjectName(QStringLiteral("tablebtn"));
     m_table = new QTableView(this);
@@ -217,15 +233,25 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
         legend->addWidget(text);
     }
 
+    auto label = [this](const char *name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
     auto *top = new QHBoxLayout;
+    top->addWidget(label("m_pLabSelectMode", LoadStringFromID(1332)));
     top->addWidget(m_pComBoxGroup);
     top->addWidget(m_pBtnSelGroup);
+    top->addWidget(label("m_pLabSetTime", LoadStringFromID(493)));
     top->addWidget(m_pBtnPopUpTime);
     top->addWidget(m_pCheckAll);
     top->addWidget(m_pBtnDeleteSel);
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext, m_pBtnLast})
         top->addWidget(w);
+    top->addWidget(label("m_pLabSimilarity", LoadStringFromID(796)));
     top->addWidget(m_pEditSimilarity);
+    top->addWidget(label("m_pLabPercent", QStringLiteral("%")));
+    top->addWidget(m_pBtnConfig);
     top->addWidget(m_pBtnSearch);
     top->addStretch();
     top->addWidget(m_pBtnExport);

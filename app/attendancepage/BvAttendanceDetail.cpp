@@ -6,10 +6,16 @@
 #include "base/XmlLanguage.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include "base/ResFun.h"
 #include "face/PreViewFaceListItem.h"
+#include "settings/BvAppSettings.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "faceui/BvFaceDevBtn.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDebug>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -21,6 +27,29 @@
 #include <QTableWidget>
 
 namespace {
+
+// The calendar speaks the UI language (its id a single bit of the settings' language list).
+QLocale::Language calendarLanguage()
+{
+    const BvAppSettings *settings = BvAppSettings::instance();
+    switch (settings ? settings->languageCurrent.value() : 1u) {
+    case 2: case 65536: return QLocale::Chinese;
+    case 4: return QLocale::Russian;
+    case 8: return QLocale::German;
+    case 16: return QLocale::Ukrainian;
+    case 32: return QLocale::Italian;
+    case 64: return QLocale::Greek;
+    case 128: case 1024: return QLocale::Polish;
+    case 256: return QLocale::French;
+    case 512: return QLocale::Spanish;
+    case 2048: return QLocale::Korean;
+    case 4096: return QLocale::Turkish;
+    case 8192: case 16384: return QLocale::Portuguese;
+    case 32768: return QLocale::Dutch;
+    case 131072: return QLocale::Japanese;
+    default: return QLocale::English;
+    }
+}
 
 int stateText(BvAttendanceDetail::State s)
 {
@@ -38,9 +67,28 @@ BvAttendanceDetail::BvAttendanceDetail(BvAttendance *page, BvAttendanceTableMode
     : QWidget(parent), m_page(page), m_model(model)
 {
     m_date = new QDateEdit(this);
+    m_date->setObjectName(QStringLiteral("m_pDateTime"));
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_prev = new QPushButton(QStringLiteral("<"), this);
-    m_next = new QPushButton(QStringLiteral(">"), this);
+    m_date->setCalendarPopup(true);
+    m_date->calendarWidget()->setLocale(QLocale(calendarLanguage(), QLocale::AnyCountry));
+    auto tool = [this](const char *name, const char *picture, int tip) {
+        auto *b = new SSToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setMaximumSize(36, 36);
+        b->setToolTip(LoadStringFromID(tip));
+        b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 0, 0, 0, 0);
+        return b;
+    };
+    m_prev = tool("m_pBtnPrevDay", "faceID/left", 1366);
+    m_next = tool("m_pBtnNextDay", "faceID/right", 1365);
+    auto *download = new SSToolButton(this);
+    download->setObjectName(QStringLiteral("m_pBtnDownLoad"));
+    download->setToolTip(LoadStringFromID(833));
+    download->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("faceID/Download"), true), 3, 48, 6, 0);
+    download->hide();  // downloading a capture is not offered
+    connect(download, &QToolButton::clicked, this, [] { qDebug() << "ready download"; });
+    auto *dateLabel = new QLabel(LoadStringFromID(1345), this);
+    dateLabel->setObjectName(QStringLiteral("m_pLabDate"));
     m_name = new QLabel(this);
     m_onTime = new QLabel(this);
     m_offTime = new QLabel(this);
@@ -132,9 +180,14 @@ BvAttendanceDetail::BvAttendanceDetail(BvAttendance *page, BvAttendanceTableMode
     auto *g = new QGridLayout(duty);
     g->addWidget(m_pFacePicOn, 5, 0);
     g->addWidget(m_pFacePicOff, 5, 1);
-    g->addWidget(m_prev, 0, 0);
-    g->addWidget(m_date, 0, 1);
-    g->addWidget(m_next, 0, 2);
+    auto *dateBar = new QHBoxLayout;
+    dateBar->addWidget(dateLabel);
+    dateBar->addWidget(m_date);
+    dateBar->addWidget(m_prev);
+    dateBar->addWidget(m_next);
+    dateBar->addStretch();
+    dateBar->addWidget(download);
+    g->addLayout(dateBar, 0, 0, 1, 3);
     g->addWidget(m_name, 1, 0, 1, 3);
     g->addWidget(m_onStateLabel, 2, 0);
     g->addWidget(m_onTime, 2, 1);
@@ -143,8 +196,8 @@ BvAttendanceDetail::BvAttendanceDetail(BvAttendance *page, BvAttendanceTableMode
     g->addWidget(m_table, 4, 0, 1, 3);
 
     m_stack->setCurrentIndex(0);  // opens on the information page
-    connect(m_prev, &QPushButton::clicked, this, &BvAttendanceDetail::OnPrevious);
-    connect(m_next, &QPushButton::clicked, this, &BvAttendanceDetail::OnNext);
+    connect(m_prev, &QToolButton::clicked, this, &BvAttendanceDetail::OnPrevious);
+    connect(m_next, &QToolButton::clicked, this, &BvAttendanceDetail::OnNext);
     connect(m_date, &QDateEdit::dateChanged, this, &BvAttendanceDetail::OnDateChanged);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OnPlayVideo(row); });
 }

@@ -76,8 +76,8 @@ private:
     State m_onState = Absent;
     State m_offState = Absent;
     QDateEdit *m_date = nullptr;
-    QPushButton *m_prev = nullptr;
-    QPushButton *m_next = nullptr;
+    class SSToolButton *m_prev = nullptr;
+    class SSToolButton *m_next = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_onTime = nullptr;
     QLabel *m_offTime = nullptr;
