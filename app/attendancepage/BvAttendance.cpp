@@ -678,7 +678,10 @@ void BvAttendance::openDetail(int row)
     // The click that opened the window must not reach the table's own click handling: its
     // signals stay blocked until a moment after the window has closed.
     m_table->blockSignals(true);
+    if (BvAttendanceDetailTableModel *rows = BvAttendanceDetailTableModel::shared())
+        rows->clearChecked();
     auto *detail = new BvAttendanceDetail(this, m_model);
+    detail->setDevice(m_device);
     detail->setInputs(m_option->getAllDate(), m_model->getPersonIdForIndex(row));
     detail->setRecords(m_chosen, m_pComparePic->getSelPic(false), m_snapshots);
     detail->updateData();

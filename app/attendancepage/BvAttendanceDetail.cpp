@@ -24,7 +24,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QCheckBox>
+#include <QTableView>
 
 namespace {
 
@@ -94,10 +95,36 @@ BvAttendanceDetail::BvAttendanceDetail(BvAttendance *page, BvAttendanceTableMode
     m_offTime = new QLabel(this);
     m_onStateLabel = new QLabel(this);
     m_offStateLabel = new QLabel(this);
-    m_table = new QTableWidget(0, 3, this);
+    m_detailModel = BvAttendanceDetailTableModel::shared();
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->horizontalHeader()->setFixedHeight(30);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+    m_table->setMouseTracking(true);  // the play button's hover look
+    m_table->setModel(m_detailModel);
+    auto *delegate = new BvAttendanceDetailDelegate(m_table);
+    m_table->setItemDelegate(delegate);
+    int column = 0;
+    for (int width : {100, 100, 160, 160, 80})
+        m_table->setColumnWidth(column++, width);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // A tristate box over the first column's title checks every row or none.
+    m_headerCheck = new QCheckBox(m_table->horizontalHeader()->viewport());
+    m_headerCheck->setTristate(true);
+    m_headerCheck->setMinimumSize(20, 20);
+    m_headerCheck->setGeometry(6, 6, 20, 20);
+    connect(delegate, &BvAttendanceDetailDelegate::playVideo, this, &BvAttendanceDetail::OnPlayVideo);
+    connect(m_headerCheck, &QCheckBox::clicked, this, &BvAttendanceDetail::headerCheckBoxRsp);
+    if (m_detailModel) {
+        connect(this, &BvAttendanceDetail::headerViewStateChange, m_detailModel,
+                &BvAttendanceDetailTableModel::headerViewStateToTable);
+        connect(m_detailModel, &BvAttendanceDetailTableModel::checkStateToHeaderView, this,
+                &BvAttendanceDetail::tableItemChangedRsp);
+    }
 
     setFixedSize(700, 570);
     auto *outer = new QVBoxLayout(this);
@@ -199,7 +226,7 @@ BvAttendanceDetail::BvAttendanceDetail(BvAttendance *page, BvAttendanceTableMode
     connect(m_prev, &QToolButton::clicked, this, &BvAttendanceDetail::OnPrevious);
     connect(m_next, &QToolButton::clicked, this, &BvAttendanceDetail::OnNext);
     connect(m_date, &QDateEdit::dateChanged, this, &BvAttendanceDetail::OnDateChanged);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OnPlayVideo(row); });
+
 }
 
 void BvAttendanceDetail::setRecords(const QList<QJsonObject> &chosen, const QList<QJsonObject> &stripPictures,
@@ -305,18 +332,10 @@ void BvAttendanceDetail::updateData()
     if (picture.isEmpty())
         return;
     m_pFacePic->setPicture(QByteArray::fromBase64(picture.value(QLatin1String("Image1")).toString().toLatin1()));
-    if (rec) {
-        // values() lists the newest first: the rows follow the order the captures were added.
-        const QList<BvAttendanceObj::HumanType> caps = rec->captures.values(day);
-        for (int i = caps.size() - 1; i >= 0; --i)
-            if (caps.at(i).startDateTime.isValid())
-                m_rows.append({caps.at(i).picId, caps.at(i).startDateTime, caps.at(i).endDateTime});
-    }
-    m_table->setRowCount(m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r) {
-        m_table->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
-        m_table->setItem(r, 1, new QTableWidgetItem(m_rows.at(r).startTime.toString(QStringLiteral("hh:mm:ss"))));
-        m_table->setItem(r, 2, new QTableWidgetItem(m_rows.at(r).endTime.toString(QStringLiteral("hh:mm:ss"))));
+    if (m_detailModel) {
+        m_detailModel->setInfo(m_personId, day, m_device, m_model);
+        for (int r = 0; r < m_detailModel->rowCount(); ++r)
+            m_rows.append(*m_detailModel->row(r));
     }
     cleanWid();
     if (m_rows.isEmpty() || !m_model)
@@ -364,6 +383,19 @@ void BvAttendanceDetail::OnDateChanged(const QDate &d)
     else
         Msg() << LoadStringFromID(1349);
     updateData();
+}
+
+void BvAttendanceDetail::headerCheckBoxRsp()
+{
+    if (m_headerCheck->checkState() == Qt::PartiallyChecked)
+        m_headerCheck->setCheckState(Qt::Checked);
+    emit headerViewStateChange(m_headerCheck->checkState() == Qt::Checked ? 2 : 0);
+}
+
+void BvAttendanceDetail::tableItemChangedRsp(int state)
+{
+    const QSignalBlocker block(m_headerCheck);
+    m_headerCheck->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
 void BvAttendanceDetail::OnPlayVideo(int row)

@@ -2,6 +2,8 @@
 // One person's attendance one day at a time: the on-duty and off-duty result of the day (state
 // and time) beside the list of that day's captures, stepping through the searched dates with
 // previous and next buttons or the date edit. Playback runs in the page's player.
+#include "attendancepage/BvAttendanceDetailTableModel.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
@@ -15,15 +17,8 @@ class BvAttendanceTableModel;
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class DeviceIteminfo;
 
-// One capture of the shown day.
-struct BvAttendanceDetailObj
-{
-    QVariant uuid;
-    QDateTime startTime;
-    QDateTime endTime;
-};
 
 class BvAttendanceDetail : public QWidget
 {
@@ -54,6 +49,11 @@ public:
     void OnDateChanged(const QDate &d);
     void OnPlayVideo(int row);
 
+signals:
+    void headerViewStateChange(int state);
+
+public:
+
     int dayIndex() const { return m_index; }
     QDate shownDay() const { return m_days.value(m_index); }
     const QList<BvAttendanceDetailObj> &rows() const { return m_rows; }
@@ -62,6 +62,12 @@ public:
     QString onDutyTimeText() const;
     QString offDutyTimeText() const;
     QDateEdit *dateEdit() const { return m_date; }
+    class QTableView *table() const { return m_table; }
+    class QCheckBox *headerCheckBox() const { return m_headerCheck; }
+    BvAttendanceDetailTableModel *detailModel() const { return m_detailModel; }
+    void setDevice(DeviceIteminfo *device) { m_device = device; }
+    void headerCheckBoxRsp();
+    void tableItemChangedRsp(int state);
 
 private:
     void cleanWid();
@@ -83,7 +89,10 @@ private:
     QLabel *m_offTime = nullptr;
     QLabel *m_onStateLabel = nullptr;
     QLabel *m_offStateLabel = nullptr;
-    QTableWidget *m_table = nullptr;
+    class QTableView *m_table = nullptr;
+    class QCheckBox *m_headerCheck = nullptr;
+    BvAttendanceDetailTableModel *m_detailModel = nullptr;
+    DeviceIteminfo *m_device = nullptr;
     QList<QJsonObject> m_chosen, m_stripPictures, m_snapped;
     class QStackedWidget *m_stack = nullptr;
     class BvFacePicWidget *m_pFacePic = nullptr;

@@ -414,6 +414,17 @@ TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
         EXPECT_EQ(w->shownPage(), 1);
         EXPECT_TRUE(w->hasOnDutyPicture()) << "the scene picture of the day's first capture";
         EXPECT_TRUE(w->hasOffDutyPicture());
+        // The table: the header box checks every row; the play button plays in the page's player.
+        ASSERT_EQ(w->detailModel()->rowCount(), 2);
+        w->resize(700, 570);
+        w->show();
+        w->headerCheckBox()->click();
+        EXPECT_EQ(w->detailModel()->getChkLs(), (QList<int>{0, 1}));
+        w->detailModel()->setData(w->detailModel()->index(0, 0), 0, BvAttendanceDetailTableModel::kCheckRole);
+        EXPECT_EQ(w->headerCheckBox()->checkState(), Qt::PartiallyChecked);
+        const QRect play = BvAttendanceDetailDelegate::playRect(w->table()->visualRect(w->detailModel()->index(1, 4)));
+        QTest::mouseClick(w->table()->viewport(), Qt::LeftButton, {}, play.center());
+        EXPECT_EQ(page->playBegin(), QDateTime(QDate(2024, 3, 1), QTime(17, 35)));
     };
     page->openDetail(model->rowOrder.indexOf(2));
     run(2, person2, int(sizeof person2 / sizeof *person2));

@@ -523,3 +523,73 @@ TEST(AttendancePageForm, RefreshTakesTheDutyTimesAndTheSimilarityKeepsTwoDigits)
 }
 
 }  // namespace
+
+#include "attendancepage/BvAttendanceDetailTableModel.h"
+
+namespace {
+
+// The detail table: a day's captures in the order they were added, placeholders left out, the
+// checked rows' summary, and the play button's press and release.
+TEST(AttendanceDetailTable, RowsChecksAndThePlayButton)
+{
+    BvAttendanceTableModel stats;
+    const QDate day(2024, 3, 7), rest(2024, 3, 9);
+    stats.updateHeaderData({day, rest});
+    stats.setInitTime(QTime(8, 30), QTime(17, 30), {6});
+    stats.setPersonInfo({QJsonObject{{"Id", 5}, {"Name", "Ann"}, {"GrpId", 1}}}, {{1, QJsonObject{{"Name", "G"}}}});
+    auto at = [&](const char *t) { return double(QDateTime(day, QTime::fromString(t, "hh:mm:ss"), Qt::UTC).toSecsSinceEpoch()); };
+    stats.setInfo(QJsonArray{
+        QJsonObject{{"UUId", 1}, {"Chn", 0}, {"StartTime", at("12:00:00")}, {"EndTime", at("12:00:05")}, {"MatchedFaceId", 5}},
+        QJsonObject{{"UUId", 2}, {"Chn", 0}, {"StartTime", at("08:00:00")}, {"EndTime", at("08:00:00")}, {"MatchedFaceId", 5}},
+        QJsonObject{{"UUId", 3}, {"Chn", 0}, {"StartTime", at("00:00:00")}, {"EndTime", at("00:00:00")}, {"MatchedFaceId", 5}},
+        QJsonObject{{"UUId", 4}, {"Chn", 1}, {"StartTime", at("18:00:00")}, {"EndTime", at("18:00:09")}, {"MatchedFaceId", 5}}});
+    BvAttendanceDetailTableModel model;
+    model.setInfo(5, day, nullptr, &stats);
+    ASSERT_EQ(model.rowCount(), 3) << "the capture of 00:00:00 to 00:00:00 carries no time";
+    QList<int> ids;
+    for (int r = 0; r < 3; ++r)
+        ids << model.row(r)->uuid.toInt();
+    EXPECT_EQ(ids, (QList<int>{1, 2, 4})) << "in the order they were added";
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), "2024-03-07 12:00:00");
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::DisplayRole).isValid());
+    stats.setFailInfo({9});
+    model.setInfo(9, rest, nullptr, &stats);
+    EXPECT_EQ(model.rowCount(), 0) << "a rest day's placeholder is no row";
+    model.setInfo(9, day, nullptr, &stats);
+    EXPECT_EQ(model.rowCount(), 0) << "nor an absent day's";
+    model.setInfo(77, day, nullptr, &stats);
+    EXPECT_EQ(model.rowCount(), 0) << "a person the statistics do not hold";
+
+    model.setInfo(5, day, nullptr, &stats);
+    QSignalSpy summary(&model, &BvAttendanceDetailTableModel::checkStateToHeaderView);
+    for (int r = 0; r < 3; ++r)
+        model.setData(model.index(r, 0), 2, BvAttendanceDetailTableModel::kCheckRole);
+    model.setData(model.index(1, 0), 0, BvAttendanceDetailTableModel::kCheckRole);
+    QList<int> states;
+    for (const QList<QVariant> &s : summary)
+        states << s.at(0).toInt();
+    EXPECT_EQ(states, (QList<int>{1, 1, 2, 1}));
+    EXPECT_EQ(model.getChkLs(), (QList<int>{0, 2}));
+    EXPECT_FALSE(model.setData(model.index(0, 1), 2, Qt::DisplayRole));
+    model.headerViewStateToTable(2);
+    EXPECT_EQ(model.getChkLs(), (QList<int>{0, 1, 2}));
+    model.headerViewStateToTable(0);
+    EXPECT_TRUE(model.getChkLs().isEmpty());
+
+    BvAttendanceDetailDelegate delegate;
+    QSignalSpy played(&delegate, &BvAttendanceDetailDelegate::playVideo);
+    QStyleOptionViewItem o;
+    o.rect = QRect(0, 0, 80, 30);
+    const QPoint inside = BvAttendanceDetailDelegate::playRect(o.rect).center(), outside(2, 2);
+    struct Step { QEvent::Type type; QPoint at; bool handled; int played; };
+    const Step steps[] = {{QEvent::MouseButtonPress, inside, false, 0}, {QEvent::MouseButtonRelease, outside, true, 0},
+                          {QEvent::MouseButtonPress, inside, false, 0}, {QEvent::MouseButtonRelease, inside, true, 1}};
+    for (const Step &s : steps) {
+        QMouseEvent e(s.type, s.at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_EQ(delegate.editorEvent(&e, &model, o, model.index(2, 4)), s.handled);
+        EXPECT_EQ(played.count(), s.played);
+    }
+    EXPECT_EQ(played.at(0).at(0).toInt(), 2);
+}
+
+}  // namespace
