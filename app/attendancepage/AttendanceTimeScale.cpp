@@ -8,16 +8,6 @@ int AttendanceTimeScale::minutesForZoom(int zoom)
     return zoom >= 0 && zoom <= kMaxZoom ? kMinutes[zoom] : -1;
 }
 
-int AttendanceTimeScale::posOf(int h, int m, int s) const
-{
-    const int d = h * 3600 + m * 60 + s - startSeconds();
-    const int D = minutesPerDivision * 60;
-    if (D <= 0)
-        return 0;
-    const double frac = double(d % D) / double(D);
-    return int(std::trunc(frac * divisionWidth + double(d / D) * divisionWidth + 0.5));
-}
-
 bool AttendanceTimeScale::timeAt(int x, QTime &t) const
 {
     if (divisionWidth <= 0 || x < kLabelWidth || x > kLabelWidth - 1 + kDivisions * divisionWidth)

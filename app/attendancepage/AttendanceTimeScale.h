@@ -4,6 +4,8 @@
 // time of day and a pixel offset. No widgets, so it is tested as tables.
 #include <QTime>
 
+#include <cmath>
+
 struct AttendanceTimeScale
 {
     static constexpr int kDivisions = 12;
@@ -21,7 +23,18 @@ struct AttendanceTimeScale
     static int minutesForZoom(int zoom);
 
     // Offset from the scale's left end of a time of day (may lie outside 0..12 divisions).
-    int posOf(int h, int m, int s) const;
+    int posOf(int h, int m, int s) const { return posOfSeconds(h * 3600 + m * 60 + s); }
+    // The same for seconds since midnight (beyond 86400 for the next day).
+    int posOfSeconds(int secs) const { return posOfOffset(secs - startSeconds()); }
+    // The same for seconds after the window start (what a loop over many times computes once).
+    int posOfOffset(int d) const
+    {
+        const int D = minutesPerDivision * 60;
+        if (D <= 0)
+            return 0;
+        const double frac = double(d % D) / double(D);
+        return int(std::trunc(frac * divisionWidth + double(d / D) * divisionWidth + 0.5));
+    }
     int posOf(const QTime &t) const { return posOf(t.hour(), t.minute(), t.second()); }
     // The time at widget x, added to t; false (t untouched) outside the scale.
     bool timeAt(int x, QTime &t) const;

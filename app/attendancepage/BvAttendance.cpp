@@ -3,10 +3,23 @@
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvAttendanceObj.h"
 #include "attendance/BvAttendanceTableModel.h"
+#include "attendancepage/BvAttendanceDelegate.h"
 #include "attendancepage/BvAttendanceDetail.h"
+#include "attendancepage/BvAttendanceTableDelegate.h"
 #include "attendancepage/BvAttendanceScroll.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
+#include "attendancepage/SelAttendancePicDialog.h"
+#include "base/ResFun.h"
+#include "settings/BvAppSettings.h"
+#include "faceui/AlarmGrpWidget.h"
+#include "faceui/BvFaceDevBtn.h"
+#include "model/bvTreeKinds.h"
+#include "tree/BvTreeView.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeModelProxy.h"
+#include "tree/bvTreeServices.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "faceui/BvComparePicWidget.h"
@@ -20,7 +33,15 @@
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QTimeEdit>
+#include <QComboBox>
 #include <QDebug>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QRegExpValidator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -62,35 +83,200 @@ std::function<QString()> &BvAttendance::saveFileSeam()
 
 BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("BvAttendance"));
+    resize(1035, 706);
+    // The page's own background; two editions have grey ones.
+    QColor background(214, 226, 236);
+    if (const BvAppSettings *settings = BvAppSettings::instance()) {
+        if (settings->isEdition(81))
+            background = QColor(119, 119, 119);
+        else if (settings->isEdition(65))
+            background = QColor(185, 185, 185);
+    }
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, background);
+    setPalette(pal);
     m_option = new FaceOption(this);
     m_option->hide();
-    m_pEditSimilarity = new QLineEdit(QStringLiteral("70"), this);
-    m_pBtnSearch = new QPushButton(LoadStringFromID(1264), this);
+    m_pEditSimilarity = new QLineEdit(this);
+    m_pEditSimilarity->setObjectName(QStringLiteral("m_pEditSimilarity"));
+    // One or two digits, or 100; an emptied edit reads 0.
+    m_pEditSimilarity->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("^100|([0-9]{2})$"), Qt::CaseSensitive), m_pEditSimilarity));
+    m_pEditSimilarity->setText(QStringLiteral("70"));
+    connect(m_pEditSimilarity, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.isEmpty())
+            m_pEditSimilarity->setText(QStringLiteral("0"));
+    });
+    m_pBtnSearch = new QPushButton(LoadStringFromID(781), this);
+    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     m_pBtnExport = new QPushButton(LoadStringFromID(1266), this);
     m_pBtnExport->setObjectName(QStringLiteral("tablebtn"));
     m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setShowGrid(true);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setAlternatingRowColors(true);
+    m_table->verticalHeader()->setDefaultSectionSize(28);
+    m_table->setMouseTracking(true);  // the detail button's hover look
+    m_tableDelegate = new BvAttendanceTableDelegate(m_table);
+    m_table->setItemDelegate(m_tableDelegate);
+    connect(m_tableDelegate, &BvAttendanceTableDelegate::openDetail, this, &BvAttendance::openDetail);
 
     m_pVideo = new BvFacePlaybackWidget(this);
     m_pComparePic = new BvComparePicWidget(this);
     m_pChart = new BvAttendanceScroll(this);
     m_timeLine = m_pChart->timeLine();
 
+    m_pComBoxGroup = new QComboBox(this);
+    m_pComBoxGroup->setObjectName(QStringLiteral("m_pComBoxGroup"));
+    m_pComBoxGroup->addItems({LoadStringFromID(1333), LoadStringFromID(1334)});
+    m_pBtnSelGroup = new QPushButton(this);
+    m_pBtnSelGroup->setObjectName(QStringLiteral("m_pBtnSelGroup"));
+    m_pBtnSelGroup->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/grouporperson"), true)));
+    m_pBtnPopUpTime = new QPushButton(LoadStringFromID(1335), this);
+    m_pBtnPopUpTime->setObjectName(QStringLiteral("m_pBtnPopUpTime"));
+    m_pCheckAll = new QCheckBox(LoadStringFromID(1336), this);
+    m_pCheckAll->setObjectName(QStringLiteral("m_pCheckAll"));
+    m_pCheckAll->setEnabled(false);
+    auto tool = [this](const char *name, const char *picture, int slice) {
+        auto *b = new SSToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, slice, 6, 0);
+        return b;
+    };
+    m_pBtnFirst = tool("m_pBtnFirst", "faceID/first", 16);
+    m_pBtnPrev = tool("m_pBtnPrev", "faceID/prev", 16);
+    m_pBtnNext = tool("m_pBtnNext", "faceID/next", 16);
+    m_pBtnLast = tool("m_pBtnLast", "faceID/last", 16);
+    for (SSToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        b->setMaximumSize(16, 16);
+    m_pBtnDeleteSel = tool("m_pBtnDeleteSel", "faceID/delete", 20);
+    m_pBtnConfig = new SSToolButton(this);  // kept for the form, without an action
+    m_pBtnConfig->setObjectName(QStringLiteral("m_pBtnConfig"));
+    m_pBtnConfig->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("faceID/Chroma"), true), 0, 0, 0, 0);
+    m_pBtnConfig->hide();
+    m_pBtnDeleteSel->setEnabled(false);
+    m_pLinePage = new QLineEdit(this);
+    m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
+    m_pLinePage->setMaximumWidth(40);
+    m_pLabPage = new QLabel(QStringLiteral("/6"), this);
+    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
+    m_groupPopup = new AlarmGrpWidget(this);
+    m_groupPopup->setObjectName(QStringLiteral("AlarmAttendance"));
+    m_groupPopup->setItemStatus(true);
+    m_groupPopup->hide();
+
+    m_FilterEdit = new QLineEdit(this);
+    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_FilterEdit->setMinimumHeight(35);
+    m_FilterEdit->setPlaceholderText(LoadStringFromID(764));
+    m_FilterEdit->setClearButtonEnabled(true);
+    auto *filterAction = new QAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)),
+                                     QString(), m_FilterEdit);
+    m_FilterEdit->addAction(filterAction, QLineEdit::TrailingPosition);
+    connect(filterAction, &QAction::triggered, this, &BvAttendance::SearchFilter);
+    m_treeView = new BvTreeView(this);
+    m_treeView->setObjectName(QStringLiteral("treeView"));
+    m_treeView->setMinimumHeight(220);
+    m_proxy = new bvTreeModelProxy(true, this);
+    m_proxy->setRexType(bvTreeKind::REXTYPE_FACE);
+    if (bvTreeModel *tree = bvTreeServices::treeModel()) {
+        m_proxy->setSourceModel(tree);
+        m_treeConnection = connect(tree, &bvTreeModel::UpdataAttendance, this, &BvAttendance::OnUpdataAttendance);
+    }
+    m_proxy->setDynamicSortFilter(true);
+    m_treeView->setModel(m_proxy);
+    m_treeView->setProxyModel(m_proxy);
+    m_treeView->setFocusPolicy(Qt::NoFocus);
+    m_treeView->setHeaderHidden(true);
+    m_treeView->header()->setStretchLastSection(true);
+    m_treeView->setItemDelegate(new BvAttendanceDelegate(m_treeView));
+
+    OnTime = new QTimeEdit(this);
+    OnTime->setObjectName(QStringLiteral("OnTime"));
+    OffTime = new QTimeEdit(this);
+    OffTime->setObjectName(QStringLiteral("OffTime"));
+    for (QTimeEdit *e : {OnTime, OffTime}) {
+        e->setDisplayFormat(QStringLiteral("hh:mm"));
+        e->setCalendarPopup(true);
+        e->setMinimumWidth(65);
+    }
+    OnTime->setTime(QTime(8, 30));
+    OffTime->setTime(QTime(17, 30));
+    m_pBtnRefresh = new QPushButton(LoadStringFromID(1342), this);
+    m_pBtnRefresh->setObjectName(QStringLiteral("m_pBtnRefresh"));
+    m_deviceRow = new QHBoxLayout;
+    auto *onLabel = new QLabel(LoadStringFromID(1340), this);
+    onLabel->setObjectName(QStringLiteral("On_Duty_Time"));
+    auto *offLabel = new QLabel(LoadStringFromID(1341), this);
+    offLabel->setObjectName(QStringLiteral("Off_Duty_Time"));
+    m_deviceRow->addStretch();
+    for (QWidget *w : std::initializer_list<QWidget *>{onLabel, OnTime, offLabel, OffTime, m_pBtnRefresh})
+        m_deviceRow->addWidget(w);
+    auto *legend = new QHBoxLayout;
+    legend->addStretch();
+    const struct { const char *icon, *iconName, *label; int text; } legendItems[] = {
+        {"Icon1", "MyIconNormal", "m_pLabNormal", 159}, {"Icon2", "MyIconLate", "m_pLabLate", 1337},
+        {"Icon3", "MyIconLeaveEarly", "m_pLabLeaveEarly", 1338}, {"Icon4", "MyIconAbsence", "m_pLabAbsence", 1339}};
+    for (const auto &item : legendItems) {
+        auto *icon = new QLabel(this);
+        icon->setObjectName(QLatin1String(item.iconName));  // the style sheet gives the picture
+        icon->setMinimumSize(50, 50);
+        auto *text = new QLabel(LoadStringFromID(item.text), this);
+        text->setObjectName(QLatin1String(item.label));
+        legend->addWidget(icon);
+        legend->addWidget(text);
+    }
+
+    auto label = [this](const char *name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
     auto *top = new QHBoxLayout;
+    top->addWidget(label("m_pLabSelectMode", LoadStringFromID(1332)));
+    top->addWidget(m_pComBoxGroup);
+    top->addWidget(m_pBtnSelGroup);
+    top->addWidget(label("m_pLabSetTime", LoadStringFromID(493)));
+    top->addWidget(m_pBtnPopUpTime);
+    top->addWidget(m_pCheckAll);
+    top->addWidget(m_pBtnDeleteSel);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext, m_pBtnLast})
+        top->addWidget(w);
+    top->addWidget(label("m_pLabSimilarity", LoadStringFromID(796)));
     top->addWidget(m_pEditSimilarity);
+    top->addWidget(label("m_pLabPercent", QStringLiteral("%")));
+    top->addWidget(m_pBtnConfig);
     top->addWidget(m_pBtnSearch);
     top->addStretch();
     top->addWidget(m_pBtnExport);
-    auto *lay = new QVBoxLayout(this);
+    auto *lay = new QVBoxLayout;
+    lay->addLayout(m_deviceRow);
     lay->addLayout(top);
     lay->addWidget(m_pComparePic);
     lay->addWidget(m_table, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_pChart, 2);
     bottom->addWidget(m_pVideo, 1);
+    lay->addLayout(legend);
     lay->addLayout(bottom, 1);
+    auto *leftPanel = new QVBoxLayout;
+    leftPanel->setContentsMargins(0, 0, 0, 0);
+    leftPanel->addWidget(m_FilterEdit);
+    leftPanel->addWidget(m_treeView, 1);
+    auto *pageLayout = new QHBoxLayout(this);
+    pageLayout->setSpacing(0);
+    pageLayout->addLayout(leftPanel, 1);
+    pageLayout->addLayout(lay, 4);
 
+    m_unblockTimer.setSingleShot(true);
+    m_unblockTimer.setInterval(300);
+    connect(&m_unblockTimer, &QTimer::timeout, this, &BvAttendance::OntempTimerOut);
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &BvAttendance::stopWaitForDialg);
     connect(m_pComparePic, &BvComparePicWidget::addPicFinish, this, &BvAttendance::stopWaitForDialg);
@@ -99,12 +285,26 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     connect(m_table, &QTableView::clicked, this, &BvAttendance::OnTableClicked);
     connect(m_timeLine, &BvAttendanceTimeLine::readyPlay, this, &BvAttendance::OnReadyPlay);
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvAttendance::OnFullScreenRsp);
+    connect(m_pBtnSelGroup, &QPushButton::clicked, this, &BvAttendance::JudgeGroupOrPerson);
+    connect(m_groupPopup, &AlarmGrpWidget::clickedGroup, this, &BvAttendance::showGroup);
+    connect(m_pCheckAll, &QCheckBox::clicked, m_pComparePic, &BvComparePicWidget::setAllChecked);
+    connect(m_pComparePic, &BvComparePicWidget::picSelReq, this, &BvAttendance::setSelAllChkBoxStatus);
+    connect(m_pBtnDeleteSel, &QToolButton::clicked, this, &BvAttendance::OnDelBtnClick);
+    for (SSToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        connect(b, &QToolButton::clicked, this, &BvAttendance::OnPageBtnClick);
+    connect(m_pBtnPopUpTime, &QPushButton::clicked, this, &BvAttendance::openTimeConfig);
+    connect(m_pBtnRefresh, &QPushButton::clicked, this, &BvAttendance::OnBtnRefreshClick);
+    connect(m_groupPopup, &AlarmGrpWidget::updateGroup, this, &BvAttendance::OnupdateGroup);
+    pageBtnShow(false);
     setModel(AttendanceServices::attendModel());
 }
 
 BvAttendance::~BvAttendance()
 {
     // Stop before delete: no answer reaches a page that is going, no stream plays on.
+    disconnect(m_treeConnection);
+    if (bvTreeModel *tree = bvTreeServices::treeModel())
+        tree->clearChkForAttendance();
     setDevice(nullptr);
     if (m_pVideo->m_bPlaying)
         m_pVideo->OnStopBtnClick();
@@ -118,6 +318,38 @@ void BvAttendance::setModel(BvAttendanceTableModel *m)
     m_model = m;
     m_table->setModel(m);
     m_timeLine->setModel(m);
+    if (m) {
+        m->clearAttendance();
+        m->rowOrder.clear();
+        m->headerTexts.clear();
+        m->setHorizontalHeaderList();
+    }
+    m_table->setColumnWidth(0, 50);
+    m_table->setColumnWidth(3, 50);
+    SetWidth(0);
+}
+
+void BvAttendance::SetWidth(int n)
+{
+    const int columns = m_model ? m_model->columnCount() : 0;
+    for (int c = 0; c < columns; ++c)
+        m_table->setColumnHidden(c, c > n + 6);
+}
+
+void BvAttendance::OnSearchFail()
+{
+    Msg() << LoadStringFromID(229);
+    stopWaitForDialg();
+}
+
+void BvAttendance::clearState()
+{
+    m_chosen.clear();
+    m_snapshots.clear();
+    if (m_model) {
+        m_model->clearAttendance();
+        m_model->rowOrder.clear();
+    }
 }
 
 void BvAttendance::setDevice(DeviceIteminfo *dev)
@@ -132,6 +364,7 @@ void BvAttendance::setDevice(DeviceIteminfo *dev)
     if (m_client) {
         connect(m_client, &FaceOperateObj::Attendance_Req, this, &BvAttendance::Attendance_rspSlot);
         connect(m_client, &FaceOperateObj::Req_Failed, this, &BvAttendance::On_Req_Failed_Slot);
+        connect(m_client, &FaceOperateObj::updateAlarmGrpReq, this, &BvAttendance::OnupdateAlarmGrpReq);
     }
 }
 
@@ -163,9 +396,14 @@ void BvAttendance::OnBtnSearchClick()
     const QList<QDate> dates = m_option->getAllDate();
     m_snapshots.clear();
     m_model->clearAttendance();
-    m_model->updateHeaderData(dates);
-    m_model->setInitTime(m_model->onDutyTime, m_model->offDutyTime, m_option->getRestDays());
+    m_model->rowOrder.clear();
     m_model->setPersonInfo(m_chosen, m_device->m_faceGroupMap);
+    m_model->updateHeaderData(dates);
+    SetWidth(dates.size());
+    m_model->setInitTime(m_onDuty, m_offDuty, m_option->getRestDays());
+    m_tableDelegate->setEndIndex(dates.size() + 4);
+    m_model->clearAttendance();
+    m_table->viewport()->update();
     OnAttendanceSearchReq();
 }
 
@@ -244,6 +482,10 @@ void BvAttendance::parseAttendanceObj_GetAddedFacesId(const QJsonObject &data)
         return;
     }
     m_groupFaceIds = ids;
+    m_pLabPage->setText(QStringLiteral("/%1").arg((ids.size() + kTilesPerPage - 1) / kTilesPerPage));
+    m_pLinePage->setText(QStringLiteral("1"));
+    m_pCheckAll->setEnabled(true);
+    pageBtnShow(true);
     GetFaceInfoByPage(1);
 }
 
@@ -359,8 +601,7 @@ void BvAttendance::OnTableClicked(const QModelIndex &index)
     if (!m_device || !FaceOperateObj::ofDevice(m_device))
         return;
     m_pChart->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_timeLine->updateData(m_model->getPersonIdForIndex(index.row()), m_option->getAllDate(), m_model->onDutyTime,
-                           m_model->offDutyTime);
+    m_timeLine->updateData(m_model->getPersonIdForIndex(index.row()), m_option->getAllDate(), m_onDuty, m_offDuty);
     m_timeLine->update();
     m_pChart->update();
 }
@@ -434,19 +675,28 @@ void BvAttendance::openDetail(int row)
 {
     if (!m_model)
         return;
-    const QSignalBlocker block(m_table);
+    // The click that opened the window must not reach the table's own click handling: its
+    // signals stay blocked until a moment after the window has closed.
+    m_table->blockSignals(true);
+    if (BvAttendanceDetailTableModel *rows = BvAttendanceDetailTableModel::shared())
+        rows->clearChecked();
     auto *detail = new BvAttendanceDetail(this, m_model);
+    detail->setDevice(m_device);
     detail->setInputs(m_option->getAllDate(), m_model->getPersonIdForIndex(row));
+    detail->setRecords(m_chosen, m_pComparePic->getSelPic(false), m_snapshots);
     detail->updateData();
     if (detailRunner()) {
         detailRunner()(detail);
         delete detail;
-        return;
+    } else {
+        Dialog_Base frame(detail, LoadStringFromID(1011), nullptr);
+        frame.activateWindow();
+        frame.exec();
     }
-    Dialog_Base frame(detail, LoadStringFromID(1011), nullptr);
-    frame.activateWindow();
-    frame.exec();
+    m_unblockTimer.start();
 }
+
+void BvAttendance::OntempTimerOut() { m_table->blockSignals(false); }
 
 void BvAttendance::OnFullScreenRsp()
 {
@@ -535,4 +785,304 @@ bool BvAttendance::exportTo(const QString &path) const
         ++row;
     }
     return book.saveAs(path);
+}
+
+void BvAttendance::pageBtnShow(bool show)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast, m_pLinePage, m_pLabPage})
+        w->setVisible(show);
+}
+
+int BvAttendance::pageCount() const { return m_pLabPage->text().remove(QLatin1Char('/')).toInt(); }
+
+void BvAttendance::loadCurrentPage()
+{
+    if (m_groupMode)
+        GetFaceInfoByPage(m_pLinePage->text().toInt());
+    else
+        ShowPersonPicByPage();
+}
+
+void BvAttendance::OnPageBtnClick()
+{
+    QObject *from = sender();
+    const int count = pageCount();
+    const int p = m_pLinePage->text().toInt();
+    if (from == m_pBtnFirst) {
+        m_pLinePage->setText(QStringLiteral("1"));
+    } else if (from == m_pBtnLast) {
+        m_pLinePage->setText(QString::number(count));
+    } else if (from == m_pBtnPrev) {
+        if (p == 1)
+            return;
+        m_pLinePage->setText(QString::number(p - 1));
+    } else if (from == m_pBtnNext) {
+        if (p >= count)
+            return;
+        m_pLinePage->setText(QString::number(p + 1));
+    } else {
+        return;
+    }
+    if (m_pLinePage->text().toInt() <= 0) {
+        m_pLinePage->setText(QStringLiteral("1"));
+        return;
+    }
+    loadCurrentPage();
+}
+
+void BvAttendance::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int p = m_pLinePage->text().toInt();
+    if (p <= 0 || p > pageCount())
+        Msg() << LoadStringFromID(195);
+    else
+        loadCurrentPage();
+}
+
+void BvAttendance::JudgeGroupOrPerson()
+{
+    const QString mode = m_pComBoxGroup->currentText();
+    if (mode == LoadStringFromID(1333)) {
+        m_groupMode = true;
+        openGroup();
+    } else if (mode == LoadStringFromID(1334)) {
+        m_groupMode = false;
+        openPerson();
+    }
+}
+
+void BvAttendance::openGroup()
+{
+    if (!m_device) {
+        Msg() << LoadStringFromID(642);
+        return;
+    }
+    const QPoint left = m_table->mapToGlobal(QPoint(0, 0));
+    const QPoint button = m_pBtnPopUpTime->mapToGlobal(QPoint(0, 0));
+    m_groupPopup->move(left.x(), button.y() + m_pBtnPopUpTime->height() - m_groupPopup->height());
+    if (m_device->m_faceGroupMap.isEmpty()) {
+        Msg() << LoadStringFromID(1296);
+        return;
+    }
+    if (m_savedPopupItems.isEmpty()) {
+        m_groupPopup->updateAlarmGrpItem(m_device->m_faceGroupMap, true, false, false);
+        m_savedPopupItems = m_groupPopup->getItems();
+    } else {
+        m_groupPopup->haveItemList(m_savedPopupItems);
+    }
+    if (m_groupPopup->LabHaveText())
+        m_groupPopup->setLabText(QString());
+    m_groupPopup->show();
+}
+
+void BvAttendance::showGroup(QList<QListWidgetItem *> items)
+{
+    QList<qint64> groups;
+    for (QListWidgetItem *item : items) {
+        if (!item || item->data(Qt::CheckStateRole).toInt() != Qt::Checked || !m_device)
+            continue;
+        // Every group of that name, in ascending id: two groups may share a name.
+        for (auto it = m_device->m_faceGroupMap.constBegin(); it != m_device->m_faceGroupMap.constEnd(); ++it)
+            if (it.value().value(QLatin1String("Name")).toString() == item->text() && !groups.contains(it.key()))
+                groups << it.key();
+    }
+    if (groups.isEmpty()) {
+        // Nothing checked: the strip empties and the pages go.
+        m_pComparePic->AddPicWidget({}, true);
+        m_pCheckAll->setChecked(false);
+        pageBtnShow(false);
+        return;
+    }
+    loadGroupFaces(groups);
+}
+
+std::function<int(SelAttendancePicDialog *)> &BvAttendance::pickerRunner()
+{
+    static std::function<int(SelAttendancePicDialog *)> runner;
+    return runner;
+}
+
+void BvAttendance::openPerson()
+{
+    if (!m_device) {
+        Msg() << LoadStringFromID(642);
+        return;
+    }
+    FaceOperateObj::s_EngineType = 1;
+    auto *picker = new SelAttendancePicDialog(m_device, nullptr);
+    int result = 0;
+    std::unique_ptr<Dialog_Base> frame;
+    if (pickerRunner()) {
+        result = pickerRunner()(picker);
+    } else {
+        frame = std::make_unique<Dialog_Base>(picker, LoadStringFromID(631), nullptr);
+        frame->activateWindow();
+        frame->raise();
+        result = frame->exec();
+    }
+    if (result == 1) {
+        QList<QJsonObject> picked;
+        picker->getSelPic(picked);
+        m_picked = picked;
+        m_pLabPage->setText(QStringLiteral("/%1").arg((m_picked.size() + kTilesPerPage - 1) / kTilesPerPage));
+        m_pLinePage->setText(QStringLiteral("1"));
+        m_pCheckAll->setEnabled(true);
+        ShowPersonPicByPage();
+        pageBtnShow(true);
+    }
+    FaceOperateObj::s_EngineType = 0;
+    if (!frame)
+        delete picker;  // the frame owns it otherwise
+}
+
+void BvAttendance::ShowPersonPicByPage()
+{
+    const int p = m_pLinePage->text().toInt();
+    QList<QJsonObject> page;
+    for (int i = qMax(0, (p - 1) * kTilesPerPage); i < qMin(p * kTilesPerPage, m_picked.size()); ++i)
+        page << m_picked.at(i);
+    m_pComparePic->AddPicWidget(page, true);
+}
+
+void BvAttendance::setSelAllChkBoxStatus(int)
+{
+    const int checked = m_pComparePic->getSelPic(true).size();
+    const int all = m_pComparePic->count();
+    m_pBtnDeleteSel->setEnabled(checked > 0);
+    m_pCheckAll->setCheckState(checked == 0 ? Qt::Unchecked : checked == all ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+void BvAttendance::OnDelBtnClick()
+{
+    const QList<QJsonObject> removed = m_pComparePic->removeChecked();
+    m_pCheckAll->setChecked(false);
+    QList<qint64> ids;
+    for (const QJsonObject &o : removed)
+        ids << o.value(QLatin1String("Id")).toVariant().toLongLong();
+    if (m_model) {
+        emit m_model->layoutAboutToBeChanged();
+        for (qint64 id : ids)
+            if (BvAttendanceObj *rec = m_model->records.take(id)) {
+                delete rec;
+                m_model->rowOrder.removeOne(id);
+            }
+        emit m_model->layoutChanged();
+    }
+    if (m_groupMode) {
+        // The pages follow the group's ids without the deleted ones.
+        for (qint64 id : ids)
+            m_groupFaceIds.removeOne(id);
+        m_pLabPage->setText(QStringLiteral("/%1").arg(groupPageCount()));
+        m_pLinePage->setText(QStringLiteral("1"));
+        if (m_groupFaceIds.isEmpty()) {
+            pageBtnShow(false);
+            m_savedPopupItems.clear();
+            if (m_device)
+                m_groupPopup->updateAlarmGrpItem(m_device->m_faceGroupMap, true, false, false);
+            return;
+        }
+        m_pCheckAll->setEnabled(true);
+        pageBtnShow(true);
+        GetFaceInfoByPage(1);
+    } else {
+        for (qint64 id : ids)
+            for (int i = 0; i < m_picked.size(); ++i)
+                if (m_picked.at(i).value(QLatin1String("Id")).toVariant().toLongLong() == id) {
+                    m_picked.removeAt(i);
+                    break;
+                }
+        m_pLabPage->setText(QStringLiteral("/%1").arg((m_picked.size() + kTilesPerPage - 1) / kTilesPerPage));
+        m_pLinePage->setText(QStringLiteral("1"));
+        m_pCheckAll->setEnabled(true);
+        ShowPersonPicByPage();
+        pageBtnShow(!m_picked.isEmpty());
+    }
+}
+
+void BvAttendance::OnUpdataAttendance(DeviceIteminfo *device)
+{
+    m_treeView->viewport()->update();
+    if (!device) {
+        if (m_pWidDevName)
+            m_pWidDevName->hide();
+        return;
+    }
+    if (!m_pWidDevName || m_pWidDevName->name() != device->Name) {
+        // Another device: its groups are other groups.
+        m_savedPopupItems.clear();
+        delete m_pWidDevName;
+        m_pWidDevName = new BvFaceDevBtn(device->Name, this);
+        m_pWidDevName->setObjectName(QStringLiteral("m_pWidDevName"));
+        m_pWidDevName->setMinimumWidth(50);
+        m_pWidDevName->setCloseVisible(false);
+        m_deviceRow->insertWidget(0, m_pWidDevName);
+    }
+    m_pWidDevName->show();
+    setDevice(device);
+    if (bvTreeModel *tree = bvTreeServices::treeModel())
+        m_channels = tree->attendanceList();
+    m_table->setShowGrid(false);
+    m_table->viewport()->update();
+    m_pCheckAll->setChecked(false);
+    m_pComparePic->AddPicWidget({}, true);
+    pageBtnShow(false);
+    m_timeLine->updateData(-1, {}, m_onDuty, m_offDuty);
+    m_timeLine->update();
+    m_pChart->update();
+}
+
+void BvAttendance::SearchFilter()
+{
+    m_proxy->setRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
+    m_proxy->update();
+    m_treeView->expandAll();
+}
+
+void BvAttendance::openTimeConfig()
+{
+    // Left edge at the right panel's, bottom edge level with the date button's.
+    const QPoint panel = m_table->mapToGlobal(QPoint(0, 0));
+    const QPoint button = m_pBtnPopUpTime->mapToGlobal(QPoint(0, 0));
+    m_option->move(panel.x(), button.y() + m_pBtnPopUpTime->height() - m_option->height());
+    m_option->show();
+}
+
+void BvAttendance::OnBtnRefreshClick()
+{
+    m_onDuty = OnTime->time();
+    m_offDuty = OffTime->time();
+    if (m_model)
+        m_model->setInitTime(m_onDuty, m_offDuty, m_option->getRestDays());
+    if (m_timeLine->dates.isEmpty())
+        return;
+    if (OffTime->time() < OnTime->time()) {
+        Msg() << LoadStringFromID(1349);
+        return;
+    }
+    m_timeLine->setDutyTime(m_onDuty, m_offDuty);
+    m_timeLine->update();
+    m_pChart->update();
+}
+
+void BvAttendance::OnupdateGroup()
+{
+    FaceOperateObj *client = m_device ? FaceOperateObj::ofDevice(m_device) : nullptr;
+    if (!client)
+        return;
+    m_groupPopup->setLabText(LoadStringFromID(1347));
+    client->getGroupInfo(m_device, QStringLiteral("FDGroup_getGroupConfig_VMS"), FaceOperateObj::kGroupRefreshIndex);
+}
+
+void BvAttendance::OnupdateAlarmGrpReq(quint64 deviceId)
+{
+    if (!m_device || deviceId != quint64(m_device->ID))
+        return;
+    m_savedPopupItems.clear();
+    m_groupPopup->updateAlarmGrpItem(m_device->m_faceGroupMap, true, false, false);
+    m_savedPopupItems = m_groupPopup->getItems();
+    m_groupPopup->setLabText(LoadStringFromID(1348));
 }

@@ -23,7 +23,9 @@ class bvChannelData;
 class DeviceIteminfo;
 class FaceOperateObj;
 class FaceOption;
+class QKeyEvent;
 class QLineEdit;
+class QListWidgetItem;
 class QPushButton;
 class QTableView;
 class WaitingDialog;
@@ -58,6 +60,56 @@ public:
     static constexpr int kTilesPerPage = 12;
     void setCheckedChannels(const QList<bvChannelData *> &channels) { m_channels = channels; }
 
+    // Persons: by whole face groups (the popup) or one by one (the person picker), 12 a page.
+    bool groupMode() const { return m_groupMode; }
+    void JudgeGroupOrPerson();
+    void openGroup();
+    void openPerson();
+    void showGroup(QList<QListWidgetItem *> items);
+    void ShowPersonPicByPage();
+    void OnPageBtnClick();
+    void setSelAllChkBoxStatus(int);
+    void OnDelBtnClick();
+    // The modal run of the person picker; tests replace it (the result: the frame's).
+    static std::function<int(class SelAttendancePicDialog *)> &pickerRunner();
+    const QList<QJsonObject> &pickedPersons() const { return m_picked; }
+    class AlarmGrpWidget *groupPopup() const { return m_groupPopup; }
+
+    // The tree's report of a changed attendance check: the device whose channels it concerns.
+    void OnUpdataAttendance(DeviceIteminfo *device);
+    void SearchFilter();
+    void openTimeConfig();
+    void OnBtnRefreshClick();
+    void OnupdateGroup();
+    // Shows the table's columns 0 to n + 6 (n dates) and hides the later ones.
+    void SetWidth(int n);
+    void OnSearchFail();
+    void clearState();
+    void pageBtnShow(bool show);
+    class BvAttendanceTableDelegate *tableDelegate() const { return m_tableDelegate; }
+    class SSToolButton *m_pBtnConfig = nullptr;
+    void OnupdateAlarmGrpReq(quint64 deviceId);
+    class BvTreeView *treeView() const { return m_treeView; }
+    class bvTreeModelProxy *treeProxy() const { return m_proxy; }
+    class BvFaceDevBtn *deviceButton() const { return m_pWidDevName; }
+    QTime onDuty() const { return m_onDuty; }
+    QTime offDuty() const { return m_offDuty; }
+    QLineEdit *m_FilterEdit = nullptr;
+    class QTimeEdit *OnTime = nullptr;
+    class QTimeEdit *OffTime = nullptr;
+    QPushButton *m_pBtnRefresh = nullptr;
+    class QComboBox *m_pComBoxGroup = nullptr;
+    QPushButton *m_pBtnSelGroup = nullptr;
+    QPushButton *m_pBtnPopUpTime = nullptr;
+    class QCheckBox *m_pCheckAll = nullptr;
+    class SSToolButton *m_pBtnDeleteSel = nullptr;
+    class SSToolButton *m_pBtnFirst = nullptr;
+    class SSToolButton *m_pBtnPrev = nullptr;
+    class SSToolButton *m_pBtnNext = nullptr;
+    class SSToolButton *m_pBtnLast = nullptr;
+    QLineEdit *m_pLinePage = nullptr;
+    class QLabel *m_pLabPage = nullptr;
+
     // Prepares the model (persons, dates, rest days, duty times) and runs the search.
     void OnBtnSearchClick();
     // The checks before a search; the first that fails says so.
@@ -91,6 +143,7 @@ public:
     void playVideo(const BvAttendanceDetailObj &row);
     // The detail window of a row's person, run modally; runner() replaces the modal run in tests.
     void openDetail(int row);
+    void OntempTimerOut();
     static std::function<void(class BvAttendanceDetail *)> &detailRunner();
     QDateTime playBegin() const { return m_playBegin; }
     QDateTime playEnd() const { return m_playEnd; }
@@ -104,7 +157,12 @@ public slots:
     void startWaitForDialg(QWidget *parent);
     void stopWaitForDialg();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void loadCurrentPage();
+    int pageCount() const;
     void send(const QString &path, const QJsonObject &request);
 
     BvAttendanceTableModel *m_model = nullptr;
@@ -113,6 +171,18 @@ private:
     QPointer<FaceOperateObj> m_client;
     QList<QJsonObject> m_chosen;
     QList<qint64> m_groupFaceIds;
+    bool m_groupMode = true;
+    QTime m_onDuty = QTime(8, 30);
+    QTime m_offDuty = QTime(17, 30);
+    class BvTreeView *m_treeView = nullptr;
+    class BvAttendanceTableDelegate *m_tableDelegate = nullptr;
+    class bvTreeModelProxy *m_proxy = nullptr;
+    class BvFaceDevBtn *m_pWidDevName = nullptr;
+    class QHBoxLayout *m_deviceRow = nullptr;
+    QMetaObject::Connection m_treeConnection;
+    QList<QJsonObject> m_picked;
+    QList<QListWidgetItem *> m_savedPopupItems;
+    class AlarmGrpWidget *m_groupPopup = nullptr;
     class BvComparePicWidget *m_pComparePic = nullptr;
     QList<bvChannelData *> m_channels;  // the tree's, not owned
     QList<QJsonObject> m_snapshots;
@@ -120,6 +190,7 @@ private:
     int m_received = 0;
     QPointer<WaitingDialog> m_wait;
     QTimer m_waitTimer;
+    QTimer m_unblockTimer;
     FaceOption *m_option = nullptr;
     QTableView *m_table = nullptr;
     BvAttendanceScroll *m_pChart = nullptr;

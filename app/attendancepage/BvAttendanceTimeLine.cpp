@@ -6,9 +6,11 @@
 #include <QMouseEvent>
 #include <QFontMetrics>
 #include <QImage>
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <algorithm>
 #include <vector>
 
@@ -34,6 +36,7 @@ void BvAttendanceTimeLine::updateData(long long id, QList<QDate> newDates, QTime
     offDutyTime = offDuty;
     captures = rec->captures;
     ++m_capturesVersion;
+    layOut();  // once per person: zoom, paging and duty times reuse it
     update();
 }
 
@@ -119,35 +122,6 @@ void BvAttendanceTimeLine::resizeEvent(QResizeEvent *e)
     rowHeight = qMax(25, (height() - scaleBand) / rows);
 }
 
-void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
-{
-    if (!dates.isEmpty())
-        rows = dates.size();
-    rowHeight = qMax(25, (height() - scaleBand) / qMax(1, rows));
-    const int scaleW = scale.scaleWidth();
-    auto dutyX = [&](const QTime &t) {
-        const int pos = t.isValid() ? scale.posOf(t) : -1;
-        return pos < 0 || pos > scaleW ? -1 : labelWidth + pos;
-    };
-    onDutyX = dutyX(onDutyTime);
-    offDutyX = dutyX(offDutyTime);
-
-    // The picture changes only with the person, the scale, the duty times or the selection; a
-    // repaint in between (scrolling, exposure) copies the last one.
-    const LayerKey key{size(), dates, rowSelected, selectedDate, onDutyTime, offDutyTime, scale.zoomIndex,
-                       scale.windowStart, scale.divisionWidth, rowHeight, m_capturesVersion,
-                       palette().color(backgroundRole()).rgba()};
-    if (m_layer.size() != size() || !(key == m_key)) {
-        m_key = key;
-        rebuildLayer();
-    }
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, m_layer);
-    p.end();
-    QFrame::paintEvent(e);
-}
-
 namespace {
 
 // Whether the end's day of the year is after the start's. Calendar dates are dear to take from
@@ -163,84 +137,316 @@ bool passesMidnight(const BvAttendanceObj::HumanType &c)
     return c.endDateTime.date().dayOfYear() > c.startDateTime.date().dayOfYear();
 }
 
+// QTime orders a null time before every valid one.
+int msOf(const QTime &t) { return t.isValid() ? t.msecsSinceStartOfDay() : -1; }
+
+constexpr int kMarkHeight(int half) { return 2 * half + 1; }
+
 }  // namespace
 
-void BvAttendanceTimeLine::rebuildLayer()
+void BvAttendanceTimeLine::layOut()
 {
-    ++layerBuilds;
-    if (m_layer.size() != size())
-        m_layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    m_layer.fill(palette().color(backgroundRole()));
-    QPainter p(&m_layer);
-    const int scaleW = scale.scaleWidth();
-
-    QFont f = p.font();
-    f.setPixelSize(12);
-    p.setFont(f);
-    const QFontMetrics metrics(f);
-    for (int r = 0; r < dates.size(); ++r) {
-        const bool sel = rowSelected && dates.at(r) == selectedDate;
-        p.setPen(sel ? QColor(Qt::red) : QColor(0, 43, 54));
-        // Right-aligned at the label column's edge, top at the row's top.
-        const QString label = dates.at(r).toString(QStringLiteral("MM.dd"));
-        p.drawText(QPoint(labelWidth - metrics.horizontalAdvance(label), r * rowHeight + metrics.ascent()), label);
-        // Lines as fills: the same pixels, without the stroker.
-        p.fillRect(QRect(labelWidth, r * rowHeight + markHalfHeight, scaleW + 1, 1), QColor(199, 214, 222));
-    }
-
-    // A 2-px pen centred on x covers the columns x - 1 and x.
-    for (int x : {onDutyX, offDutyX})
-        if (x >= 0)
-            p.fillRect(QRect(x - 1, 0, 2, height()), Qt::black);
-    p.fillRect(QRect(labelWidth - 1, 0, 2, height()), Qt::black);
-
-    // Thousands of marks overlap on a few rows: each row's marks are laid into one colour per
-    // pixel column first, in drawing order (the later mark wins), and filled as runs.
-    const int w = width();
-    const int rankRows = dates.size() + 1;  // a date not listed goes below the last row
-    std::vector<QRgb> spans(size_t(rankRows) * size_t(qMax(0, w)), 0);  // 0: no mark
-    const QRgb green = QColor(Qt::green).rgba(), red = QColor(Qt::red).rgba();
+    // The members are public: a caller that replaced them without updateData is noticed too.
+    if (m_laidOut == m_capturesVersion && captures.isSharedWith(m_laidCaptures) && dates == m_laidDates)
+        return;
+    m_laidOut = m_capturesVersion;
+    m_laidCaptures = captures;
+    m_laidDates = dates;
+    ++m_layoutGeneration;
+    m_marks.clear();
+    m_marks.reserve(size_t(captures.size()));
+    // Rows by date once, not a list search per capture; a date not listed goes below the last row.
+    QHash<QDate, int> rowOf;
+    for (int i = dates.size() - 1; i >= 0; --i)
+        rowOf.insert(dates.at(i), i);
+    QDate lastKey;
+    int lastRow = dates.size();
     for (auto it = captures.constBegin(); it != captures.constEnd(); ++it) {
         const BvAttendanceObj::HumanType &c = it.value();
         if (c.startTime.isNull() || c.endTime.isNull())
             break;  // a person without captures holds only a placeholder
-        QTime end = c.endTime;
-        if (c.startTime.hour() == c.endTime.hour() && c.startTime.minute() == c.endTime.minute()
-            && c.startTime.second() - c.endTime.second() <= 14)
-            end = c.startTime.addSecs(30);
-        int right;
-        QRgb colour;
-        if (passesMidnight(c)) {
-            colour = green;
-            right = labelWidth + scale.posOf(c.startTime.hour() + 24, c.startTime.minute(), c.startTime.second());
-        } else {
-            colour = (c.startTime < onDutyTime || c.endTime > offDutyTime) ? green : red;
-            right = labelWidth + scale.posOf(end);
+        if (it.key() != lastKey) {
+            lastKey = it.key();
+            lastRow = rowOf.value(lastKey, dates.size());
         }
-        int left = labelWidth + scale.posOf(c.startTime);
+        Mark m;
+        m.row = lastRow;
+        m.startMs = c.startTime.msecsSinceStartOfDay();
+        m.endMs = c.endTime.msecsSinceStartOfDay();
+        m.startSec = m.startMs / 1000;
+        const int endSec = m.endMs / 1000;
+        m.midnight = passesMidnight(c);
+        if (m.midnight) {
+            m.drawEndSec = m.startSec + 86400;
+        } else {
+            // A capture shorter than its minute's seconds shows as half a minute.
+            const int sh = m.startSec / 3600, sm = m.startSec / 60 % 60, ss = m.startSec % 60;
+            const int eh = endSec / 3600, em = endSec / 60 % 60, es = endSec % 60;
+            m.drawEndSec = (sh == eh && sm == em && ss - es <= 14) ? (m.startSec + 30) % 86400 : endSec;
+        }
+        m_marks.push_back(m);
+    }
+}
+
+namespace {
+
+// n pixels of one colour: one store and then copies of what is already there, doubling.
+void fill32(QRgb *p, QRgb v, int n)
+{
+    if (n <= 0)
+        return;
+    p[0] = v;
+    for (int done = 1; done < n;) {
+        const int k = qMin(done, n - done);
+        std::memcpy(p + done, p, size_t(k) * sizeof(QRgb));
+        done += k;
+    }
+}
+
+}  // namespace
+
+void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
+{
+    const int w = width();
+    const int rankRows = dates.size() + 1;
+    const int markHeight = kMarkHeight(markHalfHeight);
+    const QRgb green = QColor(Qt::green).rgba(), red = QColor(Qt::red).rgba();
+    const int start = scale.startSeconds();
+    const int D = scale.minutesPerDivision * 60;
+    const int dw = scale.divisionWidth;
+    const int opaqueFrom = qMax(0, labelWidth - 1);
+
+    // First pass: where each mark goes, and how far each row's marks reach.
+    // AttendanceTimeScale::posOfOffset written out (the same arithmetic, the conversion to int
+    // truncating as std::trunc does), without two calls per mark.
+    const double dD = D > 0 ? double(D) : 1.0, ddw = double(dw);
+    m_extents.resize(m_marks.size());
+    m_bands.assign(size_t(rankRows), Band());
+    std::vector<int> lo(size_t(rankRows), w), hi(size_t(rankRows), -1);
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        const Mark &m = m_marks[i];
+        int left = labelWidth, right = labelWidth;
+        if (D > 0) {
+            const int a = m.startSec - start, b = m.drawEndSec - start;
+            left += int(double(a % D) / dD * ddw + double(a / D) * ddw + 0.5);
+            right += int(double(b % D) / dD * ddw + double(b / D) * ddw + 0.5);
+        }
         if (right < left)
             std::swap(left, right);
         left = qMax(0, left);
         right = qMin(w - 1, right);
-        QRgb *row = spans.data() + size_t(getRank(it.key())) * size_t(w);
-        for (int x = left; x <= right; ++x)
-            row[x] = colour;
+        m_extents[i] = {left, right};
+        if (left <= right) {
+            lo[size_t(m.row)] = qMin(lo[size_t(m.row)], left);
+            hi[size_t(m.row)] = qMax(hi[size_t(m.row)], right);
+        }
     }
-    // One strip image per row, written pixel by pixel and drawn once: far cheaper than a fill
-    // call per mark when a row holds hundreds of them.
-    const int markHeight = 2 * markHalfHeight + 1;
-    QImage strip(qMax(1, w), markHeight, QImage::Format_ARGB32_Premultiplied);
-    for (int r = 0; r < rankRows && w > 0; ++r) {
-        const QRgb *row = spans.data() + size_t(r) * size_t(w);
-        int first = 0, last = w - 1;
-        while (first < w && !row[first])
-            ++first;
-        while (last >= first && !row[last])
-            --last;
+
+    // The opaque part of a band holds what lies under the marks there: the background, the row's
+    // line and the duty and edge lines. Left of the edge line the date label shows through, so
+    // the marks there stay a transparent strip of their own.
+    const int scaleW = scale.scaleWidth();
+    const QRgb bg = key.background;
+    const QRgb lineColour = QColor(199, 214, 222).rgba(), black = QColor(Qt::black).rgba();
+    if (m_strips.width() != qMax(1, w) || m_strips.height() != rankRows * markHeight)
+        m_strips = QImage(qMax(1, w), rankRows * markHeight, QImage::Format_ARGB32_Premultiplied);
+    if (m_leftStrips.width() != qMax(1, opaqueFrom) || m_leftStrips.height() != rankRows * markHeight)
+        m_leftStrips = QImage(qMax(1, opaqueFrom), rankRows * markHeight, QImage::Format_ARGB32_Premultiplied);
+    const int stride = m_strips.bytesPerLine() / int(sizeof(QRgb));
+    const int leftStride = m_leftStrips.bytesPerLine() / int(sizeof(QRgb));
+    QRgb *strips = reinterpret_cast<QRgb *>(m_strips.bits());
+    QRgb *leftStrips = reinterpret_cast<QRgb *>(m_leftStrips.bits());
+    for (int r = 0; r < rankRows; ++r) {
+        const int first = lo[size_t(r)], last = hi[size_t(r)];
         if (first > last)
             continue;
-        for (int y = 0; y < markHeight; ++y)
-            std::copy(row + first, row + last + 1, reinterpret_cast<QRgb *>(strip.scanLine(y)));
-        p.drawImage(QPoint(first, r * rowHeight), strip, QRect(0, 0, last - first + 1, markHeight));
+        Band &b = m_bands[size_t(r)];
+        b.first = qMax(first, opaqueFrom);
+        b.last = last;
+        if (b.first <= b.last) {
+            // Two scanlines make the band: the row's line runs through the middle one only.
+            QRgb *plain = strips + size_t(r * markHeight) * size_t(stride);
+            QRgb *middle = plain + size_t(markHalfHeight) * size_t(stride);
+            fill32(plain + b.first, bg, b.last - b.first + 1);
+            std::memcpy(middle + b.first, plain + b.first, size_t(b.last - b.first + 1) * sizeof(QRgb));
+            if (r < dates.size()) {
+                const int a = qMax(b.first, labelWidth), z = qMin(b.last, labelWidth + scaleW);
+                fill32(middle + a, lineColour, z - a + 1);
+            }
+            for (int x : {key.onDutyX, key.offDutyX, labelWidth}) {
+                if (x < 0)
+                    continue;  // a duty line that is not shown
+                for (int c : {x - 1, x})  // a 2-px line ending at x
+                    if (c >= b.first && c <= b.last)
+                        plain[c] = middle[c] = black;
+            }
+        }
+        if (first < opaqueFrom) {
+            b.leftFirst = first;
+            b.leftLast = qMin(last, opaqueFrom - 1);
+            QRgb *line = leftStrips + size_t(r * markHeight) * size_t(leftStride);
+            fill32(line + b.leftFirst, 0, b.leftLast - b.leftFirst + 1);
+        }
+    }
+
+    // Second pass: the marks in drawing order, the later one winning where they overlap.
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        const Mark &m = m_marks[i];
+        const int left = m_extents[i].first, right = m_extents[i].second;
+        if (left > right)
+            continue;
+        const QRgb colour = (m.midnight || m.startMs < key.onDutyMs || m.endMs > key.offDutyMs) ? green : red;
+        QRgb *plain = strips + size_t(m.row * markHeight) * size_t(stride);
+        QRgb *middle = plain + size_t(markHalfHeight) * size_t(stride);
+        for (int x = qMax(left, opaqueFrom); x <= right; ++x)
+            plain[x] = middle[x] = colour;
+        if (left < opaqueFrom) {
+            QRgb *line = leftStrips + size_t(m.row * markHeight) * size_t(leftStride);
+            for (int x = left; x <= qMin(right, opaqueFrom - 1); ++x)
+                line[x] = colour;
+        }
+    }
+    for (int r = 0; r < rankRows; ++r) {
+        const Band &b = m_bands[size_t(r)];
+        if (b.leftFirst <= b.leftLast) {
+            const QRgb *line = leftStrips + size_t(r * markHeight) * size_t(leftStride) + b.leftFirst;
+            const size_t bytes = size_t(b.leftLast - b.leftFirst + 1) * sizeof(QRgb);
+            for (int y = 1; y < markHeight; ++y)
+                std::memcpy(leftStrips + size_t(r * markHeight + y) * size_t(leftStride) + b.leftFirst, line, bytes);
+        }
+    }
+}
+
+void BvAttendanceTimeLine::rebuildLabels(const QColor &background)
+{
+    const QSize size = m_labelKey.size;
+    if (m_labelImage.size() != size)
+        m_labelImage = QImage(size.isEmpty() ? QSize(1, 1) : size, QImage::Format_ARGB32_Premultiplied);
+    m_labelImage.fill(background);
+    if (size.isEmpty())
+        return;
+    QFont f = font();
+    f.setPixelSize(12);
+    const QFontMetrics metrics(f);
+    QPainter p(&m_labelImage);
+    p.setFont(f);
+    const QColor normalPen(0, 43, 54), selectedPen(Qt::red);
+    for (int r = 0; r < dates.size(); ++r) {
+        const bool sel = rowSelected && dates.at(r) == selectedDate;
+        p.setPen(sel ? selectedPen : normalPen);
+        // Right-aligned at the label column's edge, top at the row's top.
+        const QString label = dates.at(r).toString(QStringLiteral("MM.dd"));
+        p.drawText(QPoint(labelWidth - metrics.horizontalAdvance(label), r * rowHeight + metrics.ascent()), label);
+    }
+}
+
+void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
+{
+    if (!dates.isEmpty())
+        rows = dates.size();
+    rowHeight = qMax(25, (height() - scaleBand) / qMax(1, rows));
+    const int scaleW = scale.scaleWidth();
+    auto dutyX = [&](const QTime &t) {
+        const int pos = t.isValid() ? scale.posOf(t) : -1;
+        return pos < 0 || pos > scaleW ? -1 : labelWidth + pos;
+    };
+    onDutyX = dutyX(onDutyTime);
+    offDutyX = dutyX(offDutyTime);
+
+    layOut();
+    const QColor background = palette().color(backgroundRole());
+    const StripKey key{size(), rowHeight, scale.startSeconds(), scale.minutesPerDivision, scale.divisionWidth,
+                       msOf(onDutyTime), msOf(offDutyTime), onDutyX, offDutyX, m_layoutGeneration,
+                       background.rgba()};
+    bool redraw = false;
+    if (!m_stripsValid || !(key == m_key)) {
+        m_key = key;
+        m_stripsValid = true;
+        rebuildStrips(key);
+        redraw = true;
+    }
+
+    const int w = width(), h = height();
+    // The date labels left of the edge line: their own picture, drawn anew only when the dates,
+    // the selection, the rows or the font change.
+    const int labelCol = qBound(0, labelWidth - 1, w);
+    const LabelKey labelKey{QSize(labelCol, h), rowHeight, dates, rowSelected, selectedDate, font(),
+                            background.rgba()};
+    if (!(labelKey == m_labelKey) || m_labelImage.size() != labelKey.size) {
+        m_labelKey = labelKey;
+        rebuildLabels(background);
+        redraw = true;
+    }
+    // A changed picture is drawn straight into the widget: copying a whole cached picture costs
+    // about two fills, more than drawing it. A repaint of an unchanged one (scrolling, exposure)
+    // copies the picture kept from the first such repaint.
+    if (redraw) {
+        ++layerBuilds;
+        m_layerValid = false;
+        QPainter p(this);
+        drawPicture(p, background);
+    } else {
+        if (!m_layerValid || m_layer.size() != size()) {
+            if (m_layer.size() != size())
+                m_layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter lp(&m_layer);
+            drawPicture(lp, background);
+            m_layerValid = true;
+        }
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, m_layer);
+    }
+    QFrame::paintEvent(e);
+}
+
+void BvAttendanceTimeLine::drawPicture(QPainter &p, const QColor &background)
+{
+    const int w = width(), h = height();
+    const int markHeight = kMarkHeight(markHalfHeight);
+    const int scaleW = scale.scaleWidth();
+    const int labelCol = qBound(0, labelWidth - 1, w);
+    // One fill right of the labels: short fills around the mark bands cost more per line than
+    // the pixels the bands cover again.
+    p.fillRect(QRect(labelCol, 0, w - labelCol, h), background);
+    if (labelCol > 0) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, m_labelImage);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    const QColor lineColour(199, 214, 222);
+    // Lines as fills: the same pixels, without the stroker.
+    for (int r = 0; r < dates.size(); ++r)
+        p.fillRect(QRect(labelWidth, r * rowHeight + markHalfHeight, scaleW + 1, 1), lineColour);
+    // A 2-px pen centred on x covers the columns x - 1 and x.
+    for (int x : {onDutyX, offDutyX})
+        if (x >= 0)
+            p.fillRect(QRect(x - 1, 0, 2, h), Qt::black);
+    p.fillRect(QRect(labelWidth - 1, 0, 2, h), Qt::black);
+
+    for (int r = 0; r < int(m_bands.size()); ++r) {
+        const Band &b = m_bands[size_t(r)];
+        const int top = r * rowHeight;
+        if (top >= h)
+            break;
+        if (b.leftFirst <= b.leftLast) {
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.drawImage(QPoint(b.leftFirst, top), m_leftStrips,
+                        QRect(b.leftFirst, r * markHeight, b.leftLast - b.leftFirst + 1, markHeight));
+        }
+        if (b.first <= b.last) {
+            // The band's lines above and below the middle one are all the same: one composed
+            // line, tiled down, instead of copies of it.
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            const int len = b.last - b.first + 1;
+            const QImage plain(m_strips.constScanLine(r * markHeight), m_strips.width(), 1, m_strips.bytesPerLine(),
+                               m_strips.format());
+            QBrush brush(plain);
+            brush.setTransform(QTransform::fromTranslate(0, top));
+            p.fillRect(QRect(b.first, top, len, markHalfHeight), brush);
+            p.fillRect(QRect(b.first, top + markHalfHeight + 1, len, markHeight - markHalfHeight - 1), brush);
+            p.drawImage(QPoint(b.first, top + markHalfHeight), m_strips,
+                        QRect(b.first, r * markHeight + markHalfHeight, len, 1));
+        }
     }
 }

@@ -11,8 +11,12 @@
 #include <QImage>
 #include <QList>
 #include <QMultiMap>
+#include <QFont>
+
+#include <vector>
 
 class BvAttendanceTableModel;
+class QPainter;
 
 class BvAttendanceTimeLine : public QFrame
 {
@@ -46,7 +50,7 @@ public:
     int offDutyX = 0;
     AttendanceTimeScale scale;
     QWidget *frame = nullptr;
-    int layerBuilds = 0;  // how often the picture was drawn anew
+    int layerBuilds = 0;  // how often the marks were laid out anew
 
 public slots:
     void btnZoomOut();
@@ -64,31 +68,79 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    struct LayerKey
+    // One capture laid out once per person: its row and its times as plain numbers, so that a
+    // new picture (zoom, paging, duty times) costs integer arithmetic and no QTime calls.
+    struct Mark
+    {
+        int row = 0;
+        int startSec = 0;    // seconds of day of the start
+        int drawEndSec = 0;  // where the mark ends (a capture over midnight: start + 24 h)
+        int startMs = 0;     // for the duty-time colour, to the millisecond
+        int endMs = 0;
+        bool midnight = false;
+    };
+    // What the mark strips depend on; the date labels and the selection are drawn apart.
+    struct StripKey
     {
         QSize size;
-        QList<QDate> dates;
-        bool rowSelected = false;
-        QDate selectedDate;
-        QTime onDuty, offDuty;
-        int zoom = 0;
-        QTime windowStart;
-        int divisionWidth = 0;
         int rowHeight = 0;
+        int startSeconds = 0;
+        int minutesPerDivision = 0;
+        int divisionWidth = 0;
+        int onDutyMs = -1, offDutyMs = -1;
+        int onDutyX = -1, offDutyX = -1;
         quint64 capturesVersion = 0;
         QRgb background = 0;
-        bool operator==(const LayerKey &o) const
+        bool operator==(const StripKey &o) const
         {
-            return size == o.size && dates == o.dates && rowSelected == o.rowSelected && selectedDate == o.selectedDate
-                   && onDuty == o.onDuty && offDuty == o.offDuty && zoom == o.zoom && windowStart == o.windowStart
-                   && divisionWidth == o.divisionWidth && rowHeight == o.rowHeight
-                   && capturesVersion == o.capturesVersion && background == o.background;
+            return size == o.size && rowHeight == o.rowHeight && startSeconds == o.startSeconds
+                   && minutesPerDivision == o.minutesPerDivision && divisionWidth == o.divisionWidth
+                   && onDutyMs == o.onDutyMs && offDutyMs == o.offDutyMs && onDutyX == o.onDutyX
+                   && offDutyX == o.offDutyX && capturesVersion == o.capturesVersion && background == o.background;
         }
     };
     void changed();
-    void rebuildLayer();
-    QImage m_layer;
-    LayerKey m_key;
+    void layOut();
+    void rebuildStrips(const StripKey &key);
+    std::vector<Mark> m_marks;
+    quint64 m_laidOut = 0;  // the captures version m_marks holds
+    QMultiMap<QDate, BvAttendanceObj::HumanType> m_laidCaptures;  // shared with captures, not a copy
+    QList<QDate> m_laidDates;
+    quint64 m_layoutGeneration = 0;
+    // Per row: the opaque part of its mark band [first, last] (first > last: no band), drawn as is
+    // over everything under it, and the marks left of the scale, which text shows through.
+    struct Band
+    {
+        int first = 0, last = -1;
+        int leftFirst = 0, leftLast = -1;
+    };
+    std::vector<Band> m_bands;
+    std::vector<std::pair<int, int>> m_extents;  // per mark: its first and last column
+    QImage m_strips;      // one mark band per row, stacked
+    QImage m_leftStrips;  // the marks left of the scale, transparent between them
+    StripKey m_key;
+    struct LabelKey
+    {
+        QSize size;
+        int rowHeight = 0;
+        QList<QDate> dates;
+        bool rowSelected = false;
+        QDate selectedDate;
+        QFont font;
+        QRgb background = 0;
+        bool operator==(const LabelKey &o) const
+        {
+            return size == o.size && rowHeight == o.rowHeight && dates == o.dates && rowSelected == o.rowSelected
+                   && selectedDate == o.selectedDate && font == o.font && background == o.background;
+        }
+    };
+    void rebuildLabels(const QColor &background);
+    void drawPicture(QPainter &p, const QColor &background);
+    QImage m_layer;  // the unchanged picture, kept from its first repaint
+    bool m_layerValid = false;
+    LabelKey m_labelKey;
+    QImage m_labelImage;
+    bool m_stripsValid = false;
     quint64 m_capturesVersion = 0;
     BvAttendanceTableModel *model = nullptr;
 };

@@ -27,10 +27,13 @@ double heapMiB()
     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
-// fresh: every paint draws the picture anew (a new person, zoom or selection each time); else the
-// repaint of an unchanged time line (scrolling, exposure).
-void paint(benchmark::State &state, bool fresh)
+// Repaint: an unchanged time line (scrolling, exposure); fresh: a picture drawn anew (paging or
+// zoom); new person: the person's captures laid out and drawn.
+enum Kind { Repaint, Fresh, NewPerson };
+
+void paint(benchmark::State &state, Kind fresh)
 {
+    int i = 0;
     const double before = heapMiB();
     auto model = std::make_unique<BvAttendanceTableModel>();
     QList<QDate> dates;
@@ -63,9 +66,13 @@ void paint(benchmark::State &state, bool fresh)
     qint64 lineNs = 0, fillNs = 0;
     QElapsedTimer t;
     for (auto _ : state) {
-        if (fresh)
-            line.updateData(1, dates, QTime(9, 0), QTime(17, 30));
+        // Fresh: the picture is drawn anew (the scale zooms in or out each frame); new person:
+        // the whole road from choosing the person (a table click) to the painted frame.
+        if (fresh == Fresh)
+            (i++ % 2 ? line.btnZoomIn() : line.btnZoomOut());
         t.start();
+        if (fresh == NewPerson)
+            line.updateData(1, dates, QTime(9, 0), QTime(17, 30));
         line.render(&lineImg);
         lineNs += t.nsecsElapsed();
         t.start();
@@ -82,11 +89,15 @@ void paint(benchmark::State &state, bool fresh)
     state.counters["held_MiB"] = held;
 }
 
-void BM_TimeLineRepaint(benchmark::State &state) { paint(state, false); }
-void BM_TimeLineFreshPaint(benchmark::State &state) { paint(state, true); }
+void BM_TimeLineRepaint(benchmark::State &state) { paint(state, Repaint); }
+void BM_TimeLineFreshPaint(benchmark::State &state) { paint(state, Fresh); }
+void BM_TimeLineNewPerson(benchmark::State &state) { paint(state, NewPerson); }
 
-BENCHMARK(BM_TimeLineRepaint)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_TimeLineFreshPaint)->Unit(benchmark::kMillisecond)->Iterations(50);
+// At least 5 s each, so that the fill baseline and the time line are both measured over
+// thousands of frames rather than a handful.
+BENCHMARK(BM_TimeLineRepaint)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_TimeLineFreshPaint)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_TimeLineNewPerson)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 }  // namespace
 

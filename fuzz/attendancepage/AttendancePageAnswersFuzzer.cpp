@@ -1,16 +1,22 @@
 // The attendance page over device-chosen answers: each line of the input is one answer envelope
 // (read as the face client reads device text), routed by its MsgId to the group, person, search
 // and snapshot-page handlers in the order given, on a fresh page whose requests reach no device.
-// Then every table row is put on the time line and painted, and the detail window opens on it.
+// Then every table row is put on the time line and painted, and the detail window opens on it;
+// the person picker takes the same answers.
 #include "attendance/BvAttendanceTableModel.h"
 #include "attendancepage/BvAttendance.h"
 #include "attendancepage/BvAttendanceDetail.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
+#include "attendancepage/SelAttendancePicDialog.h"
+#include "faceui/BvFacePicItem.h"
+#include "faceui/BvSearchPicWidget.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "base/DeviceJson.h"
 #include "videowindow/PlaybackEnv.h"
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +45,21 @@ void runOn(const QByteArray &text)
         page.openDetail(row);
     }
     BvAttendance::detailRunner() = nullptr;
+
+    // The same answers to the person picker (its own MsgIds among them); a zero timer ends each
+    // wait it starts, as an answer would.
+    SelAttendancePicDialog picker(nullptr);
+    QTimer ender;
+    ender.setInterval(0);
+    QObject::connect(&ender, &QTimer::timeout, &picker, &SelAttendancePicDialog::stopWaitForDialg);
+    ender.start();
+    for (const QByteArray &line : text.split('\n'))
+        picker.Attendance_rspSlot(DeviceJson::parse(line).object());
+    for (BvFacePicItem *tile : picker.grid()->items())
+        tile->setChecked(true);
+    QList<QJsonObject> picked;
+    picker.getSelPic(picked);
+    picker.lastButton()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -8,8 +8,15 @@
 #include "attendance/BvAttendanceTableModel.h"
 #include "attendancepage/BvAttendance.h"
 #include "attendancepage/BvAttendanceDetail.h"
+#include "attendancepage/BvAttendanceTableDelegate.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
+#include "attendancepage/SelAttendancePicDialog.h"
+#include "faceui/AlarmGrpWidget.h"
+#include "faceui/BvFacePicItem.h"
+#include "faceui/BvSearchPicWidget.h"
+#include "faceui/bvPicSelwidget.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
 #include "faceui/BvComparePicWidget.h"
@@ -21,8 +28,13 @@
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QTest>
 
 namespace face_client_sim_test {
@@ -42,7 +54,9 @@ QList<QJsonObject> persons(std::initializer_list<int> ids)
 {
     QList<QJsonObject> out;
     for (int id : ids)
-        out << QJsonObject{{"Id", id}, {"Name", QStringLiteral("Person %1").arg(id)}, {"GrpId", 1}};
+        out << QJsonObject{{"Id", id}, {"Name", QStringLiteral("Person %1").arg(id)}, {"GrpId", 1},
+                           {"Age", 30 + id}, {"Sex", id % 3}, {"Country", "NL"}, {"Job", "Guard"}, {"Remark", "r"},
+                           {"Image1", QStringLiteral("not a picture")}};
     return out;
 }
 
@@ -200,7 +214,8 @@ TEST_F(AttendancePageSimTest, AMonthOnTheTableTheTimeLineAndTheExport)
     DeviceIteminfo *d = attendanceDevice(sim);
     ASSERT_TRUE(d);
     openPage(d, persons({1, 2, 9}));
-    model->onDutyTime = QTime(9, 0);  // the simulator's people start at nine
+    page->OnTime->setTime(QTime(9, 0));  // the simulator's people start at nine
+    page->m_pBtnRefresh->click();
     ASSERT_TRUE(search());
     ASSERT_EQ(model->rowCount(), 3);
     const QList<QDate> dates = page->dateFilter()->getAllDate();
@@ -323,7 +338,8 @@ TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
     DeviceIteminfo *d = attendanceDevice(sim);
     ASSERT_TRUE(d);
     openPage(d, persons({2, 9}));
-    model->onDutyTime = QTime(9, 0);
+    page->OnTime->setTime(QTime(9, 0));  // the simulator's people start at nine
+    page->m_pBtnRefresh->click();
     page->dateFilter()->dayBox(7)->setChecked(false);  // Sundays are rest days
     ASSERT_TRUE(search());
     struct Step { const char *action; QDate day; int rows; BvAttendanceDetail::State on, off; const char *onTime; };
@@ -365,6 +381,52 @@ TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
         page->openDetail(model->rowOrder.indexOf(id));
         EXPECT_EQ(ran, 1);
     };
+    // The detail button of a row opens the window; that click leaves the time line alone.
+    {
+        int opened = 0;
+        BvAttendance::detailRunner() = [&](BvAttendanceDetail *) { ++opened; };
+        page->timeLine()->updateData(-1, {}, QTime(), QTime());
+        const QRect button = BvAttendanceTableDelegate::buttonRect(
+            page->table()->visualRect(model->index(model->rowOrder.indexOf(2), 3)));
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, button.center());
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(page->timeLine()->personId, -1) << "the table's click is blocked";
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, button.topLeft() - QPoint(2, 2));
+        EXPECT_EQ(opened, 1) << "beside the button";
+        // The table's signals come back 300 ms after the window.
+        EXPECT_TRUE(waitFor([&] { return !page->table()->signalsBlocked(); }));
+        const QRect name = page->table()->visualRect(model->index(model->rowOrder.indexOf(2), 1));
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, name.center());
+        EXPECT_EQ(page->timeLine()->personId, 2);
+    }
+    // The information page: the person's data as the strip's record holds it.
+    BvAttendance::detailRunner() = [&](BvAttendanceDetail *w) {
+        EXPECT_EQ(w->shownPage(), 0) << "opens on the information page";
+        EXPECT_EQ(w->infoText("m_pLineName"), "Person 2");
+        EXPECT_EQ(w->infoText("m_pLineAge"), "32");
+        EXPECT_EQ(w->infoText("m_pLineSex"), "") << "a Sex of 2 is no value";
+        EXPECT_EQ(w->infoText("m_pLineCountry"), "NL");
+        EXPECT_EQ(w->infoText("m_pLineOccupa"), "Guard");
+        EXPECT_EQ(w->infoText("m_pLineRemark"), "r");
+        EXPECT_FALSE(w->infoText("m_pLineGroup").isEmpty());
+        EXPECT_FALSE(w->hasRegisteredPicture()) << "the strip's \"Image1\" is no picture";
+        w->openDuty();
+        EXPECT_EQ(w->shownPage(), 1);
+        EXPECT_TRUE(w->hasOnDutyPicture()) << "the scene picture of the day's first capture";
+        EXPECT_TRUE(w->hasOffDutyPicture());
+        // The table: the header box checks every row; the play button plays in the page's player.
+        ASSERT_EQ(w->detailModel()->rowCount(), 2);
+        w->resize(700, 570);
+        w->show();
+        w->headerCheckBox()->click();
+        EXPECT_EQ(w->detailModel()->getChkLs(), (QList<int>{0, 1}));
+        w->detailModel()->setData(w->detailModel()->index(0, 0), 0, BvAttendanceDetailTableModel::kCheckRole);
+        EXPECT_EQ(w->headerCheckBox()->checkState(), Qt::PartiallyChecked);
+        const QRect play = BvAttendanceDetailDelegate::playRect(w->table()->visualRect(w->detailModel()->index(1, 4)));
+        QTest::mouseClick(w->table()->viewport(), Qt::LeftButton, {}, play.center());
+        EXPECT_EQ(page->playBegin(), QDateTime(QDate(2024, 3, 1), QTime(17, 35)));
+    };
+    page->openDetail(model->rowOrder.indexOf(2));
     run(2, person2, int(sizeof person2 / sizeof *person2));
     run(9, person9, int(sizeof person9 / sizeof *person9));
     BvAttendance::detailRunner() = nullptr;
@@ -377,7 +439,8 @@ TEST_F(AttendancePageSimTest, AClickOnTheTimeLinePlaysTheCaptureWhenTheRightAllo
                                                "--playback-speed", "1"});
     ASSERT_TRUE(d);
     openPage(d, persons({1}));
-    model->onDutyTime = QTime(9, 0);
+    page->OnTime->setTime(QTime(9, 0));  // the simulator's people start at nine
+    page->m_pBtnRefresh->click();
     ASSERT_TRUE(search());
     page->OnTableClicked(model->index(0, 0));
     BvAttendanceTimeLine *line = page->timeLine();
@@ -411,6 +474,157 @@ TEST_F(AttendancePageSimTest, AClickOnTheTimeLinePlaysTheCaptureWhenTheRightAllo
     page->OnTableClicked(model->index(0, 0));
     EXPECT_EQ(line->personId, -1);
     page->player()->OnStopBtnClick();
+}
+
+}  // namespace face_client_sim_test
+
+namespace face_client_sim_test {
+
+// The person picker against the device's library: a group of 45 persons in pages of 20, persons
+// checked on two pages gathered in the strip, and the page showing the accepted ones 12 a page.
+TEST_F(AttendancePageSimTest, ThePersonPickerPagesAGroupAndHandsBackTheCheckedPersons)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, {"--ai-persons", "135"});  // 45 in each of groups 1 to 3
+    ASSERT_TRUE(d);
+    openPage(d, {});
+    d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}},
+                         {2, QJsonObject{{"Id", 2}, {"Name", "Guests"}, {"Policy", 2}}},
+                         {4, QJsonObject{{"Id", 4}, {"Name", "Four"}}},
+                         {5, QJsonObject{{"Id", 5}, {"Name", "Stranger"}}},
+                         {6, QJsonObject{{"Id", 6}, {"Name", "stranger"}}}};
+    page->m_pComBoxGroup->setCurrentIndex(1);
+    int ran = 0;
+    BvAttendance::pickerRunner() = [&](SelAttendancePicDialog *w) {
+        ++ran;
+        EXPECT_EQ(w->groupList()->count(), 2) << "policy 2, id 4 and \"Stranger\" are left out, \"stranger\" is not";
+        EXPECT_EQ(w->pageLabel()->text(), "/3");
+        EXPECT_EQ(w->pageEdit()->text(), "1");
+        EXPECT_EQ(w->grid()->items().size(), 20);
+        EXPECT_FALSE(w->isWaiting());
+        for (int i = 0; i < 3; ++i)
+            w->grid()->items().at(i)->setChecked(true);
+        const int asked = sim.count("ai-request", "AI_getAddedFacesById");
+        w->prevButton()->click();  // on page 1: nothing
+        EXPECT_EQ(sim.count("ai-request", "AI_getAddedFacesById"), asked);
+        w->lastButton()->click();
+        EXPECT_EQ(w->pageEdit()->text(), "3");
+        EXPECT_EQ(w->grid()->items().size(), 5) << "page 3 holds persons 41 to 45 of the group";
+        w->nextButton()->click();  // on the last page: nothing
+        EXPECT_EQ(sim.count("ai-request", "AI_getAddedFacesById"), asked + 1);
+        w->grid()->items().at(0)->setChecked(true);
+        w->grid()->items().at(1)->setChecked(true);
+        EXPECT_EQ(w->strip()->faceTiles().size(), 5);
+        EXPECT_EQ(w->checkAllSelected()->checkState(), Qt::Checked);
+        w->nameEdit()->setText("PERSON 121");  // a filter in capitals keeps "Person 121"
+        int shown = 0;
+        for (BvFacePicItem *t : w->grid()->items())
+            shown += !t->isHidden();
+        EXPECT_EQ(shown, 1);
+        w->pageEdit()->setText("0");
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_EQ(sim.count("ai-request", "AI_getAddedFacesById"), asked + 1) << "page 0 is refused";
+        return 1;
+    };
+    page->m_pBtnSelGroup->click();
+    BvAttendance::pickerRunner() = nullptr;
+    ASSERT_EQ(ran, 1);
+    EXPECT_FALSE(page->groupMode());
+    EXPECT_EQ(page->pickedPersons().size(), 5);
+    EXPECT_EQ(page->strip()->count(), 5);
+    EXPECT_EQ(page->m_pLabPage->text(), "/1");
+    EXPECT_TRUE(page->m_pCheckAll->isEnabled());
+    EXPECT_FALSE(page->m_pLinePage->isHidden());
+    EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+    // A cancelled picker changes nothing but the mode.
+    BvAttendance::pickerRunner() = [](SelAttendancePicDialog *) { return 0; };
+    page->m_pBtnSelGroup->click();
+    BvAttendance::pickerRunner() = nullptr;
+    EXPECT_EQ(page->pickedPersons().size(), 5);
+    // The search takes the checked tiles.
+    ASSERT_TRUE(search());
+    EXPECT_EQ(model->rowCount(), 5);
+}
+
+// The page's paging over whole groups: 30 persons of two groups give three pages of 12.
+TEST_F(AttendancePageSimTest, GroupPagesStepByTheButtonsAndTheReturnKey)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, {"--ai-persons", "45"});  // 15 in each group
+    ASSERT_TRUE(d);
+    openPage(d, {});
+    page->loadGroupFaces({1, 2});
+    ASSERT_EQ(page->m_pLabPage->text(), "/3");
+    EXPECT_TRUE(waitFor([&] { return page->strip()->count() == 12; }));
+    // Groups 1 and 2 hold 1, 2, 4, 5, 7, 8 ...: page 2 starts with person 19, page 3 with 37.
+    struct Step { SSToolButton *button; const char *page; int tiles; int first; };
+    const Step steps[] = {{page->m_pBtnPrev, "1", 12, 1}, {page->m_pBtnLast, "3", 6, 37}, {page->m_pBtnNext, "3", 6, 37},
+                          {page->m_pBtnPrev, "2", 12, 19}, {page->m_pBtnFirst, "1", 12, 1}};
+    auto firstId = [&] { return page->strip()->getSelPic(false).value(0).value("Id").toInt(); };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.button->objectName().toStdString());
+        s.button->click();
+        EXPECT_EQ(page->m_pLinePage->text(), s.page);
+        // A page request starts no wait of its own: its answer comes in later.
+        EXPECT_TRUE(waitFor([&] { return page->strip()->count() == s.tiles && firstId() == s.first; }))
+            << page->strip()->count() << " tiles from " << firstId();
+    }
+    toasts.clear();
+    page->m_pLinePage->setText("4");
+    QTest::keyClick(page.get(), Qt::Key_Return);
+    EXPECT_EQ(page->strip()->count(), 12) << "page 4 of 3 is refused (text 195)";
+    // Deleting the checked tiles removes them from the pages: 18 of 30 left.
+    page->m_pBtnDeleteSel->click();
+    EXPECT_EQ(page->groupFaceIds().size(), 18);
+    EXPECT_EQ(page->m_pLabPage->text(), "/2");
+    EXPECT_TRUE(waitFor([&] { return page->strip()->count() == 12; })) << "page 1 of what is left";
+    EXPECT_FALSE(page->groupFaceIds().contains(1)) << "person 1 was on the first page";
+    // The similarity edit takes one or two digits or 100; emptied it reads 0.
+    page->m_pEditSimilarity->clear();
+    EXPECT_EQ(page->m_pEditSimilarity->text(), "0");
+}
+
+}  // namespace face_client_sim_test
+
+namespace face_client_sim_test {
+
+// The group popup: checked groups load when it closes (two groups of one name both), its checks
+// survive a reopening, and closing it with nothing checked empties the strip.
+TEST_F(AttendancePageSimTest, TheGroupPopupLoadsTheCheckedGroupsWhenItCloses)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openPage(d, {});
+    d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}},
+                         {2, QJsonObject{{"Id", 2}, {"Name", "Guests"}}},
+                         {3, QJsonObject{{"Id", 3}, {"Name", "Staff"}}}};
+    page->m_pBtnSelGroup->click();
+    AlarmGrpWidget *popup = page->groupPopup();
+    ASSERT_TRUE(popup->isVisible());
+    ASSERT_EQ(popup->list()->count(), 4) << "the all row and three groups";
+    EXPECT_TRUE(page->groupMode());
+    popup->list()->item(1)->setCheckState(Qt::Checked);  // the first "Staff"
+    popup->hide();
+    // Person n is in group 1 + (n - 1) % 3: groups 1 and 3 hold 1, 3, 4, 6, 7, 9, 10.
+    EXPECT_EQ(page->groupFaceIds().size(), 7);
+    EXPECT_TRUE(waitFor([&] { return page->strip()->count() == 7; }));
+    EXPECT_EQ(page->m_pLabPage->text(), "/1");
+    EXPECT_FALSE(page->m_pLinePage->isHidden());
+
+    page->m_pBtnSelGroup->click();
+    ASSERT_EQ(popup->list()->count(), 4);
+    EXPECT_EQ(popup->list()->item(1)->checkState(), Qt::Checked) << "the last opening's checks";
+    popup->list()->item(1)->setCheckState(Qt::Unchecked);
+    popup->hide();
+    EXPECT_EQ(page->strip()->count(), 0);
+    EXPECT_TRUE(page->m_pLinePage->isHidden());
+    EXPECT_FALSE(page->m_pCheckAll->isChecked());
+
+    // Without a device neither the popup nor the picker opens (text 642).
+    page->setDevice(nullptr);
+    page->m_pBtnSelGroup->click();
+    EXPECT_FALSE(popup->isVisible());
 }
 
 }  // namespace face_client_sim_test

@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+
+#include <functional>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -308,6 +312,284 @@ TEST(AttendanceTimeLineFrame, ButtonsStepTheScaleAndTheAxisFollows)
         EXPECT_EQ(frame.axisLabels().first(), QString::fromLatin1(s.first));
         EXPECT_EQ(frame.axisLabels().last(), QString::fromLatin1(s.last));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The plain way to draw the time line, one painter call per item in drawing order; the widget's
+// cached and laid-out picture must come out the same, pixel for pixel.
+QImage plainPicture(BvAttendanceTimeLine &line)
+{
+    QImage img(line.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(line.palette().color(line.backgroundRole()));
+    QPainter p(&img);
+    QFont f = line.font();
+    f.setPixelSize(12);
+    p.setFont(f);
+    const QFontMetrics metrics(f);
+    const int lw = line.labelWidth, rh = line.rowHeight, scaleW = line.scale.scaleWidth();
+    for (int r = 0; r < line.dates.size(); ++r) {
+        p.setPen(line.rowSelected && line.dates.at(r) == line.selectedDate ? QColor(Qt::red) : QColor(0, 43, 54));
+        const QString label = line.dates.at(r).toString("MM.dd");
+        p.drawText(QPoint(lw - metrics.horizontalAdvance(label), r * rh + metrics.ascent()), label);
+        p.fillRect(QRect(lw, r * rh + 5, scaleW + 1, 1), QColor(199, 214, 222));
+    }
+    for (int x : {line.onDutyX, line.offDutyX})
+        if (x >= 0)
+            p.fillRect(QRect(x - 1, 0, 2, img.height()), Qt::black);
+    p.fillRect(QRect(lw - 1, 0, 2, img.height()), Qt::black);
+    for (auto it = line.captures.constBegin(); it != line.captures.constEnd(); ++it) {
+        const BvAttendanceObj::HumanType &c = it.value();
+        if (c.startTime.isNull() || c.endTime.isNull())
+            break;
+        QTime end = c.endTime;
+        if (c.startTime.hour() == c.endTime.hour() && c.startTime.minute() == c.endTime.minute()
+            && c.startTime.second() - c.endTime.second() <= 14)
+            end = c.startTime.addSecs(30);
+        const bool midnight = c.endDateTime.date().dayOfYear() > c.startDateTime.date().dayOfYear();
+        int left = lw + line.scale.posOf(c.startTime);
+        int right = midnight ? lw + line.scale.posOf(c.startTime.hour() + 24, c.startTime.minute(), c.startTime.second())
+                             : lw + line.scale.posOf(end);
+        const bool green = midnight || c.startTime < line.onDutyTime || c.endTime > line.offDutyTime;
+        if (right < left)
+            std::swap(left, right);
+        left = qMax(0, left);
+        right = qMin(img.width() - 1, right);
+        if (left <= right)
+            p.fillRect(QRect(left, line.getRank(it.key()) * rh, right - left + 1, 11), green ? Qt::green : Qt::red);
+    }
+    return img;
+}
+
+TEST_F(TimeLineWidget, TheCachedPictureIsThePlainOne)
+{
+    QJsonArray snaps;
+    // Dense overlapping marks, short ones, one over midnight, and early ones that fall left of the
+    // scale when the window starts later in the day.
+    for (int i = 0; i < 200; ++i) {
+        const QTime t = QTime(6, 0).addSecs(i * 290);
+        snaps.append(snap(5, t.toString("hh:mm:ss").toLatin1(), t.addSecs(i % 3 ? 40 : 5).toString("hh:mm:ss").toLatin1()));
+    }
+    snaps.append(snap(5, "23:50:00", "00:10:00"));
+    snaps.append(snap(5, "00:20:00", "00:20:03"));
+    load(snaps);
+    struct Case { const char *name; std::function<void()> step; };
+    const Case cases[] = {
+        {"as loaded", [] {}},
+        {"zoomed out twice", [&] { line.btnZoomOut(); line.btnZoomOut(); }},
+        {"paged later", [&] { line.btnForward(); line.btnForward(); line.btnForward(); }},
+        {"finest, at noon", [&] {
+             line.scale.zoomIndex = 5;
+             line.scale.windowStart = QTime(12, 0);
+             line.scale.applyZoom();
+         }},
+        {"a row selected", [&] {
+             line.rowSelected = true;
+             line.selectedDate = dates.at(1);
+         }},
+        {"other duty times", [&] { line.setDutyTime(QTime(6, 30), QTime(20, 0)); }},
+        {"no duty times", [&] { line.setDutyTime(QTime(), QTime()); }},
+        {"another palette", [&] {
+             QPalette pal = line.palette();
+             pal.setColor(line.backgroundRole(), QColor(214, 226, 236));
+             line.setPalette(pal);
+         }},
+        {"a smaller widget", [&] { line.resize(500, 300); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step();
+        QImage drawn(line.size(), QImage::Format_ARGB32_Premultiplied), copied(drawn.size(), drawn.format());
+        line.render(&drawn);
+        line.render(&copied);  // the second from the kept picture
+        const QImage plain = plainPicture(line);
+        for (const QImage *shown : {&drawn, &copied}) {
+            ASSERT_EQ(shown->size(), plain.size());
+            int differing = 0;
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = 0; x < plain.width(); ++x)
+                    differing += shown->pixel(x, y) != plain.pixel(x, y);
+            EXPECT_EQ(differing, 0) << (shown == &drawn ? "drawn" : "copied");
+        }
+    }
+}
+
+}  // namespace
+
+#include "attendancepage/BvAttendanceDelegate.h"
+#include "model/bvTreeKinds.h"
+
+#include <QStandardItemModel>
+#include <QTimeEdit>
+#include <QTreeView>
+
+namespace {
+
+struct ProbeDelegate : BvAttendanceDelegate
+{
+    using BvAttendanceDelegate::BvAttendanceDelegate;
+    using BvAttendanceDelegate::initStyleOption;
+};
+
+// The channel tree's check boxes: a press inside the indicator toggles the attendance role (a
+// partly checked group becomes checked), the release changes nothing, a press beside it and the
+// root row leave the role alone.
+TEST(AttendanceTreeDelegate, APressInsideTheIndicatorTogglesTheAttendanceCheck)
+{
+    QStandardItemModel model;
+    auto *root = new QStandardItem("root");
+    root->setData("UnShowCheckBox", AttendanceCheckRole);
+    root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    model.appendRow(root);
+    auto *ch = new QStandardItem("channel");
+    ch->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    model.appendRow(ch);
+    QTreeView view;
+    auto *delegate = new ProbeDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.setModel(&model);
+    view.resize(300, 200);
+    view.show();
+    const QModelIndex chIndex = model.indexFromItem(ch);
+    auto indicator = [&](const QModelIndex &i) {
+        QStyleOptionViewItem o;
+        o.initFrom(&view);
+        o.rect = view.visualRect(i);
+        o.widget = &view;
+        delegate->initStyleOption(&o, i);
+        return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, &view);
+    };
+    struct Case { int before; QEvent::Type type; bool inside; int after; };
+    const Case cases[] = {{0, QEvent::MouseButtonPress, true, 2},         {1, QEvent::MouseButtonPress, true, 2},
+                          {2, QEvent::MouseButtonPress, true, 0},         {0, QEvent::MouseButtonRelease, true, 0},
+                          {2, QEvent::MouseButtonDblClick, true, 0},      {0, QEvent::MouseButtonPress, false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " " << c.type << " " << c.inside);
+        ch->setData(c.before, AttendanceCheckRole);
+        const QRect box = indicator(chIndex);
+        ASSERT_TRUE(box.isValid());
+        const QPoint at = c.inside ? box.center() : QPoint(view.visualRect(chIndex).right() - 2, box.center().y());
+        QMouseEvent e(c.type, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QStyleOptionViewItem o;
+        o.initFrom(&view);
+        o.rect = view.visualRect(chIndex);
+        o.widget = &view;
+        EXPECT_EQ(delegate->editorEvent(&e, &model, o, chIndex), c.inside);
+        EXPECT_EQ(ch->data(AttendanceCheckRole).toInt(), c.after);
+    }
+    QMouseEvent e(QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QStyleOptionViewItem o;
+    o.rect = view.visualRect(model.indexFromItem(root));
+    o.widget = &view;
+    EXPECT_FALSE(delegate->editorEvent(&e, &model, o, model.indexFromItem(root))) << "the root has no check box";
+    EXPECT_EQ(root->data(AttendanceCheckRole).toString(), "UnShowCheckBox");
+}
+
+// The duty times a search uses are those of the last refresh; a refresh with the end before the
+// start says so and leaves the time line's lines as they were.
+TEST(AttendancePageForm, RefreshTakesTheDutyTimesAndTheSimilarityKeepsTwoDigits)
+{
+    BvAttendanceTableModel model;
+    BvAttendance page;
+    page.setModel(&model);
+    EXPECT_EQ(page.OnTime->time(), QTime(8, 30));
+    EXPECT_EQ(page.OffTime->time(), QTime(17, 30));
+    EXPECT_EQ(page.m_pEditSimilarity->text(), "70");
+    EXPECT_TRUE(page.m_pLinePage->isHidden()) << "no pages before persons are loaded";
+    page.OnTime->setTime(QTime(9, 0));
+    EXPECT_EQ(page.onDuty(), QTime(8, 30)) << "not before the refresh";
+    page.OffTime->setTime(QTime(8, 0));
+    page.timeLine()->dates = {QDate(2024, 3, 1)};  // a person shown
+    page.timeLine()->setDutyTime(QTime(8, 30), QTime(17, 30));
+    page.m_pBtnRefresh->click();
+    EXPECT_EQ(page.onDuty(), QTime(9, 0));
+    EXPECT_EQ(page.offDuty(), QTime(8, 0));
+    EXPECT_EQ(model.onDutyTime, QTime(9, 0)) << "the model takes them all the same";
+    EXPECT_EQ(page.timeLine()->onDutyTime, QTime(8, 30)) << "the time line keeps its lines";
+    page.OffTime->setTime(QTime(18, 0));
+    page.m_pBtnRefresh->click();
+    EXPECT_EQ(page.timeLine()->offDutyTime, QTime(18, 0));
+
+    struct Typed { const char *text; const char *shown; };
+    const Typed typed[] = {{"7", "7"}, {"99", "99"}, {"100", "100"}, {"101", "10"}, {"555", "55"}};
+    for (const Typed &t : typed) {
+        page.m_pEditSimilarity->setText("0");
+        page.m_pEditSimilarity->selectAll();
+        QTest::keyClicks(page.m_pEditSimilarity, t.text);
+        EXPECT_EQ(page.m_pEditSimilarity->text(), t.shown) << t.text;
+    }
+}
+
+}  // namespace
+
+#include "attendancepage/BvAttendanceDetailTableModel.h"
+
+namespace {
+
+// The detail table: a day's captures in the order they were added, placeholders left out, the
+// checked rows' summary, and the play button's press and release.
+TEST(AttendanceDetailTable, RowsChecksAndThePlayButton)
+{
+    BvAttendanceTableModel stats;
+    const QDate day(2024, 3, 7), rest(2024, 3, 9);
+    stats.updateHeaderData({day, rest});
+    stats.setInitTime(QTime(8, 30), QTime(17, 30), {6});
+    stats.setPersonInfo({QJsonObject{{"Id", 5}, {"Name", "Ann"}, {"GrpId", 1}}}, {{1, QJsonObject{{"Name", "G"}}}});
+    auto at = [&](const char *t) { return double(QDateTime(day, QTime::fromString(t, "hh:mm:ss"), Qt::UTC).toSecsSinceEpoch()); };
+    stats.setInfo(QJsonArray{
+        QJsonObject{{"UUId", 1}, {"Chn", 0}, {"StartTime", at("12:00:00")}, {"EndTime", at("12:00:05")}, {"MatchedFaceId", 5}},
+        QJsonObject{{"UUId", 2}, {"Chn", 0}, {"StartTime", at("08:00:00")}, {"EndTime", at("08:00:00")}, {"MatchedFaceId", 5}},
+        QJsonObject{{"UUId", 3}, {"Chn", 0}, {"StartTime", at("00:00:00")}, {"EndTime", at("00:00:00")}, {"MatchedFaceId", 5}},
+        QJsonObject{{"UUId", 4}, {"Chn", 1}, {"StartTime", at("18:00:00")}, {"EndTime", at("18:00:09")}, {"MatchedFaceId", 5}}});
+    BvAttendanceDetailTableModel model;
+    model.setInfo(5, day, nullptr, &stats);
+    ASSERT_EQ(model.rowCount(), 3) << "the capture of 00:00:00 to 00:00:00 carries no time";
+    QList<int> ids;
+    for (int r = 0; r < 3; ++r)
+        ids << model.row(r)->uuid.toInt();
+    EXPECT_EQ(ids, (QList<int>{1, 2, 4})) << "in the order they were added";
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), "2024-03-07 12:00:00");
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::DisplayRole).isValid());
+    stats.setFailInfo({9});
+    model.setInfo(9, rest, nullptr, &stats);
+    EXPECT_EQ(model.rowCount(), 0) << "a rest day's placeholder is no row";
+    model.setInfo(9, day, nullptr, &stats);
+    EXPECT_EQ(model.rowCount(), 0) << "nor an absent day's";
+    model.setInfo(77, day, nullptr, &stats);
+    EXPECT_EQ(model.rowCount(), 0) << "a person the statistics do not hold";
+
+    model.setInfo(5, day, nullptr, &stats);
+    QSignalSpy summary(&model, &BvAttendanceDetailTableModel::checkStateToHeaderView);
+    for (int r = 0; r < 3; ++r)
+        model.setData(model.index(r, 0), 2, BvAttendanceDetailTableModel::kCheckRole);
+    model.setData(model.index(1, 0), 0, BvAttendanceDetailTableModel::kCheckRole);
+    QList<int> states;
+    for (const QList<QVariant> &s : summary)
+        states << s.at(0).toInt();
+    EXPECT_EQ(states, (QList<int>{1, 1, 2, 1}));
+    EXPECT_EQ(model.getChkLs(), (QList<int>{0, 2}));
+    EXPECT_FALSE(model.setData(model.index(0, 1), 2, Qt::DisplayRole));
+    model.headerViewStateToTable(2);
+    EXPECT_EQ(model.getChkLs(), (QList<int>{0, 1, 2}));
+    model.headerViewStateToTable(0);
+    EXPECT_TRUE(model.getChkLs().isEmpty());
+
+    BvAttendanceDetailDelegate delegate;
+    QSignalSpy played(&delegate, &BvAttendanceDetailDelegate::playVideo);
+    QStyleOptionViewItem o;
+    o.rect = QRect(0, 0, 80, 30);
+    const QPoint inside = BvAttendanceDetailDelegate::playRect(o.rect).center(), outside(2, 2);
+    struct Step { QEvent::Type type; QPoint at; bool handled; int played; };
+    const Step steps[] = {{QEvent::MouseButtonPress, inside, false, 0}, {QEvent::MouseButtonRelease, outside, true, 0},
+                          {QEvent::MouseButtonPress, inside, false, 0}, {QEvent::MouseButtonRelease, inside, true, 1}};
+    for (const Step &s : steps) {
+        QMouseEvent e(s.type, s.at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_EQ(delegate.editorEvent(&e, &model, o, model.index(2, 4)), s.handled);
+        EXPECT_EQ(played.count(), s.played);
+    }
+    EXPECT_EQ(played.at(0).at(0).toInt(), 2);
 }
 
 }  // namespace

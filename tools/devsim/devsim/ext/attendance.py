@@ -18,7 +18,8 @@ Besides, one stranger (MatchedFaceId 0) is seen every day at 12:00.
                            of the month's matches between "StartTime" and "EndTime"
     AI_getSnapedFaces      with "MatchedFaces" 1: "SnapedFaceInfo" from "StartIndex", at most
                            "Count" (and 200), each {"UUId", "Chn", "StartTime", "EndTime",
-                           "MatchedFaceId", "Similarity"}
+                           "MatchedFaceId", "Similarity"}; with "WithBackgroud" 1 also
+                           "Background" (the scene picture)
 
 Live arrivals: the control line "attendance-arrival person=N [ch=C]" pushes one face report
 {"FaceInfo": [{"SnapId", "Chn", "StartTime", "EndTime" (now, now + 2), "Id": N, "GrpId", "Name"}]}
@@ -132,6 +133,9 @@ def _library(o, st, kind, data, out):
         first = first if isinstance(first, int) and first >= 0 else 0
         count = count if isinstance(count, int) and count >= 0 else 0
         page = [dict(r) for r in session[first:first + min(count, PAGE_LIMIT)]]
+        if data.get("WithBackgroud") == 1:
+            for r in page:
+                r["Background"] = ai_backend.jpeg("scene")
         out.update({"SnapedFaceInfo": page, "Count": len(page)})
         event("attendance-page", start=first, count=len(page))
         return {"msgType": kind, "data": out}
