@@ -41,6 +41,12 @@ void style(QwtPlot *plot, const QString &title)
         draw->enableComponent(QwtAbstractScaleDraw::Ticks, false);
     }
     plot->setCanvasBackground(canvasColor());
+    // The application's theme gives every widget a dark background and light text, which would
+    // override these palettes: the chart keeps its white frame, black text and light canvas, on
+    // which its black value labels can be read.
+    plot->setStyleSheet(QStringLiteral("QwtPlot, QwtPlot QWidget { background-color: white; color: black; }"
+                                       " QwtPlot QwtPlotCanvas { background-color: %1; }")
+                            .arg(canvasColor().name()));
 }
 
 QwtPlotGrid *newGrid(QwtPlot *plot)

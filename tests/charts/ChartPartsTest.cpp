@@ -83,6 +83,25 @@ TEST_F(ChartParts, BarColoursValuesAndLabelBoxes)
     EXPECT_EQ(selfColumnSymbol::labelRect(QRectF(100.7, 50.5, 31, 80)), QRectF(92.5, 37, 50, 10));
 }
 
+TEST_F(ChartParts, ChartsKeepTheirLightCanvasUnderTheThemeStyleSheet)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; color: #d7dde2; }"));
+    {
+        QwtPlot plot;
+        BvChartLook::style(&plot, QStringLiteral("Title"));
+        plot.resize(400, 300);
+        plot.show();
+        plot.replot();
+        const QImage shot = plot.grab().toImage();
+        const QPoint mid = plot.canvas()->geometry().center();
+        // The value labels are black: the canvas under them must stay light.
+        EXPECT_GT(qGray(shot.pixel(mid)), 200) << QColor(shot.pixel(mid)).name().toStdString();
+        EXPECT_GT(qGray(shot.pixel(2, 2)), 200) << "the plot's frame";
+    }
+    qApp->setStyleSheet(before);
+}
+
 TEST_F(ChartParts, CategoryAxisLabels)
 {
     DistroScaleDraw draw(2, {"a", "b", "c", "d"});
