@@ -1,4 +1,5 @@
 #include "base/XmlLanguage.h"
+#include "base/ResFun.h"
 #include "common/TestSupport.h"
 #include "widgets/dialogs/Dialog_TitleBar.h"
 #include "widgets/messages/FileReveal.h"
@@ -7,7 +8,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +200,11 @@ TEST(MessagePopup, FailureLookAndNotice)
     EXPECT_EQ(s.helper.toastPopup(), p);
     EXPECT_EQ(p->getTitle()->getStyleIndex(), 2);
     EXPECT_EQ(p->getTitle()->styleSheet(), "background-color:#004598;");
+    // A plain message may report a refusal: it carries no success tick.
+    const QImage tick = QPixmap(ResFun::GetPngResUrlByName("common/CustomDialog/success", true)).toImage();
+    EXPECT_NE(p->statusLabel()->pixmap(Qt::ReturnByValue).toImage(), tick);
+    s.helper.setMsg("saved", 1, true);
+    EXPECT_EQ(p->statusLabel()->pixmap(Qt::ReturnByValue).toImage(), tick) << "an explicit success keeps it";
 
     s.helper.NoticeInfo("Title", "A longer notice", 3, 0);
     p = s.helper.toastPopup();

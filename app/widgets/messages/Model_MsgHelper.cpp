@@ -82,7 +82,11 @@ void Model_MsgHelper::Popup(const QString &text, int kind, bool success, bool fl
 
 Model_MsgHelper &Model_MsgHelper::operator<<(const QString &text)
 {
+    // Pages send refusals and missing choices this way as well as confirmations: the toast
+    // keeps the normal look but shows no success tick, so a failure never looks like success.
     Popup(text, 0, true, false, 3000, true);
+    if (!text.isEmpty() && m_popup)
+        m_popup->setNeutralStyle();
     return *this;
 }
 

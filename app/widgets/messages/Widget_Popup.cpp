@@ -195,6 +195,12 @@ bool Widget_Popup::setText(const QString &text, int kind)
     return true;
 }
 
+void Widget_Popup::setNeutralStyle()
+{
+    setCustomstyle(true, true);
+    m_statusLabel->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("common/CustomDialog/info"), true)));
+}
+
 void Widget_Popup::setpromptInfo(int promptKind)
 {
     if (promptKind == 2) {

@@ -19,6 +19,8 @@ public:
 
     void initPopup(int durationMs, bool flag, int titleStyle);
     void setCustomstyle(bool success, bool useFailureText);
+    // The success look without its tick: for a message that may report a failure.
+    void setNeutralStyle();
     bool setText(const QString &text, int kind);
     void setpromptInfo(int promptKind);
     void setTitle(const QString &text);
