@@ -50,6 +50,8 @@ BvXPComboBox *heatBox(QWidget *parent, const char *name)
     auto *b = new BvXPComboBox(parent);
     b->setObjectName(QLatin1String(name));
     b->setMinimumHeight(35);
+    // The narrow left column cut "Space Heat Map": the box asks for the width of its texts.
+    b->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return b;
 }
 

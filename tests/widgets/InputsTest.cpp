@@ -125,6 +125,14 @@ TEST(ComboBoxes, ReadOnlyTextField)
     bvBaseComboBox base;
     base.setReadAndWrite();
     EXPECT_FALSE(base.lineEdit()->isReadOnly());
+
+    // A text wider than the box shows its beginning.
+    BvXPComboBox narrow;
+    narrow.addItems({QStringLiteral("Short"), QStringLiteral("A rather long choice of words")});
+    narrow.resize(90, 35);
+    narrow.show();
+    narrow.setCurrentIndex(1);
+    EXPECT_EQ(narrow.lineEdit()->cursorPosition(), 0);
 }
 
 }  // namespace
