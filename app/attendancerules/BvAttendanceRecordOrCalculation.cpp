@@ -94,6 +94,8 @@ void BvAttendanceRecordOrCalculation::init()
     m_source = new BvXPComboBox(this);
     m_source->setObjectName(QStringLiteral("comboBox"));
     m_source->setMinimumHeight(35);
+    // It sits under the start date and takes its width; alone it shrank to a few letters.
+    m_source->setMinimumWidth(240);
     m_name = new bvBaseLineEdit(this);
     m_name->setObjectName(QStringLiteral("EditName"));
     m_name->setMinimumHeight(35);
