@@ -204,6 +204,10 @@ void bvAISceneAttendance::buildForm()
     m_pEditPage_2->setMinimumSize(36, 32);
     m_pEditPage_2->setMaximumWidth(36);
     m_pEditPage_2->setMaxLength(3);
+    // At 36 px the family's 10-px text margins and the theme's padding left no room for
+    // the page number.
+    m_pEditPage_2->setTextMargins(0, 0, 0, 0);
+    m_pEditPage_2->setAlignment(Qt::AlignCenter);
     m_pLabPage_2 = new QLabel(widget_3);
     row5->addWidget(m_pBtnPrve_2);
     row5->addWidget(m_pEditPage_2);
@@ -1096,14 +1100,31 @@ void bvAISceneAttendance::paintEvent(QPaintEvent *event)
 // ---- page table --------------------------------------------------------------------------
 
 #include "base/BvPageDescriptor.h"
-#include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "tree/bvTreeServices.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
 
 namespace {
-// The face configuration page's id in the page table.
+// The face configuration and data analysis pages' ids in the page table.
 constexpr int kFaceConfigPage = 18;
+constexpr int kDataAnalysisPage = 19;
+
+// Search: the data analysis page, opened (or brought forward) on its attendance page for the
+// device, when the user may analyse data.
+void openAttendanceSearch(BvPageHost &host, DeviceIteminfo *dev)
+{
+    const BvCurUserRight *rights = BvSession::curUserRight();
+    if (rights && !rights->isPermissionDataAnalyzeOP()) {
+        Msg() << LoadStringFromID(1907);
+        return;
+    }
+    QWidget *analysis = host.openPage(kDataAnalysisPage);
+    if (!analysis)
+        return;
+    // Another page's window: reached through its meta-object only.
+    QMetaObject::invokeMethod(analysis, "onAttendanceBtnClicked", Qt::DirectConnection);
+    QMetaObject::invokeMethod(analysis, "quickSetCurDevice", Qt::DirectConnection, Q_ARG(DeviceIteminfo *, dev));
+}
 
 // Setup: the face configuration page, opened (or brought forward) on its attendance tab's
 // personnel page for the device, when the user may configure AI.
@@ -1126,22 +1147,8 @@ QWidget *makeAttendancePage(QWidget *parent, BvPageHost &host)
 {
     BvEquipmentModel *registry = host.deviceRegistry();
     auto *page = new bvAISceneAttendance(host.pageStackOf(parent), registry, bvTreeServices::treeModel());
-    // Until the data-analysis page shows it, the attendance analysis of a device opens from here,
-    // in one window of the page's.
-    QObject::connect(page, &bvAISceneAttendance::toSearchWidget, page, [page, registry](DeviceIteminfo *dev) {
-        auto *analysis = page->findChild<bvAttendanceDataAnalysis *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!analysis) {
-            analysis = new bvAttendanceDataAnalysis(page, registry, AttendanceServices::configTable());
-            analysis->setWindowFlags(Qt::Window);
-            analysis->setWindowTitle(LoadStringFromID(1678));
-            analysis->resize(1200, 800);
-        }
-        analysis->setCurDevice(dev);
-        analysis->show();
-        analysis->raise();
-        analysis->activateWindow();
-    });
     BvPageHost *pages = &host;
+    QObject::connect(page, &bvAISceneAttendance::toSearchWidget, page, [pages](DeviceIteminfo *dev) { openAttendanceSearch(*pages, dev); });
     QObject::connect(page, &bvAISceneAttendance::toSetupWidget, page, [pages](DeviceIteminfo *dev) { openAttendanceSetup(*pages, dev); });
     return page;
 }

@@ -29,7 +29,7 @@ public:
     ~bvDataAnalysis() override;
 
     static void setbuttonUpdata(QWidget *button, bool selected);
-    void quickSetCurDevice(DeviceIteminfo *device);
+    Q_INVOKABLE void quickSetCurDevice(DeviceIteminfo *device);
 
     QPushButton *tabButton(int tab) const { return m_buttons[tab]; }
     QStackedWidget *stack() const { return m_stackedWidget; }

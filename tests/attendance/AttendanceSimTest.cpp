@@ -20,6 +20,7 @@
 #include "attendancescene/bvAISceneAttendance.h"
 #include "attendancescene/bvAISceneWidgetShow.h"
 #include "attendancescene/bvSelectDeviceLabel.h"
+#include "dataanalysis/bvDataAnalysis.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "base/BvPageDescriptor.h"
@@ -812,8 +813,8 @@ TEST_F(AttendanceSimTest, TheSceneGroupChoiceIsStoredAndReloaded)
     EXPECT_EQ(page.statusLabel()->text(), LoadStringFromID(1111));
 }
 
-// Page 16 as the main window makes it: Search opens the attendance analysis of the shown device
-// in one window of the page's; without a device it says so.
+// Page 16 as the main window makes it: Search opens (or brings forward) the data analysis page
+// on its attendance page for the shown device; without a device, or without the right, it says so.
 TEST_F(AttendanceSimTest, TheScenePageSearchOpensTheDevicesAnalysis)
 {
     bvtest::DevSim sim;
@@ -822,7 +823,17 @@ TEST_F(AttendanceSimTest, TheScenePageSearchOpensTheDevicesAnalysis)
     struct Host : BvPageHost
     {
         BvEquipmentModel *registry = nullptr;
-        QWidget *openPage(int) override { return nullptr; }
+        std::unique_ptr<bvDataAnalysis> analysis;
+        QList<int> opened;
+        QWidget *openPage(int id) override
+        {
+            opened << id;
+            if (id != 19)
+                return nullptr;
+            if (!analysis)
+                analysis = std::make_unique<bvDataAnalysis>(nullptr, nullptr, registry);
+            return analysis.get();
+        }
         BvEquipmentModel *deviceRegistry() const override { return registry; }
         QWidget *pageStackOf(QWidget *parent) const override { return parent; }
     } host;
@@ -836,10 +847,11 @@ TEST_F(AttendanceSimTest, TheScenePageSearchOpensTheDevicesAnalysis)
     ASSERT_EQ(page->currentDevice(), d);
     for (int i = 0; i < 2; ++i)
         QMetaObject::invokeMethod(page, "onSearchClicked");
-    const auto windows = page->findChildren<bvAttendanceDataAnalysis *>();
-    ASSERT_EQ(windows.size(), 1) << "a second click shows the same window";
-    EXPECT_TRUE(windows[0]->isWindow());
-    EXPECT_EQ(windows[0]->recordPage()->currentDevice(), d);
+    EXPECT_EQ(host.opened, (QList<int>{19, 19})) << "the one page, opened or brought forward";
+    ASSERT_TRUE(host.analysis);
+    EXPECT_EQ(host.analysis->stack()->currentWidget(), host.analysis->attendancePage());
+    EXPECT_EQ(host.analysis->attendancePage()->recordPage()->currentDevice(), d);
+    EXPECT_TRUE(page->findChildren<bvAttendanceDataAnalysis *>().isEmpty()) << "no window of its own";
 
     page->curDeviceChange(nullptr);
     clearToast();
