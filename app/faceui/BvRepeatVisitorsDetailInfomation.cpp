@@ -460,6 +460,13 @@ void BvRepeatVisitorsDetailInfomation::RepeatVisitor_rspSlot(QJsonObject obj)
         parseRepeatDetailObj_AddFaces(data);
 }
 
+int BvRepeatVisitorsDetailInfomation::formHeight(int wanted) const
+{
+    // Under the theme's padded fields the person form's fourteen rows need more than the
+    // form's own height: squeezed below their minimum they could not be read.
+    return qMax(wanted, layout() ? layout()->minimumSize().height() : 0);
+}
+
 void BvRepeatVisitorsDetailInfomation::OnDetailPageClick()
 {
     if (m_bMatched)
@@ -472,7 +479,7 @@ void BvRepeatVisitorsDetailInfomation::OnDetailPageClick()
 void BvRepeatVisitorsDetailInfomation::OnEditPageClick()
 {
     if (m_bMatched)
-        setFixedSize(800, 600);
+        setFixedSize(800, formHeight(600));
     m_StackDetailAndEdit->setCurrentIndex(1);
     m_EditPage->setSelectedEx(true, false);
     m_DetailPage->setSelectedEx(false, false);
@@ -535,7 +542,7 @@ void BvRepeatVisitorsDetailInfomation::OnBtnModifyStrangerClick()
     if (m_nGroupId == -1)
         return;
     m_PicWidEditPage->setPicture(detailPictureOf(m_SnapedFace, "FaceImage"));
-    setFixedSize(800, 550);
+    setFixedSize(800, formHeight(550));
     m_StackDetailAndEdit->setCurrentIndex(1);
     m_EditPage->setSelectedEx(true, false);
     m_DetailPage->setSelectedEx(false, false);

@@ -80,6 +80,7 @@ public slots:
     void RepeatVisitor_rspSlot(QJsonObject obj);
 
 private:
+    int formHeight(int wanted) const;
     void buildForm();
     void init();
     void CreateConnect();
