@@ -70,9 +70,10 @@ BvFaceConfigDeviceDialog::BvFaceConfigDeviceDialog(QWidget *parent, DeviceItemin
 {
     setObjectName(QStringLiteral("BvFaceConfigDeviceDialog"));
     // Wide enough for the table's four columns (800 px): at 600 px the result column, the only
-    // place that says how each device did, lay outside the view.
+    // place that says how each device did, lay outside the view. The dialog frame sizes its
+    // content to the content's hints, so the width is a minimum.
     resize(840, 254);
-    setMinimumWidth(600);
+    setMinimumWidth(840);
     m_devId = device ? quint64(device->ID) : 0;
     // The dialog's own timer ends the wait, so the rows still out are told; the indicator's guard
     // lies beyond it.

@@ -8,6 +8,7 @@
 #include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceConfigDelegate.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "faceui/BvFaceConfigModel.h"
 #include "faceui/BvFaceDetailinfoObj.h"
 #include "attendance/BvPersonData.h"
@@ -248,10 +249,15 @@ TEST_F(FacePersonTest, DeleteDialogSendsNothingWithoutAUsableDeviceAndBuildsItsR
     dlg.okButton()->click();
     EXPECT_EQ(dlg.results(), (QStringList{"", "Device not supported"}));
     EXPECT_EQ(toasts, QList<int>{485});
-    // Each row's result can be read without scrolling the table sideways.
-    dlg.show();
-    QHeaderView *head = dlg.table()->horizontalHeader();
-    EXPECT_LE(head->sectionViewportPosition(3) + 100, dlg.table()->viewport()->width());
+    // In the frame the pages put it in, each row's result can be read without scrolling the
+    // table sideways.
+    {
+        auto *shown = new BvFaceConfigDeviceDialog(nullptr, here);
+        Dialog_Base frame(shown, QStringLiteral("Delete"), nullptr, false, 0);
+        frame.show();
+        QHeaderView *head = shown->table()->horizontalHeader();
+        EXPECT_LE(head->sectionViewportPosition(3) + 100, shown->table()->viewport()->width());
+    }
     EXPECT_FALSE(dlg.waiting());
     // The header box: partly checked checks all, then a click unchecks all.
     dlg.headerCheckBox()->click();
