@@ -1,4 +1,5 @@
 #include "attendancepage/BvAttendanceDetailTableModel.h"
+#include "faceui/RowCheckPainter.h"
 
 #include "attendance/BvAttendanceObj.h"
 #include "attendance/BvAttendanceTableModel.h"
@@ -211,19 +212,8 @@ void BvAttendanceDetailDelegate::paint(QPainter *painter, const QStyleOptionView
     QStyledItemDelegate::paint(painter, o, index);
     QStyle *style = QApplication::style();
     if (index.column() == 0) {
-        const bool checked = index.data(BvAttendanceDetailTableModel::kCheckRole).toBool();
-        QStyleOptionButton b;
-        b.iconSize = QSize(14, 14);
-        b.rect = getCheckBoxRect(option);
-        b.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
-        b.icon = QIcon(ResFun::GetPngResUrlByName(
-            checked ? QStringLiteral("playback/Checkbox_selected") : QStringLiteral("playback/Checkbox_unselected"), true));
-        style->drawControl(QStyle::CE_PushButtonLabel, &b, painter);
-        painter->save();
-        painter->setPen(Qt::black);
-        painter->drawText(QRect(b.rect.right() + 6, b.rect.top(), 50, b.rect.height()), QString::number(index.row() + 1),
-                          QTextOption());
-        painter->restore();
+        RowCheckPainter::draw(painter, getCheckBoxRect(option), index.data(BvAttendanceDetailTableModel::kCheckRole).toBool(),
+                              index.row(), o.palette.color(QPalette::Text));
     } else if (index.column() == 4) {
         QStyleOptionButton b;
         b.rect = playRect(option.rect);

@@ -1109,38 +1109,37 @@ namespace {
 constexpr int kFaceConfigPage = 18;
 constexpr int kDataAnalysisPage = 19;
 
-// Search: the data analysis page, opened (or brought forward) on its attendance page for the
-// device, when the user may analyse data.
+// Opens (or brings forward) another page for the device when the user holds its right, else
+// says which right is missing. That page is reached through its meta-object only: `show` names
+// its slot that shows the part wanted, `bind` the one that takes the device.
+void openPageForDevice(BvPageHost &host, DeviceIteminfo *dev, int pageId, bool allowed, int deniedText, const char *show,
+                       const char *bind)
+{
+    if (!allowed) {
+        Msg() << LoadStringFromID(deniedText);
+        return;
+    }
+    QWidget *page = host.openPage(pageId);
+    if (!page)
+        return;
+    QMetaObject::invokeMethod(page, show, Qt::DirectConnection);
+    QMetaObject::invokeMethod(page, bind, Qt::DirectConnection, Q_ARG(DeviceIteminfo *, dev));
+}
+
+// Search: the data analysis page on its attendance page. Setup: the face configuration page on
+// its attendance tab's personnel page.
 void openAttendanceSearch(BvPageHost &host, DeviceIteminfo *dev)
 {
     const BvCurUserRight *rights = BvSession::curUserRight();
-    if (rights && !rights->isPermissionDataAnalyzeOP()) {
-        Msg() << LoadStringFromID(1907);
-        return;
-    }
-    QWidget *analysis = host.openPage(kDataAnalysisPage);
-    if (!analysis)
-        return;
-    // Another page's window: reached through its meta-object only.
-    QMetaObject::invokeMethod(analysis, "onAttendanceBtnClicked", Qt::DirectConnection);
-    QMetaObject::invokeMethod(analysis, "quickSetCurDevice", Qt::DirectConnection, Q_ARG(DeviceIteminfo *, dev));
+    openPageForDevice(host, dev, kDataAnalysisPage, !rights || rights->isPermissionDataAnalyzeOP(), 1907,
+                      "onAttendanceBtnClicked", "quickSetCurDevice");
 }
 
-// Setup: the face configuration page, opened (or brought forward) on its attendance tab's
-// personnel page for the device, when the user may configure AI.
 void openAttendanceSetup(BvPageHost &host, DeviceIteminfo *dev)
 {
     const BvCurUserRight *rights = BvSession::curUserRight();
-    if (rights && !rights->isPermissionAIConfigOP()) {
-        Msg() << LoadStringFromID(1908);
-        return;
-    }
-    QWidget *config = host.openPage(kFaceConfigPage);
-    if (!config)
-        return;
-    // The configuration window is another page's: reached through its meta-object only.
-    QMetaObject::invokeMethod(config, "quickOpenPage", Qt::DirectConnection);
-    QMetaObject::invokeMethod(config, "setBaseCurDev", Qt::DirectConnection, Q_ARG(DeviceIteminfo *, dev));
+    openPageForDevice(host, dev, kFaceConfigPage, !rights || rights->isPermissionAIConfigOP(), 1908, "quickOpenPage",
+                      "setBaseCurDev");
 }
 
 QWidget *makeAttendancePage(QWidget *parent, BvPageHost &host)

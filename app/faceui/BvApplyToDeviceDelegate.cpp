@@ -1,4 +1,5 @@
 #include "faceui/BvApplyToDeviceDelegate.h"
+#include "faceui/RowCheckPainter.h"
 
 #include "base/ResFun.h"
 #include "faceui/BvFaceConfigModels.h"
@@ -68,20 +69,9 @@ void BvApplyToDeviceDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     }
     if (index.column() != 0)
         return;
-    const bool on = index.data(BvApplyToDeviceModel::CheckRole).toBool();
-    const QRect box = getCheckBoxRect(option);
-    QStyleOptionButton b;
-    b.rect = box;
-    b.iconSize = QSize(14, 14);
-    b.state = QStyle::State_Enabled | (on ? QStyle::State_On : QStyle::State_Off);
-    b.icon = QIcon(ResFun::GetPngResUrlByName(
-        on ? QStringLiteral("playback/Checkbox_selected") : QStringLiteral("playback/Checkbox_unselected"), true));
-    QApplication::style()->drawControl(QStyle::CE_PushButtonLabel, &b, painter);
-    painter->save();
-    // The view's text colour: a fixed black number vanishes on the theme's dark rows.
-    painter->setPen(cell.palette.color(cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(QRect(box.right() + 1 + 6, box.top(), 50, box.height()), QString::number(index.row() + 1));
-    painter->restore();
+    RowCheckPainter::draw(painter, getCheckBoxRect(option), index.data(BvApplyToDeviceModel::CheckRole).toBool(),
+                          index.row(),
+                          cell.palette.color(cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
 }
 
 bool BvApplyToDeviceDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -1,4 +1,5 @@
 #include "faceui/BvFaceConfigDelegate.h"
+#include "faceui/RowCheckPainter.h"
 
 #include "base/ResFun.h"
 #include "faceui/BvFaceConfigModel.h"
@@ -58,20 +59,8 @@ void BvFaceConfigDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     plain.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(painter, plain, index);
     if (index.column() == 0) {
-        const bool on = index.data(BvFaceConfigModel::CheckRole).toBool();
-        const QRect box = checkRect(option.rect);
-        QStyleOptionButton b;
-        b.rect = box;
-        b.iconSize = QSize(14, 14);
-        b.state = QStyle::State_Enabled | (on ? QStyle::State_On : QStyle::State_Off);
-        b.icon = QIcon(ResFun::GetPngResUrlByName(
-            on ? QStringLiteral("playback/Checkbox_selected") : QStringLiteral("playback/Checkbox_unselected"), true));
-        QApplication::style()->drawControl(QStyle::CE_PushButtonLabel, &b, painter);
-        painter->save();
-        // The view's text colour: a fixed black number vanishes on the theme's dark rows.
-        painter->setPen(plain.palette.color(QPalette::Text));
-        painter->drawText(QRect(box.right() + 1 + 6, box.top(), 50, box.height()), QString::number(index.row() + 1));
-        painter->restore();
+        RowCheckPainter::draw(painter, checkRect(option.rect), index.data(BvFaceConfigModel::CheckRole).toBool(),
+                              index.row(), plain.palette.color(QPalette::Text));
         return;
     }
     if (index.column() != 4)
