@@ -10,6 +10,7 @@
 #include "aiscenepage/bvSceneAdvertising.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "model/bvChannelData.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 
@@ -317,8 +318,8 @@ TEST_F(SceneWidgetsTest, AdvertisingPictureShowsUnderTheThemeStyleSheet)
 {
     // The theme gives every widget an opaque background; the picture area must not cover the
     // picture drawn beneath it.
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; }"));
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
     {
         bvSceneAdvertising ad;
         ad.resize(860, 555);
@@ -329,7 +330,6 @@ TEST_F(SceneWidgetsTest, AdvertisingPictureShowsUnderTheThemeStyleSheet)
         const QImage shot = ad.grab().toImage();
         EXPECT_EQ(QColor(shot.pixel(300, 300)), QColor(Qt::red));
     }
-    qApp->setStyleSheet(before);
 }
 
 TEST_F(SceneWidgetsTest, AdvertisingStateAndPictureRectangles)

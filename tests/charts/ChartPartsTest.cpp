@@ -11,6 +11,7 @@
 
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "utils/BvSpreadsheet.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +86,8 @@ TEST_F(ChartParts, BarColoursValuesAndLabelBoxes)
 
 TEST_F(ChartParts, ChartsKeepTheirLightCanvasUnderTheThemeStyleSheet)
 {
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; color: #d7dde2; }"));
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
     {
         QwtPlot plot;
         BvChartLook::style(&plot, QStringLiteral("Title"));
@@ -99,7 +100,6 @@ TEST_F(ChartParts, ChartsKeepTheirLightCanvasUnderTheThemeStyleSheet)
         EXPECT_GT(qGray(shot.pixel(mid)), 200) << QColor(shot.pixel(mid)).name().toStdString();
         EXPECT_GT(qGray(shot.pixel(2, 2)), 200) << "the plot's frame";
     }
-    qApp->setStyleSheet(before);
 }
 
 TEST_F(ChartParts, CategoryAxisLabels)

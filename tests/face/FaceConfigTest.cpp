@@ -30,6 +30,7 @@
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
+#include "common/ThemeStyleSheet.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -329,13 +330,6 @@ TEST_F(FaceConfigWidgetTest, ApplyRowsCheckTheCurrentDeviceAndReportTheHeaderSta
     EXPECT_EQ(states, (QList<int>{1, 2, 1, 0}));
 }
 
-// The theme's own sheet: opaque widgets, light text, framed and padded buttons.
-QString themeStyleSheet()
-{
-    QFile f(QStringLiteral(":/qss/res/darkgreen/Brevanto_gray1.qss"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // Pixels of the rectangle within `tolerance` of the colour.
 int pixelsNear(const QImage &img, const QRect &r, const QColor &colour, int tolerance = 40)
 {
@@ -351,10 +345,8 @@ int pixelsNear(const QImage &img, const QRect &r, const QColor &colour, int tole
 
 TEST_F(FaceConfigWidgetTest, ApplyTableDrawsTheOnlineIconAndTheNumberedCheckBoxUnderTheTheme)
 {
-    const QString sheet = themeStyleSheet();
-    ASSERT_FALSE(sheet.isEmpty());
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(sheet);
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
     {
         DeviceIteminfo *on = add(1, "north");
         on->m_bLogined = true;
@@ -395,15 +387,12 @@ TEST_F(FaceConfigWidgetTest, ApplyTableDrawsTheOnlineIconAndTheNumberedCheckBoxU
             EXPECT_GT(pixelsNear(shot, QRect(box.right() + 7, box.top(), 20, box.height()), text, 120), 3) << r;
         }
     }
-    qApp->setStyleSheet(before);
 }
 
 TEST(FaceGroupTableTest, PolicySquaresAndRowButtonsShowUnderTheTheme)
 {
-    const QString sheet = themeStyleSheet();
-    ASSERT_FALSE(sheet.isEmpty());
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(sheet);
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
     {
         BvFaceGroupsConfigModel model;
         model.initData({QJsonObject{{"Id", 1}, {"Name", "Allow"}, {"Policy", 0}, {"CanDel", 1}, {"Enabled", 1}},
@@ -433,15 +422,12 @@ TEST(FaceGroupTableTest, PolicySquaresAndRowButtonsShowUnderTheTheme)
         EXPECT_GT(pixelsNear(shot, square(0, 3), glyph, 80), 5);
         EXPECT_EQ(pixelsNear(shot, square(2, 2), glyph, 80), 0) << "no delete button where the group cannot go";
     }
-    qApp->setStyleSheet(before);
 }
 
 TEST_F(FaceConfigWidgetTest, DatabaseTableDrawsItsStateIconAndButtonsUnderTheTheme)
 {
-    const QString sheet = themeStyleSheet();
-    ASSERT_FALSE(sheet.isEmpty());
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(sheet);
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
     {
         DeviceIteminfo *on = add(1, "north");
         on->m_bLogined = true;
@@ -465,7 +451,6 @@ TEST_F(FaceConfigWidgetTest, DatabaseTableDrawsItsStateIconAndButtonsUnderTheThe
         EXPECT_EQ(pixelsNear(shot, cell(1, 2), QColor(0x3d, 0xdc, 0x84)), 0);
         EXPECT_GT(pixelsNear(shot, cell(0, 3), QColor(0xd8, 0xe6, 0xdf), 80), 10) << "upload and download";
     }
-    qApp->setStyleSheet(before);
 }
 
 TEST_F(FaceConfigWidgetTest, ApplyTableTogglesOnlyOnALeftPressInsideTheCheckBox)
@@ -834,8 +819,8 @@ TEST(FacePicturesThemeTest, EveryFacePictureShowsUnderTheThemeStyleSheet)
 {
     // The theme gives every widget an opaque background: no picture may be covered by a child
     // or drawn where the sheet paints over it.
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; color: #d7dde2; }"));
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
     {
         QImage red(64, 64, QImage::Format_RGB32);
         red.fill(Qt::red);
@@ -861,7 +846,6 @@ TEST(FacePicturesThemeTest, EveryFacePictureShowsUnderTheThemeStyleSheet)
             EXPECT_GT(pixelsNear(shot, shot.rect(), QColor(Qt::red)), 200) << c.what;
         }
     }
-    qApp->setStyleSheet(before);
 }
 
 TEST(FaceStripTest, FaceTilesAreAddedOnceNumberedCheckedReadBackAndRemoved)

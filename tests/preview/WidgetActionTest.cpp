@@ -2,6 +2,7 @@
 // and the hover colour that the application style sheet gives on enter and leave.
 #include "BuildPaths.h"
 #include "videowindow/BvWidgetAction.h"
+#include "common/ThemeStyleSheet.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,10 +43,8 @@ TEST(WidgetActionTest, ClickOnTheIconTriggersTheAction)
 
 TEST(WidgetActionTest, HoverTurnsTheRowGreenAndLeaveTheMenuColour)
 {
-    QFile qss(QStringLiteral(BV_SOURCE_DIR "/resources/qss/res/darkgreen/Brevanto_gray1.qss"));
-    ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
-    const QString before = qApp->styleSheet();
-    qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
 
     BvWidgetAction action(nullptr);
     action.setActionSize(QSize(240, 40));
@@ -64,7 +63,6 @@ TEST(WidgetActionTest, HoverTurnsTheRowGreenAndLeaveTheMenuColour)
     QApplication::sendEvent(w, &leave);
     EXPECT_FALSE(w->property("hover").toBool());
     EXPECT_EQ(backgroundOf(w), QColor(0x1e, 0x2a, 0x33));
-    qApp->setStyleSheet(before);
 }
 
 }  // namespace widget_action_test

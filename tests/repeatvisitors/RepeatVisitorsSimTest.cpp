@@ -7,6 +7,7 @@
 
 #include "common/NodeTestServices.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "faceui/AlarmGrpWidget.h"
 #include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFacePicItem.h"
@@ -483,14 +484,13 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     BvRepeatVisitors::detailRunner() = [&](BvRepeatVisitorsDetailInfomation *dlg) {
         EXPECT_EQ(dlg->matchedOrStranger()->currentIndex(), 1);
         // Under the theme's padded fields the add form still gives every row its height.
-        const QString before = qApp->styleSheet();
-        QFile theme(bvtest::sourceDir() + QStringLiteral("/resources/qss/res/darkgreen/Brevanto_gray1.qss"));
-        EXPECT_TRUE(theme.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
-        dlg->findChild<QPushButton *>("m_pBtnModifyStrangerPage")->click();
-        EXPECT_TRUE(dlg->layout() && dlg->height() >= dlg->layout()->minimumSize().height())
-            << "no row squeezed below its height: " << dlg->height();
-        qApp->setStyleSheet(before);
+        {
+            bvtest::ScopedThemeStyleSheet theme;
+            EXPECT_TRUE(theme.loaded());
+            dlg->findChild<QPushButton *>("m_pBtnModifyStrangerPage")->click();
+            EXPECT_TRUE(dlg->layout() && dlg->height() >= dlg->layout()->minimumSize().height())
+                << "no row squeezed below its height: " << dlg->height();
+        }
         EXPECT_EQ(dlg->saveMode(), 1);
         EXPECT_EQ(dlg->groupId(), 1);
         dlg->setFieldText("m_pLineNameEditPage", "Visitor three");

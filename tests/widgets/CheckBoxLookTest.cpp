@@ -1,6 +1,7 @@
 // Under the application style sheet a check box shows its box in every state: unticked,
 // ticked, partly ticked, disabled and hovered. The box is rendered and compared with the
 // background around it.
+#include "common/ThemeStyleSheet.h"
 #include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/delegates/BvItemDelegate.h"
 
@@ -16,12 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString appStyleSheet()
-{
-    QFile f(QStringLiteral(":/qss/res/darkgreen/Brevanto_gray1.qss"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 // Pixels of the indicator that differ clearly from the widget's background colour.
 int markedPixels(QCheckBox &box)
@@ -49,10 +44,8 @@ int markedPixels(QCheckBox &box)
 
 TEST(CheckBoxLook, TheBoxShowsInEveryState)
 {
-    const QString sheet = appStyleSheet();
-    ASSERT_FALSE(sheet.isEmpty());
-    const QString saved = qApp->styleSheet();
-    qApp->setStyleSheet(sheet);
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
 
     struct Case { const char *name; Qt::CheckState state; bool enabled; };
     const Case cases[] = {{"unticked", Qt::Unchecked, true},  {"ticked", Qt::Checked, true},
@@ -70,8 +63,6 @@ TEST(CheckBoxLook, TheBoxShowsInEveryState)
     QCheckBox named(QStringLiteral("Auto Login"));
     named.setObjectName(QStringLiteral("HeadercheckBox"));
     EXPECT_GE(markedPixels(named), 4 * 12);
-
-    qApp->setStyleSheet(saved);
 }
 
 TEST(CheckBoxLook, FileChooserItemsUseTheKitDelegate)

@@ -133,6 +133,12 @@ TEST(ComboBoxes, ReadOnlyTextField)
     narrow.show();
     narrow.setCurrentIndex(1);
     EXPECT_EQ(narrow.lineEdit()->cursorPosition(), 0);
+    // A box the user types into keeps the cursor where the typing is.
+    bvBaseComboBox typed;
+    typed.setReadAndWrite();
+    typed.show();
+    QTest::keyClicks(typed.lineEdit(), QStringLiteral("carl"));
+    EXPECT_EQ(typed.currentText(), QStringLiteral("carl"));
 }
 
 }  // namespace
