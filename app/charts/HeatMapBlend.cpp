@@ -37,8 +37,18 @@ Tap tapOf(const HeatMapBlend::Axis &a, int d)
     return {a.lo[size_t(d)], a.hi[size_t(d)], quint8(128 - w), quint8(w)};
 }
 
-// The same arithmetic as the vector passes, one pixel at a time, for the pixels after the last
-// whole group of 8.
+// Where pixel x of a line sits in a pair row: 8 bytes a pixel, a whole group of 8 in the order
+// the vector pass unpacks the background (0 1 4 5 2 3 6 7), the pixels after it in order.
+inline size_t pairOffset(int x, int groups)
+{
+    if (x >= groups * 8)
+        return size_t(x) * 8;
+    const int j = x & 7;
+    return size_t(x & ~7) * 8 + size_t((j & 1) | (j & 4) >> 1 | (j & 2) << 1) * 8;
+}
+
+// The same arithmetic as the vector pass across, one pixel at a time, for the pixels after the
+// last whole group of 8.
 inline quint32 lerpPixel(quint32 a, quint32 b, int wlo, int whi)
 {
     quint32 out = 0;
@@ -49,16 +59,17 @@ inline quint32 lerpPixel(quint32 a, quint32 b, int wlo, int whi)
     return out;
 }
 
-// Two stretched cells blended down by (wlo, whi), kept 128 times larger, then over the background
-// through the inverse alpha among them; the result is opaque.
-inline quint32 downOverPixel(quint32 a, quint32 b, int wlo, int whi, quint32 bg)
+// The same arithmetic as the vector pass down, one pixel at a time: the pair's bytes blended down
+// by (wlo, whi), kept 128 times larger, then over the background through the inverse alpha among
+// them (c * 257 / 65536 stands for c / 255); the result is opaque.
+inline quint32 downOverPixel(const quint8 *pair, int wlo, int whi, quint32 bg)
 {
-    const quint32 inv = (a >> 24) * wlo + (b >> 24) * whi;
+    const quint32 inv = pair[6] * wlo + pair[7] * whi;
     quint32 out = 0xff000000u;
-    for (int s = 0; s < 24; s += 8) {
-        const quint32 heat = (a >> s & 0xff) * wlo + (b >> s & 0xff) * whi;
-        const quint32 under = (bg >> s & 0xff) * 256 * (inv + 128) >> 16;
-        out |= std::min<quint32>(255, (heat + under + 64) >> 7) << s;
+    for (int ch = 0; ch < 3; ++ch) {
+        const quint32 heat = pair[2 * ch] * wlo + pair[2 * ch + 1] * whi;
+        const quint32 under = (bg >> (8 * ch) & 0xff) * 257 * inv >> 16;
+        out |= std::min<quint32>(255, (heat + under + 64) >> 7) << (8 * ch);
     }
     return out;
 }
@@ -77,42 +88,60 @@ __attribute__((target("avx2"))) void acrossRowAvx2(const quint32 *padded, const 
         const __m256i wh = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(groupWeight + 64 * g + 32));
         const __m256i a = _mm256_permutevar8x32_epi32(cells, il);
         const __m256i b = _mm256_permutevar8x32_epi32(cells, ih);
-        // Shifts rather than a rounding multiply: the vector multiplier is the busiest unit here.
         const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), wl), round), 7);
         const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), wh), round), 7);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g), _mm256_packus_epi16(lo, hi));
     }
 }
 
-// One row of the frame: two stretched cell rows blended down by (wlo, whi), then over the
-// background through each pixel's inverse alpha, the result opaque. The blend stays 128 times
-// larger until the end, which spares a multiply per vector (the multiplier is the busiest unit).
-__attribute__((target("avx2"))) void downRowAvx2(const quint32 *top, const quint32 *bottom, quint8 wlo, quint8 whi,
-                                                 const quint32 *bg, quint32 *out, int groups)
+// Two stretched rows interleaved byte by byte, group by group, as the pass down reads them.
+__attribute__((target("avx2"))) void pairRowAvx2(const quint32 *top, const quint32 *bottom, int groups, quint8 *out)
+{
+    for (int g = 0; g < groups; ++g) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(top + 8 * g));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bottom + 8 * g));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 64 * g), _mm256_unpacklo_epi8(a, b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 64 * g + 32), _mm256_unpackhi_epi8(a, b));
+    }
+}
+
+// 8 pixels of a line: the pair blended down by the weights in one byte multiply-add per two
+// channels, then over the background through each pixel's inverse alpha, the result opaque. The
+// sum (below 32640 for premultiplied cells) is rounded back to bytes by a rounding multiply by 256,
+// which is (x + 64) >> 7 in one instruction (measured faster here than an add and a shift).
+__attribute__((target("avx2"))) inline __m256i downOver8(const quint8 *pair, const quint32 *bg, __m256i weights,
+                                                         __m256i invAlpha, __m256i scale, __m256i opaque)
+{
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bg));
+    const __m256i lo = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(pair)), weights);
+    const __m256i hi = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(pair + 32)), weights);
+    const __m256i underLo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(c, c), _mm256_shuffle_epi8(lo, invAlpha));
+    const __m256i underHi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(c, c), _mm256_shuffle_epi8(hi, invAlpha));
+    const __m256i outLo = _mm256_mulhrs_epi16(_mm256_add_epi16(lo, underLo), scale);
+    const __m256i outHi = _mm256_mulhrs_epi16(_mm256_add_epi16(hi, underHi), scale);
+    return _mm256_or_si256(_mm256_packus_epi16(outLo, outHi), opaque);
+}
+
+// Whole groups of one line, 16 pixels a step; the pointers are at the first group's.
+__attribute__((target("avx2"))) void downRowAvx2(const quint8 *pairs, quint8 wlo, quint8 whi, const quint32 *bg,
+                                                 quint32 *out, int groups)
 {
     const __m256i weights = _mm256_set1_epi16(short(whi << 8 | wlo));
-    const __m256i round = _mm256_set1_epi16(64);
-    const __m256i step = _mm256_set1_epi16(128);
-    const __m256i zero = _mm256_setzero_si256();
+    const __m256i scale = _mm256_set1_epi16(256);
     const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
     const __m256i invAlpha =
         _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14,
                          15, 14, 15, 14, 15);
-    for (int g = 0; g < groups; ++g) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(top + 8 * g));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bottom + 8 * g));
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bg + 8 * g));
-        const __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights);
-        const __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights);
-        const __m256i invLo = _mm256_add_epi16(_mm256_shuffle_epi8(lo, invAlpha), step);
-        const __m256i invHi = _mm256_add_epi16(_mm256_shuffle_epi8(hi, invAlpha), step);
-        const __m256i underLo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, c), invLo);
-        const __m256i underHi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, c), invHi);
-        const __m256i outLo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, underLo), round), 7);
-        const __m256i outHi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, underHi), round), 7);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g),
-                            _mm256_or_si256(_mm256_packus_epi16(outLo, outHi), opaque));
+    int g = 0;
+    for (; g + 2 <= groups; g += 2) {
+        const __m256i a = downOver8(pairs + 64 * g, bg + 8 * g, weights, invAlpha, scale, opaque);
+        const __m256i b = downOver8(pairs + 64 * g + 64, bg + 8 * g + 8, weights, invAlpha, scale, opaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g + 8), b);
     }
+    if (g < groups)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g),
+                            downOver8(pairs + 64 * g, bg + 8 * g, weights, invAlpha, scale, opaque));
 }
 #endif
 
@@ -199,54 +228,134 @@ bool HeatMapBlend::prepareColumns(int cells, int pixels)
     return m_columnsFit;
 }
 
-bool HeatMapBlend::compose(const quint32 *cells, int width, int height, const QImage &background, QImage *frame)
+void HeatMapBlend::prepareRows(int cells, int lines)
 {
-#ifdef __x86_64__
-    const int pixels = background.width(), lines = background.height();
-    if (!hasAvx2() || !cells || width <= 0 || height <= 0 || pixels < 8 || lines <= 0 ||
-        background.format() != QImage::Format_ARGB32_Premultiplied || !prepareColumns(width, pixels))
-        return false;
-    if (frame->size() != background.size() || frame->format() != QImage::Format_ARGB32_Premultiplied)
-        *frame = QImage(background.size(), QImage::Format_ARGB32_Premultiplied);
-    if (frame->isNull())
-        return false;
-    const int groups = pixels / 8;
-
-    // Across: each cell row stretched to the drawing area's width. The padded copy lets a group
-    // read 8 cells from any first cell of the row.
-    m_across.resize(size_t(pixels) * size_t(height));
-    m_paddedRow.resize(size_t(width) + 8);
-    for (int r = 0; r < height; ++r) {
-        const quint32 *row = cells + size_t(r) * size_t(width);
-        std::memcpy(m_paddedRow.data(), row, size_t(width) * sizeof(quint32));
-        std::fill(m_paddedRow.begin() + width, m_paddedRow.end(), row[width - 1]);
-        quint32 *out = m_across.data() + size_t(r) * size_t(pixels);
-        acrossRowAvx2(m_paddedRow.data(), m_groupCell.data(), m_groupIndex.data(), m_groupWeight.data(), groups, out);
-        for (int x = groups * 8; x < pixels; ++x) {
-            const Tap t = tapOf(m_columns, x);
-            out[x] = lerpPixel(row[t.lo], row[t.hi], t.wlo, t.whi);
-        }
-    }
-
-    // Down and over the background, one frame row at a time.
-    const Axis rowsAxis = axis(height, lines);
+    if (cells == m_cellsDown && lines == m_linesDown)
+        return;
+    m_cellsDown = cells;
+    m_linesDown = lines;
+    const Axis rows = axis(cells, lines);
+    m_linePair.resize(size_t(lines));
+    m_lineWeight.resize(size_t(lines) * 2);
+    m_pairLo.clear();
+    m_pairHi.clear();
+    // The axis runs down the cells, so a line's pair is the last one made or a new one.
     for (int y = 0; y < lines; ++y) {
-        const Tap t = tapOf(rowsAxis, y);
-        const quint32 *top = m_across.data() + size_t(t.lo) * size_t(pixels);
-        const quint32 *bottom = m_across.data() + size_t(t.hi) * size_t(pixels);
-        const quint32 *bg = reinterpret_cast<const quint32 *>(background.constScanLine(y));
-        quint32 *out = reinterpret_cast<quint32 *>(frame->scanLine(y));
-        downRowAvx2(top, bottom, t.wlo, t.whi, bg, out, groups);
-        for (int x = groups * 8; x < pixels; ++x)
-            out[x] = downOverPixel(top[x], bottom[x], t.wlo, t.whi, bg[x]);
+        const Tap t = tapOf(rows, y);
+        if (m_pairLo.empty() || m_pairLo.back() != t.lo || m_pairHi.back() != t.hi) {
+            m_pairLo.push_back(t.lo);
+            m_pairHi.push_back(t.hi);
+        }
+        m_linePair[size_t(y)] = int(m_pairLo.size()) - 1;
+        m_lineWeight[size_t(2 * y)] = t.wlo;
+        m_lineWeight[size_t(2 * y + 1)] = t.whi;
     }
+}
+
+const quint32 *HeatMapBlend::acrossRow(const quint32 *cells, int width, int row)
+{
+    for (int s = 0; s < 2; ++s)
+        if (m_acrossRow[s] == row)
+            return m_acrossRows[s].data();
+    // Pairs come in row order: the slot of the lower row is the one to reuse.
+    const int s = m_acrossRow[0] < m_acrossRow[1] ? 0 : 1;
+    const int pixels = m_pixelsAcross;
+    const int groups = pixels / 8;
+    std::vector<quint32> &out = m_acrossRows[s];
+    out.resize(size_t(pixels));
+    m_acrossRow[s] = row;
+    // The padded copy lets a group read 8 cells from any first cell of the row.
+    const quint32 *cellRow = cells + size_t(row) * size_t(width);
+    m_paddedRow.resize(size_t(width) + 8);
+    std::memcpy(m_paddedRow.data(), cellRow, size_t(width) * sizeof(quint32));
+    std::fill(m_paddedRow.begin() + width, m_paddedRow.end(), cellRow[width - 1]);
+#ifdef __x86_64__
+    acrossRowAvx2(m_paddedRow.data(), m_groupCell.data(), m_groupIndex.data(), m_groupWeight.data(), groups,
+                  out.data());
+#endif
+    for (int x = groups * 8; x < pixels; ++x) {
+        const Tap t = tapOf(m_columns, x);
+        out[size_t(x)] = lerpPixel(cellRow[t.lo], cellRow[t.hi], t.wlo, t.whi);
+    }
+    return out.data();
+}
+
+bool HeatMapBlend::prepare(const quint32 *cells, int width, int height, const QSize &area)
+{
+    m_prepared = false;
+#ifdef __x86_64__
+    const int pixels = area.width(), lines = area.height();
+    if (!hasAvx2() || !cells || width <= 0 || height <= 0 || pixels < 8 || lines <= 0 ||
+        !prepareColumns(width, pixels))
+        return false;
+    prepareRows(height, lines);
+    const int groups = pixels / 8;
+    const size_t rowBytes = size_t(pixels) * 8;
+    m_pairs.resize(rowBytes * m_pairLo.size());
+    m_acrossRow[0] = m_acrossRow[1] = -1;
+    for (size_t p = 0; p < m_pairLo.size(); ++p) {
+        const quint32 *top = acrossRow(cells, width, m_pairLo[p]);
+        const quint32 *bottom = acrossRow(cells, width, m_pairHi[p]);
+        quint8 *out = m_pairs.data() + p * rowBytes;
+        pairRowAvx2(top, bottom, groups, out);
+        for (int x = groups * 8; x < pixels; ++x)
+            for (int b = 0; b < 4; ++b) {
+                out[size_t(x) * 8 + 2 * b] = quint8(top[x] >> (8 * b));
+                out[size_t(x) * 8 + 2 * b + 1] = quint8(bottom[x] >> (8 * b));
+            }
+    }
+    m_area = area;
+    m_prepared = true;
     return true;
 #else
     Q_UNUSED(cells);
     Q_UNUSED(width);
     Q_UNUSED(height);
-    Q_UNUSED(background);
-    Q_UNUSED(frame);
+    Q_UNUSED(area);
     return false;
 #endif
+}
+
+void HeatMapBlend::blend(const QImage &background, const QRect &rect, uchar *dst, qsizetype stride) const
+{
+    const QRect r = rect & QRect(QPoint(0, 0), m_area);
+    if (!m_prepared || r.isEmpty() || background.size() != m_area ||
+        background.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    dst += (r.top() - rect.top()) * stride + (r.left() - rect.left()) * 4;
+    const int pixels = m_area.width(), groups = pixels / 8;
+    const size_t rowBytes = size_t(pixels) * 8;
+    // Pixels before the first whole group and from the last one on go one at a time.
+    const int x0 = r.left(), x1 = r.right() + 1;
+    const int firstGroup = std::min((x0 + 7) / 8, groups), endGroup = std::max(firstGroup, std::min(x1 / 8, groups));
+    const int headEnd = std::min(x1, firstGroup * 8), tailStart = std::max({x0, headEnd, endGroup * 8});
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const quint8 *pair = m_pairs.data() + size_t(m_linePair[size_t(y)]) * rowBytes;
+        const quint8 wlo = m_lineWeight[size_t(2 * y)], whi = m_lineWeight[size_t(2 * y + 1)];
+        const quint32 *bg = reinterpret_cast<const quint32 *>(background.constScanLine(y));
+        quint32 *out = reinterpret_cast<quint32 *>(dst);
+        for (int x = x0; x < headEnd; ++x)
+            out[x - x0] = downOverPixel(pair + pairOffset(x, groups), wlo, whi, bg[x]);
+#ifdef __x86_64__
+        if (endGroup > firstGroup)
+            downRowAvx2(pair + size_t(64) * size_t(firstGroup), wlo, whi, bg + 8 * firstGroup,
+                        out + (8 * firstGroup - x0), endGroup - firstGroup);
+#endif
+        for (int x = tailStart; x < x1; ++x)
+            out[x - x0] = downOverPixel(pair + pairOffset(x, groups), wlo, whi, bg[x]);
+        dst += stride;
+    }
+}
+
+bool HeatMapBlend::compose(const quint32 *cells, int width, int height, const QImage &background, QImage *frame)
+{
+    if (background.format() != QImage::Format_ARGB32_Premultiplied ||
+        !prepare(cells, width, height, background.size()))
+        return false;
+    if (frame->size() != background.size() || frame->format() != QImage::Format_ARGB32_Premultiplied)
+        *frame = QImage(background.size(), QImage::Format_ARGB32_Premultiplied);
+    if (frame->isNull())
+        return false;
+    blend(background, frame->rect(), frame->bits(), frame->bytesPerLine());
+    return true;
 }
