@@ -1,7 +1,14 @@
 #include "charts/HeatMapBlend.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #ifdef __x86_64__
 #include <immintrin.h>
 #endif
@@ -145,7 +152,103 @@ __attribute__((target("avx2"))) void downRowAvx2(const quint8 *pairs, quint8 wlo
 }
 #endif
 
+// Lines per band, and the smallest part shared with the helper (a quarter of 1920 x 1080): below
+// it the hand-over costs more than it saves.
+constexpr int kBandLines = 48;
+constexpr qint64 kSharedPixels = 1920 * 1080 / 4;
+
+// Two processors this process may run on.
+bool twoProcessors()
+{
+#ifdef __linux__
+    static const bool yes = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 2;
+    }();
+    return yes;
+#else
+    return std::thread::hardware_concurrency() >= 2;
+#endif
+}
+
 }  // namespace
+
+struct HeatMapBlend::Helper
+{
+    struct Job
+    {
+        const HeatMapBlend *blend = nullptr;
+        const QImage *background = nullptr;
+        QRect rect;
+        uchar *dst = nullptr;
+        qsizetype stride = 0;
+        int bands = 0;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    // Under the mutex: the job handed over, its number, the bands finished, the stop request.
+    Job job;
+    quint32 number = 0;
+    int finished = 0;
+    bool stop = false;
+    // The job's number in the upper half, the next band to take in the lower: a band is taken
+    // only for the job it belongs to, so a helper that wakes late takes nothing of a later one.
+    std::atomic<quint64> next{0};
+    std::thread thread;
+
+    Helper() : thread([this] { run(); }) {}
+    ~Helper()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    // Takes and blends bands of job n until none is left; how many it blended.
+    int work(quint32 n, const Job &j)
+    {
+        int mine = 0;
+        quint64 v = next.load(std::memory_order_acquire);
+        while (quint32(v >> 32) == n && int(quint32(v)) < j.bands) {
+            if (!next.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+                continue;
+            const int top = j.rect.top() + int(quint32(v)) * kBandLines;
+            const QRect band(j.rect.left(), top, j.rect.width(), std::min(kBandLines, j.rect.bottom() + 1 - top));
+            j.blend->blendLines(*j.background, band, j.dst + qsizetype(top - j.rect.top()) * j.stride, j.stride);
+            ++mine;
+            v = next.load(std::memory_order_acquire);
+        }
+        return mine;
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        quint32 seen = 0;
+        for (;;) {
+            wake.wait(lock, [&] { return stop || number != seen; });
+            if (stop)
+                return;
+            seen = number;
+            const Job j = job;
+            lock.unlock();
+            const int mine = work(seen, j);
+            lock.lock();
+            finished += mine;
+            if (mine && finished == j.bands)
+                done.notify_one();
+        }
+    }
+};
+
+HeatMapBlend::HeatMapBlend() = default;
+
+HeatMapBlend::~HeatMapBlend() = default;
 
 quint32 HeatMapBlend::blendCell(QRgb color)
 {
@@ -323,6 +426,38 @@ void HeatMapBlend::blend(const QImage &background, const QRect &rect, uchar *dst
         background.format() != QImage::Format_ARGB32_Premultiplied)
         return;
     dst += (r.top() - rect.top()) * stride + (r.left() - rect.left()) * 4;
+    if (qint64(r.width()) * r.height() < kSharedPixels || r.height() < 2 * kBandLines || !twoProcessors()) {
+        blendLines(background, r, dst, stride);
+        return;
+    }
+    if (!m_helper)
+        m_helper = std::make_unique<Helper>();
+    Helper &h = *m_helper;
+    Helper::Job j;
+    j.blend = this;
+    j.background = &background;
+    j.rect = r;
+    j.dst = dst;
+    j.stride = stride;
+    j.bands = (r.height() + kBandLines - 1) / kBandLines;
+    quint32 n;
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        n = ++h.number;
+        h.job = j;
+        h.finished = 0;
+        h.next.store(quint64(n) << 32, std::memory_order_release);
+    }
+    h.wake.notify_one();
+    const int mine = h.work(n, j);
+    // Only bands the helper has begun are left to wait for.
+    std::unique_lock<std::mutex> lock(h.mutex);
+    h.finished += mine;
+    h.done.wait(lock, [&] { return h.finished == j.bands; });
+}
+
+void HeatMapBlend::blendLines(const QImage &background, const QRect &r, uchar *dst, qsizetype stride) const
+{
     const int pixels = m_area.width(), groups = pixels / 8;
     const size_t rowBytes = size_t(pixels) * 8;
     // Pixels before the first whole group and from the last one on go one at a time.

@@ -4,19 +4,28 @@
 // across once per cell row and each pair of neighbouring rows is interleaved byte by byte, so that
 // the one pass over every pixel of the area blends down and over the background with a single
 // byte multiply-add per channel. That pass can write any part of the area straight into the
-// paint target (a repaint is the pass again, there is no frame of our own). GUI thread only; the
-// buffers are kept from grid to grid.
+// paint target (a repaint is the pass again, there is no frame of our own). Called on the GUI
+// thread only; the buffers are kept from grid to grid. A large part is shared with one helper
+// thread of its own: both take bands of lines in turn, and the caller waits only for a band the
+// helper has already begun (a helper that is not scheduled leaves the bands to the caller).
 #include <QImage>
 #include <QRect>
 #include <QRgb>
 #include <QSize>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class HeatMapBlend
 {
 public:
+    HeatMapBlend();
+    // Stops and joins the helper thread.
+    ~HeatMapBlend();
+    HeatMapBlend(const HeatMapBlend &) = delete;
+    HeatMapBlend &operator=(const HeatMapBlend &) = delete;
+
     // The cell colour premultiplied, with the inverse of its alpha (255 - alpha) where the alpha
     // sits: blending down and across keeps it linear, and the blend over the background needs it.
     static quint32 blendCell(QRgb color);
@@ -49,6 +58,8 @@ public:
     static Axis axis(int cells, int pixels);
 
 private:
+    struct Helper;
+    void blendLines(const QImage &background, const QRect &rect, uchar *dst, qsizetype stride) const;
     bool prepareColumns(int cells, int pixels);
     void prepareRows(int cells, int lines);
     const quint32 *acrossRow(const quint32 *cells, int width, int row);
@@ -80,4 +91,6 @@ private:
     std::vector<quint8> m_pairs;
     QSize m_area;
     bool m_prepared = false;
+    // Made with the first part large enough to share, when the process may run on two processors.
+    mutable std::unique_ptr<Helper> m_helper;
 };

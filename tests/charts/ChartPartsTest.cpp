@@ -472,10 +472,12 @@ TEST_F(ChartParts, HeatMapWritesStraightIntoImageTargets)
         {"no grid", 0, 0, false, QRect(0, 100, 250, 90), QPoint(2, 2), true},
         {"picture with alpha", 37, 21, true, QRect(), QPoint(), false},
         {"grid shrunk", 600, 21, false, QRect(), QPoint(), false},
+        {"large part, shared with the helper", 37, 21, false, QRect(9, 30, 990, 600), QPoint(3, 1), true},
     };
     for (const auto &c : cases) {
         bvHeatMapViewer viewer;
-        viewer.resize(419, 260);
+        // Large enough for the one case that is shared with the blend's helper thread.
+        viewer.resize(c.region.width() > 419 ? QSize(1000, 700) : QSize(419, 260));
         viewer.show();
         viewer.setBackgroundImage(QPixmap::fromImage(c.alpha ? withAlpha : picture));
         if (c.cellsWide) {
@@ -486,6 +488,7 @@ TEST_F(ChartParts, HeatMapWritesStraightIntoImageTargets)
             viewer.setHeatMapData(cells);
         }
         const QImage expected = presentPath(viewer, viewer.size());
+        // One rectangle each, so that its bounds are the region.
         const QRegion region = c.region.isNull() ? QRegion(viewer.rect()) : QRegion(c.region);
         QImage target(viewer.size() + QSize(8, 8), QImage::Format_RGB32);
         target.fill(marker);
@@ -493,17 +496,20 @@ TEST_F(ChartParts, HeatMapWritesStraightIntoImageTargets)
         viewer.render(&target, c.offset, region, QWidget::DrawWindowBackground);
         EXPECT_EQ(viewer.directPaints() - before, c.direct ? 1 : 0) << c.what;
         const QRect bounds = region.boundingRect();
+        const QImage want = expected.convertToFormat(QImage::Format_RGB32);
         int wrong = 0, outside = 0;
-        for (int y = 0; y < target.height(); ++y)
+        for (int y = 0; y < target.height(); ++y) {
+            const QRgb *got = reinterpret_cast<const QRgb *>(target.constScanLine(y));
+            // render puts the region's top left at the offset.
+            const int wy = y - c.offset.y() + bounds.top();
             for (int x = 0; x < target.width(); ++x) {
-                // render puts the region's top left at the offset.
-                const QPoint widgetPoint = QPoint(x, y) - c.offset + bounds.topLeft();
-                const QRgb got = target.pixel(x, y);
-                if (!region.contains(widgetPoint))
-                    outside += got != marker.rgb();
+                const int wx = x - c.offset.x() + bounds.left();
+                if (!bounds.contains(wx, wy))
+                    outside += got[x] != marker.rgb();
                 else
-                    wrong += got != expected.pixel(widgetPoint);
+                    wrong += got[x] != reinterpret_cast<const QRgb *>(want.constScanLine(wy))[wx];
             }
+        }
         EXPECT_EQ(wrong, 0) << c.what;
         EXPECT_EQ(outside, 0) << c.what;
         // The top margin shows the window's background, not the picture.
