@@ -95,8 +95,10 @@ __attribute__((target("avx2"))) void acrossRowAvx2(const quint32 *padded, const 
         const __m256i wh = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(groupWeight + 64 * g + 32));
         const __m256i a = _mm256_permutevar8x32_epi32(cells, il);
         const __m256i b = _mm256_permutevar8x32_epi32(cells, ih);
-        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), wl), round), 7);
-        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), wh), round), 7);
+        const __m256i lo =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), wl), round), 7);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), wh), round), 7);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g), _mm256_packus_epi16(lo, hi));
     }
 }
@@ -136,9 +138,8 @@ __attribute__((target("avx2"))) void downRowAvx2(const quint8 *pairs, quint8 wlo
     const __m256i weights = _mm256_set1_epi16(short(whi << 8 | wlo));
     const __m256i scale = _mm256_set1_epi16(256);
     const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
-    const __m256i invAlpha =
-        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14,
-                         15, 14, 15, 14, 15);
+    const __m256i invAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                              6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     int g = 0;
     for (; g + 2 <= groups; g += 2) {
         const __m256i a = downOver8(pairs + 64 * g, bg + 8 * g, weights, invAlpha, scale, opaque);
@@ -388,8 +389,7 @@ bool HeatMapBlend::prepare(const quint32 *cells, int width, int height, const QS
     m_prepared = false;
 #ifdef __x86_64__
     const int pixels = area.width(), lines = area.height();
-    if (!hasAvx2() || !cells || width <= 0 || height <= 0 || pixels < 8 || lines <= 0 ||
-        !prepareColumns(width, pixels))
+    if (!hasAvx2() || !cells || width <= 0 || height <= 0 || pixels < 8 || lines <= 0 || !prepareColumns(width, pixels))
         return false;
     prepareRows(height, lines);
     const int groups = pixels / 8;
@@ -484,8 +484,7 @@ void HeatMapBlend::blendLines(const QImage &background, const QRect &r, uchar *d
 
 bool HeatMapBlend::compose(const quint32 *cells, int width, int height, const QImage &background, QImage *frame)
 {
-    if (background.format() != QImage::Format_ARGB32_Premultiplied ||
-        !prepare(cells, width, height, background.size()))
+    if (background.format() != QImage::Format_ARGB32_Premultiplied || !prepare(cells, width, height, background.size()))
         return false;
     if (frame->size() != background.size() || frame->format() != QImage::Format_ARGB32_Premultiplied)
         *frame = QImage(background.size(), QImage::Format_ARGB32_Premultiplied);
