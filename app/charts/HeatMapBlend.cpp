@@ -153,9 +153,10 @@ __attribute__((target("avx2"))) void downRowAvx2(const quint8 *pairs, quint8 wlo
 }
 #endif
 
-// Lines per band, and the smallest part shared with the helper (a quarter of 1920 x 1080): below
-// it the hand-over costs more than it saves.
+// Lines and pairs per band, and the smallest area shared with the helper (a quarter of
+// 1920 x 1080): below it the hand-over costs more than it saves.
 constexpr int kBandLines = 48;
+constexpr int kBandPairs = 16;
 constexpr qint64 kSharedPixels = 1920 * 1080 / 4;
 
 // Two processors this process may run on.
@@ -179,11 +180,7 @@ struct HeatMapBlend::Helper
 {
     struct Job
     {
-        const HeatMapBlend *blend = nullptr;
-        const QImage *background = nullptr;
-        QRect rect;
-        uchar *dst = nullptr;
-        qsizetype stride = 0;
+        const std::function<void(int)> *band = nullptr;
         int bands = 0;
     };
 
@@ -210,7 +207,7 @@ struct HeatMapBlend::Helper
         thread.join();
     }
 
-    // Takes and blends bands of job n until none is left; how many it blended.
+    // Takes and runs bands of job n until none is left; how many it ran.
     int work(quint32 n, const Job &j)
     {
         int mine = 0;
@@ -218,9 +215,7 @@ struct HeatMapBlend::Helper
         while (quint32(v >> 32) == n && int(quint32(v)) < j.bands) {
             if (!next.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
-            const int top = j.rect.top() + int(quint32(v)) * kBandLines;
-            const QRect band(j.rect.left(), top, j.rect.width(), std::min(kBandLines, j.rect.bottom() + 1 - top));
-            j.blend->blendLines(*j.background, band, j.dst + qsizetype(top - j.rect.top()) * j.stride, j.stride);
+            (*j.band)(int(quint32(v)));
             ++mine;
             v = next.load(std::memory_order_acquire);
         }
@@ -356,32 +351,49 @@ void HeatMapBlend::prepareRows(int cells, int lines)
     }
 }
 
-const quint32 *HeatMapBlend::acrossRow(const quint32 *cells, int width, int row)
+// Pairs first .. end - 1: each cell row stretched across once (a band keeps its last two, the
+// pairs come in row order), then each pair interleaved. Bands write apart from each other.
+void HeatMapBlend::makePairs(const quint32 *cells, int width, int first, int end)
 {
-    for (int s = 0; s < 2; ++s)
-        if (m_acrossRow[s] == row)
-            return m_acrossRows[s].data();
-    // Pairs come in row order: the slot of the lower row is the one to reuse.
-    const int s = m_acrossRow[0] < m_acrossRow[1] ? 0 : 1;
     const int pixels = m_pixelsAcross;
     const int groups = pixels / 8;
-    std::vector<quint32> &out = m_acrossRows[s];
-    out.resize(size_t(pixels));
-    m_acrossRow[s] = row;
+    const size_t rowBytes = size_t(pixels) * 8;
+    std::vector<quint32> rows[2] = {std::vector<quint32>(size_t(pixels)), std::vector<quint32>(size_t(pixels))};
+    int rowOf[2] = {-1, -1};
     // The padded copy lets a group read 8 cells from any first cell of the row.
-    const quint32 *cellRow = cells + size_t(row) * size_t(width);
-    m_paddedRow.resize(size_t(width) + 8);
-    std::memcpy(m_paddedRow.data(), cellRow, size_t(width) * sizeof(quint32));
-    std::fill(m_paddedRow.begin() + width, m_paddedRow.end(), cellRow[width - 1]);
+    std::vector<quint32> padded(size_t(width) + 8);
+    auto across = [&](int row) -> const quint32 * {
+        for (int s = 0; s < 2; ++s)
+            if (rowOf[s] == row)
+                return rows[s].data();
+        const int s = rowOf[0] < rowOf[1] ? 0 : 1;
+        rowOf[s] = row;
+        quint32 *out = rows[s].data();
+        const quint32 *cellRow = cells + size_t(row) * size_t(width);
+        std::memcpy(padded.data(), cellRow, size_t(width) * sizeof(quint32));
+        std::fill(padded.begin() + width, padded.end(), cellRow[width - 1]);
 #ifdef __x86_64__
-    acrossRowAvx2(m_paddedRow.data(), m_groupCell.data(), m_groupIndex.data(), m_groupWeight.data(), groups,
-                  out.data());
+        acrossRowAvx2(padded.data(), m_groupCell.data(), m_groupIndex.data(), m_groupWeight.data(), groups, out);
 #endif
-    for (int x = groups * 8; x < pixels; ++x) {
-        const Tap t = tapOf(m_columns, x);
-        out[size_t(x)] = lerpPixel(cellRow[t.lo], cellRow[t.hi], t.wlo, t.whi);
+        for (int x = groups * 8; x < pixels; ++x) {
+            const Tap t = tapOf(m_columns, x);
+            out[x] = lerpPixel(cellRow[t.lo], cellRow[t.hi], t.wlo, t.whi);
+        }
+        return out;
+    };
+    for (int p = first; p < end; ++p) {
+        const quint32 *top = across(m_pairLo[size_t(p)]);
+        const quint32 *bottom = across(m_pairHi[size_t(p)]);
+        quint8 *out = m_pairs.data() + size_t(p) * rowBytes;
+#ifdef __x86_64__
+        pairRowAvx2(top, bottom, groups, out);
+#endif
+        for (int x = groups * 8; x < pixels; ++x)
+            for (int b = 0; b < 4; ++b) {
+                out[size_t(x) * 8 + 2 * b] = quint8(top[x] >> (8 * b));
+                out[size_t(x) * 8 + 2 * b + 1] = quint8(bottom[x] >> (8 * b));
+            }
     }
-    return out.data();
 }
 
 bool HeatMapBlend::prepare(const quint32 *cells, int width, int height, const QSize &area)
@@ -392,21 +404,10 @@ bool HeatMapBlend::prepare(const quint32 *cells, int width, int height, const QS
     if (!hasAvx2() || !cells || width <= 0 || height <= 0 || pixels < 8 || lines <= 0 || !prepareColumns(width, pixels))
         return false;
     prepareRows(height, lines);
-    const int groups = pixels / 8;
-    const size_t rowBytes = size_t(pixels) * 8;
-    m_pairs.resize(rowBytes * m_pairLo.size());
-    m_acrossRow[0] = m_acrossRow[1] = -1;
-    for (size_t p = 0; p < m_pairLo.size(); ++p) {
-        const quint32 *top = acrossRow(cells, width, m_pairLo[p]);
-        const quint32 *bottom = acrossRow(cells, width, m_pairHi[p]);
-        quint8 *out = m_pairs.data() + p * rowBytes;
-        pairRowAvx2(top, bottom, groups, out);
-        for (int x = groups * 8; x < pixels; ++x)
-            for (int b = 0; b < 4; ++b) {
-                out[size_t(x) * 8 + 2 * b] = quint8(top[x] >> (8 * b));
-                out[size_t(x) * 8 + 2 * b + 1] = quint8(bottom[x] >> (8 * b));
-            }
-    }
+    const int pairs = int(m_pairLo.size());
+    m_pairs.resize(size_t(pixels) * 8 * size_t(pairs));
+    share((pairs + kBandPairs - 1) / kBandPairs, qint64(pixels) * lines >= kSharedPixels,
+          [&](int band) { makePairs(cells, width, band * kBandPairs, std::min(pairs, (band + 1) * kBandPairs)); });
     m_area = area;
     m_prepared = true;
     return true;
@@ -426,20 +427,30 @@ void HeatMapBlend::blend(const QImage &background, const QRect &rect, uchar *dst
         background.format() != QImage::Format_ARGB32_Premultiplied)
         return;
     dst += (r.top() - rect.top()) * stride + (r.left() - rect.left()) * 4;
-    if (qint64(r.width()) * r.height() < kSharedPixels || r.height() < 2 * kBandLines || !twoProcessors()) {
+    if (qint64(r.width()) * r.height() < kSharedPixels || r.height() < 2 * kBandLines) {
         blendLines(background, r, dst, stride);
+        return;
+    }
+    share((r.height() + kBandLines - 1) / kBandLines, true, [&](int band) {
+        const int top = r.top() + band * kBandLines;
+        const QRect lines(r.left(), top, r.width(), std::min(kBandLines, r.bottom() + 1 - top));
+        blendLines(background, lines, dst + qsizetype(top - r.top()) * stride, stride);
+    });
+}
+
+void HeatMapBlend::share(int bands, bool large, const std::function<void(int)> &band) const
+{
+    if (!large || bands < 2 || !twoProcessors()) {
+        for (int b = 0; b < bands; ++b)
+            band(b);
         return;
     }
     if (!m_helper)
         m_helper = std::make_unique<Helper>();
     Helper &h = *m_helper;
     Helper::Job j;
-    j.blend = this;
-    j.background = &background;
-    j.rect = r;
-    j.dst = dst;
-    j.stride = stride;
-    j.bands = (r.height() + kBandLines - 1) / kBandLines;
+    j.band = &band;
+    j.bands = bands;
     quint32 n;
     {
         std::lock_guard<std::mutex> lock(h.mutex);

@@ -5,15 +5,17 @@
 // the one pass over every pixel of the area blends down and over the background with a single
 // byte multiply-add per channel. That pass can write any part of the area straight into the
 // paint target (a repaint is the pass again, there is no frame of our own). Called on the GUI
-// thread only; the buffers are kept from grid to grid. A large part is shared with one helper
-// thread of its own: both take bands of lines in turn, and the caller waits only for a band the
-// helper has already begun (a helper that is not scheduled leaves the bands to the caller).
+// thread only; the buffers are kept from grid to grid. Large work (the pairs of a new grid, a
+// large part of the area) is shared with one helper thread of its own: both take bands in turn,
+// and the caller waits only for a band the helper has already begun (a helper that is not
+// scheduled leaves the bands to the caller).
 #include <QImage>
 #include <QRect>
 #include <QRgb>
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,10 +61,12 @@ public:
 
 private:
     struct Helper;
+    // Runs band(0) .. band(bands - 1), shared with the helper where the work is large.
+    void share(int bands, bool large, const std::function<void(int)> &band) const;
     void blendLines(const QImage &background, const QRect &rect, uchar *dst, qsizetype stride) const;
     bool prepareColumns(int cells, int pixels);
     void prepareRows(int cells, int lines);
-    const quint32 *acrossRow(const quint32 *cells, int width, int row);
+    void makePairs(const quint32 *cells, int width, int first, int end);
 
     int m_cellsAcross = 0;
     int m_pixelsAcross = 0;
@@ -73,10 +77,6 @@ private:
     std::vector<int> m_groupCell;
     std::vector<quint32> m_groupIndex;
     std::vector<quint8> m_groupWeight;
-    std::vector<quint32> m_paddedRow;
-    // The last two cell rows stretched across (the pairs are made in row order), and their rows.
-    std::vector<quint32> m_acrossRows[2];
-    int m_acrossRow[2] = {-1, -1};
 
     // Down: per line of the area its pair of stretched rows and their byte weights (lo's, hi's).
     int m_cellsDown = 0;
