@@ -1,7 +1,14 @@
 #include "charts/HeatMapBlend.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #ifdef __x86_64__
 #include <immintrin.h>
 #endif
@@ -37,8 +44,18 @@ Tap tapOf(const HeatMapBlend::Axis &a, int d)
     return {a.lo[size_t(d)], a.hi[size_t(d)], quint8(128 - w), quint8(w)};
 }
 
-// The same arithmetic as the vector passes, one pixel at a time, for the pixels after the last
-// whole group of 8.
+// Where pixel x of a line sits in a pair row: 8 bytes a pixel, a whole group of 8 in the order
+// the vector pass unpacks the background (0 1 4 5 2 3 6 7), the pixels after it in order.
+inline size_t pairOffset(int x, int groups)
+{
+    if (x >= groups * 8)
+        return size_t(x) * 8;
+    const int j = x & 7;
+    return size_t(x & ~7) * 8 + size_t((j & 1) | (j & 4) >> 1 | (j & 2) << 1) * 8;
+}
+
+// The same arithmetic as the vector pass across, one pixel at a time, for the pixels after the
+// last whole group of 8.
 inline quint32 lerpPixel(quint32 a, quint32 b, int wlo, int whi)
 {
     quint32 out = 0;
@@ -49,16 +66,17 @@ inline quint32 lerpPixel(quint32 a, quint32 b, int wlo, int whi)
     return out;
 }
 
-// Two stretched cells blended down by (wlo, whi), kept 128 times larger, then over the background
-// through the inverse alpha among them; the result is opaque.
-inline quint32 downOverPixel(quint32 a, quint32 b, int wlo, int whi, quint32 bg)
+// The same arithmetic as the vector pass down, one pixel at a time: the pair's bytes blended down
+// by (wlo, whi), kept 128 times larger, then over the background through the inverse alpha among
+// them (c * 257 / 65536 stands for c / 255); the result is opaque.
+inline quint32 downOverPixel(const quint8 *pair, int wlo, int whi, quint32 bg)
 {
-    const quint32 inv = (a >> 24) * wlo + (b >> 24) * whi;
+    const quint32 inv = pair[6] * wlo + pair[7] * whi;
     quint32 out = 0xff000000u;
-    for (int s = 0; s < 24; s += 8) {
-        const quint32 heat = (a >> s & 0xff) * wlo + (b >> s & 0xff) * whi;
-        const quint32 under = (bg >> s & 0xff) * 256 * (inv + 128) >> 16;
-        out |= std::min<quint32>(255, (heat + under + 64) >> 7) << s;
+    for (int ch = 0; ch < 3; ++ch) {
+        const quint32 heat = pair[2 * ch] * wlo + pair[2 * ch + 1] * whi;
+        const quint32 under = (bg >> (8 * ch) & 0xff) * 257 * inv >> 16;
+        out |= std::min<quint32>(255, (heat + under + 64) >> 7) << (8 * ch);
     }
     return out;
 }
@@ -77,46 +95,156 @@ __attribute__((target("avx2"))) void acrossRowAvx2(const quint32 *padded, const 
         const __m256i wh = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(groupWeight + 64 * g + 32));
         const __m256i a = _mm256_permutevar8x32_epi32(cells, il);
         const __m256i b = _mm256_permutevar8x32_epi32(cells, ih);
-        // Shifts rather than a rounding multiply: the vector multiplier is the busiest unit here.
-        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), wl), round), 7);
-        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), wh), round), 7);
+        const __m256i lo =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), wl), round), 7);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), wh), round), 7);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g), _mm256_packus_epi16(lo, hi));
     }
 }
 
-// One row of the frame: two stretched cell rows blended down by (wlo, whi), then over the
-// background through each pixel's inverse alpha, the result opaque. The blend stays 128 times
-// larger until the end, which spares a multiply per vector (the multiplier is the busiest unit).
-__attribute__((target("avx2"))) void downRowAvx2(const quint32 *top, const quint32 *bottom, quint8 wlo, quint8 whi,
-                                                 const quint32 *bg, quint32 *out, int groups)
+// Two stretched rows interleaved byte by byte, group by group, as the pass down reads them.
+__attribute__((target("avx2"))) void pairRowAvx2(const quint32 *top, const quint32 *bottom, int groups, quint8 *out)
 {
-    const __m256i weights = _mm256_set1_epi16(short(whi << 8 | wlo));
-    const __m256i round = _mm256_set1_epi16(64);
-    const __m256i step = _mm256_set1_epi16(128);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
-    const __m256i invAlpha =
-        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14,
-                         15, 14, 15, 14, 15);
     for (int g = 0; g < groups; ++g) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(top + 8 * g));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bottom + 8 * g));
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bg + 8 * g));
-        const __m256i lo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), weights);
-        const __m256i hi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), weights);
-        const __m256i invLo = _mm256_add_epi16(_mm256_shuffle_epi8(lo, invAlpha), step);
-        const __m256i invHi = _mm256_add_epi16(_mm256_shuffle_epi8(hi, invAlpha), step);
-        const __m256i underLo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, c), invLo);
-        const __m256i underHi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, c), invHi);
-        const __m256i outLo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, underLo), round), 7);
-        const __m256i outHi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, underHi), round), 7);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g),
-                            _mm256_or_si256(_mm256_packus_epi16(outLo, outHi), opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 64 * g), _mm256_unpacklo_epi8(a, b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 64 * g + 32), _mm256_unpackhi_epi8(a, b));
     }
+}
+
+// 8 pixels of a line: the pair blended down by the weights in one byte multiply-add per two
+// channels, then over the background through each pixel's inverse alpha, the result opaque. The
+// sum (below 32640 for premultiplied cells) is rounded back to bytes by a rounding multiply by 256,
+// which is (x + 64) >> 7 in one instruction (measured faster here than an add and a shift).
+__attribute__((target("avx2"))) inline __m256i downOver8(const quint8 *pair, const quint32 *bg, __m256i weights,
+                                                         __m256i invAlpha, __m256i scale, __m256i opaque)
+{
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bg));
+    const __m256i lo = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(pair)), weights);
+    const __m256i hi = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(pair + 32)), weights);
+    const __m256i underLo = _mm256_mulhi_epu16(_mm256_unpacklo_epi8(c, c), _mm256_shuffle_epi8(lo, invAlpha));
+    const __m256i underHi = _mm256_mulhi_epu16(_mm256_unpackhi_epi8(c, c), _mm256_shuffle_epi8(hi, invAlpha));
+    const __m256i outLo = _mm256_mulhrs_epi16(_mm256_add_epi16(lo, underLo), scale);
+    const __m256i outHi = _mm256_mulhrs_epi16(_mm256_add_epi16(hi, underHi), scale);
+    return _mm256_or_si256(_mm256_packus_epi16(outLo, outHi), opaque);
+}
+
+// Whole groups of one line, 16 pixels a step; the pointers are at the first group's.
+__attribute__((target("avx2"))) void downRowAvx2(const quint8 *pairs, quint8 wlo, quint8 whi, const quint32 *bg,
+                                                 quint32 *out, int groups)
+{
+    const __m256i weights = _mm256_set1_epi16(short(whi << 8 | wlo));
+    const __m256i scale = _mm256_set1_epi16(256);
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i invAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                              6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    int g = 0;
+    for (; g + 2 <= groups; g += 2) {
+        const __m256i a = downOver8(pairs + 64 * g, bg + 8 * g, weights, invAlpha, scale, opaque);
+        const __m256i b = downOver8(pairs + 64 * g + 64, bg + 8 * g + 8, weights, invAlpha, scale, opaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g + 8), b);
+    }
+    if (g < groups)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 8 * g),
+                            downOver8(pairs + 64 * g, bg + 8 * g, weights, invAlpha, scale, opaque));
 }
 #endif
 
+// Lines and pairs per band, and the smallest area shared with the helper (a quarter of
+// 1920 x 1080): below it the hand-over costs more than it saves.
+constexpr int kBandLines = 48;
+constexpr int kBandPairs = 16;
+constexpr qint64 kSharedPixels = 1920 * 1080 / 4;
+
+// Two processors this process may run on.
+bool twoProcessors()
+{
+#ifdef __linux__
+    static const bool yes = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 2;
+    }();
+    return yes;
+#else
+    return std::thread::hardware_concurrency() >= 2;
+#endif
+}
+
 }  // namespace
+
+struct HeatMapBlend::Helper
+{
+    struct Job
+    {
+        const std::function<void(int)> *band = nullptr;
+        int bands = 0;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    // Under the mutex: the job handed over, its number, the bands finished, the stop request.
+    Job job;
+    quint32 number = 0;
+    int finished = 0;
+    bool stop = false;
+    // The job's number in the upper half, the next band to take in the lower: a band is taken
+    // only for the job it belongs to, so a helper that wakes late takes nothing of a later one.
+    std::atomic<quint64> next{0};
+    std::thread thread;
+
+    Helper() : thread([this] { run(); }) {}
+    ~Helper()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+    // Takes and runs bands of job n until none is left; how many it ran.
+    int work(quint32 n, const Job &j)
+    {
+        int mine = 0;
+        quint64 v = next.load(std::memory_order_acquire);
+        while (quint32(v >> 32) == n && int(quint32(v)) < j.bands) {
+            if (!next.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+                continue;
+            (*j.band)(int(quint32(v)));
+            ++mine;
+            v = next.load(std::memory_order_acquire);
+        }
+        return mine;
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        quint32 seen = 0;
+        for (;;) {
+            wake.wait(lock, [&] { return stop || number != seen; });
+            if (stop)
+                return;
+            seen = number;
+            const Job j = job;
+            lock.unlock();
+            const int mine = work(seen, j);
+            lock.lock();
+            finished += mine;
+            if (mine && finished == j.bands)
+                done.notify_one();
+        }
+    }
+};
+
+HeatMapBlend::HeatMapBlend() = default;
+
+HeatMapBlend::~HeatMapBlend() = default;
 
 quint32 HeatMapBlend::blendCell(QRgb color)
 {
@@ -199,54 +327,180 @@ bool HeatMapBlend::prepareColumns(int cells, int pixels)
     return m_columnsFit;
 }
 
-bool HeatMapBlend::compose(const quint32 *cells, int width, int height, const QImage &background, QImage *frame)
+void HeatMapBlend::prepareRows(int cells, int lines)
 {
-#ifdef __x86_64__
-    const int pixels = background.width(), lines = background.height();
-    if (!hasAvx2() || !cells || width <= 0 || height <= 0 || pixels < 8 || lines <= 0 ||
-        background.format() != QImage::Format_ARGB32_Premultiplied || !prepareColumns(width, pixels))
-        return false;
-    if (frame->size() != background.size() || frame->format() != QImage::Format_ARGB32_Premultiplied)
-        *frame = QImage(background.size(), QImage::Format_ARGB32_Premultiplied);
-    if (frame->isNull())
-        return false;
-    const int groups = pixels / 8;
+    if (cells == m_cellsDown && lines == m_linesDown)
+        return;
+    m_cellsDown = cells;
+    m_linesDown = lines;
+    const Axis rows = axis(cells, lines);
+    m_linePair.resize(size_t(lines));
+    m_lineWeight.resize(size_t(lines) * 2);
+    m_pairLo.clear();
+    m_pairHi.clear();
+    // The axis runs down the cells, so a line's pair is the last one made or a new one.
+    for (int y = 0; y < lines; ++y) {
+        const Tap t = tapOf(rows, y);
+        if (m_pairLo.empty() || m_pairLo.back() != t.lo || m_pairHi.back() != t.hi) {
+            m_pairLo.push_back(t.lo);
+            m_pairHi.push_back(t.hi);
+        }
+        m_linePair[size_t(y)] = int(m_pairLo.size()) - 1;
+        m_lineWeight[size_t(2 * y)] = t.wlo;
+        m_lineWeight[size_t(2 * y + 1)] = t.whi;
+    }
+}
 
-    // Across: each cell row stretched to the drawing area's width. The padded copy lets a group
-    // read 8 cells from any first cell of the row.
-    m_across.resize(size_t(pixels) * size_t(height));
-    m_paddedRow.resize(size_t(width) + 8);
-    for (int r = 0; r < height; ++r) {
-        const quint32 *row = cells + size_t(r) * size_t(width);
-        std::memcpy(m_paddedRow.data(), row, size_t(width) * sizeof(quint32));
-        std::fill(m_paddedRow.begin() + width, m_paddedRow.end(), row[width - 1]);
-        quint32 *out = m_across.data() + size_t(r) * size_t(pixels);
-        acrossRowAvx2(m_paddedRow.data(), m_groupCell.data(), m_groupIndex.data(), m_groupWeight.data(), groups, out);
+// Pairs first .. end - 1: each cell row stretched across once (a band keeps its last two, the
+// pairs come in row order), then each pair interleaved. Bands write apart from each other.
+void HeatMapBlend::makePairs(const quint32 *cells, int width, int first, int end)
+{
+    const int pixels = m_pixelsAcross;
+    const int groups = pixels / 8;
+    const size_t rowBytes = size_t(pixels) * 8;
+    std::vector<quint32> rows[2] = {std::vector<quint32>(size_t(pixels)), std::vector<quint32>(size_t(pixels))};
+    int rowOf[2] = {-1, -1};
+    // The padded copy lets a group read 8 cells from any first cell of the row.
+    std::vector<quint32> padded(size_t(width) + 8);
+    auto across = [&](int row) -> const quint32 * {
+        for (int s = 0; s < 2; ++s)
+            if (rowOf[s] == row)
+                return rows[s].data();
+        const int s = rowOf[0] < rowOf[1] ? 0 : 1;
+        rowOf[s] = row;
+        quint32 *out = rows[s].data();
+        const quint32 *cellRow = cells + size_t(row) * size_t(width);
+        std::memcpy(padded.data(), cellRow, size_t(width) * sizeof(quint32));
+        std::fill(padded.begin() + width, padded.end(), cellRow[width - 1]);
+#ifdef __x86_64__
+        acrossRowAvx2(padded.data(), m_groupCell.data(), m_groupIndex.data(), m_groupWeight.data(), groups, out);
+#endif
         for (int x = groups * 8; x < pixels; ++x) {
             const Tap t = tapOf(m_columns, x);
-            out[x] = lerpPixel(row[t.lo], row[t.hi], t.wlo, t.whi);
+            out[x] = lerpPixel(cellRow[t.lo], cellRow[t.hi], t.wlo, t.whi);
         }
-    }
-
-    // Down and over the background, one frame row at a time.
-    const Axis rowsAxis = axis(height, lines);
-    for (int y = 0; y < lines; ++y) {
-        const Tap t = tapOf(rowsAxis, y);
-        const quint32 *top = m_across.data() + size_t(t.lo) * size_t(pixels);
-        const quint32 *bottom = m_across.data() + size_t(t.hi) * size_t(pixels);
-        const quint32 *bg = reinterpret_cast<const quint32 *>(background.constScanLine(y));
-        quint32 *out = reinterpret_cast<quint32 *>(frame->scanLine(y));
-        downRowAvx2(top, bottom, t.wlo, t.whi, bg, out, groups);
+        return out;
+    };
+    for (int p = first; p < end; ++p) {
+        const quint32 *top = across(m_pairLo[size_t(p)]);
+        const quint32 *bottom = across(m_pairHi[size_t(p)]);
+        quint8 *out = m_pairs.data() + size_t(p) * rowBytes;
+#ifdef __x86_64__
+        pairRowAvx2(top, bottom, groups, out);
+#endif
         for (int x = groups * 8; x < pixels; ++x)
-            out[x] = downOverPixel(top[x], bottom[x], t.wlo, t.whi, bg[x]);
+            for (int b = 0; b < 4; ++b) {
+                out[size_t(x) * 8 + 2 * b] = quint8(top[x] >> (8 * b));
+                out[size_t(x) * 8 + 2 * b + 1] = quint8(bottom[x] >> (8 * b));
+            }
     }
+}
+
+bool HeatMapBlend::prepare(const quint32 *cells, int width, int height, const QSize &area)
+{
+    m_prepared = false;
+#ifdef __x86_64__
+    const int pixels = area.width(), lines = area.height();
+    if (!hasAvx2() || !cells || width <= 0 || height <= 0 || pixels < 8 || lines <= 0 || !prepareColumns(width, pixels))
+        return false;
+    prepareRows(height, lines);
+    const int pairs = int(m_pairLo.size());
+    m_pairs.resize(size_t(pixels) * 8 * size_t(pairs));
+    share((pairs + kBandPairs - 1) / kBandPairs, qint64(pixels) * lines >= kSharedPixels,
+          [&](int band) { makePairs(cells, width, band * kBandPairs, std::min(pairs, (band + 1) * kBandPairs)); });
+    m_area = area;
+    m_prepared = true;
     return true;
 #else
     Q_UNUSED(cells);
     Q_UNUSED(width);
     Q_UNUSED(height);
-    Q_UNUSED(background);
-    Q_UNUSED(frame);
+    Q_UNUSED(area);
     return false;
 #endif
+}
+
+void HeatMapBlend::blend(const QImage &background, const QRect &rect, uchar *dst, qsizetype stride) const
+{
+    const QRect r = rect & QRect(QPoint(0, 0), m_area);
+    if (!m_prepared || r.isEmpty() || background.size() != m_area ||
+        background.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    dst += (r.top() - rect.top()) * stride + (r.left() - rect.left()) * 4;
+    if (qint64(r.width()) * r.height() < kSharedPixels || r.height() < 2 * kBandLines) {
+        blendLines(background, r, dst, stride);
+        return;
+    }
+    share((r.height() + kBandLines - 1) / kBandLines, true, [&](int band) {
+        const int top = r.top() + band * kBandLines;
+        const QRect lines(r.left(), top, r.width(), std::min(kBandLines, r.bottom() + 1 - top));
+        blendLines(background, lines, dst + qsizetype(top - r.top()) * stride, stride);
+    });
+}
+
+void HeatMapBlend::share(int bands, bool large, const std::function<void(int)> &band) const
+{
+    if (!large || bands < 2 || !twoProcessors()) {
+        for (int b = 0; b < bands; ++b)
+            band(b);
+        return;
+    }
+    if (!m_helper)
+        m_helper = std::make_unique<Helper>();
+    Helper &h = *m_helper;
+    Helper::Job j;
+    j.band = &band;
+    j.bands = bands;
+    quint32 n;
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        n = ++h.number;
+        h.job = j;
+        h.finished = 0;
+        h.next.store(quint64(n) << 32, std::memory_order_release);
+    }
+    h.wake.notify_one();
+    const int mine = h.work(n, j);
+    // Only bands the helper has begun are left to wait for.
+    std::unique_lock<std::mutex> lock(h.mutex);
+    h.finished += mine;
+    h.done.wait(lock, [&] { return h.finished == j.bands; });
+}
+
+void HeatMapBlend::blendLines(const QImage &background, const QRect &r, uchar *dst, qsizetype stride) const
+{
+    const int pixels = m_area.width(), groups = pixels / 8;
+    const size_t rowBytes = size_t(pixels) * 8;
+    // Pixels before the first whole group and from the last one on go one at a time.
+    const int x0 = r.left(), x1 = r.right() + 1;
+    const int firstGroup = std::min((x0 + 7) / 8, groups), endGroup = std::max(firstGroup, std::min(x1 / 8, groups));
+    const int headEnd = std::min(x1, firstGroup * 8), tailStart = std::max({x0, headEnd, endGroup * 8});
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const quint8 *pair = m_pairs.data() + size_t(m_linePair[size_t(y)]) * rowBytes;
+        const quint8 wlo = m_lineWeight[size_t(2 * y)], whi = m_lineWeight[size_t(2 * y + 1)];
+        const quint32 *bg = reinterpret_cast<const quint32 *>(background.constScanLine(y));
+        quint32 *out = reinterpret_cast<quint32 *>(dst);
+        for (int x = x0; x < headEnd; ++x)
+            out[x - x0] = downOverPixel(pair + pairOffset(x, groups), wlo, whi, bg[x]);
+#ifdef __x86_64__
+        if (endGroup > firstGroup)
+            downRowAvx2(pair + size_t(64) * size_t(firstGroup), wlo, whi, bg + 8 * firstGroup,
+                        out + (8 * firstGroup - x0), endGroup - firstGroup);
+#endif
+        for (int x = tailStart; x < x1; ++x)
+            out[x - x0] = downOverPixel(pair + pairOffset(x, groups), wlo, whi, bg[x]);
+        dst += stride;
+    }
+}
+
+bool HeatMapBlend::compose(const quint32 *cells, int width, int height, const QImage &background, QImage *frame)
+{
+    if (background.format() != QImage::Format_ARGB32_Premultiplied || !prepare(cells, width, height, background.size()))
+        return false;
+    if (frame->size() != background.size() || frame->format() != QImage::Format_ARGB32_Premultiplied)
+        *frame = QImage(background.size(), QImage::Format_ARGB32_Premultiplied);
+    if (frame->isNull())
+        return false;
+    blend(background, frame->rect(), frame->bits(), frame->bytesPerLine());
+    return true;
 }

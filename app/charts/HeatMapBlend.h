@@ -1,27 +1,53 @@
 #pragma once
-// The heat-map viewer's pixel work for a new grid: the cell grid stretched with bilinear blending
-// over the drawing area and laid over the background in one pass, without a QPainter call per
-// grid. A bilinear stretch and a blend over 1920 x 1080 pixels are the whole cost of a new grid,
-// so the stretch is split by axis: across once per cell row (a few hundred thousand pixels), down
-// and over the background in the same pass that writes the frame. GUI thread only; the buffers
-// are kept from grid to grid.
+// The heat-map viewer's pixel work: the cell grid stretched with bilinear blending over the
+// drawing area and laid over the background, without a QPainter call. A new grid is stretched
+// across once per cell row and each pair of neighbouring rows is interleaved byte by byte, so that
+// the one pass over every pixel of the area blends down and over the background with a single
+// byte multiply-add per channel. That pass can write any part of the area straight into the
+// paint target (a repaint is the pass again, there is no frame of our own). Called on the GUI
+// thread only; the buffers are kept from grid to grid. Large work (the pairs of a new grid, a
+// large part of the area) is shared with one helper thread of its own: both take bands in turn,
+// and the caller waits only for a band the helper has already begun (a helper that is not
+// scheduled leaves the bands to the caller).
 #include <QImage>
+#include <QRect>
 #include <QRgb>
+#include <QSize>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class HeatMapBlend
 {
 public:
+    HeatMapBlend();
+    // Stops and joins the helper thread.
+    ~HeatMapBlend();
+    HeatMapBlend(const HeatMapBlend &) = delete;
+    HeatMapBlend &operator=(const HeatMapBlend &) = delete;
+
     // The cell colour premultiplied, with the inverse of its alpha (255 - alpha) where the alpha
     // sits: blending down and across keeps it linear, and the blend over the background needs it.
     static quint32 blendCell(QRgb color);
 
-    // Lays the cells (width x height values, row after row, blendCell colours) stretched over
-    // background, an opaque ARGB32_Premultiplied image of the drawing area, into frame (same size
-    // and format, reused when it has them). False when this pass cannot do it (no vector unit, a
-    // grid shrunk rather than stretched); the caller then draws with QPainter.
+    // Readies a grid (width x height values, row after row, blendCell colours) to be laid over a
+    // drawing area of the given size. False when this pass cannot do it (no vector unit, a grid
+    // shrunk across rather than stretched, an area narrower than 8 pixels); the caller then draws
+    // with QPainter.
+    bool prepare(const quint32 *cells, int width, int height, const QSize &area);
+    bool isPrepared() const { return m_prepared; }
+    QSize area() const { return m_area; }
+    void reset() { m_prepared = false; }
+
+    // Lays the part rect (in the area's coordinates, inside it) of the prepared grid over
+    // background, an opaque ARGB32_Premultiplied image of the area's size, into dst: the pixel
+    // where rect's top left goes, its rows stride bytes apart. Every pixel written is opaque.
+    void blend(const QImage &background, const QRect &rect, uchar *dst, qsizetype stride) const;
+
+    // prepare and blend of the whole area into frame (same size and format as background,
+    // reused when it has them).
     bool compose(const quint32 *cells, int width, int height, const QImage &background, QImage *frame);
 
     // Where one axis samples: pixel d of dst between cells lo[d] and hi[d], hi's share w[d] of 128,
@@ -34,7 +60,13 @@ public:
     static Axis axis(int cells, int pixels);
 
 private:
+    struct Helper;
+    // Runs band(0) .. band(bands - 1), shared with the helper where the work is large.
+    void share(int bands, bool large, const std::function<void(int)> &band) const;
+    void blendLines(const QImage &background, const QRect &rect, uchar *dst, qsizetype stride) const;
     bool prepareColumns(int cells, int pixels);
+    void prepareRows(int cells, int lines);
+    void makePairs(const quint32 *cells, int width, int first, int end);
 
     int m_cellsAcross = 0;
     int m_pixelsAcross = 0;
@@ -45,7 +77,20 @@ private:
     std::vector<int> m_groupCell;
     std::vector<quint32> m_groupIndex;
     std::vector<quint8> m_groupWeight;
-    std::vector<quint32> m_paddedRow;
-    // The grid stretched across: one row of the drawing area's width per cell row.
-    std::vector<quint32> m_across;
+
+    // Down: per line of the area its pair of stretched rows and their byte weights (lo's, hi's).
+    int m_cellsDown = 0;
+    int m_linesDown = 0;
+    std::vector<int> m_linePair;
+    std::vector<quint8> m_lineWeight;
+    // The cell rows of each pair (a line on a cell pairs that row with itself).
+    std::vector<int> m_pairLo, m_pairHi;
+    // Per pair, 8 bytes a pixel: the two rows' bytes interleaved, each group of 8 pixels in the
+    // order the vector pass unpacks the background (pixels 0 1 4 5 2 3 6 7), the pixels after
+    // the last group in their own order.
+    std::vector<quint8> m_pairs;
+    QSize m_area;
+    bool m_prepared = false;
+    // Made with the first part large enough to share, when the process may run on two processors.
+    mutable std::unique_ptr<Helper> m_helper;
 };

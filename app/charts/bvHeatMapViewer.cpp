@@ -5,9 +5,16 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +49,10 @@ const quint32 *blendTable()
 
 bvHeatMapViewer::bvHeatMapViewer(QWidget *parent) : QWidget(parent)
 {
+    // The widget paints every pixel of itself (the drawing area opaque, the margins in the
+    // window's background), so that neither Qt nor the parents fill it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     setupUi();
     initDensityImage();
 }
@@ -127,6 +138,7 @@ void bvHeatMapViewer::setCells(const char *values, int size)
         m_blendCells.clear();
         // No repaint is asked for; the next one draws no heat layer.
         m_frameDirty = true;
+        m_blendDirty = true;
         return;
     }
     m_pixHeat = QPixmap::fromImage(image);
@@ -137,6 +149,7 @@ void bvHeatMapViewer::setCells(const char *values, int size)
         m_blendCells[i] = table[v[i]];
     m_blendWidth = m_nHeatWidth;
     m_blendHeight = m_nHeatHeight;
+    m_blendDirty = true;
     invalidate();
 }
 
@@ -149,6 +162,7 @@ void bvHeatMapViewer::clear()
     m_pixBackground = QPixmap();
     m_pixHeat = QPixmap();
     m_blendCells.clear();
+    m_blendDirty = true;
     m_backgroundDirty = true;
     invalidate();
 }
@@ -164,6 +178,7 @@ void bvHeatMapViewer::resizeEvent(QResizeEvent *event)
     m_rectDraw = QRect(QPoint(0, 2), QPoint(width() - 1, height() - 41));
     m_frameDirty = true;
     m_backgroundDirty = true;
+    m_blendDirty = true;
     QWidget::resizeEvent(event);
 }
 
@@ -186,10 +201,15 @@ void bvHeatMapViewer::scaleBackground(const QSize &size)
     painter.drawPixmap(target, m_pixBackground);
 }
 
+QSize bvHeatMapViewer::drawSize() const
+{
+    return QSize(m_rectDraw.right() - m_rectDraw.left() + 1, m_rectDraw.bottom() - m_rectDraw.top() + 1);
+}
+
 void bvHeatMapViewer::compose()
 {
     m_frameDirty = false;
-    const QSize size(m_rectDraw.right() - m_rectDraw.left() + 1, m_rectDraw.bottom() - m_rectDraw.top() + 1);
+    const QSize size = drawSize();
     if (size.width() <= 0 || size.height() <= 0) {
         m_frame = QImage();
         m_scaledBackground = QImage();
@@ -209,9 +229,13 @@ void bvHeatMapViewer::compose()
     // A frame that still shares the background's pixels would be copied before it is written.
     if (!m_frame.isDetached())
         m_frame = QImage();
-    if (m_backgroundOpaque &&
-        m_blend.compose(m_blendCells.data(), m_blendWidth, m_blendHeight, m_scaledBackground, &m_frame))
-        return;
+    if (m_backgroundOpaque) {
+        const bool blended =
+            m_blend.compose(m_blendCells.data(), m_blendWidth, m_blendHeight, m_scaledBackground, &m_frame);
+        m_blendDirty = false;
+        if (blended)
+            return;
+    }
     // Where the blend cannot (a picture with alpha, a grid shrunk, no vector unit): the painter's
     // smooth stretch over a copy of the background.
     m_frame = m_scaledBackground.copy();
@@ -220,12 +244,104 @@ void bvHeatMapViewer::compose()
     painter.drawPixmap(QRect(QPoint(0, 0), size), m_pixHeat);
 }
 
-void bvHeatMapViewer::paintEvent(QPaintEvent *)
+void bvHeatMapViewer::paintMargins(QPainter &painter, const QRegion &region)
 {
+    if (region.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRegion(region);
+    painter.fillRect(rect(), palette().brush(backgroundRole()));
+    if (testAttribute(Qt::WA_StyledBackground)) {
+        // A style sheet's background rule for the widget, as Qt would have drawn it.
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    }
+    painter.restore();
+}
+
+// The drawing area's pixels written straight into the paint target where it is an image whose
+// pixels map one to one (the raster backing store, an image rendered into): no frame of our own
+// is written and copied. The blend writes only inside the region Qt asked for and the engine's
+// clip. False where this cannot be done; the caller then draws the composed frame.
+bool bvHeatMapViewer::paintDirectly(QPainter &painter, const QRegion &area)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() || painter.opacity() < 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    QImage *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    // A shared image would be copied by a write through bits(), away from the engine's buffer.
+    if (image->isNull() || !image->isDetached() || std::abs(image->devicePixelRatioF() - 1.0) > 1e-9 ||
+        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate)
+        return false;
+    const int dx = qRound(transform.dx()), dy = qRound(transform.dy());
+    if (std::abs(transform.dx() - dx) > 1e-9 || std::abs(transform.dy() - dy) > 1e-9)
+        return false;
+
+    const QSize size = drawSize();
+    if (size.width() <= 0 || size.height() <= 0)
+        return false;
+    if (m_backgroundDirty || m_scaledBackground.size() != size)
+        scaleBackground(size);
+    if (m_scaledBackground.isNull() || !m_backgroundOpaque)
+        return false;
+    const bool heat = !m_pixHeat.isNull();
+    if (heat) {
+        if (m_blendDirty || m_blend.area() != size) {
+            m_blend.prepare(m_blendCells.data(), m_blendWidth, m_blendHeight, size);
+            m_blendDirty = false;
+        }
+        if (!m_blend.isPrepared())
+            return false;
+    }
+
+    QRegion target = area.translated(dx, dy) & image->rect();
+    const QRegion clip = engine->systemClip();
+    if (!clip.isEmpty())
+        target &= clip;
+    // The engine draws into these very pixels: constBits does not detach (checked above).
+    uchar *const bits = const_cast<uchar *>(image->constBits());
+    const qsizetype stride = image->bytesPerLine();
+    const QPoint origin = m_rectDraw.topLeft() + QPoint(dx, dy);
+    for (const QRect &r : target) {
+        const QRect inArea = r.translated(-origin);
+        uchar *dst = bits + r.top() * stride + qsizetype(r.left()) * 4;
+        if (heat) {
+            m_blend.blend(m_scaledBackground, inArea, dst, stride);
+            continue;
+        }
+        for (int y = inArea.top(); y <= inArea.bottom(); ++y, dst += stride)
+            std::memcpy(dst, m_scaledBackground.constScanLine(y) + qsizetype(inArea.left()) * 4,
+                        size_t(inArea.width()) * 4);
+    }
+    return true;
+}
+
+void bvHeatMapViewer::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    paintMargins(painter, event->region() - m_rectDraw);
+    const QRegion area = event->region() & m_rectDraw;
+    if (area.isEmpty())
+        return;
+    if (paintDirectly(painter, area)) {
+        ++m_directPaints;
+        return;
+    }
     if (m_frameDirty)
         compose();
-    if (m_frame.isNull())
-        return;
-    QPainter painter(this);
-    painter.drawImage(m_rectDraw.topLeft(), m_frame);
+    // Under a frame with alpha, or no frame, what the window would show.
+    if (m_frame.isNull() || !m_backgroundOpaque)
+        paintMargins(painter, area);
+    if (!m_frame.isNull())
+        painter.drawImage(m_rectDraw.topLeft(), m_frame);
 }

@@ -38,6 +38,8 @@ public:
     const QPixmap &heatLayer() const { return m_pixHeat; }
     const QPixmap &background() const { return m_pixBackground; }
     QLabel *legendLabel() const { return m_pLegendLabel; }
+    // How many paints wrote the drawing area straight into their target's pixels.
+    int directPaints() const { return m_directPaints; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,6 +52,9 @@ private:
     void invalidate();
     void compose();
     void scaleBackground(const QSize &size);
+    QSize drawSize() const;
+    bool paintDirectly(QPainter &painter, const QRegion &area);
+    void paintMargins(QPainter &painter, const QRegion &region);
 
     QPixmap m_pixLegend;
     QPixmap m_pixHeat;
@@ -58,8 +63,9 @@ private:
     QLabel *m_pLegendLabel = nullptr;
     int m_nHeatWidth = 0;
     int m_nHeatHeight = 0;
-    // The drawing area as last composed (background, then the heat layer stretched over it):
-    // a repaint is one copy; only a new picture, grid or size composes again.
+    // The drawing area as last composed (background, then the heat layer stretched over it), for
+    // targets whose pixels cannot be written directly: a repaint there is one copy; only a new
+    // picture, grid or size composes again.
     QImage m_frame;
     bool m_frameDirty = true;
     // The background stretched to the drawing area once per picture or size, so that a new grid
@@ -73,4 +79,7 @@ private:
     int m_blendWidth = 0;
     int m_blendHeight = 0;
     HeatMapBlend m_blend;
+    // The blend holds the current grid for the current size.
+    bool m_blendDirty = true;
+    int m_directPaints = 0;
 };

@@ -1,8 +1,10 @@
 // Statistics chart figures against their goals:
 //   a new 192 x 108 heat-map grid colourised, stretched over a 1920 x 1080 background and drawn
-//     (the viewer's drawing area rendered) <= 3 x a plain QImage::fill of 1920 x 1080, in rounds
-//     that run both back to back until the measured time reaches BV_BENCH_SECONDS (5); a repaint
-//     of the same grid is printed beside it
+//     (the viewer's drawing area rendered, with its window background, into an image the size of
+//     the widget, which the viewer writes straight into) <= 3 x a plain QImage::fill of
+//     1920 x 1080, in rounds that run them back to back until the measured time reaches
+//     BV_BENCH_SECONDS (5); a repaint of the same grid, and a new grid painted by the shown
+//     widget itself into its window's backing store (repaint), are printed beside it
 //   a face-statistics reply of 10^5 records to its chart (parse, slots and groups, bars) <= 2 x
 //     its JSON parse alone, in <= 150 MiB above the resident size before the reply arrived
 #include "../common/BenchRounds.h"
@@ -62,8 +64,11 @@ void BM_HeatMapDraw(benchmark::State &state)
     bvbench::printLoad("heat map draw");
     bvHeatMapViewer viewer;
     viewer.resize(1920, 1080 + 42);
-    // Shown (offscreen), so that its drawing area is laid out before the rounds take it.
+    // Shown (offscreen) and exposed, so that its drawing area is laid out before the rounds take it
+    // and a repaint paints into the window's backing store.
     viewer.show();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
     QImage picture(1920, 1080, QImage::Format_RGB32);
     {
         QPainter p(&picture);
@@ -82,7 +87,7 @@ void BM_HeatMapDraw(benchmark::State &state)
     const QRegion area(viewer.drawRect());
     constexpr int kDraws = 20;
     const double seconds = benchSeconds();
-    std::vector<double> ratios, newRatios, drawMs, newMs, fillMs;
+    std::vector<double> ratios, newRatios, windowRatios, drawMs, newMs, windowMs, fillMs;
     viewer.setHeatMapData(cells);
     double spent = 0;
     int round = 0;
@@ -95,6 +100,7 @@ void BM_HeatMapDraw(benchmark::State &state)
             for (int i = 0; i < kDraws; ++i)
                 viewer.render(&target, QPoint(), area, QWidget::DrawWindowBackground);
             const qint64 drawNs = t.nsecsElapsed();
+            const int directBefore = viewer.directPaints();
             t.restart();
             for (int i = 0; i < kDraws; ++i) {
                 // Every grid differs from the one before it.
@@ -103,16 +109,31 @@ void BM_HeatMapDraw(benchmark::State &state)
                 viewer.render(&target, QPoint(), area, QWidget::DrawWindowBackground);
             }
             const qint64 freshNs = t.nsecsElapsed();
+            // What is measured is the drawing written straight into the image rendered into.
+            const bool direct = viewer.directPaints() == directBefore + kDraws;
+            t.restart();
+            for (int i = 0; i < kDraws; ++i) {
+                cells[(round * kDraws + i + 7) % cells.size()] ^= char(0x55);
+                viewer.setHeatMapData(cells);
+                viewer.repaint(viewer.drawRect());
+            }
+            const qint64 windowNs = t.nsecsElapsed();
+            if (!direct || viewer.directPaints() != directBefore + 2 * kDraws) {
+                state.SkipWithError("the heat map was not drawn straight into its target");
+                return;
+            }
             t.restart();
             for (int i = 0; i < kDraws; ++i)
                 plain.fill(QColor(i, 2 * i, 3 * i));
             const qint64 fillNs = t.nsecsElapsed();
             benchmark::DoNotOptimize(target.constBits());
             benchmark::DoNotOptimize(plain.constBits());
-            spent += (drawNs + freshNs + fillNs) / 1e9;
+            spent += (drawNs + freshNs + windowNs + fillNs) / 1e9;
             ++round;
             drawMs.push_back(drawNs / 1e6 / kDraws);
             newMs.push_back(freshNs / 1e6 / kDraws);
+            windowMs.push_back(windowNs / 1e6 / kDraws);
+            windowRatios.push_back(double(windowNs) / fillNs);
             fillMs.push_back(fillNs / 1e6 / kDraws);
             ratios.push_back(double(drawNs) / fillNs);
             newRatios.push_back(double(freshNs) / fillNs);
@@ -123,11 +144,14 @@ void BM_HeatMapDraw(benchmark::State &state)
     state.counters["fill_ms"] = bvbench::spread(fillMs).median;
     state.counters["ratio"] = bvbench::spread(newRatios).median;
     state.counters["repaint_ratio"] = bvbench::spread(ratios).median;
+    state.counters["window_ratio"] = bvbench::spread(windowRatios).median;
     std::printf("heat map: a new grid colourised, stretched and drawn / plain fill: %s (goal <= 3); a repaint / "
-                "plain fill: %s; new grid %s ms, repaint %s ms, fill %s ms; %.1f s measured; load average at the "
+                "plain fill: %s; a new grid painted by the shown window into its backing store / plain fill: %s; "
+                "new grid %s ms, repaint %s ms, window %s ms, fill %s ms; %.1f s measured; load average at the "
                 "end %.2f\n",
                 bvbench::describe(newRatios).c_str(), bvbench::describe(ratios).c_str(),
-                bvbench::describe(newMs, "%.3f").c_str(), bvbench::describe(drawMs, "%.3f").c_str(),
+                bvbench::describe(windowRatios).c_str(), bvbench::describe(newMs, "%.3f").c_str(),
+                bvbench::describe(drawMs, "%.3f").c_str(), bvbench::describe(windowMs, "%.3f").c_str(),
                 bvbench::describe(fillMs, "%.3f").c_str(), spent, bvbench::loadAverage());
 }
 BENCHMARK(BM_HeatMapDraw)->Iterations(1)->Unit(benchmark::kMillisecond);

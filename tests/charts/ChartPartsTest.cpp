@@ -20,10 +20,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPicture>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -424,6 +427,180 @@ TEST_F(ChartParts, HeatBlendDrawsTheStretchedGrid)
         EXPECT_LE(qt.worst, shrunk ? 0 : 8) << c.width << "x" << c.height;
         EXPECT_LT(qt.mean, 2.0) << c.width << "x" << c.height;
     }
+}
+
+// The viewer drawn through a picture recording (no pixels to write into): the composed frame.
+QImage presentPath(bvHeatMapViewer &viewer, const QSize &size)
+{
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        viewer.render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    }
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.drawPicture(0, 0, picture);
+    return out;
+}
+
+// Where the target is an image with pixels one to one, the drawing area is written straight into
+// it: the same pixels as the composed frame, only inside the region asked for, at any offset, with
+// the margins in the window's background; other targets, a picture with alpha and a grid the
+// blend cannot stretch take the composed frame.
+TEST_F(ChartParts, HeatMapWritesStraightIntoImageTargets)
+{
+    QImage picture(320, 180, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, (2 * y) % 256, (x + y) % 256));
+    QImage withAlpha(picture.size(), QImage::Format_ARGB32);
+    withAlpha.fill(qRgba(0, 0, 200, 100));
+    const QColor marker(1, 2, 3);
+    const struct
+    {
+        const char *what;
+        int cellsWide, cellsHigh;
+        bool alpha;
+        QRect region;  // in the widget; null: all of it
+        QPoint offset;
+        bool direct;
+    } cases[] = {
+        {"whole widget", 37, 21, false, QRect(), QPoint(), true},
+        {"part at an offset", 37, 21, false, QRect(13, 9, 301, 77), QPoint(5, 3), true},
+        {"part off the groups", 37, 21, false, QRect(3, 40, 5, 30), QPoint(1, 0), true},
+        {"no grid", 0, 0, false, QRect(0, 100, 250, 90), QPoint(2, 2), true},
+        {"picture with alpha", 37, 21, true, QRect(), QPoint(), false},
+        {"grid shrunk", 600, 21, false, QRect(), QPoint(), false},
+        {"large part, shared with the helper", 37, 21, false, QRect(9, 30, 990, 600), QPoint(3, 1), true},
+    };
+    for (const auto &c : cases) {
+        bvHeatMapViewer viewer;
+        // Large enough for the one case that is shared with the blend's helper thread.
+        viewer.resize(c.region.width() > 419 ? QSize(1000, 700) : QSize(419, 260));
+        viewer.show();
+        viewer.setBackgroundImage(QPixmap::fromImage(c.alpha ? withAlpha : picture));
+        if (c.cellsWide) {
+            viewer.setHeatMapSize(c.cellsWide, c.cellsHigh);
+            QVector<char> cells(c.cellsWide * c.cellsHigh);
+            for (int i = 0; i < cells.size(); ++i)
+                cells[i] = char((i * 53) % 256);
+            viewer.setHeatMapData(cells);
+        }
+        const QImage expected = presentPath(viewer, viewer.size());
+        // One rectangle each, so that its bounds are the region.
+        const QRegion region = c.region.isNull() ? QRegion(viewer.rect()) : QRegion(c.region);
+        QImage target(viewer.size() + QSize(8, 8), QImage::Format_RGB32);
+        target.fill(marker);
+        const int before = viewer.directPaints();
+        viewer.render(&target, c.offset, region, QWidget::DrawWindowBackground);
+        EXPECT_EQ(viewer.directPaints() - before, c.direct ? 1 : 0) << c.what;
+        const QRect bounds = region.boundingRect();
+        const QImage want = expected.convertToFormat(QImage::Format_RGB32);
+        int wrong = 0, outside = 0;
+        for (int y = 0; y < target.height(); ++y) {
+            const QRgb *got = reinterpret_cast<const QRgb *>(target.constScanLine(y));
+            // render puts the region's top left at the offset.
+            const int wy = y - c.offset.y() + bounds.top();
+            for (int x = 0; x < target.width(); ++x) {
+                const int wx = x - c.offset.x() + bounds.left();
+                if (!bounds.contains(wx, wy))
+                    outside += got[x] != marker.rgb();
+                else
+                    wrong += got[x] != reinterpret_cast<const QRgb *>(want.constScanLine(wy))[wx];
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_EQ(outside, 0) << c.what;
+        // The top margin shows the window's background, not the picture.
+        if (region.contains(QPoint(200, 0))) {
+            EXPECT_EQ(QColor(target.pixel(QPoint(200, 0) - bounds.topLeft() + c.offset)),
+                      viewer.palette().color(QPalette::Window))
+                << c.what;
+        }
+    }
+
+    // Rendered through a painter of the caller's, moved and clipped: the same pixels, inside the clip.
+    {
+        bvHeatMapViewer viewer;
+        viewer.resize(300, 200);
+        viewer.show();
+        viewer.setBackgroundImage(QPixmap::fromImage(picture));
+        viewer.setHeatMapSize(7, 5);
+        viewer.setHeatMapData(QVector<char>(35, char(150)));
+        const QImage expected = presentPath(viewer, viewer.size());
+        QImage target(320, 220, QImage::Format_ARGB32_Premultiplied);
+        target.fill(marker);
+        {
+            QPainter p(&target);
+            p.translate(7, 5);
+            p.setClipRect(QRect(0, 0, 100, 120));
+            viewer.render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        }
+        int wrong = 0, outside = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                const QPoint w(x - 7, y - 5);
+                if (QRect(0, 0, 100, 120).contains(w))
+                    wrong += target.pixel(x, y) != expected.pixel(w);
+                else
+                    outside += target.pixel(x, y) != marker.rgb();
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(outside, 0);
+    }
+
+    // An image at twice the pixels takes the composed frame, scaled.
+    bvHeatMapViewer viewer;
+    viewer.resize(300, 200);
+    viewer.show();
+    viewer.setBackgroundImage(QPixmap::fromImage(picture));
+    QImage doubled(600, 400, QImage::Format_ARGB32_Premultiplied);
+    doubled.setDevicePixelRatio(2);
+    doubled.fill(marker);
+    const int before = viewer.directPaints();
+    viewer.render(&doubled);
+    EXPECT_EQ(viewer.directPaints(), before);
+    QImage single(300, 200, QImage::Format_ARGB32_Premultiplied);
+    viewer.render(&single);
+    for (const QPoint &p : {QPoint(10, 20), QPoint(150, 100), QPoint(290, 150), QPoint(150, 0), QPoint(150, 190)}) {
+        const QColor got(doubled.pixel(2 * p)), want(single.pixel(p));
+        EXPECT_LE(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                      std::abs(got.blue() - want.blue()),
+                  24)
+            << p.x() << "," << p.y();
+    }
+}
+
+// The shown widget paints into its window's backing store directly, and what it paints there is
+// what a render draws.
+TEST_F(ChartParts, HeatMapPaintsItsWindowDirectly)
+{
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(QColor(90, 100, 110));
+    bvHeatMapViewer viewer;
+    viewer.resize(333, 222);
+    viewer.setBackgroundImage(QPixmap::fromImage(picture));
+    viewer.setHeatMapSize(19, 11);
+    QVector<char> cells(19 * 11);
+    for (int i = 0; i < cells.size(); ++i)
+        cells[i] = char((i * 29) % 256);
+    viewer.setHeatMapData(cells);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    const int before = viewer.directPaints();
+    viewer.repaint();
+    EXPECT_EQ(viewer.directPaints(), before + 1);
+    const QImage window = viewer.screen()->grabWindow(viewer.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage rendered(viewer.size(), QImage::Format_RGB32);
+    viewer.render(&rendered, QPoint(), QRegion(viewer.drawRect()));
+    const QRect area = viewer.drawRect();
+    ASSERT_GE(window.width(), area.right() + 1);
+    int wrong = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            wrong += window.pixel(x, y) != rendered.pixel(x, y - area.top());
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ChartParts, CountExportKeepsCellTypes)
