@@ -1,5 +1,6 @@
 #include "aisetup/BvRulePage.h"
 
+#include "aisetup/LivePicture.h"
 #include "rulegeom/RuleGeometry.h"
 
 #include "base/XmlLanguage.h"
@@ -308,7 +309,7 @@ bool BvRulePage::beginPicture(QPainter &p, const QPoint &origin)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.translate(m_picOrigin);
     p.setClipRect(QRect(0, 0, m_pixmap.width(), m_pixmap.height()), Qt::ReplaceClip);
-    p.drawPixmap(0, 0, m_pixmap);
+    LivePicture::draw(p, m_pixmap);
     return true;
 }
 

@@ -1,41 +1,170 @@
 #include "aisetup/LivePicture.h"
 
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegion>
+
 #include <libyuv/convert_argb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 quint32 le32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
 quint16 le16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
-}  // namespace
 
-QImage LivePicture::fromBmp(const uchar *data, int length)
+// Where an uncompressed 24-bit BMP keeps its rows, once the header is checked against the bytes.
+struct Rows
 {
-    if (!data || length < 54 || data[0] != 'B' || data[1] != 'M')
-        return QImage();
+    const uchar *first;  // the first row in memory
+    int stride, width, height;
+    bool bottomUp;  // the first row in memory is the picture's last
+};
+
+// No value: not such a BMP (another kind goes to Qt's reader); a null `first`: a 24-bit BMP
+// whose header does not fit its bytes or the size limit.
+std::optional<Rows> rowsOf(const uchar *data, int length)
+{
     const quint32 offset = le32(data + 10), header = le32(data + 14);
     const qint32 width = qint32(le32(data + 18)), height = qint32(le32(data + 22));
     const quint16 planes = le16(data + 26), bits = le16(data + 28);
     const quint32 compression = le32(data + 30);
-    if (header >= 40 && planes == 1 && bits == 24 && compression == 0 && width > 0 && width <= kMaxSide && height != 0
-        && height >= -kMaxSide && height <= kMaxSide) {
-        const qint64 rows = std::abs(qint64(height));
-        const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
-        if (offset < 54 || qint64(offset) + stride * rows > length)
-            return QImage();
-        // B, G, R bytes widened to B, G, R, 0xFF words: RGB32's memory order. Qt's own conversion
-        // from BGR888 takes the slow generic path, several times a whole repaint of the picture.
-        // A negative height turns bottom-up rows (a positive BMP height) while converting.
-        QImage image(width, int(rows), QImage::Format_RGB32);
-        if (image.isNull()
-            || libyuv::RGB24ToARGB(data + offset, int(stride), image.bits(), int(image.bytesPerLine()), width,
-                                   height > 0 ? -int(rows) : int(rows)) != 0)
-            return QImage();
-        return image;
-    }
+    if (!(header >= 40 && planes == 1 && bits == 24 && compression == 0 && width > 0 && width <= LivePicture::kMaxSide
+          && height != 0 && height >= -LivePicture::kMaxSide && height <= LivePicture::kMaxSide))
+        return std::nullopt;
+    const qint64 rows = std::abs(qint64(height));
+    const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
+    if (offset < 54 || qint64(offset) + stride * rows > length)
+        return Rows{nullptr, 0, 0, 0, false};
+    return Rows{data + offset, int(stride), width, int(rows), height > 0};
+}
+
+QImage otherBmp(const uchar *data, int length)
+{
     QImage other = QImage::fromData(data, length, "BMP");
-    if (other.isNull() || other.width() > kMaxSide || other.height() > kMaxSide)
+    if (other.isNull() || other.width() > LivePicture::kMaxSide || other.height() > LivePicture::kMaxSide)
         return QImage();
     return other.convertToFormat(QImage::Format_RGB32);
+}
+
+bool wholeFrom(const uchar *data, int length) { return data && length >= 54 && data[0] == 'B' && data[1] == 'M'; }
+}  // namespace
+
+QImage LivePicture::fromBmp(const uchar *data, int length)
+{
+    if (!wholeFrom(data, length))
+        return QImage();
+    const std::optional<Rows> r = rowsOf(data, length);
+    if (!r)
+        return otherBmp(data, length);
+    if (!r->first)
+        return QImage();
+    // B, G, R bytes widened to B, G, R, 0xFF words: RGB32's memory order. Qt's own conversion
+    // from BGR888 takes the slow generic path, several times a whole repaint of the picture.
+    // A negative height turns bottom-up rows while converting.
+    QImage image(r->width, r->height, QImage::Format_RGB32);
+    if (image.isNull()
+        || libyuv::RGB24ToARGB(r->first, r->stride, image.bits(), int(image.bytesPerLine()), r->width,
+                               r->bottomUp ? -r->height : r->height) != 0)
+        return QImage();
+    return image;
+}
+
+QImage LivePicture::keepBmp(const uchar *data, int length)
+{
+    if (!wholeFrom(data, length))
+        return QImage();
+    const std::optional<Rows> r = rowsOf(data, length);
+    if (!r)
+        return otherBmp(data, length);
+    if (!r->first)
+        return QImage();
+    QImage image(r->width, r->height, QImage::Format_BGR888);
+    if (image.isNull())
+        return QImage();
+    // Both pad rows to whole 32-bit words.
+    const int bytes = r->width * 3, bpl = int(image.bytesPerLine());
+    uchar *out = image.bits();
+    if (!r->bottomUp && bpl == r->stride) {
+        std::memcpy(out, r->first, size_t(bpl) * size_t(r->height));
+    } else {
+        for (int y = 0; y < r->height; ++y)
+            std::memcpy(out + qsizetype(y) * bpl, r->first + qsizetype(r->bottomUp ? r->height - 1 - y : y) * r->stride, size_t(bytes));
+    }
+    return image;
+}
+
+namespace {
+// The direct widening into the painter's target; false when the paint is not one it can do
+// exactly as Qt would.
+bool drawInto(QPainter &p, const QImage &picture)
+{
+    QPaintEngine *engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    const auto *target = static_cast<const QImage *>(engine->paintDevice());
+    const QImage::Format f = target->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // An opaque picture over anything gives its own pixels only when drawn whole and 1:1.
+    if (p.opacity() != 1.0
+        || (p.compositionMode() != QPainter::CompositionMode_SourceOver && p.compositionMode() != QPainter::CompositionMode_Source))
+        return false;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
+        || std::abs(t.dx()) > 1e6 || std::abs(t.dy()) > 1e6)
+        return false;
+    const QPoint shift(int(t.dx()), int(t.dy()));
+    QRegion area = QRegion(QRect(shift, picture.size())) & QRect(QPoint(0, 0), target->size());
+    if (p.hasClipping()) {
+        // A clip path's edge is Qt's to rasterise: only a plain rectangle is taken here.
+        const QRegion clip = p.clipRegion();
+        if (clip.rectCount() > 1)
+            return false;
+        area &= clip.translated(shift);
+    }
+    // The paint's own area (the repainted region of a window), in the target's pixels.
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty())
+        area &= system;
+    // The engine paints into these very pixels: writing through bits() could detach a shared
+    // target and write into a copy instead.
+    uchar *bits = const_cast<uchar *>(target->constBits());
+    const int dstBpl = int(target->bytesPerLine()), srcBpl = int(picture.bytesPerLine());
+    for (const QRect &r : area) {
+        const QPoint at = r.topLeft() - shift;
+        if (libyuv::RGB24ToARGB(picture.constScanLine(at.y()) + at.x() * 3, srcBpl, bits + qsizetype(r.y()) * dstBpl + r.x() * 4,
+                                dstBpl, r.width(), r.height())
+            != 0)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool LivePicture::draw(QPainter &p, const QPixmap &picture)
+{
+    if (picture.depth() == 24) {
+        const QImage rows = picture.toImage();  // the pixmap's own image: no copy
+        if (rows.format() == QImage::Format_BGR888) {
+            if (drawInto(p, rows))
+                return true;
+            // Widened here first, as the pictures were before: Qt's own paths for these rows
+            // are slow and round half-transparent pixels otherwise than for RGB32.
+            QImage widened(rows.size(), QImage::Format_RGB32);
+            if (!widened.isNull()
+                && libyuv::RGB24ToARGB(rows.constBits(), int(rows.bytesPerLine()), widened.bits(), int(widened.bytesPerLine()),
+                                       rows.width(), rows.height())
+                       == 0) {
+                p.drawImage(0, 0, widened);
+                return false;
+            }
+        }
+    }
+    p.drawPixmap(0, 0, picture);
+    return false;
 }

@@ -744,14 +744,15 @@ void bvSetupWidget::pictureCb(const BvPlayPictureRecord *picture, void *user)
     const BvDelivery::ReceiverId owner = devBase::sessionOwner(user);
     if (!owner)
         return;
-    // Decoded and scaled here, off the GUI thread; only the pixmap is made there.
-    QImage image = LivePicture::fromBmp(picture->bmp, picture->length);
+    // Copied (and scaled) here, off the GUI thread; only the pixmap is made there. The rows stay
+    // as the BMP has them: the page's paint widens them while putting them into the window.
+    QImage image = LivePicture::keepBmp(picture->bmp, picture->length);
     if (image.isNull())
         return;
     if (image.size() != QSize(320, 240))
-        image = image.scaled(320, 240, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        image = LivePicture::fromBmp(picture->bmp, picture->length).scaled(320, 240, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     BvDelivery::post(owner, new QEvent(kPictureEvent), [image](QObject *host) {
-        emit static_cast<bvSetupWidget *>(host)->sendPicture(QPixmap::fromImage(image));
+        emit static_cast<bvSetupWidget *>(host)->sendPicture(QPixmap::fromImage(image, Qt::NoFormatConversion));
     });
 }
 

@@ -1,7 +1,7 @@
 // A live-picture step of the cross counting page against its goal: <= 2 x a plain
 // QImage::fill plus one drawImage of 320 x 240 (same rounds). The step is what the host and the
-// page do per picture: decode the BMP the play library delivers, make the pixmap, paint the page
-// with its rule.
+// page do per picture: keep the rows of the BMP the play library delivers, make the pixmap, paint
+// the page with its rule (the paint widens the rows into the window).
 #include "../common/Resident.h"
 #include "BuildPaths.h"
 #include "../common/BenchRounds.h"
@@ -97,8 +97,8 @@ void BM_LivePictureStep(benchmark::State &state)
     QImage canvas(320, 240, format);
     const QImage picture = frame.convertToFormat(QImage::Format_RGB32);
     auto step = [&] {
-        const QImage decoded = LivePicture::fromBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size());
-        page.setPixmap(QPixmap::fromImage(decoded));
+        const QImage kept = LivePicture::keepBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size());
+        page.setPixmap(QPixmap::fromImage(kept, Qt::NoFormatConversion));
         QApplication::sendPostedEvents();
         QApplication::processEvents();  // the picture's repaint
     };
@@ -118,11 +118,11 @@ void BM_LivePictureStep(benchmark::State &state)
     {
         QImage decoded;
         QPixmap pix;
-        const double d = timeOf([&] { decoded = LivePicture::fromBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size()); });
-        const double x = timeOf([&] { pix = QPixmap::fromImage(decoded); });
+        const double d = timeOf([&] { decoded = LivePicture::keepBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size()); });
+        const double x = timeOf([&] { pix = QPixmap::fromImage(decoded, Qt::NoFormatConversion); });
         // The picture area's repaint (the page paints a new picture at once), then the same without
-        // a rule over the picture, the picture's copy alone into an image of the backing store's
-        // size and format, and the turn of the event loop that follows.
+        // a rule over the picture, the picture's widening alone into an image of the backing
+        // store's size and format, and the turn of the event loop that follows.
         const double q = timeOf([&] { page.setPixmap(pix); });
         page.analysisCCData(values(points({0, 0, 0, 0, 0, 0, 0, 0}), points({0, 0, 0, 0})));
         page.setPixmap(pix);
@@ -133,11 +133,12 @@ void BM_LivePictureStep(benchmark::State &state)
         wide.fill(Qt::white);
         const double copy = timeOf([&] {
             QPainter p(&wide);
-            p.drawPixmap(page.pictureOrigin(), pix);
+            p.translate(page.pictureOrigin());
+            LivePicture::draw(p, pix);
         });
         const double turn = timeOf([&] { QApplication::sendPostedEvents(); QApplication::processEvents(); });
-        std::printf("parts: decode %.1f us, pixmap %.1f us, repaint %.1f us (without the rule %.1f; the picture's copy "
-                    "alone into a %d x %d image %.1f), event loop turn %.1f us\n",
+        std::printf("parts: rows kept %.1f us, pixmap %.1f us, repaint %.1f us (without the rule %.1f; the picture's "
+                    "widening alone into a %d x %d image %.1f), event loop turn %.1f us\n",
                     d, x, q, bare, wide.width(), wide.height(), copy, turn);
     }
     std::vector<double> steps, bases, ratios;
@@ -188,7 +189,8 @@ void BM_PicturesOverTime(benchmark::State &state)
         run.start();
         while (run.elapsed() < qint64(seconds) * 1000) {
             bmp[60 + (pictures % 1000)] = char(pictures);  // a different picture each time
-            page.setPixmap(QPixmap::fromImage(LivePicture::fromBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size())));
+            page.setPixmap(QPixmap::fromImage(LivePicture::keepBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size()),
+                                              Qt::NoFormatConversion));
             ++pictures;
             QElapsedTimer gap;
             gap.start();

@@ -2,6 +2,7 @@
 // shows, its hint states, the Set body built back from the maps, and the rule drawn and edited
 // with the mouse over the picture.
 #include "aisetup/bvSetupCCountWidget.h"
+#include "aisetup/LivePicture.h"
 #include "rulegeom/RuleGeometry.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
@@ -392,6 +393,34 @@ TEST_F(CrossCountPageTest, ANewPictureRepaintsItsAreaAloneWithTheRuleAsIfDrawnDi
     EXPECT_EQ(store->pixelColor(beside.center()), QColor(214, 226, 236));
     EXPECT_FALSE(page.testAttribute(Qt::WA_OpaquePaintEvent));
     page.removeEventFilter(&paints);
+}
+
+// The live picture as the host now hands it (the BMP's rows kept, widened by the paint) and as it
+// did before (widened first into RGB32): the page's window shows the same pixels, picture, rule
+// and all, for the play library's top-down rows and for bottom-up ones.
+TEST_F(CrossCountPageTest, KeptRowsShowTheSamePageAsTheWidenedPicture)
+{
+    const QJsonObject zone = coordinates({{"x1", 400}, {"y1", 350}, {"x2", 200}, {"y2", 350}, {"x3", 200}, {"y3", 250}, {"x4", 400}, {"y4", 250}});
+    const QJsonObject line = coordinates({{"x1", 100}, {"y1", 300}, {"x2", 500}, {"y2", 300}});
+    load(QJsonObject{{"CH1", channelRange()}}, QJsonObject{{"CH1", channelValue(rule(zone, line))}});
+    origin();
+    auto *store = dynamic_cast<QImage *>(page.backingStore()->paintDevice());
+    ASSERT_NE(store, nullptr);
+    for (const int height : {-240, 240}) {
+        const QByteArray b = rulepage::bmp24(320, height);
+        const auto *bytes = reinterpret_cast<const uchar *>(b.constData());
+        page.setPixmap(QPixmap::fromImage(LivePicture::fromBmp(bytes, b.size())));
+        page.repaint();
+        const QImage before = store->copy();
+        store->fill(Qt::magenta);
+        page.setPixmap(QPixmap::fromImage(LivePicture::keepBmp(bytes, b.size()), Qt::NoFormatConversion));
+        page.repaint();  // the whole page
+        EXPECT_EQ(*store, before) << height;
+        page.setPixmap(QPixmap::fromImage(LivePicture::keepBmp(bytes, b.size()), Qt::NoFormatConversion));  // the picture alone
+        EXPECT_EQ(*store, before) << height;
+        EXPECT_EQ(page.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  before.copy(QRect(QPoint(0, 0), page.size())).convertToFormat(QImage::Format_RGB32)) << height;
+    }
 }
 
 }  // namespace

@@ -1,47 +1,29 @@
 // The live picture's own 24-bit path against Qt's BMP reader on the same bytes: row order, row
-// padding and colour order, and the bytes it refuses.
+// padding and colour order, and the bytes it refuses; its rows kept as they are and widened
+// straight into the painter's image, against Qt drawing the widened picture.
 #include "aisetup/LivePicture.h"
+#include "RulePageFixture.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QByteArray>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
-// A 24-bit BMP of a width x height gradient; a negative height stores the rows top-down.
-QByteArray bmp24(int width, int height)
-{
-    const int rows = height < 0 ? -height : height;
-    const int row = (width * 3 + 3) & ~3;
-    QByteArray b(54 + row * rows, '\0');
-    auto put32 = [&](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            b[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, quint32(b.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, quint32(width));
-    put32(22, quint32(height));
-    b[26] = 1;
-    b[28] = 24;
-    put32(34, quint32(row * rows));
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < width; ++x) {
-            char *p = b.data() + 54 + y * row + x * 3;
-            p[0] = char(x * 7 + y);      // blue
-            p[1] = char(y * 11);         // green
-            p[2] = char(x * 3 + y * 5);  // red
-        }
-    return b;
-}
+using rulepage::bmp24;
 
 QImage decoded(const QByteArray &b) { return LivePicture::fromBmp(reinterpret_cast<const uchar *>(b.constData()), b.size()); }
+QImage kept(const QByteArray &b) { return LivePicture::keepBmp(reinterpret_cast<const uchar *>(b.constData()), b.size()); }
 
 TEST(LivePictureTest, TwentyFourBitPicturesMatchQtsReader)
 {
@@ -59,6 +41,9 @@ TEST(LivePictureTest, TwentyFourBitPicturesMatchQtsReader)
         const QImage image = decoded(b);
         ASSERT_EQ(image.format(), QImage::Format_RGB32) << c.width << "x" << c.height;
         EXPECT_EQ(image, reference.convertToFormat(QImage::Format_RGB32)) << c.width << "x" << c.height;
+        const QImage rows = kept(b);
+        ASSERT_EQ(rows.format(), QImage::Format_BGR888) << c.width << "x" << c.height;
+        EXPECT_EQ(rows.convertToFormat(QImage::Format_RGB32), image) << c.width << "x" << c.height;
     }
 }
 
@@ -73,9 +58,104 @@ TEST(LivePictureTest, BytesThatAreNoWholePictureGiveNoPicture)
     QByteArray huge = whole;
     huge[20] = 1;  // 65 552 columns: past the limit
     const QByteArray cases[] = {whole.left(whole.size() - 1), whole.left(53), wide, negative, huge, QByteArray("BM")};
-    for (const QByteArray &b : cases)
+    for (const QByteArray &b : cases) {
         EXPECT_TRUE(decoded(b).isNull()) << b.size();
+        EXPECT_TRUE(kept(b).isNull()) << b.size();
+    }
     EXPECT_TRUE(LivePicture::fromBmp(nullptr, 0).isNull());
+    EXPECT_TRUE(LivePicture::keepBmp(nullptr, 0).isNull());
+}
+
+// The kept rows drawn through LivePicture::draw and the widened picture drawn by Qt, each onto
+// its own copy of a patterned target: the two targets come out alike, whether the rows are
+// widened straight into the target or the paint is left to Qt.
+TEST(LivePictureTest, KeptRowsDrawAsQtDrawsTheWidenedPicture)
+{
+    struct Case
+    {
+        const char *name;
+        QImage::Format target;
+        bool direct;  // widened straight into the target
+        std::function<void(QPainter &)> setUp;
+    } cases[] = {
+        {"translated", QImage::Format_RGB32, true, [](QPainter &p) { p.translate(13, 7); }},
+        {"clipped", QImage::Format_RGB32, true, [](QPainter &p) { p.translate(-20, 30); p.setClipRect(QRect(40, 10, 200, 90)); }},
+        {"clipped twice", QImage::Format_ARGB32_Premultiplied, true,
+         [](QPainter &p) { p.setClipRect(QRect(5, 5, 300, 200)); p.translate(50, 40); p.setClipRect(QRect(-10, 0, 100, 100), Qt::IntersectClip); }},
+        {"clipped by a region", QImage::Format_ARGB32, false,
+         [](QPainter &p) { p.setClipRegion(QRegion(10, 10, 50, 50) + QRegion(100, 80, 60, 40)); }},
+        {"past the target's edges", QImage::Format_RGB32, true, [](QPainter &p) { p.translate(200, 150); }},
+        {"scaled", QImage::Format_RGB32, false, [](QPainter &p) { p.scale(1.5, 1.5); }},
+        {"half a pixel over", QImage::Format_RGB32, false, [](QPainter &p) { p.translate(0.5, 0); }},
+        {"half transparent", QImage::Format_RGB32, false, [](QPainter &p) { p.setOpacity(0.5); }},
+        {"16-bit target", QImage::Format_RGB16, false, [](QPainter &) {}},
+    };
+    for (const bool bottomUp : {false, true}) {
+        const QByteArray b = bmp24(320, bottomUp ? 240 : -240);
+        const QPixmap rows = QPixmap::fromImage(kept(b), Qt::NoFormatConversion);
+        const QImage widened = decoded(b);
+        for (const Case &c : cases) {
+            QImage want(400, 300, c.target);
+            want.fill(Qt::magenta);
+            QPainter(&want).fillRect(QRect(0, 0, 200, 300), Qt::darkCyan);
+            QImage got = want.copy();
+            {
+                QPainter p(&want);
+                c.setUp(p);
+                p.drawImage(0, 0, widened);
+            }
+            {
+                QPainter p(&got);
+                c.setUp(p);
+                EXPECT_EQ(LivePicture::draw(p, rows), c.direct) << c.name;
+            }
+            EXPECT_EQ(got, want) << c.name << (bottomUp ? ", bottom-up" : ", top-down");
+        }
+    }
+}
+
+// In a window: a widget away from the window's corner, repainted in part, puts the picture's
+// pixels where Qt would, and only within the repainted part.
+TEST(LivePictureTest, KeptRowsPaintedInAWindowFillOnlyTheRepaintedPart)
+{
+    struct Shown : QWidget
+    {
+        QPixmap picture;
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.translate(9, 4);
+            direct = LivePicture::draw(p, picture);
+        }
+        bool direct = false;
+    };
+    QWidget window;
+    window.resize(500, 400);
+    auto *shown = new Shown;
+    shown->setParent(&window);
+    shown->setGeometry(37, 21, 400, 300);
+    shown->setAttribute(Qt::WA_OpaquePaintEvent);
+    const QByteArray b = bmp24(320, 240);
+    shown->picture = QPixmap::fromImage(kept(b), Qt::NoFormatConversion);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *store = dynamic_cast<QImage *>(window.backingStore()->paintDevice());
+    ASSERT_NE(store, nullptr);
+    store->fill(Qt::magenta);
+    const QRect part(100, 50, 120, 80);  // in the widget
+    shown->repaint(part);
+    EXPECT_TRUE(shown->direct);
+    const QImage picture = decoded(b);
+    const QPoint at = QPoint(37, 21) + QPoint(9, 4);
+    int wrong = 0;
+    for (int y = 0; y < store->height(); ++y)
+        for (int x = 0; x < store->width(); ++x) {
+            const QPoint pos(x, y);
+            const bool inside = part.translated(37, 21).contains(pos) && picture.rect().contains(pos - at);
+            const QRgb want = inside ? picture.pixel(pos - at) : QColor(Qt::magenta).rgb();
+            wrong += (store->pixel(pos) | 0xFF000000u) != (want | 0xFF000000u);
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "aisetup/BvRulePage.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPoint>
@@ -13,6 +14,36 @@
 #include <initializer_list>
 
 namespace rulepage {
+
+// A 24-bit BMP of a width x height gradient; a negative height stores the rows top-down.
+inline QByteArray bmp24(int width, int height)
+{
+    const int rows = height < 0 ? -height : height;
+    const int row = (width * 3 + 3) & ~3;
+    QByteArray b(54 + row * rows, '\0');
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, quint32(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    b[26] = 1;
+    b[28] = 24;
+    put32(34, quint32(row * rows));
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x) {
+            char *p = b.data() + 54 + y * row + x * 3;
+            p[0] = char(x * 7 + y);      // blue
+            p[1] = char(y * 11);         // green
+            p[2] = char(x * 3 + y * 5);  // red
+        }
+    return b;
+}
 
 // A Range reply ("data" -> "channel_info" -> "items" -> channels) or a Get reply ("data" ->
 // "channel_info" -> channels) around the channels' objects.
