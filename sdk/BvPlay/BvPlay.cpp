@@ -389,6 +389,15 @@ int BvPlaySetPictureCallbackLimit(BVPLAY_HANDLE h, int minIntervalMs, int width,
 {
     BV_CALL(h, -1, SetPictureCallbackLimit(minIntervalMs, width, height));
 }
+long long BvPlayKeepPicture(const BvPlayPictureRecord* picture)
+{
+    try {
+        return VideoRenderWrapper::KeepPicture(picture);
+    } catch (...) {
+        return 0;
+    }
+}
+void BvPlayReleasePicture(long long key) { VideoRenderWrapper::ReleasePicture(key); }
 
 int BvPlayStartDualTalk(BVPLAY_HANDLE h, const void* config16)
 {

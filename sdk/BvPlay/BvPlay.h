@@ -113,6 +113,13 @@ int BvPlayCapturePictureEx(BVPLAY_HANDLE h, const _CapturePictureParamEx_* param
 // Picture callbacks (BvPlayRegisterPictureCallback) at most every minIntervalMs, as BMPs of
 // width x height; pictures in between are dropped before they are converted. 0 turns it off.
 int BvPlaySetPictureCallbackLimit(BVPLAY_HANDLE h, int minIntervalMs, int width, int height);
+// Called within a picture callback by a receiver that uses the picture after the callback returns:
+// a key (> 0) under which the record's bytes stay valid and unchanged until BvPlayReleasePicture,
+// or 0 when this record's bytes cannot be kept (the receiver then copies them). The library
+// writes its next pictures elsewhere while a picture is kept.
+long long BvPlayKeepPicture(const BvPlayPictureRecord* picture);
+// Gives the bytes of a key back; unknown keys and 0 are ignored. Any thread.
+void BvPlayReleasePicture(long long key);
 
 // Two-way talk (instances of kind 3). The 16-byte configuration is the start of an
 // AudioTalkConfig_Ex. Codec 10 (AAC) is refused with -4.

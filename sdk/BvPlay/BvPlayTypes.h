@@ -29,6 +29,8 @@ typedef struct BvPlayPictureRecord
     const uint8_t* bmp;
     int32_t length;
     uint64_t time;
+    // The library's own reference to the bytes, for BvPlayKeepPicture; null when they cannot be kept.
+    const void* keepable;
 } BvPlayPictureRecord;
 
 typedef void (*BvPlayPictureCallback)(const BvPlayPictureRecord* picture, void* user);

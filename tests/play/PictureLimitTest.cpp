@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -164,4 +165,71 @@ TEST_F(PictureLimitTest, StalledStreamHandsOutItsLastPictureAndRepeatsIt)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(got.count(), afterStop);  // nothing after the stop returned
     got.expectApart(std::chrono::milliseconds(201));
+}
+
+// A receiver may keep a picture's bytes past its callback: while kept they are not written again
+// (the next pictures go elsewhere), and once given back they are used again, not reallocated.
+TEST_F(PictureLimitTest, KeptPicturesStayUntilGivenBack)
+{
+    const auto& frames = playtest::clip("h264", 640, 480, 25, 50);
+    ASSERT_FALSE(frames.empty());
+    struct Keeper
+    {
+        std::mutex m;
+        struct Kept { long long key; const uint8_t* at; QByteArray copy; };
+        std::vector<Kept> kept;
+        std::vector<const uint8_t*> released, later;
+        bool unchanged = true;
+        static void on(const BvPlayPictureRecord* rec, void* user)
+        {
+            auto* k = static_cast<Keeper*>(user);
+            std::lock_guard<std::mutex> lock(k->m);
+            if (!rec->bmp)
+                return;
+            if (k->kept.size() < 6) {
+                k->kept.push_back({BvPlayKeepPicture(rec), rec->bmp, QByteArray(reinterpret_cast<const char*>(rec->bmp), rec->length)});
+            } else if (k->released.empty()) {
+                for (const Kept& p : k->kept) {
+                    k->unchanged = k->unchanged && std::memcmp(p.at, p.copy.constData(), size_t(p.copy.size())) == 0;
+                    k->released.push_back(p.at);
+                    BvPlayReleasePicture(p.key);
+                }
+                k->released.push_back(rec->bmp);  // this one is nobody's either
+            } else {
+                k->later.push_back(rec->bmp);
+            }
+        }
+    } keeper;
+    PictureCallbackParam p {};
+    p.callback = &Keeper::on;
+    p.user = &keeper;
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(6);
+    ASSERT_EQ(BvPlayRegisterPictureCallback(h, &p), 0);
+    BvPlayStartPlay(h);
+    for (const auto& f : frames)
+        BvPlayInputNetFrame(h, f.head(), f.size());
+    EXPECT_TRUE(bvtest::waitUntil([&] {
+        std::lock_guard<std::mutex> lock(keeper.m);
+        return keeper.later.size() >= 3;
+    }));
+    BvPlayStopPlay(h);
+    BvPlayDestroyPlayInstance(h);
+    std::lock_guard<std::mutex> lock(keeper.m);
+    ASSERT_EQ(keeper.kept.size(), 6u);
+    std::vector<const uint8_t*> at;
+    for (const auto& k : keeper.kept) {
+        EXPECT_GT(k.key, 0);
+        at.push_back(k.at);
+    }
+    std::sort(at.begin(), at.end());
+    EXPECT_EQ(std::unique(at.begin(), at.end()), at.end()) << "a kept picture's buffer was used again while kept";
+    EXPECT_TRUE(keeper.unchanged);
+    for (const uint8_t* l : keeper.later)
+        EXPECT_NE(std::find(keeper.released.begin(), keeper.released.end(), l), keeper.released.end());
+    // Nothing to keep without the library's own record; unknown keys are ignored.
+    const BvPlayPictureRecord foreign {keeper.later.front(), 10, 0, nullptr};
+    EXPECT_EQ(BvPlayKeepPicture(&foreign), 0);
+    EXPECT_EQ(BvPlayKeepPicture(nullptr), 0);
+    BvPlayReleasePicture(0);
+    BvPlayReleasePicture(1LL << 40);
 }

@@ -7,6 +7,7 @@
 #include <libyuv.h>
 
 #include <cstring>
+#include <unordered_map>
 
 VideoRenderWrapper::VideoRenderWrapper() = default;
 VideoRenderWrapper::~VideoRenderWrapper() = default;
@@ -77,6 +78,53 @@ size_t VideoRenderWrapper::BuildBmp(const __BV_PICTURE_S__* picture, std::vector
 }
 
 namespace {
+std::mutex s_keptMutex;
+std::unordered_map<long long, std::shared_ptr<std::vector<uint8_t>>> s_kept;
+long long s_nextKey = 0;
+}  // namespace
+
+long long VideoRenderWrapper::KeepPicture(const BvPlayPictureRecord* picture)
+{
+    // `keepable` is only ever set by Draw, to its own buffer, for the callback's duration.
+    if (!picture || !picture->keepable || !picture->bmp)
+        return 0;
+    const Bmp& bmp = *static_cast<const Bmp*>(picture->keepable);
+    if (!bmp || bmp->data() != picture->bmp)
+        return 0;
+    std::lock_guard<std::mutex> lock(s_keptMutex);
+    const long long key = ++s_nextKey;
+    s_kept.emplace(key, bmp);
+    return key;
+}
+
+void VideoRenderWrapper::ReleasePicture(long long key)
+{
+    // Given back under the lock that NextBmp counts the holders under: the receiver's last read
+    // of the bytes comes before the library's next write into them.
+    std::lock_guard<std::mutex> lock(s_keptMutex);
+    s_kept.erase(key);
+}
+
+void VideoRenderWrapper::NextBmp()
+{
+    std::lock_guard<std::mutex> lock(s_keptMutex);
+    if (m_bmp && m_bmp.use_count() == 1)
+        return;
+    // The current one is kept: it waits among the others (none of which is the current one, so
+    // a single reference means nobody keeps it).
+    if (m_bmp && m_bmpPool.size() < kBmpPool)
+        m_bmpPool.push_back(std::move(m_bmp));
+    m_bmp.reset();
+    for (auto it = m_bmpPool.begin(); it != m_bmpPool.end(); ++it)
+        if (it->use_count() == 1) {
+            m_bmp = std::move(*it);
+            m_bmpPool.erase(it);
+            return;
+        }
+    m_bmp = std::make_shared<std::vector<uint8_t>>();
+}
+
+namespace {
 // About one refresh of a screen: a view never gets new pictures more often than it can show them.
 constexpr unsigned long long kDisplayRefreshMs = 17;
 }  // namespace
@@ -125,11 +173,13 @@ int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PIC
             return 0;
         BvPlayPictureRecord rec {};
         const __BV_PICTURE_S__* shown = m_pictureLimit.scaled(picture);
-        const size_t n = shown ? BuildBmp(shown, m_bmp) : 0;
+        NextBmp();
+        const size_t n = shown ? BuildBmp(shown, *m_bmp) : 0;
         if (n > 0) {
-            rec.bmp = m_bmp.data();
+            rec.bmp = m_bmp->data();
             rec.length = static_cast<int32_t>(n);
             rec.time = picture->head.time;
+            rec.keepable = &m_bmp;
         }
         m_pictureCallback(&rec, m_pictureUser);
         m_pictureLimit.handedOut();

@@ -70,6 +70,10 @@ public:
     // written top-down with a negative height). Returns the BMP size or 0.
     static size_t BuildBmp(const __BV_PICTURE_S__* picture, std::vector<uint8_t>& out);
 
+    // A picture callback's bytes kept past the callback (BvPlayKeepPicture, BvPlayReleasePicture).
+    static long long KeepPicture(const BvPlayPictureRecord* picture);
+    static void ReleasePicture(long long key);
+
 private:
     std::mutex m_mutex;
     std::unique_ptr<CBaseRender> m_render;
@@ -82,7 +86,14 @@ private:
     BvPlayMessageCallback m_message = nullptr;
     void* m_messageUser = nullptr;
     bool m_lastFishEye = false;
-    std::vector<uint8_t> m_bmp;
+    // The picture callback's BMP, one of a few buffers. A receiver may keep one (a second
+    // reference); the next picture goes into one nobody keeps, so a kept one is not written
+    // while kept, and a given-back one is used again without a new allocation.
+    using Bmp = std::shared_ptr<std::vector<uint8_t>>;
+    Bmp m_bmp;
+    std::vector<Bmp> m_bmpPool;
+    static constexpr size_t kBmpPool = 4;
+    void NextBmp();
     ManyCallbacksParam m_callbacks {};
     // When the view last got a picture (timer manager's clock; written under m_mutex, read
     // without it by DrawIsCheap).

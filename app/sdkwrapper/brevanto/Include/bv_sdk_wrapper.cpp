@@ -668,3 +668,6 @@ int bv_draw_picture(void* session, int picture, const bv_rect* rect, float alpha
         return BV_ERR_FAIL;
     }
 }
+
+long long bv_keep_picture(const BvPlayPictureRecord* picture) { return BvPlayKeepPicture(picture); }
+void bv_release_picture(long long key) { BvPlayReleasePicture(key); }

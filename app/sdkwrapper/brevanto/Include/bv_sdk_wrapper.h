@@ -313,3 +313,7 @@ int bv_draw_text(void* session, const char* text, const bv_rect* rect);
 int bv_upload_picture_from_memory(void* session, const char* data, int length);
 int bv_delete_picture(void* session, int picture);
 int bv_draw_picture(void* session, int picture, const bv_rect* rect, float alpha);
+// A picture callback's bytes kept past the callback: a key (> 0) until bv_release_picture, or 0
+// (copy them instead). The play library's BvPlayKeepPicture and BvPlayReleasePicture.
+long long bv_keep_picture(const BvPlayPictureRecord* picture);
+void bv_release_picture(long long key);
