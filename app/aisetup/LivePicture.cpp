@@ -97,6 +97,23 @@ QImage LivePicture::keepBmp(const uchar *data, int length)
     return image;
 }
 
+QImage LivePicture::wrapBmp(const uchar *data, int length, QImageCleanupFunction release, void *info)
+{
+    if (wholeFrom(data, length)) {
+        const std::optional<Rows> r = rowsOf(data, length);
+        // BGR888 rows are padded to 32-bit words as a BMP's are.
+        if (r && r->first && !r->bottomUp) {
+            QImage image(r->first, r->width, r->height, r->stride, QImage::Format_BGR888, release, info);
+            if (!image.isNull())
+                return image;
+        }
+    }
+    QImage copied = keepBmp(data, length);
+    if (release)
+        release(info);
+    return copied;
+}
+
 namespace {
 // The direct widening into the painter's target; false when the paint is not one it can do
 // exactly as Qt would.

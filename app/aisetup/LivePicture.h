@@ -16,6 +16,10 @@ QImage fromBmp(const uchar *data, int length);
 // which `draw` then does while it puts the picture into the window. Any other BMP as fromBmp
 // gives it. Make the pixmap with Qt::NoFormatConversion, or Qt widens it (slowly) itself.
 QImage keepBmp(const uchar *data, int length);
+// As keepBmp, but a top-down 24-bit BMP's rows are used where they are, without a copy: the
+// image reads the caller's bytes until it goes, then calls release(info). Any other BMP is
+// copied as keepBmp does and release(info) is called before this returns.
+QImage wrapBmp(const uchar *data, int length, QImageCleanupFunction release, void *info);
 // Draws the picture at the painter's origin. A BGR888 picture painted 1:1 into an image of
 // 32-bit pixels (a raster window's backing store) is widened straight into that image's pixels,
 // within the painter's and the paint's clip: one pass over the picture instead of a widening and

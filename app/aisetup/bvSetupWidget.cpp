@@ -24,6 +24,7 @@
 #include "faceui/BvFaceDevBtn.h"
 #include "model/bvGroupData.h"
 #include "sdkwrapper/DevParams.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 #include "sdkwrapper/devBase.h"
 #include "settings/EditionFlags.h"
 #include "tree/BvEquipmentModel.h"
@@ -54,6 +55,10 @@
 std::atomic<qint64> bvSetupWidget::s_lastPicture{0};
 
 namespace {
+
+// A kept picture's key travels as the image's cleanup argument.
+void *keyInfo(long long key) { return reinterpret_cast<void *>(static_cast<quintptr>(key)); }
+void releasePicture(void *info) { bv_release_picture(static_cast<long long>(reinterpret_cast<quintptr>(info))); }
 
 constexpr int kRequestTimeoutSec = 20;
 constexpr int kProbeCode = 74;
@@ -744,9 +749,13 @@ void bvSetupWidget::pictureCb(const BvPlayPictureRecord *picture, void *user)
     const BvDelivery::ReceiverId owner = devBase::sessionOwner(user);
     if (!owner)
         return;
-    // Copied (and scaled) here, off the GUI thread; only the pixmap is made there. The rows stay
-    // as the BMP has them: the page's paint widens them while putting them into the window.
-    QImage image = LivePicture::keepBmp(picture->bmp, picture->length);
+    // Taken (and scaled) here, off the GUI thread; only the pixmap is made there. The rows stay
+    // as the BMP has them: the page's paint widens them while putting them into the window. The
+    // library keeps these bytes for us until the image goes (a reference handed over, not a
+    // copy); a picture it cannot keep is copied.
+    const long long key = bv_keep_picture(picture);
+    QImage image = key ? LivePicture::wrapBmp(picture->bmp, picture->length, &releasePicture, keyInfo(key))
+                       : LivePicture::keepBmp(picture->bmp, picture->length);
     if (image.isNull())
         return;
     if (image.size() != QSize(320, 240))

@@ -1,13 +1,15 @@
 // A live-picture step of the cross counting page against its goal: <= 2 x a plain
 // QImage::fill plus one drawImage of 320 x 240 (same rounds). The step is what the host and the
-// page do per picture: keep the rows of the BMP the play library delivers, make the pixmap, paint
-// the page with its rule (the paint widens the rows into the window).
+// page do per picture: keep the BMP the play library delivers (a reference to its buffer, not a
+// copy), wrap its rows, make the pixmap, paint the page with its rule (the paint widens the rows
+// into the window) and give the previous picture's buffer back.
 #include "../common/Resident.h"
 #include "BuildPaths.h"
 #include "../common/BenchRounds.h"
 
 #include "aisetup/LivePicture.h"
 #include "aisetup/bvSetupCCountWidget.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 #include "base/XmlLanguage.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -96,11 +99,29 @@ void BM_LivePictureStep(benchmark::State &state)
     const QImage::Format format = store ? store->format() : QImage::Format_RGB32;
     QImage canvas(320, 240, format);
     const QImage picture = frame.convertToFormat(QImage::Format_RGB32);
+    // The play library's picture buffers as it hands them to the callback (one of a few, each
+    // a shared buffer the receiver may keep).
+    std::vector<std::shared_ptr<std::vector<uint8_t>>> buffers;
+    for (int i = 0; i < 3; ++i)
+        buffers.push_back(std::make_shared<std::vector<uint8_t>>(bmp.constData(), bmp.constData() + bmp.size()));
+    int next = 0;
     auto step = [&] {
-        const QImage kept = LivePicture::keepBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size());
+        const auto &buf = buffers[size_t(next++ % 3)];
+        const BvPlayPictureRecord rec{buf->data(), int32_t(buf->size()), 0, &buf};
+        const long long key = bv_keep_picture(&rec);
+        const QImage kept = LivePicture::wrapBmp(
+            rec.bmp, rec.length, [](void *k) { bv_release_picture(static_cast<long long>(reinterpret_cast<quintptr>(k))); },
+            reinterpret_cast<void *>(static_cast<quintptr>(key)));
         page.setPixmap(QPixmap::fromImage(kept, Qt::NoFormatConversion));
         QApplication::sendPostedEvents();
         QApplication::processEvents();  // the picture's repaint
+    };
+    // The same with the rows copied out of the library's buffer, as when it could not be kept.
+    auto copyStep = [&] {
+        const QImage kept = LivePicture::keepBmp(reinterpret_cast<const uchar *>(bmp.constData()), bmp.size());
+        page.setPixmap(QPixmap::fromImage(kept, Qt::NoFormatConversion));
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
     };
     auto baseline = [&] {
         canvas.fill(Qt::white);
@@ -141,7 +162,7 @@ void BM_LivePictureStep(benchmark::State &state)
                     "widening alone into a %d x %d image %.1f), event loop turn %.1f us\n",
                     d, x, q, bare, wide.width(), wide.height(), copy, turn);
     }
-    std::vector<double> steps, bases, ratios;
+    std::vector<double> steps, bases, ratios, copied;
     const double loadStart = bvbench::loadAverage();
     for (auto _ : state)
         for (int r = 0; r < bvbench::roundCount(5); ++r) {
@@ -149,10 +170,12 @@ void BM_LivePictureStep(benchmark::State &state)
             bases.push_back(b);
             steps.push_back(s);
             ratios.push_back(s / b);
+            copied.push_back(timeOf(copyStep) / b);
         }
     std::printf("live picture step %s us, fill + draw of 320 x 240 %s us, ratio %s (goal <= 2); load %.1f -> %.1f\n",
                 bvbench::describe(steps, "%.0f").c_str(), bvbench::describe(bases, "%.0f").c_str(),
                 bvbench::describe(ratios).c_str(), loadStart, bvbench::loadAverage());
+    std::printf("the same step with the rows copied out of the library's buffer: ratio %s\n", bvbench::describe(copied).c_str());
     state.counters["ratio"] = bvbench::spread(ratios).median;
 }
 BENCHMARK(BM_LivePictureStep)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -66,6 +66,34 @@ TEST(LivePictureTest, BytesThatAreNoWholePictureGiveNoPicture)
     EXPECT_TRUE(LivePicture::keepBmp(nullptr, 0).isNull());
 }
 
+// A top-down picture's rows are used where they are, through the pixmap too, and given back
+// once when the last of them goes; any other BMP is copied and given back at once.
+TEST(LivePictureTest, WrappedRowsStayTheCallersUntilTheImageGoes)
+{
+    struct Case { const char *name; QByteArray bytes; bool wrapped; } cases[] = {
+        {"top-down", bmp24(320, -240), true},
+        {"top-down, padded rows", bmp24(7, -5), true},
+        {"bottom-up", bmp24(320, 240), false},
+        {"short", bmp24(16, -8).left(200), false},
+    };
+    for (const Case &c : cases) {
+        int released = 0;
+        const auto *data = reinterpret_cast<const uchar *>(c.bytes.constData());
+        QImage image = LivePicture::wrapBmp(data, c.bytes.size(), [](void *n) { ++*static_cast<int *>(n); }, &released);
+        EXPECT_EQ(image, kept(c.bytes)) << c.name;
+        EXPECT_EQ(image.constBits() == data + 54, c.wrapped) << c.name;
+        EXPECT_EQ(released, c.wrapped ? 0 : 1) << c.name;
+        QPixmap pixmap = QPixmap::fromImage(image, Qt::NoFormatConversion);
+        image = QImage();
+        EXPECT_EQ(released, c.wrapped ? 0 : 1) << c.name;
+        if (c.wrapped) {
+            EXPECT_EQ(pixmap.toImage().constBits(), data + 54) << c.name;
+        }
+        pixmap = QPixmap();
+        EXPECT_EQ(released, 1) << c.name;
+    }
+}
+
 // The kept rows drawn through LivePicture::draw and the widened picture drawn by Qt, each onto
 // its own copy of a patterned target: the two targets come out alike, whether the rows are
 // widened straight into the target or the paint is left to Qt.
