@@ -22,5 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QImage image = LivePicture::fromBmp(data, int(size));
     if (!image.isNull() && (image.width() > LivePicture::kMaxSide || image.height() > LivePicture::kMaxSide))
         abort();
+    // Rows used where they are: the same picture as the copied rows, compared pixel by pixel (the
+    // sanitizer sees any read past the input), and the bytes are given back exactly once.
+    const QImage kept = LivePicture::keepBmp(data, int(size));
+    int released = 0;
+    {
+        const QImage wrapped = LivePicture::wrapBmp(data, int(size), [](void *n) { ++*static_cast<int *>(n); }, &released);
+        if (wrapped != kept)
+            abort();
+    }
+    if (released != 1)
+        abort();
     return 0;
 }
