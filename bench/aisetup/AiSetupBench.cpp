@@ -158,7 +158,7 @@ void BM_LivePictureStep(benchmark::State &state)
             LivePicture::draw(p, pix);
         });
         const double turn = timeOf([&] { QApplication::sendPostedEvents(); QApplication::processEvents(); });
-        std::printf("parts: rows kept %.1f us, pixmap %.1f us, repaint %.1f us (without the rule %.1f; the picture's "
+        std::printf("parts: rows copied (the road when a picture cannot be kept) %.1f us, pixmap %.1f us, repaint %.1f us (without the rule %.1f; the picture's "
                     "widening alone into a %d x %d image %.1f), event loop turn %.1f us\n",
                     d, x, q, bare, wide.width(), wide.height(), copy, turn);
     }
