@@ -168,7 +168,8 @@ TEST_F(PictureLimitTest, StalledStreamHandsOutItsLastPictureAndRepeatsIt)
 }
 
 // A receiver may keep a picture's bytes past its callback: while kept they are not written again
-// (the next pictures go elsewhere), and once given back they are used again, not reallocated.
+// (the next pictures go elsewhere), and once given back, from another thread, they are used
+// again, not reallocated.
 TEST_F(PictureLimitTest, KeptPicturesStayUntilGivenBack)
 {
     const auto& frames = playtest::clip("h264", 640, 480, 25, 50);
@@ -178,26 +179,21 @@ TEST_F(PictureLimitTest, KeptPicturesStayUntilGivenBack)
         std::mutex m;
         struct Kept { long long key; const uint8_t* at; QByteArray copy; };
         std::vector<Kept> kept;
-        std::vector<const uint8_t*> released, later;
-        bool unchanged = true;
+        std::vector<const uint8_t*> seen;  // every picture's bytes, in order
         static void on(const BvPlayPictureRecord* rec, void* user)
         {
             auto* k = static_cast<Keeper*>(user);
             std::lock_guard<std::mutex> lock(k->m);
             if (!rec->bmp)
                 return;
-            if (k->kept.size() < 6) {
+            k->seen.push_back(rec->bmp);
+            if (k->kept.size() < 6)
                 k->kept.push_back({BvPlayKeepPicture(rec), rec->bmp, QByteArray(reinterpret_cast<const char*>(rec->bmp), rec->length)});
-            } else if (k->released.empty()) {
-                for (const Kept& p : k->kept) {
-                    k->unchanged = k->unchanged && std::memcmp(p.at, p.copy.constData(), size_t(p.copy.size())) == 0;
-                    k->released.push_back(p.at);
-                    BvPlayReleasePicture(p.key);
-                }
-                k->released.push_back(rec->bmp);  // this one is nobody's either
-            } else {
-                k->later.push_back(rec->bmp);
-            }
+        }
+        size_t seenCount()
+        {
+            std::lock_guard<std::mutex> lock(m);
+            return seen.size();
         }
     } keeper;
     PictureCallbackParam p {};
@@ -206,28 +202,41 @@ TEST_F(PictureLimitTest, KeptPicturesStayUntilGivenBack)
     BVPLAY_HANDLE h = BvPlayCreatePlayInstance(6);
     ASSERT_EQ(BvPlayRegisterPictureCallback(h, &p), 0);
     BvPlayStartPlay(h);
-    for (const auto& f : frames)
-        BvPlayInputNetFrame(h, f.head(), f.size());
-    EXPECT_TRUE(bvtest::waitUntil([&] {
+    // The first half: six pictures kept and more written after them.
+    for (size_t i = 0; i < 25; ++i)
+        BvPlayInputNetFrame(h, frames[i].head(), frames[i].size());
+    EXPECT_TRUE(bvtest::waitUntil([&] { return keeper.seenCount() >= 12; }));
+    std::vector<const uint8_t*> released;
+    {
         std::lock_guard<std::mutex> lock(keeper.m);
-        return keeper.later.size() >= 3;
-    }));
+        ASSERT_EQ(keeper.kept.size(), 6u);
+        for (const auto& k : keeper.kept) {
+            EXPECT_GT(k.key, 0);
+            EXPECT_EQ(std::memcmp(k.at, k.copy.constData(), size_t(k.copy.size())), 0) << "a kept picture was written";
+            released.push_back(k.at);
+        }
+        std::vector<const uint8_t*> at = released;
+        std::sort(at.begin(), at.end());
+        EXPECT_EQ(std::unique(at.begin(), at.end()), at.end()) << "a kept picture's buffer was used again while kept";
+        // The buffer the pictures after them went into is nobody's.
+        released.push_back(keeper.seen.back());
+    }
+    const size_t before = keeper.seenCount();
+    {
+        std::lock_guard<std::mutex> lock(keeper.m);
+        for (const auto& k : keeper.kept)
+            BvPlayReleasePicture(k.key);
+    }
+    for (size_t i = 25; i < frames.size(); ++i)
+        BvPlayInputNetFrame(h, frames[i].head(), frames[i].size());
+    EXPECT_TRUE(bvtest::waitUntil([&] { return keeper.seenCount() >= before + 3; }));
     BvPlayStopPlay(h);
     BvPlayDestroyPlayInstance(h);
     std::lock_guard<std::mutex> lock(keeper.m);
-    ASSERT_EQ(keeper.kept.size(), 6u);
-    std::vector<const uint8_t*> at;
-    for (const auto& k : keeper.kept) {
-        EXPECT_GT(k.key, 0);
-        at.push_back(k.at);
-    }
-    std::sort(at.begin(), at.end());
-    EXPECT_EQ(std::unique(at.begin(), at.end()), at.end()) << "a kept picture's buffer was used again while kept";
-    EXPECT_TRUE(keeper.unchanged);
-    for (const uint8_t* l : keeper.later)
-        EXPECT_NE(std::find(keeper.released.begin(), keeper.released.end(), l), keeper.released.end());
+    for (size_t i = before; i < keeper.seen.size(); ++i)
+        EXPECT_NE(std::find(released.begin(), released.end(), keeper.seen[i]), released.end()) << i;
     // Nothing to keep without the library's own record; unknown keys are ignored.
-    const BvPlayPictureRecord foreign {keeper.later.front(), 10, 0, nullptr};
+    const BvPlayPictureRecord foreign {keeper.seen.front(), 10, 0, nullptr};
     EXPECT_EQ(BvPlayKeepPicture(&foreign), 0);
     EXPECT_EQ(BvPlayKeepPicture(nullptr), 0);
     BvPlayReleasePicture(0);
