@@ -1010,23 +1010,26 @@ bool bvAISceneAttendance::eventFilter(QObject *watched, QEvent *event)
 
 // ---- buttons, layout, paint --------------------------------------------------------------
 
-void bvAISceneAttendance::onSearchClicked()
+bool bvAISceneAttendance::deviceUsable() const
 {
     if (!m_pCurDevice)
         Msg() << LoadStringFromID(1846);
     else if (!loggedIn())
         Msg() << LoadStringFromID(1310);
     else
+        return true;
+    return false;
+}
+
+void bvAISceneAttendance::onSearchClicked()
+{
+    if (deviceUsable())
         emit toSearchWidget(m_pCurDevice);
 }
 
 void bvAISceneAttendance::onSetupClicked()
 {
-    if (!m_pCurDevice)
-        Msg() << LoadStringFromID(1846);
-    else if (!loggedIn())
-        Msg() << LoadStringFromID(1310);
-    else
+    if (deviceUsable())
         emit toSetupWidget(m_pCurDevice);
 }
 

@@ -134,6 +134,8 @@ private:
     void clearAttendance();
     void offlineView();
     bool loggedIn() const;
+    // The shown device, logged in; else says which is missing.
+    bool deviceUsable() const;
     QList<bvChannelData *> deviceChannels() const;
     QList<qint64> offeredGroupIds() const;
     void setLayoutIcons();
