@@ -14,7 +14,6 @@
 #include "face/FaceOperateObj.h"
 #include "model/bvChannelData.h"
 #include "tree/BvEquipmentModel.h"
-#include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
@@ -479,14 +478,9 @@ void BvAttendanceRecordOrCalculation::PlayRecordVideo(int row)
     if (!m_recordModel || !m_curDevice || row < 0 || row >= m_recordModel->rows().size())
         return;
     const BvAttendanceRecordObj *rec = m_recordModel->rows().at(row);
-    QList<bvChannelData *> channels;
-    if (bvTreeModel *tree = bvTreeServices::treeModel())
-        tree->getChsForDev(quint64(m_curDevice->ID), channels, rec->channel, 2);
-    else
-        m_curDevice->getChsForDev(channels, rec->channel);
-    if (channels.isEmpty())
+    bvChannelData *channel = bvTreeServices::ownChannel(m_curDevice, rec->channel);
+    if (!channel)
         return;
-    bvChannelData *channel = channels.first();
     // Playing a recording needs the user's playback right on the channel, as everywhere else.
     if (!PlaybackEnv::mayPlay(channel)) {
         PlaybackEnv::toast(255);
