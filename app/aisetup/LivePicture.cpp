@@ -1,6 +1,7 @@
 #include "aisetup/LivePicture.h"
 
-#include <QPaintEngine>
+#include "widgets/paint/DirectPaint.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
@@ -119,42 +120,13 @@ namespace {
 // exactly as Qt would.
 bool drawInto(QPainter &p, const QImage &picture)
 {
-    QPaintEngine *engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image)
+    const DirectPaintTarget target = directPaintTarget(p, QRegion(QRect(QPoint(0, 0), picture.size())));
+    if (!target)
         return false;
-    const auto *target = static_cast<const QImage *>(engine->paintDevice());
-    const QImage::Format f = target->format();
-    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
-        return false;
-    // An opaque picture over anything gives its own pixels only when drawn whole and 1:1.
-    if (p.opacity() != 1.0
-        || (p.compositionMode() != QPainter::CompositionMode_SourceOver && p.compositionMode() != QPainter::CompositionMode_Source))
-        return false;
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
-        || std::abs(t.dx()) > 1e6 || std::abs(t.dy()) > 1e6)
-        return false;
-    const QPoint shift(int(t.dx()), int(t.dy()));
-    QRegion area = QRegion(QRect(shift, picture.size())) & QRect(QPoint(0, 0), target->size());
-    if (p.hasClipping()) {
-        // A clip path's edge is Qt's to rasterise: only a plain rectangle is taken here.
-        const QRegion clip = p.clipRegion();
-        if (clip.rectCount() > 1)
-            return false;
-        area &= clip.translated(shift);
-    }
-    // The paint's own area (the repainted region of a window), in the target's pixels.
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty())
-        area &= system;
-    // The engine paints into these very pixels: writing through bits() could detach a shared
-    // target and write into a copy instead.
-    uchar *bits = const_cast<uchar *>(target->constBits());
-    const int dstBpl = int(target->bytesPerLine()), srcBpl = int(picture.bytesPerLine());
-    for (const QRect &r : area) {
-        const QPoint at = r.topLeft() - shift;
-        if (libyuv::RGB24ToARGB(picture.constScanLine(at.y()) + at.x() * 3, srcBpl, bits + qsizetype(r.y()) * dstBpl + r.x() * 4,
+    const int dstBpl = int(target.stride), srcBpl = int(picture.bytesPerLine());
+    for (const QRect &r : target.area) {
+        const QPoint at = r.topLeft() - target.offset;
+        if (libyuv::RGB24ToARGB(picture.constScanLine(at.y()) + at.x() * 3, srcBpl, target.pixel(r.x(), r.y()),
                                 dstBpl, r.width(), r.height())
             != 0)
             return false;

@@ -2,6 +2,7 @@
 
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvAttendanceTableModel.h"
+#include "widgets/paint/DirectPaint.h"
 
 #include <QMouseEvent>
 #include <QFontMetrics>
@@ -306,6 +307,24 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
                 line[x] = colour;
         }
     }
+    // The two lines right of the labels outside the bands: the background with the duty and edge
+    // lines, and the same with a date row's line.
+    const int labelCol = qBound(0, labelWidth - 1, w);
+    m_baseLine.assign(size_t(qMax(1, w)), bg);
+    for (int x : {key.onDutyX, key.offDutyX, labelWidth})
+        if (x >= 0)
+            for (int c : {x - 1, x})
+                if (c >= labelCol && c < w)
+                    m_baseLine[size_t(c)] = black;
+    m_rowLine = m_baseLine;
+    // The row's line first, then the vertical lines over it, as they are drawn.
+    for (int x = qMax(labelWidth, labelCol); x <= qMin(w - 1, labelWidth + scaleW); ++x)
+        m_rowLine[size_t(x)] = lineColour;
+    for (int x : {key.onDutyX, key.offDutyX, labelWidth})
+        if (x >= 0)
+            for (int c : {x - 1, x})
+                if (c >= labelCol && c < w)
+                    m_rowLine[size_t(c)] = black;
     for (int r = 0; r < rankRows; ++r) {
         const Band &b = m_bands[size_t(r)];
         if (b.leftFirst <= b.leftLast) {
@@ -377,13 +396,23 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
         rebuildLabels(background);
         redraw = true;
     }
-    // A changed picture is drawn straight into the widget: copying a whole cached picture costs
-    // about two fills, more than drawing it. A repaint of an unchanged one (scrolling, exposure)
-    // copies the picture kept from the first such repaint.
-    if (redraw) {
+    if (redraw)
         ++layerBuilds;
+    QPainter p(this);
+    // Every pixel written once, straight into the window's (or image's) own pixels, from the
+    // prepared lines, labels and bands.
+    if (background.alpha() == 255 && drawDirectly(p, e->region())) {
+        ++directPaints;
         m_layerValid = false;
-        QPainter p(this);
+        p.end();
+        QFrame::paintEvent(e);
+        return;
+    }
+    // Elsewhere a changed picture is drawn through the painter: copying a whole cached picture
+    // costs about two fills, more than drawing it. A repaint of an unchanged one copies the
+    // picture kept from the first such repaint.
+    if (redraw) {
+        m_layerValid = false;
         drawPicture(p, background);
     } else {
         if (!m_layerValid || m_layer.size() != size()) {
@@ -393,11 +422,70 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
             drawPicture(lp, background);
             m_layerValid = true;
         }
-        QPainter p(this);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, m_layer);
     }
+    p.end();
     QFrame::paintEvent(e);
+}
+
+bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
+{
+    const DirectPaintTarget target = directPaintTarget(p, region & rect());
+    if (!target)
+        return false;
+    const int w = width();
+    const int markHeight = kMarkHeight(markHalfHeight);
+    const int labelCol = qBound(0, labelWidth - 1, w);
+    if (int(m_baseLine.size()) < w || int(m_rowLine.size()) < w || m_strips.width() < w
+        || (labelCol > 0 && (m_labelImage.width() < labelCol || m_labelImage.height() < height())))
+        return false;
+    const int leftStride = m_leftStrips.bytesPerLine() / int(sizeof(QRgb));
+    const QRgb *leftStrips = reinterpret_cast<const QRgb *>(m_leftStrips.constBits());
+    const int stripStride = m_strips.bytesPerLine() / int(sizeof(QRgb));
+    const QRgb *strips = reinterpret_cast<const QRgb *>(m_strips.constBits());
+    for (const QRect &r : target.area) {
+        const QRect widgetRect = r.translated(-target.offset);
+        const int x0 = widgetRect.left(), x1 = widgetRect.right() + 1;
+        for (int y = widgetRect.top(); y <= widgetRect.bottom(); ++y) {
+            QRgb *dst = reinterpret_cast<QRgb *>(target.pixel(r.left(), r.top() + (y - widgetRect.top())));
+            // [from, to) of a prepared line indexed by the widget's x.
+            auto copy = [&](const QRgb *src, int from, int to) {
+                if (from < to)
+                    std::memcpy(dst + (from - x0), src + from, size_t(to - from) * sizeof(QRgb));
+            };
+            const int row = rowHeight > 0 ? y / rowHeight : 0;
+            const int within = y - row * rowHeight;
+            const Band *band = row < int(m_bands.size()) && within < markHeight ? &m_bands[size_t(row)] : nullptr;
+
+            if (x0 < labelCol) {
+                const int to = qMin(x1, labelCol);
+                copy(reinterpret_cast<const QRgb *>(m_labelImage.constScanLine(y)), x0, to);
+                if (band && band->leftFirst <= band->leftLast) {
+                    // Marks over the date labels: opaque where set, the label showing through elsewhere.
+                    const QRgb *marks = leftStrips + size_t(row * markHeight + within) * size_t(leftStride);
+                    for (int x = qMax(x0, band->leftFirst), end = qMin(to, band->leftLast + 1); x < end; ++x)
+                        if (qAlpha(marks[x]))
+                            dst[x - x0] = marks[x];
+                }
+            }
+            const int from = qMax(x0, labelCol);
+            if (from >= x1)
+                continue;
+            const QRgb *line = (within == markHalfHeight && row < dates.size()) ? m_rowLine.data() : m_baseLine.data();
+            if (band && band->first <= band->last) {
+                const int bandFrom = qBound(from, band->first, x1), bandTo = qBound(from, band->last + 1, x1);
+                const QRgb *bandLine =
+                    strips + size_t(row * markHeight + (within == markHalfHeight ? markHalfHeight : 0)) * size_t(stripStride);
+                copy(line, from, bandFrom);
+                copy(bandLine, bandFrom, bandTo);
+                copy(line, bandTo, x1);
+            } else {
+                copy(line, from, x1);
+            }
+        }
+    }
+    return true;
 }
 
 void BvAttendanceTimeLine::drawPicture(QPainter &p, const QColor &background)

@@ -51,6 +51,7 @@ public:
     AttendanceTimeScale scale;
     QWidget *frame = nullptr;
     int layerBuilds = 0;  // how often the marks were laid out anew
+    int directPaints = 0;  // paints written straight into the target's pixels
 
 public slots:
     void btnZoomOut();
@@ -136,6 +137,9 @@ private:
     };
     void rebuildLabels(const QColor &background);
     void drawPicture(QPainter &p, const QColor &background);
+    bool drawDirectly(QPainter &p, const QRegion &region);
+    std::vector<QRgb> m_baseLine;  // right of the labels: background, duty and edge lines
+    std::vector<QRgb> m_rowLine;   // the same with a date row's line
     QImage m_layer;  // the unchanged picture, kept from its first repaint
     bool m_layerValid = false;
     LabelKey m_labelKey;

@@ -2,10 +2,10 @@
 
 #include "base/XmlLanguage.h"
 #include "charts/BvStatsReplies.h"
+#include "widgets/paint/DirectPaint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -266,25 +266,8 @@ void bvHeatMapViewer::paintMargins(QPainter &painter, const QRegion &region)
 // clip. False where this cannot be done; the caller then draws the composed frame.
 bool bvHeatMapViewer::paintDirectly(QPainter &painter, const QRegion &area)
 {
-    QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() || painter.opacity() < 1.0 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    QPaintDevice *device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    QImage *image = static_cast<QImage *>(device);
-    const QImage::Format format = image->format();
-    // A shared image would be copied by a write through bits(), away from the engine's buffer.
-    if (image->isNull() || !image->isDetached() || std::abs(image->devicePixelRatioF() - 1.0) > 1e-9 ||
-        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-         format != QImage::Format_ARGB32_Premultiplied))
-        return false;
-    const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate)
-        return false;
-    const int dx = qRound(transform.dx()), dy = qRound(transform.dy());
-    if (std::abs(transform.dx() - dx) > 1e-9 || std::abs(transform.dy() - dy) > 1e-9)
+    const DirectPaintTarget direct = directPaintTarget(painter, area);
+    if (!direct)
         return false;
 
     const QSize size = drawSize();
@@ -304,17 +287,11 @@ bool bvHeatMapViewer::paintDirectly(QPainter &painter, const QRegion &area)
             return false;
     }
 
-    QRegion target = area.translated(dx, dy) & image->rect();
-    const QRegion clip = engine->systemClip();
-    if (!clip.isEmpty())
-        target &= clip;
-    // The engine draws into these very pixels: constBits does not detach (checked above).
-    uchar *const bits = const_cast<uchar *>(image->constBits());
-    const qsizetype stride = image->bytesPerLine();
-    const QPoint origin = m_rectDraw.topLeft() + QPoint(dx, dy);
-    for (const QRect &r : target) {
+    const qsizetype stride = direct.stride;
+    const QPoint origin = m_rectDraw.topLeft() + direct.offset;
+    for (const QRect &r : direct.area) {
         const QRect inArea = r.translated(-origin);
-        uchar *dst = bits + r.top() * stride + qsizetype(r.left()) * 4;
+        uchar *dst = direct.pixel(r.left(), r.top());
         if (heat) {
             m_blend.blend(m_scaledBackground, inArea, dst, stride);
             continue;

@@ -363,7 +363,7 @@ QImage plainPicture(BvAttendanceTimeLine &line)
     return img;
 }
 
-TEST_F(TimeLineWidget, TheCachedPictureIsThePlainOne)
+TEST_F(TimeLineWidget, EveryWayOfDrawingGivesThePlainPicture)
 {
     QJsonArray snaps;
     // Dense overlapping marks, short ones, one over midnight, and early ones that fall left of the
@@ -401,18 +401,48 @@ TEST_F(TimeLineWidget, TheCachedPictureIsThePlainOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.step();
-        QImage drawn(line.size(), QImage::Format_ARGB32_Premultiplied), copied(drawn.size(), drawn.format());
-        line.render(&drawn);
-        line.render(&copied);  // the second from the kept picture
-        const QImage plain = plainPicture(line);
-        for (const QImage *shown : {&drawn, &copied}) {
-            ASSERT_EQ(shown->size(), plain.size());
-            int differing = 0;
-            for (int y = 0; y < plain.height(); ++y)
-                for (int x = 0; x < plain.width(); ++x)
-                    differing += shown->pixel(x, y) != plain.pixel(x, y);
-            EXPECT_EQ(differing, 0) << (shown == &drawn ? "drawn" : "copied");
+        const QSize size = line.size();
+        // Through the painter (a clip of more than one rectangle: everything but the first
+        // pixel), the changed picture drawn, then once more from the picture kept by the first.
+        const int directBefore = line.directPaints;
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied), copied(size, drawn.format());
+        for (QImage *img : {&drawn, &copied}) {
+            QPainter p(img);
+            p.setClipRegion(QRegion(img->rect()) - QRegion(0, 0, 1, 1));
+            line.render(&p);
         }
+        EXPECT_EQ(line.directPaints, directBefore);
+        // Written straight into the image's pixels.
+        QImage direct(size, QImage::Format_ARGB32_Premultiplied);
+        line.render(&direct);
+        EXPECT_EQ(line.directPaints, directBefore + 1);
+        // A part of the widget at an offset in a larger image: only that part is written.
+        const QRect part(QPoint(size.width() / 8, size.height() / 5), QSize(size.width() / 2, size.height() / 2));
+        const QPoint at(7, 11);
+        QImage partial(size + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+        const QRgb untouched = qRgb(1, 2, 3);
+        partial.fill(untouched);
+        line.render(&partial, at, QRegion(part));
+        EXPECT_EQ(line.directPaints, directBefore + 2);
+
+        const QImage plain = plainPicture(line);
+        struct Shown { const char *name; const QImage *img; QPoint origin; QRect area; };
+        const Shown shown[] = {{"direct", &direct, {}, plain.rect()},
+                               {"drawn", &drawn, {}, plain.rect().adjusted(1, 0, 0, 0)},
+                               {"copied", &copied, {}, plain.rect().adjusted(1, 0, 0, 0)},
+                               {"part", &partial, at - part.topLeft(), part}};
+        for (const Shown &s : shown) {
+            int differing = 0;
+            for (int y = s.area.top(); y <= s.area.bottom(); ++y)
+                for (int x = s.area.left(); x <= s.area.right(); ++x)
+                    differing += s.img->pixel(QPoint(x, y) + s.origin) != plain.pixel(x, y);
+            EXPECT_EQ(differing, 0) << s.name;
+        }
+        int outside = 0;
+        for (int y = 0; y < partial.height(); ++y)
+            for (int x = 0; x < partial.width(); ++x)
+                outside += !QRect(at, part.size()).contains(x, y) && partial.pixel(x, y) != untouched;
+        EXPECT_EQ(outside, 0) << "written outside the part asked for";
     }
 }
 
