@@ -11,7 +11,9 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
+#include <cwchar>
 #include <algorithm>
 #include <vector>
 
@@ -191,18 +193,74 @@ void BvAttendanceTimeLine::layOut()
 
 namespace {
 
-// n pixels of one colour: one store and then copies of what is already there, doubling.
-void fill32(QRgb *p, QRgb v, int n)
+// n pixels of one colour. wchar_t is 32 bits here, and glibc's wmemset stores whole vectors:
+// faster than a fill loop, and than memset or memcpy, whose large sizes take the string
+// instructions.
+static_assert(sizeof(wchar_t) == sizeof(QRgb), "wmemset fills 32-bit pixels");
+inline void fill32(QRgb *p, QRgb v, int n)
 {
-    if (n <= 0)
+    if (n > 8) {
+        std::wmemset(reinterpret_cast<wchar_t *>(p), wchar_t(v), size_t(n));
         return;
-    p[0] = v;
-    for (int done = 1; done < n;) {
-        const int k = qMin(done, n - done);
-        std::memcpy(p + done, p, size_t(k) * sizeof(QRgb));
-        done += k;
     }
+    for (int i = 0; i < n; ++i)
+        p[i] = v;
 }
+
+// The column of a time `a` seconds after the window start, as AttendanceTimeScale::posOfOffset
+// gives it: the nearest to a * dw / D, an exact half decided by that function's floating-point
+// arithmetic. Here without a division for all but the first time of each remainder: the
+// quotient of (2 a dw + D) / 2D from a reciprocal, corrected by its remainder; at an exact half
+// (remainder 0) the function's own sum with its fraction remembered per remainder of a / D
+// (`memo`, D entries); a time before the start goes the function's own way.
+class ColumnOfOffset
+{
+public:
+    ColumnOfOffset(int D, int dw, std::vector<double> &memo)
+        : D(D), twoD(2 * qint64(D)), dw(dw), inv2D(D > 0 ? 1.0 / double(twoD) : 0.0),
+          invD(D > 0 ? 1.0 / double(D) : 0.0), memo(memo)
+    {
+    }
+    int operator()(int a) const
+    {
+        if (D <= 0)
+            return 0;
+        if (a < 0)
+            return int(std::trunc(double(a % D) / double(D) * dw + double(a / D) * dw + 0.5));
+        const qint64 num = 2 * qint64(a) * dw + D;
+        qint64 r;
+        const qint64 q = divide(num, twoD, inv2D, r);
+        if (r != 0)
+            return int(q);
+        qint64 ra;
+        const qint64 qa = divide(a, D, invD, ra);
+        double &frac = memo[size_t(ra)];
+        if (std::isnan(frac))
+            frac = double(ra) / double(D) * dw;
+        return int(std::trunc(frac + double(qa) * dw + 0.5));
+    }
+
+private:
+    // n / d and its remainder for n >= 0, exact: the reciprocal's quotient is off by one at most.
+    static qint64 divide(qint64 n, qint64 d, double inv, qint64 &rem)
+    {
+        qint64 q = qint64(double(n) * inv);
+        rem = n - q * d;
+        if (rem < 0) {
+            --q;
+            rem += d;
+        } else if (rem >= d) {
+            ++q;
+            rem -= d;
+        }
+        return q;
+    }
+    int D;
+    qint64 twoD;
+    int dw;
+    double inv2D, invD;
+    std::vector<double> &memo;
+};
 
 }  // namespace
 
@@ -218,20 +276,24 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
     const int opaqueFrom = qMax(0, labelWidth - 1);
 
     // First pass: where each mark goes, and how far each row's marks reach.
-    // AttendanceTimeScale::posOfOffset written out (the same arithmetic, the conversion to int
-    // truncating as std::trunc does), without two calls per mark.
-    const double dD = D > 0 ? double(D) : 1.0, ddw = double(dw);
+    if (m_memoD != D || m_memoDw != dw) {
+        m_memoD = D;
+        m_memoDw = dw;
+        m_fracMemo.assign(size_t(qMax(0, D)), std::numeric_limits<double>::quiet_NaN());
+    }
+    const ColumnOfOffset column(D, dw, m_fracMemo);
     m_extents.resize(m_marks.size());
     m_bands.assign(size_t(rankRows), Band());
     std::vector<int> lo(size_t(rankRows), w), hi(size_t(rankRows), -1);
+    // A mark whose two ends lie this far after the window start lies wholly right of the widget.
+    const qint64 offRight = dw > 0 ? (qint64(w - labelWidth) + 1) * D / dw + 1 : std::numeric_limits<int>::max();
     for (size_t i = 0; i < m_marks.size(); ++i) {
         const Mark &m = m_marks[i];
-        int left = labelWidth, right = labelWidth;
-        if (D > 0) {
-            const int a = m.startSec - start, b = m.drawEndSec - start;
-            left += int(double(a % D) / dD * ddw + double(a / D) * ddw + 0.5);
-            right += int(double(b % D) / dD * ddw + double(b / D) * ddw + 0.5);
+        if (m.startSec - start > offRight && m.drawEndSec - start > offRight) {
+            m_extents[i] = {0, -1};
+            continue;
         }
+        int left = labelWidth + column(m.startSec - start), right = labelWidth + column(m.drawEndSec - start);
         if (right < left)
             std::swap(left, right);
         left = qMax(0, left);
@@ -307,24 +369,31 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
                 line[x] = colour;
         }
     }
-    // The two lines right of the labels outside the bands: the background with the duty and edge
-    // lines, and the same with a date row's line.
+    // The two lines right of the labels outside the bands, as runs of one colour: the background
+    // with the edge and duty lines, and the same with a date row's line under those.
     const int labelCol = qBound(0, labelWidth - 1, w);
-    m_baseLine.assign(size_t(qMax(1, w)), bg);
-    for (int x : {key.onDutyX, key.offDutyX, labelWidth})
-        if (x >= 0)
-            for (int c : {x - 1, x})
-                if (c >= labelCol && c < w)
-                    m_baseLine[size_t(c)] = black;
-    m_rowLine = m_baseLine;
-    // The row's line first, then the vertical lines over it, as they are drawn.
-    for (int x = qMax(labelWidth, labelCol); x <= qMin(w - 1, labelWidth + scaleW); ++x)
-        m_rowLine[size_t(x)] = lineColour;
-    for (int x : {key.onDutyX, key.offDutyX, labelWidth})
-        if (x >= 0)
-            for (int c : {x - 1, x})
-                if (c >= labelCol && c < w)
-                    m_rowLine[size_t(c)] = black;
+    auto runsOf = [&](bool rowLine) {
+        std::vector<QRgb> line(size_t(qMax(1, w)), bg);
+        if (rowLine)
+            for (int x = qMax(labelWidth, labelCol); x <= qMin(w - 1, labelWidth + scaleW); ++x)
+                line[size_t(x)] = lineColour;
+        for (int x : {key.onDutyX, key.offDutyX, labelWidth})
+            if (x >= 0)
+                for (int c : {x - 1, x})
+                    if (c >= labelCol && c < w)
+                        line[size_t(c)] = black;
+        std::vector<Run> runs;
+        for (int x = labelCol; x < w;) {
+            int end = x + 1;
+            while (end < w && line[size_t(end)] == line[size_t(x)])
+                ++end;
+            runs.push_back({x, end, line[size_t(x)]});
+            x = end;
+        }
+        return runs;
+    };
+    m_baseRuns = runsOf(false);
+    m_rowRuns = runsOf(true);
     for (int r = 0; r < rankRows; ++r) {
         const Band &b = m_bands[size_t(r)];
         if (b.leftFirst <= b.leftLast) {
@@ -356,6 +425,19 @@ void BvAttendanceTimeLine::rebuildLabels(const QColor &background)
         // Right-aligned at the label column's edge, top at the row's top.
         const QString label = dates.at(r).toString(QStringLiteral("MM.dd"));
         p.drawText(QPoint(labelWidth - metrics.horizontalAdvance(label), r * rowHeight + metrics.ascent()), label);
+    }
+    p.end();
+    // Per line, the columns [first, second) that differ from the background: the rest is filled.
+    const QRgb bg = background.rgba();
+    m_labelInk.assign(size_t(size.height()), {0, 0});
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb *px = reinterpret_cast<const QRgb *>(m_labelImage.constScanLine(y));
+        int first = 0, last = size.width();
+        while (first < last && px[first] == bg)
+            ++first;
+        while (last > first && px[last - 1] == bg)
+            --last;
+        m_labelInk[size_t(y)] = {first, last};
     }
 }
 
@@ -437,9 +519,10 @@ bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
     const int w = width();
     const int markHeight = kMarkHeight(markHalfHeight);
     const int labelCol = qBound(0, labelWidth - 1, w);
-    if (int(m_baseLine.size()) < w || int(m_rowLine.size()) < w || m_strips.width() < w
-        || (labelCol > 0 && (m_labelImage.width() < labelCol || m_labelImage.height() < height())))
+    if (m_strips.width() < w
+        || (labelCol > 0 && (m_labelImage.width() < labelCol || int(m_labelInk.size()) < height())))
         return false;
+    const QRgb background = m_key.background;
     const int leftStride = m_leftStrips.bytesPerLine() / int(sizeof(QRgb));
     const QRgb *leftStrips = reinterpret_cast<const QRgb *>(m_leftStrips.constBits());
     const int stripStride = m_strips.bytesPerLine() / int(sizeof(QRgb));
@@ -447,20 +530,37 @@ bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
     for (const QRect &r : target.area) {
         const QRect widgetRect = r.translated(-target.offset);
         const int x0 = widgetRect.left(), x1 = widgetRect.right() + 1;
-        for (int y = widgetRect.top(); y <= widgetRect.bottom(); ++y) {
-            QRgb *dst = reinterpret_cast<QRgb *>(target.pixel(r.left(), r.top() + (y - widgetRect.top())));
-            // [from, to) of a prepared line indexed by the widget's x.
+        int row = rowHeight > 0 ? widgetRect.top() / rowHeight : 0;
+        int within = widgetRect.top() - row * rowHeight;
+        for (int y = widgetRect.top(); y <= widgetRect.bottom(); ++y, ++within) {
+            if (rowHeight > 0 && within == rowHeight) {
+                ++row;
+                within = 0;
+            }
+            // Pixels [from, to) in widget columns.
+            QRgb *const dst = reinterpret_cast<QRgb *>(target.pixel(r.left(), r.top() + (y - widgetRect.top())));
             auto copy = [&](const QRgb *src, int from, int to) {
                 if (from < to)
                     std::memcpy(dst + (from - x0), src + from, size_t(to - from) * sizeof(QRgb));
             };
-            const int row = rowHeight > 0 ? y / rowHeight : 0;
-            const int within = y - row * rowHeight;
+            auto fill = [&](QRgb colour, int from, int to) {
+                if (from < to)
+                    fill32(dst + (from - x0), colour, to - from);
+            };
+            auto runs = [&](const std::vector<Run> &line, int from, int to) {
+                for (const Run &run : line)
+                    fill(run.colour, qMax(from, run.from), qMin(to, run.to));
+            };
             const Band *band = row < int(m_bands.size()) && within < markHeight ? &m_bands[size_t(row)] : nullptr;
 
             if (x0 < labelCol) {
+                // The background around the label's ink, the ink copied.
                 const int to = qMin(x1, labelCol);
-                copy(reinterpret_cast<const QRgb *>(m_labelImage.constScanLine(y)), x0, to);
+                const auto ink = m_labelInk[size_t(y)];
+                const int inkFrom = qBound(x0, ink.first, to), inkTo = qBound(inkFrom, ink.second, to);
+                fill(background, x0, inkFrom);
+                copy(reinterpret_cast<const QRgb *>(m_labelImage.constScanLine(y)), inkFrom, inkTo);
+                fill(background, inkTo, to);
                 if (band && band->leftFirst <= band->leftLast) {
                     // Marks over the date labels: opaque where set, the label showing through elsewhere.
                     const QRgb *marks = leftStrips + size_t(row * markHeight + within) * size_t(leftStride);
@@ -472,16 +572,16 @@ bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
             const int from = qMax(x0, labelCol);
             if (from >= x1)
                 continue;
-            const QRgb *line = (within == markHalfHeight && row < dates.size()) ? m_rowLine.data() : m_baseLine.data();
+            const std::vector<Run> &line = (within == markHalfHeight && row < dates.size()) ? m_rowRuns : m_baseRuns;
             if (band && band->first <= band->last) {
                 const int bandFrom = qBound(from, band->first, x1), bandTo = qBound(from, band->last + 1, x1);
                 const QRgb *bandLine =
                     strips + size_t(row * markHeight + (within == markHalfHeight ? markHalfHeight : 0)) * size_t(stripStride);
-                copy(line, from, bandFrom);
+                runs(line, from, bandFrom);
                 copy(bandLine, bandFrom, bandTo);
-                copy(line, bandTo, x1);
+                runs(line, bandTo, x1);
             } else {
-                copy(line, from, x1);
+                runs(line, from, x1);
             }
         }
     }

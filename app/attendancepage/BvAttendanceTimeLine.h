@@ -117,6 +117,8 @@ private:
     };
     std::vector<Band> m_bands;
     std::vector<std::pair<int, int>> m_extents;  // per mark: its first and last column
+    std::vector<double> m_fracMemo;  // per remainder of a division, the scale's fraction of it
+    int m_memoD = -1, m_memoDw = -1;
     QImage m_strips;      // one mark band per row, stacked
     QImage m_leftStrips;  // the marks left of the scale, transparent between them
     StripKey m_key;
@@ -138,8 +140,14 @@ private:
     void rebuildLabels(const QColor &background);
     void drawPicture(QPainter &p, const QColor &background);
     bool drawDirectly(QPainter &p, const QRegion &region);
-    std::vector<QRgb> m_baseLine;  // right of the labels: background, duty and edge lines
-    std::vector<QRgb> m_rowLine;   // the same with a date row's line
+    struct Run
+    {
+        int from, to;  // widget columns [from, to)
+        QRgb colour;
+    };
+    std::vector<Run> m_baseRuns;  // right of the labels: background, duty and edge lines
+    std::vector<Run> m_rowRuns;   // the same with a date row's line
+    std::vector<std::pair<int, int>> m_labelInk;  // per line of the labels: [first, last) not background
     QImage m_layer;  // the unchanged picture, kept from its first repaint
     bool m_layerValid = false;
     LabelKey m_labelKey;

@@ -374,6 +374,8 @@ TEST_F(TimeLineWidget, EveryWayOfDrawingGivesThePlainPicture)
     }
     snaps.append(snap(5, "23:50:00", "00:10:00"));
     snaps.append(snap(5, "00:20:00", "00:20:03"));
+    // Short, just before midnight: its half minute ends after midnight, so it spans the row.
+    snaps.append(snap(5, "23:59:45", "23:59:50"));
     load(snaps);
     struct Case { const char *name; std::function<void()> step; };
     const Case cases[] = {
