@@ -207,59 +207,65 @@ inline void fill32(QRgb *p, QRgb v, int n)
         p[i] = v;
 }
 
+// n / d for 0 <= n < 2^31 by a multiply and a shift (the quotient exact for every such n: the
+// multiplier is 2^(31 + l) / d rounded up, l the bits of d).
+class Divider
+{
+public:
+    explicit Divider(qint64 d) : d(d)
+    {
+        int bits = 0;
+        while ((qint64(1) << bits) < d)
+            ++bits;
+        shift = 31 + bits;
+        multiplier = d > 0 ? ((quint64(1) << shift) + quint64(d) - 1) / quint64(d) : 0;
+    }
+    [[gnu::always_inline]] qint64 quotient(qint64 n) const { return qint64((quint64(n) * multiplier) >> shift); }
+    qint64 d;
+
+private:
+    quint64 multiplier = 0;
+    int shift = 0;
+};
+
 // The column of a time `a` seconds after the window start, as AttendanceTimeScale::posOfOffset
 // gives it: the nearest to a * dw / D, an exact half decided by that function's floating-point
-// arithmetic. Here without a division for all but the first time of each remainder: the
-// quotient of (2 a dw + D) / 2D from a reciprocal, corrected by its remainder; at an exact half
-// (remainder 0) the function's own sum with its fraction remembered per remainder of a / D
-// (`memo`, D entries); a time before the start goes the function's own way.
+// arithmetic. Here without a division: the quotient of (2 a dw + D) / 2D; at an exact half (remainder 0) the
+// function's own sum, its fraction of a % D taken from `memo` (D entries, filled the first time
+// a remainder is met). A time before the start, or too far for the quotient, goes the
+// function's own way.
 class ColumnOfOffset
 {
 public:
     ColumnOfOffset(int D, int dw, std::vector<double> &memo)
-        : D(D), twoD(2 * qint64(D)), dw(dw), inv2D(D > 0 ? 1.0 / double(twoD) : 0.0),
-          invD(D > 0 ? 1.0 / double(D) : 0.0), memo(memo)
+        : D(D), dw(dw), byTwoD(2 * qint64(qMax(1, D))), byD(qMax(1, D)), memo(memo.data()),
+          maxOffset(dw > 0 ? ((qint64(1) << 31) - 1 - qMax(0, D)) / (2 * qint64(dw)) : 0)
     {
     }
-    int operator()(int a) const
+    [[gnu::always_inline]] int operator()(int a) const
     {
         if (D <= 0)
             return 0;
-        if (a < 0)
+        if (a < 0 || a > maxOffset)
             return int(std::trunc(double(a % D) / double(D) * dw + double(a / D) * dw + 0.5));
-        const qint64 num = 2 * qint64(a) * dw + D;
-        qint64 r;
-        const qint64 q = divide(num, twoD, inv2D, r);
-        if (r != 0)
+        const qint64 n = 2 * qint64(a) * dw + D;
+        const qint64 q = byTwoD.quotient(n);
+        if (n - q * byTwoD.d != 0)
             return int(q);
-        qint64 ra;
-        const qint64 qa = divide(a, D, invD, ra);
-        double &frac = memo[size_t(ra)];
+        const qint64 qa = byD.quotient(a);
+        const qint64 ra = a - qa * D;
+        double &frac = memo[ra];
         if (std::isnan(frac))
             frac = double(ra) / double(D) * dw;
-        return int(std::trunc(frac + double(qa) * dw + 0.5));
+        return int(frac + double(qa) * dw + 0.5);  // the conversion truncates, as std::trunc
     }
 
 private:
-    // n / d and its remainder for n >= 0, exact: the reciprocal's quotient is off by one at most.
-    static qint64 divide(qint64 n, qint64 d, double inv, qint64 &rem)
-    {
-        qint64 q = qint64(double(n) * inv);
-        rem = n - q * d;
-        if (rem < 0) {
-            --q;
-            rem += d;
-        } else if (rem >= d) {
-            ++q;
-            rem -= d;
-        }
-        return q;
-    }
     int D;
-    qint64 twoD;
     int dw;
-    double inv2D, invD;
-    std::vector<double> &memo;
+    Divider byTwoD, byD;
+    double *memo;
+    qint64 maxOffset;
 };
 
 }  // namespace
@@ -268,109 +274,27 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
 {
     const int w = width();
     const int rankRows = dates.size() + 1;
-    const int markHeight = kMarkHeight(markHalfHeight);
     const QRgb green = QColor(Qt::green).rgba(), red = QColor(Qt::red).rgba();
     const int start = scale.startSeconds();
     const int D = scale.minutesPerDivision * 60;
     const int dw = scale.divisionWidth;
     const int opaqueFrom = qMax(0, labelWidth - 1);
 
-    // First pass: where each mark goes, and how far each row's marks reach.
-    if (m_memoD != D || m_memoDw != dw) {
-        m_memoD = D;
+    // One memo per zoom step, kept while the division width stays.
+    if (m_memoDw != dw) {
         m_memoDw = dw;
-        m_fracMemo.assign(size_t(qMax(0, D)), std::numeric_limits<double>::quiet_NaN());
+        m_fracMemos.clear();
     }
-    const ColumnOfOffset column(D, dw, m_fracMemo);
-    m_extents.resize(m_marks.size());
-    m_bands.assign(size_t(rankRows), Band());
-    std::vector<int> lo(size_t(rankRows), w), hi(size_t(rankRows), -1);
-    // A mark whose two ends lie this far after the window start lies wholly right of the widget.
-    const qint64 offRight = dw > 0 ? (qint64(w - labelWidth) + 1) * D / dw + 1 : std::numeric_limits<int>::max();
-    for (size_t i = 0; i < m_marks.size(); ++i) {
-        const Mark &m = m_marks[i];
-        if (m.startSec - start > offRight && m.drawEndSec - start > offRight) {
-            m_extents[i] = {0, -1};
-            continue;
-        }
-        int left = labelWidth + column(m.startSec - start), right = labelWidth + column(m.drawEndSec - start);
-        if (right < left)
-            std::swap(left, right);
-        left = qMax(0, left);
-        right = qMin(w - 1, right);
-        m_extents[i] = {left, right};
-        if (left <= right) {
-            lo[size_t(m.row)] = qMin(lo[size_t(m.row)], left);
-            hi[size_t(m.row)] = qMax(hi[size_t(m.row)], right);
-        }
-    }
+    std::vector<double> &memo = m_fracMemos[D];
+    if (int(memo.size()) != qMax(0, D))
+        memo.assign(size_t(qMax(0, D)), std::numeric_limits<double>::quiet_NaN());
+    const ColumnOfOffset column(D, dw, memo);
 
-    // The opaque part of a band holds what lies under the marks there: the background, the row's
-    // line and the duty and edge lines. Left of the edge line the date label shows through, so
-    // the marks there stay a transparent strip of their own.
+    // The lines right of the labels, as runs of one colour: the background with the edge and
+    // duty lines, and the same with a date row's line under those.
     const int scaleW = scale.scaleWidth();
     const QRgb bg = key.background;
     const QRgb lineColour = QColor(199, 214, 222).rgba(), black = QColor(Qt::black).rgba();
-    if (m_strips.width() != qMax(1, w) || m_strips.height() != rankRows * markHeight)
-        m_strips = QImage(qMax(1, w), rankRows * markHeight, QImage::Format_ARGB32_Premultiplied);
-    if (m_leftStrips.width() != qMax(1, opaqueFrom) || m_leftStrips.height() != rankRows * markHeight)
-        m_leftStrips = QImage(qMax(1, opaqueFrom), rankRows * markHeight, QImage::Format_ARGB32_Premultiplied);
-    const int stride = m_strips.bytesPerLine() / int(sizeof(QRgb));
-    const int leftStride = m_leftStrips.bytesPerLine() / int(sizeof(QRgb));
-    QRgb *strips = reinterpret_cast<QRgb *>(m_strips.bits());
-    QRgb *leftStrips = reinterpret_cast<QRgb *>(m_leftStrips.bits());
-    for (int r = 0; r < rankRows; ++r) {
-        const int first = lo[size_t(r)], last = hi[size_t(r)];
-        if (first > last)
-            continue;
-        Band &b = m_bands[size_t(r)];
-        b.first = qMax(first, opaqueFrom);
-        b.last = last;
-        if (b.first <= b.last) {
-            // Two scanlines make the band: the row's line runs through the middle one only.
-            QRgb *plain = strips + size_t(r * markHeight) * size_t(stride);
-            QRgb *middle = plain + size_t(markHalfHeight) * size_t(stride);
-            fill32(plain + b.first, bg, b.last - b.first + 1);
-            std::memcpy(middle + b.first, plain + b.first, size_t(b.last - b.first + 1) * sizeof(QRgb));
-            if (r < dates.size()) {
-                const int a = qMax(b.first, labelWidth), z = qMin(b.last, labelWidth + scaleW);
-                fill32(middle + a, lineColour, z - a + 1);
-            }
-            for (int x : {key.onDutyX, key.offDutyX, labelWidth}) {
-                if (x < 0)
-                    continue;  // a duty line that is not shown
-                for (int c : {x - 1, x})  // a 2-px line ending at x
-                    if (c >= b.first && c <= b.last)
-                        plain[c] = middle[c] = black;
-            }
-        }
-        if (first < opaqueFrom) {
-            b.leftFirst = first;
-            b.leftLast = qMin(last, opaqueFrom - 1);
-            QRgb *line = leftStrips + size_t(r * markHeight) * size_t(leftStride);
-            fill32(line + b.leftFirst, 0, b.leftLast - b.leftFirst + 1);
-        }
-    }
-
-    // Second pass: the marks in drawing order, the later one winning where they overlap.
-    for (size_t i = 0; i < m_marks.size(); ++i) {
-        const Mark &m = m_marks[i];
-        const int left = m_extents[i].first, right = m_extents[i].second;
-        if (left > right)
-            continue;
-        const QRgb colour = (m.midnight || m.startMs < key.onDutyMs || m.endMs > key.offDutyMs) ? green : red;
-        QRgb *plain = strips + size_t(m.row * markHeight) * size_t(stride);
-        QRgb *middle = plain + size_t(markHalfHeight) * size_t(stride);
-        for (int x = qMax(left, opaqueFrom); x <= right; ++x)
-            plain[x] = middle[x] = colour;
-        if (left < opaqueFrom) {
-            QRgb *line = leftStrips + size_t(m.row * markHeight) * size_t(leftStride);
-            for (int x = left; x <= qMin(right, opaqueFrom - 1); ++x)
-                line[x] = colour;
-        }
-    }
-    // The two lines right of the labels outside the bands, as runs of one colour: the background
-    // with the edge and duty lines, and the same with a date row's line under those.
     const int labelCol = qBound(0, labelWidth - 1, w);
     auto runsOf = [&](bool rowLine) {
         std::vector<QRgb> line(size_t(qMax(1, w)), bg);
@@ -394,13 +318,64 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
     };
     m_baseRuns = runsOf(false);
     m_rowRuns = runsOf(true);
+
+    // Each row's band is two lines (the row's line runs through the middle one only), laid with
+    // what lies under the marks (the lines above) and the marks drawn over it in one pass, in
+    // drawing order, the later winning where they overlap. Left of the edge line the date label
+    // shows through: the marks there are a transparent line of their own.
+    if (m_strips.width() != qMax(1, w) || m_strips.height() != rankRows * 2)
+        m_strips = QImage(qMax(1, w), rankRows * 2, QImage::Format_ARGB32_Premultiplied);
+    if (m_leftStrips.width() != qMax(1, opaqueFrom) || m_leftStrips.height() != rankRows)
+        m_leftStrips = QImage(qMax(1, opaqueFrom), rankRows, QImage::Format_ARGB32_Premultiplied);
+    const int stride = m_strips.bytesPerLine() / int(sizeof(QRgb));
+    const int leftStride = m_leftStrips.bytesPerLine() / int(sizeof(QRgb));
+    QRgb *strips = reinterpret_cast<QRgb *>(m_strips.bits());
+    QRgb *leftStrips = reinterpret_cast<QRgb *>(m_leftStrips.bits());
     for (int r = 0; r < rankRows; ++r) {
-        const Band &b = m_bands[size_t(r)];
-        if (b.leftFirst <= b.leftLast) {
-            const QRgb *line = leftStrips + size_t(r * markHeight) * size_t(leftStride) + b.leftFirst;
-            const size_t bytes = size_t(b.leftLast - b.leftFirst + 1) * sizeof(QRgb);
-            for (int y = 1; y < markHeight; ++y)
-                std::memcpy(leftStrips + size_t(r * markHeight + y) * size_t(leftStride) + b.leftFirst, line, bytes);
+        QRgb *plain = strips + size_t(2 * r) * size_t(stride);
+        for (const Run &run : m_baseRuns)
+            fill32(plain + run.from, run.colour, run.to - run.from);
+        for (const Run &run : r < dates.size() ? m_rowRuns : m_baseRuns)
+            fill32(plain + stride + run.from, run.colour, run.to - run.from);
+        fill32(leftStrips + size_t(r) * size_t(leftStride), 0, opaqueFrom);
+    }
+    m_bands.assign(size_t(rankRows), Band());
+    std::vector<int> lo(size_t(rankRows), w), hi(size_t(rankRows), -1);
+    // A mark whose two ends lie this far after the window start lies wholly right of the widget.
+    const qint64 offRight = dw > 0 ? (qint64(w - labelWidth) + 1) * D / dw + 1 : std::numeric_limits<int>::max();
+    for (const Mark &m : m_marks) {
+        if (m.startSec - start > offRight && m.drawEndSec - start > offRight)
+            continue;
+        int left = labelWidth + column(m.startSec - start), right = labelWidth + column(m.drawEndSec - start);
+        if (right < left)
+            std::swap(left, right);
+        left = qMax(0, left);
+        right = qMin(w - 1, right);
+        if (left > right)
+            continue;
+        lo[size_t(m.row)] = qMin(lo[size_t(m.row)], left);
+        hi[size_t(m.row)] = qMax(hi[size_t(m.row)], right);
+        const QRgb colour = (m.midnight || m.startMs < key.onDutyMs || m.endMs > key.offDutyMs) ? green : red;
+        QRgb *plain = strips + size_t(2 * m.row) * size_t(stride);
+        QRgb *middle = plain + stride;
+        for (int x = qMax(left, opaqueFrom); x <= right; ++x)
+            plain[x] = middle[x] = colour;
+        if (left < opaqueFrom) {
+            QRgb *line = leftStrips + size_t(m.row) * size_t(leftStride);
+            for (int x = left; x <= qMin(right, opaqueFrom - 1); ++x)
+                line[x] = colour;
+        }
+    }
+    for (int r = 0; r < rankRows; ++r) {
+        const int first = lo[size_t(r)], last = hi[size_t(r)];
+        if (first > last)
+            continue;
+        Band &b = m_bands[size_t(r)];
+        b.first = qMax(first, opaqueFrom);
+        b.last = last;
+        if (first < opaqueFrom) {
+            b.leftFirst = first;
+            b.leftLast = qMin(last, opaqueFrom - 1);
         }
     }
 }
@@ -563,7 +538,7 @@ bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
                 fill(background, inkTo, to);
                 if (band && band->leftFirst <= band->leftLast) {
                     // Marks over the date labels: opaque where set, the label showing through elsewhere.
-                    const QRgb *marks = leftStrips + size_t(row * markHeight + within) * size_t(leftStride);
+                    const QRgb *marks = leftStrips + size_t(row) * size_t(leftStride);
                     for (int x = qMax(x0, band->leftFirst), end = qMin(to, band->leftLast + 1); x < end; ++x)
                         if (qAlpha(marks[x]))
                             dst[x - x0] = marks[x];
@@ -575,8 +550,7 @@ bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
             const std::vector<Run> &line = (within == markHalfHeight && row < dates.size()) ? m_rowRuns : m_baseRuns;
             if (band && band->first <= band->last) {
                 const int bandFrom = qBound(from, band->first, x1), bandTo = qBound(from, band->last + 1, x1);
-                const QRgb *bandLine =
-                    strips + size_t(row * markHeight + (within == markHalfHeight ? markHalfHeight : 0)) * size_t(stripStride);
+                const QRgb *bandLine = strips + size_t(2 * row + (within == markHalfHeight ? 1 : 0)) * size_t(stripStride);
                 runs(line, from, bandFrom);
                 copy(bandLine, bandFrom, bandTo);
                 runs(line, bandTo, x1);
@@ -619,22 +593,21 @@ void BvAttendanceTimeLine::drawPicture(QPainter &p, const QColor &background)
             break;
         if (b.leftFirst <= b.leftLast) {
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.drawImage(QPoint(b.leftFirst, top), m_leftStrips,
-                        QRect(b.leftFirst, r * markHeight, b.leftLast - b.leftFirst + 1, markHeight));
+            for (int y = 0; y < markHeight; ++y)
+                p.drawImage(QPoint(b.leftFirst, top + y), m_leftStrips, QRect(b.leftFirst, r, b.leftLast - b.leftFirst + 1, 1));
         }
         if (b.first <= b.last) {
             // The band's lines above and below the middle one are all the same: one composed
             // line, tiled down, instead of copies of it.
             p.setCompositionMode(QPainter::CompositionMode_Source);
             const int len = b.last - b.first + 1;
-            const QImage plain(m_strips.constScanLine(r * markHeight), m_strips.width(), 1, m_strips.bytesPerLine(),
+            const QImage plain(m_strips.constScanLine(2 * r), m_strips.width(), 1, m_strips.bytesPerLine(),
                                m_strips.format());
             QBrush brush(plain);
             brush.setTransform(QTransform::fromTranslate(0, top));
             p.fillRect(QRect(b.first, top, len, markHalfHeight), brush);
             p.fillRect(QRect(b.first, top + markHalfHeight + 1, len, markHeight - markHalfHeight - 1), brush);
-            p.drawImage(QPoint(b.first, top + markHalfHeight), m_strips,
-                        QRect(b.first, r * markHeight + markHalfHeight, len, 1));
+            p.drawImage(QPoint(b.first, top + markHalfHeight), m_strips, QRect(b.first, 2 * r + 1, len, 1));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <QMultiMap>
 #include <QFont>
 
+#include <map>
 #include <vector>
 
 class BvAttendanceTableModel;
@@ -116,9 +117,9 @@ private:
         int leftFirst = 0, leftLast = -1;
     };
     std::vector<Band> m_bands;
-    std::vector<std::pair<int, int>> m_extents;  // per mark: its first and last column
-    std::vector<double> m_fracMemo;  // per remainder of a division, the scale's fraction of it
-    int m_memoD = -1, m_memoDw = -1;
+    // Per seconds of a division and remainder of a time's division by it, the scale's fraction.
+    std::map<int, std::vector<double>> m_fracMemos;
+    int m_memoDw = -1;
     QImage m_strips;      // one mark band per row, stacked
     QImage m_leftStrips;  // the marks left of the scale, transparent between them
     StripKey m_key;
