@@ -242,11 +242,10 @@ public:
           maxOffset(dw > 0 ? ((qint64(1) << 31) - 1 - qMax(0, D)) / (2 * qint64(dw)) : 0)
     {
     }
+    // For D > 0.
     [[gnu::always_inline]] int operator()(int a) const
     {
-        if (D <= 0)
-            return 0;
-        if (a < 0 || a > maxOffset)
+        if (quint64(qint64(a)) > quint64(maxOffset))  // before the start, or too far
             return int(std::trunc(double(a % D) / double(D) * dw + double(a / D) * dw + 0.5));
         const qint64 n = 2 * qint64(a) * dw + D;
         const qint64 q = byTwoD.quotient(n);
@@ -343,10 +342,23 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
     std::vector<int> lo(size_t(rankRows), w), hi(size_t(rankRows), -1);
     // A mark whose two ends lie this far after the window start lies wholly right of the widget.
     const qint64 offRight = dw > 0 ? (qint64(w - labelWidth) + 1) * D / dw + 1 : std::numeric_limits<int>::max();
+    // A mark's colour follows the duty times only.
+    if (m_colouredOn != key.onDutyMs || m_colouredOff != key.offDutyMs || m_colouredGeneration != key.capturesVersion) {
+        m_colouredOn = key.onDutyMs;
+        m_colouredOff = key.offDutyMs;
+        m_colouredGeneration = key.capturesVersion;
+        for (Mark &m : m_marks)
+            m.inDuty = !(m.midnight || m.startMs < key.onDutyMs || m.endMs > key.offDutyMs);
+    }
+    const int lw = labelWidth;
     for (const Mark &m : m_marks) {
         if (m.startSec - start > offRight && m.drawEndSec - start > offRight)
             continue;
-        int left = labelWidth + column(m.startSec - start), right = labelWidth + column(m.drawEndSec - start);
+        int left = lw, right = lw;
+        if (D > 0) {
+            left += column(m.startSec - start);
+            right += column(m.drawEndSec - start);
+        }
         if (right < left)
             std::swap(left, right);
         left = qMax(0, left);
@@ -355,7 +367,7 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
             continue;
         lo[size_t(m.row)] = qMin(lo[size_t(m.row)], left);
         hi[size_t(m.row)] = qMax(hi[size_t(m.row)], right);
-        const QRgb colour = (m.midnight || m.startMs < key.onDutyMs || m.endMs > key.offDutyMs) ? green : red;
+        const QRgb colour = m.inDuty ? red : green;
         QRgb *plain = strips + size_t(2 * m.row) * size_t(stride);
         QRgb *middle = plain + stride;
         for (int x = qMax(left, opaqueFrom); x <= right; ++x)

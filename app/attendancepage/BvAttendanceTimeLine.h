@@ -80,6 +80,7 @@ private:
         int startMs = 0;     // for the duty-time colour, to the millisecond
         int endMs = 0;
         bool midnight = false;
+        bool inDuty = false;  // red: inside the duty hours (set with the duty times)
     };
     // What the mark strips depend on; the date labels and the selection are drawn apart.
     struct StripKey
@@ -120,6 +121,8 @@ private:
     // Per seconds of a division and remainder of a time's division by it, the scale's fraction.
     std::map<int, std::vector<double>> m_fracMemos;
     int m_memoDw = -1;
+    int m_colouredOn = -2, m_colouredOff = -2;  // the duty times the marks' colours are for
+    quint64 m_colouredGeneration = 0;
     QImage m_strips;      // one mark band per row, stacked
     QImage m_leftStrips;  // the marks left of the scale, transparent between them
     StripKey m_key;
