@@ -561,11 +561,8 @@ bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
                 continue;
             const std::vector<Run> &line = (within == markHalfHeight && row < dates.size()) ? m_rowRuns : m_baseRuns;
             if (band && band->first <= band->last) {
-                const int bandFrom = qBound(from, band->first, x1), bandTo = qBound(from, band->last + 1, x1);
-                const QRgb *bandLine = strips + size_t(2 * row + (within == markHalfHeight ? 1 : 0)) * size_t(stripStride);
-                runs(line, from, bandFrom);
-                copy(bandLine, bandFrom, bandTo);
-                runs(line, bandTo, x1);
+                // The band's line is whole (what lies under the marks included): one copy.
+                copy(strips + size_t(2 * row + (within == markHalfHeight ? 1 : 0)) * size_t(stripStride), from, x1);
             } else {
                 runs(line, from, x1);
             }
