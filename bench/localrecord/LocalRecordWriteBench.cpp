@@ -3,8 +3,8 @@
 // in each record format, against 64 plain sequential writers of the same frames in the same run.
 // The seam's sessions are stream instances of the play library, so the frames take the road of a
 // live session's recording: the instance's recorder queue and its writer thread. Slices change by
-// the recorder's size switch (BV_LOCALREC_SLICE_MB, 2 by default: one or two per channel of
-// BV_LOCALREC_FRAMES 1000, 40 s of video); afterwards every channel's files are read back:
+// the recorder's size switch (BV_LOCALREC_SLICE_MB, 2 by default) in BV_LOCALREC_FRAMES a channel
+// (64000 / channels by default: 40 s of video at 64 channels); afterwards every channel's files are read back:
 // frames lost at a switch are the gaps between one file's last frame and the next one's first. The GUI thread's longest stall is measured throughout.
 // A run is at least BV_BENCH_RUNS (3) rounds of the recorder and the plain writers in turn, and
 // as many more as it takes the recorder to have run BV_BENCH_SECONDS (5) in all.
@@ -22,6 +22,7 @@
 #include "sdkwrapper/devBase.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,10 +67,14 @@ double processCpuSecs()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// The same bytes a round at every channel count (1000 frames a channel at 64 channels, 4000 at
+// 16): a 16-channel round of 1000 frames lasted 0.2 s, of which the files' ends and the
+// recorder's start took a tenth, and one slow unlink (a discard behind other writers) made a
+// round's ratio 0.2.
 int framesPerChannel()
 {
     const char *s = std::getenv("BV_LOCALREC_FRAMES");
-    return s ? std::max(50, std::atoi(s)) : 1000;
+    return s ? std::max(50, std::atoi(s)) : std::max(50, 64000 / kChannels);
 }
 
 qint64 sliceBytes()
@@ -397,6 +402,9 @@ void BM_LocalRecordWrite(benchmark::State &state)
             }
             out.missingChannels = kChannels - int(spans.size());
             out.lost += qint64(out.missingChannels) * frames;
+            // The plain writers start as the recorder did, with none of the other side's pages in
+            // the cache: behind the recorder's 1.4 GB they took 1.1 s instead of 0.8.
+            QDir(dir.filePath("rec")).removeRecursively();
             uint64_t plainBytes = 0;
             const double plainCpuAtStart = processCpuSecs();
             const double plainSecs = plainWrite(dir.path(), frames, plainBytes);

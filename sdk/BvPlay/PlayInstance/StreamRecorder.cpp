@@ -7,6 +7,7 @@
 #include "Common/TaskPool.h"
 #include "Common/TimeConv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -319,11 +320,19 @@ void CStreamRecorder::writerLoop(std::string path)
                 ended = true;
             else if (ended)
                 m_file->Flush();  // what the file holds of the batch, before its buffers go
+            // As many spare bytes as this batch held (at least kSpareBytes): a writer behind its
+            // stream takes large batches, and frames that found no spare buffer came from the heap,
+            // which had given their pages back in between (page faults in the copy). After a burst
+            // the spares go with the next frames, and only a batch's worth comes back.
+            size_t batchBytes = 0;
+            for (const Item &item : batch)
+                batchBytes += item.frame.capacity();
+            const size_t spareLimit = std::max(kSpareBytes, batchBytes);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 for (Item &item : batch) {
                     const size_t c = item.frame.capacity();
-                    if (c == 0 || m_spareBytes + c > kSpareBytes)
+                    if (c == 0 || m_spareBytes + c > spareLimit)
                         continue;
                     m_spareBytes += c;
                     item.frame.clear();
@@ -331,6 +340,14 @@ void CStreamRecorder::writerLoop(std::string path)
                 }
             }
             batch.clear();
+        }
+    }
+    {
+        // An ended recording keeps no more than a live one needs.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        while (m_spareBytes > kSpareBytes && !m_spare.empty()) {
+            m_spareBytes -= m_spare.back().capacity();
+            m_spare.pop_back();
         }
     }
     // Closed before anyone is told: whoever learns that the recording ended finds the file

@@ -40,8 +40,9 @@ public:
     static constexpr size_t kGatherFrames = 8;
     static constexpr size_t kGatherBytes = size_t(256) << 10;
     static constexpr std::chrono::milliseconds kGatherWait{100};
-    // Frame buffers the writer has written are kept, up to this many bytes, for the next frames:
-    // a copy into memory already touched, not a fresh heap block for every frame.
+    // Frame buffers the writer has written are kept for the next frames, as many bytes as its last
+    // batch held and at least this many: a copy into memory already touched, not a fresh heap
+    // block for every frame.
     static constexpr size_t kSpareBytes = size_t(512) << 10;
     // The stdio buffer of a file in the private format: 256 KiB writes cost the kernel as little a
     // byte as larger ones, and 64 recordings' buffers stay nearer the cache.

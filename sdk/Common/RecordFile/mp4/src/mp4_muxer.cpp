@@ -359,8 +359,13 @@ bool mp4_muxer::reserve_tail(uint32_t incoming)
     if (need <= m_tailEnd)
         return true;
     // Reserved ahead: a short file takes little of the disk's room for many channels' reserves,
-    // a long one (whose boxes are large) reserves less often.
-    const int64_t kAhead = std::min<int64_t>(int64_t(4) << 20, std::max<int64_t>(int64_t(64) << 10, int64_t(tail_bytes() / 2)));
+    // a long one (whose boxes are large) reserves less often. At least 32 samples of this size
+    // (about a second of video): each reservation allocates blocks in the writer's thread, and
+    // one every few samples was an eighth of a recording's CPU; a second of every stream stays
+    // well inside the 10 s of write rate the disk check keeps free.
+    const int64_t kAhead = std::min<int64_t>(
+        int64_t(4) << 20,
+        std::max({int64_t(64) << 10, int64_t(tail_bytes() / 2), int64_t(incoming) * 32}));
     const int64_t from = std::min(m_tailEnd, file.ftell());
     const int64_t len = need + kAhead - from;
     int rc;
