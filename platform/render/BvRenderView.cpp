@@ -1,6 +1,7 @@
 #include "BvRenderView.h"
 
 #include "BvPlay/BvPlay.h"
+#include "Common/PictureReduction.h"
 #include "Common/TsanAnnotations.h"
 
 #include <QFont>
@@ -96,6 +97,8 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
         return -1;
     const uint64_t identity = m_nextIdentity;
     m_nextIdentity = 0;
+    const BvPictureReduction* reduction = m_nextReduction;
+    m_nextReduction = nullptr;
     auto sameRect = [](const RECT& a, const RECT& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     };
@@ -141,9 +144,24 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
             m_scaled.resize(need);
         uint8_t* sy = m_scaled.data();
         int sw = cw, sh = ch;
-        for (int i = 0; !sameScaled && sw % 4 == 0 && sh % 4 == 0 && sw >= 2 * bw && sh >= 2 * bh; i ^= 1) {
-            // A quarter at once where it fits: libyuv has exact steps for both.
-            const int f = (sw % 8 == 0 && sh % 8 == 0 && sw >= 4 * bw && sh >= 4 * bh) ? 4 : 2;
+        if (!sameScaled && reduction && reduction->forWidth == bw && reduction->forHeight == bh && x0 == 0 &&
+            y0 == 0 && cw == picture.width && ch == picture.height) {
+            // The decode step made the steps below already, while the picture was in the cache.
+            const __BV_DEC_FRAME_S__& r = reduction->dec;
+            y = r.yPlane;
+            u = r.uPlane;
+            v = r.vPlane;
+            ys = r.yStride;
+            uvs = r.uvStride;
+            sw = r.width;
+            sh = r.height;
+            if (sw == bw && sh == bh) {
+                // Where the steps end at the size shown, the planes shown are the view's own.
+                uint8_t* su = sy + static_cast<size_t>(bw) * bh;
+                libyuv::I420Copy(y, ys, u, uvs, v, uvs, sy, bw, su, hw, su + static_cast<size_t>(hw) * hh, hw, bw, bh);
+            }
+        }
+        for (int i = 0, f; !sameScaled && (f = bv_box_step(sw, sh, bw, bh)) != 0; i ^= 1) {
             const int nw = sw / f, nh = sh / f;
             uint8_t *hy, *hu, *hv;
             if (nw == bw && nh == bh) {

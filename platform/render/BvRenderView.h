@@ -53,6 +53,7 @@ public:
 
     void ViewSize(int* width, int* height) override;
     void SetPictureIdentity(uint64_t identity) override { m_nextIdentity = identity; }
+    void SetPictureReduction(const BvPictureReduction* reduction) override { m_nextReduction = reduction; }
     int BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic, const RECT& blt) override;
     int DrawLines(const bv_rect* lines, int count, const bv_color& colour) override;
     int DrawRects(const bv_rect* rects, int count, const bv_color& colour) override;
@@ -97,6 +98,7 @@ private:
     int m_scaledWidth = 0;
     // What m_scaled holds: the picture and the rectangles it was scaled for (identity 0: none).
     uint64_t m_nextIdentity = 0;
+    const BvPictureReduction* m_nextReduction = nullptr;
     uint64_t m_scaledIdentity = 0;
     RECT m_scaledPic {};
     RECT m_scaledBlt {};

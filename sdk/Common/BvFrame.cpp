@@ -181,10 +181,19 @@ __BV_PICTURE_S__* bv_picture_wrap(const __BV_FRAME_S__* head, void* avFrame)
     return pic;
 }
 
+void bv_picture_drop_reduction(__BV_PICTURE_S__* pic)
+{
+    if (!pic)
+        return;
+    std::free(pic->reduction);
+    pic->reduction = nullptr;
+}
+
 void bv_picture_free(__BV_PICTURE_S__* pic)
 {
     if (!pic)
         return;
+    std::free(pic->reduction);
     if (pic->dec.decoderFrame) {
         auto* frame = static_cast<AVFrame*>(pic->dec.decoderFrame);
         av_frame_free(&frame);

@@ -142,12 +142,22 @@ inline __BV_DEC_FRAME_S__ bv_packed_i420(uint8_t* y, uint8_t* u, uint8_t* v, int
     return f;
 }
 
-// The record queued for display: the source head, the planes, then the pixels
-// when the picture owns them.
+// A picture's planes box-reduced for a view of forWidth x forHeight (the whole picture shown),
+// made by the decode step while the picture is still in the cache; the packed planes follow.
+typedef struct BvPictureReduction
+{
+    __BV_DEC_FRAME_S__ dec;
+    int32_t forWidth;
+    int32_t forHeight;
+} BvPictureReduction;
+
+// The record queued for display: the source head, the planes, its reduction (owned, may be
+// null), then the pixels when the picture owns them.
 typedef struct __BV_PICTURE_S__
 {
     __BV_FRAME_S__ head;
     __BV_DEC_FRAME_S__ dec;
+    BvPictureReduction* reduction;
     // packed pixels follow when owned
 } BV_PICTURE_S;
 
@@ -157,3 +167,5 @@ __BV_PICTURE_S__* bv_picture_alloc(int32_t width, int32_t height);
 // A picture whose planes stay in a decoder frame (AVFrame*) it takes over.
 __BV_PICTURE_S__* bv_picture_wrap(const __BV_FRAME_S__* head, void* avFrame);
 void bv_picture_free(__BV_PICTURE_S__* pic);
+// Frees the picture's reduction, if any.
+void bv_picture_drop_reduction(__BV_PICTURE_S__* pic);

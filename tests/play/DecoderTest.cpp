@@ -1,9 +1,11 @@
 #include "ClipFixture.h"
 #include "Common/Decoder/FFmpegDecoder.h"
 #include "Common/Decoder/FFmpegDecoderAndRender.h"
+#include "Common/PictureReduction.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -117,4 +119,55 @@ TEST_F(Decoders, HardwareLimitIsStoredNonNegative)
     EXPECT_EQ(CFFmpegDecoderBase::MaxHardwareDecodeNumber(), 0);
     CFFmpegDecoderBase::SetMaxHardwareDecodeNumber(5);
     EXPECT_EQ(CFFmpegDecoderBase::MaxHardwareDecodeNumber(), 5);
+}
+
+// A picture reduced while it is decoded (band by band where the codec reports its rows) holds
+// the very pixels of the same box reduction of the finished picture; a picture without a
+// target carries none.
+TEST_F(Decoders, ReductionWhileDecodingEqualsTheReductionOfThePicture)
+{
+    struct Row { const char* codec; int w, h, bw, bh; };
+    const Row rows[] = {
+        {"h264", 1920, 1080, 480, 270},  // one quartering step, 1080 coded as 1088 rows
+        {"h264", 1920, 1080, 470, 260},  // the same step toward a size the general filter ends
+        {"h264", 640, 480, 320, 240},    // one halving step
+        {"h264", 1280, 720, 160, 90},    // quartered and halved: made once the picture is out
+        {"hevc", 640, 480, 160, 120},    // a codec that reports no rows
+        {"mjpeg", 640, 480, 320, 240},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.codec << " " << r.w << "x" << r.h << " toward " << r.bw << "x" << r.bh);
+        const auto& frames = playtest::clip(r.codec, r.w, r.h, 25, 12, "testsrc");
+        ASSERT_EQ(frames.size(), 12u);
+        CFFmpegDecoder dec(false);
+        int compared = 0;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            std::vector<uint8_t> copy(frames[i].record);
+            copy.resize(copy.size() + 64, 0);
+            const bool reduce = i != 5;
+            dec.SetReductionTarget(reduce ? r.bw : 0, reduce ? r.bh : 0);
+            __BV_DEC_FRAME_S__ out {};
+            if (dec.DecodeFrame(reinterpret_cast<__BV_FRAME_S__*>(copy.data()), &out) != 0)
+                continue;
+            BvPictureReduction* made = dec.TakeReduction();
+            if (!reduce) {
+                EXPECT_EQ(made, nullptr);
+                continue;
+            }
+            BvPictureReduction* whole = bv_reduce_picture(out, r.bw, r.bh);
+            ASSERT_NE(made, nullptr);
+            ASSERT_NE(whole, nullptr);
+            const __BV_DEC_FRAME_S__ &a = made->dec, &b = whole->dec;
+            ASSERT_EQ(a.width, b.width);
+            ASSERT_EQ(a.height, b.height);
+            const size_t bytes = size_t(a.width) * a.height * 3 / 2;
+            EXPECT_EQ(std::memcmp(a.yPlane, b.yPlane, bytes), 0) << "picture " << i;
+            EXPECT_EQ(made->forWidth, r.bw);
+            EXPECT_EQ(made->forHeight, r.bh);
+            ++compared;
+            std::free(made);
+            std::free(whole);
+        }
+        EXPECT_GE(compared, 10);
+    }
 }

@@ -7,6 +7,7 @@
 #include "SysMMTimerMngr.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 long CNetStreamPlay::decodeTask(void* self)
@@ -92,7 +93,13 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
     dec.channel = bv_frame_channel(frame);
     // No lock of ours is held here. A stop meanwhile ends the wait for a place: the frame is
     // then not decoded (rc -1, no picture).
-    const int rc = m_decode.decode(frame, dec, m_started);
+    // Reduced toward the size shown now while its rows are still in the cache (at its draw, a
+    // large picture comes from memory again); the draw checks that the size still holds.
+    int bw = 0, bh = 0;
+    if (!capture.callback && !(frame->flags & BV_FRAME_FLAG_NO_DISPLAY) && !hide &&
+        !m_render.ReductionSize(*frame, bw, bh))
+        bw = bh = 0;
+    const int rc = m_decode.decode(frame, dec, m_started, bw, bh);
 
     __BV_PICTURE_S__* pic = nullptr;
     if (!(frame->flags & BV_FRAME_FLAG_NO_DISPLAY) && !hide) {
@@ -132,6 +139,12 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
     }
 
     StreamDecodeStep::releaseDecoderFrame(dec);
+    if (BvPictureReduction* r = m_decode.takeReduction()) {
+        if (pic)
+            pic->reduction = r;
+        else
+            std::free(r);
+    }
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_decode.setScheduledLocked(false);
     m_stepsIdle.notify_all();

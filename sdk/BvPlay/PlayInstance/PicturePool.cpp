@@ -13,6 +13,7 @@ void PicturePool::Release(__BV_PICTURE_S__* pic)
 {
     if (!pic)
         return;
+    bv_picture_drop_reduction(pic);
     const bool packed = pic->dec.decoderFrame == nullptr && pic->dec.yPlane == reinterpret_cast<uint8_t*>(pic + 1);
     if (packed) {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -15,8 +15,10 @@ bool StreamDecodeStep::addLocked(long (*task)(void*), void* self)
     return true;
 }
 
-int StreamDecodeStep::decode(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__& dec, const std::atomic<bool>& running)
+int StreamDecodeStep::decode(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__& dec, const std::atomic<bool>& running,
+                             int reduceWidth, int reduceHeight)
 {
+    m_decoder.SetReductionTarget(reduceWidth, reduceHeight);
     bvcommon::CpuStep cpu(running);
     return cpu.held() ? m_decoder.DecodeVideoFrame(frame, &dec, true, true) : -1;
 }

@@ -30,7 +30,11 @@ public:
 
     // Decodes `frame` once it has a CPU place, which a stop meanwhile (running false) gives up:
     // the frame is then not decoded (-1). The decoder's return otherwise.
-    int decode(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__& dec, const std::atomic<bool>& running);
+    // The picture is reduced toward reduceWidth x reduceHeight (0 x 0: not), see reduction().
+    int decode(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__& dec, const std::atomic<bool>& running, int reduceWidth = 0,
+               int reduceHeight = 0);
+    // The reduction of the picture decode() made last (free() it), or null.
+    BvPictureReduction* takeReduction() { return m_decoder.TakeReduction(); }
     // Releases the decoder's frame a decoded picture still refers to.
     static void releaseDecoderFrame(__BV_DEC_FRAME_S__& dec);
 

@@ -33,6 +33,11 @@ void VideoDecodeWrapper::Reset()
     m_gap = true;
 }
 
+BvPictureReduction* VideoDecodeWrapper::TakeReduction()
+{
+    return m_ffmpeg ? m_ffmpeg->TakeReduction() : nullptr;
+}
+
 int VideoDecodeWrapper::DecodeVideoFrame(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__* out, bool normal,
                                          bool exportFrame)
 {
@@ -91,8 +96,10 @@ int VideoDecodeWrapper::DecodeVideoFrame(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S
         m_lastHeight = h;
     }
 
-    if (m_ffmpeg)
+    if (m_ffmpeg) {
         m_ffmpeg->SetExportFrames(exportFrame);
+        m_ffmpeg->SetReductionTarget(m_reduceWidth, m_reduceHeight);
+    }
     const int rc = normal ? m_decoder->DecodeFrame(frame, out) : m_decoder->DecodeFrameAU(frame, out);
     if (rc == -2) {
         m_decoder.reset();

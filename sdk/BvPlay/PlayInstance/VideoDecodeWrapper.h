@@ -20,6 +20,14 @@ public:
     // out->decoderFrame (the caller releases it); otherwise the planes stay valid
     // until the next decode.
     int DecodeVideoFrame(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__* out, bool normal, bool exportFrame = false);
+    // The next pictures reduced toward width x height (0 x 0: none), as the FFmpeg decoder
+    // makes it (CFFmpegDecoder::SetReductionTarget); the last picture's reduction, taken over.
+    void SetReductionTarget(int width, int height)
+    {
+        m_reduceWidth = width;
+        m_reduceHeight = height;
+    }
+    BvPictureReduction* TakeReduction();
     void SetHardwareAllowed(bool allowed) { m_hardwareAllowed = allowed; }
     bool hardwareAllowed() const { return m_hardwareAllowed; }
     void SetCallbacks(const ManyCallbacksParam& block) { m_callbacks = block; }
@@ -29,6 +37,7 @@ public:
 private:
     std::unique_ptr<CBaseDecoder> m_decoder;
     CFFmpegDecoder* m_ffmpeg = nullptr;  // m_decoder when it is the FFmpeg one
+    int m_reduceWidth = 0, m_reduceHeight = 0;
     int m_lastCodec = -1;
     int m_lastWidth = -1;
     int m_lastHeight = -1;

@@ -218,6 +218,15 @@ int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PIC
     return 0;
 }
 
+bool VideoRenderWrapper::ReductionSize(const __BV_FRAME_S__& frame, int& bw, int& bh)
+{
+    if ((frame.extra & BV_FRAME_EXTRA_FISHEYE) != 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_callbacks.beforeDisplay && !m_pictureCallback && m_render && m_window &&
+           m_render->ReductionSize(frame.video.width, frame.video.height, bw, bh);
+}
+
 int VideoRenderWrapper::GetPlayPicSize(int* w, int* h)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -27,6 +27,10 @@ public:
     static constexpr int kDrawLater = 1;
     int Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures, bool mayDefer = false,
              unsigned long long* dueMs = nullptr);
+    // The size the view shows a new picture at, where it is drawn by the view alone (no picture
+    // or before-display callback, no fish-eye picture, no zoom): the decode step reduces the
+    // picture toward it while the picture is still in the cache.
+    bool ReductionSize(const __BV_FRAME_S__& frame, int& bw, int& bh);
     // True when a draw of a new picture now would only run its callbacks: a limited picture
     // callback (it drops the picture, or converts at most one per interval, small when scaled),
     // or (with `mayDefer`) the view got a picture less than a display refresh ago.

@@ -11,6 +11,7 @@
 
 #include <libyuv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -62,7 +63,10 @@ int CAppleRender::Update(__BV_PICTURE_S__* picture, bool&, std::vector<_CAPTURE_
                               (static_cast<uint64_t>(picture->head.frameNo) << 32) ^ picture->head.timestamp ^
                               (picture->head.time * 31);
     target->SetPictureIdentity(identity | 1);
-    if (target->BeginFrame(dec, pic, blt) != 0)
+    target->SetPictureReduction(picture->reduction);
+    const int begun = target->BeginFrame(dec, pic, blt);
+    target->SetPictureReduction(nullptr);
+    if (begun != 0)
         return -1;
     for (int i = 0; i < kOsdCount; ++i) {
         if (m_osdUsed[i])
@@ -75,6 +79,38 @@ int CAppleRender::Update(__BV_PICTURE_S__* picture, bool&, std::vector<_CAPTURE_
         m_frameTarget = nullptr;
     }
     return target->EndFrame();
+}
+
+bool CAppleRender::ReductionSize(int width, int height, int& bw, int& bh)
+{
+    if (!m_slot || width <= 0 || height <= 0 || m_viewAreaActive)
+        return false;
+    {
+        std::lock_guard<std::mutex> fishLock(m_fishMutex);
+        if (m_fish && m_fishMode != 41)
+            return false;
+    }
+    int vw = 0, vh = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_slot->mutex);
+        if (!m_slot->target)
+            return false;
+        m_slot->target->ViewSize(&vw, &vh);
+    }
+    if (vw <= 0 || vh <= 0)
+        return false;
+    // The rectangles for a picture of this size; the size of the picture drawn stays as it is.
+    const int drawnWidth = m_picWidth, drawnHeight = m_picHeight;
+    m_picWidth = width;
+    m_picHeight = height;
+    RECT pic, blt;
+    GetPicRectAndBltRect(pic, blt, RECT {0, 0, vw, vh});
+    m_picWidth = drawnWidth;
+    m_picHeight = drawnHeight;
+    // As the view clips the rectangle it draws into.
+    bw = std::clamp(int(blt.right), 0, vw) - std::clamp(int(blt.left), 0, vw);
+    bh = std::clamp(int(blt.bottom), 0, vh) - std::clamp(int(blt.top), 0, vh);
+    return bw > 0 && bh > 0;
 }
 
 int CAppleRender::drawFishEye(CRenderTarget* target, const __BV_DEC_FRAME_S__& dec, int vw, int vh)

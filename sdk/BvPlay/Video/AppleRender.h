@@ -20,6 +20,7 @@ public:
     ~CAppleRender() override;
 
     int Update(__BV_PICTURE_S__* picture, bool& handled, std::vector<_CAPTURE_PICTURE_INFO_*>* captures) override;
+    bool ReductionSize(int width, int height, int& bw, int& bh) override;
     int FishSetMode(int mode) override;
     int FishControl(void* request) override;
     int SetColor(const bv_color* colour) override;

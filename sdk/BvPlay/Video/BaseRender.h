@@ -21,6 +21,10 @@ public:
     CBaseRender& operator=(const CBaseRender&) = delete;
 
     virtual int Update(__BV_PICTURE_S__* picture, bool& handled, std::vector<_CAPTURE_PICTURE_INFO_*>* captures);
+    // The size a whole picture of these dimensions is drawn at in the view now, for a
+    // reduction made ahead of the draw; false where the draw takes another road (zoom,
+    // fish-eye, no view).
+    virtual bool ReductionSize(int, int, int&, int&) { return false; }
     virtual int FishSetMode(int mode);
     virtual int FishControl(void* request);
     virtual int SetColor(const bv_color* colour);

@@ -17,6 +17,9 @@ public:
     // Identifies the picture of the next BeginFrame (0: unknown). The same
     // identity again means the same pixels: a view may reuse its conversion.
     virtual void SetPictureIdentity(uint64_t) {}
+    // The box-reduced planes of the next BeginFrame's picture (null: none), valid until that
+    // call returns; a view may start from them instead of reducing the picture itself.
+    virtual void SetPictureReduction(const BvPictureReduction*) {}
     // Starts a frame: the part `pic` of the I420 picture, scaled into `blt` of
     // the back buffer; everything else black. Non-zero when it cannot draw.
     virtual int BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic, const RECT& blt) = 0;

@@ -1,6 +1,11 @@
 #include "FFmpegDecoder.h"
 
+#include "Common/PictureReduction.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <libyuv.h>
 
@@ -24,6 +29,105 @@ CFFmpegDecoder::~CFFmpegDecoder()
 {
     ResetDecoder();
     av_packet_free(&m_packet);
+    std::free(m_reduction);
+}
+
+BvPictureReduction* CFFmpegDecoder::TakeReduction()
+{
+    BvPictureReduction* r = m_reduction;
+    m_reduction = nullptr;
+    return r;
+}
+
+void CFFmpegDecoder::dropBand()
+{
+    std::free(m_band.out);
+    m_band = Band {};
+}
+
+void CFFmpegDecoder::reduceRows(const uint8_t* const data[3], const int linesize[3], int upTo)
+{
+    Band& b = m_band;
+    const int rows = upTo - b.done;
+    if (rows <= 0)
+        return;
+    const int f = b.factor, w = b.width, y0 = b.done;
+    const __BV_DEC_FRAME_S__& d = b.out->dec;
+    // An exact box step maps each group of source rows to its own rows: a band alone gives
+    // what the whole picture gives.
+    libyuv::I420Scale(data[0] + static_cast<ptrdiff_t>(y0) * linesize[0], linesize[0],
+                      data[1] + static_cast<ptrdiff_t>(y0 / 2) * linesize[1], linesize[1],
+                      data[2] + static_cast<ptrdiff_t>(y0 / 2) * linesize[2], linesize[2], w, rows,
+                      d.yPlane + static_cast<ptrdiff_t>(y0 / f) * d.yStride, d.yStride,
+                      d.uPlane + static_cast<ptrdiff_t>(y0 / f / 2) * d.uvStride, d.uvStride,
+                      d.vPlane + static_cast<ptrdiff_t>(y0 / f / 2) * d.uvStride, d.uvStride, w / f, rows / f,
+                      libyuv::kFilterBox);
+    b.done = upTo;
+}
+
+void CFFmpegDecoder::bandReady(AVCodecContext* context, const AVFrame* src, int*, int y, int, int height)
+{
+    auto* self = static_cast<CFFmpegDecoder*>(context->opaque);
+    if (!self || !src || height <= 0 || self->m_reduceWidth <= 0 || self->m_reduceHeight <= 0)
+        return;
+    Band& b = self->m_band;
+    if (y == 0 || src->data[0] != b.key || y < b.reported) {
+        // A new picture: one exact step of a progressive 8-bit 4:2:0 picture, bands from its top.
+        self->dropBand();
+        b.key = src->data[0];
+        // The size the picture comes out at: the codec's frame may hold more rows (1080 lines
+        // are coded as 1088), cut off when it is handed out.
+        b.width = context->width;
+        b.height = context->height;
+        const auto fmt = static_cast<AVPixelFormat>(src->format);
+        const int f = bv_box_step(b.width, b.height, self->m_reduceWidth, self->m_reduceHeight);
+        if (y != 0 || src->interlaced_frame || src->width < b.width || src->height < b.height || (fmt != AV_PIX_FMT_YUV420P && fmt != AV_PIX_FMT_YUVJ420P) || f == 0 ||
+            bv_box_step(b.width / f, b.height / f, self->m_reduceWidth, self->m_reduceHeight) != 0)
+            return;  // the whole reduction, if any, once the picture is out
+        const int rw = b.width / f, rh = b.height / f;
+        const size_t luma = static_cast<size_t>(rw) * rh, chroma = luma / 4;
+        b.out = static_cast<BvPictureReduction*>(std::malloc(sizeof(BvPictureReduction) + luma + 2 * chroma));
+        if (!b.out)
+            return;
+        std::memset(b.out, 0, sizeof *b.out);
+        uint8_t* base = reinterpret_cast<uint8_t*>(b.out + 1);
+        b.out->dec = bv_packed_i420(base, base + luma, base + luma + chroma, rw, rh);
+        b.out->forWidth = self->m_reduceWidth;
+        b.out->forHeight = self->m_reduceHeight;
+        b.factor = f;
+    }
+    if (!b.out)
+        return;
+    if (y > b.reported) {
+        self->dropBand();  // rows never reported: leave the picture to the whole reduction
+        return;
+    }
+    b.reported = std::min(b.height, y + height);
+    // Whole groups of 8 rows (four chroma rows), which either step takes exactly.
+    self->reduceRows(src->data, src->linesize, b.reported & ~7);
+}
+
+void CFFmpegDecoder::finishReduction(const __BV_DEC_FRAME_S__& out)
+{
+    std::free(m_reduction);
+    m_reduction = nullptr;
+    if (m_reduceWidth <= 0 || m_reduceHeight <= 0) {
+        dropBand();
+        return;
+    }
+    Band& b = m_band;
+    // The bands are this picture's only when it is the one they came from, whole and untouched
+    // since (a damaged picture is concealed after its bands were reported).
+    if (b.out && b.key == m_frame->data[0] && out.yPlane == m_frame->data[0] && b.width == out.width &&
+        b.height == out.height && b.reported == b.height && !(m_frame->flags & AV_FRAME_FLAG_CORRUPT) &&
+        m_frame->decode_error_flags == 0) {
+        reduceRows(m_frame->data, m_frame->linesize, b.height);
+        m_reduction = b.out;
+        b.out = nullptr;
+    } else {
+        m_reduction = bv_reduce_picture(out, m_reduceWidth, m_reduceHeight);
+    }
+    dropBand();
 }
 
 void CFFmpegDecoder::ResetDecoder()
@@ -37,6 +141,7 @@ void CFFmpegDecoder::ResetDecoder()
     avcodec_free_context(&m_context);
     m_codec = nullptr;
     m_initialised = false;
+    dropBand();
 }
 
 void CFFmpegDecoder::UnInit()
@@ -72,8 +177,16 @@ int CFFmpegDecoder::Init(__BV_FRAME_S__* frame)
         m_frame = av_frame_alloc();
     if (!m_packet)
         m_packet = av_packet_alloc();
-    if (!m_context && m_codec)
+    if (!m_context && m_codec) {
         m_context = avcodec_alloc_context3(m_codec);
+        if (m_context) {
+            // Finished rows as they come, in decoding order, for a reduction while they are in
+            // the cache; a codec without the callback reports none.
+            m_context->opaque = this;
+            m_context->draw_horiz_band = &CFFmpegDecoder::bandReady;
+            m_context->slice_flags = SLICE_FLAG_CODED_ORDER;
+        }
+    }
     if (!m_context || !m_frame || !m_packet) {
         std::printf("[%s ch:%d this:%p] ===kolvy [resources shortage] avcodec_alloc_context3, type:%d, w:%d, h:%d, ch:%d\n",
                     "null", m_channel, static_cast<void*>(this), frame->codec, m_width, m_height,
@@ -145,6 +258,7 @@ int CFFmpegDecoder::DecodeFrameV1(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__* out
         return got < 0 ? -1 : -3;
     if (!exportPicture(out))
         return -1;
+    finishReduction(*out);
 
     if (!m_firstPictureLogged) {
         std::printf("===kolvy ffmpeg decoder channel:%d, flag:%d, num:%d, type:%d, w:%d, h:%d, y:%d, uv:%d, w:%d, h:%d, format:%d\n",
