@@ -473,8 +473,7 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
     if (background.alpha() == 255 && drawDirectly(p, e->region())) {
         ++directPaints;
         m_layerValid = false;
-        p.end();
-        QFrame::paintEvent(e);
+        drawFrame(&p);  // what QFrame::paintEvent draws, with this painter instead of another
         return;
     }
     // Elsewhere a changed picture is drawn through the painter: copying a whole cached picture
@@ -494,8 +493,8 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, m_layer);
     }
-    p.end();
-    QFrame::paintEvent(e);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    drawFrame(&p);
 }
 
 bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
