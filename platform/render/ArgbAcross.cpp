@@ -11,15 +11,22 @@ void scaleArgbAcross(const uint8_t* src, int srcStride, int srcWidth, int rows, 
 {
     if (srcWidth <= 0 || dstWidth <= 0 || rows <= 0)
         return;
-    // Wider, very wide, or not scaled at all: libyuv's other roads.
-    if (dstWidth >= srcWidth || srcWidth >= 32768) {
+    // Not scaled, one pixel wide or very wide: libyuv's other roads.
+    if (dstWidth == srcWidth || srcWidth < 2 || srcWidth >= 32768) {
         libyuv::ARGBScale(src, srcStride, srcWidth, rows, dst, dstStride, dstWidth, rows, libyuv::kFilterBilinear);
         return;
     }
-    // libyuv's step and start for a bilinear filter scaling down: 16.16 fixed point, the first
-    // sample half a step in, less half a pixel so that the filter is centred.
-    const int dx = static_cast<int>((static_cast<int64_t>(srcWidth) << 16) / dstWidth);
-    int x = (dx >> 1) - 32768;
+    // libyuv's step and start for a bilinear filter, 16.16 fixed point: scaling down, the first
+    // sample half a step in, less half a pixel so that the filter is centred; scaling up, the
+    // first and the last pixel land on the first and the last pixel.
+    int dx, x;
+    if (dstWidth < srcWidth) {
+        dx = static_cast<int>((static_cast<int64_t>(srcWidth) << 16) / dstWidth);
+        x = (dx >> 1) - 32768;
+    } else {
+        dx = static_cast<int>(((static_cast<int64_t>(srcWidth) << 16) - 0x00010001) / (dstWidth - 1));
+        x = 0;
+    }
     // The leftmost source pixel used, aligned down to four, as libyuv clips the row.
     const int xl = (x >> 16) & ~3;
     src += static_cast<ptrdiff_t>(xl) * 4;

@@ -8,7 +8,6 @@ namespace bvrender {
 // filter: the same pixels as libyuv::ARGBScale with kFilterBilinear on rows of equal height, without
 // the row buffer ARGBScale allocates on every call (with the decoders' many small blocks about,
 // that allocation merged the thread's free blocks each time: a sixth of a popup cell's drawing).
-// A picture made wider is left to ARGBScale.
 void scaleArgbAcross(const uint8_t* src, int srcStride, int srcWidth, int rows, uint8_t* dst, int dstStride,
                      int dstWidth);
 

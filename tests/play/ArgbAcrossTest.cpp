@@ -17,11 +17,12 @@ struct Case
 
 TEST(ArgbAcross, SamePixelsAsLibyuvForEveryWidth)
 {
-    // Popup cells, odd widths, strides with padding, a width made wider, one pixel, a factor of
-    // more than four (the first source pixel lies past four and the row is clipped there).
+    // Popup cells smaller and larger than the picture, odd widths, strides with padding, one
+    // pixel, a factor of more than four (the first source pixel lies past four and the row is
+    // clipped there), twice as wide, two pixels made nine.
     const Case cases[] = {{320, 236, 177, 0, 0}, {704, 480, 9, 12, 20}, {321, 237, 5, 4, 8}, {320, 319, 3, 0, 0},
                           {640, 1, 2, 0, 0},     {236, 320, 4, 0, 0},   {2000, 300, 3, 0, 4}, {7, 3, 2, 0, 0},
-                          {100, 100, 2, 0, 0}};
+                          {100, 100, 2, 0, 0},  {320, 480, 7, 8, 0},   {352, 704, 2, 0, 4}, {2, 9, 2, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.srcWidth << " -> " << c.dstWidth);
         const int srcStride = c.srcWidth * 4 + c.srcPad, dstStride = c.dstWidth * 4 + c.dstPad;
