@@ -20,7 +20,10 @@
 // actions' with-time CPU is set against the bare work they do, measured in the same run after
 // the floods: bare decoding of as many 320 x 240 pictures as the popup's cells were due to show,
 // a plain write of the recordings' bytes, and as many snapshots fetched one after another over
-// the device's connection (its kept capture socket).
+// the device's connection (its kept capture socket). Beside that ratio it prints one with the
+// cells' bare drawing added to the bare work: as many pictures of the size the cells show (the
+// simulator's sub streams) scaled to the cell's size and converted to RGB by libyuv directly (the
+// linked popup has that work to do, the decoding alone has not).
 #include "BuildPaths.h"
 #include "ClipReader.h"
 #include "ProcessUsage.h"
@@ -70,11 +73,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <libyuv.h>
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -171,6 +176,7 @@ struct Figures
     qint64 worstActionLagMs = 0;
     int maxPendingCaptures = 0, maxSounds = 0, captured = 0;
     int playing20 = 0, playing50 = -1, playingEnd = 0;  // popup cells playing at 20 s and at 50 s (-1: not reached)
+    QSize cell, picture;  // a playing popup cell's size at 20 s, and its picture's
     int minFiles = 0, maxFiles = 0, indexRows = -1, files = 0;
     qint64 recordedBytes = 0;
 };
@@ -179,6 +185,7 @@ struct Figures
 struct BareWork
 {
     double decode = 0, write = 0, snapshots = 0;
+    double draw = 0;  // the same pictures scaled to the cell and converted (not part of total())
     long pictures = 0;
     int snapshotsOk = 0;
     double total() const { return decode + write + snapshots; }
@@ -210,6 +217,54 @@ double bareDecodeCpu(long pictures, const QString &folder)
         }
     }
     return cpuSeconds() - cpu0;
+}
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The cells' bare drawing: `pictures` pictures of the size the cells were shown (decoded from a
+// clip of that size, the decoding not counted) scaled to the cell's size (bilinear, in the
+// planes) and converted to RGB by libyuv directly.
+double bareDrawCpu(long pictures, const QString &folder, const QSize &picture, const QSize &cell)
+{
+    const int pw = picture.width() & ~1, ph = picture.height() & ~1;
+    const int cw = cell.width() & ~1, ch = cell.height() & ~1;
+    const std::string path = (folder + QStringLiteral("/cells.h264")).toStdString();
+    std::string error;
+    if (pictures <= 0 || pw <= 0 || ph <= 0 || cw <= 0 || ch <= 0
+        || !bvclip::makeClip(path, "h264", pw, ph, 25, 100, &error))
+        return 0;
+    std::vector<std::vector<uint8_t>> padded;
+    for (const auto &f : bvclip::readClip(path)) {
+        padded.emplace_back(f.record);
+        padded.back().resize(padded.back().size() + 64, 0);
+    }
+    std::vector<uint8_t> planes(size_t(cw) * size_t(ch) * 3 / 2), rgb(size_t(cw) * size_t(ch) * 4);
+    uint8_t *y = planes.data(), *u = y + size_t(cw) * ch, *v = u + size_t(cw / 2) * (ch / 2);
+    double drawn = 0;
+    long done = 0;
+    while (!padded.empty() && done < pictures) {
+        CFFmpegDecoder dec(false);
+        for (auto &p : padded) {
+            if (done >= pictures)
+                break;
+            __BV_DEC_FRAME_S__ out {};
+            dec.DecodeFrame(reinterpret_cast<__BV_FRAME_S__ *>(p.data()), &out);
+            if (!out.yPlane || !out.uPlane || !out.vPlane)
+                continue;
+            ++done;
+            const double t0 = threadCpuSeconds();
+            libyuv::I420Scale(out.yPlane, out.yStride, out.uPlane, out.uvStride, out.vPlane, out.uvStride, out.width,
+                              out.height, y, cw, u, cw / 2, v, cw / 2, cw, ch, libyuv::kFilterBilinear);
+            libyuv::I420ToARGB(y, cw, u, cw / 2, v, cw / 2, rgb.data(), cw * 4, cw, ch);
+            drawn += threadCpuSeconds() - t0;
+        }
+    }
+    return drawn;
 }
 
 // A plain write of `bytes` in 1-MiB pieces.
@@ -362,6 +417,7 @@ public:
             if (f.rss20 == 0 && now >= 20000) {
                 f.rss20 = rssKb();
                 f.playing20 = playingCells();
+                f.cell = cellSize(&f.picture);
             }
             if (f.rss40 == 0 && now >= 40000)
                 f.rss40 = rssKb();
@@ -431,6 +487,7 @@ public:
         const QString folder = m_data.path();
         w.pictures = long(std::max(linked.playing20, linked.playingEnd)) * 25 * seconds;
         w.decode = bareDecodeCpu(w.pictures, folder);
+        w.draw = bareDrawCpu(w.pictures, folder, linked.picture, linked.cell);
         w.write = plainWriteCpu(linked.recordedBytes, folder);
         devBase *conn = m_dev ? m_dev->conn() : nullptr;
         const QString path = folder + QStringLiteral("/bare-snapshot.jpg");
@@ -524,6 +581,17 @@ private:
         if (lag > 1000)
             ++m_lags.late;
         m_lags.worst = std::max(m_lags.worst, lag);
+    }
+
+    QSize cellSize(QSize *picture) const
+    {
+        if (m_popup && m_popup->screen())
+            for (BvPreviewVideoForEmap *cell : m_popup->screen()->cells())
+                if (cell && cell->channel() && cell->video() && cell->video()->screen()->hasPicture()) {
+                    *picture = cell->video()->screen()->renderView()->pictureSize();
+                    return cell->video()->screen()->size();
+                }
+        return {};
     }
 
     int playingCells() const
@@ -672,6 +740,13 @@ void BM_AlarmFloodLinked(benchmark::State &state)
                         actions, bare, work.pictures, work.decode / seconds, double(f.recordedBytes) / 1e6,
                         work.write / seconds, f.captured, work.snapshots / seconds, work.snapshotsOk,
                         bare > 0 ? actions / bare : 0.0, bvbench::loadAverage());
+            // The same with the cells' bare drawing added to the bare work (the streams' reception,
+            // which the linked actions also do, still has no part in it).
+            const double withDraw = (work.total() + work.draw) / seconds;
+            std::printf("with the cells' bare drawing (%d x %d pictures into %d x %d, scaled and converted by libyuv) "
+                        "%.3f CPU-s a second: bare work %.3f, %.2fx\n",
+                        f.picture.width(), f.picture.height(), f.cell.width(), f.cell.height(), work.draw / seconds,
+                        withDraw, withDraw > 0 ? actions / withDraw : 0.0);
             std::fflush(stdout);
             state.counters["cpu_ratio_per_alarm"] = bareSlope > 0 ? linkedSlope / bareSlope : 0.0;
             state.counters["with_time_ratio"] = bare > 0 ? actions / bare : 0.0;

@@ -1,5 +1,7 @@
 #include "BvRenderView.h"
 
+#include "ArgbAcross.h"
+
 #include "BvPlay/BvPlay.h"
 #include "Common/PictureReduction.h"
 #include "Common/TsanAnnotations.h"
@@ -7,6 +9,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QPainter>
 
 #include <libyuv.h>
@@ -215,8 +218,8 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
             }
         }
         if (m_scaledWidth != bw) {
-            libyuv::ARGBScale(m_wide.data(), m_scaledWidth * 4, m_scaledWidth, bh, dst, m_back.bytesPerLine(), bw, bh,
-                              libyuv::kFilterBilinear);
+            bvrender::scaleArgbAcross(m_wide.data(), m_scaledWidth * 4, m_scaledWidth, bh, dst, m_back.bytesPerLine(),
+                                      bw);
         } else {
             const uint8_t* su = sy + static_cast<size_t>(bw) * bh;
             libyuv::I420ToARGB(sy, bw, su, hw, su + static_cast<size_t>(hw) * hh, hw, dst, m_back.bytesPerLine(), bw,
@@ -376,8 +379,11 @@ int BvRenderView::EndFrame()
     if (!m_notifyPending.exchange(true)) {
         // A queued call of a slot, not of a lambda: Qt makes and frees the call itself, so no
         // code of ours reads what this thread wrote before the GUI thread's acquire.
+        // The slot is looked up once: by its name, every picture normalised and searched for it.
+        static const QMetaMethod take =
+            staticMetaObject.method(staticMetaObject.indexOfMethod("takeFinishedPicture()"));
         bvcommon::handOverRelease(this);
-        QMetaObject::invokeMethod(this, "takeFinishedPicture", Qt::QueuedConnection);
+        take.invoke(this, Qt::QueuedConnection);
     }
     return 0;
 }
