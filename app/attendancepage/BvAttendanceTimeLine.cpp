@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
@@ -145,6 +146,10 @@ int msOf(const QTime &t) { return t.isValid() ? t.msecsSinceStartOfDay() : -1; }
 
 constexpr int kMarkHeight(int half) { return 2 * half + 1; }
 
+// The smallest picture shared with the paint's helper thread: below it the hand-over costs more
+// than it saves.
+constexpr qint64 kSharedPixels = 1920 * 1080 / 8;
+
 }  // namespace
 
 void BvAttendanceTimeLine::layOut()
@@ -230,19 +235,39 @@ private:
 
 // The column of a time `a` seconds after the window start, as AttendanceTimeScale::posOfOffset
 // gives it: the nearest to a * dw / D, an exact half decided by that function's floating-point
-// arithmetic. Here without a division: the quotient of (2 a dw + D) / 2D; at an exact half (remainder 0) the
-// function's own sum, its fraction of a % D taken from `memo` (D entries, filled the first time
-// a remainder is met). A time before the start, or too far for the quotient, goes the
-// function's own way.
+// arithmetic. Here without a division: the quotient of (2 a dw + D) / 2D; at an exact half
+// (remainder 0) the function's own sum with its fraction of a % D from `halves`. A time before
+// the start, or too far for the quotient, goes the function's own way. For D > 0.
 class ColumnOfOffset
 {
 public:
-    ColumnOfOffset(int D, int dw, std::vector<double> &memo)
-        : D(D), dw(dw), byTwoD(2 * qint64(qMax(1, D))), byD(qMax(1, D)), memo(memo.data()),
+    // The fractions at exact halves: a % D is then one of gcd(D, dw) remainders spaced
+    // D / gcd(D, dw) apart, whatever a is; entry k holds the fraction for the remainder in
+    // [k * step, (k + 1) * step).
+    static std::vector<double> halves(int D, int dw)
+    {
+        std::vector<double> fractions;
+        if (D <= 0 || dw <= 0)
+            return fractions;
+        const int g = std::gcd(D, dw), step = D / g;
+        fractions.assign(size_t(g), 0.0);
+        // The first remainder where a * dw is D / 2 (mod D), if any: the rest follow by steps.
+        for (int r = 0; r < step; ++r) {
+            if ((2 * qint64(r) * dw + D) % (2 * qint64(D)) != 0)
+                continue;
+            for (int k = 0; k < g; ++k)
+                fractions[size_t(k)] = double(r + k * step) / double(D) * dw;
+            break;
+        }
+        return fractions;
+    }
+
+    ColumnOfOffset(int D, int dw, const std::vector<double> &fractions)
+        : D(D), dw(dw), byTwoD(2 * qint64(qMax(1, D))), byD(qMax(1, D)),
+          byStep(qMax(1, D) / std::gcd(qMax(1, D), qMax(1, dw))), atHalf(fractions.data()),
           maxOffset(dw > 0 ? ((qint64(1) << 31) - 1 - qMax(0, D)) / (2 * qint64(dw)) : 0)
     {
     }
-    // For D > 0.
     [[gnu::always_inline]] int operator()(int a) const
     {
         if (quint64(qint64(a)) > quint64(maxOffset))  // before the start, or too far
@@ -253,17 +278,14 @@ public:
             return int(q);
         const qint64 qa = byD.quotient(a);
         const qint64 ra = a - qa * D;
-        double &frac = memo[ra];
-        if (std::isnan(frac))
-            frac = double(ra) / double(D) * dw;
-        return int(frac + double(qa) * dw + 0.5);  // the conversion truncates, as std::trunc
+        return int(atHalf[byStep.quotient(ra)] + double(qa) * dw + 0.5);  // truncated, as std::trunc
     }
 
 private:
     int D;
     int dw;
-    Divider byTwoD, byD;
-    double *memo;
+    Divider byTwoD, byD, byStep;
+    const double *atHalf;
     qint64 maxOffset;
 };
 
@@ -271,23 +293,27 @@ private:
 
 void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
 {
+    prepareStrips(key);
+    composeRows(key, 0, dates.size() + 1);
+}
+
+void BvAttendanceTimeLine::prepareStrips(const StripKey &key)
+{
     const int w = width();
     const int rankRows = dates.size() + 1;
-    const QRgb green = QColor(Qt::green).rgba(), red = QColor(Qt::red).rgba();
-    const int start = scale.startSeconds();
     const int D = scale.minutesPerDivision * 60;
     const int dw = scale.divisionWidth;
     const int opaqueFrom = qMax(0, labelWidth - 1);
 
-    // One memo per zoom step, kept while the division width stays.
+    // The fractions at exact halves, per zoom step, kept while the division width stays.
     if (m_memoDw != dw) {
         m_memoDw = dw;
         m_fracMemos.clear();
     }
-    std::vector<double> &memo = m_fracMemos[D];
-    if (int(memo.size()) != qMax(0, D))
-        memo.assign(size_t(qMax(0, D)), std::numeric_limits<double>::quiet_NaN());
-    const ColumnOfOffset column(D, dw, memo);
+    auto memo = m_fracMemos.find(D);
+    if (memo == m_fracMemos.end())
+        memo = m_fracMemos.emplace(D, ColumnOfOffset::halves(D, dw)).first;
+    m_halves = &memo->second;
 
     // The lines right of the labels, as runs of one colour: the background with the edge and
     // duty lines, and the same with a date row's line under those.
@@ -318,30 +344,11 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
     m_baseRuns = runsOf(false);
     m_rowRuns = runsOf(true);
 
-    // Each row's band is two lines (the row's line runs through the middle one only), laid with
-    // what lies under the marks (the lines above) and the marks drawn over it in one pass, in
-    // drawing order, the later winning where they overlap. Left of the edge line the date label
-    // shows through: the marks there are a transparent line of their own.
     if (m_strips.width() != qMax(1, w) || m_strips.height() != rankRows * 2)
         m_strips = QImage(qMax(1, w), rankRows * 2, QImage::Format_ARGB32_Premultiplied);
     if (m_leftStrips.width() != qMax(1, opaqueFrom) || m_leftStrips.height() != rankRows)
         m_leftStrips = QImage(qMax(1, opaqueFrom), rankRows, QImage::Format_ARGB32_Premultiplied);
-    const int stride = m_strips.bytesPerLine() / int(sizeof(QRgb));
-    const int leftStride = m_leftStrips.bytesPerLine() / int(sizeof(QRgb));
-    QRgb *strips = reinterpret_cast<QRgb *>(m_strips.bits());
-    QRgb *leftStrips = reinterpret_cast<QRgb *>(m_leftStrips.bits());
-    for (int r = 0; r < rankRows; ++r) {
-        QRgb *plain = strips + size_t(2 * r) * size_t(stride);
-        for (const Run &run : m_baseRuns)
-            fill32(plain + run.from, run.colour, run.to - run.from);
-        for (const Run &run : r < dates.size() ? m_rowRuns : m_baseRuns)
-            fill32(plain + stride + run.from, run.colour, run.to - run.from);
-        fill32(leftStrips + size_t(r) * size_t(leftStride), 0, opaqueFrom);
-    }
     m_bands.assign(size_t(rankRows), Band());
-    std::vector<int> lo(size_t(rankRows), w), hi(size_t(rankRows), -1);
-    // A mark whose two ends lie this far after the window start lies wholly right of the widget.
-    const qint64 offRight = dw > 0 ? (qint64(w - labelWidth) + 1) * D / dw + 1 : std::numeric_limits<int>::max();
     // A mark's colour follows the duty times only.
     if (m_colouredOn != key.onDutyMs || m_colouredOff != key.offDutyMs || m_colouredGeneration != key.capturesVersion) {
         m_colouredOn = key.onDutyMs;
@@ -350,8 +357,43 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
         for (Mark &m : m_marks)
             m.inDuty = !(m.midnight || m.startMs < key.onDutyMs || m.endMs > key.offDutyMs);
     }
+}
+
+void BvAttendanceTimeLine::composeRows(const StripKey &key, int rowFrom, int rowTo)
+{
+    const int w = width();
+    const QRgb green = QColor(Qt::green).rgba(), red = QColor(Qt::red).rgba();
+    const int start = scale.startSeconds();
+    const int D = scale.minutesPerDivision * 60;
+    const int dw = scale.divisionWidth;
+    const int opaqueFrom = qMax(0, labelWidth - 1);
+    const ColumnOfOffset column(D, dw, *m_halves);
+
+    // Each row's band is two lines (the row's line runs through the middle one only), laid with
+    // what lies under the marks (the lines above) and the marks drawn over it in one pass, in
+    // drawing order, the later winning where they overlap. Left of the edge line the date label
+    // shows through: the marks there are a transparent line of their own.
+    const int stride = m_strips.bytesPerLine() / int(sizeof(QRgb));
+    const int leftStride = m_leftStrips.bytesPerLine() / int(sizeof(QRgb));
+    // The engine's pixels of images not shared: bits() would detach nothing, constBits is enough.
+    QRgb *strips = reinterpret_cast<QRgb *>(const_cast<uchar *>(m_strips.constBits()));
+    QRgb *leftStrips = reinterpret_cast<QRgb *>(const_cast<uchar *>(m_leftStrips.constBits()));
+    for (int r = rowFrom; r < rowTo; ++r) {
+        QRgb *plain = strips + size_t(2 * r) * size_t(stride);
+        for (const Run &run : m_baseRuns)
+            fill32(plain + run.from, run.colour, run.to - run.from);
+        for (const Run &run : r < dates.size() ? m_rowRuns : m_baseRuns)
+            fill32(plain + stride + run.from, run.colour, run.to - run.from);
+        fill32(leftStrips + size_t(r) * size_t(leftStride), 0, opaqueFrom);
+    }
+    const int rows = rowTo - rowFrom;
+    std::vector<int> lo(size_t(qMax(0, rows)), w), hi(size_t(qMax(0, rows)), -1);
+    // A mark whose two ends lie this far after the window start lies wholly right of the widget.
+    const qint64 offRight = dw > 0 ? (qint64(w - labelWidth) + 1) * D / dw + 1 : std::numeric_limits<int>::max();
     const int lw = labelWidth;
     for (const Mark &m : m_marks) {
+        if (m.row < rowFrom || m.row >= rowTo)
+            continue;
         if (m.startSec - start > offRight && m.drawEndSec - start > offRight)
             continue;
         int left = lw, right = lw;
@@ -365,8 +407,9 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
         right = qMin(w - 1, right);
         if (left > right)
             continue;
-        lo[size_t(m.row)] = qMin(lo[size_t(m.row)], left);
-        hi[size_t(m.row)] = qMax(hi[size_t(m.row)], right);
+        const size_t i = size_t(m.row - rowFrom);
+        lo[i] = qMin(lo[i], left);
+        hi[i] = qMax(hi[i], right);
         const QRgb colour = m.inDuty ? red : green;
         QRgb *plain = strips + size_t(2 * m.row) * size_t(stride);
         QRgb *middle = plain + stride;
@@ -378,8 +421,8 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
                 line[x] = colour;
         }
     }
-    for (int r = 0; r < rankRows; ++r) {
-        const int first = lo[size_t(r)], last = hi[size_t(r)];
+    for (int r = rowFrom; r < rowTo; ++r) {
+        const int first = lo[size_t(r - rowFrom)], last = hi[size_t(r - rowFrom)];
         if (first > last)
             continue;
         Band &b = m_bands[size_t(r)];
@@ -390,6 +433,7 @@ void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
             b.leftLast = qMin(last, opaqueFrom - 1);
         }
     }
+    Q_UNUSED(key);
 }
 
 void BvAttendanceTimeLine::rebuildLabels(const QColor &background)
@@ -446,12 +490,11 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
     const StripKey key{size(), rowHeight, scale.startSeconds(), scale.minutesPerDivision, scale.divisionWidth,
                        msOf(onDutyTime), msOf(offDutyTime), onDutyX, offDutyX, m_layoutGeneration,
                        background.rgba()};
-    bool redraw = false;
+    bool redraw = false, compose = false;
     if (!m_stripsValid || !(key == m_key)) {
         m_key = key;
         m_stripsValid = true;
-        rebuildStrips(key);
-        redraw = true;
+        compose = redraw = true;
     }
 
     const int w = width(), h = height();
@@ -470,7 +513,7 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
     QPainter p(this);
     // Every pixel written once, straight into the window's (or image's) own pixels, from the
     // prepared lines, labels and bands.
-    if (background.alpha() == 255 && drawDirectly(p, e->region())) {
+    if (background.alpha() == 255 && drawDirectly(p, e->region(), compose)) {
         ++directPaints;
         m_layerValid = false;
         drawFrame(&p);  // what QFrame::paintEvent draws, with this painter instead of another
@@ -479,6 +522,8 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
     // Elsewhere a changed picture is drawn through the painter: copying a whole cached picture
     // costs about two fills, more than drawing it. A repaint of an unchanged one copies the
     // picture kept from the first such repaint.
+    if (compose)
+        rebuildStrips(key);
     if (redraw) {
         m_layerValid = false;
         drawPicture(p, background);
@@ -497,24 +542,45 @@ void BvAttendanceTimeLine::paintEvent(QPaintEvent *e)
     drawFrame(&p);
 }
 
-bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
+bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region, bool compose)
 {
     const DirectPaintTarget target = directPaintTarget(p, region & rect());
     if (!target)
         return false;
+    const int labelCol = qBound(0, labelWidth - 1, width());
+    if (labelCol > 0 && (m_labelImage.width() < labelCol || int(m_labelInk.size()) < height()))
+        return false;
+    if (compose)
+        prepareStrips(m_key);
+    if (m_strips.width() < width())
+        return false;
+    // Bands of rows, each composed where the scale changed and then written: on two threads
+    // for a picture this large, the bands composed and written apart.
+    const int rankRows = dates.size() + 1;
+    const int bands = qMin(rankRows, 4);
+    m_paintBands.run(bands, qint64(width()) * height() >= kSharedPixels, [&](int b) {
+        const int rowFrom = rankRows * b / bands, rowTo = rankRows * (b + 1) / bands;
+        if (compose)
+            composeRows(m_key, rowFrom, rowTo);
+        writeLines(target, b == 0 ? 0 : rowFrom * rowHeight, b == bands - 1 ? height() : rowTo * rowHeight);
+    });
+    return true;
+}
+
+void BvAttendanceTimeLine::writeLines(const DirectPaintTarget &target, int yFrom, int yTo) const
+{
     const int w = width();
     const int markHeight = kMarkHeight(markHalfHeight);
     const int labelCol = qBound(0, labelWidth - 1, w);
-    if (m_strips.width() < w
-        || (labelCol > 0 && (m_labelImage.width() < labelCol || int(m_labelInk.size()) < height())))
-        return false;
     const QRgb background = m_key.background;
     const int leftStride = m_leftStrips.bytesPerLine() / int(sizeof(QRgb));
     const QRgb *leftStrips = reinterpret_cast<const QRgb *>(m_leftStrips.constBits());
     const int stripStride = m_strips.bytesPerLine() / int(sizeof(QRgb));
     const QRgb *strips = reinterpret_cast<const QRgb *>(m_strips.constBits());
     for (const QRect &r : target.area) {
-        const QRect widgetRect = r.translated(-target.offset);
+        const QRect widgetRect = r.translated(-target.offset) & QRect(0, yFrom, width(), yTo - yFrom);
+        if (widgetRect.isEmpty())
+            continue;
         const int x0 = widgetRect.left(), x1 = widgetRect.right() + 1;
         int row = rowHeight > 0 ? widgetRect.top() / rowHeight : 0;
         int within = widgetRect.top() - row * rowHeight;
@@ -524,7 +590,7 @@ bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
                 within = 0;
             }
             // Pixels [from, to) in widget columns.
-            QRgb *const dst = reinterpret_cast<QRgb *>(target.pixel(r.left(), r.top() + (y - widgetRect.top())));
+            QRgb *const dst = reinterpret_cast<QRgb *>(target.pixel(x0 + target.offset.x(), y + target.offset.y()));
             auto copy = [&](const QRgb *src, int from, int to) {
                 if (from < to)
                     std::memcpy(dst + (from - x0), src + from, size_t(to - from) * sizeof(QRgb));
@@ -567,7 +633,6 @@ bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region)
             }
         }
     }
-    return true;
 }
 
 void BvAttendanceTimeLine::drawPicture(QPainter &p, const QColor &background)

@@ -5,6 +5,7 @@
 // clicked.
 #include "attendance/BvAttendanceObj.h"
 #include "attendancepage/AttendanceTimeScale.h"
+#include "widgets/paint/PaintBands.h"
 
 #include <QDate>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class BvAttendanceTableModel;
+struct DirectPaintTarget;
 class QPainter;
 
 class BvAttendanceTimeLine : public QFrame
@@ -105,6 +107,10 @@ private:
     void changed();
     void layOut();
     void rebuildStrips(const StripKey &key);
+    // What the bands of every row share (lines, images, colours), then the bands of rows
+    // [rowFrom, rowTo): rows apart may be composed on two threads at once.
+    void prepareStrips(const StripKey &key);
+    void composeRows(const StripKey &key, int rowFrom, int rowTo);
     std::vector<Mark> m_marks;
     quint64 m_laidOut = 0;  // the captures version m_marks holds
     QMultiMap<QDate, BvAttendanceObj::HumanType> m_laidCaptures;  // shared with captures, not a copy
@@ -118,8 +124,9 @@ private:
         int leftFirst = 0, leftLast = -1;
     };
     std::vector<Band> m_bands;
-    // Per seconds of a division and remainder of a time's division by it, the scale's fraction.
+    // Per seconds of a division, the scale's fractions at exact halves (ColumnOfOffset::halves).
     std::map<int, std::vector<double>> m_fracMemos;
+    const std::vector<double> *m_halves = nullptr;  // the memo of the scale composed for
     int m_memoDw = -1;
     int m_colouredOn = -2, m_colouredOff = -2;  // the duty times the marks' colours are for
     quint64 m_colouredGeneration = 0;
@@ -143,7 +150,11 @@ private:
     };
     void rebuildLabels(const QColor &background);
     void drawPicture(QPainter &p, const QColor &background);
-    bool drawDirectly(QPainter &p, const QRegion &region);
+    // The picture written straight into the paint's target, the bands composed first where they
+    // changed; false where the target is not one to write into.
+    bool drawDirectly(QPainter &p, const QRegion &region, bool compose);
+    void writeLines(const DirectPaintTarget &target, int yFrom, int yTo) const;
+    PaintBands m_paintBands;
     struct Run
     {
         int from, to;  // widget columns [from, to)

@@ -9,6 +9,8 @@
 // large part of the area) is shared with one helper thread of its own: both take bands in turn,
 // and the caller waits only for a band the helper has already begun (a helper that is not
 // scheduled leaves the bands to the caller).
+#include "widgets/paint/PaintBands.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -60,7 +62,6 @@ public:
     static Axis axis(int cells, int pixels);
 
 private:
-    struct Helper;
     // Runs band(0) .. band(bands - 1), shared with the helper where the work is large.
     void share(int bands, bool large, const std::function<void(int)> &band) const;
     void blendLines(const QImage &background, const QRect &rect, uchar *dst, qsizetype stride) const;
@@ -91,6 +92,7 @@ private:
     std::vector<quint8> m_pairs;
     QSize m_area;
     bool m_prepared = false;
-    // Made with the first part large enough to share, when the process may run on two processors.
-    mutable std::unique_ptr<Helper> m_helper;
+    // Its helper thread made with the first part large enough to share, when the process may run
+    // on two processors.
+    mutable PaintBands m_bands;
 };
