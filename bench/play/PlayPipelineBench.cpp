@@ -4,7 +4,10 @@
 // input to a finished picture in paced live play; and paced live play while every
 // stream records to a disk slower than its bit rate. Each case prints one line with
 // its figures against its goal and the machine's load average.
-//   BV_BENCH_FRAMES: frames per clip (default 60).
+//   BV_BENCH_FRAMES: frames per clip (default 60). A throughput round should last at least
+//     5 s, or the decoders' start and the last streams' tail weigh in; each line gives the
+//     rounds' length and, for a shorter one, the count that gives 5 s (at -O2 on 3 CPUs some
+//     2500 for 16 x D1, 800 for 16 x 1080p, 12000 for 1 x D1, 4000 for 1 x 1080p).
 //   BV_BENCH_RUNS: rounds of pipeline and bare decode per throughput case (default 5).
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
@@ -21,6 +24,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,6 +45,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kRatioGoal = 0.85;
+// A throughput round shorter than this mostly measures the decoders' start and the tail.
+constexpr double kMinRoundSeconds = 5;
 
 using playbench::envCount;
 using playbench::loadAverage;
@@ -87,6 +95,7 @@ struct PipelineResult
 {
     double fps = 0;
     double convertedPct = 0;  // pictures scaled and converted into a view, of those drawn
+    double seconds = 0;
 };
 
 // Frames per second through input, decode and render of `streams` instances. Pictures that a
@@ -96,18 +105,28 @@ PipelineResult runPipeline(const std::vector<bvclip::ClipFrame>& frames, int str
 {
     std::vector<std::unique_ptr<BvRenderView>> views;
     std::vector<BVPLAY_HANDLE> handles;
+    const quint64 total = static_cast<quint64>(frames.size()) * streams;
+    struct Done
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        std::atomic<int64_t> left {0};  // pictures still to come
+    } done;
+    done.left = static_cast<int64_t>(total);
     // Distinct pictures drawn: a view starved of new pictures redraws the
     // current one every 40 ms, which must not count.
     struct Counter
     {
         std::atomic<quint64> shown {0};
         uint32_t lastNumber = 0;
+        Done* done = nullptr;
     };
     std::vector<std::unique_ptr<Counter>> counters;
     for (int i = 0; i < streams; ++i) {
         views.push_back(std::make_unique<BvRenderView>());
         views.back()->setViewSize(480, 270);
         counters.push_back(std::make_unique<Counter>());
+        counters.back()->done = &done;
         BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
         BvPlaySetPlayWnd(h, views.back()->playWindow());
         ManyCallbacksParam cbs {};
@@ -117,6 +136,10 @@ PipelineResult runPipeline(const std::vector<bvclip::ClipFrame>& frames, int str
             if (pic->head.frameNo != c->lastNumber) {
                 c->lastNumber = pic->head.frameNo;
                 ++c->shown;
+                if (c->done->left.fetch_sub(1) == 1) {
+                    std::lock_guard<std::mutex> lock(c->done->m);
+                    c->done->cv.notify_all();
+                }
             }
             return 1;
         };
@@ -124,35 +147,37 @@ PipelineResult runPipeline(const std::vector<bvclip::ClipFrame>& frames, int str
         BvPlayStartPlay(h);
         handles.push_back(h);
     }
-    const quint64 total = static_cast<quint64>(frames.size()) * streams;
     const auto t0 = Clock::now();
-    // One feeder per stream, as each network session has its own thread; it keeps the queue
-    // between 16 and 32 frames (far below the queue limit, and more than the decoder takes
-    // while the feeder sleeps). A receive thread sleeps in its socket and wakes about once a
-    // frame; a feeder that looked every millisecond would wake several times a frame and its
-    // wake-ups would count as the pipeline's CPU.
+    // One feeder per stream, as each network session has its own thread. It tops the queue up
+    // to 64 frames and looks again every 6 ms: far below the queue limit, and more than a
+    // decode step takes in those 6 ms (it decodes a stream in slices of 12 ms, some 30 D1
+    // frames, then others have their turn), so the queue never runs dry. A receive thread
+    // sleeps in its socket; a feeder that looked every 2 ms woke twice a frame, and those
+    // wake-ups counted as the pipeline's CPU, which bare decoding does not pay.
     std::vector<std::thread> feeders;
     for (int i = 0; i < streams; ++i) {
         feeders.emplace_back([&, i] {
             for (const auto& f : frames) {
-                if (BvPlayGetNetPlayBufNum(handles[i]) >= 32) {
-                    while (BvPlayGetNetPlayBufNum(handles[i]) >= 16)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
+                while (BvPlayGetNetPlayBufNum(handles[i]) >= 64)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(6));
                 BvPlayInputNetFrame(handles[i], f.head(), f.size());
             }
         });
     }
     for (auto& t : feeders)
         t.join();
+    {
+        // Woken by the last picture, not by a clock: a look every millisecond was the
+        // pipeline's CPU too.
+        std::unique_lock<std::mutex> lock(done.m);
+        done.cv.wait_until(lock, t0 + std::chrono::seconds(300), [&] { return done.left.load() <= 0; });
+    }
     auto drawn = [&] {
         quint64 n = 0;
         for (auto& c : counters)
             n += c->shown;
         return n;
     };
-    while (drawn() < total && Clock::now() - t0 < std::chrono::seconds(300))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
     for (auto h : handles) {
         BvPlayStopPlay(h);
@@ -163,6 +188,7 @@ PipelineResult runPipeline(const std::vector<bvclip::ClipFrame>& frames, int str
         converted += v->framesDrawn();
     PipelineResult r;
     r.fps = static_cast<double>(std::min<quint64>(drawn(), total)) / secs;
+    r.seconds = secs;
     r.convertedPct = drawn() > 0 ? 100.0 * double(converted) / double(drawn()) : 0;
     return r;
 }
@@ -190,6 +216,7 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
     for (auto _ : state) {
         const double load = loadAverage();
         std::vector<double> ratios, cpuRatios, pipelineFps, bareFps, converted, pipelineMs, bareMs;
+        std::vector<double> pipelineSecs, bareSecs, pipelineCores, bareCores;
         for (int r = 0; r < rounds; ++r) {
             PipelineResult run;
             double bare = 0, pipelineCpu = 0, bareCpu = 0;
@@ -218,8 +245,21 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
             converted.push_back(run.convertedPct);
             pipelineMs.push_back(1000 * pipelineCpu / frames_);
             bareMs.push_back(1000 * bareCpu / frames_);
+            // How long each ran and how many cores it kept busy: a short run is mostly the
+            // decoders' start and the last streams' tail.
+            pipelineSecs.push_back(run.seconds);
+            bareSecs.push_back(bare > 0 ? frames_ / bare : 0);
+            pipelineCores.push_back(run.seconds > 0 ? pipelineCpu / run.seconds : 0);
+            bareCores.push_back(bare > 0 ? bareCpu * bare / frames_ : 0);
         }
         const double ratio = median(ratios);
+        const double shortest = std::min(median(pipelineSecs), median(bareSecs));
+        std::string shortNote;
+        if (shortest > 0 && shortest < kMinRoundSeconds) {
+            const int needed = int(std::ceil(frames.size() * kMinRoundSeconds / shortest / 100)) * 100;
+            shortNote = " (too short: start and tail weigh in; BV_BENCH_FRAMES=" + std::to_string(needed) + " for " +
+                        std::to_string(int(kMinRoundSeconds)) + " s)";
+        }
         state.counters["pipeline_fps"] = median(pipelineFps);
         state.counters["bare_fps"] = median(bareFps);
         state.counters["ratio"] = ratio;
@@ -228,11 +268,12 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
         std::printf("play %dx%s, median of %d rounds: pipeline/bare %.2f (goal >= %.2f; rounds %.2f-%.2f), %.0f against "
                     "%.0f frames/s; CPU per frame bare/pipeline %.2f (%.2f against %.2f ms); %.0f %% of the pictures "
                     "scaled and converted (the rest replaced before a screen could show them); load %.1f-%.1f on %u "
-                    "cores\n",
+                    "cores; a round %.1f s against %.1f s%s, cores busy %.2f against %.2f\n",
                     streams, sizeName(state), rounds, ratio, kRatioGoal, *std::min_element(ratios.begin(), ratios.end()),
                     *std::max_element(ratios.begin(), ratios.end()), median(pipelineFps), median(bareFps),
                     median(cpuRatios), median(bareMs), median(pipelineMs), median(converted), load, loadAverage(),
-                    std::thread::hardware_concurrency());
+                    std::thread::hardware_concurrency(), median(pipelineSecs), median(bareSecs), shortNote.c_str(),
+                    median(pipelineCores), median(bareCores));
         std::fflush(stdout);
     }
 }
