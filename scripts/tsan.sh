@@ -27,9 +27,11 @@ targets=(
   filemanage_tests
   face_client_tests
   charts_tests
+  attendancepage_tests
 )
 # Page modules enter only where they own a thread (file management's worker); so does the face
-# feed's file worker (face_client_tests), and the heat-map blend's helper (charts_tests). The local-recording
+# feed's file worker (face_client_tests), and the paint bands' helper of the heat map (charts_tests) and
+# of the attendance time line (attendancepage_tests). The local-recording
 # and local-playback pages run on the GUI thread over the libraries tested here, so their tests
 # run in the gcc stage only.
 
