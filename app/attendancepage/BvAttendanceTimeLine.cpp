@@ -194,6 +194,18 @@ void BvAttendanceTimeLine::layOut()
         }
         m_marks.push_back(m);
     }
+    // By row, each row's marks in the order they are drawn (only marks of one row overlap), so
+    // that a band of rows reads its own marks only.
+    m_rowStart.assign(size_t(dates.size()) + 2, 0);
+    for (const Mark &m : m_marks)
+        ++m_rowStart[size_t(m.row) + 1];
+    for (size_t r = 1; r < m_rowStart.size(); ++r)
+        m_rowStart[r] += m_rowStart[r - 1];
+    std::vector<Mark> byRow(m_marks.size());
+    std::vector<int> next(m_rowStart.begin(), m_rowStart.end() - 1);
+    for (const Mark &m : m_marks)
+        byRow[size_t(next[size_t(m.row)]++)] = m;
+    m_marks.swap(byRow);
 }
 
 namespace {
@@ -391,9 +403,11 @@ void BvAttendanceTimeLine::composeRows(const StripKey &key, int rowFrom, int row
     // A mark whose two ends lie this far after the window start lies wholly right of the widget.
     const qint64 offRight = dw > 0 ? (qint64(w - labelWidth) + 1) * D / dw + 1 : std::numeric_limits<int>::max();
     const int lw = labelWidth;
-    for (const Mark &m : m_marks) {
-        if (m.row < rowFrom || m.row >= rowTo)
-            continue;
+    // Nothing laid out yet (a line never given a person) has no marks.
+    const bool laid = m_rowStart.size() > size_t(rowTo);
+    const size_t first = laid ? size_t(m_rowStart[size_t(rowFrom)]) : 0, last = laid ? size_t(m_rowStart[size_t(rowTo)]) : 0;
+    for (size_t i = first; i < last; ++i) {
+        const Mark &m = m_marks[i];
         if (m.startSec - start > offRight && m.drawEndSec - start > offRight)
             continue;
         int left = lw, right = lw;
@@ -407,9 +421,9 @@ void BvAttendanceTimeLine::composeRows(const StripKey &key, int rowFrom, int row
         right = qMin(w - 1, right);
         if (left > right)
             continue;
-        const size_t i = size_t(m.row - rowFrom);
-        lo[i] = qMin(lo[i], left);
-        hi[i] = qMax(hi[i], right);
+        const size_t k = size_t(m.row - rowFrom);
+        lo[k] = qMin(lo[k], left);
+        hi[k] = qMax(hi[k], right);
         const QRgb colour = m.inDuty ? red : green;
         QRgb *plain = strips + size_t(2 * m.row) * size_t(stride);
         QRgb *middle = plain + stride;

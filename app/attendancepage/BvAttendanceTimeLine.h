@@ -111,7 +111,8 @@ private:
     // [rowFrom, rowTo): rows apart may be composed on two threads at once.
     void prepareStrips(const StripKey &key);
     void composeRows(const StripKey &key, int rowFrom, int rowTo);
-    std::vector<Mark> m_marks;
+    std::vector<Mark> m_marks;  // by row
+    std::vector<int> m_rowStart;  // per row, its first mark; then the end
     quint64 m_laidOut = 0;  // the captures version m_marks holds
     QMultiMap<QDate, BvAttendanceObj::HumanType> m_laidCaptures;  // shared with captures, not a copy
     QList<QDate> m_laidDates;
