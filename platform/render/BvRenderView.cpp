@@ -180,15 +180,7 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
                 hu = hy + static_cast<size_t>(nw) * nh;
                 hv = hu + static_cast<size_t>(nw / 2) * (nh / 2);
             }
-            libyuv::I420Scale(y, ys, u, uvs, v, uvs, sw, sh, hy, nw, hu, nw / 2, hv, nw / 2, nw, nh,
-                              libyuv::kFilterBox);
-            y = hy;
-            u = hu;
-            v = hv;
-            ys = nw;
-            uvs = nw / 2;
-            sw = nw;
-            sh = nh;
+            bv_box_reduce_step(y, u, v, ys, uvs, sw, sh, f, hy, hu, hv);
         }
         if (!sameScaled) {
             // What is left: the rows first, in the planes (whole rows blended: cheap); then,

@@ -14,6 +14,22 @@ int bv_box_step(int sw, int sh, int bw, int bh)
     return (sw % 8 == 0 && sh % 8 == 0 && sw >= 4 * bw && sh >= 4 * bh) ? 4 : 2;
 }
 
+bool bv_box_reduce_step(const uint8_t*& y, const uint8_t*& u, const uint8_t*& v, int& ys, int& uvs, int& sw,
+                        int& sh, int f, uint8_t* hy, uint8_t* hu, uint8_t* hv)
+{
+    const int nw = sw / f, nh = sh / f;
+    if (libyuv::I420Scale(y, ys, u, uvs, v, uvs, sw, sh, hy, nw, hu, nw / 2, hv, nw / 2, nw, nh, libyuv::kFilterBox) != 0)
+        return false;
+    y = hy;
+    u = hu;
+    v = hv;
+    ys = nw;
+    uvs = nw / 2;
+    sw = nw;
+    sh = nh;
+    return true;
+}
+
 BvPictureReduction* bv_reduce_picture(const __BV_DEC_FRAME_S__& picture, int bw, int bh)
 {
     if (!picture.yPlane || !picture.uPlane || !picture.vPlane || picture.width <= 0 || picture.height <= 0)
@@ -49,18 +65,10 @@ BvPictureReduction* bv_reduce_picture(const __BV_DEC_FRAME_S__& picture, int bw,
             hu = hy + static_cast<size_t>(nw) * nh;
             hv = hu + static_cast<size_t>(nw / 2) * (nh / 2);
         }
-        if (libyuv::I420Scale(y, ys, u, uvs, v, uvs, sw, sh, hy, nw, hu, nw / 2, hv, nw / 2, nw, nh,
-                              libyuv::kFilterBox) != 0) {
+        if (!bv_box_reduce_step(y, u, v, ys, uvs, sw, sh, f, hy, hu, hv)) {
             std::free(out);
             return nullptr;
         }
-        y = hy;
-        u = hu;
-        v = hv;
-        ys = nw;
-        uvs = nw / 2;
-        sw = nw;
-        sh = nh;
     }
     return out;
 }
