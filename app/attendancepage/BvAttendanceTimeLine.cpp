@@ -306,7 +306,7 @@ private:
 void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
 {
     prepareStrips(key);
-    composeRows(key, 0, dates.size() + 1);
+    composeRows(0, dates.size() + 1);
 }
 
 void BvAttendanceTimeLine::prepareStrips(const StripKey &key)
@@ -371,7 +371,7 @@ void BvAttendanceTimeLine::prepareStrips(const StripKey &key)
     }
 }
 
-void BvAttendanceTimeLine::composeRows(const StripKey &key, int rowFrom, int rowTo)
+void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
 {
     const int w = width();
     const QRgb green = QColor(Qt::green).rgba(), red = QColor(Qt::red).rgba();
@@ -447,7 +447,6 @@ void BvAttendanceTimeLine::composeRows(const StripKey &key, int rowFrom, int row
             b.leftLast = qMin(last, opaqueFrom - 1);
         }
     }
-    Q_UNUSED(key);
 }
 
 void BvAttendanceTimeLine::rebuildLabels(const QColor &background)
@@ -575,7 +574,7 @@ bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region, bool
     m_paintBands.run(bands, qint64(width()) * height() >= kSharedPixels, [&](int b) {
         const int rowFrom = rankRows * b / bands, rowTo = rankRows * (b + 1) / bands;
         if (compose)
-            composeRows(m_key, rowFrom, rowTo);
+            composeRows(rowFrom, rowTo);
         writeLines(target, b == 0 ? 0 : rowFrom * rowHeight, b == bands - 1 ? height() : rowTo * rowHeight);
     });
     return true;

@@ -110,7 +110,7 @@ private:
     // What the bands of every row share (lines, images, colours), then the bands of rows
     // [rowFrom, rowTo): rows apart may be composed on two threads at once.
     void prepareStrips(const StripKey &key);
-    void composeRows(const StripKey &key, int rowFrom, int rowTo);
+    void composeRows(int rowFrom, int rowTo);
     std::vector<Mark> m_marks;  // by row
     std::vector<int> m_rowStart;  // per row, its first mark; then the end
     quint64 m_laidOut = 0;  // the captures version m_marks holds
