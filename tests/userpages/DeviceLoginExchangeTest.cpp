@@ -240,9 +240,10 @@ TEST_F(DeviceLoginExchangeTest, ShortIdExchangedLoggedInAndRememberedForTheNextL
     // The next start: straight to the login with the remembered real ID. The logout closes the
     // path with a request of its own; the next login waits for it to reach the agent, as a
     // person's next login comes after it, so the two cannot cross.
-    const int stops = agentSaw().count("/Stop");
+    const int stops = agentSaw().count("/StopP2P");
     dev->logout(false);
-    bvtest::waitUntil([&] { return agentSaw().count("/Stop") > stops; }, 10000);
+    bvtest::waitUntil([&] { return agentSaw().count("/StopP2P") > stops; }, 10000);
+    restartAgent({kRealId + QStringLiteral("=%1,lan,media").arg(sim.port())});
     seen.clear();
     auto dlg = std::make_unique<Widget_UserLogin>(nullptr, false);
     dlg->lastLoginByDevice(true);
@@ -252,7 +253,8 @@ TEST_F(DeviceLoginExchangeTest, ShortIdExchangedLoggedInAndRememberedForTheNextL
     dlg->deviceLoginButton()->click();
     EXPECT_FALSE(dlg->agentCheckRunning());
     EXPECT_FALSE(dlg->idExchangeRunning());
-    ASSERT_TRUE(done.count() || done.wait(30000)) << dlg->deviceTipLabel()->text().toStdString();
+    ASSERT_TRUE(done.count() || done.wait(30000))
+        << dlg->deviceTipLabel()->text().toStdString() << "\nthe agent saw:\n" << agentSaw().toStdString();
     EXPECT_EQ(service.requests(kShortId), 1) << "the service is not asked again";
     EXPECT_FALSE(agentSaw().contains("/Check"));
     EXPECT_TRUE(seen.contains(kRealId.toUtf8())) << "the path is opened to the real ID";
@@ -310,11 +312,11 @@ TEST_F(DeviceLoginExchangeTest, NoServiceShortIdLogsInAsTypedAndAgainFromTheHist
     BvAppSettings::instance()->edition[EditionFlag::kTarvo] = true;
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--channels", "1"}));
-    startAgent({kShortId + QStringLiteral("=%1,lan,media").arg(sim.port())});
     for (bool remembered : {false, true}) {
         SCOPED_TRACE(remembered ? "from the history" : "new");
         if (DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin())
             d->logout(false);
+        restartAgent({kShortId + QStringLiteral("=%1,lan,media").arg(sim.port())});
         seen.clear();
         auto dlg = dialog(kShortId, 6036);
         QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);

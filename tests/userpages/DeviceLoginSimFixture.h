@@ -74,6 +74,14 @@ protected:
         ASSERT_NE(port, 0);
         useAgentPort(port);
     }
+    // A closed dialog tells the agent to stop (the program's watcher starts it again), and that
+    // request leaves from the network thread at a time of its own. A test that closes one dialog
+    // and opens another runs a new agent, on a port that the late request cannot reach.
+    void restartAgent(const QStringList &routes = {})
+    {
+        agent.stop();
+        startAgent(routes);
+    }
     // What the agent was asked so far.
     QByteArray agentSaw()
     {

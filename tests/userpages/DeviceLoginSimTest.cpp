@@ -37,16 +37,6 @@
 
 class DeviceLoginSimTest : public DeviceLoginSimFixture
 {
-protected:
-    // A closed dialog tells the agent to stop (the program's watcher starts it again): a test
-    // that closes one dialog and opens another starts the agent again itself.
-    void ensureAgent()
-    {
-        bvtest::waitUntil([] { return false; }, 300);  // the stop request goes out
-        agent.process().waitForFinished(1000);
-        if (agent.process().state() == QProcess::NotRunning)
-            startAgent();
-    }
 };
 
 TEST_F(DeviceLoginSimTest, NewDeviceIsCheckedByTheAgentThenRememberedAndLogsInDirectlyNextTime)
@@ -122,7 +112,7 @@ TEST_F(DeviceLoginSimTest, RefusalsShowTheirMessageAndStoreNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ensureAgent();
+        restartAgent();
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start(QStringList{"--channels", "1"} + c.args));
         const int port = *c.side ? bvtest::simSidePort(sim, c.side) : sim.port();
