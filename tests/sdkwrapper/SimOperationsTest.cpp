@@ -37,6 +37,7 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -572,6 +573,30 @@ QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& 
     f.open(QIODevice::WriteOnly);
     f.write(data);
     return path;
+}
+
+// The check word is zlib's CRC-32 without its inversions, whatever the length (under, at and
+// over the sizes where the wide loop takes over or leaves bytes over), the start's alignment and
+// the register it starts from.
+TEST(FirmwareFile, CheckWordEqualsZlibsAtEveryLengthStartAndRegister)
+{
+    std::vector<uint8_t> b((size_t(1) << 20) + 600);
+    uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (uint8_t& v : b) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        v = uint8_t(x >> 32);
+    }
+    const size_t lengths[] = {0, 1, 4, 255, 256, 1023, 1024, 1025, 1279, 1280, 4113, 65791, (size_t(1) << 20) + 3};
+    const size_t starts[] = {0, 1, 7, 31, 511};
+    const uint32_t registers[] = {0, 0xFFFFFFFFu, 0x12345678u};
+    for (size_t length : lengths)
+        for (size_t start : starts)
+            for (uint32_t reg : registers) {
+                const uint32_t zlibs =
+                    uint32_t(crc32(reg ^ 0xFFFFFFFFu, b.data() + start, uInt(length))) ^ 0xFFFFFFFFu;
+                EXPECT_EQ(bvnet::UpgradeCrc(reg, b.data() + start, length), zlibs)
+                    << "length " << length << ", start " << start << ", register " << reg;
+            }
 }
 
 // The sections' check words come from the file's one pass: each equals that of its own bytes,

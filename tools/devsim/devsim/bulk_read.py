@@ -43,6 +43,24 @@ class Buffer:
         return zlib.crc32(self.view[:n], c)
 
 
+class Pool:
+    """Receive buffers kept from one long read to the next, as a device keeps its own: a fresh
+    1-MiB bytearray is zeroed page by page, about half a millisecond before the first byte is
+    read into it. `take` hands one out for the caller alone until `give` brings it back."""
+
+    def __init__(self, make, keep=4):
+        self._make = make
+        self._keep = keep
+        self._free = []
+
+    def take(self):
+        return self._free.pop() if self._free else self._make()
+
+    def give(self, item):
+        if len(self._free) < self._keep:
+            self._free.append(item)
+
+
 def crc32(data, c):
     """zlib's CRC-32 of bytes, from `c` (libdeflate's when installed)."""
     if _DEFLATE_CRC is not None and type(data) is bytes:

@@ -75,15 +75,31 @@ def _openssl_modexp():
 _modexp = _openssl_modexp() or (lambda base, exponent: pow(base, exponent, N))
 
 
+K = int.from_bytes(sha1(minimal(N), pad(G)), "big")
+
+# Salt and verifier of each identity and password, made at their first login and kept, as a
+# device keeps them from the moment a password is set: one exponentiation less per handshake.
+_VERIFIERS = {}
+
+
+def _verifier(identity, password):
+    kept = _VERIFIERS.get((identity, password))
+    if kept is None:
+        salt = secrets.token_bytes(16)
+        if salt[0] == 0:
+            salt = b"\x01" + salt[1:]
+        s_int = int.from_bytes(salt, "big")
+        x = int.from_bytes(sha1(minimal(s_int), sha1(identity.encode() + b":" + password.encode())), "big")
+        if len(_VERIFIERS) >= 64:
+            _VERIFIERS.clear()
+        kept = _VERIFIERS[(identity, password)] = (salt, _modexp(G, x))
+    return kept
+
+
 class SrpServer:
     def __init__(self, identity, password):
-        self.salt = secrets.token_bytes(16)
-        if self.salt[0] == 0:
-            self.salt = b"\x01" + self.salt[1:]
-        s_int = int.from_bytes(self.salt, "big")
-        x = int.from_bytes(sha1(minimal(s_int), sha1(identity.encode() + b":" + password.encode())), "big")
-        self.v = _modexp(G, x)
-        self.k = int.from_bytes(sha1(minimal(N), pad(G)), "big")
+        self.salt, self.v = _verifier(identity, password)
+        self.k = K
         self.b = int.from_bytes(secrets.token_bytes(32), "big")
         self.B = (self.k * self.v + _modexp(G, self.b)) % N
         self.identity = identity

@@ -9,7 +9,7 @@ compare.
 import asyncio
 
 from . import OPTIONS, STARTUP
-from ..bulk_read import Buffer, SocketReads
+from ..bulk_read import Buffer, Pool, SocketReads
 from ..events import event
 
 
@@ -18,6 +18,8 @@ def _opts(ap):
 
 
 OPTIONS.append(_opts)
+
+_BUFFERS = Pool(lambda: Buffer(1 << 20))
 
 
 async def _on_client(reader, writer):
@@ -34,12 +36,16 @@ async def _on_client(reader, writer):
                 piece = await reader.read(1 << 20)
                 total += len(piece)
         else:
-            into = [Buffer(1 << 20).view]
-            while True:
-                n = await reads.read(into)
-                if not n:
-                    break
-                total += n
+            buf = _BUFFERS.take()
+            try:
+                into = [buf.view]
+                while True:
+                    n = await reads.read(into)
+                    if not n:
+                        break
+                    total += n
+            finally:
+                _BUFFERS.give(buf)
         event("byte-sink-done", bytes=total)
         writer.write(b"\x01")
         await writer.drain()

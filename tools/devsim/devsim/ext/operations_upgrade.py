@@ -9,7 +9,7 @@ import asyncio
 import struct
 
 from . import CONTROL, MESSAGES, OPTIONS
-from ..bulk_read import Buffer, SocketReads, crc32
+from ..bulk_read import Buffer, Pool, SocketReads, crc32
 from ..events import event
 
 SECTIONED = {5139: 3, 729: 6}
@@ -63,7 +63,18 @@ class _Scatter:
         for i in range(_BATCH):
             self.slots.append(self.heads.view[16 * i:16 * i + 16])
             self.slots.append(self.data.view[4096 * i:4096 * i + 4096])
-        self.piece = Buffer(1 << 20)
+        self._piece = None
+
+    @property
+    def piece(self):
+        """A buffer for bytes read whole, made when first needed (a block shorter than full)."""
+        if self._piece is None:
+            self._piece = Buffer(1 << 20)
+        return self._piece
+
+
+_SCATTERS = Pool(_Scatter)
+_PIECES = Pool(lambda: Buffer(1 << 20))
 
 
 class _Checker:
@@ -97,15 +108,24 @@ class _Checker:
     async def read(self, reads, want):
         """Reads from the socket until `want` bytes of data came."""
         if not self.blocks:
-            piece = Buffer(1 << 20)
-            while self.got < want:
-                n = await reads.read([piece.view[:min(want - self.got, 1 << 20)]])
-                if not n:
-                    raise asyncio.IncompleteReadError(b"", want - self.got)
-                self.c = piece.crc32(n, self.c ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
-                self.got += n
+            piece = _PIECES.take()
+            try:
+                while self.got < want:
+                    n = await reads.read([piece.view[:min(want - self.got, 1 << 20)]])
+                    if not n:
+                        raise asyncio.IncompleteReadError(b"", want - self.got)
+                    self.c = piece.crc32(n, self.c ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
+                    self.got += n
+            finally:
+                _PIECES.give(piece)
             return
-        sc = _Scatter()
+        sc = _SCATTERS.take()
+        try:
+            await self._scattered(sc, reads, want)
+        finally:
+            _SCATTERS.give(sc)
+
+    async def _scattered(self, sc, reads, want):
         while self.got < want and not self.bad:
             if self._rest:
                 # A block begun by a piece read whole (after a block shorter than full): its
