@@ -572,8 +572,7 @@ void BvLocalRecordOperator::stopRecordingsTogether(const std::vector<Entry *> &e
         for (size_t i = next++; i < stops.size(); i = next++) {
             Stop &s = stops[i];
             try {
-                if (s.dev->stopRecordEx(s.handle, s.times) != 0)
-                    s.times = BvRecordParam();
+                s.dev->stopRecordEx(s.handle, s.times);
             } catch (...) {
                 s.times = BvRecordParam();
             }
