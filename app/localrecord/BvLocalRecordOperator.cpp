@@ -20,9 +20,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,13 +237,18 @@ void BvLocalRecordOperator::startChannels(const QList<quint64> &ids)
 void BvLocalRecordOperator::stopChannels(const QList<quint64> &ids, bool reportStatus)
 {
     post([this, ids, reportStatus] {
+        std::vector<Entry *> entries;
         for (quint64 id : ids) {
             auto it = m_channels.find(id);
-            if (it == m_channels.end())
-                continue;
-            it->second.ch.isStart = false;
-            stopRecord(it->second, LocalRecStatus::Stopped, !reportStatus, true);
+            if (it != m_channels.end())
+                entries.push_back(&it->second);
         }
+        stopRecordingsTogether(entries);
+        for (Entry *e : entries) {
+            e->ch.isStart = false;
+            stopRecord(*e, LocalRecStatus::Stopped, !reportStatus, true);
+        }
+        m_stoppedTimes.clear();
         m_files.saveStopFile();
         emit channelsStopped(ids);
     });
@@ -249,10 +257,15 @@ void BvLocalRecordOperator::stopChannels(const QList<quint64> &ids, bool reportS
 void BvLocalRecordOperator::stopAll(bool reportStatus)
 {
     post([this, reportStatus] {
+        std::vector<Entry *> entries;
+        for (auto &kv : m_channels)
+            entries.push_back(&kv.second);
+        stopRecordingsTogether(entries);
         for (auto &kv : m_channels) {
             const bool had = streamOf(kv.first) != nullptr;
             stopRecord(kv.second, LocalRecStatus::Stopped, !(reportStatus && had), true);
         }
+        m_stoppedTimes.clear();
         m_files.saveStopFile();
         while (!m_alarms.empty())
             endAlarm(m_alarms.begin()->first, 0);
@@ -498,8 +511,13 @@ void BvLocalRecordOperator::endFile(Entry &e, bool queueIndex, bool notCreated)
     BvRecordParam times;
     const StreamEntry *st = streamOf(e.ch.id);
     auto result = chRecordResultMap.find(e.ch.id);
-    if (st && result != chRecordResultMap.end() && result->second == 0 && deviceAlive(e, *st))
+    auto stopped = m_stoppedTimes.find(e.ch.id);
+    if (stopped != m_stoppedTimes.end()) {
+        times = stopped->second;
+        m_stoppedTimes.erase(stopped);
+    } else if (st && result != chRecordResultMap.end() && result->second == 0 && deviceAlive(e, *st)) {
         st->dev->stopRecordEx(st->handle, times);
+    }
     // Every file of the channel is closed now.
     finishClosing(e, queueIndex);
     const QString file = it->second.fileName;
@@ -525,6 +543,55 @@ void BvLocalRecordOperator::endFile(Entry &e, bool queueIndex, bool notCreated)
             m_files.updateVideoTimes(e.ch.id, start, end);
     }
     updateView(e);
+}
+
+void BvLocalRecordOperator::stopRecordingsTogether(const std::vector<Entry *> &entries)
+{
+    struct Stop
+    {
+        quint64 id;
+        devBase *dev;
+        void *handle;
+        BvRecordParam times;
+    };
+    std::vector<Stop> stops;
+    for (Entry *e : entries) {
+        const StreamEntry *st = streamOf(e->ch.id);
+        auto result = chRecordResultMap.find(e->ch.id);
+        const bool listed = std::any_of(stops.begin(), stops.end(), [e](const Stop &s) { return s.id == e->ch.id; });
+        if (!listed && fileOf(e->ch.id) && st && result != chRecordResultMap.end() && result->second == 0 &&
+            deviceAlive(*e, *st))
+            stops.push_back({e->ch.id, st->dev, st->handle, {}});
+    }
+    if (stops.size() < 2)
+        return;  // endFile stops a single one itself
+    // Each session is stopped by one thread; the sessions are the recorder's own, so nothing
+    // else stops or closes them meanwhile (this runs on the recorder's thread, which waits).
+    std::atomic<size_t> next{0};
+    auto work = [&stops, &next] {
+        for (size_t i = next++; i < stops.size(); i = next++) {
+            Stop &s = stops[i];
+            try {
+                s.dev->stopRecordEx(s.handle, s.times);
+            } catch (...) {
+                s.times = BvRecordParam();
+            }
+        }
+    };
+    constexpr size_t kStopThreads = 16;
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < std::min(kStopThreads, stops.size()); ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (...) {
+            break;  // no thread to spare: the ones there are (and this one) share the stops
+        }
+    }
+    work();
+    for (std::thread &t : threads)
+        t.join();
+    for (const Stop &s : stops)
+        m_stoppedTimes[s.id] = s.times;
 }
 
 void BvLocalRecordOperator::finishClosing(Entry &e, bool queueIndex)

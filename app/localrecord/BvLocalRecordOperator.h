@@ -13,6 +13,7 @@
 // reverse. The worker waits for markRepairDone() before its first pass.
 #include "localrecord/BvLocalRecordFileInfosMng.h"
 #include "localrecord/BvLocalRecordStrategy.h"
+#include "sdkwrapper/DevParams.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -228,6 +229,12 @@ private:
     // create it (another writer holds the name): its row goes whatever the file on disk is, and
     // that file, not ours, stays untouched.
     void endFile(Entry &e, bool queueIndex, bool notCreated = false);
+    // Ends the recordings of these channels' open files together, before endFile takes each:
+    // a stop waits for its writer to close the file (the recovery index's removal waits for the
+    // disk), and one stop after another had made a stop of 16 channels take 0.1-2.5 s. The
+    // times go to m_stoppedTimes for endFile.
+    void stopRecordingsTogether(const std::vector<Entry *> &entries);
+    std::map<quint64, BvRecordParam> m_stoppedTimes;
     // A name from freeFileName created here, empty and exclusively: another writer (another
     // client on the same save folder) can never begin the same file, and this one never takes
     // over a file it did not create. Empty when there is none.

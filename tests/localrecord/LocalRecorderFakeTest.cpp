@@ -24,7 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -67,7 +71,15 @@ public:
     }
     int stopRecordEx(void *, BvRecordParam &t) override
     {
+        // A stop of many channels stops their recordings from several threads at once: with
+        // waitForStops, each stop waits (at most 2 s) until that many have begun.
+        std::unique_lock<std::mutex> lock(stopMutex);
         ++recordStops;
+        maxStopsAtOnce = std::max(maxStopsAtOnce, ++stopsAtOnce);
+        allStopsBegun = allStopsBegun || stopsAtOnce >= waitForStops;
+        stopBegun.notify_all();
+        stopBegun.wait_for(lock, std::chrono::seconds(2), [this] { return allStopsBegun; });
+        --stopsAtOnce;
         // The file's frames: 08:00:00 to 08:00:09 in wall-clock terms, or none at all.
         t.startTime = giveTimes ? 1797753600ull * 1000000ull : 0;
         t.endTime = giveTimes ? t.startTime + 9000000ull : 0;
@@ -90,6 +102,10 @@ public:
     int setViewArea(void *, const bv_rect *) override { return 0; }
 
     int previews = 0, stops = 0, recordStops = 0;
+    int waitForStops = 0, stopsAtOnce = 0, maxStopsAtOnce = 0;
+    bool allStopsBegun = false;
+    std::mutex stopMutex;
+    std::condition_variable stopBegun;
     bool refusePreview = false, refuseRecord = false, giveTimes = true, canSwitch = false, openLater = false;
     QString recording, switchedTo;
     std::map<void *, QString> switchedBySession;
@@ -306,6 +322,33 @@ TEST_F(LocalRecorderFakeTest, SwitchesMidnightFailedWritesAndTheBatchedStop)
     EXPECT_EQ(timed, 3);
     EXPECT_EQ(untimed, 1);
     EXPECT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1);
+}
+
+// A stop of several channels ends their recordings together (each stop waits for its writer to
+// close the file), and every file still gets its times and every channel its status.
+TEST_F(LocalRecorderFakeTest, AStopOfManyChannelsEndsTheirRecordingsTogether)
+{
+    const QList<quint64> ids = {12, 13, 14, 15};
+    for (quint64 id : ids.mid(1))
+        recorder->setChannel({id, 7, int(id - 12), QString("Gate/%1").arg(id), 0, 1, true, "side"});
+    pass();
+    ASSERT_EQ(recorder->openFiles().size(), ids.size());
+    source.dev.waitForStops = ids.size();
+    recorder->stopChannels(ids + QList<quint64>{13});  // a channel named twice is stopped once
+    recorder->runPending();
+    EXPECT_EQ(source.dev.maxStopsAtOnce, ids.size());
+    EXPECT_EQ(source.dev.recordStops, ids.size());
+    EXPECT_TRUE(recorder->openFiles().isEmpty());
+    for (quint64 id : ids)
+        EXPECT_EQ(recorder->status(id), LocalRecStatus::Stopped) << id;
+    int timed = 0;
+    for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+        for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t)) {
+            EXPECT_EQ(r.StartTime.time(), QTime(8, 0, 0)) << r.filePath.toStdString();
+            EXPECT_EQ(r.EndTime.time(), QTime(8, 0, 9)) << r.filePath.toStdString();
+            timed += r.TimeValid ? 1 : 0;
+        }
+    EXPECT_EQ(timed, ids.size());
 }
 
 // Names have whole seconds: a file begun in the second the channel's last one ended (stopped and
