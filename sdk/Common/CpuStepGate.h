@@ -130,6 +130,7 @@ private:
     // giver's core stayed idle until the balancer moved one over (0.5-2 ms, some 4 % of three
     // cores for 16 streams). Pipes go back to the gate after each wait and are never closed
     // while it lives, so a byte written late only wakes a later waiter once, who sleeps again.
+    static constexpr size_t kMaxPipes = 32;
     struct WakePipe
     {
         int read = -1, write = -1;
@@ -224,7 +225,9 @@ private:
             m_spare.pop_back();
             return p;
         }
-        if (m_brokenPipe)
+        // Each pipe is two descriptors of the process's: steps queued beyond these wait on
+        // their condition variable (far back in the queue, a wake-up's core matters little).
+        if (m_brokenPipe || m_pipes.size() >= kMaxPipes)
             return nullptr;
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)

@@ -164,6 +164,34 @@ TEST(CpuStepGate, AWakeUpWithoutAPlaceLetsNoStepIn)
     EXPECT_EQ(1, gate.freePlaces());
 }
 
+// More steps wait than the gate lends pipes for: those beyond wait on their condition
+// variable, and every one still gets its turn in the order asked.
+TEST(CpuStepGate, StepsBeyondTheWakePipesGetTheirTurnsInOrder)
+{
+    CpuStepGate gate(1);
+    const std::atomic<bool> wanted {true};
+    gate.enter();
+    Order order;
+    std::vector<std::thread> steps;
+    const int n = 40;
+    for (int who = 1; who <= n; ++who) {
+        steps.emplace_back([&, who] {
+            ASSERT_TRUE(gate.enterWhile(wanted));
+            order.add(who);
+            gate.leave();
+        });
+        ASSERT_TRUE(waitForWaiting(gate, who));
+    }
+    gate.leave();
+    for (auto& t : steps)
+        t.join();
+    std::vector<int> expected;
+    for (int who = 1; who <= n; ++who)
+        expected.push_back(who);
+    EXPECT_EQ(expected, order.entered);
+    EXPECT_EQ(1, gate.freePlaces());
+}
+
 // The steps of one slice share one place of the shared gate and leave it with the slice; a
 // stopped play's step inside a slice gets none.
 TEST(CpuStepGate, ASliceKeepsOnePlaceAcrossItsSteps)
