@@ -14,11 +14,16 @@
 // milliseconds, a few frames of a stream (see CpuSlice::kSlice).
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "UsableCores.h"
 
@@ -28,6 +33,15 @@ class CpuStepGate
 {
 public:
     explicit CpuStepGate(int places) : m_free(std::max(1, places)), m_places(m_free) {}
+    ~CpuStepGate()
+    {
+        for (const WakePipe& p : m_pipes) {
+            ::close(p.read);
+            ::close(p.write);
+        }
+    }
+    CpuStepGate(const CpuStepGate&) = delete;
+    CpuStepGate& operator=(const CpuStepGate&) = delete;
 
     // The gate of the process: as many places as the process may use cores (at least two).
     static CpuStepGate& shared()
@@ -51,33 +65,43 @@ public:
     // pictures wait) ahead of those waiting.
     bool enterWhile(const std::atomic<bool>& wanted, bool first = false)
     {
+        Wakes wakes;
         std::unique_lock<std::mutex> lock(m_mutex);
-        return waitForPlace(lock, wanted, first);
+        return waitForPlace(lock, wakes, wanted, first);
     }
     // Hands the place held over to the step waiting longest, if any, and queues for one again
     // behind those waiting: false (no place held any more) when `wanted` turned false
     // meanwhile. Without a waiter the place is kept and nobody is woken.
     bool handOver(const std::atomic<bool>& wanted)
     {
+        Wakes wakes;
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_queue.empty())
             return true;
         ++m_free;
-        grantLocked();
-        return waitForPlace(lock, wanted);
+        grantLocked(wakes);
+        return waitForPlace(lock, wakes, wanted);
     }
     void wakeWaiters()
     {
         // Under the mutex, so a waiter either sees the cleared flag or is woken.
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (Waiter* w : m_queue)
-            w->wake.notify_one();
+        for (Waiter* w : m_queue) {
+            if (w->pipe)
+                poke(w->pipe->write);
+            else
+                w->wake.notify_one();
+        }
     }
     void leave()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_free;
-        grantLocked();
+        Wakes wakes;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_free;
+            grantLocked(wakes);
+        }
+        wakes.send();
     }
     int places() const { return m_places; }
     // Every place is taken: a new step would only wait.
@@ -99,46 +123,134 @@ public:
     }
 
 private:
+    // A waiting step sleeps in a read of a pipe of the gate's, not on a condition variable. The
+    // place usually passes from a step that is about to sleep (a slice's end, a step's end), and
+    // a pipe's write wakes the reader as the writer's successor on the writer's core; a futex
+    // wake-up placed the woken step on another busy core, preempting the step there, while the
+    // giver's core stayed idle until the balancer moved one over (0.5-2 ms, some 4 % of three
+    // cores for 16 streams). Pipes go back to the gate after each wait and are never closed
+    // while it lives, so a byte written late only wakes a later waiter once, who sleeps again.
+    static constexpr size_t kMaxPipes = 32;
+    struct WakePipe
+    {
+        int read = -1, write = -1;
+    };
     struct Waiter
     {
-        std::condition_variable wake;
+        std::condition_variable wake;  // without a pipe
+        const WakePipe* pipe = nullptr;
         bool granted = false;
     };
-
-    // With m_mutex held.
-    bool waitForPlace(std::unique_lock<std::mutex>& lock, const std::atomic<bool>& wanted, bool first = false)
+    // Pipes to write to once the mutex is released (the woken step needs it at once).
+    struct Wakes
     {
-        if (!wanted.load())
+        int fds[4];
+        int n = 0;
+        void send()
+        {
+            for (int i = 0; i < n; ++i)
+                poke(fds[i]);
+            n = 0;
+        }
+    };
+    static void poke(int fd)
+    {
+        const char c = 1;
+        // Non-blocking: a full pipe already holds a wake-up.
+        while (::write(fd, &c, 1) < 0 && errno == EINTR) {
+        }
+    }
+
+    // With m_mutex held. Wakes given by the caller under the mutex go out once it is released.
+    bool waitForPlace(std::unique_lock<std::mutex>& lock, Wakes& wakes, const std::atomic<bool>& wanted,
+                      bool first = false)
+    {
+        if (!wanted.load()) {
+            lock.unlock();
+            wakes.send();
             return false;
+        }
         if (m_queue.empty() && m_free > 0) {
             --m_free;
+            lock.unlock();
+            wakes.send();
             return true;
         }
         Waiter me;
+        me.pipe = takePipeLocked();
         if (first)
             m_queue.push_front(&me);
         else
             m_queue.push_back(&me);
-        me.wake.wait(lock, [&] { return me.granted || !wanted.load(); });
-        if (me.granted && wanted.load())
-            return true;
-        if (me.granted) {
+        while (!me.granted && wanted.load()) {
+            if (!me.pipe) {
+                if (wakes.n > 0) {
+                    lock.unlock();
+                    wakes.send();
+                    lock.lock();
+                    continue;
+                }
+                me.wake.wait(lock);
+                continue;
+            }
+            lock.unlock();
+            wakes.send();
+            char c;
+            const ssize_t got = ::read(me.pipe->read, &c, 1);
+            const int err = errno;
+            lock.lock();
+            if (got < 0 && err != EINTR && err != EAGAIN) {
+                m_brokenPipe = true;  // never again; this wait goes on on the condition variable
+                me.pipe = nullptr;
+            }
+        }
+        if (me.pipe)
+            m_spare.push_back(me.pipe);
+        bool placed = me.granted && wanted.load();
+        if (me.granted && !placed) {
             ++m_free;  // given while the step gave up: on to the next
-            grantLocked();
-        } else {
+            grantLocked(wakes);
+        } else if (!me.granted) {
             m_queue.erase(std::find(m_queue.begin(), m_queue.end(), &me));
         }
-        return false;
+        lock.unlock();
+        wakes.send();
+        return placed;
+    }
+    // A pipe for a step about to wait, or null (the condition variable) when none can be made.
+    const WakePipe* takePipeLocked()
+    {
+        if (!m_spare.empty()) {
+            const WakePipe* p = m_spare.back();
+            m_spare.pop_back();
+            return p;
+        }
+        // Each pipe is two descriptors of the process's: steps queued beyond these wait on
+        // their condition variable (far back in the queue, a wake-up's core matters little).
+        if (m_brokenPipe || m_pipes.size() >= kMaxPipes)
+            return nullptr;
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return nullptr;
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        m_pipes.push_back(WakePipe {fds[0], fds[1]});
+        // A deque: its elements stay where they are as it grows.
+        return &m_pipes.back();
     }
     // Free places to the waiters in the order they came.
-    void grantLocked()
+    void grantLocked(Wakes& wakes)
     {
         while (m_free > 0 && !m_queue.empty()) {
             Waiter* w = m_queue.front();
             m_queue.pop_front();
             --m_free;
             w->granted = true;
-            w->wake.notify_one();
+            if (!w->pipe)
+                w->wake.notify_one();
+            else if (wakes.n < 4)
+                wakes.fds[wakes.n++] = w->pipe->write;
+            else
+                poke(w->pipe->write);
         }
     }
 
@@ -146,6 +258,9 @@ private:
     int m_free;
     std::deque<Waiter*> m_queue;  // steps waiting, first come first; each wakes on its own
     const int m_places;
+    std::deque<WakePipe> m_pipes;          // every pipe made, closed with the gate
+    std::vector<const WakePipe*> m_spare;  // those no step waits on now
+    bool m_brokenPipe = false;
 };
 
 class CpuSlice;

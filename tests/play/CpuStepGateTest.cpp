@@ -129,6 +129,69 @@ TEST(CpuStepGate, AStoppedStepGivesUpItsTurnAndThePlacePassesOn)
     EXPECT_FALSE(gate.enterWhile(stoppedWanted));
 }
 
+// A waiting step is woken through a pipe that later waits reuse: wake-ups that gave no place
+// (a stop of another play) leave bytes behind, after which a step still waits for its turn.
+TEST(CpuStepGate, AWakeUpWithoutAPlaceLetsNoStepIn)
+{
+    CpuStepGate gate(1);
+    const std::atomic<bool> wanted {true};
+    gate.enter();
+    Order order;
+    std::atomic<bool> again {false};
+    std::thread step([&] {
+        ASSERT_TRUE(gate.enterWhile(wanted));
+        order.add(1);
+        gate.leave();
+        while (!again)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(gate.enterWhile(wanted));  // on the same pipe, bytes still in it
+        order.add(3);
+        gate.leave();
+    });
+    ASSERT_TRUE(waitForWaiting(gate, 1));
+    for (int i = 0; i < 3; ++i)
+        gate.wakeWaiters();
+    EXPECT_EQ(1, gate.waiting());
+    gate.leave();
+    gate.enter();  // after the step's turn: the place went to the step queued first
+    again = true;
+    ASSERT_TRUE(waitForWaiting(gate, 1));
+    gate.wakeWaiters();
+    order.add(2);
+    gate.leave();
+    step.join();
+    EXPECT_EQ((std::vector<int> {1, 2, 3}), order.entered);
+    EXPECT_EQ(1, gate.freePlaces());
+}
+
+// More steps wait than the gate lends pipes for: those beyond wait on their condition
+// variable, and every one still gets its turn in the order asked.
+TEST(CpuStepGate, StepsBeyondTheWakePipesGetTheirTurnsInOrder)
+{
+    CpuStepGate gate(1);
+    const std::atomic<bool> wanted {true};
+    gate.enter();
+    Order order;
+    std::vector<std::thread> steps;
+    const int n = 40;
+    for (int who = 1; who <= n; ++who) {
+        steps.emplace_back([&, who] {
+            ASSERT_TRUE(gate.enterWhile(wanted));
+            order.add(who);
+            gate.leave();
+        });
+        ASSERT_TRUE(waitForWaiting(gate, who));
+    }
+    gate.leave();
+    for (auto& t : steps)
+        t.join();
+    std::vector<int> expected;
+    for (int who = 1; who <= n; ++who)
+        expected.push_back(who);
+    EXPECT_EQ(expected, order.entered);
+    EXPECT_EQ(1, gate.freePlaces());
+}
+
 // The steps of one slice share one place of the shared gate and leave it with the slice; a
 // stopped play's step inside a slice gets none.
 TEST(CpuStepGate, ASliceKeepsOnePlaceAcrossItsSteps)
