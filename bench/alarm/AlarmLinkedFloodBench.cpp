@@ -20,7 +20,8 @@
 // actions' with-time CPU is set against the bare work they do, measured in the same run after
 // the floods: bare decoding of as many 320 x 240 pictures as the popup's cells were due to show,
 // a plain write of the recordings' bytes, and as many snapshots fetched one after another over
-// the device's connection (its kept capture socket). Beside that ratio it prints one with the
+// the device's connection (its kept capture socket), each part in rounds after the high-rate
+// floods and after the low-rate ones, the mean of its rounds counted. Beside that ratio it prints one with the
 // cells' bare drawing added to the bare work: as many pictures of the size the cells show (the
 // simulator's sub streams) scaled to the cell's size and converted to RGB by libyuv directly (the
 // linked popup has that work to do, the decoding alone has not).
@@ -84,6 +85,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace linked_flood {
@@ -186,10 +188,32 @@ struct BareWork
 {
     double decode = 0, write = 0, snapshots = 0;
     double draw = 0;  // the same pictures scaled to the cell and converted (not part of total())
+    std::pair<double, double> decodeRange, drawRange, snapshotsRange;  // the rounds' lowest and highest
     long pictures = 0;
     int snapshotsOk = 0;
+    int rounds = 0;
     double total() const { return decode + write + snapshots; }
 };
+
+constexpr int kBareVisits = 2, kRoundsAVisit = 2;
+
+// Each part's rounds of the bare work, CPU seconds each.
+struct BareSamples
+{
+    std::vector<double> decode, draw, snapshots;
+    int snapshotsOk = 0;
+};
+
+double mean(const std::vector<double> &v, std::pair<double, double> *range)
+{
+    if (v.empty())
+        return 0;
+    *range = {*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return sum / double(v.size());
+}
 
 // `pictures` 320 x 240 pictures of a 25-fps clip through bare libavcodec, one decoder.
 double bareDecodeCpu(long pictures, const QString &folder)
@@ -480,34 +504,67 @@ public:
         return f;
     }
 
-    // The linked actions' bare work for a linked flood's figures (see BareWork).
-    BareWork bareWork(const Figures &linked, int seconds)
+    // The linked actions' bare work for a linked flood's figures (see BareWork), measured in
+    // visits spread over the run (after the high-rate floods and after the low-rate ones), each
+    // visit kRoundsAVisit rounds of every part; a part counts as the mean of all its rounds. The
+    // rounds of one visit agree within a few per cent, while the same work took up to 1.6 x as
+    // long from one run's visit to another's, decoding and snapshots alike: the machine's speed
+    // over a minute, which the floods live through too.
+    void bareVisit(const Figures &linked, int seconds, int visit, int visits, BareSamples *samples)
+    {
+        const QString folder = m_data.path();
+        const long pictures = long(std::max(linked.playing20, linked.playingEnd)) * 25 * seconds;
+        for (int r = 0; r < kRoundsAVisit; ++r) {
+            samples->decode.push_back(bareDecodeCpu(pictures, folder));
+            samples->draw.push_back(bareDrawCpu(pictures, folder, linked.picture, linked.cell));
+        }
+        // As many snapshots as the flood asked for over all the visits' rounds; a round counts as
+        // its CPU a snapshot times all of them.
+        const int rounds = visits * kRoundsAVisit;
+        for (int r = visit * kRoundsAVisit; r < (visit + 1) * kRoundsAVisit; ++r) {
+            const int from = linked.captured * r / rounds, to = linked.captured * (r + 1) / rounds;
+            const double cpu = bareSnapshotsCpu(from, to, &samples->snapshotsOk);
+            if (to > from)
+                samples->snapshots.push_back(cpu / double(to - from) * double(linked.captured));
+        }
+    }
+
+    BareWork bareWork(const Figures &linked, int seconds, const BareSamples &samples)
     {
         BareWork w;
-        const QString folder = m_data.path();
         w.pictures = long(std::max(linked.playing20, linked.playingEnd)) * 25 * seconds;
-        w.decode = bareDecodeCpu(w.pictures, folder);
-        w.draw = bareDrawCpu(w.pictures, folder, linked.picture, linked.cell);
-        w.write = plainWriteCpu(linked.recordedBytes, folder);
+        w.write = plainWriteCpu(linked.recordedBytes, m_data.path());
+        w.decode = mean(samples.decode, &w.decodeRange);
+        w.draw = mean(samples.draw, &w.drawRange);
+        w.snapshots = mean(samples.snapshots, &w.snapshotsRange);
+        w.snapshotsOk = samples.snapshotsOk;
+        w.rounds = int(samples.decode.size());
+        return w;
+    }
+
+    // Snapshots `from` to `to` fetched one after another; returns their CPU seconds.
+    double bareSnapshotsCpu(int from, int to, int *ok)
+    {
         devBase *conn = m_dev ? m_dev->conn() : nullptr;
-        const QString path = folder + QStringLiteral("/bare-snapshot.jpg");
+        const QString path = m_data.path() + QStringLiteral("/bare-snapshot.jpg");
         const double cpu0 = cpuSeconds();
         // On a thread of their own, as the list's capture worker takes them, while the event
         // loop reads the simulator's output (a full pipe would stall the simulator).
         std::atomic<bool> done {false};
+        int fetched = 0;
         std::thread fetcher([&] {
-            for (int i = 0; conn && i < linked.captured; ++i) {
+            for (int i = from; conn && i < to; ++i) {
                 const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("picture name"), path},
                                                                   {QStringLiteral("channel"), i % kChannels}})
                                             .toJson(QJsonDocument::Compact);
-                w.snapshotsOk += conn->capturePictureByRemote(json.constData()) >= 0 ? 1 : 0;
+                fetched += conn->capturePictureByRemote(json.constData()) >= 0 ? 1 : 0;
             }
             done = true;
         });
         spinUntil([&] { return done.load(); }, 600000);
         fetcher.join();
-        w.snapshots = cpuSeconds() - cpu0;
-        return w;
+        *ok += fetched;
+        return cpuSeconds() - cpu0;
     }
 
 private:
@@ -710,6 +767,8 @@ void BM_AlarmFloodLinked(benchmark::State &state)
                                 : kRate / 4;
         const Figures &unlinked = bare;
         if (lowRate > 0 && lowRate < kRate) {
+            BareSamples samples;
+            flood.bareVisit(f, seconds, 0, kBareVisits, &samples);
             const Figures bareLow = flood.run(false, seconds, lowRate);
             const Figures low = flood.run(true, seconds, lowRate);
             const auto slope = [](const Figures &hi, const Figures &lo) {
@@ -731,7 +790,8 @@ void BM_AlarmFloodLinked(benchmark::State &state)
                         linkedWithTime, bareWithTime);
             // The linked actions' own with-time CPU (the linked flood's less the unlinked one's)
             // against their bare work, at the high rate's counts.
-            const BareWork work = flood.bareWork(f, seconds);
+            flood.bareVisit(f, seconds, 1, kBareVisits, &samples);
+            const BareWork work = flood.bareWork(f, seconds, samples);
             const double actions = linkedWithTime - bareWithTime;
             const double bare = work.total() / seconds;
             std::printf("linked actions with time %.3f CPU-s a second against their bare work %.3f (decoding %ld "
@@ -740,6 +800,11 @@ void BM_AlarmFloodLinked(benchmark::State &state)
                         actions, bare, work.pictures, work.decode / seconds, double(f.recordedBytes) / 1e6,
                         work.write / seconds, f.captured, work.snapshots / seconds, work.snapshotsOk,
                         bare > 0 ? actions / bare : 0.0, bvbench::loadAverage());
+            std::printf("bare work rounds (%d, in %d visits, their mean counted), CPU-s a second: decoding %.3f-%.3f, "
+                        "snapshots %.3f-%.3f, the cells' drawing %.3f-%.3f\n",
+                        work.rounds, kBareVisits, work.decodeRange.first / seconds, work.decodeRange.second / seconds,
+                        work.snapshotsRange.first / seconds, work.snapshotsRange.second / seconds,
+                        work.drawRange.first / seconds, work.drawRange.second / seconds);
             // The same with the cells' bare drawing added to the bare work (the streams' reception,
             // which the linked actions also do, still has no part in it).
             const double withDraw = (work.total() + work.draw) / seconds;

@@ -118,7 +118,7 @@ bool BvSyncSocketWrapper::Protect(std::vector<uint8_t>& wire, const MsgHeadWrap&
     m_srp.get_key_iv(key, iv);
     switch (m_mode) {
     case 4:
-        return SealMode4(key, m_counter, msg.data(), msg.size(), true, 4, wire);
+        return m_msgSealer.Seal(key, m_counter, msg.data(), msg.size(), true, 4, wire);
     case 2:
         return SealMode2(key, iv, m_counter, msg.data(), msg.size(), wire);
     case 1:
@@ -221,8 +221,8 @@ bool BvSyncSocketWrapper::OpenEnvelope(MsgBuf& msg, bool* frameEncryption)
         uint8_t aad[16 + 252];
         std::memcpy(aad, &msg.head, 16);
         std::memcpy(aad + 16, msg.Ext(), msg.head.extLen());
-        ok = OpenMode4(key, aad, 16 + msg.head.extLen(), msg.Body(), msg.head.bodyLen, inner, innerLen,
-                       frameEncryption);
+        ok = m_msgOpener.Open(key, aad, 16 + msg.head.extLen(), msg.Body(), msg.head.bodyLen, inner, innerLen,
+                              frameEncryption);
     }
     if (!ok)
         return false;

@@ -129,6 +129,10 @@ private:
     bool m_prepared = false;  // PrepareSession keyed the socket; the next request goes at once
     Srp6Client m_srp;
     Mode4Opener m_frameOpener;  // V1 frames, received on one thread
+    // Mode-4 messages: one context for each direction, keyed once per session key (the sends
+    // are serialised as the counter is, the receives run on one thread).
+    Mode4Opener m_msgOpener;
+    Mode4Sealer m_msgSealer;
 };
 
 }  // namespace bvnet

@@ -133,6 +133,19 @@ void BuildMode4Block(uint8_t block[kMode4Block], uint32_t counter, uint32_t encr
 bool SealMode4(const uint8_t key[32], uint32_t counter, const uint8_t* inner, size_t innerLen, bool encrypt,
                uint32_t mode, std::vector<uint8_t>& out)
 {
+    Mode4Sealer sealer;
+    return sealer.Seal(key, counter, inner, innerLen, encrypt, mode, out);
+}
+
+Mode4Sealer::~Mode4Sealer()
+{
+    EVP_CIPHER_CTX_free(m_ctx);
+    OPENSSL_cleanse(m_key, sizeof m_key);
+}
+
+bool Mode4Sealer::Seal(const uint8_t key[32], uint32_t counter, const uint8_t* inner, size_t innerLen, bool encrypt,
+                       uint32_t mode, std::vector<uint8_t>& out)
+{
     if (innerLen > kMaxBody)
         return false;
     const size_t extra = encrypt ? kGcmNonce + kGcmTag : 0;
@@ -148,17 +161,29 @@ bool SealMode4(const uint8_t key[32], uint32_t counter, const uint8_t* inner, si
         return true;
     uint8_t* nonce = data + innerLen;
     uint8_t* tag = nonce + kGcmNonce;
-    if (RAND_bytes(nonce, kGcmNonce) != 1)
+    if (RAND_bytes(nonce, kGcmNonce) != 1) {
+        out.resize(at);
         return false;
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    }
+    if (!m_ctx)
+        m_ctx = EVP_CIPHER_CTX_new();
+    if (m_keyed && CRYPTO_memcmp(m_key, key, sizeof m_key) != 0)
+        m_keyed = false;
+    if (!m_keyed && m_ctx) {
+        m_keyed = EVP_EncryptInit_ex(m_ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+                  && EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1
+                  && EVP_EncryptInit_ex(m_ctx, nullptr, nullptr, key, nullptr) == 1;
+        std::memcpy(m_key, key, sizeof m_key);
+    }
     int outl = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) != 1
-        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key, nonce) != 1
-        || EVP_EncryptUpdate(ctx.get(), nullptr, &outl, p, int(sizeof env + kMode4Block)) != 1
-        || EVP_EncryptUpdate(ctx.get(), data, &outl, data, int(innerLen)) != 1
-        || EVP_EncryptFinal_ex(ctx.get(), data + innerLen, &outl) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kGcmTag, tag) != 1) {
+    const bool ok = m_keyed && EVP_EncryptInit_ex(m_ctx, nullptr, nullptr, nullptr, nonce) == 1
+        && EVP_EncryptUpdate(m_ctx, nullptr, &outl, p, int(sizeof env + kMode4Block)) == 1
+        && EVP_EncryptUpdate(m_ctx, data, &outl, data, int(innerLen)) == 1
+        && EVP_EncryptFinal_ex(m_ctx, data + innerLen, &outl) == 1
+        && EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_GET_TAG, kGcmTag, tag) == 1;
+    if (!ok) {
+        // Set up afresh for the next message: nothing of a failed one carries over.
+        m_keyed = false;
         out.resize(at);
         return false;
     }

@@ -63,4 +63,23 @@ private:
     bool m_keyed = false;
 };
 
+// SealMode4 with one cipher context kept for its key, only the nonce set per message: the same
+// bytes as SealMode4, without a context's set-up and key schedule for every message. For the
+// messages one socket sends, one at a time.
+class Mode4Sealer
+{
+public:
+    Mode4Sealer() = default;
+    ~Mode4Sealer();
+    Mode4Sealer(const Mode4Sealer&) = delete;
+    Mode4Sealer& operator=(const Mode4Sealer&) = delete;
+    bool Seal(const uint8_t key[32], uint32_t counter, const uint8_t* inner, size_t innerLen, bool encrypt,
+              uint32_t mode, std::vector<uint8_t>& out);
+
+private:
+    evp_cipher_ctx_st* m_ctx = nullptr;
+    uint8_t m_key[32] = {};
+    bool m_keyed = false;
+};
+
 }  // namespace bvnet

@@ -230,6 +230,42 @@ TEST(NetProtect, Mode4OpensDeviceEnvelopeAndRefusesTampering)
     EXPECT_EQ(innerLen, sizeof msg);
 }
 
+// One socket's kept contexts across messages and a change of session key: every envelope the
+// kept sealer makes opens with a context set up afresh for its key (GCM's tag binds key, nonce
+// and bytes, so these are the bytes a fresh context makes), and the kept opener opens them all.
+TEST(NetProtect, Mode4KeptContextsSealAndOpenAcrossKeyChanges)
+{
+    InitKeys();
+    uint8_t other[32];
+    for (int i = 0; i < 32; ++i)
+        other[i] = uint8_t(0xA5 ^ i);
+    Mode4Sealer sealer;
+    Mode4Opener opener;
+    uint8_t msg[16 + 40] = {0, 0, 0, 0, 40};
+    const uint8_t* keys[] = {g_key, g_key, other, other, g_key};
+    for (uint32_t n = 0; n < 5; ++n) {
+        msg[16] = uint8_t(n);
+        std::vector<uint8_t> wire;
+        ASSERT_TRUE(sealer.Seal(keys[n], n + 1, msg, sizeof msg, true, 4, wire)) << n;
+        ASSERT_EQ(wire.size(), 16 + kMode4Block + sizeof msg + kGcmNonce + kGcmTag);
+        const uint8_t* inner = nullptr;
+        uint32_t innerLen = 0;
+        auto fresh = std::vector<uint8_t>(wire.begin() + 16, wire.end());
+        ASSERT_TRUE(OpenMode4(keys[n], wire.data(), 16, fresh.data(), uint32_t(fresh.size()), inner, innerLen, nullptr))
+            << n;
+        ASSERT_EQ(innerLen, sizeof msg);
+        EXPECT_EQ(0, std::memcmp(inner, msg, sizeof msg)) << n;
+        auto kept = std::vector<uint8_t>(wire.begin() + 16, wire.end());
+        EXPECT_TRUE(opener.Open(keys[n], wire.data(), 16, kept.data(), uint32_t(kept.size()), inner, innerLen, nullptr))
+            << n;
+        // Under the other key the same envelope is refused, and the kept opener still opens the next.
+        auto wrong = std::vector<uint8_t>(wire.begin() + 16, wire.end());
+        EXPECT_FALSE(opener.Open(keys[n] == g_key ? other : g_key, wire.data(), 16, wrong.data(),
+                                 uint32_t(wrong.size()), inner, innerLen, nullptr))
+            << n;
+    }
+}
+
 // Packs one a datagram (the fuzz seeds: each datagram a 16-bit length and its bytes): what
 // the joiner hands on when packs come out of order, are lost or are not packs at all.
 TEST(NetDatagramPacks, OnlyWholeFramesGoOnAndAfterALossOnlyFromAKeyFrame)

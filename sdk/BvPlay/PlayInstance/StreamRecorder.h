@@ -37,9 +37,11 @@ public:
     static constexpr size_t kQueueBytes = size_t(8) << 20;
     // The writer takes frames in batches: once some are queued it waits up to kGatherWait for
     // kGatherFrames or kGatherBytes of them (a frame reaches the file at most that much later).
+    // The wait is longer than 8 frames of a 25-fps stream: with a shorter one a low-rate
+    // recording's writer woke and flushed for every two or three frames.
     static constexpr size_t kGatherFrames = 8;
     static constexpr size_t kGatherBytes = size_t(256) << 10;
-    static constexpr std::chrono::milliseconds kGatherWait{100};
+    static constexpr std::chrono::milliseconds kGatherWait{400};
     // Frame buffers the writer has written are kept for the next frames, as many bytes as its last
     // batch held and at least this many: a copy into memory already touched, not a fresh heap
     // block for every frame.
