@@ -62,6 +62,15 @@ TempHome::~TempHome()
         qunsetenv("HOME");
 }
 
+// What a run of the client writes into its run folder (settings, window layout, databases): a
+// copy leaves them out, so a test starts as a first run even after the client ran from there.
+static bool writtenByARun(const QString &rel)
+{
+    const QString top = rel.section(QLatin1Char('/'), 0, 0);
+    return top == QLatin1String("brevantovms.ini") || top == QLatin1String("statusConfig.ini") ||
+           top == QLatin1String("sqldatabase");
+}
+
 static bool copyTree(const QString &from, const QString &to)
 {
     QDir src(from);
@@ -72,6 +81,8 @@ static bool copyTree(const QString &from, const QString &to)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString rel = src.relativeFilePath(path);
+        if (writtenByARun(rel))
+            continue;
         const QFileInfo info = it.fileInfo();
         if (info.isDir()) {
             if (!QDir().mkpath(to + '/' + rel))
