@@ -62,6 +62,21 @@ bool InnerFits(const uint8_t* inner, uint32_t avail)
     return uint64_t(sizeof h) + h.extLen() + h.bodyLen <= avail;
 }
 
+// Keeps a context set up for AES-256-GCM under `key` (enc 1 to seal, 0 to open), keyed again
+// only when the key changed.
+void KeepGcmKeyed(EVP_CIPHER_CTX*& ctx, uint8_t stored[32], bool& keyed, const uint8_t key[32], int enc)
+{
+    if (!ctx)
+        ctx = EVP_CIPHER_CTX_new();
+    if (keyed && CRYPTO_memcmp(stored, key, 32) != 0)
+        keyed = false;
+    if (!keyed && ctx) {
+        keyed = EVP_CipherInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, enc) == 1
+                && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1
+                && EVP_CipherInit_ex(ctx, nullptr, nullptr, key, nullptr, enc) == 1;
+        std::memcpy(stored, key, 32);
+    }
+}
 }  // namespace
 
 void Scramble(uint8_t* data, size_t len)
@@ -165,16 +180,7 @@ bool Mode4Sealer::Seal(const uint8_t key[32], uint32_t counter, const uint8_t* i
         out.resize(at);
         return false;
     }
-    if (!m_ctx)
-        m_ctx = EVP_CIPHER_CTX_new();
-    if (m_keyed && CRYPTO_memcmp(m_key, key, sizeof m_key) != 0)
-        m_keyed = false;
-    if (!m_keyed && m_ctx) {
-        m_keyed = EVP_EncryptInit_ex(m_ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-                  && EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1
-                  && EVP_EncryptInit_ex(m_ctx, nullptr, nullptr, key, nullptr) == 1;
-        std::memcpy(m_key, key, sizeof m_key);
-    }
+    KeepGcmKeyed(m_ctx, m_key, m_keyed, key, 1);
     int outl = 0;
     const bool ok = m_keyed && EVP_EncryptInit_ex(m_ctx, nullptr, nullptr, nullptr, nonce) == 1
         && EVP_EncryptUpdate(m_ctx, nullptr, &outl, p, int(sizeof env + kMode4Block)) == 1
@@ -218,16 +224,7 @@ bool Mode4Opener::Open(const uint8_t key[32], const uint8_t* aadHead, size_t aad
     const uint8_t* nonce = ct + ctLen;
     uint8_t tag[kGcmTag];
     std::memcpy(tag, nonce + kGcmNonce, kGcmTag);
-    if (!m_ctx)
-        m_ctx = EVP_CIPHER_CTX_new();
-    if (m_keyed && CRYPTO_memcmp(m_key, key, sizeof m_key) != 0)
-        m_keyed = false;
-    if (!m_keyed && m_ctx) {
-        m_keyed = EVP_DecryptInit_ex(m_ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-                  && EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1
-                  && EVP_DecryptInit_ex(m_ctx, nullptr, nullptr, key, nullptr) == 1;
-        std::memcpy(m_key, key, sizeof m_key);
-    }
+    KeepGcmKeyed(m_ctx, m_key, m_keyed, key, 0);
     int outl = 0;
     bool ok = m_keyed && EVP_DecryptInit_ex(m_ctx, nullptr, nullptr, nullptr, nonce) == 1
         && EVP_DecryptUpdate(m_ctx, nullptr, &outl, aadHead, int(aadHeadLen)) == 1
