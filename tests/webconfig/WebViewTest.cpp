@@ -113,10 +113,14 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
     // A device's own page set, sharing no script with ours, works through the same contract:
     // the start exchange, the login answer (0/101) and a parameter page answered as MainType 5.
     window.pageObject()->load(QUrl(QStringLiteral("qrc:/devicepages/index.html")));
+    // Waits for the login answer and the page asked after it: an answer still on its way to the
+    // page before can reach this one first.
+    const auto seenText = [&] { return runScript(window.pageObject(), "JSON.stringify(seen)").toString().toStdString(); };
     ASSERT_TRUE(waitFor([&] {
-        return runScript(window.pageObject(), "typeof seen === 'object' && seen.param !== undefined").toBool();
-    }, 30000));
-    EXPECT_TRUE(runScript(window.pageObject(), "seen.control[0] === 0 && seen.events.indexOf('0/101') >= 0").toBool());
+        return runScript(window.pageObject(), "typeof seen === 'object' && seen.events.indexOf('0/101') >= 0 && "
+                                              "seen.param !== undefined && seen.param.Page === 573").toBool();
+    }, 30000)) << seenText();
+    EXPECT_TRUE(runScript(window.pageObject(), "seen.control[0] === 0").toBool()) << seenText();
     EXPECT_EQ(runScript(window.pageObject(), "seen.init.password").toString(), QString()) << "no credential reaches pages";
     EXPECT_TRUE(runScript(window.pageObject(), "typeof seen.param.ParamData === 'object' && seen.param.Page === 573").toBool())
         << runScript(window.pageObject(), "JSON.stringify(seen)").toString().toStdString();
