@@ -1,8 +1,6 @@
 // Synchronised groups of the play library: members on one time line, taken out while running,
 // and handles of members whose owner destroyed them.
 #include "BvPlay/BvPlay.h"
-#include "BvPlay/PlayHandles.h"
-#include "BvPlay/PlayInstance/NetStreamPlay.h"
 #include "BvRenderView.h"
 #include "ClipFixture.h"
 #include "common/TestSupport.h"
@@ -261,37 +259,6 @@ TEST_F(SyncGroup, TheEndOfEveryMemberIsReportedOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(groupMessages.count(11), 1);
     EXPECT_EQ(log.copy().size(), 12u);
-}
-
-// A member decodes a few pictures ahead of the screen at most, also while its group is paused,
-// and single steps of the paused group go on through the whole stream in time order.
-TEST_F(SyncGroup, APausedMemberHoldsAFewPicturesAndStepsGoOnInOrder)
-{
-    SyncMember m;
-    const size_t frames = 16;
-    const auto& clip = playtest::clip("h264", 160, 120, 25, int(frames));
-    ASSERT_EQ(clip.size(), frames);
-    m.create(0, &log);
-    ASSERT_EQ(BvPlayAddSyncPlayInstance(group, m.handle), 0);
-    m.feed(clip, kSyncBase, 40000);
-    auto member = std::dynamic_pointer_cast<CNetStreamPlay>(bvplay::lookupInstance(m.handle));
-    ASSERT_TRUE(member);
-    ASSERT_EQ(BvPlayStartPlay(group), 0);
-    ASSERT_EQ(BvPlaySetPlayMode(group, 3), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const size_t shown = log.copy().size();
-    EXPECT_GE(member->WaitingPictures(), 1u);
-    EXPECT_LE(member->WaitingPictures(), 4u);
-    EXPECT_LT(shown + member->WaitingPictures(), frames) << "the rest waits undecoded";
-    for (size_t i = shown; i < frames; ++i) {
-        ASSERT_EQ(BvPlaySetPlayMode(group, 48), 0);
-        ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() > i; }, 5000, 5)) << "step " << i;
-        EXPECT_LE(member->WaitingPictures(), 4u);
-    }
-    const auto draws = log.copy();
-    ASSERT_EQ(draws.size(), frames);
-    for (size_t i = 0; i < draws.size(); ++i)
-        EXPECT_EQ(draws[i].time, kSyncBase + i * 40000) << "draw " << i;
 }
 
 // Members destroyed by their owner: while running the group drops the one that went and plays

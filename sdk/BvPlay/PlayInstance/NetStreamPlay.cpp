@@ -563,9 +563,3 @@ int32_t CNetStreamPlay::QueuedBytes()
     std::lock_guard<InstanceMutex> lock(m_mutex);
     return m_input.bytes();
 }
-
-size_t CNetStreamPlay::WaitingPictures()
-{
-    std::lock_guard<InstanceMutex> lock(m_mutex);
-    return m_renderStep.waitingLocked().size();
-}

@@ -103,8 +103,6 @@ public:
     struct QueueEntry { char type; uint32_t frameNo; uint8_t flags; bool endMarker; };
     std::vector<QueueEntry> QueueSnapshot();
     int32_t QueuedBytes();
-    // Decoded pictures waiting for the render step (diagnostics and tests).
-    size_t WaitingPictures();
     int64_t droppedMalformed() const { return m_input.malformed(); }
     // Frames a live instance skipped to catch up with the stream (queued frames and decoded
     // pictures dropped to reach the newest key frame).
@@ -179,8 +177,6 @@ protected:
     // With the main mutex held.
     int TriggerRenderWithoutLock();
     void scheduleDecodeLocked();
-    // Decoded pictures that may wait for the render step.
-    size_t pictureLimitLocked() const;
     void addRenderTaskLocked();
     void dropOlderHalfLocked();
     // Paced live play whose decoding fell behind: skips to the newest queued key frame.
@@ -199,9 +195,6 @@ protected:
 
     // Settings and state; the main mutex guards the queues and the flags.
     uint64_t m_maxPictures = 2;
-    // Pictures a group member's decode step makes in one go (each a reference to a decoded
-    // picture: 3 MB at 1080p).
-    static constexpr size_t kSyncDecodeBatch = 3;
     bool m_bRealTime = true;
     std::atomic<bool> m_started {false};
     int m_playMode = 1;

@@ -22,19 +22,9 @@ long CNetStreamPlay::decodeTask(void* self)
     return 0;
 }
 
-size_t CNetStreamPlay::pictureLimitLocked() const
-{
-    return m_syncMember ? 1 + kSyncDecodeBatch : m_maxPictures;
-}
-
 void CNetStreamPlay::scheduleDecodeLocked()
 {
-    // A group member's step starts only once a single picture is left, and then makes its
-    // pictures back to back (up to the limit), while the decoder's reference pictures and
-    // tables are still in the caches: one frame a turn of each of 16 decoders cost a tenth
-    // more CPU a picture.
-    const size_t waiting = m_renderStep.waitingLocked().size();
-    if (!m_started || m_input.empty() || waiting >= pictureLimitLocked() || (m_syncMember && waiting > 1) ||
+    if (!m_started || m_input.empty() || m_renderStep.waitingLocked().size() >= m_maxPictures ||
         m_decode.scheduledLocked())
         return;
     if (!m_decode.addLocked(decodeTask, this))
@@ -86,7 +76,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         playAudioFrames(audio);
     if (!frame) {
         std::lock_guard<InstanceMutex> lock(m_mutex);
-        if (m_started && !m_input.empty() && m_renderStep.waitingLocked().size() < pictureLimitLocked())
+        if (m_started && !m_input.empty() && m_renderStep.waitingLocked().size() < m_maxPictures)
             return true;
         m_decode.setScheduledLocked(false);
         m_stepsIdle.notify_all();
@@ -182,7 +172,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         }
     }
     m_cleared = false;
-    if (m_started && !m_input.empty() && m_renderStep.waitingLocked().size() < pictureLimitLocked()) {
+    if (m_started && !m_input.empty() && m_renderStep.waitingLocked().size() < m_maxPictures) {
         m_decode.setScheduledLocked(true);
         return true;
     }
