@@ -38,6 +38,23 @@ struct Order
     }
 };
 
+// Steps 1..n queued at the gate one after another (each waiting before the next asks); each
+// notes its turn and leaves. `drawing` is the step that asks ahead of those queued, or 0.
+bool queueSteps(CpuStepGate& gate, const std::atomic<bool>& wanted, Order& order, int n,
+                std::vector<std::thread>& steps, int drawing = 0)
+{
+    for (int who = 1; who <= n; ++who) {
+        steps.emplace_back([&gate, &wanted, &order, who, drawing] {
+            EXPECT_TRUE(gate.enterWhile(wanted, who == drawing));
+            order.add(who);
+            gate.leave();
+        });
+        if (!waitForWaiting(gate, who))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST(CpuStepGate, GivesPlacesInTheOrderAskedAndADrawingStepFirst)
@@ -47,15 +64,8 @@ TEST(CpuStepGate, GivesPlacesInTheOrderAskedAndADrawingStepFirst)
     Order order;
     std::vector<std::thread> steps;
     const std::atomic<bool> wanted {true};
-    for (int who = 1; who <= 3; ++who) {
-        steps.emplace_back([&, who] {
-            // The third asks as a draw does: ahead of the two queued before it.
-            ASSERT_TRUE(gate.enterWhile(wanted, who == 3));
-            order.add(who);
-            gate.leave();
-        });
-        ASSERT_TRUE(waitForWaiting(gate, who));
-    }
+    // The third asks as a draw does: ahead of the two queued before it.
+    ASSERT_TRUE(queueSteps(gate, wanted, order, 3, steps, 3));
     gate.leave();
     for (auto& t : steps)
         t.join();
@@ -174,14 +184,7 @@ TEST(CpuStepGate, StepsBeyondTheWakePipesGetTheirTurnsInOrder)
     Order order;
     std::vector<std::thread> steps;
     const int n = 40;
-    for (int who = 1; who <= n; ++who) {
-        steps.emplace_back([&, who] {
-            ASSERT_TRUE(gate.enterWhile(wanted));
-            order.add(who);
-            gate.leave();
-        });
-        ASSERT_TRUE(waitForWaiting(gate, who));
-    }
+    ASSERT_TRUE(queueSteps(gate, wanted, order, n, steps));
     gate.leave();
     for (auto& t : steps)
         t.join();
