@@ -6,6 +6,7 @@
 
 #include "sdkwrapper/devBase.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,8 +40,18 @@ bool measureFile(int vendor, const QString &file, QDateTime &start, QDateTime &e
     // Times a file cannot hold (none, before 1970, beyond what microseconds count) measure nothing.
     if (b <= 0 || e <= 0 || b > kMaxFileTimeMs || e > kMaxFileTimeMs)
         return false;
-    start = BvLocalRecordFileInfoTable::fromFrameTime(b * 1000);
-    end = BvLocalRecordFileInfoTable::fromFrameTime(e * 1000);
+    // The texts are the frame times rounded to the second once, as the recorder's rows are. The
+    // millisecond values are rounded already: rounding them again put a time just under a half
+    // second (x.4995 s and on) a second later than the row the recorder wrote for the same frame.
+    const auto wallClock = [&o](const char *key) {
+        return QDateTime::fromString(o.value(QLatin1String(key)).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
+    start = wallClock("begin time");
+    end = wallClock("end time");
+    if (!start.isValid() || !end.isValid()) {
+        start = BvLocalRecordFileInfoTable::fromFrameTime(b * 1000);
+        end = BvLocalRecordFileInfoTable::fromFrameTime(e * 1000);
+    }
     return start.isValid() && end.isValid();
 }
 

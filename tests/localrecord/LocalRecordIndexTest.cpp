@@ -10,6 +10,8 @@
 #include "localrecord/bvLocalDiskMng.h"
 #include "localrecord/LocalRecordSql.h"
 #include "localrecord/repairRecFile.h"
+#include "BvPlay/BvPlayFile.h"
+#include "Common/BvFrame.h"
 #include "base/QLocalPbDataEvent.h"
 #include "localrecord/BvLocalRecordStrategy.h"
 
@@ -19,8 +21,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -105,6 +109,42 @@ TEST(LocalIndexNames, FrameTimesRoundToTheSecondInWallClockTerms)
     EXPECT_EQ(BvLocalRecordFileInfoTable::fromFrameTime(base + 499999), QDateTime(QDate(2024, 3, 15), QTime(8, 30, 0)));
     EXPECT_EQ(BvLocalRecordFileInfoTable::fromFrameTime(base + 500000), QDateTime(QDate(2024, 3, 15), QTime(8, 30, 1)));
     EXPECT_FALSE(BvLocalRecordFileInfoTable::fromFrameTime(0).isValid());
+}
+
+// A file measured afterwards gives the same seconds as the rows the recorder wrote from the frame
+// times, also for a time just under a half second, where a millisecond rounded first tips over.
+TEST(LocalIndexNames, AMeasuredFileGivesTheSecondsOfItsFrameTimes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const quint64 base = 1710491400ull * 1000000ull;
+    for (const quint64 fraction : {0ull, 499499ull, 499500ull, 499999ull, 500000ull, 999600ull}) {
+        const QString path = dir.filePath(QStringLiteral("span_%1.bf").arg(fraction));
+        void *file = BvPlayCreateRecordFile(path.toUtf8().constData());
+        ASSERT_NE(file, nullptr);
+        const quint64 times[] = {base + fraction, base + 2000000 + fraction};
+        for (size_t i = 0; i < 2; ++i) {
+            std::vector<uint8_t> record(BV_FRAME_HEAD_SIZE + 8, 0);
+            auto *head = reinterpret_cast<__BV_FRAME_S__ *>(record.data());
+            head->magic = BV_FRAME_MAGIC;
+            head->type = 'I';
+            head->codec = 1;
+            head->frameNo = uint32_t(i);
+            head->length = 8;
+            head->time = head->timestamp = times[i];
+            head->video.width = 160;
+            head->video.height = 120;
+            head->frameRate = 25;
+            const uint8_t payload[8] = {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x21};
+            std::memcpy(record.data() + BV_FRAME_HEAD_SIZE, payload, sizeof payload);
+            ASSERT_EQ(BvPlayInputRecordFile(file, head, int(record.size())), 0);
+        }
+        BvPlayDestroyRecordFile(file);
+        QDateTime start, end;
+        ASSERT_TRUE(localrec::measureFile(0, path, start, end)) << fraction;
+        EXPECT_EQ(start, BvLocalRecordFileInfoTable::fromFrameTime(times[0])) << fraction;
+        EXPECT_EQ(end, BvLocalRecordFileInfoTable::fromFrameTime(times[1])) << fraction;
+    }
 }
 
 // The recorder's file rows: one open file per channel, its times written at once or queued for

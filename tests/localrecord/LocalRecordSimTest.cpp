@@ -239,8 +239,12 @@ FolderAudit auditFolder(const QString &dir, const QList<BvLocalRecordFileInfo> &
             continue;
         }
         a.frames += frames;
-        if (!r.TimeValid || r.StartTime != start || r.EndTime != end)
+        if (!r.TimeValid || r.StartTime != start || r.EndTime != end) {
             ++a.wrongSpans;
+            std::printf("wrong span: %s row %s - %s (valid %d), file %s - %s\n", qPrintable(r.filePath),
+                        qPrintable(r.StartTime.toString("hh:mm:ss.zzz")), qPrintable(r.EndTime.toString("hh:mm:ss.zzz")),
+                        int(r.TimeValid), qPrintable(start.toString("hh:mm:ss.zzz")), qPrintable(end.toString("hh:mm:ss.zzz")));
+        }
         byChannel[r.ChannelId] << r;
     }
     for (auto &kv : byChannel) {
