@@ -261,6 +261,36 @@ TEST_F(SyncGroup, TheEndOfEveryMemberIsReportedOnce)
     EXPECT_EQ(log.copy().size(), 12u);
 }
 
+// The group pauses after it chose a member's next picture but before that member's step drew
+// it: the step draws it still (the group's time is its time already), the group then holds it,
+// and single steps draw every picture after it in order, up to the last, the group's time
+// always the time of the picture drawn.
+TEST_F(SyncGroup, APauseBetweenTheChoiceAndItsDrawStillDrawsThatPicture)
+{
+    SyncMember m;
+    const size_t frames = 6;
+    const uint64_t stepUs = 1000000;  // the group waits a second between its choice and the draw
+    const auto& clip = playtest::clip("h264", 160, 120, 25, int(frames));
+    ASSERT_EQ(clip.size(), frames);
+    m.create(0, &log);
+    ASSERT_EQ(BvPlayAddSyncPlayInstance(group, m.handle), 0);
+    m.feed(clip, kSyncBase, stepUs);
+    ASSERT_EQ(BvPlayStartPlay(group), 0);
+    // The second picture is chosen (the group's time is its time) and its draw is due later.
+    ASSERT_TRUE(bvtest::waitUntil(
+        [&] { return log.copy().size() == 1 && BvPlayGetCurPlayedTime(group) == kSyncBase + stepUs; }, 5000, 1));
+    ASSERT_EQ(BvPlaySetPlayMode(group, 3), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() == 2; }, 5000, 5));
+    EXPECT_EQ(log.copy()[1].time, kSyncBase + stepUs);
+    for (size_t i = 2; i < frames; ++i) {
+        ASSERT_EQ(BvPlaySetPlayMode(group, 48), 0);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() > i; }, 5000, 5)) << "step " << i;
+        EXPECT_EQ(log.copy()[i].time, kSyncBase + i * stepUs) << "step " << i;
+        EXPECT_EQ(BvPlayGetCurPlayedTime(group), kSyncBase + i * stepUs) << "step " << i;
+    }
+    EXPECT_EQ(log.copy().size(), frames);
+}
+
 // Members destroyed by their owner: while running the group drops the one that went and plays
 // the other; after the group's stop, the handles of destroyed members are refused.
 TEST_F(SyncGroup, HandlesOfDestroyedMembersAreRefused)

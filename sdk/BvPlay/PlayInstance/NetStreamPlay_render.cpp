@@ -204,7 +204,10 @@ bool CNetStreamPlay::RenderOne()
         step = m_step;
     }
     const bool haveCurrent = m_renderStep.hasCurrent();
-    if (started && mode != 49 && !redrawOnly && (mode != 3 || !haveCurrent || step)) {
+    // A group member's step that is no redraw was given for the picture the group chose, whose
+    // time is the group's time already: it is drawn also when the group paused meanwhile.
+    const bool chosen = m_syncMember && !redrawOnly;
+    if (started && mode != 49 && !redrawOnly && (mode != 3 || !haveCurrent || step || chosen)) {
         {
             std::lock_guard<InstanceMutex> lock(m_mutex);
             std::deque<WaitingPicture>& pictures = m_renderStep.waitingLocked();
