@@ -76,6 +76,32 @@ const uint8_t* findStartCode3(const uint8_t* from, const uint8_t* end)
 
 }  // namespace
 
+BvAnnexBUnits::BvAnnexBUnits(const uint8_t* begin, const uint8_t* end) : m_at(findStartCode3(begin, end)), m_end(end)
+{
+    if (m_at > begin && m_at < end && m_at[-1] == 0)
+        --m_at;
+}
+
+bool BvAnnexBUnits::next(const uint8_t*& unit, size_t& length)
+{
+    if (m_at >= m_end)
+        return false;
+    // Skip the zeros and the 01 of this start code.
+    const uint8_t* nal = m_at;
+    while (nal < m_end && *nal == 0)
+        ++nal;
+    if (nal < m_end)
+        ++nal;
+    const uint8_t* next = findStartCode3(nal, m_end);
+    const uint8_t* nalEnd = next;
+    if (next < m_end && next > nal && next[-1] == 0)
+        --nalEnd;  // four-byte form of the next start code
+    unit = nal;
+    length = static_cast<size_t>(nalEnd - nal);
+    m_at = nalEnd;
+    return true;
+}
+
 int convert_to_standard_frame(const void* src, size_t srcSize, void* dst, size_t dstCapacity)
 {
     if (bv_frame_check(src, srcSize) != BV_FRAME_OK || !dst || dstCapacity < BV_FRAME_HEAD_SIZE)
@@ -89,28 +115,16 @@ int convert_to_standard_frame(const void* src, size_t srcSize, void* dst, size_t
     uint8_t* wEnd = static_cast<uint8_t*>(dst) + dstCapacity;
 
     size_t written = 0;
-    const uint8_t* sc = findStartCode3(begin, end);
-    if (sc > begin && sc < end && sc[-1] == 0)
-        --sc;
-    while (sc < end) {
-        // Skip the zeros and the 01 of this start code.
-        const uint8_t* nal = sc;
-        while (nal < end && *nal == 0)
-            ++nal;
-        if (nal < end)
-            ++nal;
-        const uint8_t* next = findStartCode3(nal, end);
-        const uint8_t* nalEnd = next;
-        if (next < end && next > nal && next[-1] == 0)
-            --nalEnd;  // four-byte form of the next start code
-        const size_t n = static_cast<size_t>(nalEnd - nal);
+    BvAnnexBUnits units(begin, end);
+    const uint8_t* nal = nullptr;
+    size_t n = 0;
+    while (units.next(nal, n)) {
         if (static_cast<size_t>(wEnd - w) < n + 4)
             return -1;
         w[0] = 0; w[1] = 0; w[2] = 0; w[3] = 1;
         std::memcpy(w + 4, nal, n);
         w += n + 4;
         written += n + 4;
-        sc = nalEnd;
     }
     if (written == 0) {
         if (static_cast<size_t>(wEnd - w) < in->length)

@@ -105,6 +105,22 @@ BvFrameCheck bv_frame_check(const void* data, size_t size);
 // returns its size in bytes, or -1 when the source is not a whole record or the
 // result does not fit into dstCapacity.
 int convert_to_standard_frame(const void* src, size_t srcSize, void* dst, size_t dstCapacity);
+
+// The NAL units of an Annex B payload with three- or four-byte start codes, one after another,
+// as convert_to_standard_frame cuts them: bytes before the first start code belong to no unit,
+// a unit ends before the next start code (four-byte form included), and empty units count.
+// The conversion and the MP4 writer, which writes units straight from the frame, cut them here.
+class BvAnnexBUnits
+{
+public:
+    BvAnnexBUnits(const uint8_t* begin, const uint8_t* end);
+    // The next unit; false after the last.
+    bool next(const uint8_t*& unit, size_t& length);
+
+private:
+    const uint8_t* m_at;  // the next start code, or m_end
+    const uint8_t* m_end;
+};
 // True when the payload starts with 00 00 00 01.
 bool bv_payload_has_4byte_startcode(const __BV_FRAME_S__* f);
 

@@ -1,7 +1,8 @@
-// MP4 record files: sample times as players see them, G.726 stored as A-law, 'V' frames, and
-// the files the reader refuses.
+// MP4 record files: sample times as players see them, G.726 stored as A-law, 'V' frames,
+// three-byte start codes, and the files the reader refuses.
 #include "RecordFileTestSupport.h"
 
+#include "Common/BvFrame.h"
 #include "Common/RecordFile/MP4RecordFile.h"
 #include "Common/RecordFile/mp4/src/mp4file.h"
 
@@ -220,4 +221,96 @@ TEST(Mp4RecordFile, TheWriteBufferLivesFromTheFirstWriteToTheClose)
     EXPECT_EQ(r.buffer_bytes(), 0u);
     mp4file unused;
     EXPECT_EQ(unused.buffer_bytes(), 0u) << "a demuxer that is never written holds nothing";
+}
+
+namespace {
+
+// The frame with every four-byte start code of its payload made a three-byte one.
+Record threeByteStartCodes(const Record &r)
+{
+    Record out(r.begin(), r.begin() + 40);
+    for (size_t i = 40; i < r.size(); ++i)
+        if (!(i + 3 < r.size() && r[i] == 0 && r[i + 1] == 0 && r[i + 2] == 0 && r[i + 3] == 1))
+            out.push_back(r[i]);
+    const uint32_t len = uint32_t(out.size() - 40);
+    for (int b = 0; b < 4; ++b)
+        out[12 + b] = uint8_t(len >> (8 * b));
+    return out;
+}
+
+Record withPayload(Record head, const std::vector<uint8_t> &payload)
+{
+    head.resize(40);
+    head.insert(head.end(), payload.begin(), payload.end());
+    for (int b = 0; b < 4; ++b)
+        head[12 + b] = uint8_t(payload.size() >> (8 * b));
+    return head;
+}
+
+Record converted(const Record &r)
+{
+    Record out(r.size() * 2 + 64);
+    const int n = convert_to_standard_frame(r.data(), r.size(), out.data(), out.size());
+    out.resize(n > 0 ? size_t(n) : 0);
+    return n > 0 ? out : r;
+}
+
+// As a recording writes (batched, its frames borrowed, a flush every 8 frames) or plainly.
+QByteArray writtenBytes(const std::string &path, const std::vector<Record> &frames, bool recording)
+{
+    CBvMP4RecordFile file;
+    file.SetBatchedWrites(recording);
+    file.SetBorrowedFrames(recording);
+    if (file.Open(path.c_str(), false, nullptr, false, nullptr) != 0)
+        return {};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        int size = int(frames[i].size());
+        if (write_standard_frame(&file, frames[i].data(), size) < 0)
+            return {};
+        if (recording && i % 8 == 7 && file.Flush() != 0)
+            return {};
+    }
+    if (file.Close() != 0)
+        return {};
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// Frames with three-byte start codes are written from their own units, found once: the file is
+// the one their conversion to four-byte start codes gives, byte for byte (the frame heads, the
+// decoder configuration and the samples), also where the units are odd. A payload shorter than
+// the 8 bytes the private box keeps of it is kept with zeros behind it, whatever lies behind the
+// frame's record.
+TEST(Mp4RecordFile, ThreeByteStartCodesGiveTheFileOfTheConvertedFrames)
+{
+    const std::vector<std::pair<const char *, std::vector<uint8_t>>> shapes = {
+        {"bytes before the first start code", {9, 9, 0, 0, 1, 0x41, 1, 2, 3, 0, 0, 1, 0x41, 7}},
+        {"empty units", {0, 0, 1, 0, 0, 1, 0x41, 5, 0, 0, 0, 1, 0, 0, 1, 0x41, 6}},
+        {"zeros before a start code and at the end", {0, 0, 1, 0x41, 1, 0, 0, 0, 0, 0, 1, 0x41, 2, 0, 0}},
+        {"shorter than the head's eight payload bytes", {0, 0, 1, 0x41}},
+        {"a unit that begins with a zero", {0, 0, 1, 0, 0x41, 0, 0, 1, 0x41}},
+        {"no start code", {0x41, 1, 2, 3, 4, 5}},
+    };
+    for (const char *codec : {"h264", "hevc"}) {
+        const Clip &clip = videoClip(codec);
+        std::vector<Record> frames;
+        for (const Record &r : clip.frames) {
+            frames.push_back(threeByteStartCodes(r));
+            ASSERT_NE(frames.back()[42], 0) << "a three-byte start code first";
+        }
+        for (size_t i = 0; i < shapes.size(); ++i)
+            frames.insert(frames.begin() + long(2 + i), withPayload(clip.frames[1], shapes[i].second));
+        std::vector<Record> standard;
+        for (const Record &r : frames)
+            standard.push_back(converted(r));
+        for (const bool recording : {false, true}) {
+            SCOPED_TRACE(std::string(codec) + (recording ? " recording" : " plain"));
+            const std::string dir = tempDir();
+            const QByteArray expected = writtenBytes(dir + "/standard.mp4", standard, recording);
+            ASSERT_GT(expected.size(), 10000);
+            EXPECT_TRUE(writtenBytes(dir + "/three.mp4", frames, recording) == expected);
+        }
+    }
 }

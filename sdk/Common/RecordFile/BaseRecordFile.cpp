@@ -332,6 +332,27 @@ std::unique_ptr<CBaseRecordFile> CreateRecordFileByName(const char *path)
     return std::unique_ptr<CBaseRecordFile>(new (std::nothrow) CBvPrivateRecordFile);
 }
 
+int CBaseRecordFile::WriteConvertedFrame(const void *frame, int &size)
+{
+    const uint8_t *h = static_cast<const uint8_t *>(frame);
+    uint8_t *dst = StdFrame();
+    if (!dst)
+        return -1;
+    // A converted payload grows by at most one byte per three-byte start code, so the zero
+    // filling of the conversion stays near the record instead of the whole 2 MiB.
+    const size_t src = size_t(frameLength(h)) + kFrameHeadLen;
+    const size_t cap = std::min<size_t>(kFrameBufCapacity, src + src / 3 + 64);
+    const int outLen = convert_to_standard_frame(h, src, dst, cap);
+    if (outLen > 0) {
+        int converted = outLen;
+        const int rc = WriteFrame(dst, converted);
+        size = converted;
+        return rc;
+    }
+    // Does not fit the scratch frame: written as it came rather than cut.
+    return WriteFrame(const_cast<void *>(frame), size);
+}
+
 int write_standard_frame(CBaseRecordFile *file, const void *frame, int &size)
 {
     if (!file)
@@ -340,23 +361,8 @@ int write_standard_frame(CBaseRecordFile *file, const void *frame, int &size)
     if (h && size >= kFrameHeadLen && hasFrameMagic(h) && frameType(h) != 'A' && isNalCodec(frameCodec(h))) {
         const uint32_t len = frameLength(h);
         const bool fourByte = len >= 4 && h[40] == 0 && h[41] == 0 && h[42] == 0 && h[43] == 1;
-        if (!fourByte && uint64_t(len) + kFrameHeadLen <= uint64_t(size)) {
-            uint8_t *dst = file->StdFrame();
-            if (!dst)
-                return -1;
-            // A converted payload grows by at most one byte per three-byte start code, so the
-            // zero filling of the conversion stays near the record instead of the whole 2 MiB.
-            const size_t src = size_t(len) + kFrameHeadLen;
-            const size_t cap = std::min<size_t>(kFrameBufCapacity, src + src / 3 + 64);
-            const int outLen = convert_to_standard_frame(h, src, dst, cap);
-            if (outLen > 0) {
-                int converted = outLen;
-                const int rc = file->WriteFrame(dst, converted);
-                size = converted;
-                return rc;
-            }
-            // Does not fit the scratch frame: written as it came rather than cut.
-        }
+        if (!fourByte && uint64_t(len) + kFrameHeadLen <= uint64_t(size))
+            return file->WriteConvertedFrame(frame, size);
     }
     return file->WriteFrame(const_cast<void *>(frame), size);
 }

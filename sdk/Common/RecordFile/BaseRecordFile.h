@@ -39,6 +39,11 @@ public:
     // A batched writer hands what it holds to the system: every frame written before the call
     // is then in the file (a crash of this process keeps it). 0, or -1 once a write failed.
     virtual int Flush();
+    // write_standard_frame's frame of a NAL codec whose payload does not begin with a 4-byte
+    // start code (a whole record, its payload within `size`): converted into the scratch frame
+    // and written from there; `size` becomes the converted record's. The MP4 writer, whose
+    // samples hold the units behind lengths, writes the same file from the frame's own units.
+    virtual int WriteConvertedFrame(const void *frame, int &size);
 
     int Read(void *buffer, int length);
     int Write(const void *buffer, int length);

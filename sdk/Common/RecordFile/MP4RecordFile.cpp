@@ -1,10 +1,14 @@
 #include "Common/RecordFile/MP4RecordFile.h"
 
+#include "Common/BvFrame.h"
 #include "Common/RecordFile/RecordFrameHead.h"
 #include "Common/RecordFile/mp4/src/mp4_demuxer.h"
 #include "Common/RecordFile/mp4/src/mp4_muxer.h"
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <new>
 
 using namespace bvrec;
 
@@ -68,6 +72,44 @@ int CBvMP4RecordFile::WriteFrame(void *frame, int &size)
     const uint8_t *h = static_cast<const uint8_t *>(frame);
     if (uint64_t(frameLength(h)) + kFrameHeadLen > uint64_t(size))
         return -1;
+    return writeSample(h, nullptr, frameLength(h));
+}
+
+int CBvMP4RecordFile::WriteConvertedFrame(const void *frame, int &size)
+{
+    const uint8_t *h = static_cast<const uint8_t *>(frame);
+    if (!m_open || m_bRead || !h || bv_frame_check(h, size_t(frameLength(h)) + kFrameHeadLen) != BV_FRAME_OK)
+        return CBaseRecordFile::WriteConvertedFrame(frame, size);
+    // The units once, from the frame itself: the sample holds them behind lengths whatever
+    // their start codes were, so the converted copy would only be scanned again and copied.
+    // The file is the one the converted frame gives, its head and configuration included.
+    const uint8_t *payload = h + kFrameHeadLen;
+    BvAnnexBUnits walk(payload, payload + frameLength(h));
+    m_units.clear();
+    uint64_t converted = 0;
+    const uint8_t *unit = nullptr;
+    size_t n = 0;
+    try {
+        while (walk.next(unit, n)) {
+            m_units.push_back({unit, n});
+            converted += 4 + uint64_t(n);
+        }
+    } catch (const std::bad_alloc &) {
+        return CBaseRecordFile::WriteConvertedFrame(frame, size);
+    }
+    // No start code (the conversion keeps the payload) or more than the scratch frame holds
+    // (written as it came): the conversion's own way.
+    const size_t src = size_t(frameLength(h)) + kFrameHeadLen;
+    const size_t cap = std::min<size_t>(kFrameBufCapacity, src + src / 3 + 64);
+    if (m_units.empty() || converted + kFrameHeadLen > cap)
+        return CBaseRecordFile::WriteConvertedFrame(frame, size);
+    const int rc = writeSample(h, &m_units, uint32_t(converted));
+    size = int(converted) + kFrameHeadLen;
+    return rc;
+}
+
+int CBvMP4RecordFile::writeSample(const uint8_t *h, const std::vector<Mp4NalUnit> *units, uint32_t length)
+{
     if (m_bWaitKeyFrame) {
         if (frameType(h) != 'I')
             return 0;
@@ -77,7 +119,7 @@ int CBvMP4RecordFile::WriteFrame(void *frame, int &size)
     m_u64EndTime = frameTime(h);
     // The standard-frame scratch is reused for the next frame: never borrowed.
     m_muxer->file.set_borrowing(m_bBorrowedFrames && m_bBatchedWrites && !(m_pStdFrame && h == m_pStdFrame.get()));
-    const int rc = m_muxer->WriteFrame(h, size);
+    const int rc = units ? m_muxer->WriteUnits(h, units->data(), units->size(), length) : m_muxer->WriteFrame(h, int(length));
     m_muxer->file.set_borrowing(false);
     if (rc != 0) {
         m_bWriteFailed = m_muxer->file.failed() || m_bWriteFailed;

@@ -3,7 +3,9 @@
 #include "Common/RecordFile/BaseRecordFile.h"
 
 #include <memory>
+#include <vector>
 
+struct Mp4NalUnit;
 class mp4_demuxer;
 class mp4_muxer;
 
@@ -23,12 +25,17 @@ public:
     int GetKeyFrameCount() override;
     int SeekByKeyFrameIndex(int index) override;
     int Flush() override;
+    int WriteConvertedFrame(const void *frame, int &size) override;
 
     // Memory the writer's sample index holds now (benchmark figure).
     size_t WriterIndexMemory() const;
 
 private:
+    // What WriteFrame does around the muxer's write; units null: the frame's own payload.
+    int writeSample(const uint8_t *frame, const std::vector<Mp4NalUnit> *units, uint32_t length);
+
     std::unique_ptr<mp4_demuxer> m_demuxer;
     std::unique_ptr<mp4_muxer> m_muxer;
     bool m_open = false;
+    std::vector<Mp4NalUnit> m_units;  // WriteConvertedFrame's, kept for the next frame
 };

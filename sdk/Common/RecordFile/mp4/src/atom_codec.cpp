@@ -24,11 +24,7 @@ const uint8_t *findStart3(const uint8_t *p, const uint8_t *end)
     return end;
 }
 
-struct NalUnit
-{
-    const uint8_t *data;
-    size_t size;
-};
+using NalUnit = Mp4NalUnit;
 
 // NAL units of an Annex B buffer behind 4-byte start codes only (what the record-file layer
 // hands over): bytes before the first 4-byte start code are not part of any unit.
@@ -154,34 +150,48 @@ void mergePtl(BitReader &br, int maxSubLayersMinus1, HevcConfig &c)
 
 int64_t ff_avc_parse_nal_units(const uint8_t *bytes, int64_t length, mp4file &file, bool direct)
 {
-    int64_t written = 0;
     const std::vector<NalUnit> units = splitAnnexB(bytes, size_t(length));
-    if (direct && !units.empty() && units.size() <= 64) {
+    return mp4_write_nal_units(units.data(), units.size(), file, direct);
+}
+
+int64_t mp4_write_nal_units(const Mp4NalUnit *units, size_t count, mp4file &file, bool direct)
+{
+    int64_t written = 0;
+    size_t filled = 0;
+    for (size_t i = 0; i < count; ++i)
+        filled += units[i].size > 0 ? 1 : 0;
+    if (direct && filled > 0 && filled <= 64) {
         // Each unit's length and the unit itself, handed to the system in one call from where
         // they lie: no copy of the frame through the write buffer.
         uint8_t lens[64][4];
         iovec iov[128];
-        int count = 0;
-        for (const NalUnit &n : units) {
-            const uint32_t s = uint32_t(n.size);
-            uint8_t *len = lens[count / 2];
+        int n = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const NalUnit &u = units[i];
+            if (u.size == 0)
+                continue;
+            const uint32_t s = uint32_t(u.size);
+            uint8_t *len = lens[n / 2];
             len[0] = uint8_t(s >> 24);
             len[1] = uint8_t(s >> 16);
             len[2] = uint8_t(s >> 8);
             len[3] = uint8_t(s);
-            iov[count++] = {len, 4};
-            iov[count++] = {const_cast<uint8_t *>(n.data), n.size};
-            written += 4 + int64_t(n.size);
+            iov[n++] = {len, 4};
+            iov[n++] = {const_cast<uint8_t *>(u.data), u.size};
+            written += 4 + int64_t(u.size);
         }
-        file.write_gathered(iov, count);
+        file.write_gathered(iov, n);
         return written;
     }
-    for (const NalUnit &n : units) {
-        const uint32_t s = uint32_t(n.size);
+    for (size_t i = 0; i < count; ++i) {
+        const NalUnit &u = units[i];
+        if (u.size == 0)
+            continue;
+        const uint32_t s = uint32_t(u.size);
         const uint8_t len[4] = {uint8_t(s >> 24), uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s)};
         file.write(len, 4);
-        file.write_borrowed(n.data, n.size);
-        written += 4 + int64_t(n.size);
+        file.write_borrowed(u.data, u.size);
+        written += 4 + int64_t(u.size);
     }
     return written;
 }

@@ -12,6 +12,15 @@
 // Writes the Annex B units of bytes as length-prefixed units; direct: in one call straight from
 // bytes (a writer that flushes every sample), not through the file's write buffer.
 int64_t ff_avc_parse_nal_units(const uint8_t *bytes, int64_t length, mp4file &file, bool direct = false);
+// A NAL unit where it lies, without its start code.
+struct Mp4NalUnit
+{
+    const uint8_t *data;
+    size_t size;
+};
+// Writes units found already (the empty ones left out) as ff_avc_parse_nal_units writes its
+// own; the bytes written.
+int64_t mp4_write_nal_units(const Mp4NalUnit *units, size_t count, mp4file &file, bool direct = false);
 // Converts a length-prefixed sample in memory to start codes in place. False when the lengths
 // do not cover the sample exactly.
 bool bv_write_mp4_to_annexb(uint8_t *sample, uint32_t size);

@@ -8,6 +8,7 @@
 #include <spandsp.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
 #include <atomic>
@@ -408,6 +409,17 @@ void mp4_muxer::release_tail()
     m_tailEnd = 0;
 }
 
+namespace {
+// What the private box and the recovery index keep of a frame: its head and its first 8 payload
+// bytes, zeros where the payload is shorter (never the bytes behind the frame).
+std::array<uint8_t, 48> headOf(const uint8_t *h)
+{
+    std::array<uint8_t, 48> head{};
+    std::memcpy(head.data(), h, kFrameHeadLen + std::min<size_t>(8, frameLength(h)));
+    return head;
+}
+}  // namespace
+
 int mp4_muxer::WriteFrame(const uint8_t *frame, int)
 {
     if (!frame || m_outOfRoom)
@@ -448,11 +460,53 @@ int mp4_muxer::WriteFrame(const uint8_t *frame, int)
                 step = uint64_t(t->samples[t->samples.size() - 2].duration) * 1000000ULL / audio_timescale;
             time += step ? step : 20000;
         }
-        return write_sample(payload, len, h, 48, time, type, frameCodec(h));
+        return write_sample(payload, len, headOf(h).data(), 48, time, type, frameCodec(h));
     }
     if (!atom_trak_video_)
         add_video_track(90000, rd16le(h + fh::Width), rd16le(h + fh::Height), frameCodec(h));
-    return write_sample(h + kFrameHeadLen, frameLength(h), h, 48, frameTime(h), type, frameCodec(h));
+    return write_sample(h + kFrameHeadLen, frameLength(h), headOf(h).data(), 48, frameTime(h), type, frameCodec(h));
+}
+
+namespace {
+// The first n bytes of the payload that has a 4-byte start code before every unit, zeros
+// behind its end.
+void standardPrefix(const Mp4NalUnit *units, size_t count, uint8_t *out, size_t n)
+{
+    static const uint8_t startCode[4] = {0, 0, 0, 1};
+    size_t at = 0;
+    for (size_t i = 0; i < count && at < n; ++i) {
+        const size_t code = std::min<size_t>(4, n - at);
+        std::memcpy(out + at, startCode, code);
+        at += code;
+        const size_t body = std::min(units[i].size, n - at);
+        std::memcpy(out + at, units[i].data, body);
+        at += body;
+    }
+    std::memset(out + at, 0, n - at);
+}
+}  // namespace
+
+int mp4_muxer::WriteUnits(const uint8_t *frame, const Mp4NalUnit *units, size_t count, uint32_t length)
+{
+    if (!frame || m_outOfRoom || frameType(frame) == 'A' || !isNalCodec(frameCodec(frame)))
+        return -1;
+    if (!reserve_tail(length)) {
+        m_outOfRoom = true;
+        return -1;
+    }
+    // The head as the converted frame's: its length and its first payload bytes.
+    uint8_t head[48];
+    std::memcpy(head, frame, kFrameHeadLen);
+    wr32le(head + fh::Length, length);
+    standardPrefix(units, count, head + kFrameHeadLen, sizeof head - kFrameHeadLen);
+    if (!atom_trak_video_)
+        add_video_track(90000, rd16le(head + fh::Width), rd16le(head + fh::Height), frameCodec(head));
+    m_units = units;
+    m_unitCount = count;
+    const int rc = write_sample(nullptr, length, head, 48, frameTime(head), frameType(head), frameCodec(head));
+    m_units = nullptr;
+    m_unitCount = 0;
+    return rc;
 }
 
 int64_t mp4_muxer::sample_duration(atom_trak *trak, uint64_t time, uint64_t &last, uint32_t timescale)
@@ -510,14 +564,20 @@ int mp4_muxer::write_sample(const uint8_t *payload, uint32_t length, const uint8
             // The recorded size is what was written: exact whatever start codes came in.
             mp4file *target = fileOpen ? &file : nullptr;
             if (target)
-                size = uint32_t(ff_avc_parse_nal_units(payload, length, file, !m_batched));
+                size = uint32_t(m_units ? mp4_write_nal_units(m_units, m_unitCount, file, !m_batched)
+                                        : ff_avc_parse_nal_units(payload, length, file, !m_batched));
         } else if (fileOpen) {
             file.write(payload, int(length));
         }
         sample_duration(t, time, last_video_time, video_timescale);
         t->update_samle_info(uint64_t(offset), size, 0, type == 'I', time);
         if (isNalCodec(uint8_t(codec)) && type == 'I' && !t->has_config_prefix) {
-            t->config_prefix.assign(payload, payload + std::min<uint32_t>(length, 1024));
+            if (m_units) {
+                t->config_prefix.resize(std::min<uint32_t>(length, 1024));
+                standardPrefix(m_units, m_unitCount, t->config_prefix.data(), t->config_prefix.size());
+            } else {
+                t->config_prefix.assign(payload, payload + std::min<uint32_t>(length, 1024));
+            }
             t->has_config_prefix = true;
             rix_put('C', BV_TRAK_VIDEO, 0, t->config_prefix.data(), uint32_t(t->config_prefix.size()));
         }

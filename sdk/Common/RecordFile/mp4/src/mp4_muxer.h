@@ -7,6 +7,7 @@
 // reserved the sample is refused (WriteFrame -1, the file not failed) and the file closes whole
 // in the room kept, so a full disk ends a recording as a readable file. The unused reservation is
 // given back at the close.
+#include "Common/RecordFile/mp4/src/atom_codec.h"
 #include "Common/RecordFile/mp4/src/atom_trak.h"
 #include "Common/RecordFile/mp4/src/mp4file.h"
 
@@ -29,6 +30,11 @@ public:
     int open(const char *path);
     // 0 when the frame was taken; -1 when it could not be transcoded or written.
     int WriteFrame(const uint8_t *frame, int length);
+    // A video frame of a NAL codec given as its units, found already (empty ones too): the
+    // sample, head and configuration WriteFrame writes for the frame with a 4-byte start code
+    // before every unit, whose payload is `length` bytes; the units are written from where
+    // they lie.
+    int WriteUnits(const uint8_t *frame, const Mp4NalUnit *units, size_t count, uint32_t length);
     int write_sample(const uint8_t *payload, uint32_t length, const uint8_t *head, int headLength, uint64_t time,
                      char type, int codec);
     void add_audio_track(uint32_t sampleRate, int channels, int bits, int codec);
@@ -80,6 +86,9 @@ private:
     static int complete(const char *path, const std::string &rixPath, std::vector<mp4file::Patch> *patches);
 
     int transcode_g726(const uint8_t *frame, const uint8_t *&out);
+    // WriteUnits: the units write_sample takes instead of splitting its payload.
+    const Mp4NalUnit *m_units = nullptr;
+    size_t m_unitCount = 0;
     int finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool key, uint64_t time, const uint8_t *head,
                       int headLength);
     int64_t sample_duration(atom_trak *trak, uint64_t time, uint64_t &last, uint32_t timescale);
