@@ -687,9 +687,13 @@ void Widget_LocalPlayback::stopWait()
 
 void Widget_LocalPlayback::setControlBtnEnable(bool on)
 {
-    for (const char *n : {"m_pBtnPlay", "m_pBtnStop", "m_pBtnSlower", "m_pBtnFaster", "m_pBtnPlaySingle", "m_pBtnSound"})
+    for (const char *n : {"m_pBtnPlay", "m_pBtnStop", "m_pBtnSlower", "m_pBtnFaster", "m_pBtnSound"})
         if (SSToolButton *b = button(n))
             b->setEnabled(on);
+    // A single frame acts on one window: in synchronous mode the group plays, and it stays off
+    // (as the fish-eye page does).
+    if (SSToolButton *b = button("m_pBtnPlaySingle"))
+        b->setEnabled(on && !m_syncMode);
     if (on)
         updateFisheyeButton();
     else if (SSToolButton *b = button("m_pBtnFisheye"))
@@ -936,8 +940,10 @@ void Widget_LocalPlayback::slowerVideo()
 
 void Widget_LocalPlayback::onBtnPlaySingleClicked()
 {
-    if (m_curWnd)
-        m_curWnd->single();
+    if (m_syncMode || !m_curWnd)
+        return;
+    if (m_curWnd->single() == 0)
+        setPlayOrPauseState(false);
 }
 
 void Widget_LocalPlayback::SearchFilter()
@@ -1028,6 +1034,9 @@ void Widget_LocalPlayback::setSyncMode(bool on)
         w->setSyncMode(on);
     if (SSToolButton *b = button("mode"))
         b->setChecked(on);
+    if (on)
+        if (SSToolButton *b = button("m_pBtnPlaySingle"))
+            b->setEnabled(false);
 }
 
 void Widget_LocalPlayback::changePlayPos(const QTime &time, int wndIndex)

@@ -355,6 +355,12 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     EXPECT_TRUE(wnd(0)->isPlaying());
     EXPECT_TRUE(wnd(1)->isPlaying());
     EXPECT_TRUE(bar->isCommonPointer());
+    // A single frame and the fish-eye page act on one window: off while the group plays.
+    EXPECT_FALSE(page->button("m_pBtnPlaySingle")->isEnabled());
+    EXPECT_FALSE(page->button("m_pBtnFisheye")->isEnabled());
+    EXPECT_TRUE(page->button("m_pBtnFaster")->isEnabled());
+    page->onBtnPlaySingleClicked();
+    EXPECT_EQ(wnd(0)->speedText(), QString());
     page->button("m_pBtnFaster")->click();
     EXPECT_EQ(wnd(1)->speedText(), QStringLiteral(">>2x"));
     page->button("m_pBtnFaster")->click();
