@@ -755,7 +755,8 @@ void Widget_LocalPlayback::curIndexChangedRes(int)
 {
     Widget_LocalPlayback_Video *w = m_curWnd;
     setControlBtnEnable(w && w->getRecFileCount() > 0);
-    m_playState = w ? w->playState() : 0;
+    if (!m_syncHandle)
+        m_playState = w ? w->playState() : 0;
     if (SSToolButton *b = button("m_pBtnPlay"))
         b->setChecked(m_playState == 2);
     // The popup and the sound follow the selection.
@@ -767,8 +768,10 @@ void Widget_LocalPlayback::curIndexChangedRes(int)
 
 void Widget_LocalPlayback::playOrPause()
 {
+    // A synchronous group pauses and resumes as one: its state is the page's, while the windows
+    // keep the state of their start.
     Widget_LocalPlayback_Video *w = m_curWnd;
-    const int state = w ? w->playState() : 0;
+    const int state = m_syncMode ? (m_syncHandle ? m_playState : 0) : (w ? w->playState() : 0);
     if (state == 0)
         playVideo();
     else if (state == 1)

@@ -361,6 +361,17 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     EXPECT_TRUE(page->button("m_pBtnFaster")->isEnabled());
     page->onBtnPlaySingleClicked();
     EXPECT_EQ(wnd(0)->speedText(), QString());
+    // The play button pauses the group and resumes it: the play time stands, then goes on.
+    const auto shownTime = [&] { wnd(0)->SetTitelTime(); return wnd(0)->titleTime(); };
+    ASSERT_TRUE(bvtest::waitUntil([&] { return shownTime() != QLatin1String("0000-00-00 00:00:00"); }, 5000));
+    page->button("m_pBtnPlay")->click();
+    EXPECT_FALSE(page->button("m_pBtnPlay")->isChecked());
+    const QString pausedAt = shownTime();
+    QTest::qWait(1500);
+    EXPECT_EQ(shownTime(), pausedAt);
+    page->button("m_pBtnPlay")->click();
+    EXPECT_TRUE(page->button("m_pBtnPlay")->isChecked());
+    EXPECT_TRUE(bvtest::waitUntil([&] { return shownTime() != pausedAt; }, 5000)) << pausedAt.toStdString();
     page->button("m_pBtnFaster")->click();
     EXPECT_EQ(wnd(1)->speedText(), QStringLiteral(">>2x"));
     page->button("m_pBtnFaster")->click();
