@@ -120,7 +120,12 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
         return runScript(window.pageObject(), "typeof seen === 'object' && seen.events.indexOf('0/101') >= 0 && "
                                               "seen.param !== undefined && seen.param.Page === 573").toBool();
     }, 30000)) << seenText();
-    EXPECT_TRUE(runScript(window.pageObject(), "seen.control[0] === 0").toBool()) << seenText();
+    // The start exchange (0) took place; the live stream the program's page started goes on,
+    // so its picture stamps (2) can come before it.
+    EXPECT_TRUE(runScript(window.pageObject(), "seen.control.indexOf(0) >= 0 && "
+                                               "seen.control.every(function (id) { return id === 0 || id === 2; })")
+                    .toBool())
+        << seenText();
     EXPECT_EQ(runScript(window.pageObject(), "seen.init.password").toString(), QString()) << "no credential reaches pages";
     EXPECT_TRUE(runScript(window.pageObject(), "typeof seen.param.ParamData === 'object' && seen.param.Page === 573").toBool())
         << runScript(window.pageObject(), "JSON.stringify(seen)").toString().toStdString();
