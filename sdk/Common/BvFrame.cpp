@@ -55,12 +55,13 @@ bool bv_payload_has_4byte_startcode(const __BV_FRAME_S__* f)
     return f->length >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 1;
 }
 
-namespace {
-
-// First position of 00 00 01 at or after `from`, or `end`. memchr finds the 01
-// bytes quickly; most payload bytes are not 01.
-const uint8_t* findStartCode3(const uint8_t* from, const uint8_t* end)
+const uint8_t* bv_find_start_code3(const uint8_t* from, const uint8_t* end)
 {
+    // memchr finds the 01 bytes quickly, then a look at the two bytes before it: most payload
+    // bytes are not 01 (a vector loop of our own measured no faster: frames that have left the
+    // cache are read at the speed of memory either way).
+    if (end - from < 3)
+        return end;
     const uint8_t* p = from + 2;
     while (p < end) {
         const void* hit = std::memchr(p, 0x01, static_cast<size_t>(end - p));
@@ -74,9 +75,7 @@ const uint8_t* findStartCode3(const uint8_t* from, const uint8_t* end)
     return end;
 }
 
-}  // namespace
-
-BvAnnexBUnits::BvAnnexBUnits(const uint8_t* begin, const uint8_t* end) : m_at(findStartCode3(begin, end)), m_end(end)
+BvAnnexBUnits::BvAnnexBUnits(const uint8_t* begin, const uint8_t* end) : m_at(bv_find_start_code3(begin, end)), m_end(end)
 {
     if (m_at > begin && m_at < end && m_at[-1] == 0)
         --m_at;
@@ -92,7 +91,7 @@ bool BvAnnexBUnits::next(const uint8_t*& unit, size_t& length)
         ++nal;
     if (nal < m_end)
         ++nal;
-    const uint8_t* next = findStartCode3(nal, m_end);
+    const uint8_t* next = bv_find_start_code3(nal, m_end);
     const uint8_t* nalEnd = next;
     if (next < m_end && next > nal && next[-1] == 0)
         --nalEnd;  // four-byte form of the next start code

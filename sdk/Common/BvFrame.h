@@ -106,6 +106,10 @@ BvFrameCheck bv_frame_check(const void* data, size_t size);
 // result does not fit into dstCapacity.
 int convert_to_standard_frame(const void* src, size_t srcSize, void* dst, size_t dstCapacity);
 
+// The first 00 00 01 that begins at or after `from` and ends before `end`; `end` when there is
+// none (also when `from` is at or past `end`). Every Annex B walk of the tree searches with it.
+const uint8_t* bv_find_start_code3(const uint8_t* from, const uint8_t* end);
+
 // The NAL units of an Annex B payload with three- or four-byte start codes, one after another,
 // as convert_to_standard_frame cuts them: bytes before the first start code belong to no unit,
 // a unit ends before the next start code (four-byte form included), and empty units count.

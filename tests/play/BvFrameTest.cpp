@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -161,4 +165,101 @@ TEST(BvFrame, PictureAllocationPacksPlanes)
     EXPECT_EQ(odd->dec.vPlane - odd->dec.uPlane, 32 * 16);
     bv_picture_free(odd);
     EXPECT_EQ(bv_picture_alloc(-2, 32), nullptr);
+}
+
+namespace {
+
+const uint8_t* startCode3ByBytes(const uint8_t* from, const uint8_t* end)
+{
+    for (const uint8_t* p = from; end - p >= 3; ++p)
+        if (p[0] == 0 && p[1] == 0 && p[2] == 1)
+            return p;
+    return end;
+}
+
+// Every start of the search in buf, against the byte-by-byte reference.
+void expectSameStartCodes(const uint8_t* buf, size_t n, const char* what)
+{
+    for (size_t from = 0; from <= n; ++from)
+        ASSERT_EQ(bv_find_start_code3(buf + from, buf + n) - buf, startCode3ByBytes(buf + from, buf + n) - buf)
+            << what << ", " << n << " bytes, from " << from;
+}
+
+}  // namespace
+
+TEST(BvFrame, StartCodeFinderMatchesByteByByteSearch)
+{
+    // Every buffer of up to 7 bytes over 00, 01 and another byte: empty, 1-3 bytes, codes cut by the end.
+    const uint8_t alphabet[3] = {0, 1, 0x5a};
+    for (size_t n = 0; n <= 7; ++n) {
+        size_t count = 1;
+        for (size_t i = 0; i < n; ++i)
+            count *= 3;
+        for (size_t k = 0; k < count; ++k) {
+            uint8_t buf[8];
+            for (size_t i = 0, v = k; i < n; ++i, v /= 3)
+                buf[i] = alphabet[v % 3];
+            expectSameStartCodes(buf, n, "small");
+        }
+    }
+
+    // Longer buffers, with a start of the data at every offset of a 64-byte block (misaligned
+    // starts), a three- or four-byte code planted at each position, lengths around 16, 32 and 64,
+    // noise that is mostly zeros and ones, runs of zeros, and codes at the very start and end.
+    std::mt19937 rng(7);
+    std::vector<uint8_t> store(512 + 64);  // 64-byte aligned by the allocator's 16 at least
+    const size_t lengths[] = {15, 16, 17, 18, 19, 31, 32, 33, 34, 35, 47, 63, 64, 65, 66, 97, 130, 200};
+    for (size_t n : lengths) {
+        for (size_t shift : {0, 1, 7, 13, 62}) {
+            uint8_t* buf = store.data() + shift;
+            for (size_t at = 0; at + 3 <= n; ++at) {
+                for (int form = 0; form < 4; ++form) {
+                    for (size_t i = 0; i < n; ++i) {
+                        const unsigned r = rng() % 8;
+                        buf[i] = form == 3 ? 0 : r < 3 ? uint8_t(0x80 | rng()) : r < 6 ? 0 : r == 6 ? 2 : 1;
+                    }
+                    if (form == 0 || form == 3) {
+                        buf[at] = 0; buf[at + 1] = 0; buf[at + 2] = 1;
+                    } else if (form == 1 && at + 4 <= n) {
+                        buf[at] = 0; buf[at + 1] = 0; buf[at + 2] = 0; buf[at + 3] = 1;
+                    } else {
+                        // No code at all: no 01 anywhere, zeros kept.
+                        for (size_t i = 0; i < n; ++i)
+                            if (buf[i] == 1)
+                                buf[i] = 0;
+                    }
+                    expectSameStartCodes(buf, n, form == 3 ? "zero run" : "planted");
+                }
+            }
+        }
+    }
+
+    // Long random buffers where 00 00 01 appears by chance (bytes are 00 or 01 half the time).
+    for (int round = 0; round < 20; ++round) {
+        const size_t n = 300 + rng() % 200;
+        std::vector<uint8_t> buf(n);
+        for (auto& b : buf)
+            b = rng() % 2 ? uint8_t(rng() % 2) : uint8_t(rng());
+        expectSameStartCodes(buf.data(), n, "random");
+    }
+}
+
+TEST(BvFrame, StartCodeFinderReadsNothingPastTheEnd)
+{
+    // The buffer ends where an unreadable page begins.
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    auto* guard = static_cast<uint8_t*>(map) + page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    std::memset(map, 0, page);
+    for (size_t n = 0; n <= 100; ++n) {
+        const uint8_t* end = guard;
+        const uint8_t* buf = end - n;
+        EXPECT_EQ(bv_find_start_code3(buf, end), end) << n;  // zeros only: no code, every byte read
+    }
+    guard[-1] = 1;  // 00 00 01 in the last three bytes
+    for (size_t n = 3; n <= 100; ++n)
+        EXPECT_EQ(bv_find_start_code3(guard - n, guard), guard - 3) << n;
+    munmap(map, 2 * page);
 }

@@ -7,23 +7,6 @@
 
 namespace {
 
-// Next 00 00 01 at or after p; end when none.
-const uint8_t *findStart3(const uint8_t *p, const uint8_t *end)
-{
-    // memchr for the 0x01 byte, then a look at the two bytes before it: slice data is long
-    // and a byte-by-byte scan of every frame would dominate the writer's time.
-    const uint8_t *q = p + 2;
-    while (q < end) {
-        q = static_cast<const uint8_t *>(std::memchr(q, 1, size_t(end - q)));
-        if (!q)
-            return end;
-        if (q[-1] == 0 && q[-2] == 0)
-            return q - 2;
-        ++q;
-    }
-    return end;
-}
-
 using NalUnit = Mp4NalUnit;
 
 // NAL units of an Annex B buffer behind 4-byte start codes only (what the record-file layer
@@ -32,12 +15,12 @@ std::vector<NalUnit> splitAnnexB(const uint8_t *buf, size_t len)
 {
     std::vector<NalUnit> out;
     const uint8_t *end = buf + len;
-    const uint8_t *p = findStart3(buf, end);
+    const uint8_t *p = bv_find_start_code3(buf, end);
     while (p < end && !(p > buf && p[-1] == 0))
-        p = findStart3(p + 3, end);
+        p = bv_find_start_code3(p + 3, end);
     while (p < end) {
         const uint8_t *nal = p + 3;
-        const uint8_t *next = findStart3(nal, end);
+        const uint8_t *next = bv_find_start_code3(nal, end);
         const uint8_t *nalEnd = next;
         if (next < end && next > nal && next[-1] == 0)
             --nalEnd;  // the zero of the next 4-byte start code
