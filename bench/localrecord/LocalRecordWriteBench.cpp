@@ -99,16 +99,8 @@ const std::vector<std::vector<uint8_t>> &clip()
         frames.push_back(f.record);
     // BV_LOCALREC_3BYTE: every start code a three-byte one, as many devices send them.
     if (std::getenv("BV_LOCALREC_3BYTE"))
-        for (auto &r : frames) {
-            std::vector<uint8_t> o(r.begin(), r.begin() + 40);
-            for (size_t i = 40; i < r.size(); ++i)
-                if (!(i + 3 < r.size() && r[i] == 0 && r[i + 1] == 0 && r[i + 2] == 0 && r[i + 3] == 1))
-                    o.push_back(r[i]);
-            const uint32_t len = uint32_t(o.size() - 40);
-            for (int b = 0; b < 4; ++b)
-                o[12 + b] = uint8_t(len >> (8 * b));
-            r.swap(o);
-        }
+        for (auto &r : frames)
+            r = bvclip::withThreeByteStartCodes(r);
     return frames;
 }
 

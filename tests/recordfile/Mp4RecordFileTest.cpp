@@ -225,19 +225,6 @@ TEST(Mp4RecordFile, TheWriteBufferLivesFromTheFirstWriteToTheClose)
 
 namespace {
 
-// The frame with every four-byte start code of its payload made a three-byte one.
-Record threeByteStartCodes(const Record &r)
-{
-    Record out(r.begin(), r.begin() + 40);
-    for (size_t i = 40; i < r.size(); ++i)
-        if (!(i + 3 < r.size() && r[i] == 0 && r[i + 1] == 0 && r[i + 2] == 0 && r[i + 3] == 1))
-            out.push_back(r[i]);
-    const uint32_t len = uint32_t(out.size() - 40);
-    for (int b = 0; b < 4; ++b)
-        out[12 + b] = uint8_t(len >> (8 * b));
-    return out;
-}
-
 Record withPayload(Record head, const std::vector<uint8_t> &payload)
 {
     head.resize(40);
@@ -297,7 +284,7 @@ TEST(Mp4RecordFile, ThreeByteStartCodesGiveTheFileOfTheConvertedFrames)
         const Clip &clip = videoClip(codec);
         std::vector<Record> frames;
         for (const Record &r : clip.frames) {
-            frames.push_back(threeByteStartCodes(r));
+            frames.push_back(bvclip::withThreeByteStartCodes(r));
             ASSERT_NE(frames.back()[42], 0) << "a three-byte start code first";
         }
         for (size_t i = 0; i < shapes.size(); ++i)

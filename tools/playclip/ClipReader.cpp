@@ -148,4 +148,18 @@ bool makeClip(const std::string& path, const std::string& codec, int width, int 
     return true;
 }
 
+std::vector<uint8_t> withThreeByteStartCodes(const std::vector<uint8_t>& record)
+{
+    if (record.size() < 40)
+        return record;
+    std::vector<uint8_t> out(record.begin(), record.begin() + 40);
+    for (size_t i = 40; i < record.size(); ++i)
+        if (!(i + 3 < record.size() && record[i] == 0 && record[i + 1] == 0 && record[i + 2] == 0 && record[i + 3] == 1))
+            out.push_back(record[i]);
+    const uint32_t len = uint32_t(out.size() - 40);
+    for (int b = 0; b < 4; ++b)
+        out[12 + b] = uint8_t(len >> (8 * b));
+    return out;
+}
+
 }  // namespace bvclip

@@ -27,4 +27,8 @@ std::vector<ClipFrame> readClip(const std::string& path, std::string* error = nu
 bool makeClip(const std::string& path, const std::string& codec, int width, int height, int fps,
               int frames, std::string* error = nullptr, const std::string& pattern = "testsrc");
 
+// The record with every four-byte start code of its payload made a three-byte one (its length
+// set again), as many devices send them.
+std::vector<uint8_t> withThreeByteStartCodes(const std::vector<uint8_t>& record);
+
 }  // namespace bvclip
