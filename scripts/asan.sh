@@ -6,13 +6,14 @@
 # after scripts/fuzz.sh only the test sources are compiled.
 # Build folder: $BV_ASAN_BUILD_DIR, else $BV_FUZZ_BUILD_DIR, else build-fuzz beside the sources.
 # BV_STEP=build only configures and builds; BV_STEP=run only runs the tests of a built folder.
+# BV_NO_OPTIMIZE=ON compiles with -O0, as scripts/fuzz.sh does with the same value.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BV_ASAN_BUILD_DIR:-${BV_FUZZ_BUILD_DIR:-$top/build-fuzz}}"
 step="${BV_STEP:-all}"
 if [ "$step" != run ]; then
   "$top/scripts/install-deps.sh"
-  cmake -S "$top" --preset fuzz -B "$build" >/dev/null
+  cmake -S "$top" --preset fuzz -B "$build" -DBV_NO_OPTIMIZE="${BV_NO_OPTIMIZE:-OFF}" >/dev/null
 fi
 
 # Set for the build too: the build-time generators are sanitized as well. Leaks are not what

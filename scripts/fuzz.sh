@@ -14,6 +14,8 @@
 #   BV_FUZZ_ARGS           extra libFuzzer flags
 #   BV_FUZZ_JOBS           targets run at once (default: the usable CPUs, at most 8)
 #   BV_STEP                build: configure and build only; run: run the built targets only
+#   BV_NO_OPTIMIZE         ON: compile with -O0 (CI's replay; campaigns keep -O1 for speed). The
+#                          folder is shared with scripts/asan.sh: give both the same value
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BV_FUZZ_BUILD_DIR:-$top/build-fuzz}"
@@ -24,7 +26,7 @@ targets=()
 for a in "$@"; do
   case "$a" in
     --replay) replay=1 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     *) targets+=("$a") ;;
   esac
 done
@@ -34,7 +36,7 @@ if [ "$step" != run ]; then
   "$top/scripts/install-deps.sh"
   # Configured every time: fuzz/ picks up its subfolders when CMake runs. The "fuzz" preset is
   # shared with scripts/asan.sh, which builds its test executables in the same folder.
-  cmake -S "$top" --preset fuzz -B "$build" >/dev/null
+  cmake -S "$top" --preset fuzz -B "$build" -DBV_NO_OPTIMIZE="${BV_NO_OPTIMIZE:-OFF}" >/dev/null
   # Build-time generators are instrumented too; a leak in a one-shot generator is not a finding.
   ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --target bv_fuzzers
   [ "$step" = build ] && exit 0

@@ -9,6 +9,7 @@
 #   BV_TSAN_BUILD_DIR  build folder (default: <top>/build-tsan)
 #   BV_TSAN_JOBS       build jobs (default: ninja's choice)
 #   BV_STEP            build: configure and build only; run: run the tests of a built folder only
+#   BV_NO_OPTIMIZE     ON: compile with -O0 (CI: half the compile time, tests as long as at -O1)
 #
 # The compiler flags come from the "tsan" preset of CMakePresets.json (the same flags by hand
 # when the preset is missing). Only the executables
@@ -48,12 +49,12 @@ if [ "$step" != run ]; then
   # The test build is wanted (BV_BUILD_TESTS) and the debug lock checks stay on, so the
   # lock-order and callback rules are checked in the same run.
   if grep -q '"name": *"tsan"' "$top/CMakePresets.json" 2>/dev/null; then
-    cmake -S "$top" --preset tsan -B "$build" -DBV_BUILD_TESTS=ON -DBV_DEBUG_LOCKS=ON >/dev/null
+    cmake -S "$top" --preset tsan -B "$build" -DBV_BUILD_TESTS=ON -DBV_DEBUG_LOCKS=ON -DBV_NO_OPTIMIZE="${BV_NO_OPTIMIZE:-OFF}" >/dev/null
   else
     cmake -S "$top" -B "$build" -G Ninja -DBV_UNITY_BUILD=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
       -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
-      -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread -DBV_BUILD_TESTS=ON -DBV_DEBUG_LOCKS=ON >/dev/null
+      -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread -DBV_BUILD_TESTS=ON -DBV_DEBUG_LOCKS=ON -DBV_NO_OPTIMIZE="${BV_NO_OPTIMIZE:-OFF}" >/dev/null
   fi
   # The build runs instrumented generators (pictures, database templates); they are not what
   # this job checks, so their reports do not stop the build.
