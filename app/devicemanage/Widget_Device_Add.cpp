@@ -8,6 +8,7 @@
 #include "tree/BvEquipment.h"
 #include "tree/BvEquipmentModel.h"
 #include "users/BvPasswordRules.h"
+#include "utils/TypedOver.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -266,11 +267,10 @@ void Widget_Device_Add::ShowpassWord()
 void Widget_Device_Add::OnDevicePwdEdit(const QString &text)
 {
     // The stored password is replaced, never revealed or partly kept: the first edit keeps
-    // only a typed character, or empties the field.
+    // only what it typed, or empties the field.
     if (!m_pwdEdited) {
         m_pwdEdited = true;
-        const QString stored = m_device ? m_device->Password : QString();
-        m_plinepassword->setText(text.size() > stored.size() ? text.right(1) : QString());
+        m_plinepassword->setText(bvTypedOver(m_device ? m_device->Password : QString(), text));
     }
     m_plinepassword->removeAction(m_showPwd);
     m_plinepassword->addAction(m_showPwd, QLineEdit::TrailingPosition);

@@ -16,6 +16,7 @@
 #include "userpages/UserLoginFlow.h"
 #include "userpages/Widget_ResetPwd.h"
 #include "users/bvAccountTableModel.h"
+#include "utils/TypedOver.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
@@ -443,11 +444,7 @@ void Widget_UserLogin::OnAccountPwdEdit(const QString &text)
     if (!m_pwdRetyped && m_candidate->RememberPwd) {
         // A remembered password is never edited in place, only replaced.
         m_pwdRetyped = true;
-        const QString stored = rememberedPlaceholder();
-        if (text.size() > stored.size())
-            m_EdtAccountPwd->setText(text.right(1));
-        else
-            m_EdtAccountPwd->clear();
+        m_EdtAccountPwd->setText(bvTypedOver(rememberedPlaceholder(), text));
     }
     if (!m_EdtAccountPwd->actions().contains(m_accountEye))
         m_EdtAccountPwd->addAction(m_accountEye, QLineEdit::TrailingPosition);

@@ -15,6 +15,7 @@
 #include "users/BvSession.h"
 #include "userpages/BvComboBox.h"
 #include "userpages/BvComboBoxItem.h"
+#include "utils/TypedOver.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/inputs/bvLineEdit.h"
 
@@ -150,10 +151,7 @@ void Widget_UserLogin::OnDevicePwdChange(const QString &text)
     m_deviceEye->setVisible(true);
     if (m_rememberedDevPwd.isEmpty())
         return;
-    if (text.size() > m_rememberedDevPwd.size())
-        m_EdtDevicePwd->setText(text.right(1));
-    else
-        m_EdtDevicePwd->clear();
+    m_EdtDevicePwd->setText(bvTypedOver(m_rememberedDevPwd, text));
 }
 
 void Widget_UserLogin::setDeviceFieldsEnabled(bool on)

@@ -231,6 +231,14 @@ TEST_F(DeviceAddDialogTest, EditingReplacesTheStoredPasswordAndCountsTheLockDown
     QTest::keyClick(again.passwordEdit(), Qt::Key_End);
     QTest::keyClick(again.passwordEdit(), Qt::Key_Backspace);
     EXPECT_TRUE(again.passwordEdit()->text().isEmpty());
+    // Typed in the middle of the hidden password, or over all of it selected: only what was typed.
+    for (bool all : {false, true}) {
+        Widget_Device_Add typed(gate);
+        typed.show();
+        all ? typed.passwordEdit()->selectAll() : typed.passwordEdit()->setCursorPosition(3);
+        QTest::keyClicks(typed.passwordEdit(), QStringLiteral("new-pass-9"));
+        EXPECT_EQ(typed.passwordEdit()->text(), QStringLiteral("new-pass-9")) << (all ? "all selected" : "middle");
+    }
 
     // Tab in the user name field lands in the password field.
     again.userEdit()->setFocus();

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -258,6 +259,16 @@ TEST_F(DevicePageTest, HistoryFillsTheFieldsAndRemovingForgetsTheEntry)
     dlg.devicePasswordEdit()->setText(QStringLiteral("secret12x"));
     dlg.OnDevicePwdChange(QStringLiteral("secret12x"));
     EXPECT_EQ(dlg.devicePasswordEdit()->text(), QStringLiteral("x"));
+    // Typed in the middle of it, or over all of it selected: only what was typed stays.
+    for (bool all : {false, true}) {
+        Widget_UserLogin again(nullptr, false);
+        again.lastLoginByDevice(true);
+        QLineEdit *edit = again.devicePasswordEdit();
+        ASSERT_EQ(edit->text(), QStringLiteral("secret12"));
+        all ? edit->selectAll() : edit->setCursorPosition(4);
+        QTest::keyClicks(edit, QStringLiteral("new-pass-9"));
+        EXPECT_EQ(edit->text(), QStringLiteral("new-pass-9")) << (all ? "all selected" : "middle");
+    }
 
     dlg.deviceAddressBox()->setCurrentIndex(0);
     EXPECT_EQ(dlg.devicePortEdit()->text(), QStringLiteral("8000"));

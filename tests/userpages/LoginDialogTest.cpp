@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -107,6 +108,37 @@ TEST_F(LoginDialogTest, RememberedPasswordIsOfferedButNeverEditedInPlace)
         QTest::keyClick(dlg.passwordEdit(), Qt::Key_End);
         QTest::keyClick(dlg.passwordEdit(), Qt::Key_Backspace);
         EXPECT_TRUE(dlg.passwordEdit()->text().isEmpty());
+    }
+}
+
+// Wherever the operator clicks into the hidden remembered password, or when he selects all of
+// it, what he types is what the field holds: a click in its middle had kept one '*' of the
+// stand-in in place of his first character, and his right password was refused.
+TEST_F(LoginDialogTest, APasswordTypedOverTheRememberedOneIsTheOneTyped)
+{
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, true, false));
+    const struct
+    {
+        const char *where;
+        std::function<void(QLineEdit *)> place;
+    } cases[] = {
+        {"at its start", [](QLineEdit *e) { e->setCursorPosition(0); }},
+        {"in its middle", [](QLineEdit *e) { e->setCursorPosition(e->text().size() / 2); }},
+        {"at its end", [](QLineEdit *e) { e->setCursorPosition(e->text().size()); }},
+        {"all of it selected", [](QLineEdit *e) { e->selectAll(); }},
+        {"part of it selected", [](QLineEdit *e) { e->setSelection(2, 3); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        Widget_UserLogin dlg(nullptr, false);
+        QSignalSpy done(&dlg, &Widget_DialogBase::doneRequest);
+        ASSERT_TRUE(dlg.rememberBox()->isChecked());
+        ASSERT_FALSE(dlg.passwordRetyped());
+        c.place(dlg.passwordEdit());
+        QTest::keyClicks(dlg.passwordEdit(), QStringLiteral("bobpass12"));
+        EXPECT_EQ(dlg.passwordEdit()->text(), QStringLiteral("bobpass12"));
+        dlg.AccountloginResponse();
+        EXPECT_EQ(done.count(), 1);
     }
 }
 
