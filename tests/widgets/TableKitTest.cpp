@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
@@ -193,6 +194,38 @@ TEST_F(ChannelTable, CheckCellTogglesOnALeftPressInTheIndicator)
     model.setData(model.index(0, 7), Qt::PartiallyChecked, Qt::CheckStateRole);
     EXPECT_TRUE(delegate->editorEvent(&left, &proxy, option, cell));
     EXPECT_EQ(model.state(0), Qt::Checked);
+}
+
+TEST_F(ChannelTable, OnlineCellsShowTheirStatusIcon)
+{
+    // Row 0 is online, row 1 offline: each cell draws its own picture, and the two differ.
+    ModelTablePushbuttonDelegate *delegate = view.buttonDelegate();
+    auto paintCell = [&](int row) {
+        const QModelIndex cell = proxy.index(row, 4);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 60, 30);
+        option.state = QStyle::State_Enabled;
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        delegate->paint(&painter, option, cell);
+        painter.end();
+        return image;
+    };
+    auto colouredPixels = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.green() > 120 && c.green() > c.red() + 40 ? 1 : 0;
+            }
+        return n;
+    };
+    const QImage online = paintCell(0);
+    const QImage offline = paintCell(1);
+    EXPECT_GT(colouredPixels(online), 10) << "the online picture is green";
+    EXPECT_EQ(colouredPixels(offline), 0);
+    EXPECT_NE(online, offline);
 }
 
 TEST_F(ChannelTable, EditButtonReportsItsRowOnReleaseInside)

@@ -56,6 +56,9 @@ void ModelTablePushbuttonDelegate::paintStatusIcon(QPainter *painter, const QRec
     button.rect = rect;
     button.state = on ? QStyle::State_Enabled : QStyle::State_Off;
     button.icon = on ? onIcon : offIcon;
+    // Without a size the style asks the icon for an empty pixmap and the cell shows only the
+    // button's frame: online and offline would look the same.
+    button.iconSize = rect.size();
     QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter, m_plain.get());
 }
 

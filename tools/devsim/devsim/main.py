@@ -70,7 +70,7 @@ async def main():
     ap.add_argument("--control", action="store_true",
                     help="read commands on standard input (see devsim/control.py), each acknowledged by an EVENT line")
     ap.add_argument("--device-kind", type=int, default=1,
-                    help="device kind of the login reply (3 DVR, 4 IPC, 6 NVR, ...)")
+                    help="device kind of the login reply (0, 1, 2, 6 DVR kinds, 3 NVR, 4 IPC, ...)")
     ap.add_argument("--alarm-chns", action="store_true",
                     help="login reply sets GetAlarmChns: alarm reports carry the 616-byte record")
     ap.add_argument("--intelligent", action="store_true", help="login reply sets IntelligentAnalysis")
