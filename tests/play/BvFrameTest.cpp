@@ -203,11 +203,11 @@ TEST(BvFrame, StartCodeFinderMatchesByteByByteSearch)
         }
     }
 
-    // Longer buffers, with a start of the data at every offset of a 64-byte block (misaligned
-    // starts), a three- or four-byte code planted at each position, lengths around 16, 32 and 64,
-    // noise that is mostly zeros and ones, runs of zeros, and codes at the very start and end.
+    // Longer buffers, starting at several offsets from the allocation (misaligned starts), a
+    // three- or four-byte code planted at each position, lengths around 16, 32 and 64, noise that
+    // is mostly zeros and ones, runs of zeros, and codes at the very start and end.
     std::mt19937 rng(7);
-    std::vector<uint8_t> store(512 + 64);  // 64-byte aligned by the allocator's 16 at least
+    std::vector<uint8_t> store(512 + 64);
     const size_t lengths[] = {15, 16, 17, 18, 19, 31, 32, 33, 34, 35, 47, 63, 64, 65, 66, 97, 130, 200};
     for (size_t n : lengths) {
         for (size_t shift : {0, 1, 7, 13, 62}) {
