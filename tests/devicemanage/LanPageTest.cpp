@@ -297,9 +297,14 @@ TEST_F(LanPageTest, AddressChangeFailsOnAWrongPasswordAndMovesAndStoresOnTheRigh
     EXPECT_EQ(d->Address, QStringLiteral("10.9.8.7"));
     EXPECT_EQ(stored("Address"), QStringLiteral("10.9.8.7"));
     EXPECT_EQ(BvEquipmentTable::MDecrypt(stored("Password")), QStringLiteral("Admin1234"));
-    // A new search follows and finds the device at its new address.
+    // A new search follows and finds the device at its new address. A search that ends without
+    // it says how long it ran and what the simulator saw, so that a rare miss can be placed.
+    QElapsedTimer searchTime;
+    searchTime.start();
     ASSERT_TRUE(done.wait(20000));
-    ASSERT_NE(rowByMac("00:5a:11:00:00:04"), nullptr);
+    ASSERT_NE(rowByMac("00:5a:11:00:00:04"), nullptr)
+        << "the search ended after " << searchTime.elapsed() << " ms; simulator:\n"
+        << qPrintable(sim.lines().filter(QStringLiteral("mcast")).join(QLatin1Char('\n')));
     EXPECT_EQ(rowByMac("00:5a:11:00:00:04")->m_ip, QStringLiteral("10.9.8.7"));
 }
 
