@@ -42,6 +42,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QTextCodec>
@@ -74,6 +75,17 @@ void prepareQt(int argc, char **argv)
 
 // The notice stays until its close button is pressed; the client ends only after that (or
 // after a minute, so an unattended start does not hang).
+// A start that cannot go on says why before it ends: the databases are opened before the
+// language is loaded, so the text is the English one of the database layer. A termination
+// signal ends the box as it ends every other loop before the main window.
+void showStartFailure(const QString &error)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Brevanto VMS"),
+                    QStringLiteral("Brevanto VMS cannot start.\n\n%1").arg(error), QMessageBox::Ok);
+    QTimer::singleShot(0, &box, [] { qDebug() << "start-up failure shown"; });
+    box.exec();
+}
+
 void showNotReadyNotice()
 {
     Model_MsgHelper &helper = Msg();
@@ -230,8 +242,11 @@ int run(int argc, char **argv)
     BackupMerge::mergeIntoNewBase(settings->dataFolder(),
                                   StartupDatabases::livePath(settingsFile, QStringLiteral("base.db")),
                                   runFolder + QStringLiteral("/base.db"));
-    if (!StartupDatabases::openMain(runFolder, settingsFile, settings->dataFolder()))
+    QString databaseError;
+    if (!StartupDatabases::openMain(runFolder, settingsFile, settings->dataFolder(), &databaseError)) {
+        showStartFailure(databaseError);
         return -1;
+    }
     // The database key exists now: a relay password written into the settings file by hand
     // leaves it for its sealed file.
     if (!bvRelaySecret::moveFromSettings(BvAppSettingItemBase::settings(), settings->dataFolder()))
@@ -261,8 +276,10 @@ int run(int argc, char **argv)
         releaseAfterCancelledLogin();
         return 0;
     }
-    if (!StartupDatabases::openLocal(runFolder, settingsFile, settings->dataFolder()))
+    if (!StartupDatabases::openLocal(runFolder, settingsFile, settings->dataFolder(), &databaseError)) {
+        showStartFailure(databaseError);
         return -1;
+    }
     if (Model_ServiceLocator::bv_nLoginType != 0 && !Model_ServiceLocator::getCurUser()) {
         // A login straight to one device may come without any local account. Its checks ask the
         // device alone then, so a nameless user stands in; it is never stored.

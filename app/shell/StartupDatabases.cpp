@@ -43,20 +43,24 @@ bvDatabasePaths pathsFor(const QString &runFolder, const QString &settingsFile, 
 
 }  // namespace
 
-bool openMain(const QString &runFolder, const QString &settingsFile, const QString &dataFolder)
+bool openMain(const QString &runFolder, const QString &settingsFile, const QString &dataFolder, QString *error)
 {
-    QString error;
-    if (bvDatabaseSetup::openMain(pathsFor(runFolder, settingsFile, dataFolder), &error))
+    QString why;
+    if (bvDatabaseSetup::openMain(pathsFor(runFolder, settingsFile, dataFolder), &why))
         return true;
-    qDebug() << "databases:" << error;
+    qDebug() << "databases:" << why;
+    if (error)
+        *error = why;
     return false;
 }
 
-bool openLocal(const QString &runFolder, const QString &settingsFile, const QString &dataFolder)
+bool openLocal(const QString &runFolder, const QString &settingsFile, const QString &dataFolder, QString *error)
 {
-    QString error;
-    if (!bvDatabaseSetup::openLocal(pathsFor(runFolder, settingsFile, dataFolder), &error)) {
-        qDebug() << "databases:" << error;
+    QString why;
+    if (!bvDatabaseSetup::openLocal(pathsFor(runFolder, settingsFile, dataFolder), &why)) {
+        qDebug() << "databases:" << why;
+        if (error)
+            *error = why;
         return false;
     }
     qDebug() << "login done";

@@ -14,9 +14,11 @@ bool ensureFromTemplate(const QString &livePath, const QString &templatePath);
 QString livePath(const QString &settingsFile, const QString &fileName);
 
 // Each prepares the files from the templates and starts the connections ("base" and "Alarm",
-// then "Local" after login); false: end the program with -1.
-bool openMain(const QString &runFolder, const QString &settingsFile, const QString &dataFolder);
-bool openLocal(const QString &runFolder, const QString &settingsFile, const QString &dataFolder);
+// then "Local" after login); false: end the program with -1, `error` saying why.
+bool openMain(const QString &runFolder, const QString &settingsFile, const QString &dataFolder,
+              QString *error = nullptr);
+bool openLocal(const QString &runFolder, const QString &settingsFile, const QString &dataFolder,
+               QString *error = nullptr);
 // The column repairs of "base" that must run before anything reads it.
 void repairBase();
 

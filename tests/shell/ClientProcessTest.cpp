@@ -24,6 +24,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -114,16 +116,36 @@ TEST_F(ClientProcess, BothDeviceLibrariesAreReadyBeforeTheLoginStep)
     EXPECT_EQ(occurrences(client.output(), "network SDK and play library released"), 1) << client.text();
 }
 
-TEST_F(ClientProcess, MissingAlarmTemplateEndsWithMinusOneAndReleasesOnce)
+// A start that cannot open its databases says why on screen and ends with -1 once the box is
+// closed (here by the termination signal, as a person would close it).
+TEST_F(ClientProcess, DatabaseFailuresAreShownAndEndWithMinusOneReleasingOnce)
 {
-    ASSERT_TRUE(QFile::remove(run.path() + QStringLiteral("/Alarm.db")));
-    Client client(run.path(), env);
-    ASSERT_TRUE(client.finish(30000));
-    EXPECT_EQ(client.process().exitCode(), 255);
-    EXPECT_FALSE(client.output().contains("login step"));
-    EXPECT_EQ(occurrences(client.output(), "network SDK and play library released"), 1)
-        << client.output().toStdString();
-    EXPECT_EQ(occurrences(client.output(), "ONVIF library released"), 1);
+    const struct { const char *name; std::function<bool(const QString &)> spoil; const char *why; } cases[] = {
+        {"no Alarm template", [](const QString &dir) { return QFile::remove(dir + QStringLiteral("/Alarm.db")); },
+         "Alarm.db cannot be copied"},
+        {"an encrypted base without its key file",
+         [](const QString &dir) {
+             QDir().mkpath(dir + QStringLiteral("/sqldatabase"));
+             QFile f(dir + QStringLiteral("/sqldatabase/base.db"));
+             return f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, '\x5a')) == 4096;
+         },
+         "dbkey is missing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bvtest::RunDirCopy folder;
+        QTemporaryDir ownHome;  // the first case leaves a key file in its data folder
+        ASSERT_TRUE(folder.ok());
+        ASSERT_TRUE(c.spoil(folder.path()));
+        Client client(folder.path(), bvtest::clientEnvironment(ownHome.path(), tmp.path()));
+        ASSERT_TRUE(client.waitForOutput("start-up failure shown", 30000)) << client.text();
+        EXPECT_TRUE(client.output().contains(c.why)) << client.text();
+        ASSERT_TRUE(client.endBySignal(30000));
+        EXPECT_EQ(client.process().exitCode(), 255);
+        EXPECT_FALSE(client.output().contains("login step"));
+        EXPECT_EQ(occurrences(client.output(), "network SDK and play library released"), 1) << client.text();
+        EXPECT_EQ(occurrences(client.output(), "ONVIF library released"), 1);
+    }
 }
 
 TEST_F(ClientProcess, SocketFileOfAKilledRunIsCleared)
