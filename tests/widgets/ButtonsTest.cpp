@@ -7,7 +7,10 @@
 #include <QEvent>
 #include <QHoverEvent>
 #include <QMouseEvent>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,6 +64,51 @@ TEST(SpriteSheet, FourStateStripOnPushButton)
                              "QPushButton:disabled{border-image:url(%1) 0 0 0 60;}")
                              .arg(path);
     EXPECT_EQ(b.styleSheet(), want);
+}
+
+// Under the theme, whose buttons have a border, a strip button shows its own slice alone: the
+// other states (red here) never reach the picture, drawn as a widget or by a delegate.
+TEST(SpriteSheet, UnderTheThemeAStripButtonShowsOnlyItsSlice)
+{
+    QTemporaryDir dir;
+    QImage strip(80, 20, QImage::Format_ARGB32);
+    strip.fill(Qt::red);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            strip.setPixelColor(x, y, Qt::blue);
+    const QString path = dir.filePath(QStringLiteral("states.png"));
+    ASSERT_TRUE(strip.save(path));
+    QFile theme(QStringLiteral(":/qss/res/darkgreen/Brevanto_gray1.qss"));
+    ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+    for (const bool delegate : {false, true}) {
+        SSPushButton b;
+        b.setBorderImage(path, 3, 20, 6, 0);
+        b.resize(20, 20);
+        QImage shown(20, 20, QImage::Format_ARGB32);
+        shown.fill(Qt::black);
+        QPainter p(&shown);
+        if (delegate) {
+            b.ensurePolished();  // as a delegate's style button is by the time a table paints
+            QStyleOptionButton o;
+            o.rect = QRect(0, 0, 20, 20);
+            o.state = QStyle::State_Enabled;
+            QApplication::style()->drawControl(QStyle::CE_PushButton, &o, &p, &b);
+        } else {
+            b.render(&p);
+        }
+        p.end();
+        int red = 0, blue = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 128 && c.blue() < 64 ? 1 : 0;
+                blue += c.blue() > 128 && c.red() < 64 ? 1 : 0;
+            }
+        EXPECT_EQ(red, 0) << (delegate ? "delegate" : "widget");
+        EXPECT_GT(blue, 300) << (delegate ? "delegate" : "widget");
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST(SpriteSheet, KindsOfToolAndRadioButtons)

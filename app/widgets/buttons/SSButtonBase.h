@@ -27,8 +27,12 @@ public:
     void setSSText(const QString &sliceList, int kind, int firstSlice)
     {
         const QString sheet = SpriteSheet::stateRules(family, m_icons.normal, sliceList, kind, firstSlice);
-        if (!sheet.isNull())
-            this->setStyleSheet(sheet);
+        if (sheet.isNull())
+            return;
+        // The application sheet's button border would draw the strip's other states squeezed
+        // into it; the theme takes the border away from buttons marked so.
+        this->setProperty(SpriteSheet::kSpriteProperty, true);
+        this->setStyleSheet(sheet);
     }
 
     void setStatusIcon(const QString &normal, const QString &hover, const QString &pressed, const QString &disabled)

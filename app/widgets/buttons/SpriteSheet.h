@@ -9,6 +9,10 @@ namespace SpriteSheet {
 
 enum class Family { Push, Tool, Radio };
 
+// The dynamic property a button drawn from a strip carries: the theme's sheet selects it to
+// give such buttons no border of their own.
+inline constexpr const char kSpriteProperty[] = "bvSprite";
+
 // "top right bottom left" per slice, joined by ":". direction 1/2 stacked from the
 // top/bottom, 3/4 side by side from the left/right; any other direction: one whole slice.
 QString slices(const QSize &picture, int direction, int step);
