@@ -181,6 +181,19 @@ TEST(DevBaseHttpApi, AlarmEventsReachTheOwnerAsJsonReportsAfterTheInfo)
             previous = r.text;
         }
     }
+    // The AI alarms of a channel come as its "alarm_state" sub-kinds; an empty list ends them.
+    auto lastState = [&](int ch) {
+        const auto all = reportsNamed("BvSDKAlarmStatus");
+        return all.isEmpty() ? QJsonObject() : all.back().array().at(ch).toObject();
+    };
+    ASSERT_TRUE(sim.control("http-event ch=1 flags=- ai=cc,pd_vd"));
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return lastState(1).value("smart cc").toInt() == 1; }, 9000));
+    EXPECT_EQ(1, lastState(1).value("pvd").toInt());
+    EXPECT_EQ(0, lastState(1).value("smart pid").toInt());
+    EXPECT_EQ(0, lastState(0).value("smart cc").toInt());
+    ASSERT_TRUE(sim.control("http-event ch=1 flags=- ai=-"));
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return lastState(1).value("smart cc").toInt() == 0; }, 9000));
+    EXPECT_EQ(0, lastState(1).value("pvd").toInt());
     dev->stopConnect();
     devBase::destroyDev(&dev);
 }

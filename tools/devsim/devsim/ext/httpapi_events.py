@@ -1,8 +1,11 @@
 """Alarm events of the HTTP API raised from standard input (--control):
 
-  http-event [ch=N] [flags=LETTERS] [videoloss=0|1]
+  http-event [ch=N] [flags=LETTERS] [videoloss=0|1] [ai=KINDS]
       queue an alarm of channel N (default 0) with those record flags (default "m", motion;
-      "-" for none); the next "/API/Event/Check" long poll returns it at once
+      "-" for none); the next "/API/Event/Check" long poll returns it at once. ai= lists the
+      channel's active AI alarms as its "alarm_state" (comma-separated "int_subtype" texts such
+      as cc, pd_vd, pid, lcd, sod, fd, cd, qd, lpd, rsd, sound; "-" for an empty list, which ends
+      them all)
 """
 
 from . import CONTROL
@@ -16,6 +19,9 @@ async def http_event(dev, pos, kv):
     entry = httpapi.channel_alarm(ch, "" if flags == "-" else flags)
     if "videoloss" in kv:
         entry["videoloss"] = kv["videoloss"] == "1"
+    if "ai" in kv:
+        kinds = [] if kv["ai"] == "-" else [k for k in kv["ai"].split(",") if k]
+        entry["alarm_state"] = [{"int_subtype": k} for k in kinds]
     httpapi.queue_alarm({"time": "2026-01-01 00:00:00", "channel_alarm": [entry]})
     event("control", cmd="http-event", ch=ch, queued=len(httpapi.PENDING))
 
