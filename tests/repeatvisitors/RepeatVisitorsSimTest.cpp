@@ -5,6 +5,7 @@
 // appearances; a visitor's captures 30 a request into the table; playback of a capture; a refusal.
 #include "face/FaceSimFixture.h"
 
+#include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
 #include "common/TestSupport.h"
 #include "common/ThemeStyleSheet.h"
@@ -205,6 +206,16 @@ TEST(RepeatVisitorsTest, LocalHeadPictureIsOnePictureFile)
     BvRepeatVisitorsDetailInfomation::headSourceSeam() = savedSource;
     BvRepeatVisitorsDetailInfomation::localFilesSeam() = savedFiles;
     PlaybackEnv::seams() = PlaybackEnv::Seams();
+}
+
+// The capture table's last column holds the play buttons, and its header says so.
+TEST(RepeatVisitorsTest, ThePlayColumnIsHeadedPlayback)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    BvRepeatVisitorsTableModel model;
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), LoadStringFromID(267));
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Playback"));
+    UnInitXmlLanguage();
 }
 
 // The play button of the capture table: a press only arms it (the row is still selected), a
