@@ -577,7 +577,7 @@ void BvRepeatVisitorsDetailInfomation::parseRepeatDetailObj_AddFaces(const QJson
         if (m_pVisitor) {
             m_pVisitor->m_nMatchedFaceId = id;
             m_pVisitor->m_bStranger = false;
-            m_pVisitor->m_matchedFaceInfo = m_MatchedFace;
+            m_pVisitor->setMatchedFace(m_MatchedFace, m_pDevice ? m_pDevice->m_faceGroupMap : QMap<qint64, QJsonObject>());
             m_pVisitor->m_snapFaceInfo = m_SnapedFace;
         }
         stopWaitForDialg();

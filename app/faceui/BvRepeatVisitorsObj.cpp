@@ -13,3 +13,11 @@ void BvRepeatVisitorsObj::setRepresentative(const QJsonObject &capture)
     m_startTime = timeOf(capture.value(QLatin1String("StartTime")));
     m_endTime = timeOf(capture.value(QLatin1String("EndTime")));
 }
+
+void BvRepeatVisitorsObj::setMatchedFace(const QJsonObject &face, const QMap<qint64, QJsonObject> &groups)
+{
+    m_matchedFaceInfo = face;
+    const auto group = groups.constFind(face.value(QLatin1String("GrpId")).toVariant().toLongLong());
+    if (group != groups.constEnd() && group->value(QLatin1String("Policy")).isDouble())
+        m_nAllowDeny = group->value(QLatin1String("Policy")).toInt();
+}

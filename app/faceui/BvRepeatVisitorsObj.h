@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QVariant>
 
 struct BvRepeatVisitorsObj
@@ -23,6 +24,9 @@ struct BvRepeatVisitorsObj
     int appearances() const { return m_UUIds.size(); }
     // Fills the representative fields from the device's record of the capture.
     void setRepresentative(const QJsonObject &capture);
+    // Takes the library face the visitor matched, with the allow/deny policy of its group among
+    // the device's face groups (left as it was when the group is not known).
+    void setMatchedFace(const QJsonObject &face, const QMap<qint64, QJsonObject> &groups);
     // Seconds since 1970 of a capture's "StartTime"/"EndTime" as a UTC date-time.
     static QDateTime timeOf(const QJsonValue &seconds);
 };

@@ -879,18 +879,19 @@ void BvRepeatVisitors::parseRepeatObj_GetAddedFacesById(const QJsonObject &data)
 
 void BvRepeatVisitors::finishSearch()
 {
+    const QMap<qint64, QJsonObject> groups = m_pCurDev ? m_pCurDev->m_faceGroupMap : QMap<qint64, QJsonObject>();
     for (const QJsonObject &face : qAsConst(m_groupFaces)) {
         const qint64 id = face.value(QLatin1String("Id")).toVariant().toLongLong();
         if (m_bGroupSearch) {
             if (BvRepeatVisitorsObj *v = m_grpVisitorMap.value(id)) {
-                v->m_matchedFaceInfo = face;
+                v->setMatchedFace(face, groups);
                 v->m_nMatchedFaceId = id;
             }
             continue;
         }
         for (BvRepeatVisitorsObj *v : qAsConst(m_visitorMap))
             if (v->m_nMatchedFaceId == id) {
-                v->m_matchedFaceInfo = face;
+                v->setMatchedFace(face, groups);
                 break;
             }
     }

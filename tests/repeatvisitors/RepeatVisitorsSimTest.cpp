@@ -339,6 +339,9 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     DeviceIteminfo *d = channelDevice(sim, args());
     ASSERT_NE(d, nullptr);
     tick(d);
+    // The groups of the two library persons: person 1 is in an allow group, person 2 in a deny one.
+    d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Allow list"}, {"Policy", 0}}},
+                         {2, QJsonObject{{"Id", 2}, {"Name", "Block list"}, {"Policy", 1}}}};
     BvRepeatVisitors *p = newPage();
     ASSERT_TRUE(searched(p));
     EXPECT_TRUE(toasts.isEmpty()) << toasts.first();
@@ -355,6 +358,10 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_EQ(shown.at(0)->m_matchedFaceInfo.value("Name").toString(), "Person 1");
     EXPECT_EQ(shown.at(1)->m_nMatchedFaceId, 2);
     EXPECT_TRUE(shown.at(2)->m_bStranger);
+    // Each matched visitor takes the policy of its library group; a stranger has none.
+    EXPECT_EQ(shown.at(0)->m_nAllowDeny, 0);
+    EXPECT_EQ(shown.at(1)->m_nAllowDeny, 1);
+    EXPECT_EQ(shown.at(2)->m_nAllowDeny, -1);
     EXPECT_FALSE(shown.at(0)->m_snapFaceInfo.value("FaceImage").toString().isEmpty());
 
     // The tiles say who and how often.
@@ -478,6 +485,7 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
         EXPECT_EQ(dlg->matchedOrStranger()->currentIndex(), 0);
         EXPECT_EQ(dlg->fieldText("m_pLineName"), "Person 1");
         EXPECT_EQ(dlg->fieldText("m_pLineGroup"), "Allow list");
+        EXPECT_EQ(dlg->fieldText("m_pLineAlarm"), "Allow");
         EXPECT_TRUE(sim.waitFor("ai-request", 1, 10000, "msg=AI_getExtraFaces"));
         return 1;
     };
