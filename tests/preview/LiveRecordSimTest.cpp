@@ -176,7 +176,7 @@ TEST_F(LiveRecordSimTest, SoundIsRoutedThroughTheDistributorThatCanAskForItBack)
 
 TEST_F(LiveRecordSimTest, RecordingIsAFileFfprobeReadsWithItsRowStamped)
 {
-    // The SDK clock query is not answered with a time by the simulator: the local time stamps.
+    // The SDK clock query (524) stamps the start and the stop with the device's running clock.
     ASSERT_TRUE(newSim().start({"--channels", "1"}));
     loginDevice(1);
     ASSERT_FALSE(HasFatalFailure());
@@ -195,6 +195,8 @@ TEST_F(LiveRecordSimTest, RecordingIsAFileFfprobeReadsWithItsRowStamped)
     const QDateTime start = QDateTime::fromString(rows[0].start, "yyyyMMdd hh:mm:ss");
     const QDateTime end = QDateTime::fromString(rows[0].end, "yyyyMMdd hh:mm:ss");
     EXPECT_TRUE(start >= before && start <= end) << rows[0].start.toStdString() << " " << rows[0].end.toStdString();
+    EXPECT_GE(start.secsTo(end), 1) << "the row spans the two seconds recorded: " << rows[0].start.toStdString()
+                                    << " " << rows[0].end.toStdString();
     EXPECT_TRUE(ch(0)->m_bHasRecord);
 
     QProcess probe;

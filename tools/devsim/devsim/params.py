@@ -1,6 +1,7 @@
 """The parameter store: binary parameter records (query 211, factory defaults 217, set 216)
 and the JSON parameters of message 429."""
 
+import datetime
 import hashlib
 import json
 import struct
@@ -28,6 +29,8 @@ def default_record(code, size, salt=0):
 #   made()                      the records of a fresh device: (head, items, stride)
 #   select(items, body)         the items a query with this request body answers
 #   merge(old, head, items)     the stored (head, items, stride) after a set, or an error text
+#   serve(head, elapsed)        (optional) the stored head as a query serves it once `elapsed`
+#                               (a timedelta) has passed since it was made or set: a clock runs
 PAGES = {}
 
 
@@ -82,6 +85,7 @@ def parse_set_body(body):
 class ParamStore:
     def __init__(self):
         self.records = {}   # code -> (head, items, stride)
+        self.stored_at = {}   # code -> when its record was made or last set
         self.json = {}
 
     def layout(self, code, head=None, items=0, item=0, stride=0):
@@ -98,12 +102,19 @@ class ParamStore:
         """The head, items and stride a query of `code` with this request body answers."""
         if code not in self.records:
             page = PAGES.get(code)
-            self.records[code] = page.made() if page else \
-                (default_record(code, RECORD_SIZES.get(code, DEFAULT_RECORD_SIZE)), [], 0)
+            self.store(code, page.made() if page else
+                       (default_record(code, RECORD_SIZES.get(code, DEFAULT_RECORD_SIZE)), [], 0))
         head, items, stride = self.records[code]
         if code in PAGES:
-            items = PAGES[code].select(items, body)
+            page = PAGES[code]
+            items = page.select(items, body)
+            if hasattr(page, "serve"):
+                head = page.serve(head, datetime.datetime.now() - self.stored_at.get(code, datetime.datetime.now()))
         return head, items, stride
+
+    def store(self, code, record):
+        self.records[code] = record
+        self.stored_at[code] = datetime.datetime.now()
 
     def defaults(self, code):
         page = PAGES.get(code)
@@ -143,7 +154,7 @@ class ParamsMixin:
                 await self.answer(1, main, sub, seq)
                 return
             if self.dev.pending_result(main) is None:
-                store.records[sub] = merged
+                store.store(sub, merged)
         elif self.dev.pending_result(main) is None and (head or items):
             stride = len(items[0]) if items else 0
             self.dev.params.records[sub] = (head, items, stride)

@@ -1,7 +1,8 @@
 """The device's setting records of the parameter pages the client converts: the general
 settings with the device clock (524), the channel display records (573), the identity
 records (502 and 803), colour (508), focus (714), live controls (715), the PTZ schedule (868),
-the FTP plan (866) and the VPN client (872).  A query answers
+the FTP plan (866) and the VPN client (872).  The device clock of 524 runs: a query serves
+the time it has reached since the record was made or set.  A query answers
 them at their sizes (a head record, or one list record per channel; a single-channel
 condition selects that channel's record); a set is checked (size words, count, the channel of
 a single-channel record) and stored, so the next query serves the very bytes set.  The
@@ -91,6 +92,35 @@ class HeadPage:
         if n != len(head) or not 8 <= n <= max(self.size, len(old[0])):
             return "size"
         return bytes(head), [], 0
+
+
+# Where the general settings (524) keep the device clock: year (16 bits), month, day, hour,
+# minute and second.
+_CLOCK_AT = 8
+_CLOCK_FORM = "<HBBBBB"
+
+
+def _clock_of(rec):
+    """The clock of a general-settings record, or None when it holds no readable time."""
+    if len(rec) < _CLOCK_AT + struct.calcsize(_CLOCK_FORM):
+        return None
+    try:
+        return datetime.datetime(*struct.unpack_from(_CLOCK_FORM, rec, _CLOCK_AT))
+    except ValueError:
+        return None
+
+
+class ClockPage(HeadPage):
+    """The general settings: a head record whose clock runs on from the time it holds."""
+
+    def serve(self, head, elapsed):
+        t = _clock_of(head)
+        if t is None:
+            return head
+        t += elapsed
+        rec = bytearray(head)
+        struct.pack_into(_CLOCK_FORM, rec, _CLOCK_AT, t.year, t.month, t.day, t.hour, t.minute, t.second)
+        return bytes(rec)
 
 
 # The head a list page's reply carries: an empty record (its size word alone), as a set
@@ -200,7 +230,7 @@ def _vpn(rec):
     rec[384] = 1
 
 
-for _p in (HeadPage(524, 292, _general), HeadPage(502, 700, _identity), HeadPage(803, 208, _second),
+for _p in (ClockPage(524, 292, _general), HeadPage(502, 700, _identity), HeadPage(803, 208, _second),
            ListPage(573, 1696, _display), ListPage(508, 96, _colour), ListPage(714, 32),
            ListPage(715, 64, _live), ListPage(868, 1560), ListPage(866, 456), HeadPage(872, 392, _vpn)):
     PAGES[_p.code] = _p
