@@ -8,6 +8,9 @@
 
 Widget_Video::Widget_Video(QWidget *parent) : QWidget(parent)
 {
+    // Every paint covers the whole surface (the picture or the fill colour): Qt need not paint
+    // the window's background under it first, for every picture of every window.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_view.setViewSize(width(), height());
     connect(&m_view, &BvRenderView::frameReady, this, [this] {
         if (m_bRender)
