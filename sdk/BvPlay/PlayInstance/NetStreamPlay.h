@@ -126,8 +126,9 @@ public:
     CSdkEvent& SyncEvent() { return m_pictureEvent; }
     SyncNext SyncPeek();
     void SyncTaken();
-    // Adds a render step once none is scheduled (wait: polls for the running one to end while
-    // the group runs); redrawOnly draws the current picture again. False when none was added.
+    // Runs a render step on the caller's (the group's) thread once none is scheduled (wait:
+    // polls for the running one to end while the group runs); redrawOnly draws the current
+    // picture again. False when none ran.
     bool SyncRender(bool redrawOnly, bool wait, const std::atomic<bool>& groupRunning);
     // Returns once the render step the group gave it last has drawn (or the member stopped).
     void SyncWaitIdle();

@@ -81,12 +81,22 @@ bool CNetStreamPlay::SyncRender(bool redrawOnly, bool wait, const std::atomic<bo
         return false;
     m_renderScheduled = true;
     m_syncRedraw = redrawOnly;
-    if (sl_task_add(renderTask, this) != 0) {
-        m_renderScheduled = false;
-        m_syncRedraw = false;
-        m_stepsIdle.notify_all();
-        return false;
+    if (m_playMode == 49) {
+        // That step draws black until the mode changes: never on the group's thread.
+        if (sl_task_add(renderTask, this) != 0) {
+            m_renderScheduled = false;
+            m_syncRedraw = false;
+            m_stepsIdle.notify_all();
+            return false;
+        }
+        return true;
     }
+    lock.unlock();
+    // Drawn here, on the group's thread: the group waits for this draw before it tells the next
+    // member anyway, and a pool task for it cost a wake-up and two thread switches a picture.
+    // Marked as scheduled meanwhile, so that a stop of this member waits for it as for a task.
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(this));
+    RenderStep();
     return true;
 }
 
