@@ -236,10 +236,13 @@ void bvAISceneAttendance::init()
     setLayoutIcons();
     static_cast<SSToolButton *>(m_pBtnPrve_2)->setToolTip(LoadStringFromID(1052));
     static_cast<SSToolButton *>(m_pBtnNext_2)->setToolTip(LoadStringFromID(1053));
+    // The arrows are strips of four states, drawn as the buttons' border images.
+    const QString back = ResFun::GetPngResUrlByName(QStringLiteral("preview/action_back"), true);
+    const QString forward = ResFun::GetPngResUrlByName(QStringLiteral("preview/action_forward"), true);
     for (QToolButton *b : {m_pBtnPrve_2, m_pBtnPrve_3})
-        b->setIcon(QIcon(ResFun::GetSvgResUrlByName(QStringLiteral("preview/action_back"), true)));
+        static_cast<SSToolButton *>(b)->setBorderImage(back, 3, 48, 6, 0);
     for (QToolButton *b : {m_pBtnNext_2, m_pBtnNext_3})
-        b->setIcon(QIcon(ResFun::GetSvgResUrlByName(QStringLiteral("preview/action_forward"), true)));
+        static_cast<SSToolButton *>(b)->setBorderImage(forward, 3, 48, 6, 0);
     m_pBtnSelectGro->setStyleSheet(byTheme("background-color: #2c3742; border:none",
                                            "background-color: #D3E5DA; border:none",
                                            "background-color: #2c3742; border:none"));

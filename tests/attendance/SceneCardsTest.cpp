@@ -1,8 +1,12 @@
 // The attendance scene's cards headless: the counts bar with and without a group, its tag
 // colours, and a person card's capture times against the duty times.
+#include "attendancescene/bvAISceneAttendance.h"
 #include "attendancescene/bvAISceneWidgetShow.h"
+#include "common/ShowsPicture.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "attendancescene/bvAttendanceCards.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -115,6 +119,26 @@ TEST(SceneGrid, CallsRebuildTheirKindAndCardsUseTheLastDutyTimes)
     EXPECT_NE(grid.personWidgets().at(0)->onDutyLabel()->styleSheet(), "color:#e43333;") << "the times outlive the clearing";
     grid.AddImagePic({});
     EXPECT_TRUE(grid.personWidgets().isEmpty());
+}
+
+}  // namespace scenecards_test
+
+namespace scenecards_test {
+
+// Every button of the scene page that has no text shows its picture: the page arrows of the
+// persons and of the groups among them, drawn from strips the resources hold.
+TEST(ScenePage, ButtonsWithoutTextShowTheirPictures)
+{
+    bvAISceneAttendance page;
+    const QList<QAbstractButton *> buttons = page.findChildren<QAbstractButton *>();
+    int arrows = 0;
+    for (QAbstractButton *b : buttons) {
+        if (!b->text().isEmpty())
+            continue;
+        EXPECT_TRUE(bvtest::showsPicture(b)) << b->objectName().toStdString() << " " << b->toolTip().toStdString();
+        arrows += qobject_cast<SSToolButton *>(b) != nullptr;
+    }
+    EXPECT_EQ(arrows, 4) << "the two pairs of page arrows";
 }
 
 }  // namespace scenecards_test
