@@ -235,6 +235,7 @@ void BvRepeatVisitors::buildForm()
     m_pBtnBackup = new QToolButton(this);
     m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
     m_pBtnBackup->setToolTip(LoadStringFromID(1266));
+    m_pBtnBackup->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Export"), true)));
     head->addWidget(m_pBtnBackup);
     m_pBtnInfo = new QPushButton(LoadStringFromID(1011), this);
     m_pBtnInfo->setObjectName(QStringLiteral("m_pBtnInfo"));

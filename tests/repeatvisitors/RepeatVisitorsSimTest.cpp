@@ -7,6 +7,7 @@
 
 #include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
+#include "common/ShowsPicture.h"
 #include "common/TestSupport.h"
 #include "common/ThemeStyleSheet.h"
 #include "faceui/AlarmGrpWidget.h"
@@ -30,6 +31,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QJsonDocument>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -206,6 +208,24 @@ TEST(RepeatVisitorsTest, LocalHeadPictureIsOnePictureFile)
     BvRepeatVisitorsDetailInfomation::headSourceSeam() = savedSource;
     BvRepeatVisitorsDetailInfomation::localFilesSeam() = savedFiles;
     PlaybackEnv::seams() = PlaybackEnv::Seams();
+}
+
+// The page's buttons without text show their pictures (the export button beside Person Details
+// among them), so none is an empty square.
+TEST(RepeatVisitorsTest, ButtonsWithoutTextShowTheirPictures)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    BvRepeatVisitors page;
+    auto *exportButton = page.findChild<QToolButton *>(QStringLiteral("m_pBtnBackup"));
+    ASSERT_NE(exportButton, nullptr);
+    EXPECT_TRUE(bvtest::showsPicture(exportButton));
+    for (QAbstractButton *b : page.findChildren<QAbstractButton *>()) {
+        // Check boxes and the table's corner carry no picture of their own.
+        if (b->text().isEmpty() && !qobject_cast<QCheckBox *>(b) && !b->inherits("QTableCornerButton")) {
+            EXPECT_TRUE(bvtest::showsPicture(b)) << b->objectName().toStdString() << " " << b->metaObject()->className();
+        }
+    }
+    UnInitXmlLanguage();
 }
 
 // The capture table's last column holds the play buttons, and its header says so.
