@@ -20,6 +20,8 @@
 
 #include "net/DevSim.h"
 
+#include <QGridLayout>
+#include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -421,6 +423,35 @@ TEST_F(SwitchStatusSim, LogSearchFiltersPagesAndExportsText)
     EXPECT_FALSE(sheet->cellAt(2, 5).isValid());                   // the newest entry has no port
     EXPECT_EQ(sheet->cellAt(3, 5), QVariant(QStringLiteral("3")));  // the one before it is on port 3
     EXPECT_EQ(sheet->cellAt(1, 2), QVariant(QStringLiteral("Operating time")));
+}
+
+// Every label of the log page lies in its grid and shows where it stands: none covers another,
+// so "Main type" beside its choice is read whole.
+TEST_F(SwitchStatusModel, LogPageLabelsAreUncovered)
+{
+    bvRemoteSwitchSettingLog page;
+    page.resize(900, 600);
+    page.show();
+    QApplication::processEvents();
+    auto *grid = qobject_cast<QGridLayout *>(page.layout());
+    ASSERT_NE(grid, nullptr);
+    std::function<bool(QLayout *, QWidget *)> holds = [&](QLayout *layout, QWidget *w) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (item->widget() == w || (item->layout() && holds(item->layout(), w)))
+                return true;
+        }
+        return false;
+    };
+    for (QLabel *l : page.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        EXPECT_TRUE(holds(grid, l)) << l->objectName().toStdString();
+        if (!l->text().isEmpty()) {
+            EXPECT_EQ(page.childAt(l->geometry().center()), l) << l->objectName().toStdString();
+        }
+    }
+    auto *mainType = page.findChild<QLabel *>(QStringLiteral("m_pLabMainType"));
+    ASSERT_NE(mainType, nullptr);
+    EXPECT_EQ(page.childAt(mainType->geometry().topLeft() + QPoint(2, 2)), mainType);
 }
 
 // The pager of the log page draws its pictures: each button shows the normal state of its

@@ -114,7 +114,11 @@ void bvRemoteSwitchSettingLog::init()
     m_main->setMinimumHeight(35);
     m_main->addItems({"All", "System", "Operate", "Account", "Alarm"});
     grid->addWidget(m_main, 0, 1);
-    switchLabel("label", QString(), this)->setMinimumWidth(50);
+    // The spacer label has its own cell: left out of the grid it lay at the page's corner,
+    // over the top of the main-type label.
+    auto *gap = switchLabel("label", QString(), this);
+    gap->setMinimumWidth(50);
+    grid->addWidget(gap, 0, 2);
 
     grid->addWidget(switchLabel("m_pLabStartTime", LoadStringFromID(810), this), 1, 0);
     m_start = new BvDateTimeEdit(this);
