@@ -16,9 +16,10 @@ inline QLabel *label(int text, const char *name, QWidget *parent)
     return l;
 }
 
+// The theme holds these pictures as PNG files only; an SVG path drew no icon at all.
 inline QIcon themeIcon(const char *name)
 {
-    return QIcon(ResFun::GetSvgResUrlByName(QString::fromLatin1(name), true));
+    return QIcon(ResFun::GetPngResUrlByName(QString::fromLatin1(name), true));
 }
 
 }  // namespace attendancekit

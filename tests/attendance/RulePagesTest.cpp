@@ -18,6 +18,7 @@
 #include "attendancerules/BvRecordCalculationDelegate.h"
 #include "attendance/BvAttendanceDataModel.h"
 #include "attendancerules/BvHolidayCalendar.h"
+#include "common/ShowsPicture.h"
 #include "attendancerules/bvAttendanceScheduleFrame.h"
 #include "attendancerules/bvAttendanceWidget.h"
 #include "attendancerules/bvHolidayAddWidget.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -475,6 +477,31 @@ TEST(HolidayPage, AddingThroughTheEditorShowsTheNewHoliday)
         page.deleteHoliday();
     ASSERT_EQ(page.getHolidayData().size(), 1);
     EXPECT_EQ(page.getHolidayData().at(0).Holiday, "Inside");
+}
+
+// The holiday and leave pages draw the icons of their buttons and of the leave search: the
+// show/hide bar beside the calendar, which has no text, is otherwise an empty strip.
+TEST(AttendanceRulePages, ButtonIconsDraw)
+{
+    Attendance_HolidaySetupWidget holidays;
+    Attendance_LeaveSetupWidget leaves;
+    for (QWidget *page : {static_cast<QWidget *>(&holidays), static_cast<QWidget *>(&leaves)}) {
+        for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
+            if (!b->icon().isNull()) {
+                EXPECT_TRUE(bvtest::showsPicture(b)) << b->objectName().toStdString();
+            }
+        }
+    }
+    auto *show = holidays.findChild<QPushButton *>(QStringLiteral("showorhide"));
+    ASSERT_NE(show, nullptr);
+    EXPECT_TRUE(bvtest::showsPicture(show)) << "the show picture";
+    show->click();
+    EXPECT_TRUE(bvtest::showsPicture(show)) << "the hide picture";
+    for (QLineEdit *edit : leaves.findChildren<QLineEdit *>()) {
+        for (QAction *a : edit->actions()) {
+            EXPECT_FALSE(a->icon().pixmap(QSize(16, 16)).isNull()) << edit->objectName().toStdString();
+        }
+    }
 }
 
 TEST(LeavePage, GroupsAreAddedRenamedSearchedAndSaved)
