@@ -12,6 +12,7 @@
 #include "base/XmlLanguage.h"
 #include "AiAlarmFixture.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "faceui/BvFaceDevBtn.h"
 #include "videowindow/bvScheduleFrame.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -27,6 +28,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
@@ -219,6 +222,31 @@ TEST_F(AlarmWidgetTest, LinkageShowsAChannelFromItsRange)
     tab->currentChannelChange(ch(10));
     EXPECT_FALSE(tab->comboFor("buzzer")->isVisible());
     EXPECT_TRUE(tab->sharedSave()->isVisible());
+}
+
+// Under the theme the small record-channel buttons show their whole channel number, and a
+// chosen channel looks chosen.
+TEST_F(AlarmWidgetTest, RecordChannelButtonsShowTheirNumberAndTheirChoice)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    openCrossCounting();
+    const QList<QPushButton *> rec = tab->recordButtons();
+    ASSERT_FALSE(rec.isEmpty());
+    for (QPushButton *b : rec) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        EXPECT_GE(room.width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
+        const bool was = b->isChecked();
+        b->setChecked(false);
+        const QImage off = b->grab().toImage();
+        b->setChecked(true);
+        const QImage on = b->grab().toImage();
+        EXPECT_FALSE(off == on) << "channel " << b->text().toStdString() << " looks the same checked";
+        b->setChecked(was);
+    }
 }
 
 TEST_F(AlarmWidgetTest, EditsSurviveChannelChangesAndGoOutTogether)
