@@ -588,6 +588,12 @@ TEST_F(AlarmWidgetTest, AttendanceSwitchedOffKeepsDaysChannelsAndGroups)
     tab->OnFaceAttendanceChick();
     read(24, fixture("attendance-range.json"), fixture("attendance-get.json"));
     EXPECT_EQ(tab->stack()->currentIndex(), 2);
+    // The mode row (day, week or month) is no light setting.
+    QStringList labels;
+    for (QLabel *l : tab->stack()->currentWidget()->findChildren<QLabel *>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Mode"))) << labels.join(", ").toStdString();
+    EXPECT_TRUE(labels.filter(QStringLiteral("Light")).isEmpty()) << labels.join(", ").toStdString();
     const QList<QCheckBox *> days = tab->attendanceBoxes("working_days");
     ASSERT_EQ(days.size(), 7);
     int on = 0;
