@@ -5,8 +5,10 @@
 #include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/delegates/BvItemDelegate.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QFile>
 #include <QImage>
 #include <QStyle>
@@ -19,7 +21,7 @@
 namespace {
 
 // Pixels of the indicator that differ clearly from the widget's background colour.
-int markedPixels(QCheckBox &box)
+int markedPixels(QAbstractButton &box)
 {
     box.ensurePolished();
     box.resize(box.sizeHint());
@@ -28,7 +30,9 @@ int markedPixels(QCheckBox &box)
     box.render(&img);
     QStyleOptionButton opt;
     opt.initFrom(&box);
-    const QRect ind = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &box);
+    const bool radio = qobject_cast<QRadioButton *>(&box) != nullptr;
+    const QRect ind = box.style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                                  &opt, &box);
     const QColor bg = img.pixelColor(img.width() - 1, 0);
     int marked = 0;
     for (int y = ind.top(); y <= ind.bottom(); ++y)
@@ -63,6 +67,23 @@ TEST(CheckBoxLook, TheBoxShowsInEveryState)
     QCheckBox named(QStringLiteral("Auto Login"));
     named.setObjectName(QStringLiteral("HeadercheckBox"));
     EXPECT_GE(markedPixels(named), 4 * 12);
+}
+
+// A plain radio button shows its circle whether chosen or not (the choices not taken among
+// the AI search's detection kinds were invisible), and a chosen one shows more of it.
+TEST(CheckBoxLook, TheRadioCircleShowsChosenOrNot)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    QRadioButton off(QStringLiteral("Line Crossing"));
+    QRadioButton on(QStringLiteral("Pedestrian Detection"));
+    on.setChecked(true);
+    const int offMarks = markedPixels(off), onMarks = markedPixels(on);
+    EXPECT_GE(offMarks, 4 * 8);
+    EXPECT_GT(onMarks, offMarks);
+    QRadioButton disabled(QStringLiteral("Perimeter Intrusion"));
+    disabled.setEnabled(false);
+    EXPECT_GE(markedPixels(disabled), 4 * 8);
 }
 
 TEST(CheckBoxLook, FileChooserItemsUseTheKitDelegate)

@@ -470,6 +470,7 @@ const QMap<QString, GlyphFn> &glyphTable()
         {"sleep", [](QPainter &p, const QColor &c) {
              strokeStyle(p, c, 2.0); QPainterPath m; m.moveTo(15, 3); m.cubicTo(6, 4, 5, 19, 18, 20); m.cubicTo(10, 17, 9, 8, 15, 3); p.drawPath(m); }},
         {"continuous", [](QPainter &p, const QColor &c) { circleMark(p, c); fillStyle(p, c); p.drawEllipse(QPointF(12, 12), 4, 4); }},
+        {"ring", [](QPainter &p, const QColor &c) { circleMark(p, c); }},
         {"ai", [](QPainter &p, const QColor &c) {
              strokeStyle(p, c, 2.0); p.drawRoundedRect(QRectF(5, 5, 14, 14), 2, 2);
              for (qreal v : {9.0, 15.0}) { p.drawLine(QPointF(v, 2), QPointF(v, 5)); p.drawLine(QPointF(v, 19), QPointF(v, 22)); p.drawLine(QPointF(2, v), QPointF(5, v)); p.drawLine(QPointF(19, v), QPointF(22, v)); }
