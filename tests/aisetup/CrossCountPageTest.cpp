@@ -6,6 +6,7 @@
 #include "rulegeom/RuleGeometry.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "RulePageFixture.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -171,6 +174,29 @@ TEST_F(CrossCountPageTest, RepliesFillTheMapsAndTheSetBodyCarriesEveryChannelUnd
     const QJsonObject sent2 = channels["CH2"].toObject()["rule_info"].toObject()["rule_number1"].toObject();
     EXPECT_EQ(sent2["rule_rect"].toObject(), kNoZone);
     EXPECT_EQ(page.valueMap()[shown(2)]["rule_info"].toJsonObject()["rule_rect"].toObject(), bowTie);
+}
+
+// Under the theme every button of the page has room for its whole text: the two delete
+// buttons under the picture are 80 pixels wide, and "Delete All" lost its ends to the padding.
+TEST_F(CrossCountPageTest, ButtonTextsFitUnderTheTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    page.resize(1000, 700);
+    page.show();
+    QApplication::processEvents();
+    int checked = 0;
+    for (QPushButton *b : page.findChildren<QPushButton *>()) {
+        if (b->text().isEmpty())
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        EXPECT_GE(room.width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
 }
 
 TEST_F(CrossCountPageTest, AResetIsAskedInTheNextSetOnly)
