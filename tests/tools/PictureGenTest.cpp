@@ -98,13 +98,18 @@ TEST(PictureList, EveryNameTheClientUsesResolves)
         formatOf.insert(p.name, p.formats.contains(QStringLiteral("png")) ? QStringLiteral("png") : p.formats.first());
     int checked = 0;
     for (const QByteArray &raw : names.split('\n')) {
-        const QString name = QString::fromUtf8(raw).trimmed();
+        QString name = QString::fromUtf8(raw).trimmed();
         if (name.isEmpty() || name.startsWith('#'))
             continue;
+        // A name the client asks for as SVG must be drawn as SVG too: a missing one draws nothing.
+        const bool svg = name.endsWith(QLatin1String(".svg"));
+        if (svg)
+            name.chop(4);
         ASSERT_TRUE(formatOf.contains(name)) << name.toStdString() << " is not in resources/pictures.tsv";
         // Animated waiting pictures exist only as GIF, which is how the client asks for them.
-        const QString path = formatOf.value(name) == QLatin1String("gif") ? ResFun::GetGifResUrlByName(name, true)
-                                                                        : ResFun::GetPngResUrlByName(name, true);
+        const QString path = svg ? ResFun::GetSvgResUrlByName(name, true)
+                             : formatOf.value(name) == QLatin1String("gif") ? ResFun::GetGifResUrlByName(name, true)
+                                                                            : ResFun::GetPngResUrlByName(name, true);
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
         EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
         ++checked;
