@@ -202,6 +202,42 @@ TEST_F(WebViewTest, PtzScheduleAndBackupFormsReachTheDevice)
     EXPECT_EQ(s_sim->count("import"), imports);
 }
 
+// The paths of the file tabs come only from their choosers: a typed path would be refused by
+// the client, so the fields take none, and an action without its path says what to choose.
+TEST_F(WebViewTest, PathFieldsAreFilledOnlyByTheirChoosers)
+{
+    bvWebPage window;
+    window.setDev(dev);
+    window.show();
+    window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+    ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
+    bvWebView *view = window.pageObject();
+    auto js = [&](const QString &script) { return runScript(view, script); };
+    const struct {
+        const char *tab, *field, *action, *result, *text;
+    } cases[] = {
+        {"Upgrade", "ufile", "ustart", "uresult", "Choose a firmware file first."},
+        {"Cloud", "ckey", "cread", "cresult", "Choose the access-key file first."},
+        {"Backup", "bfolder", "bexport", "bresult", "Choose a folder first."},
+        {"Backup", "bfile", "bimport", "bresult", "Choose a backup file first."},
+        {"Log", "lfolder", "lexport", "lresult", "Choose a folder first."},
+        {"Camera files", "ffolder", "fexport", "fresult", "Choose a folder first."},
+        {"Camera files", "ffile", "fimport", "fresult", "Choose a file first."},
+    };
+    const int upgrades = s_sim->count("upgrade"), exports = s_sim->count("export"), imports = s_sim->count("import");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        js(QStringLiteral("Pages.show('%1'); 1").arg(QLatin1String(c.tab)));
+        EXPECT_TRUE(js(QStringLiteral("document.getElementById('%1').readOnly").arg(QLatin1String(c.field))).toBool());
+        js(QStringLiteral("document.getElementById('%1').click(); 1").arg(QLatin1String(c.action)));
+        EXPECT_EQ(js(QStringLiteral("document.getElementById('%1').textContent").arg(QLatin1String(c.result))).toString().toStdString(),
+                  std::string(c.text));
+    }
+    EXPECT_EQ(s_sim->count("upgrade"), upgrades);
+    EXPECT_EQ(s_sim->count("export"), exports);
+    EXPECT_EQ(s_sim->count("import"), imports);
+}
+
 namespace {
 
 // The "records=" digests of the simulator's last EVENT line `name` for parameter code `code`.

@@ -23,6 +23,10 @@ var Pages = (function () {
     var i = el("input", {id: id}); i.value = value === undefined ? "" : value; p.appendChild(i);
     parent.appendChild(p); return i;
   }
+  // A path that only its chooser fills: the client takes no path typed into a page.
+  function chosenField(parent, label, id, value) {
+    var i = field(parent, label, id, value); i.readOnly = true; i.className = "ro"; return i;
+  }
   // The client's text with that id (given to the program's own pages before they run), else the English words.
   function T(id, en) { var t = window.BvClientTexts && window.BvClientTexts[id]; return typeof t === "string" && t ? t : en; }
   function bit(mask, ch) { return ch < 32 ? ((mask >>> ch) & 1) : 0; }
@@ -586,9 +590,10 @@ var Pages = (function () {
   };
   tab("Upgrade", upgradePage, T(360, "Upgrade"));
   function upgradePage(main) {
-    var path = field(main, "Firmware file", "ufile", "");
+    var path = chosenField(main, "Firmware file", "ufile", "");
     button(main, "Choose...", function () { Bridge.send(36, 37, {FilePath: ""}); }, "uchoose");
     button(main, T(1638, "Start"), function () {
+      if (!path.value) { say("uresult", "Choose a firmware file first.", "bad"); return; }
       $("uresult").textContent = "starting..."; $("uresult").className = ""; $("uprogress").value = 0;
       Bridge.send(36, 38, {ID: 0, FilePath: path.value, Channelmask: 0, Filetype: 0,
                            time_sleep: init.logintype ? 80 : 0});
@@ -598,9 +603,11 @@ var Pages = (function () {
     main.appendChild(el("div", {id: "uresult"}));
   }
   tab("Cloud", function (main) {
-    var key = field(main, "Access-key file", "ckey", "");
+    var key = chosenField(main, "Access-key file", "ckey", "");
     button(main, "Choose...", function () { Bridge.send(36, 120, {Filetype: "csv"}); }, "cchoose");
-    button(main, "Read keys", function () { Bridge.send(36, 121, {FilePath: key.value, Data: {}}); }, "cread");
+    button(main, "Read keys", function () {
+      if (!key.value) { say("cresult", "Choose the access-key file first.", "bad"); return; }
+      Bridge.send(36, 121, {FilePath: key.value, Data: {}}); }, "cread");
     var ep = field(main, "End point", "cep", ""), thing = field(main, "Thing name", "cthing", "");
     button(main, "Send to device", function () {
       Bridge.send(36, 122, {ID: 0, Data: {EndPoint: ep.value, CertPem: "", PrivateKey: "", ThingName: thing.value}});
@@ -611,14 +618,14 @@ var Pages = (function () {
   // ---- backups, the device log, camera files
   tab("Backup", backupPage, T(814, "Backup"));
   function backupPage(main) {
-    var folder = field(main, "Folder", "bfolder", chosenFolder);
+    var folder = chosenField(main, "Folder", "bfolder", chosenFolder);
     button(main, "Choose folder...", function () { Bridge.send(54, 55, {}); }, "bchoose");
     // The file name is asked when the export starts; the backup goes only into a folder chosen here.
     button(main, "Export configuration", function () {
       if (!folder.value) { say("bresult", "Choose a folder first.", "bad"); return; }
       say("bresult", "exporting...", "");
       Bridge.param(161121, 0, 900, {filePath: folder.value, fileName: ""}); }, "bexport");
-    var file = field(main, "Backup file", "bfile", chosenFile);
+    var file = chosenField(main, "Backup file", "bfile", chosenFile);
     button(main, "Choose file...", function () { Bridge.send(54, 56, {}); }, "bchoosefile");
     button(main, "Restore configuration", function () {
       if (!file.value) { say("bresult", "Choose a backup file first.", "bad"); return; }
@@ -629,7 +636,7 @@ var Pages = (function () {
   var logRows = [];
   tab("Log", logPage, T(744, "Log"));
   function logPage(main) {
-    var folder = field(main, "Folder", "lfolder", chosenFolder), name = field(main, "File name", "lname", "device-log");
+    var folder = chosenField(main, "Folder", "lfolder", chosenFolder), name = field(main, "File name", "lname", "device-log");
     button(main, "Read device log", function () {
       var now = new Date(), from = new Date(now.getTime() - 7 * 86400000);
       function part(d, n) { var o = {}; o["year" + n] = d.getFullYear(); o["month" + n] = d.getMonth() + 1;
@@ -639,6 +646,7 @@ var Pages = (function () {
     }, "lread");
     button(main, "Choose folder...", function () { Bridge.send(54, 55, {}); }, "lchoose");
     button(main, "Export .xlsx", function () {
+      if (!folder.value) { say("lresult", "Choose a folder first.", "bad"); return; }
       var rows = [{time: "Time", oper: "Operation", info: "Information"}].concat(logRows);
       Bridge.send(109, 0, {ID: 0, Path: folder.value, FileName: name.value, FileRow: rows.length, FileCol: 3,
                            FileData: rows, ExcelType: 1});
@@ -655,17 +663,19 @@ var Pages = (function () {
     });
   }
   tab("Camera files", function (main) {
-    var folder = field(main, "Folder", "ffolder", chosenFolder), file = field(main, "File", "ffile", chosenFile);
+    var folder = chosenField(main, "Folder", "ffolder", chosenFolder), file = chosenField(main, "File", "ffile", chosenFile);
     var ch = field(main, "Channels", "fch", "0 1");
     function list() { return ch.value.split(/\s+/).filter(Boolean).map(Number); }
     button(main, "Choose folder...", function () { Bridge.send(54, 55, {}); });
     button(main, "Choose file...", function () { Bridge.send(54, 56, {}); });
     button(main, T(81, "Export"), function () {
+      if (!folder.value) { say("fresult", "Choose a folder first.", "bad"); return; }
       var l = list();
       Bridge.send(139, 140, {data: {Channel: l, filePath: folder.value,
                                     fileName: l.map(function (c) { return "ipcParamPage_CH" + (c + 1); })}});
     }, "fexport");
     button(main, T(815, "Import"), function () {
+      if (!file.value) { say("fresult", "Choose a file first.", "bad"); return; }
       var f = file.value; Bridge.send(139, 141, {data: {filePath: f, fileName: f.split("/").pop(), ChArr: list()}});
     }, "fimport");
     main.appendChild(el("div", {id: "fresult"}));
@@ -723,7 +733,8 @@ var Pages = (function () {
     Bridge.on(6, function (sub, data) {
       if (sub === 37 && data.Data) $("ufile").value = data.Data;
       if (sub === 120 && data.Data) $("ckey").value = data.Data;
-      if (sub === 121) $("cresult").textContent = data.Code ? "The key file could not be read." : "Key " + (data.Data ? data.Data.AWSAccessKeyId : "");
+      if (sub === 121) say("cresult", data.Code ? "The key file could not be read." : "Key " + (data.Data ? data.Data.AWSAccessKeyId : ""),
+                           data.Code ? "bad" : "ok");
       if (sub === 38 && data.status && data.status !== "do in callback") {
         var r = $("uresult"); if (!r) return;
         if (data.status === "percent") { $("uprogress").value = data.percent; r.textContent = data.percent + " %"; r.className = ""; }
@@ -732,7 +743,7 @@ var Pages = (function () {
       }
     });
     Bridge.on(7, function (sub, data) {
-      if (sub === 122) { var c = $("cresult"); if (c) c.textContent = data.Code ? "The device refused." : "Sent."; return; }
+      if (sub === 122) { say("cresult", data.Code ? "The device refused." : "Sent.", data.Code ? "bad" : "ok"); return; }
       var e = $("eresult"); if (!e) return;
       e.textContent = data.RetVal === 0 ? "The test e-mail was sent." : "The test failed (" + data.RetVal + ").";
       e.className = data.RetVal === 0 ? "ok" : "bad";
@@ -747,7 +758,7 @@ var Pages = (function () {
       ["bfolder", "lfolder", "ffolder"].forEach(function (id) { if (sub === 55 && $(id)) $(id).value = data.Path; });
       ["ffile", "bfile"].forEach(function (id) { if (sub === 56 && $(id)) $(id).value = data.Path; });
     });
-    Bridge.on(55, function (sub, data) { var r = $("fresult"); if (r) r.textContent = JSON.stringify(data); });
+    Bridge.on(55, function (sub, data) { say("fresult", JSON.stringify(data), ""); });
     Bridge.on(56, function (sub, data) {
       var r = $("lresult"); if (r) { r.textContent = data.Code ? "The spreadsheet could not be written." : "The spreadsheet was written.";
                                      r.className = data.Code ? "bad" : "ok"; }
