@@ -202,6 +202,31 @@ TEST_F(WebViewTest, PtzScheduleAndBackupFormsReachTheDevice)
     EXPECT_EQ(s_sim->count("import"), imports);
 }
 
+// The device's connection states after the login read as words, in the colour of a fault.
+TEST_F(WebViewTest, ConnectionStatesReadAsWordsInTheColourOfAFault)
+{
+    bvWebPage window;
+    window.setDev(dev);
+    window.show();
+    window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+    ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
+    bvWebView *view = window.pageObject();
+    auto state = [&] { return runScript(view, "document.getElementById('state').textContent").toString().toStdString(); };
+    const QString okColour = runScript(view, "getComputedStyle(document.getElementById('state')).color").toString();
+    const struct {
+        int state;
+        const char *text;
+    } cases[] = {{2, "Offline"}, {5, "Wrong user name or password"}, {6, "No right"}, {12, "Forbidden IP"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        window.connectStatus(c.state);
+        EXPECT_TRUE(waitFor([&] { return state() == c.text; }, 20000)) << state();
+        EXPECT_NE(runScript(view, "getComputedStyle(document.getElementById('state')).color").toString(), okColour);
+    }
+    window.connectStatus(1);
+    EXPECT_TRUE(waitFor([&] { return state() == "logged in"; }, 20000)) << state();
+}
+
 // The paths of the file tabs come only from their choosers: a typed path would be refused by
 // the client, so the fields take none, and an action without its path says what to choose.
 TEST_F(WebViewTest, PathFieldsAreFilledOnlyByTheirChoosers)

@@ -702,7 +702,13 @@ var Pages = (function () {
         $("state").textContent = T(68, "logged in"); $("state").className = "ok";
         if (!channels) channels = 8;
         show("Channels");
-      } else { $("state").textContent = "connection state " + sub; $("state").className = "bad"; }
+      } else {
+        // The device's connection states after the login, as the window passes them on.
+        var words = {2: T(1111, "Offline"), 3: "Unknown error", 104: "Wrong user name or password", 106: "No right",
+                     107: "Refused by the IP filter", 108: "Too many users", 110: "User disabled",
+                     111: "Password change required", 112: "Closed by the device", 113: "Forbidden IP"}[sub];
+        $("state").textContent = words || "Connection state " + sub; $("state").className = "bad";
+      }
     });
     Bridge.on(3, function (sub, data) {
       if (sub === 610) status610 = data; else if (sub === 611) status611 = data; else return;
