@@ -376,6 +376,69 @@ TEST_F(RenderPipeline, WithEveryCpuPlaceTakenTheDecodeStepDrawsItsOwnPicture)
     EXPECT_TRUE(allFree());
 }
 
+// A small picture for a small view (a popup's cell of a sub stream) costs less to convert than a
+// hand-over to another thread: the decode step of a paced live stream draws it itself, and the
+// cell shows every picture, the newest last.
+TEST_F(RenderPipeline, SmallPacedPicturesAreDrawnByTheDecodeStepThatMadeThem)
+{
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 25);
+    BvRenderView view;
+    view.setViewSize(160, 120);
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+    BvPlaySetPlayWnd(h, view.playWindow());
+    BvPlaySetCushionRange(h, 1, 200);
+    struct Threads
+    {
+        std::mutex m;
+        std::thread::id decoded;  // of the newest picture
+        int draws = 0, drawnWhereDecoded = 0;
+    } seen;
+    ManyCallbacksParam cbs {};
+    cbs.user = &seen;
+    // Each picture a grey of its own, so the view shows which one it drew last.
+    cbs.videoDecode = [](__BV_FRAME_S__* f, __BV_PICTURE_S__* pic, void* u) {
+        const size_t pixels = size_t(pic->dec.width) * size_t(pic->dec.height);
+        std::memset(pic->dec.yPlane, int(40 + 6 * (f->frameNo % 25)), pixels);
+        std::memset(pic->dec.uPlane, 128, pixels / 2);
+        auto* s = static_cast<Threads*>(u);
+        std::lock_guard<std::mutex> lock(s->m);
+        s->decoded = std::this_thread::get_id();
+        return 0;
+    };
+    BvPlayRegisterManyCallbacks(h, &cbs);
+    BvPlayStartPlay(h);
+    BvPlayRegisterSdkwrapperDrawCallback(
+        h,
+        [](void*, void* u) {
+            auto* s = static_cast<Threads*>(u);
+            std::lock_guard<std::mutex> lock(s->m);
+            ++s->draws;
+            if (s->decoded == std::this_thread::get_id())
+                ++s->drawnWhereDecoded;
+        },
+        &seen);
+    // The first picture goes the usual road (the view has not drawn one yet); the others come as
+    // a live stream's do, each a little before its time.
+    feed(h, frames, 1);
+    ASSERT_TRUE(waitFor([&] { return view.framesDrawn() >= 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 1; i < frames.size(); ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(40 * i - 5));
+        BvPlayInputNetFrame(h, frames[i].head(), frames[i].size());
+    }
+    ASSERT_TRUE(waitFor([&] { return view.framesDrawn() >= frames.size(); }));
+    // The newest picture's grey in studio range, as the view converts it.
+    const int last = (40 + 6 * int(frames.back().head()->frameNo % 25) - 16) * 255 / 219;
+    EXPECT_TRUE(waitFor([&] { return std::abs(qGray(view.frontImage().pixel(80, 60)) - last) <= 4; }))
+        << qGray(view.frontImage().pixel(80, 60)) << " against " << last;
+    BvPlayStopPlay(h);
+    BvPlayDestroyPlayInstance(h);
+    std::lock_guard<std::mutex> lock(seen.m);
+    EXPECT_GE(seen.draws, int(frames.size()));
+    // A late feed on a busy machine may leave a picture to the refresh's pool step.
+    EXPECT_GE(seen.drawnWhereDecoded, int(frames.size()) - 5) << seen.draws << " draws";
+}
+
 TEST_F(RenderPipeline, WidgetShowsTheFinishedPicture)
 {
     const auto& frames = playtest::clip("h264", 320, 240, 25, 5, "smptebars");

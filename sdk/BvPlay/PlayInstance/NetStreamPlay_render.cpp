@@ -41,9 +41,11 @@ void CNetStreamPlay::addRenderTaskLocked()
     // must convert while every CPU place is taken: its render step could not run beside the
     // decode, only wait for a place, and the stream would stop at its picture limit meanwhile;
     // each such picture cost three thread wake-ups and left cores idle (16 D1 streams kept 6.6
-    // of 8 cores busy).
-    if (m_renderStep.drawHereAllowed() && (m_render.DrawIsCheap(m_bRealTime && !m_step) ||
-                                           (m_playMode != 49 && bvcommon::CpuStepGate::shared().full()))) {
+    // of 8 cores busy). So is a small picture for a small view (a popup's or a wall's cell of a
+    // sub stream): converting it costs less than the pool task's wake-up and switch.
+    if (m_renderStep.drawHereAllowed() &&
+        (m_render.DrawIsCheap(m_bRealTime && !m_step) ||
+         (m_playMode != 49 && (m_render.DrawIsSmall() || bvcommon::CpuStepGate::shared().full())))) {
         m_renderStep.drawHere();
         return;
     }
@@ -108,6 +110,13 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
                 m_renderStep.drawHere();
                 break;
             }
+            // So is a small one due within a display refresh: shown at most a refresh early
+            // (the pacing goes on from its due time), for a timer's and a pool task's wake-up.
+            if (m_renderStep.drawHereAllowed() && !m_step && m_render.DrawIsSmall() &&
+                static_cast<unsigned long long>(d.dueMs) < nowMs + VideoRenderWrapper::kDisplayRefreshMs) {
+                m_renderStep.drawHere();
+                break;
+            }
             CSysMMTimerMngr::Instance()->AddTimer(static_cast<unsigned long long>(d.dueMs), timerFired, this);
             break;
         case BvPacingDecision::Defer:
@@ -125,7 +134,11 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         const unsigned long long now = CSysMMTimerMngr::NowMs();
         constexpr auto kRefresh = static_cast<unsigned long long>(VideoRenderWrapper::kRefreshMs);
         const unsigned long long owed = m_renderStep.drawOwedAtMs();
-        unsigned long long due = owed != 0 ? owed : now + kRefresh;
+        // A small view's pictures are mostly drawn by the decode step as they come, often a
+        // little before this refresh would be due: its entry, withdrawn by the next picture
+        // just before its time, would wake the timer loop for nothing every picture. Two
+        // periods leave the loop about one look a period for all such views.
+        unsigned long long due = owed != 0 ? owed : now + (m_render.DrawIsSmall() ? 2 * kRefresh : kRefresh);
         // A redraw for a limited picture callback waits for its limit to open and one period
         // more: no wake-up while it would be dropped, and none just before the next picture.
         due = std::max(due, now + static_cast<unsigned long long>(m_render.RedrawAfterMs()));

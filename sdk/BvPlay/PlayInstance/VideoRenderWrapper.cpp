@@ -24,6 +24,7 @@ int VideoRenderWrapper::SetPlayWnd(void* view)
         return -1;  // not a view the application registered: never dereferenced
     m_window = view;
     m_render = std::make_unique<CAppleRender>(view, std::move(slot), false, nullptr, nullptr);
+    m_lastDrawSmall = false;
     return 0;
 }
 
@@ -42,6 +43,7 @@ void VideoRenderWrapper::SetPictureCallback(BvPlayPictureCallback cb, void* user
 {
     m_pictureCallback = cb;
     m_pictureUser = user;
+    m_lastDrawSmall = false;
 }
 
 size_t VideoRenderWrapper::BuildBmp(const __BV_PICTURE_S__* picture, std::vector<uint8_t>& out)
@@ -124,11 +126,6 @@ void VideoRenderWrapper::NextBmp()
     m_bmp = std::make_shared<std::vector<uint8_t>>();
 }
 
-namespace {
-// About one refresh of a screen: a view never gets new pictures more often than it can show them.
-constexpr unsigned long long kDisplayRefreshMs = 17;
-}  // namespace
-
 bool VideoRenderWrapper::DrawIsCheap(bool mayDefer)
 {
     // A limited callback's pictures are drawn by the thread that has them: handing one out costs
@@ -192,8 +189,10 @@ int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PIC
             m_message(fishEye ? 34 : 35, m_messageUser);
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_render || !m_window)
+    if (!m_render || !m_window) {
+        m_lastDrawSmall = false;
         return 0;
+    }
     if (!fishEye || m_requestedFishMode == 41) {
         if (m_appliedFishMode != 41) {
             m_appliedFishMode = 41;
@@ -215,6 +214,7 @@ int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PIC
     m_lastUpdateMs = now;
     bool handled = false;
     m_render->Update(picture, handled, captures);
+    m_lastDrawSmall = m_render->LastDrawSmall() && !m_callbacks.beforeDisplay;
     return 0;
 }
 

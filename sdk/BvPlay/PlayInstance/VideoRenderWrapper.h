@@ -35,6 +35,12 @@ public:
     // callback (it drops the picture, or converts at most one per interval, small when scaled),
     // or (with `mayDefer`) the view got a picture less than a display refresh ago.
     bool DrawIsCheap(bool mayDefer);
+    // True when the view's last picture was small and drawn into a small view by the view
+    // alone: converting the next one costs less than handing it to another thread would.
+    bool DrawIsSmall() const { return m_lastDrawSmall.load(std::memory_order_relaxed); }
+    // About one refresh of a screen: a view never gets new pictures more often than it can
+    // show them, and one shown this much before its time shows at most one refresh early.
+    static constexpr unsigned long long kDisplayRefreshMs = 17;
     // True when a draw only feeds a limited picture callback (no callback before display): the
     // limit, not the pictures' stamps, decides when a picture is handed out, so a paced picture
     // need not wait for its time, and a redraw of the current picture would only repeat it.
@@ -102,4 +108,6 @@ private:
     // When the view last got a picture (timer manager's clock; written under m_mutex, read
     // without it by DrawIsCheap).
     std::atomic<unsigned long long> m_lastUpdateMs {0};
+    // The renderer's LastDrawSmall after the last draw (written under m_mutex, read without).
+    std::atomic<bool> m_lastDrawSmall {false};
 };

@@ -35,6 +35,7 @@ CRenderTarget* CAppleRender::frameTarget() const
 
 int CAppleRender::Update(__BV_PICTURE_S__* picture, bool&, std::vector<_CAPTURE_PICTURE_INFO_*>*)
 {
+    m_lastDrawSmall = false;
     if (!m_slot || !picture)
         return -1;
     std::lock_guard<std::mutex> lock(m_slot->mutex);
@@ -62,6 +63,7 @@ int CAppleRender::Update(__BV_PICTURE_S__* picture, bool&, std::vector<_CAPTURE_
     const uint64_t identity = (reinterpret_cast<uintptr_t>(picture) * 0x9E3779B97F4A7C15ull) ^
                               (static_cast<uint64_t>(picture->head.frameNo) << 32) ^ picture->head.timestamp ^
                               (picture->head.time * 31);
+    m_lastDrawSmall = int64_t(dec.width) * dec.height <= kSmallDrawPixels && int64_t(vw) * vh <= kSmallDrawPixels;
     target->SetPictureIdentity(identity | 1);
     target->SetPictureReduction(picture->reduction);
     const int begun = target->BeginFrame(dec, pic, blt);

@@ -21,6 +21,10 @@ public:
 
     int Update(__BV_PICTURE_S__* picture, bool& handled, std::vector<_CAPTURE_PICTURE_INFO_*>* captures) override;
     bool ReductionSize(int width, int height, int& bw, int& bh) override;
+    bool LastDrawSmall() const override { return m_lastDrawSmall; }
+    // At most this many pixels in the picture and in the view for a small draw: a sub stream
+    // (CIF) into a cell of a wall or a popup.
+    static constexpr int kSmallDrawPixels = 352 * 288;
     int FishSetMode(int mode) override;
     int FishControl(void* request) override;
     int SetColor(const bv_color* colour) override;
@@ -56,6 +60,7 @@ private:
     int drawFishEye(CRenderTarget* target, const __BV_DEC_FRAME_S__& dec, int vw, int vh);
 
     std::shared_ptr<RenderTargetSlot> m_slot;
+    bool m_lastDrawSmall = false;  // the drawing thread's (draws come one at a time)
     // The correction of a fish-eye combination, made on the first one; 41: none.
     std::mutex m_fishMutex;
     void* m_fish = nullptr;

@@ -25,6 +25,9 @@ public:
     // reduction made ahead of the draw; false where the draw takes another road (zoom,
     // fish-eye, no view).
     virtual bool ReductionSize(int, int, int&, int&) { return false; }
+    // Whether the last Update drew a small picture into a small view the plain way (no
+    // fish-eye): a draw cheap enough to run on the thread that made the picture.
+    virtual bool LastDrawSmall() const { return false; }
     virtual int FishSetMode(int mode);
     virtual int FishControl(void* request);
     virtual int SetColor(const bv_color* colour);
