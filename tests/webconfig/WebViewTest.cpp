@@ -38,6 +38,14 @@ QVariant runScript(bvWebView *page, const QString &script)
 
 }  // namespace
 
+// The page window on the simulated device, as the device list opens it.
+static void startOn(bvWebPage &window, DeviceIteminfo *dev)
+{
+    window.setDev(dev);
+    window.show();
+    window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+}
+
 class WebViewTest : public WebSimTest
 {
 };
@@ -60,9 +68,7 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
         ~TableGone() { UnInitXmlLanguage(); }
     } tableGone;
     bvWebPage window;
-    window.setDev(dev);
-    window.show();
-    window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+    startOn(window, dev);
     ASSERT_NE(window.pageObject(), nullptr);
     EXPECT_TRUE(window.started());
     EXPECT_EQ(window.clientType(), 23);
@@ -141,9 +147,7 @@ TEST_F(WebViewTest, PtzScheduleAndBackupFormsReachTheDevice)
     saveChoice = dir.filePath(QStringLiteral("front.cfg"));
     fileChoice = saveChoice;
     bvWebPage window;
-    window.setDev(dev);
-    window.show();
-    window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+    startOn(window, dev);
     ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
     bvWebView *view = window.pageObject();
     auto js = [&](const QString &script) { return runScript(view, script); };
@@ -206,9 +210,7 @@ TEST_F(WebViewTest, PtzScheduleAndBackupFormsReachTheDevice)
 TEST_F(WebViewTest, ConnectionStatesReadAsWordsInTheColourOfAFault)
 {
     bvWebPage window;
-    window.setDev(dev);
-    window.show();
-    window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+    startOn(window, dev);
     ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
     bvWebView *view = window.pageObject();
     auto state = [&] { return runScript(view, "document.getElementById('state').textContent").toString().toStdString(); };
@@ -232,9 +234,7 @@ TEST_F(WebViewTest, ConnectionStatesReadAsWordsInTheColourOfAFault)
 TEST_F(WebViewTest, PathFieldsAreFilledOnlyByTheirChoosers)
 {
     bvWebPage window;
-    window.setDev(dev);
-    window.show();
-    window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+    startOn(window, dev);
     ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
     bvWebView *view = window.pageObject();
     auto js = [&](const QString &script) { return runScript(view, script); };
@@ -295,9 +295,7 @@ struct SettingsWindow
     bvWebView *view = nullptr;
     bool open(DeviceIteminfo *dev)
     {
-        window.setDev(dev);
-        window.show();
-        window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+        startOn(window, dev);
         if (!bvtest::waitUntil([&] { return window.loginAnswered(); }, 60000))
             return false;
         view = window.pageObject();
