@@ -238,8 +238,8 @@ void MainWindow::LockResponse()
 
 void MainWindow::UnlockResponse()
 {
+    // The lock strip has already written the unlock row when it accepted the password.
     m_locked = false;
-    BvUserLog::Unlock();
     m_alarmDock->setEnabled(true);
     if (m_home)
         m_home->SetBtnDisable(false);

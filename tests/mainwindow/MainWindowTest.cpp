@@ -15,6 +15,8 @@
 #include "shell/window/BvHomepage.h"
 #include "shell/window/TitleBar.h"
 #include "userpages/Widget_Account_Table.h"
+#include "userpages/Widget_Account_Lock.h"
+#include "users/BvUserLog.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoWallPage.h"
@@ -314,6 +316,26 @@ TEST_F(MainWindowPages, LockDisablesHotKeysAndHomeButtons)
     QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(spy.count(), 1);
     window->UnlockResponse();
+}
+
+TEST_F(MainWindowPages, LockAndUnlockWriteOneLogRowEach)
+{
+    QList<BvUserLog::Row> rows;
+    BvUserLog::setWriter([&rows](BvUserLog::Row row, const QString &) { rows.append(row); });
+    const std::unique_ptr<void, void (*)(void *)> dropWriter(&rows, [](void *) { BvUserLog::setWriter(nullptr); });
+    QSignalSpy hotKey(window.get(), &BvWindBase::MAXWindowHotKeyReq);
+
+    emit window->titleBar()->lockApp();
+    EXPECT_EQ(rows, QList<BvUserLog::Row>{BvUserLog::Row::Lock});
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(hotKey.count(), 0);
+
+    // The strip writes its unlock row before it tells the windows; the main window adds none.
+    BvUserLog::Unlock();
+    emit window->lockWidget()->UnlockApp();
+    EXPECT_EQ(rows, (QList<BvUserLog::Row>{BvUserLog::Row::Lock, BvUserLog::Row::Unlock}));
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(hotKey.count(), 1);
 }
 
 TEST_F(MainWindowPages, AlarmBarCollapseExpandAndTab)
