@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <atomic>
 
@@ -54,6 +56,36 @@ bool fromTemplate(const QString &templ, const QString &target, bool *created, QS
     return true;
 }
 
+// What a check of every page of the open file finds wrong; empty when it is whole. A damaged
+// page is otherwise met only by the read that reaches it, and the rows behind it (views,
+// groups, device logins, log rows) would be missing without a word.
+QString damage(bvDataBase *db)
+{
+    QSqlQuery q(*db->getDB());
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")))
+        return q.lastError().text();
+    // Its first findings are enough to say what is wrong: it lists up to a hundred, in rows
+    // or in lines of one row.
+    QStringList found;
+    bool more = false;
+    while (q.next()) {
+        for (const QString &line : q.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line == QLatin1String("ok") || line.startsWith(QLatin1String("***")))
+                continue;
+            if (found.size() == 3) {
+                more = true;
+                break;
+            }
+            found << line;
+        }
+    }
+    if (found.isEmpty() && q.lastError().isValid())
+        found << q.lastError().text();
+    if (more)
+        found << QStringLiteral("...");
+    return found.join(QStringLiteral("; "));
+}
+
 bool waitOpen(DataBaseWrap *wrap, QString *error)
 {
     bool open = false;
@@ -62,6 +94,13 @@ bool waitOpen(DataBaseWrap *wrap, QString *error)
         open = db && db->isOpen();
         if (db && !open)
             why = db->openError();
+        if (open) {
+            const QString found = damage(db);
+            if (!found.isEmpty()) {
+                open = false;
+                why = QStringLiteral("The database file is damaged and was left as it is (%1).").arg(found);
+            }
+        }
     });
     if (!open && error)
         *error = why.isEmpty() ? QStringLiteral("The database cannot be opened.") : why;

@@ -160,3 +160,54 @@ TEST_F(DatabaseTest, DriverRefusesAPlainFileWithoutCreateKeyAndOtherCaseNamesUse
 }
 
 }  // namespace
+
+// A page damaged where the open does not read (the rows of a table, not the schema) is found
+// at the open, which fails naming the file, instead of a later read dropping the rows behind it
+// without a word; the file is left as it was.
+TEST_F(DatabaseTest, ADamagedPageFailsTheOpenAndLeavesTheFileAsItWas)
+{
+    struct Case
+    {
+        const char *connection;
+        const char *file;
+        const char *insert;
+        int pageOffset;  // where in the file's last page the bytes are overwritten
+    };
+    // The keyed file refuses any changed byte of a page; a plain file's damage is found in the
+    // page's own head.
+    const Case cases[] = {
+        {"base", "base.db", "INSERT INTO TCruisePlan (Name) VALUES (hex(zeroblob(12000)))", 100},
+        {"Alarm", "Alarm.db", "INSERT INTO TSystemLog (Content) VALUES (hex(zeroblob(12000)))", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(openMain());
+        // A long row of its own lies in the last pages of the file.
+        ASSERT_NE(cipherScalar(c.connection, QString::fromLatin1(c.insert)), "<failed>");
+        bvDatabaseSetup::releaseAll();
+        const QString path = paths().databaseFolder() + '/' + c.file;
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const qint64 size = f.size();
+            ASSERT_GE(size, 4 * 4096);
+            ASSERT_TRUE(f.seek(size - 4096 + c.pageOffset));
+            f.write(QByteArray(64, '\xa5'));
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray damaged = f.readAll();
+        f.close();
+
+        QString error;
+        EXPECT_FALSE(openMain(&error));
+        EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.file) + ": ")) << error.toStdString();
+        EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
+        // The check's first findings only: the message box shows it whole.
+        EXPECT_LT(error.size(), 400) << error.toStdString();
+        bvDatabaseSetup::releaseAll();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), damaged);
+        f.close();
+        QFile::remove(path);
+    }
+}
