@@ -47,6 +47,18 @@ void removeRecording(const QString &file)
 
 repairRecFile::repairRecFile(QObject *parent) : QObject(parent) {}
 
+QStringList repairRecFile::searchedFolders(const QStringList &saveFolders, const QString &recordFolder)
+{
+    QStringList out;
+    for (const QString &folder : saveFolders)
+        if (!folder.isEmpty())
+            out << folder;
+    if (!recordFolder.isEmpty())
+        out << recordFolder + QStringLiteral("/Manual Record");
+    out.removeDuplicates();
+    return out;
+}
+
 repairRecFile::~repairRecFile()
 {
     stopRepairFile();

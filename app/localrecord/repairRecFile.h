@@ -31,8 +31,11 @@ public:
     void stopRepairFile();
     // Files held open now (the recorder's), spared by the repair.
     std::function<QStringList()> heldFiles;
-    // The save folders whose day folders are searched for unfinished recordings and orphans.
+    // The folders whose day folders are searched for unfinished recordings and orphans.
     std::function<QStringList()> saveFolders;
+    // Those folders: the save folders, and the manual clips' folder under the record folder,
+    // whose clips a crash leaves unfinished in the same way (empty folders left out).
+    static QStringList searchedFolders(const QStringList &saveFolders, const QString &recordFolder);
     int repaired() const { return m_repaired; }
 
 signals:

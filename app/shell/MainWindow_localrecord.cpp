@@ -14,8 +14,10 @@
 #include "localrecordpage/LocalRecOperatModel.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "model/bvChannelData.h"
+#include "settings/BvAppSettings.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
+#include "users/BvSession.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 void MainWindow::startLocalRecording()
@@ -67,7 +69,9 @@ void MainWindow::startLocalRecording()
         for (const LocalSavePath &p : service->disks()->savePaths())
             if (p.status != 3)
                 out << p.path;
-        return out;
+        const BvAppSettings *settings = BvAppSettings::instance();
+        return repairRecFile::searchedFolders(out, settings ? settings->getRecordPath(BvSession::loginType)
+                                                            : QString());
     };
     connect(m_repair, &repairRecFile::sendRepairFishToUI, service, &BvLocalRecordService::repairDone);
     // The windows may be made again (another user): one toast connection only.

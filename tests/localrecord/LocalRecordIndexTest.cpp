@@ -778,6 +778,40 @@ TEST_F(LocalIndexTest, RepairCompletesUnfinishedRecordingsAndRemovesOrphans)
     EXPECT_TRUE(QFileInfo::exists(held + ".rix"));
 }
 
+// A manual clip that a kill left unfinished lies under the record folder, not a save folder: the
+// start-up repair searches that folder's manual clips too and completes it, so that other players
+// read it; the record folder's downloads are not its business.
+TEST_F(LocalIndexTest, RepairCompletesAManualClipAKillLeftUnfinished)
+{
+    const QString save = m_dir.path() + "/rec";
+    const QString video = m_dir.path() + "/video";
+    EXPECT_EQ(repairRecFile::searchedFolders({save, QString(), save}, video),
+              (QStringList{save, video + "/Manual Record"}));
+    EXPECT_EQ(repairRecFile::searchedFolders({save}, QString()), QStringList{save});
+
+    const QString clip = copyFixtureTo("mp4-killed-before-close.mp4",
+                                       video + "/Manual Record/20261219/3_1_Gate_20261219080000.mp4");
+    copyFixtureTo("mp4-killed-before-close.mp4.rix", clip + ".rix");
+    const QString part = copyFixtureTo("mp4-killed-before-close.mp4",
+                                       video + "/Download Record/20261219/3_8_Gate_20261219070000.part.mp4");
+    copyFixtureTo("mp4-killed-before-close.mp4.rix", part + ".rix");
+
+    repairRecFile repair;
+    repair.saveFolders = [save, video] { return repairRecFile::searchedFolders({save}, video); };
+    repair.heldFiles = [] { return QStringList(); };
+    repair.repairLocalRecFiles();
+    repair.stopRepairFile();
+
+    EXPECT_FALSE(QFileInfo::exists(clip + ".rix"));
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                            "stream=nb_read_packets", "-of", "csv=p=0", clip});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_EQ(probe.readAllStandardOutput().trimmed(), QByteArray("8"));
+    EXPECT_TRUE(QFileInfo::exists(part + ".rix"));
+}
+
 // The reserve in force has a floor: a reserve of 0 still keeps kReserveFloorMiB free, and a disk
 // filling fast keeps what it takes over kFloorSeconds; a reserve above the floor stands as it is.
 TEST_F(LocalIndexTest, TheReserveInForceHasAFloorFromTheWriteRate)
