@@ -1,8 +1,8 @@
 // Live streams, live view and PTZ of ONVIF cameras against onvifsim's RTSP server (GStreamer)
 // and PTZ service over loopback: the library's frames against the clip they came from, nothing
-// after a stop, a camera whose streaming restarts, the adapter's live view into an offscreen
-// view with sound, recording, snapshot, zoom and a stream switch, and the PTZ JSON as the
-// camera receives it.
+// after a stop, a camera whose streaming restarts, streams after a factory default, the
+// adapter's live view into an offscreen view with sound, recording, snapshot, zoom and a stream
+// switch, and the PTZ JSON as the camera receives it.
 #include "BvOnvif/BvOnvif.h"
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
@@ -448,6 +448,44 @@ TEST(OnvifLiveBasic, BasicOnlyOverPlainRtspIsRefusedWithItsReason)
     EXPECT_TRUE(out.contains("the camera offers only Basic authentication, which would send the password readable "
                              "over plain RTSP"))
         << out.left(2000).toStdString();
+    BvOnvifRelease();
+}
+
+// A factory default, as the settings window's restore sends it, leaves the camera's stream
+// addresses where its RTSP server listens: a live view opened after it plays.
+TEST(OnvifLiveRestore, StreamsPlayAfterAFactoryDefault)
+{
+    BvOnvifInit();
+    bvtest::OnvifSim cam;
+    ASSERT_TRUE(cam.start({"--rtsp", "--password", kPassword}));
+    bvonvif::SoapClient soap("127.0.0.1", cam.port(), "admin", kPassword);
+    ASSERT_TRUE(soap.readClock());
+    bvonvif::SoapAnswer answer;
+    ASSERT_EQ(soap.call("/onvif/device_service",
+                        "<tds:SetSystemFactoryDefault xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\">"
+                        "<tds:FactoryDefault>Soft</tds:FactoryDefault></tds:SetSystemFactoryDefault>",
+                        true, answer),
+              bvonvif::SoapResult::Ok);
+    ASSERT_TRUE(cam.waitFor("factory-default", 1, 5000, "kind=Soft"));
+    {
+        Logins l;
+        ConnectionGuard c{connectTo(cam.port(), l)};
+        ASSERT_TRUE(l.waitCode(101, 1));
+        for (uint8_t type : {uint8_t(0), uint8_t(1)}) {
+            SCOPED_TRACE(int(type));
+            Frames f;
+            BvNetPreviewParam pp{};
+            pp.streamType = type;
+            pp.dataCallback = &Frames::data;
+            pp.userData = &f;
+            pp.statusCallback = &Frames::status;
+            const int index = BvOnvifStartPreview(c.h, &pp);
+            ASSERT_GT(index, 0);
+            EXPECT_TRUE(f.wait([&] { return f.video.size() >= 5; }));
+            EXPECT_EQ(f.codeCount(203), 0) << "no stream failure";
+            BvOnvifStopPreview(c.h, index);
+        }
+    }
     BvOnvifRelease();
 }
 

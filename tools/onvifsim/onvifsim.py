@@ -165,6 +165,8 @@ class Camera:
         self.subs = {}          # id: {"mode", "expires", "queue", "consumer", "wake"}
         self.next_sub = 1
         self.states = {}        # (kind, ch): bool
+        # Where the RTSP server listens (set once it runs): a factory default does not move it.
+        self.rtsp_port = 554
         self.reset_settings()
 
     def reset_settings(self):
@@ -202,7 +204,6 @@ class Camera:
         self.osds = [{"token": "OSD_time", "type": "DateAndTime", "x": "-0.9", "y": "0.9",
                       "date": "yyyy-MM-dd", "time": "HH:mm:ss", "font": "32"},
                      {"token": "OSD_name", "type": "Plain", "x": "0.5", "y": "-0.8", "text": "Camera 01", "font": "32"}]
-        self.rtsp_port = 554
         # The camera's own presets (with --own-presets), by token; ours get tokens after them.
         # Presets belong to the PTZ node of a source (channel), by token.
         self.node_presets = {ch: ({"1": "Home", "2": "Door", "3": "Yard"} if self.args.own_presets else {})
