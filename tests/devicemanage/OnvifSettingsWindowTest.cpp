@@ -4,6 +4,7 @@
 #include "BvOnvif/BvOnvif.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "devicemanage/onvif/OnvifFirmwareUpload.h"
 #include "devicemanage/onvif/OnvifMaintainPage.h"
 #include "devicemanage/onvif/OnvifSettingsPages.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -417,6 +419,24 @@ TEST_F(OnvifWindowSim, OpensOnLiveOrNetworkAndAsksOncePerTab)
     EXPECT_TRUE(w->m_pBtnRefresh->isEnabled());
     EXPECT_EQ(w->m_pWidNetWork->m_pLineRTSPPort->text().isEmpty(), false);
     delete w;
+}
+
+// Under the theme the tab shown is marked: its button is drawn unlike the others, and the mark
+// follows a change of tab.
+TEST_F(OnvifWindowSim, TheTabShownIsMarkedUnderTheTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    bvRemoteParameterSetting w;
+    w.setTarget(OnvifSettingsTarget());  // not logged in: nothing is asked
+    w.show();
+    auto fill = [](QPushButton* b) { return b->grab().toImage().pixelColor(4, b->height() / 2); };
+    ASSERT_TRUE(w.m_pBtnLive->isChecked());
+    EXPECT_NE(fill(w.m_pBtnLive), fill(w.m_pBtnNetWork));
+    w.m_pBtnReboot->click();
+    EXPECT_NE(fill(w.m_pBtnReboot), fill(w.m_pBtnLive));
+    EXPECT_EQ(fill(w.m_pBtnLive), fill(w.m_pBtnNetWork));
+    EXPECT_NE(fill(w.m_pBtnMaintain), fill(w.m_pBtnInfo));
 }
 
 TEST_F(OnvifWindowSim, SaveWithoutOverlaysAndBeforeAnyRecord)
