@@ -34,6 +34,7 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -314,7 +315,6 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     connect(m_pBtnPrev, &QToolButton::clicked, this, &BvLogPage::prevPage);
     connect(m_pBtnNext, &QToolButton::clicked, this, &BvLogPage::nextPage);
     connect(m_pBtnLast, &QToolButton::clicked, this, &BvLogPage::lastPage);
-    connect(m_pEditPage, &QLineEdit::returnPressed, this, [this] { showPage(m_pEditPage->text().toInt()); });
     updatePaging();
 }
 
@@ -687,6 +687,7 @@ void BvLogPage::openDone(bool ok, QVector<BvLogRow> rows, const BvLogBackup::Rea
     // The file's first column holds groups or devices, as its head says.
     m_model->setHeaderText(1, LoadStringFromID(489));
     m_model->setLogs(std::move(rows));
+    m_answered = true;
     m_page = 1;
     m_model->onePageLogs(m_page);
     m_pBtnBackup->setEnabled(m_model->itemCount() > 0);
@@ -724,6 +725,7 @@ void BvLogPage::customEvent(QEvent *event)
         rows = std::move(kept);
     }
     m_model->setLogs(std::move(rows));
+    m_answered = true;
     m_pBtnBackup->setEnabled(m_model->itemCount() > 0);
     m_page = 1;
     m_model->onePageLogs(m_page);
@@ -749,6 +751,32 @@ void BvLogPage::showPage(int page)
     m_page = qBound(1, page, pages);
     m_model->onePageLogs(m_page);
     updatePaging();
+}
+
+void BvLogPage::keyPressEvent(QKeyEvent *event)
+{
+    // The page field passes Return on, also for a text its validator does not accept (empty):
+    // every Return reaches the page here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        typedPage();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void BvLogPage::typedPage()
+{
+    // A number outside the pages is refused in words, not taken as the nearest page.
+    bool ok = false;
+    const int page = m_pEditPage->text().trimmed().toInt(&ok, 10);
+    // Before the first answer there is no page; an answer without rows has its one empty page.
+    const int pages = m_answered ? qMax(1, m_model->pageCount()) : 0;
+    if (!ok || page < 1 || page > pages) {
+        toast(195);
+        m_pEditPage->setText(QString::number(m_page));
+        return;
+    }
+    showPage(page);
 }
 
 void BvLogPage::firstPage() { showPage(1); }

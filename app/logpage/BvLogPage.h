@@ -76,6 +76,9 @@ public slots:
     void prevPage();
     void nextPage();
     void lastPage();
+    // Return on the page (from its page field): that page, or message 195 for a text that is no
+    // page of the answer.
+    void typedPage();
     void stopWaitForDialg();
     void InitRemoteLogDevList();
     // A click on a tab of the source tabs (0 local, 1 device logs), also on the current one.
@@ -85,6 +88,7 @@ public slots:
 
 protected:
     void customEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showPage(int page);
@@ -141,5 +145,6 @@ private:
     bool m_backingUp = false;
     BvLogBackup::ReadFault m_lastOpenFault;  // the device being deleted, left out of the device list
     int m_page = 1;
+    bool m_answered = false;  // an answer (or an opened backup) has been shown
     bool m_searching = false;
 };

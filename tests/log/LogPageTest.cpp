@@ -216,6 +216,53 @@ TEST_F(LogPageTest, AnAnswerIsShownInPagesOfThirty)
     EXPECT_TRUE(toasts.isEmpty());
 }
 
+// Return in the page field goes to the typed page; a number that is no page of the answer (or
+// any number before the first answer) says 195 and keeps the page shown.
+TEST_F(LogPageTest, ATypedPageOutsideTheAnswerSays195)
+{
+    seedToday(65);
+    BvLogPage page;
+    auto typePage = [&](const QString &text) {
+        page.m_pEditPage->setText(text);
+        QTest::keyClick(page.m_pEditPage, Qt::Key_Return);
+    };
+    typePage(QStringLiteral("1"));
+    EXPECT_EQ(toasts, QList<int>{195}) << "no answer yet";
+    toasts.clear();
+
+    page.m_pComMainType->setCurrentIndex(2);
+    page.logTypeCurrentIndexChangedRes(2);
+    page.m_pBtnSearch->click();
+    ASSERT_TRUE(waitFor([&] { return !page.searching() && page.logModel()->itemCount() > 0; }));
+    ASSERT_EQ(page.logModel()->pageCount(), 3);
+    const struct
+    {
+        const char *typed;
+        int page;  // shown afterwards
+        bool refused;
+    } cases[] = {{"2", 2, false}, {"4", 2, true}, {"0", 2, true}, {"", 2, true},
+                 {"x2", 2, true}, {"-1", 2, true}, {" 3 ", 3, false}, {"1", 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        toasts.clear();
+        typePage(QString::fromLatin1(c.typed));
+        EXPECT_EQ(page.currentPage(), c.page);
+        EXPECT_EQ(page.m_pEditPage->text(), QString::number(c.page));
+        EXPECT_EQ(toasts, c.refused ? QList<int>{195} : QList<int>{});
+    }
+
+    // An answer without rows still has its one page.
+    page.m_pDateStart->setDateTime(QDateTime(QDate::currentDate().addDays(-2), QTime(0, 0)));
+    page.m_pDateEnd->setDateTime(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
+    page.m_pBtnSearch->click();
+    ASSERT_TRUE(waitFor([&] { return !page.searching() && page.logModel()->itemCount() == 0; }));
+    toasts.clear();
+    typePage(QStringLiteral("1"));
+    EXPECT_TRUE(toasts.isEmpty());
+    typePage(QStringLiteral("2"));
+    EXPECT_EQ(toasts, QList<int>{195});
+}
+
 TEST_F(LogPageTest, APageClosedBeforeItsAnswerGetsNothing)
 {
     auto page = std::make_unique<BvLogPage>();
