@@ -22,6 +22,7 @@
 #include "widgets/messages/Widget_Popup.h"
 
 #include "net/DevSim.h"
+#include "tree/BvEquipmentModel.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -338,6 +340,9 @@ TEST_F(SwitchConfigSim, FirmwareOf64MiBGoesUpInOneBuffer)
 
 TEST_F(SwitchConfigSim, NetworkChangeMovesTheDevice)
 {
+    // The device list's model: its view is redrawn only by a reset of the model.
+    BvEquipmentModel list;
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
     open();
     press(2);
     bvRemoteSwitchSettingNetWork *net = dialog->networkPage();
@@ -350,6 +355,8 @@ TEST_F(SwitchConfigSim, NetworkChangeMovesTheDevice)
     EXPECT_EQ(relogins.first(), "127.0.0.2 123456");
     EXPECT_EQ(device.Address, "127.0.0.2");
     EXPECT_EQ(stored, QStringList{"127.0.0.2"});
+    // The list shows the new address at once, before the login there ends.
+    EXPECT_GE(resets.count(), 1);
     // The switch answers at its new address.
     ASSERT_TRUE(settled([&] { return loggedIn == 1; }));
     dialog->infoPage()->nameField()->clear();
@@ -359,6 +366,8 @@ TEST_F(SwitchConfigSim, NetworkChangeMovesTheDevice)
 
 TEST_F(SwitchConfigSim, AReloginThatNeverSucceedsSaysSo)
 {
+    BvEquipmentModel list;
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
     open();
     bvRemoteSwitchSetting::s_reloginDeadlineMs = 100;
     press(2);
@@ -367,6 +376,8 @@ TEST_F(SwitchConfigSim, AReloginThatNeverSucceedsSaysSo)
     net->field("ip_address")->setText("192.0.2.1");  // nothing answers there
     net->saveButton()->click();
     ASSERT_TRUE(settled([&] { return relogins.size() == 1; }));
+    // No login success will reset the list: the address change itself does.
+    EXPECT_GE(resets.count(), 1);
     EXPECT_TRUE(settled([] { return shownToast().startsWith(LoadStringFromID(11903).section('%', 0, 0)); }))
         << shownToast().toStdString();
     EXPECT_TRUE(shownToast().contains("192.0.2.1"));

@@ -400,7 +400,10 @@ void bvRemoteSwitchSetting::AnalyseSwitchInfo(int index, QJsonObject reply, int)
             m_device->Address = m_network->getSaveWanInfo().value(QLatin1String("ip_address")).toString();
             loginCurDevice();
             hooks().storeDevice(m_device);
-            // The device list shows the new address at once.
+            // The device list is a model that only a reset redraws: without it the row keeps the
+            // old address (and its last state) until something else resets it. The pages with
+            // device lists of their own follow the connection signal.
+            DeviceObjectServices::registry().setDeviceInfo(0);
             DeviceObjectServices::registry().sendDevConnectStatus(quint64(m_device->ID));
         }
         break;
