@@ -317,6 +317,30 @@ TEST_F(SceneSimTest, AdvertisingPicturesAreFetchedAddedWithinTheLimitAndDeleted)
     EXPECT_FALSE(host->livePage()->isFullScreen());
 }
 
+TEST_F(SceneSimTest, APictureNearTheTwoMebibyteLimitReachesTheDevice)
+{
+    ASSERT_NE(sceneDevice(), nullptr);
+    openHost();
+    bind();
+    bvSceneImageStore *store = host->imageStore();
+    ASSERT_TRUE(waitFor([&] { return store->pending().isEmpty() && !host->isWaiting(); }));
+    // A BMP of 816 x 816 pixels is just under 2 MiB: its request body is about 2.7 MB of Base64.
+    QImage image(816, 816, QImage::Format_RGB888);
+    image.fill(Qt::darkCyan);
+    QByteArray file;
+    QBuffer b(&file);
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&b, "BMP"));
+    ASSERT_LE(file.size(), 2 * 1024 * 1024);
+    ASSERT_GT(file.size(), 1900 * 1024);
+    bvSceneImageWidget manager;
+    store->addImage("large.bmp", QString::fromLatin1(file.toBase64()), &manager);
+    ASSERT_TRUE(waitFor([&] { return sim.count("scene-image", "image=large.bmp") >= 1; }));
+    EXPECT_EQ(sim.count("scene-image", "op=add image=large.bmp result=ok"), 1);
+    EXPECT_TRUE(waitFor([&] { return lastToast() == LoadStringFromID(1282); })) << lastToast().toStdString();
+    EXPECT_TRUE(manager.images().contains("large.bmp"));
+}
+
 TEST_F(SceneSimTest, SetupSavesWhatItReadAndTheWaitEndsAtItsLimit)
 {
     ASSERT_NE(sceneDevice(), nullptr);

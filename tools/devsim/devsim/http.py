@@ -19,7 +19,9 @@ from .events import event
 # a query "close" closes the connection after every answer.
 
 HTTP_HEAD_LIMIT = 64 * 1024
-HTTP_BODY_LIMIT = 1024 * 1024
+# The largest JSON body a device takes: an advertising picture of 2 MiB travels as about
+# 2.8 MB of Base64 (ext/ai_scene.py), so 1 MiB would drop pictures the device allows.
+HTTP_BODY_LIMIT = 4 * 1024 * 1024
 
 
 def parse_auth_params(text):
