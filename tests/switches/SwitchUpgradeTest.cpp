@@ -608,7 +608,18 @@ TEST_F(SwitchUpgradeSim, ClosingDuringAnUpgradeAsksAndTheAnswerDecides)
     EXPECT_EQ(BvSubDevKeeper::count(), 2);
     EXPECT_TRUE(bvtest::waitUntil([&] { return sim.count("port-upgrade", "ok=1") == 2 && BvSubDevKeeper::count() == 0; }, 30000));
 
-    // Answered "stop": the dialog's records go with it and nothing more is uploaded.
+    // Answered "stop": the dialog's records go with it and nothing more is uploaded. The file
+    // is far larger than the sockets' buffers, which would otherwise take a whole small file
+    // during the device's hold and deliver it after the close.
+    firmware = dir.path() + "/fw-large.bin";
+    {
+        QFile f(firmware);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(16 * 1024 * 1024, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7) & 0xFF);
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
     open();
     check({4});
     startBatch();
