@@ -35,6 +35,8 @@ struct DeviceAddStateText
 constexpr DeviceAddStateText kDeviceAddStateTexts[] = {
     {1, 68},   {2, 67},   {3, 63},   {4, 301},  {5, 305},  {6, 316},   {7, 64},    {8, 290},   {9, 304},
     {10, 95},  {11, 126}, {13, 172}, {14, 174}, {15, 1845}, {16, 1900}, {17, 1905}, {18, 1906},
+    // A login refused for a changed certificate is not "Connecting": it stays refused until the pin goes.
+    {19, 9690},
 };
 
 QIcon deviceAddSvg(const char *name)

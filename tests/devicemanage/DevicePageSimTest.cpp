@@ -5,17 +5,23 @@
 
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
+#include "net/SimPorts.h"
 
 #include "BvNet/BvNet.h"
+#include "base/XmlLanguage.h"
 #include "devicemanage/Widget_Device_Add.h"
 #include "devicemanage/widget_device_table.h"
 #include "devices/DeviceIteminfo.h"
 #include "tree/BvEquipment.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using bvtest::DevSim;
 
@@ -125,6 +131,58 @@ TEST_F(DevicePageSimTest, AddedByAddressLogsIn)
     ASSERT_EQ(registry->deviceCount(), 1);
     ASSERT_TRUE(bvtest::waitUntil([&] { return allOnline(); }, 20000));
     EXPECT_GE(sim.count("login", "result=0"), 1);
+}
+
+// A device whose HTTPS certificate is no longer the one pinned for it (the simulator makes a new
+// one at every start): the edit dialog says that the login was refused, not "Connecting".
+TEST_F(DevicePageSimTest, EditDialogShowsARefusedCertificate)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1", "--http-api", "on", "--https-port", "0"}));
+    const int port = bvtest::simSidePort(sim, "https");
+    ASSERT_GT(port, 0);
+    QTemporaryDir dir;
+    const QString pins = dir.filePath(QStringLiteral("pins"));
+    {
+        QFile f(pins);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("127.0.0.1:%1 %2\n").arg(port).arg(QString(64, QLatin1Char('c'))).toLatin1());
+    }
+    BvNetSetCertPinFile(pins.toUtf8().constData());
+    const auto unpin = qScopeGuard([] { BvNetSetCertPinFile(nullptr); });
+
+    widget_device_table table;
+    answer = [port](Dialog_Base *frame) {
+        auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        form->nameEdit()->setText(QStringLiteral("gate"));
+        form->addressEdit()->setText(QStringLiteral("127.0.0.1"));
+        form->portEdit()->setText(QString::number(port));
+        form->userEdit()->setText(QStringLiteral("admin"));
+        form->passwordEdit()->setText(QStringLiteral("123456"));
+        form->addDevice();
+        return frame->result();
+    };
+    table.addButton()->click();
+    ASSERT_TRUE(waitStored(table));
+    ASSERT_EQ(registry->deviceCount(), 1);
+    DeviceIteminfo *dev = registry->devices().first();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == 19; }, 20000));
+    EXPECT_EQ(sim.count("http-request"), 0) << "nothing reaches a device refused at the handshake";
+
+    QString shown;
+    answer = [&](Dialog_Base *frame) {
+        if (auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget()))
+            shown = form->statusLabel()->text();
+        return -1;
+    };
+    table.ModifyInfo(0);
+    EXPECT_EQ(shown.toStdString(), LoadStringFromID(9690).toStdString());
+    EXPECT_TRUE(shown.contains(QLatin1String("certificate"))) << shown.toStdString();
+    registry->LogoutAllDevice();
 }
 
 TEST_F(DevicePageSimTest, ThirtyFoundDevicesLogInAtOnce)
