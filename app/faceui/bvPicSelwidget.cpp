@@ -287,6 +287,7 @@ void bvPicSelwidget::RepeatVisitor_rspSlot(const QJsonObject &obj)
         } else {
             toast(1430, false);
             m_AddPicList.clear();
+            releaseAddTile();
             stopWaitForDialg();
         }
     }
@@ -294,8 +295,17 @@ void bvPicSelwidget::RepeatVisitor_rspSlot(const QJsonObject &obj)
 
 void bvPicSelwidget::On_Req_Failed_Slot()
 {
+    if (m_addPending)
+        releaseAddTile();
     m_addPending = m_delPending = false;
     stopWaitForDialg();
+}
+
+void bvPicSelwidget::releaseAddTile()
+{
+    // The add tile was shut while the addition was out; after a failure the pictures can be picked again.
+    if (BvRepeatVisitorsFaceImage *t = addTile())
+        t->clickable = true;
 }
 
 void bvPicSelwidget::startWaitForDialg() { m_wait.open(); }

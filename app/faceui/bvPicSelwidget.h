@@ -111,6 +111,7 @@ private:
     BvFaceImageWidget *headTile(const QJsonObject &rec, int number);
     bool showsRecord(const QJsonObject &rec) const;
     void takeTile(BvRepeatVisitorsFaceImage *tile);
+    void releaseAddTile();
     void send(const QString &type, const QString &path, const QJsonObject &data);
     void toast(int textId, const QString &text, bool success);
     void toast(int textId, bool success);

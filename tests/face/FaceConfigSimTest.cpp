@@ -447,6 +447,57 @@ TEST_F(FaceConfigSimTest, ExtraFacesAreAddedAndRemovedFromThePersonsStrip)
     EXPECT_EQ(asked.size(), 3);
 }
 
+// An addition that fails, refused by the device or lost with it, leaves the add tile usable.
+TEST_F(FaceConfigSimTest, AFailedAdditionOfExtraFacesLeavesTheAddTileUsable)
+{
+    enum class Fault { Refused, DeviceGone };
+    const struct
+    {
+        Fault fault;
+        bvtest::DevSim *sim;
+        qint64 id;
+    } cases[] = {{Fault::Refused, &north, 21}, {Fault::DeviceGone, &south, 22}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault == Fault::Refused ? "refused" : "device gone");
+        DeviceIteminfo *a = aiDevice(*c.sim, c.id, c.fault == Fault::Refused ? "north" : "south", {"--ai-library", "3"});
+        ASSERT_TRUE(a);
+        loadGroups(a);
+        bvChangeGroupFace *e = editorOf(a, 1);
+        ASSERT_TRUE(settled(e));
+        ASSERT_TRUE(waitFor([&] { return !e->grid()->tiles().isEmpty(); }));
+        emit e->grid()->showinfo(e->grid()->tiles().at(0)->person());
+        bvPicSelwidget *strip = e->extraFaces();
+        ASSERT_TRUE(waitFor([&] { return strip->extraTiles().size() == 1; }));
+        QList<int> shown;
+        int picked = 0;
+        bvPicSelwidget::seams().pickFiles = [&] { ++picked; return QStringList{picture}; };
+        bvPicSelwidget::seams().confirm = [](int) { return true; };
+        bvPicSelwidget::seams().toast = [&](int id, const QString &, bool) { shown << id; };
+
+        if (c.fault == Fault::Refused)
+            ASSERT_TRUE(c.sim->control("ai-refuse AI_addExtraFaces"));
+        else
+            c.sim->stop();
+        emit strip->addTile()->RepeatPicIsClick(-1);
+        EXPECT_EQ(picked, 1);
+        ASSERT_FALSE(strip->addTile()->clickable);  // shut while the addition is out
+        if (c.fault == Fault::Refused)
+            ASSERT_TRUE(waitFor([&] { return shown.contains(1430); }));
+        else
+            ASSERT_TRUE(waitFor([&] { return toasts.contains(FaceOperateObj::kFailureText); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return strip->addTile()->clickable; }));
+        EXPECT_FALSE(shown.contains(1429));
+        if (c.fault == Fault::DeviceGone)
+            continue;
+
+        // Picked again once the device takes it: it goes and is shown.
+        ASSERT_TRUE(c.sim->control("ai-refuse none"));
+        emit strip->addTile()->RepeatPicIsClick(-1);
+        EXPECT_EQ(picked, 2);
+        ASSERT_TRUE(waitFor([&] { return shown.contains(1429) && strip->extraTiles().size() == 2; }));
+    }
+}
+
 TEST_F(FaceConfigSimTest, CheckedPersonsAreDeletedOnTwoDevicesAndARefusalShowsOnItsRow)
 {
     DeviceIteminfo *a = aiDevice(north, 11, "north");
