@@ -47,6 +47,8 @@ void BvRepeatVisitorsFaceImage::ShowBtn(bool show) { m_pBtnDel->setVisible(show)
 
 void BvRepeatVisitorsFaceImage::setSelectRes(bool selected) { setState("selected", selected); }
 
+void BvRepeatVisitorsFaceImage::releasePress() { setState("pressed", false); }
+
 void BvRepeatVisitorsFaceImage::OnDelBtnClick() { emit DelPicReq(this); }
 
 bool BvRepeatVisitorsFaceImage::setState(const char *name, bool on)

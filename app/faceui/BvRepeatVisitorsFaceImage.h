@@ -18,6 +18,8 @@ public:
 
     void ShowBtn(bool show);
     void setSelectRes(bool selected);
+    // Ends a press whose release went elsewhere (to a dialog the click opened).
+    void releasePress();
 
     SSToolButton *deleteButton() const { return m_pBtnDel; }
     BvFacePicWidget *picture() const { return m_FacePic; }

@@ -196,6 +196,10 @@ void bvPicSelwidget::OnPicIsClickReq(int)
     selPicByLocal(picked);
     if (!picked.isEmpty())
         OnAddExtrPicJson(picked);
+    // The chooser and the question took the mouse release: the add tile would stay pressed and
+    // ignore every later press.
+    if (BvRepeatVisitorsFaceImage *t = addTile())
+        t->releasePress();
 }
 
 void bvPicSelwidget::selPicByLocal(QList<QJsonObject> &out)

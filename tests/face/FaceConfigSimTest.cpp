@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -447,8 +448,8 @@ TEST_F(FaceConfigSimTest, ExtraFacesAreAddedAndRemovedFromThePersonsStrip)
     EXPECT_EQ(asked.size(), 3);
 }
 
-// An addition that fails, refused by the device or lost with it, leaves the add tile usable.
-TEST_F(FaceConfigSimTest, AFailedAdditionOfExtraFacesLeavesTheAddTileUsable)
+// A cancelled choice, or an addition refused by the device or lost with it, leaves the add tile usable.
+TEST_F(FaceConfigSimTest, ACancelledOrFailedAdditionOfExtraFacesLeavesTheAddTileUsable)
 {
     enum class Fault { Refused, DeviceGone };
     const struct
@@ -470,16 +471,26 @@ TEST_F(FaceConfigSimTest, AFailedAdditionOfExtraFacesLeavesTheAddTileUsable)
         ASSERT_TRUE(waitFor([&] { return strip->extraTiles().size() == 1; }));
         QList<int> shown;
         int picked = 0;
-        bvPicSelwidget::seams().pickFiles = [&] { ++picked; return QStringList{picture}; };
+        QStringList files;  // none first: the chooser cancelled
+        bvPicSelwidget::seams().pickFiles = [&] { ++picked; return files; };
         bvPicSelwidget::seams().confirm = [](int) { return true; };
         bvPicSelwidget::seams().toast = [&](int id, const QString &, bool) { shown << id; };
+        // A left press without its release, which the modal chooser takes.
+        const auto pressAddTile = [&] {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(strip->addTile(), &press);
+        };
+        pressAddTile();
+        EXPECT_EQ(picked, 1);
+        EXPECT_FALSE(strip->addTile()->property("pressed").toBool());
+        files = QStringList{picture};
 
         if (c.fault == Fault::Refused)
             ASSERT_TRUE(c.sim->control("ai-refuse AI_addExtraFaces"));
         else
             c.sim->stop();
-        emit strip->addTile()->RepeatPicIsClick(-1);
-        EXPECT_EQ(picked, 1);
+        pressAddTile();
+        EXPECT_EQ(picked, 2);
         ASSERT_FALSE(strip->addTile()->clickable);  // shut while the addition is out
         if (c.fault == Fault::Refused)
             ASSERT_TRUE(waitFor([&] { return shown.contains(1430); }));
@@ -492,8 +503,8 @@ TEST_F(FaceConfigSimTest, AFailedAdditionOfExtraFacesLeavesTheAddTileUsable)
 
         // Picked again once the device takes it: it goes and is shown.
         ASSERT_TRUE(c.sim->control("ai-refuse none"));
-        emit strip->addTile()->RepeatPicIsClick(-1);
-        EXPECT_EQ(picked, 2);
+        pressAddTile();
+        EXPECT_EQ(picked, 3);
         ASSERT_TRUE(waitFor([&] { return shown.contains(1429) && strip->extraTiles().size() == 2; }));
     }
 }
