@@ -44,6 +44,22 @@ protected:
             n += d->conn() ? 1 : 0;
         return n;
     }
+    // The add dialog's answer: the form filled for the simulator at that port and added.
+    static std::function<int(Dialog_Base *)> addForm(const QString &name, int port)
+    {
+        return [name, port](Dialog_Base *frame) {
+            auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget());
+            if (!form)
+                return -1;
+            form->nameEdit()->setText(name);
+            form->addressEdit()->setText(QStringLiteral("127.0.0.1"));
+            form->portEdit()->setText(QString::number(port));
+            form->userEdit()->setText(QStringLiteral("admin"));
+            form->passwordEdit()->setText(QStringLiteral("123456"));
+            form->addDevice();
+            return frame->result();
+        };
+    }
     // The ports of a simulator started with --devices N, its own first.
     static QList<quint16> ports(DevSim &sim, int devices)
     {
@@ -114,18 +130,7 @@ TEST_F(DevicePageSimTest, AddedByAddressLogsIn)
     ASSERT_TRUE(sim.start({"--channels", "2"}));
     widget_device_table table;
     const quint16 port = sim.port();
-    answer = [port](Dialog_Base *frame) {
-        auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget());
-        if (!form)
-            return -1;
-        form->nameEdit()->setText(QStringLiteral("sim"));
-        form->addressEdit()->setText(QStringLiteral("127.0.0.1"));
-        form->portEdit()->setText(QString::number(port));
-        form->userEdit()->setText(QStringLiteral("admin"));
-        form->passwordEdit()->setText(QStringLiteral("123456"));
-        form->addDevice();
-        return frame->result();
-    };
+    answer = addForm(QStringLiteral("sim"), port);
     table.addButton()->click();
     ASSERT_TRUE(waitStored(table));
     ASSERT_EQ(registry->deviceCount(), 1);
@@ -145,27 +150,12 @@ TEST_F(DevicePageSimTest, EditDialogShowsARefusedCertificate)
     ASSERT_GT(port, 0);
     QTemporaryDir dir;
     const QString pins = dir.filePath(QStringLiteral("pins"));
-    {
-        QFile f(pins);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("127.0.0.1:%1 %2\n").arg(port).arg(QString(64, QLatin1Char('c'))).toLatin1());
-    }
+    ASSERT_TRUE(bvtest::writeOtherCertificatePin(pins, port));
     BvNetSetCertPinFile(pins.toUtf8().constData());
     const auto unpin = qScopeGuard([] { BvNetSetCertPinFile(nullptr); });
 
     widget_device_table table;
-    answer = [port](Dialog_Base *frame) {
-        auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget());
-        if (!form)
-            return -1;
-        form->nameEdit()->setText(QStringLiteral("gate"));
-        form->addressEdit()->setText(QStringLiteral("127.0.0.1"));
-        form->portEdit()->setText(QString::number(port));
-        form->userEdit()->setText(QStringLiteral("admin"));
-        form->passwordEdit()->setText(QStringLiteral("123456"));
-        form->addDevice();
-        return frame->result();
-    };
+    answer = addForm(QStringLiteral("gate"), port);
     table.addButton()->click();
     ASSERT_TRUE(waitStored(table));
     ASSERT_EQ(registry->deviceCount(), 1);

@@ -133,6 +133,23 @@ protected:
         ASSERT_TRUE(settled(tab));
     }
 
+    // The extra-faces strip of the first person of group 1, once its person is shown (the add
+    // tile alone); null when any step does not settle.
+    bvPicSelwidget *firstPersonsStrip(DeviceIteminfo *d, bvChangeGroupFace **editor = nullptr)
+    {
+        loadGroups(d);
+        bvChangeGroupFace *e = editorOf(d, 1);
+        if (!settled(e) || !waitFor([&] { return !e->grid()->tiles().isEmpty(); }))
+            return nullptr;
+        emit e->grid()->showinfo(e->grid()->tiles().at(0)->person());
+        bvPicSelwidget *strip = e->extraFaces();
+        if (!waitFor([&] { return strip->extraTiles().size() == 1; }))
+            return nullptr;
+        if (editor)
+            *editor = e;
+        return strip;
+    }
+
     bvtest::DevSim north, south;
     QList<DeviceIteminfo *> mine;
     std::unique_ptr<BvFaceConfig> window;
@@ -391,14 +408,10 @@ TEST_F(FaceConfigSimTest, ExtraFacesAreAddedAndRemovedFromThePersonsStrip)
 {
     DeviceIteminfo *a = aiDevice(north, 11, "north", {"--ai-library", "3"});
     ASSERT_TRUE(a);
-    loadGroups(a);
-    bvChangeGroupFace *e = editorOf(a, 1);
-    ASSERT_TRUE(settled(e));
-    ASSERT_TRUE(waitFor([&] { return !e->grid()->tiles().isEmpty(); }));
-    emit e->grid()->showinfo(e->grid()->tiles().at(0)->person());
-    bvPicSelwidget *strip = e->extraFaces();
+    bvChangeGroupFace *e = nullptr;
+    bvPicSelwidget *strip = firstPersonsStrip(a, &e);
     // No extra faces yet: the add tile alone, arrows off.
-    ASSERT_TRUE(waitFor([&] { return strip->extraTiles().size() == 1; }));
+    ASSERT_TRUE(strip);
     EXPECT_EQ(strip->extraTiles().at(0), strip->addTile());
     EXPECT_FALSE(strip->forwardButton()->isEnabled());
 
@@ -462,13 +475,8 @@ TEST_F(FaceConfigSimTest, ACancelledOrFailedAdditionOfExtraFacesLeavesTheAddTile
         SCOPED_TRACE(c.fault == Fault::Refused ? "refused" : "device gone");
         DeviceIteminfo *a = aiDevice(*c.sim, c.id, c.fault == Fault::Refused ? "north" : "south", {"--ai-library", "3"});
         ASSERT_TRUE(a);
-        loadGroups(a);
-        bvChangeGroupFace *e = editorOf(a, 1);
-        ASSERT_TRUE(settled(e));
-        ASSERT_TRUE(waitFor([&] { return !e->grid()->tiles().isEmpty(); }));
-        emit e->grid()->showinfo(e->grid()->tiles().at(0)->person());
-        bvPicSelwidget *strip = e->extraFaces();
-        ASSERT_TRUE(waitFor([&] { return strip->extraTiles().size() == 1; }));
+        bvPicSelwidget *strip = firstPersonsStrip(a);
+        ASSERT_TRUE(strip);
         QList<int> shown;
         int picked = 0;
         QStringList files;  // none first: the chooser cancelled

@@ -708,6 +708,17 @@ QString copyFixtureTo(const QString &fixture, const QString &to)
     return to;
 }
 
+// The video packets another player (ffprobe) reads from a file; empty when it cannot read it.
+QByteArray packetsOtherPlayersRead(const QString &file)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                            "stream=nb_read_packets", "-of", "csv=p=0", file});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return QByteArray();
+    return probe.readAllStandardOutput().trimmed();
+}
+
 // The start-up repair of a save folder after a full disk and a kill: an unfinished MP4 whose row
 // claims complete with another file's times is completed on disk and gets its own frames' times
 // (its place among the oldest kept); one that holds no frame goes with its row; a recovery index
@@ -751,12 +762,7 @@ TEST_F(LocalIndexTest, RepairCompletesUnfinishedRecordingsAndRemovesOrphans)
     EXPECT_FALSE(QFileInfo::exists(unfinished + ".rix"));
     EXPECT_FALSE(QFileInfo::exists(unfinished + ".repair"));
     // Other players read it whole.
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
-                            "stream=nb_read_packets", "-of", "csv=p=0", unfinished});
-    ASSERT_TRUE(probe.waitForFinished(60000));
-    EXPECT_EQ(probe.exitCode(), 0);
-    EXPECT_EQ(probe.readAllStandardOutput().trimmed(), QByteArray("8"));
+    EXPECT_EQ(packetsOtherPlayersRead(unfinished), QByteArray("8"));
     QDateTime start, end;
     ASSERT_TRUE(localrec::measureFile(0, unfinished, start, end));
     const QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::getAllRecordFiles("TLocalRecordFileInfo_20261219");
@@ -803,12 +809,7 @@ TEST_F(LocalIndexTest, RepairCompletesAManualClipAKillLeftUnfinished)
     repair.stopRepairFile();
 
     EXPECT_FALSE(QFileInfo::exists(clip + ".rix"));
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
-                            "stream=nb_read_packets", "-of", "csv=p=0", clip});
-    ASSERT_TRUE(probe.waitForFinished(60000));
-    EXPECT_EQ(probe.exitCode(), 0);
-    EXPECT_EQ(probe.readAllStandardOutput().trimmed(), QByteArray("8"));
+    EXPECT_EQ(packetsOtherPlayersRead(clip), QByteArray("8"));
     EXPECT_TRUE(QFileInfo::exists(part + ".rix"));
 }
 

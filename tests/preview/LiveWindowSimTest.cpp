@@ -441,11 +441,7 @@ TEST_F(LiveWindowSimTest, ARefusedCertificateIsShownInTheListAndTheWindow)
     // The pin file of an earlier run remembers another certificate for this address.
     QTemporaryDir dir;
     const QString pins = dir.filePath(QStringLiteral("pins"));
-    {
-        QFile f(pins);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("127.0.0.1:%1 %2\n").arg(port).arg(QString(64, QLatin1Char('c'))).toLatin1());
-    }
+    ASSERT_TRUE(bvtest::writeOtherCertificatePin(pins, port));
     BvNetSetCertPinFile(pins.toUtf8().constData());
     BvNetSetCertPinFile(nullptr);
 
