@@ -48,6 +48,21 @@
 
 namespace {
 
+// A firmware file's bytes: a pattern the device's digest can be held against.
+QByteArray firmwareBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7) & 0xFF);
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 QStringList repeated(int n, const QString &text)
 {
     QStringList out;
@@ -282,12 +297,8 @@ protected:
         BvDevUpgradeWidget::chooseFile() = [this] { return chosen; };
         ASSERT_TRUE(dir.isValid());
         firmware = dir.path() + "/fw.bin";
-        QFile f(firmware);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray bytes(300 * 1024, '\0');
-        for (int i = 0; i < bytes.size(); ++i)
-            bytes[i] = char((i * 7) & 0xFF);
-        f.write(bytes);
+        const QByteArray bytes = firmwareBytes(300 * 1024);
+        ASSERT_TRUE(writeFile(firmware, bytes));
         digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     }
     void TearDown() override
@@ -612,14 +623,7 @@ TEST_F(SwitchUpgradeSim, ClosingDuringAnUpgradeAsksAndTheAnswerDecides)
     // is far larger than the sockets' buffers, which would otherwise take a whole small file
     // during the device's hold and deliver it after the close.
     firmware = dir.path() + "/fw-large.bin";
-    {
-        QFile f(firmware);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray bytes(16 * 1024 * 1024, '\0');
-        for (int i = 0; i < bytes.size(); ++i)
-            bytes[i] = char((i * 7) & 0xFF);
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
+    ASSERT_TRUE(writeFile(firmware, firmwareBytes(16 * 1024 * 1024)));
     open();
     check({4});
     startBatch();
