@@ -352,7 +352,10 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
     };
     for (DeviceIteminfo *d : {a, b}) {
         SCOPED_TRACE(d->Name.toStdString());
-        const int expected = searchLastHour(d).count;
+        // One hour for both searches: the device's captures keep coming, and a slow run would
+        // otherwise count a different hour than the dialog shows.
+        const QDateTime end = QDateTime::currentDateTime().addSecs(-1);
+        const int expected = searchLastHour(d, end).count;
         ASSERT_GT(expected, 30);
         SelDevFacePicDialog dlg(d);
         bvChannelData snapped;
@@ -362,8 +365,8 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting(); }, 30000));
         EXPECT_EQ(dlg.currentStackPage(), 1);
         EXPECT_EQ(dlg.channels()->count(), 2);
-        dlg.startEdit()->setDateTime(QDateTime::currentDateTime().addSecs(-3600));
-        dlg.endEdit()->setDateTime(QDateTime::currentDateTime());
+        dlg.startEdit()->setDateTime(end.addSecs(-3600));
+        dlg.endEdit()->setDateTime(end);
         dlg.OnSearchSnappedFaces();
         ASSERT_TRUE(settledPicker(dlg, 30));
         const int pages = (expected + 29) / 30;

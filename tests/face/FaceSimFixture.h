@@ -92,13 +92,16 @@ protected:
         QList<qint64> pageIds;
         int pictures = 0;
     };
-    Found searchLastHour(DeviceIteminfo *d)
+    // The hour before `end` (now by default); a caller that searches the same hour again passes
+    // its own end, since captures keep coming and old ones leave a moving hour.
+    Found searchLastHour(DeviceIteminfo *d, const QDateTime &end = QDateTime::currentDateTimeUtc())
     {
         Found f;
+        const auto text = [](const QDateTime &t) { return t.toUTC().toString("yyyy-MM-dd hh:mm:ss"); };
         const QJsonObject count = ask(d, "/API/AI/SnapedFaces/Search",
                                       envelope("AI_searchSnapedFaces", {{"MsgId", "FaceID_searchSnapedFaces_VMS"},
-                                                                        {"StartTime", hourAgo(-3600)},
-                                                                        {"EndTime", hourAgo(0)},
+                                                                        {"StartTime", text(end.addSecs(-3600))},
+                                                                        {"EndTime", text(end)},
                                                                         {"Chn", QJsonArray{0, 1}},
                                                                         {"Similarity", -1}}));
         f.count = count.value("Count").toInt(-1);
