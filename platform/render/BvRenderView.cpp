@@ -6,11 +6,16 @@
 #include "Common/PictureReduction.h"
 #include "Common/TsanAnnotations.h"
 
+#include <QBasicTimer>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QThread>
+#include <QTimerEvent>
 
 #include <libyuv.h>
 
@@ -42,18 +47,131 @@ bool textOnGuiThread()
 
 }  // namespace
 
+// Finished pictures reach the GUI thread in batches, at most one a display refresh while
+// pictures keep coming. Each hand-over is a wake-up of the GUI thread and a repaint pass of
+// its own (the repaint manager's sync, the window's flush); 16 cells at 25 pictures a second
+// made 400 of each a second, where one pass can show every cell that finished meanwhile. The
+// first picture after a quiet refresh goes at once, so a single stream waits no longer.
+class BvRenderViewDelivery final : public QObject
+{
+public:
+    static constexpr int kRefreshMs = 16;
+
+    // The GUI thread's delivery, made there on first use (null before a
+    // QCoreApplication, or when first asked from another thread).
+    static BvRenderViewDelivery* forView(const BvRenderView* view)
+    {
+        static BvRenderViewDelivery* delivery = nullptr;  // never destroyed: views may outlive the app
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || view->thread() != app->thread())
+            return nullptr;
+        if (!delivery && QThread::currentThread() == app->thread())
+            delivery = new BvRenderViewDelivery;
+        return delivery && delivery->thread() == app->thread() ? delivery : nullptr;
+    }
+
+    // Any thread.
+    void post(BvRenderView* view)
+    {
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ready.push_back(view);
+            wake = !m_armed;
+            m_armed = true;
+        }
+        if (wake) {
+            auto* e = new DeliverEvent;
+            bvcommon::handOverRelease(e);
+            QCoreApplication::postEvent(this, e);
+        }
+    }
+    // The view's destructor: it gets nothing more.
+    void forget(BvRenderView* view)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ready.erase(std::remove(m_ready.begin(), m_ready.end(), view), m_ready.end());
+        std::replace(m_batch.begin(), m_batch.end(), view, static_cast<BvRenderView*>(nullptr));
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        bvcommon::handOverAcquire(e);  // a DeliverEvent from another thread (a no-op for the others)
+        if (e->type() != kDeliverEvent)
+            return QObject::event(e);
+        deliver();
+        return true;
+    }
+    void timerEvent(QTimerEvent* e) override
+    {
+        if (e->timerId() == m_clock.timerId())
+            deliver();
+    }
+
+private:
+    static constexpr QEvent::Type kDeliverEvent = QEvent::Type(QEvent::User + 417);
+    // Qt's event queue is ordered by locks ThreadSanitizer cannot see: the poster releases the
+    // event once it is made, and whoever reads or deletes it (Qt deletes those still queued at
+    // shutdown) acquires it first.
+    struct DeliverEvent final : QEvent
+    {
+        DeliverEvent() : QEvent(kDeliverEvent) {}
+        ~DeliverEvent() override { bvcommon::handOverAcquire(this); }
+    };
+
+    void deliver()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_ready.empty()) {
+                // A refresh without pictures: the next one goes at once again.
+                m_armed = false;
+                m_clock.stop();
+                return;
+            }
+            m_batch.swap(m_ready);
+        }
+        for (size_t i = 0;; ++i) {
+            BvRenderView* view = nullptr;
+            {
+                // A slot of an earlier view may have destroyed a later one.
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (i >= m_batch.size())
+                    break;
+                view = m_batch[i];
+            }
+            if (view)
+                view->takeFinishedPicture();
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_batch.clear();
+        if (!m_clock.isActive())
+            m_clock.start(kRefreshMs, Qt::PreciseTimer, this);
+    }
+
+    std::mutex m_mutex;
+    std::vector<BvRenderView*> m_ready;  // views with a finished picture, each once
+    std::vector<BvRenderView*> m_batch;  // those being handed over now (GUI thread)
+    bool m_armed = false;                // a hand-over is posted or the clock runs
+    QBasicTimer m_clock;                 // GUI thread
+};
+
 void BvRenderView::setTextThread(TextThread mode) { g_textThread = mode; }
 
 BvRenderView::BvRenderView(QObject* parent)
     : QObject(parent)
     , m_textOnGui(textOnGuiThread())
 {
+    m_delivery = BvRenderViewDelivery::forView(this);
     BvPlayRegisterRenderView(this);
 }
 
 BvRenderView::~BvRenderView()
 {
     BvPlayUnregisterRenderView(this);
+    if (m_delivery)
+        m_delivery->forget(this);
     delete m_painter;
 }
 
@@ -369,7 +487,12 @@ int BvRenderView::EndFrame()
     }
     ++m_frames;
     if (!m_notifyPending.exchange(true)) {
-        // A queued call of a slot, not of a lambda: Qt makes and frees the call itself, so no
+        if (m_delivery && thread() == m_delivery->thread()) {
+            bvcommon::handOverRelease(this);
+            m_delivery->post(this);
+            return 0;
+        }
+        // A view of another thread. A queued call of a slot, not of a lambda: Qt makes and frees the call itself, so no
         // code of ours reads what this thread wrote before the GUI thread's acquire.
         // The slot is looked up once: by its name, every picture normalised and searched for it.
         static const QMetaMethod take =

@@ -24,6 +24,7 @@
 #include <vector>
 
 class QPainter;
+class BvRenderViewDelivery;
 
 class BvRenderView : public QObject, public CRenderTarget
 {
@@ -63,14 +64,16 @@ public:
     int EndFrame() override;
 
 signals:
-    // Queued to the GUI thread once per finished picture (coalesced).
+    // On the GUI thread after finished pictures (coalesced: pictures finished within one
+    // display refresh of the last hand-over come together at the next).
     void frameReady();
 
 private slots:
-    // GUI thread, queued by EndFrame: shows the finished picture and emits frameReady.
+    // GUI thread, after EndFrame: shows the finished picture and emits frameReady.
     void takeFinishedPicture();
 
 private:
+    friend class BvRenderViewDelivery;
     struct OsdText
     {
         QString fontName;
@@ -115,4 +118,5 @@ private:
     std::vector<OsdText> m_pendingTexts;
     std::atomic<bool> m_notifyPending {false};
     std::atomic<quint64> m_frames {0};
+    BvRenderViewDelivery* m_delivery = nullptr;  // null: a queued call of this view's own
 };
