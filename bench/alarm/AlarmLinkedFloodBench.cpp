@@ -18,13 +18,14 @@
 // floods again at that rate, to tell what each alarm costs from what the linked actions cost
 // with time (the popup's cells decoding, the recordings, the snapshot worker). The linked
 // actions' with-time CPU is set against the bare work they do, measured in the same run after
-// the floods: bare decoding of as many 320 x 240 pictures as the popup's cells were due to show,
-// a plain write of the recordings' bytes, and as many snapshots fetched one after another over
-// the device's connection (its kept capture socket), each part in rounds after the high-rate
-// floods and after the low-rate ones, the mean of its rounds counted. Beside that ratio it prints one with the
-// cells' bare drawing added to the bare work: as many pictures of the size the cells show (the
-// simulator's sub streams) scaled to the cell's size and converted to RGB by libyuv directly (the
-// linked popup has that work to do, the decoding alone has not).
+// the floods: bare decoding of as many pictures of the cells' streams' size as the popup's cells
+// were due to show, a plain write of the recordings' bytes, and as many snapshots fetched one
+// after another over the device's connection (its kept capture socket), each into a new file,
+// each part in rounds after the high-rate floods and after the low-rate ones, the mean of its
+// rounds counted. Beside that ratio it prints one with the cells' bare drawing added to the bare
+// work: as many pictures of the size the cells show (the simulator's sub streams) scaled to the
+// cell's size and converted to RGB by libyuv directly (the linked popup has that work to do, the
+// decoding alone has not).
 #include "BuildPaths.h"
 #include "ClipReader.h"
 #include "ProcessUsage.h"
@@ -215,12 +216,15 @@ double mean(const std::vector<double> &v, std::pair<double, double> *range)
     return sum / double(v.size());
 }
 
-// `pictures` 320 x 240 pictures of a 25-fps clip through bare libavcodec, one decoder.
-double bareDecodeCpu(long pictures, const QString &folder)
+// `pictures` pictures of the popup's streams' size (320 x 240 when no cell showed one) of a 25-fps
+// clip through bare libavcodec, one decoder.
+double bareDecodeCpu(long pictures, const QString &folder, const QSize &picture)
 {
     const std::string path = (folder + QStringLiteral("/popup.h264")).toStdString();
     std::string error;
-    if (pictures <= 0 || !bvclip::makeClip(path, "h264", 320, 240, 25, 100, &error))
+    const int w = picture.width() >= 16 ? picture.width() & ~1 : 320;
+    const int h = picture.height() >= 16 ? picture.height() & ~1 : 240;
+    if (pictures <= 0 || !bvclip::makeClip(path, "h264", w, h, 25, 100, &error))
         return 0;
     std::vector<std::vector<uint8_t>> padded;
     for (const auto &f : bvclip::readClip(path)) {
@@ -515,7 +519,7 @@ public:
         const QString folder = m_data.path();
         const long pictures = long(std::max(linked.playing20, linked.playingEnd)) * 25 * seconds;
         for (int r = 0; r < kRoundsAVisit; ++r) {
-            samples->decode.push_back(bareDecodeCpu(pictures, folder));
+            samples->decode.push_back(bareDecodeCpu(pictures, folder, linked.picture));
             samples->draw.push_back(bareDrawCpu(pictures, folder, linked.picture, linked.cell));
         }
         // As many snapshots as the flood asked for over all the visits' rounds; a round counts as
@@ -542,11 +546,14 @@ public:
         return w;
     }
 
-    // Snapshots `from` to `to` fetched one after another; returns their CPU seconds.
+    // Snapshots `from` to `to` fetched one after another, each into a file of its own as the
+    // linked snapshots are (a new file costs the file system more than one file overwritten);
+    // returns their CPU seconds. The files are removed afterwards, outside the count.
     double bareSnapshotsCpu(int from, int to, int *ok)
     {
         devBase *conn = m_dev ? m_dev->conn() : nullptr;
-        const QString path = m_data.path() + QStringLiteral("/bare-snapshot.jpg");
+        const QString folder = m_data.path() + QStringLiteral("/bare-snapshots");
+        QDir().mkpath(folder);
         const double cpu0 = cpuSeconds();
         // On a thread of their own, as the list's capture worker takes them, while the event
         // loop reads the simulator's output (a full pipe would stall the simulator).
@@ -554,6 +561,7 @@ public:
         int fetched = 0;
         std::thread fetcher([&] {
             for (int i = from; conn && i < to; ++i) {
+                const QString path = folder + QStringLiteral("/%1.jpg").arg(i);
                 const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("picture name"), path},
                                                                   {QStringLiteral("channel"), i % kChannels}})
                                             .toJson(QJsonDocument::Compact);
@@ -563,8 +571,10 @@ public:
         });
         spinUntil([&] { return done.load(); }, 600000);
         fetcher.join();
+        const double cpu = cpuSeconds() - cpu0;
         *ok += fetched;
-        return cpuSeconds() - cpu0;
+        QDir(folder).removeRecursively();
+        return cpu;
     }
 
 private:
@@ -795,9 +805,10 @@ void BM_AlarmFloodLinked(benchmark::State &state)
             const double actions = linkedWithTime - bareWithTime;
             const double bare = work.total() / seconds;
             std::printf("linked actions with time %.3f CPU-s a second against their bare work %.3f (decoding %ld "
-                        "pictures %.3f, writing %.1f MB %.4f, %d snapshots over the kept connection %.3f, %d "
+                        "pictures of %d x %d %.3f, writing %.1f MB %.4f, %d snapshots over the kept connection %.3f, %d "
                         "fetched): %.2fx (goal <= 2); load %.2f\n",
-                        actions, bare, work.pictures, work.decode / seconds, double(f.recordedBytes) / 1e6,
+                        actions, bare, work.pictures, f.picture.width(), f.picture.height(), work.decode / seconds,
+                        double(f.recordedBytes) / 1e6,
                         work.write / seconds, f.captured, work.snapshots / seconds, work.snapshotsOk,
                         bare > 0 ? actions / bare : 0.0, bvbench::loadAverage());
             std::printf("bare work rounds (%d, in %d visits, their mean counted), CPU-s a second: decoding %.3f-%.3f, "
