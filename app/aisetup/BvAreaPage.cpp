@@ -141,8 +141,13 @@ void BvAreaPage::deleteArea()
     }
     resetSelection();
     // An area being placed ends with the delete: the next click starts afresh.
+    endEdit();
+    update();
+}
+
+void BvAreaPage::endEdit()
+{
     m_nEditMode = -1;
     m_nPointCount = 0;
     m_bDrawing = false;
-    update();
 }

@@ -29,6 +29,10 @@ protected:
     void deleteArea();
     // The selection and tick box forgotten, as when a channel is shown again.
     void resetSelection();
+    // An area being placed, or a corner being dragged, ends: the next click starts afresh. Called
+    // when a channel is shown, so that the mouse over it does not go on with another channel's
+    // corners and overwrite the shown channel's own area.
+    void endEdit();
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

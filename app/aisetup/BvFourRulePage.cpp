@@ -269,6 +269,10 @@ void BvFourRulePage::updateInterface(const QString &name)
     m_bSelected.fill(false);
     m_bDone.fill(false);
     m_selectBox.fill(QRect());
+    // A zone being placed ends with the channel it was placed on: with the mouse tracked, its
+    // next corner would otherwise follow the mouse into the shown channel's own rules.
+    m_nEditMode = -1;
+    m_bDrawing = false;
     m_pixmap = placeholder();
     changeLayout();
     chooseChannel(name);

@@ -243,9 +243,7 @@ void bvSetupCDWidget::updateCDInterface(const QString &name)
     }
     resetSelection();
     // A polygon being placed ends with the channel it was placed on.
-    m_nEditMode = -1;
-    m_nPointCount = 0;
-    m_bDrawing = false;
+    endEdit();
     m_pixmap = placeholder();
     placeDeleteRow(f.hLayout_deleteButton_3, m_pixmap);
     chooseChannel(name);

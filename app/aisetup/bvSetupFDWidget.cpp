@@ -299,6 +299,11 @@ void bvSetupFDWidget::updateFDInterface(const QString &name)
     }
     m_bRectSelected = m_bRectDone = m_bLineSelected = m_bLineDone = false;
     m_rectSelectBox = m_lineSelectBox = QRect();
+    // A zone being placed ends with the channel it was placed on: with the mouse tracked, its
+    // next corner would otherwise follow the mouse into the shown channel's own zone.
+    m_nEditMode = -1;
+    m_nPointCount = 0;
+    m_bDrawing = false;
     m_pixmap = placeholder();
     chooseChannel(name);
     const RangeEntry range = m_rangeMap.value(m_curChannel);

@@ -201,6 +201,8 @@ void bvSetupHMWidget::updateHMInterface(const QString &name)
         return;
     }
     resetSelection();
+    // An area being placed ends with the channel it was placed on.
+    endEdit();
     m_pixmap = placeholder();
     placeDeleteRow(f.Layout_deleteButton, m_pixmap);
     chooseChannel(name);

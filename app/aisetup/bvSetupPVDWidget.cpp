@@ -301,6 +301,8 @@ void bvSetupPVDWidget::updatePVDInterface(const QString &name)
         return;
     }
     resetSelection();
+    // An area being placed ends with the channel it was placed on.
+    endEdit();
     m_pixmap = placeholder();
     chooseChannel(name);
     const RangeEntry range = m_rangeMap.value(m_curChannel);

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QLabel>
 #include <QListWidget>
@@ -38,6 +39,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -354,6 +358,93 @@ TEST_F(AiSetupSimTest, PerimeterZonesAndDetectionAreasAreDrawnSavedAndReadBack)
     EXPECT_EQ(lpd->form().m_SpinbPVDsensitivity->value(), 80);
     host->btnPVDClicked();
     EXPECT_EQ(pvd->form().m_SpinbPVDsensitivity->value(), 50);
+}
+
+// A zone or area being placed click by click ends with its channel: shown another channel, the
+// tracked mouse and the next click leave that channel's own area alone, and the device keeps it.
+TEST_F(AiSetupSimTest, AnAreaBeingPlacedEndsWithItsChannelAndLeavesTheNextChannelsAreaAlone)
+{
+    bvtest::DevSim sim;
+    ASSERT_NE(aiDevice(sim, {}, 11, QStringLiteral("hall")), nullptr);
+    openHost();
+    choose(0);
+    auto clickAt = [&](BvRulePage *page, QPoint p) {
+        mouse(page, QEvent::MouseButtonPress, p);
+        mouse(page, QEvent::MouseButtonRelease, p);
+    };
+    auto hover = [&](BvRulePage *page, QPoint p) {
+        page->repaint();
+        rulepage::send(*page, QEvent::MouseMove, p, Qt::LeftButton, false);
+    };
+    // As compact JSON text, so that a difference reads as corners.
+    auto zone = [](BvRulePage *page, const char *ch, const char *rule) {
+        return QString::fromUtf8(QJsonDocument(page->valueMap().value(ch).value(rule).toJsonObject()["rule_rect"].toObject())
+                                     .toJson(QJsonDocument::Compact))
+            .toStdString();
+    };
+    auto text = [](const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)).toStdString(); };
+    const QJsonObject square{{"x1", 2500}, {"y1", 2500}, {"x2", 7500}, {"y2", 2500},
+                             {"x3", 7500}, {"y3", 7500}, {"x4", 2500}, {"y4", 7500}};
+    const QList<QPoint> squareClicks{{80, 60}, {240, 60}, {240, 180}, {80, 180}};
+
+    struct Case
+    {
+        const char *name;
+        std::function<BvRulePage *()> open;
+        std::function<void(BvRulePage *, const QString &)> show;
+        const char *rule;     // the value entry holding the zone
+        bool seedChannel2;    // channel 2's area is drawn first (the device's is empty)
+        std::function<void(BvRulePage *)> beforePlacing;  // on channel 1
+        std::function<void(BvRulePage *)> save;
+    };
+    const std::vector<Case> cases{
+        {"heat map", [&]() -> BvRulePage * { host->btnHeatMapClicked(); return host->hmPage(); },
+         [](BvRulePage *p, const QString &ch) { static_cast<bvSetupHMWidget *>(p)->currentChannelChange(ch); }, "rule_info", true,
+         [](BvRulePage *) {}, [](BvRulePage *p) { static_cast<bvSetupHMWidget *>(p)->form().m_BtnHMsave->click(); }},
+        {"person/vehicle", [&]() -> BvRulePage * { host->btnPVDClicked(); return host->pvdPage(); },
+         [](BvRulePage *p, const QString &ch) {
+             auto *pvd = static_cast<bvSetupPVDWidget *>(p);
+             pvd->currentChannelChange(ch);
+             pvd->form().m_CombPVDdetectionRange->setCurrentText(LoadStringFromID(1061));
+         },
+         "rule_info", true, [](BvRulePage *) {}, [](BvRulePage *p) { static_cast<bvSetupPVDWidget *>(p)->form().m_BtnPVDsave->click(); }},
+        {"perimeter", [&]() -> BvRulePage * { host->btnPIDClicked(); return host->pidPage(); },
+         [](BvRulePage *p, const QString &ch) { static_cast<bvSetupPidWidget *>(p)->curChannelChange(ch); }, "rule_number1", false,
+         [](BvRulePage *p) {
+             auto *pid = static_cast<bvSetupPidWidget *>(p);
+             pid->form().m_ComboxRNumber->setCurrentIndex(pid->form().m_ComboxRNumber->findText("2"));
+             pid->rNumberItemChange(QStringLiteral("2"));
+         },
+         [](BvRulePage *p) { static_cast<bvSetupPidWidget *>(p)->form().m_BtnSave->click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BvRulePage *page = c.open();
+        if (c.seedChannel2) {
+            c.show(page, QStringLiteral("CH2"));
+            for (const QPoint &p : squareClicks)
+                clickAt(page, p);
+            ASSERT_EQ(zone(page, "CH2", c.rule), text(square));
+        }
+        const std::string kept = zone(page, "CH2", c.rule);
+        ASSERT_NE(kept, text(rulepage::corners({}, 4)));
+
+        // Two corners placed on channel 1, then channel 2 is shown: the mouse over it and a click.
+        c.show(page, QStringLiteral("CH1"));
+        c.beforePlacing(page);
+        clickAt(page, {40, 200});
+        clickAt(page, {120, 200});
+        c.show(page, QStringLiteral("CH2"));
+        hover(page, {300, 230});
+        clickAt(page, {310, 10});
+        hover(page, {20, 20});
+        EXPECT_EQ(zone(page, "CH2", c.rule), kept);
+
+        c.save(page);
+        EXPECT_EQ(lastToast(), LoadStringFromID(225));
+        page = c.open();
+        EXPECT_EQ(zone(page, "CH2", c.rule), kept) << "as the device keeps it";
+    }
 }
 
 TEST_F(AiSetupSimTest, TheSceneRulePopupShowsItsLivePictureAndSavesItsRule)

@@ -170,6 +170,27 @@ TEST_F(FaceDetectionPageTest, ModesShowTheirRowsAndASaveWritesWordsOrIsRefused)
     EXPECT_FALSE(page.getJsonObject()["data"].toObject()["channel_info"].toObject().contains("CH3"));
 }
 
+// A zone being placed ends with its channel: shown another channel, the tracked mouse and the
+// next click leave that channel's zone as it was.
+TEST_F(FaceDetectionPageTest, AZoneBeingPlacedEndsWithItsChannel)
+{
+    const QJsonObject square = corners({100, 100, 400, 100, 400, 300, 100, 300});
+    load(QJsonObject{{"CH1", faceRange()}, {"CH2", faceRange()}},
+         QJsonObject{{"CH1", faceValue("RealTimeMode", "FrontalView", "Rect", corners({0, 0, 0, 0, 0, 0, 0, 0}))},
+                     {"CH2", faceValue("RealTimeMode", "FrontalView", "Rect", square)}});
+    showPicture();
+    click({20, 200});
+    click({120, 200});
+    ASSERT_EQ(page.editMode(), 0);
+    page.currentFDChannelChange(QStringLiteral("CH2"));
+    page.repaint();
+    EXPECT_EQ(page.editMode(), -1);
+    rulepage::send(page, QEvent::MouseMove, {300, 230}, Qt::NoButton, false);
+    click({310, 10});
+    EXPECT_EQ(rule()["rule_rect"].toObject(), square);
+    EXPECT_EQ(sentChannel("CH2")["rule_info"].toObject()["rule_number1"].toObject()["rule_rect"].toObject(), square);
+}
+
 TEST_F(FaceDetectionPageTest, AZoneIsPlacedCornerByCornerAndALineByADrag)
 {
     load(QJsonObject{{"CH1", faceRange()}}, QJsonObject{{"CH1", faceValue("RealTimeMode", "FrontalView", "Rect", corners({0, 0, 0, 0, 0, 0, 0, 0}))}});
