@@ -69,7 +69,8 @@ bvSetupScheduleWidget::bvSetupScheduleWidget(QWidget *parent) : QWidget(parent),
     f.m_BtnScherefresh->setText(LoadStringFromID(1342));
     for (int i = 0; i < 8; ++i) {
         const QString name = QLatin1String(kScheduleTypes[i].object), image = QLatin1String(kScheduleTypes[i].image);
-        f.types[i]->setText(LoadStringFromID(kScheduleTypes[i].text));
+        // "&" doubled: a button takes a lone one as its shortcut mark ("Human & Vehicle Detection").
+        f.types[i]->setText(LoadStringFromID(kScheduleTypes[i].text).replace(QLatin1Char('&'), QStringLiteral("&&")));
         f.types[i]->setStyleSheet(QStringLiteral("QRadioButton#%1::indicator{image: url(%2);}QRadioButton#%1::indicator:checked{image: url(%3);}")
                                       .arg(name, ResFun::GetPngResUrlByName(QStringLiteral("faceID/") + image + QStringLiteral("btn"), true),
                                            ResFun::GetPngResUrlByName(QStringLiteral("faceID/") + image + QStringLiteral("clicked"), true)));

@@ -74,6 +74,27 @@ protected:
     }
 };
 
+// The type buttons show their names as the language file spells them: a button takes a lone
+// "&" as its shortcut mark, which turned "Human & Vehicle Detection" into "Human _Vehicle Detection".
+TEST_F(SchedulePageTest, TheTypeButtonsShowTheirNamesWhole)
+{
+    bvSetupScheduleWidget page;
+    // What a button draws of its text: "&&" is one "&", a lone "&" marks the next letter and is not drawn.
+    auto drawn = [](const QString &text) {
+        QString out;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+                ++i;
+            out += text[i];
+        }
+        return out;
+    };
+    const int names[8] = {1158, 1563, 1642, 1583, 1865, 1866, 1910, 1911};
+    ASSERT_TRUE(LoadStringFromID(1563).contains(QLatin1Char('&')));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(drawn(page.form().types[i]->text()).toStdString(), LoadStringFromID(names[i]).toStdString()) << i;
+}
+
 TEST_F(SchedulePageTest, GridsFollowTheDeviceTypesAndTheSetRepeatsTheGetWithTheGridsValues)
 {
     bvSetupScheduleWidget page;
