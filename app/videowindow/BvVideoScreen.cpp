@@ -121,6 +121,7 @@ void BvVideoScreen::buildMenu()
     // Fish-eye is offered for fish-eye channels only (set for each menu).
     m_actions[4]->setVisible(false);
     m_actions[4]->setObjectName(QStringLiteral("fisheye"));
+    m_actions[3]->setObjectName(QStringLiteral("talk"));
 }
 
 PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)
@@ -130,6 +131,8 @@ PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)
     frame->setRestoreTimer(m_pRestoreTimer);
     // Windows made by an opening report their stops too, so the pages and the tree stay true.
     connect(frame, &PreviewVideoFrame::previewStoped, this, &BvVideoScreen::doPreviewStoped);
+    // A window's talk or recording that ends by itself (the device closed it) shows on the bar.
+    connect(frame, &PreviewVideoFrame::videoStatusChanged, m_pCtrlBarManager, &VideoControlBarManager::updateButtonStatus);
     connect(frame, &PreviewVideoFrame::switchVideoFrame, this, &BvVideoScreen::doSwitchVideoFrame);
     connect(frame, &PreviewVideoFrame::ChNStalkStatusChangedreq, this, &BvVideoScreen::updateDevStalkStatus);
     connect(frame, &PreviewVideoFrame::switchCh4kResolutionreq, this, &BvVideoScreen::updata4kStreamType);

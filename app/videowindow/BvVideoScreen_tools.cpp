@@ -7,13 +7,16 @@
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
+#include "devices/DeviceObjectServices.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
+#include "settings/EditionFlags.h"
 #include "videowindow/BvWidgetAction.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/PreviewVideoSetting.h"
 #include "videowindow/VideoControlBarManager.h"
+#include "videowindow/VideoWallPage.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
@@ -48,6 +51,14 @@ void BvVideoScreen::updateMenuForTarget(PreviewVideoFrame *target)
                                            PreviewVideoFrame::hasRight(ch, PreviewVideoFrame::CellRight::Record));
     DeviceIteminfo *dev = ch ? ch->getDevice() : nullptr;
     BvDevParamWrap *caps = dev ? dev->paramWrap() : nullptr;
+    // Talk only where the channel can talk; one talk at a time, so another open talk (a window's
+    // or the page's device talk) leaves it disabled, as the device would refuse a second one.
+    const bool talkShown = caps && caps->isSupportChannelTalk(int(ch->m_chNo)) &&
+                           !DeviceObjectServices::settings().editionFlag(EditionFlag::kTarvo) &&
+                           !caps->isWirelessDev() && caps->isSupportAudio();
+    const bool otherTalk = !talking && (PreviewVideo::openTalkNum() > 0 || (m_page && m_page->deviceTalkOpen()));
+    m_actions[kWallMenuTalk]->setVisible(talkShown);
+    m_actions[kWallMenuTalk]->setEnabled(talkShown && !otherTalk && dev->FactoryType == 0);
     const bool fisheye = caps && caps->isSupportFisheye(ch->m_chNo);
     m_actions[kWallMenuFisheye]->setVisible(fisheye);
     m_actions[kWallMenuFisheye]->setEnabled(fisheye && dev->FactoryType == 0);

@@ -1,22 +1,81 @@
 // A live window's talk against the device simulator: without a microphone the talk button opens
 // nothing (toast 169) and the talk channel the device layer opened is closed again, so the next
-// talk of the device is not refused as busy.
+// talk of the device is not refused as busy. The wall's menu offers talk where the channel can
+// talk and the device grants audio, one window at a time; a microphone stand-in (an ALSA file
+// device capturing a tone) sends the device talk frames.
 #include "LiveSimFixture.h"
 
 #include "common/TestSupport.h"
 
+#include "base/XmlLanguage.h"
+#include "videowindow/BvVideoScreen.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/BvWidgetAction.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "widgets/menus/bvPopMenuWidget.h"
 #include "sdkwrapper/devBase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 namespace live_talk_sim_test {
+
+QTemporaryDir *g_micDir = nullptr;
 
 class LiveTalkSimTest : public LiveSimFixture
 {
 protected:
+    // ALSA reads $XDG_CONFIG_HOME/alsa/asoundrc when it first loads its configuration, so the
+    // microphone stand-in "bvmic" is defined before anything of the process opens sound.
+    static void SetUpTestSuite()
+    {
+        g_micDir = new QTemporaryDir;
+        const QString dir = g_micDir->path();
+        QDir().mkpath(dir + "/alsa");
+        QFile rc(dir + "/alsa/asoundrc");
+        rc.open(QIODevice::WriteOnly);
+        rc.write(QStringLiteral("pcm.bvmic {\n"
+                                "  type file\n"
+                                "  slave.pcm \"null\"\n"
+                                "  file \"%1/out.raw\"\n"
+                                "  infile \"%1/in.raw\"\n"
+                                "  format \"raw\"\n"
+                                "  hint { show on description \"microphone stand-in\" }\n"
+                                "}\n")
+                     .arg(dir)
+                     .toUtf8());
+        rc.close();
+        // A minute of a 1 kHz tone, 8 kHz 16-bit mono, for the stand-in to capture.
+        std::vector<int16_t> tone(8000 * 60);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = int16_t(12000 * std::sin(2 * M_PI * 1000.0 * double(i) / 8000.0));
+        QFile in(dir + "/in.raw");
+        in.open(QIODevice::WriteOnly);
+        in.write(reinterpret_cast<const char *>(tone.data()), qint64(tone.size() * 2));
+        in.close();
+        qputenv("XDG_CONFIG_HOME", dir.toUtf8());
+        LiveSimFixture::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        qunsetenv("XDG_CONFIG_HOME");
+        delete g_micDir;
+        g_micDir = nullptr;
+    }
     void SetUp() override
     {
         LiveSimFixture::SetUp();
@@ -65,6 +124,109 @@ TEST_F(LiveTalkSimTest, NoMicrophoneOpensNothing)
     bvtest::waitUntil([] { return false; }, 500);
     EXPECT_EQ(simPtr->count("talk-refused"), 0);
     dev->conn()->stopTalk(t);
+}
+
+// The wall's menu: talk is offered only where the channel can talk and the device grants audio;
+// it starts the window's talk (the stand-in's frames reach the device) and stops it; while one
+// window talks another cannot start a talk the device would refuse; a device that drops the
+// talk's connection ends the window's talk and the next one starts.
+TEST_F(LiveTalkSimTest, TheWallMenuTalksWhereTheDeviceAllowsOneWindowAtATime)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    BvVideoScreen::toastSink() = [](const QString &) {};
+    BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
+    const auto reset = qScopeGuard([] {
+        BvVideoScreen::toastSink() = nullptr;
+        BvVideoScreen::liveViewRight() = nullptr;
+    });
+    qputenv("BV_AUDIO_DEVICE", "bvmic");
+    const QString talkAbility = QStringLiteral("0x10000000");  // half-duplex talk on the channel
+    struct Case
+    {
+        QStringList options;
+        bool offered;
+    };
+    const Case cases[] = {
+        {{"--channel-abilities", talkAbility}, false},                          // no audio right
+        {{"--user-set-right", "0x200"}, false},                                  // no talk on the channel
+        {{"--channel-abilities", talkAbility, "--user-set-right", "0x200"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        ASSERT_TRUE(newSim().start(QStringList{"--channels", "2", "--control"} + c.options));
+        loginDevice(2);
+        ASSERT_FALSE(HasFatalFailure());
+        {
+            BvVideoScreen wall;
+            wall.resize(640, 240);
+            wall.show();
+            wall.setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(1));
+            ASSERT_GE(wall.frames().size(), 2);
+            PreviewVideoFrame *a = wall.frames().at(0), *b = wall.frames().at(1);
+            a->setChannel(ch(0), true);
+            b->setChannel(ch(1), true);
+            auto menuFor = [&](PreviewVideoFrame *cell) {
+                wall.setSelectedVideo(cell);
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(cell->geometry().center()), Qt::RightButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(&wall, &release);
+                wall.contextMenu()->hide();
+                return wall.contextMenu()->findChild<QAction *>("talk");
+            };
+            auto label = [](QAction *entry) {
+                return qobject_cast<BvWidgetAction *>(entry)->actionWidget()->label()->text();
+            };
+            QAction *talk = menuFor(a);
+            ASSERT_NE(talk, nullptr);
+            EXPECT_EQ(talk->isVisible(), c.offered);
+            if (c.offered) {
+                EXPECT_TRUE(talk->isEnabled());
+                EXPECT_EQ(label(talk), LoadStringFromID(266));
+                talk->trigger();
+                EXPECT_TRUE(a->video()->isTalking());
+                EXPECT_TRUE(simPtr->waitFor("talk-open", 1, 10000, "main=142 ch=0"));
+                EXPECT_TRUE(simPtr->waitFor("talk-frame", 3, 15000, "type=A")) << "the stand-in's sound";
+
+                talk = menuFor(b);
+                EXPECT_TRUE(talk->isVisible());
+                EXPECT_FALSE(talk->isEnabled()) << "the other window talks";
+                EXPECT_EQ(label(talk), LoadStringFromID(266));
+                talk = menuFor(a);
+                EXPECT_TRUE(talk->isEnabled());
+                EXPECT_EQ(label(talk), LoadStringFromID(273));
+                talk->trigger();
+                EXPECT_FALSE(a->video()->isTalking());
+                EXPECT_EQ(PreviewVideo::openTalkNum(), 0);
+                EXPECT_TRUE(simPtr->waitFor("talk-closed", 1, 10000));
+                EXPECT_EQ(simPtr->count("talk-refused"), 0);
+
+                // The other window talks now from its bar; the device dropping the talk's
+                // connection ends it, and the bar shown over the window says so at once.
+                EXPECT_TRUE(menuFor(b)->isEnabled());
+                VideoControlBarManager *bar = wall.controlBarManager();
+                const VideoControlBarManager::WindowHooks saved = VideoControlBarManager::hooks();
+                const auto restore = qScopeGuard([saved] { VideoControlBarManager::hooks() = saved; });
+                VideoControlBarManager::hooks().cursor = [b] { return b->mapToGlobal(b->rect().center()); };
+                QEvent enter(QEvent::Enter);
+                QApplication::sendEvent(b, &enter);
+                ASSERT_EQ(bar->currentFrame(), b);
+                SSToolButton *button = bar->button(VideoControlBarManager::Talk);
+                EXPECT_TRUE(button->isEnabled());
+                button->click();
+                EXPECT_TRUE(b->video()->isTalking());
+                EXPECT_TRUE(button->isChecked());
+                ASSERT_TRUE(simPtr->waitFor("talk-open", 2, 10000));
+                ASSERT_TRUE(simPtr->control("drop last=1"));
+                EXPECT_TRUE(bvtest::waitUntil([&] { return !b->video()->isTalking(); }, 10000));
+                EXPECT_EQ(PreviewVideo::openTalkNum(), 0);
+                EXPECT_EQ(bar->currentFrame(), b);
+                EXPECT_FALSE(button->isChecked()) << "the bar no longer shows a talk";
+                EXPECT_TRUE(menuFor(a)->isEnabled());
+            }
+        }
+        QCoreApplication::processEvents();
+        endCase();
+    }
 }
 
 }  // namespace live_talk_sim_test

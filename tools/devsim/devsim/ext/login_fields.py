@@ -9,6 +9,8 @@ Options:
   --page-control2 N       word 0x1B0 (bit 27 announces an IPC's light settings)
   --alarm-in-num N        byte 0xA8: alarm inputs (channels below N have one)
   --pir                   bit 12 of word 0x1B0: the device has PIR alarms
+  --user-set-right N      bits added to word 0x078, the user's setting rights (bit 9: audio,
+                          which a live window's talk needs besides the channel's talk ability)
 """
 
 import struct
@@ -28,6 +30,8 @@ def _options(ap):
     ap.add_argument("--page-control2", type=_number, default=None, help="login reply: second page control word")
     ap.add_argument("--alarm-in-num", type=_number, default=None, help="login reply: alarm input count")
     ap.add_argument("--pir", action="store_true", help="login reply: the device has PIR alarms")
+    ap.add_argument("--user-set-right", type=_number, default=None,
+                    help="login reply: bits added to the user's setting rights (bit 9: audio)")
 
 
 def _login_info(dev, o, info):
@@ -42,6 +46,10 @@ def _login_info(dev, o, info):
     if o.pir:
         word, = struct.unpack_from("<I", info, 0x1B0)
         struct.pack_into("<I", info, 0x1B0, word | (1 << 12))
+    if o.user_set_right is not None:
+        # Added to what other modules set there (remote log search sets bit 4).
+        word, = struct.unpack_from("<I", info, 0x078)
+        struct.pack_into("<I", info, 0x078, word | (o.user_set_right & 0xFFFFFFFF))
 
 
 OPTIONS.append(_options)
