@@ -208,6 +208,13 @@ void alarm_modelitem::setCaptureResult(const QString &path)
     capturePath = path;
 }
 
+void alarm_modelitem::setRecordLost()
+{
+    recordLinked = true;
+    recordPath.clear();
+    recordFlag = true;
+}
+
 void alarm_modelitem::SetUpdataReordStatus(const QString &path, bool ok)
 {
     if (ok) {

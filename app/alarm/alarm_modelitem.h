@@ -41,6 +41,8 @@ public:
     // A linked action reports its file.
     void setCaptureResult(const QString &path);
     void SetUpdataReordStatus(const QString &path, bool ok);
+    // The local recording this entry was given came to nothing: the row says it failed.
+    void setRecordLost();
 
     quint64 id = 0;
     QString devName;

@@ -489,6 +489,15 @@ void alarm_tablemodel::setRecordResult(quint64 entryId, const QString &path, boo
     updateRow(entryId);
 }
 
+void alarm_tablemodel::setRecordLost(quint64 entryId)
+{
+    const int i = indexOfEntry(entryId);
+    if (i < 0)
+        return;
+    m_entries[size_t(i)]->setRecordLost();
+    updateRow(entryId);
+}
+
 // ---- sound ----------------------------------------------------------------------------------
 
 QString alarm_tablemodel::soundKey(int kind)

@@ -68,9 +68,10 @@ void BvAlarmRecordRequests::record(const bvChannelData *ch, int kind, quint64 en
     if (!recs.empty() && m_recorder->isAlarmRecording(ch->m_id)) {
         // A later start joins the running file; it still ends 30005 ms after the first.
         Rec &current = recs.back();
-        if (current.begun)
+        if (current.begun) {
+            current.given << entryId;
             emit recordResult(entryId, current.file, true);
-        else
+        } else
             current.waiting << entryId;
         return;
     }
@@ -102,6 +103,7 @@ void BvAlarmRecordRequests::onBegun(quint64 channelId, const QString &file, quin
         r.rowId = rowId;
         const QList<quint64> waiting = r.waiting;
         r.waiting.clear();
+        r.given << waiting;
         askDeviceTime(r.deviceId, file, rowId, true);
         for (quint64 entry : waiting)
             emit recordResult(entry, file, true);
@@ -121,8 +123,12 @@ void BvAlarmRecordRequests::onEnded(quint64 channelId, const QString &file, quin
         m_recs.erase(it);
     for (quint64 entry : r.waiting)
         emit recordResult(entry, QString(), false);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
+        // The rows that name the removed file must not offer it.
+        for (quint64 entry : r.given)
+            emit recordLost(entry);
         return;
+    }
     // The recorder wrote the file's own frame times; a start the device's clock gave stays.
     const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(file);
     const auto start = m_deviceStarts.find(file);

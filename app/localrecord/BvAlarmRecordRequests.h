@@ -56,6 +56,9 @@ public:
 
 signals:
     void recordResult(quint64 entryId, const QString &path, bool ok);
+    // A file an entry was told about came out empty (no picture ever arrived, as when the
+    // device refused the stream) and was removed with its index row.
+    void recordLost(quint64 entryId);
     // A channel's file ended (its row is complete, the device's end time may follow).
     void recordEnded(quint64 channelId, const QString &path);
 
@@ -67,6 +70,7 @@ private:
         QString file;
         quint64 rowId = 0;
         QList<quint64> waiting;  // entries answered when the file begins
+        QList<quint64> given;    // entries told the file's name
     };
     void onBegun(quint64 channelId, const QString &file, quint64 rowId);
     void onEnded(quint64 channelId, const QString &file, quint64 rowId);

@@ -138,6 +138,8 @@ void installLinkedActions(QObject *owner)
     });
     QObject::connect(s_alarmRecorder.data(), &BvAlarmRecordRequests::recordResult, alarm_tablemodel::getATModel(),
                      &alarm_tablemodel::setRecordResult);
+    QObject::connect(s_alarmRecorder.data(), &BvAlarmRecordRequests::recordLost, alarm_tablemodel::getATModel(),
+                     &alarm_tablemodel::setRecordLost);
     AlarmCentreHooks &h = AlarmCentreHooks::get();
     h.alarmRecord = [](bvChannelData *ch, int kind, quint64 entryId) {
         if (s_alarmRecorder)

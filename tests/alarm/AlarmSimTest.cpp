@@ -447,6 +447,66 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
     EXPECT_EQ(rowsWhere(QStringLiteral("EndTime = ''")), 0);
 }
 
+// A device that refuses the channel's stream: the linked recording begins (its rows name the
+// file) but no picture ever comes; when it ends, the empty file and its index row go, and the
+// rows of the start and of a start that joined it say the recording failed instead of naming a
+// file that is not there.
+TEST_F(AlarmSimTest, ARecordingOfARefusedStreamEndsAsFailedOnItsRows)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    const auto restore = videoFolderInTestDir();
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--refuse-stream", "50"}, 1);
+    ASSERT_NE(d, nullptr);
+    bvChannelData *c = tree.byDevice.value(7).values().first();
+    c->m_id = 700;
+    BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
+    row.m_triggerRecord = true;
+    bvChannelAlarm::addAlarmConfigs(row);
+    AlarmRecording recording(d->conn(), m_dir.filePath(QStringLiteral("video")), 3000);
+    BvAlarmRecordRequests &recorder = recording.requests;
+    QObject::connect(&recorder, &BvAlarmRecordRequests::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
+    QObject::connect(&recorder, &BvAlarmRecordRequests::recordLost, list.get(), &alarm_tablemodel::setRecordLost);
+    AlarmCentreHooks::get().alarmRecord = [&recorder](bvChannelData *ch, int kind, quint64 entryId) {
+        recorder.record(ch, kind, entryId);
+    };
+    const auto starts = [&] {
+        QList<int> out;
+        for (int r = list->model()->rowCount() - 1; r >= 0; --r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                if (e->isStart == 1)
+                    out << r;
+        return out;
+    };
+    const int kRecordColumn = 5;
+
+    ASSERT_TRUE(sim.control("report 191 mask=0x1 state=0x1"));
+    ASSERT_TRUE(waitFor([&] { return starts().size() == 1 && !list->entryAtRow(starts()[0])->recordPath.isEmpty(); }));
+    const QString file = list->entryAtRow(starts()[0])->recordPath;
+    ASSERT_TRUE(sim.control("report 191 mask=0x1 state=0x0"));
+    ASSERT_TRUE(sim.control("report 191 mask=0x1 state=0x1"));
+    ASSERT_TRUE(waitFor([&] { return starts().size() == 2; }));
+    EXPECT_EQ(list->entryAtRow(starts()[1])->recordPath, file) << "the second start joins the file";
+    EXPECT_TRUE(sim.waitFor("open-stream", 2, 10000, "ch=0 type=0")) << "the device keeps refusing";
+
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }, 20000));
+    ASSERT_TRUE(waitFor([&] {
+        for (int r : starts())
+            if (!list->entryAtRow(r)->recordPath.isEmpty())
+                return false;
+        return true;
+    }));
+    for (int r : starts()) {
+        EXPECT_EQ(list->model()->item(r, kRecordColumn)->text(), LoadStringFromID(1267));
+        EXPECT_TRUE(list->entryAtRow(r)->recordLinked);
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(file);
+    EXPECT_EQ(dbScalar(QStringLiteral("Local"), QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0);
+}
+
 // The device's own recording of ended alarms: one request per channel whose windows merge, one
 // download at a time, each whole file indexed with its own times; a deleted channel's request
 // goes; a download that stays silent fails and leaves no file.
