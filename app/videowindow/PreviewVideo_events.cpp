@@ -74,7 +74,9 @@ void PreviewVideo::handlePreviewStatus(const QString &status)
             surfaceNative();
             m_bFrameArrived = true;
             setNotice(0);
-            if (m_pChannel && m_pChannel->m_nPreviewStatus != bvTreeKind::CH_PLAYING)
+            // Only a wall window marks its channel as playing: a map or popup window's stop
+            // leaves the channel's status alone, so it must not set it either.
+            if (m_pFrame && m_pChannel && m_pChannel->m_nPreviewStatus != bvTreeKind::CH_PLAYING)
                 m_pChannel->setPreviewStatus(bvTreeKind::CH_PLAYING, true);
             publishOverlay();  // the Tarvo status row waits for the first picture
         }

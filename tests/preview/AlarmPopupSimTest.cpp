@@ -14,6 +14,7 @@
 #include "widgets/dialogs/Dialog_Base.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,40 @@ TEST_F(AlarmPopupSimTest, OnlyACountedFrameOnScreenHoldsThePopupBack)
         EXPECT_EQ(popup->screen()->shownCount(), c.popupOpens ? 1 : 0);
         popup.reset();
         frame.hide();
+    }
+}
+
+// A popup cell plays its channel without marking it as playing in the tree (nothing would mark
+// it back when the cell stops), and a cell whose stream the device refuses says why.
+TEST_F(AlarmPopupSimTest, ACellLeavesTheTreeStatusAloneAndSaysWhyItsStreamWasRefused)
+{
+    PreviewVideo::toastSink() = [](int) {};
+    const auto reset = qScopeGuard([] { PreviewVideo::toastSink() = nullptr; });
+    const struct
+    {
+        QStringList options;
+        int notice;  // 0: the picture shows
+    } cases[] = {{{}, 0}, {{"--refuse-stream", "50"}, 184}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notice);
+        ASSERT_TRUE(newSim().start(QStringList{"--channels", "1"} + c.options));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        const int before = ch(0)->m_nPreviewStatus;
+        popup = std::make_unique<AlarmPopupWindow>();
+        popup->setShowTimeMs(60000);
+        popup->processAlarmPopup(ch(0), 0, QDateTime::currentDateTime());
+        ASSERT_TRUE(popup->screen()->shows(ch(0)));
+        BvPreviewVideoForEmap *cell = popup->screen()->cells()[0];
+        if (c.notice == 0) {
+            ASSERT_TRUE(bvtest::waitUntil([&] { return cell->video()->isFrameArrived(); }, 15000));
+        } else {
+            ASSERT_TRUE(bvtest::waitUntil([&] { return cell->video()->noticeText() == c.notice; }, 15000));
+        }
+        EXPECT_EQ(ch(0)->m_nPreviewStatus, before);
+        popup->screen()->stopChPreview(ch(0));
+        EXPECT_EQ(ch(0)->m_nPreviewStatus, before);
+        endCase();
     }
 }
 
