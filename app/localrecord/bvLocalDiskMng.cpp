@@ -278,7 +278,10 @@ void bvLocalDiskMng::measureRate()
         seen[p.path] = {now, p.freeMiB};
     }
     m_lastFree.swap(seen);
-    m_floorMiB = std::max(kReserveFloorMiB, perSecond * kFloorSeconds);
+    if (std::exchange(m_skipRate, false))
+        return;
+    const qint64 floor = std::max(kReserveFloorMiB, perSecond * kFloorSeconds);
+    m_floorMiB = m_current.isEmpty() ? std::max(m_floorMiB, floor) : floor;
 }
 
 void bvLocalDiskMng::checkSoon()
@@ -396,6 +399,7 @@ void bvLocalDiskMng::scanDisk()
             m_current = next;
             changed = true;
             announce = next;
+            m_skipRate = !next.isEmpty();
         }
         if (!m_current.isEmpty())
             m_overwriteAsked = false;

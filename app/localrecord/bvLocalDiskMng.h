@@ -10,6 +10,10 @@
 // kReserveFloorMiB, or what the disk took over the last kFloorSeconds at the rate measured
 // between checks, whichever is more. A reserve of 0 would let the disk fill between two checks
 // and every file end on a full disk. A write failure asks for a check at once (checkSoon).
+// The floor does not fall while recording waits for room (nothing is written then, which says
+// nothing of the rate it will write at), and the check after a new save directory is announced
+// does not measure: the recorder's catch-up of the frames it held is not its rate. Otherwise
+// recording would stop and resume at every other check.
 //
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
@@ -122,6 +126,7 @@ private:
     // Under s_localSaveMutex: the floor from the write rate of the last two checks.
     void measureRate();
     qint64 m_floorMiB = kReserveFloorMiB;
+    bool m_skipRate = false;  // a save directory was just announced: the next check does not measure
     std::map<QString, std::pair<qint64, qint64>> m_lastFree;  // path → (clock ms, free MiB)
 
     QVector<LocalSavePath> m_paths;   // under s_localSaveMutex

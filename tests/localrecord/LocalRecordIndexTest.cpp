@@ -815,6 +815,9 @@ TEST_F(LocalIndexTest, RepairCompletesAManualClipAKillLeftUnfinished)
 
 // The reserve in force has a floor: a reserve of 0 still keeps kReserveFloorMiB free, and a disk
 // filling fast keeps what it takes over kFloorSeconds; a reserve above the floor stands as it is.
+// Stopped for want of room, nothing is written, and the floor holds; the frames the recorder
+// catches up with after a resume are not its rate (recording stopped and resumed at every other
+// check with 60 MiB free).
 TEST_F(LocalIndexTest, TheReserveInForceHasAFloorFromTheWriteRate)
 {
     const struct
@@ -829,6 +832,12 @@ TEST_F(LocalIndexTest, TheReserveInForceHasAFloorFromTheWriteRate)
         {"2 MiB/s: 20 MiB kept", 0, {{0, 40}, {3000, 34}}, false},
         {"2 MiB/s: at 20 MiB", 0, {{0, 26}, {3000, 20}}, true},
         {"room made, the rate drops", 0, {{0, 26}, {3000, 20}, {6000, 60}}, false},
+        {"stopped, nothing written: still full", 0, {{0, 26}, {3000, 20}, {6000, 20}}, true},
+        {"stopped, room made below the floor", 0, {{0, 36}, {3000, 24}, {6000, 30}}, true},
+        {"the catch-up after a resume", 0, {{0, 26}, {3000, 20}, {6000, 80}, {9000, 60}}, false},
+        {"the rate after the catch-up", 0, {{0, 26}, {3000, 20}, {6000, 80}, {9000, 60}, {12000, 53}}, false},
+        {"the rate after the catch-up, filling", 0,
+         {{0, 26}, {3000, 20}, {6000, 80}, {9000, 60}, {12000, 53}, {15000, 23}}, true},
         {"a reserve above the floor", 500, {{0, 500}}, true},
         {"a reserve above the floor, room", 500, {{0, 501}}, false},
     };
