@@ -314,6 +314,9 @@ private:
     void askRecordDevTime();
     void recordTimeFromClock(QDateTime time);
     void applyRecordDevTime(const QDateTime &time);
+    void endRecording(devBase *dev, bool cutShort);
+    // The recorder could not create or write the recording's file.
+    void recordFileFailed();
     static void drawCallback(void *context, void *user);
 
     QRect m_rectSelect = QRect(0, 0, -1, -1);
@@ -347,6 +350,7 @@ private:
     QPointer<LiveFisheyeWindow> m_pFisheye;
     bool m_bFisheyeSound = false;
     bool m_bRecording = false;
+    bool m_bRecordCutShort = false;  // the recording being stamped ended at a write failure
     bool m_bSoundOn = false;
     bool m_bZoom = false;
     bool m_bPlaying = false;

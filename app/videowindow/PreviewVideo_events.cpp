@@ -112,6 +112,8 @@ void PreviewVideo::handlePreviewStatus(const QString &status)
         emit stopAllPreview();
         if (m_nVendorType == 0)
             qt_clear_resources_shortage(0);
+    } else if (status == QLatin1String("file create failed") || status == QLatin1String("file write failed")) {
+        recordFileFailed();
     } else if (status == QLatin1String("4k frame")) {
         if (m_pFrame)
             emit m_pFrame->switchCh4kResolutionreq();

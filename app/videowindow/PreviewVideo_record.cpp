@@ -18,7 +18,10 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
+
+#include <utility>
 
 namespace {
 
@@ -96,7 +99,7 @@ void PreviewVideo::applyRecordDevTime(const QDateTime &time)
     if (BvLocalManualRecordFileInfoTable::instance()->setWebportDevtimeToDb(ch->m_id, time)) {
         ch->m_bHasRecord = true;
         if (!m_strRecordPath.isEmpty())
-            showPathPopup(m_strRecordPath, 2, true);
+            showPathPopup(m_strRecordPath, 2, !std::exchange(m_bRecordCutShort, false));
     }
 }
 
@@ -137,17 +140,36 @@ void PreviewVideo::record()
         emit videoStatusChanged();
         return;
     }
-    askRecordDevTime();
+    endRecording(dev, false);
+}
+
+// Ends the recording: asked by the user, or after the recorder failed to create or write its file
+// (it writes nothing more then). A file that holds nothing is no recording; one cut short keeps
+// what it holds, but the window says that it failed.
+void PreviewVideo::endRecording(devBase *dev, bool cutShort)
+{
     const int rc = dev->stopRecord(m_hPreview);
     m_bRecording = false;
     publishOverlay();
     emit videoStatusChanged();
-    if (rc < 0) {
+    const QFileInfo file(m_strRecordPath);
+    if (rc < 0 || !file.exists() || file.size() == 0) {
         // The file goes, so its row must not be written when the clock answer comes.
         BvLocalManualRecordFileInfoTable::instance()->dropPending(m_pChannel->m_id);
         QFile::remove(m_strRecordPath);
+        QFile::remove(m_strRecordPath.left(m_strRecordPath.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png"));
         showPathPopup(m_strRecordPath, 2, false);
+        return;
     }
+    m_bRecordCutShort = cutShort;
+    askRecordDevTime();
+}
+
+void PreviewVideo::recordFileFailed()
+{
+    devBase *dev = liveDev();
+    if (m_bRecording && m_hPreview && dev && m_pChannel)
+        endRecording(dev, true);
 }
 
 void PreviewVideo::capture()

@@ -268,6 +268,65 @@ TEST_F(LiveRecordSimTest, AFolderThatCannotBeMadeFailsSnapshotAndRecording)
     EXPECT_TRUE(popups.isEmpty()) << "no success is shown";
 }
 
+// A recording whose file the recorder cannot create, or stops writing because the disk filled,
+// ends there: the window no longer says it records, and no success is shown. A file that holds
+// nothing goes with its row; one cut short keeps what it holds, readable, with its row.
+TEST_F(LiveRecordSimTest, ARecordingThatMeetsAFullDiskEndsAsAFailure)
+{
+    const struct
+    {
+        const char *name;
+        qint64 roomKiB;  // left free when the recording starts
+        bool kept;
+    } cases[] = {
+        {"no room at all", 0, false},
+        {"the disk fills while it records", 192, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bvtest::SmallDisk disk(1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        ASSERT_TRUE(newSim().start({"--channels", "1"}));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        BvAppSettings::instance()->video.setValue(disk.path() + "/videos");
+        ASSERT_TRUE(QDir().mkpath(disk.path() + "/videos/Manual Record/" + QDate::currentDate().toString("yyyyMMdd")));
+        {
+            QFile filler(disk.path() + "/filler");
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (disk.freeBytes() > c.roomKiB * 1024 && filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        PreviewVideo *w = play();
+        const int rowsBefore = manualRows().size();
+        popups.clear();
+        w->record();
+        ASSERT_TRUE(w->isRecording());
+        const QString path = w->recordPath();
+        EXPECT_TRUE(bvtest::waitUntil([&] { return !w->isRecording(); }, 30000)) << "free " << disk.freeBytes();
+        if (c.kept) {
+            const QList<ManualRecordRow> rows = waitForRows(rowsBefore + 1);
+            ASSERT_EQ(rows.size(), rowsBefore + 1);
+            EXPECT_EQ(rows.last().path, path);
+            ASSERT_GT(QFileInfo(path).size(), 0);
+            QProcess probe;
+            probe.start("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                                    "stream=nb_read_packets", "-of", "csv=p=0", path});
+            ASSERT_TRUE(probe.waitForFinished(30000));
+            EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+            EXPECT_GT(probe.readAllStandardOutput().trimmed().toInt(), 0);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_EQ(manualRows().size(), rowsBefore);
+        }
+        EXPECT_TRUE(bvtest::waitUntil([&] { return popups.contains(qMakePair(path, false)); }, 10000));
+        EXPECT_FALSE(popups.contains(qMakePair(path, true))) << "no success is shown";
+        endCase();
+    }
+}
+
 TEST_F(LiveRecordSimTest, TheBarShowsCaptureAndRecordOnceTheHooksAreFilled)
 {
     const VideoControlBarManager::WindowHooks saved = VideoControlBarManager::hooks();
