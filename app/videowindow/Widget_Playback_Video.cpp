@@ -599,7 +599,13 @@ void Widget_Playback_Video::onStatus(const QByteArray &text)
         }
         return;
     }
-    if (status == QLatin1String("not enough bandwidth")) {
+    if (status == QLatin1String("file create failed") || status == QLatin1String("file write failed")) {
+        // The clip's recorder writes nothing more: the clip ends now.
+        if (m_bRecording) {
+            m_clipCutShort = status == QLatin1String("file write failed");
+            record();
+        }
+    } else if (status == QLatin1String("not enough bandwidth")) {
         stop();
         PlaybackEnv::toast(1439);
     } else if (status == QLatin1String("file play end") || status == QLatin1String("record no data")) {

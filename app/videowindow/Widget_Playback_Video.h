@@ -277,6 +277,7 @@ private:
 
     // Tools.
     bool m_bRecording = false;
+    bool m_clipCutShort = false;  // the clip's recorder stopped writing before the clip was stopped
     QString m_clipPath, m_clipPicture, m_lastCapture;
     bool m_bZoom = false;
     bool m_zoomPressed = false;

@@ -31,6 +31,9 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <QFile>
+#include <QFileInfo>
+
+#include <utility>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -117,7 +120,10 @@ void Widget_Playback_Video::record()
     if (m_bRecording) {
         const int rc = m_pPlayDev->stopRecord(m_hPlay);
         m_bRecording = false;
-        if (rc != -1) {
+        // A file the recorder could not create holds nothing: no clip, a failure.
+        const bool kept = rc != -1 && QFileInfo(m_clipPath).size() > 0;
+        const bool cutShort = std::exchange(m_clipCutShort, false);
+        if (kept) {
             if (BvSession::loginType == 0)
                 index->getChannelToDb(ch->m_id, now);
             else
@@ -125,7 +131,10 @@ void Widget_Playback_Video::record()
         }
         ch->m_bHasRecord = true;
         bvgroupChTable().modChannel(*ch);
-        if (rc != -1) {
+        if (kept && cutShort) {
+            // It keeps what was written before the recorder failed, but the clip was not saved whole.
+            PlaybackEnv::toast(850);
+        } else if (kept) {
             if (toolSeams().popup)
                 toolSeams().popup(m_clipPath, 2);
         } else {
@@ -138,6 +147,7 @@ void Widget_Playback_Video::record()
         emit updateVideoRecord(m_bRecording);
         return;
     }
+    m_clipCutShort = false;
     // Clips and snapshots are named after the second shown: one of the same second gets a
     // suffix instead of replacing the earlier file.
     const QString path = freeNameOf(FileSearch::getRecordFileName(shownPlayTime(), ch, FileSearch::PlaybackRecord, false));

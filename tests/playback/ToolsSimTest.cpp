@@ -296,6 +296,65 @@ TEST_F(PlaybackToolsSimTest, AClipGoesIntoTheIndexAndPlays)
     s->recordType.setValue(savedType);
 }
 
+// A clip whose file the recorder cannot create, or stops writing because the disk filled, ends
+// there as a failure: no success popup. A file that holds nothing goes with its row; one cut
+// short keeps what it holds, readable, with its row.
+TEST_F(PlaybackToolsSimTest, AClipThatMeetsAFullDiskEndsAsAFailure)
+{
+    const struct
+    {
+        const char *name;
+        qint64 roomKiB;  // left free when the clip starts
+        bool kept;
+    } cases[] = {
+        {"no room at all", 0, false},
+        {"the disk fills while it records", 192, true},
+    };
+    BvAppSettings *s = BvAppSettings::instance();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bvtest::SmallDisk disk(1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        s->video.setValue(disk.path() + "/videos");
+        ASSERT_TRUE(QDir().mkpath(disk.path() + "/videos/Manual Record/20240503"));
+        {
+            QFile filler(disk.path() + "/filler");
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (disk.freeBytes() > c.roomKiB * 1024 && filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        Widget_Playback_Video *w = playingWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        const int rowsBefore = clipRows().size();
+        w->record();
+        ASSERT_TRUE(w->isRecording());
+        const QString clip = w->clipPath();
+        EXPECT_TRUE(bvtest::waitUntil([&] { return !w->isRecording(); }, 30000)) << "free " << disk.freeBytes();
+        EXPECT_TRUE(toasts.contains(850)) << toasts.size();
+        EXPECT_FALSE(popups.contains(qMakePair(clip, 2))) << "no success is shown";
+        if (c.kept) {
+            QStringList rows;
+            EXPECT_TRUE(bvtest::waitUntil([&] { return (rows = clipRows()).size() > rowsBefore; }, 10000));
+            EXPECT_TRUE(rows.value(rows.size() - 1).startsWith(clip + '|'));
+            ASSERT_GT(QFileInfo(clip).size(), 0);
+            QProcess probe;
+            probe.start("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                                    "stream=nb_read_packets", "-of", "csv=p=0", clip});
+            ASSERT_TRUE(probe.waitForFinished(30000));
+            EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+            EXPECT_GT(probe.readAllStandardOutput().trimmed().toInt(), 0);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(clip));
+            EXPECT_FALSE(QFileInfo::exists(w->clipPicturePath()));
+            EXPECT_EQ(clipRows().size(), rowsBefore);
+        }
+        w->stop();
+        endCase();
+    }
+}
+
 TEST_F(PlaybackToolsSimTest, SnapshotsAndZoom)
 {
     Widget_Playback_Video *w = playingWindow();
