@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 const char kTimeForm[] = "yyyy-MM-dd hh:mm:ss";
@@ -505,7 +506,13 @@ void Widget_LocalPlayback_Video::customEvent(QEvent *event)
     if (o.isEmpty())
         return;
     const QString status = o.value(QStringLiteral("status")).toString();
-    if (status == QLatin1String("file play end")) {
+    if (status == QLatin1String("file create failed") || status == QLatin1String("file write failed")) {
+        // The clip's recorder writes nothing more: the clip ends now.
+        if (m_clipRecording) {
+            m_clipCutShort = status == QLatin1String("file write failed");
+            record();
+        }
+    } else if (status == QLatin1String("file play end")) {
         stop();
         emit curWndPlayFileEnd();
     } else if (status == QLatin1String("file play next")) {
@@ -685,6 +692,7 @@ bool Widget_LocalPlayback_Video::record()
                                     .toJson();
         m_clipPicture = picture;
         m_clipFile = name;
+        m_clipCutShort = false;
         const int rc = devBase::startLocalRecord(m_vendor, m_handle, text.constData());
         if (index) {
             auto *row = new BvLocalRecordFileInfo;
@@ -699,14 +707,24 @@ bool Widget_LocalPlayback_Video::record()
         windowToast(m_clipRecording ? 265 : 264);
     } else {
         const int rc = devBase::stopLocalRecord(m_vendor, m_handle);
-        if (index)
-            index->getChannelToDb(m_channelId, s);
+        // A file the recorder could not create holds nothing: no clip, and no row for it.
+        const bool kept = rc != -1 && QFileInfo(m_clipFile).size() > 0;
+        const bool cutShort = std::exchange(m_clipCutShort, false);
+        if (index) {
+            if (kept)
+                index->getChannelToDb(m_channelId, s);
+            else
+                index->dropPending(m_channelId);
+        }
         // The tree marks channels that have local files; the clip is one, kept or not.
         m_channel->m_bHasRecord = true;
         bvgroupChTable().modChannel(*m_channel);
-        if (rc == -1) {
+        if (!kept) {
             QFile::remove(m_clipPicture);
             QFile::remove(m_clipFile);
+            windowToast(850);
+        } else if (cutShort) {
+            // It keeps what was written before the recorder failed, but the clip was not saved whole.
             windowToast(850);
         } else {
             Msg().Popup(m_clipFile, 2, true, false, 3000, true);

@@ -206,6 +206,7 @@ private:
     QString m_lastFrameKind = QStringLiteral("normal frame");
     QPoint m_fishPoint;
     bool m_clipRecording = false;
+    bool m_clipCutShort = false;  // the clip's recorder stopped writing before the clip was stopped
     QString m_clipFile;
     QString m_clipPicture;
     QString m_playTime;

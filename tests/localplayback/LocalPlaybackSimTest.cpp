@@ -9,6 +9,7 @@
 
 #include "base/ResFun.h"
 #include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
 #include "localplayback/BvLoDownloadFileModel.h"
 #include "localplayback/LocalPlaybackIndex.h"
 #include "localplayback/LocalPlaybackLog.h"
@@ -20,12 +21,14 @@
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecDevices.h"
 #include "common/NodeTestServices.h"
+#include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Video.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/volume/BvVolumeWidget.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/calendar/BvCalendar.h"
 #include "widgets/fisheye/BvFisheyeModeWidget.h"
 
@@ -37,6 +40,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -480,6 +484,63 @@ double darkCorners(QWidget *surface)
             dark += qGray(img.pixel(x, y)) < 24 ? 1 : 0;
         }
     return all ? double(dark) / all : 0;
+}
+
+// A clip whose file the recorder cannot create on a full disk ends there as a failure: the
+// window no longer says it records, the empty file goes, no row names it and the last message
+// does not show the clip as saved.
+TEST_F(LocalPlaybackSimTest, AClipOnAFullDiskEndsAsAFailure)
+{
+    const auto clipRows = [] {
+        QStringList rows;
+        DataBaseWrap::getSqlDB(QStringLiteral("Local"))->sendSqlexec([&](bvDataBase *db) {
+            if (!db || !db->execSql(QStringLiteral("SELECT filePath FROM TLocalManualRecordFileInfo")))
+                return;
+            QSqlQuery *q = db->getQuery();
+            while (q->next())
+                rows << q->value(0).toString();
+            q->finish();
+        });
+        return rows;
+    };
+    bvtest::SmallDisk disk(1024);
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << disk.reason().toStdString();
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    record(1);
+    ASSERT_FALSE(HasFatalFailure());
+    checked = {ch(0)};
+    BvAppSettings::instance()->video.setValue(disk.path() + "/videos");
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(search());
+    Widget_LocalPlayback_Video *w = wnd(0);
+    w->setSelected(true);
+    page->button("m_pBtnPlay")->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->surface()->hasPicture(); }, 15000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() != QLatin1String("0000-00-00 00:00:00"); }, 5000));
+    ASSERT_TRUE(QDir().mkpath(disk.path() + "/videos/Manual Record/" + QDate::currentDate().toString("yyyyMMdd")));
+    {
+        QFile filler(disk.path() + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const int rowsBefore = clipRows().size();
+    w->record();
+    ASSERT_TRUE(w->isRecording());
+    const QString clip = w->clipFile();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return !w->isRecording(); }, 30000));
+    const Widget_Popup *shown = Msg().toastPopup();
+    EXPECT_TRUE(!shown || shown->getUrlText() != clip) << "the clip is not shown as saved";
+    EXPECT_FALSE(QFileInfo::exists(clip));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clipRows().size(), rowsBefore);
+    page->stopAllVideo();
+    page.reset();
 }
 
 TEST_F(LocalPlaybackSimTest, TheFisheyePageDewarpsTheWindowAndHandsItsTimeBack)
