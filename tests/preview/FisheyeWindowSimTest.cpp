@@ -4,6 +4,7 @@
 // opening restores the choice; a relayed stream ends on its timer, and a logout while the
 // window is open leaves it without video.
 #include "LiveSimFixture.h"
+#include "WallMenu.h"
 
 #include "common/TestSupport.h"
 
@@ -207,14 +208,7 @@ TEST_F(FisheyeWindowSimTest, LiveWindowHandsOverToTheFisheyeWindowAndBack)
         PreviewVideoFrame *plain = wall.frames().at(0), *fish = wall.frames().at(1);
         plain->setChannel(ch(0), true);
         fish->setChannel(ch(1), true);
-        auto menuFor = [&](PreviewVideoFrame *cell) {
-            wall.setSelectedVideo(cell);
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(cell->geometry().center()), Qt::RightButton,
-                                Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&wall, &release);
-            wall.contextMenu()->hide();
-            return wall.contextMenu()->findChild<QAction *>("fisheye");
-        };
+        auto menuFor = [&](PreviewVideoFrame *cell) { return wallMenuEntry(wall, cell, "fisheye"); };
         QAction *entry = menuFor(plain);
         ASSERT_NE(entry, nullptr);
         EXPECT_FALSE(entry->isVisible());

@@ -4,6 +4,7 @@
 // talk and the device grants audio, one window at a time; a microphone stand-in (an ALSA file
 // device capturing a tone) sends the device talk frames.
 #include "LiveSimFixture.h"
+#include "WallMenu.h"
 
 #include "common/TestSupport.h"
 
@@ -165,14 +166,7 @@ TEST_F(LiveTalkSimTest, TheWallMenuTalksWhereTheDeviceAllowsOneWindowAtATime)
             PreviewVideoFrame *a = wall.frames().at(0), *b = wall.frames().at(1);
             a->setChannel(ch(0), true);
             b->setChannel(ch(1), true);
-            auto menuFor = [&](PreviewVideoFrame *cell) {
-                wall.setSelectedVideo(cell);
-                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(cell->geometry().center()), Qt::RightButton,
-                                    Qt::NoButton, Qt::NoModifier);
-                QApplication::sendEvent(&wall, &release);
-                wall.contextMenu()->hide();
-                return wall.contextMenu()->findChild<QAction *>("talk");
-            };
+            auto menuFor = [&](PreviewVideoFrame *cell) { return wallMenuEntry(wall, cell, "talk"); };
             auto label = [](QAction *entry) {
                 return qobject_cast<BvWidgetAction *>(entry)->actionWidget()->label()->text();
             };
