@@ -135,13 +135,17 @@ void PreviewPtzCommands::customEvent(QEvent *event)
     const QByteArray text = e->m_data ? QByteArray(e->m_data) : QByteArray();
     QJsonParseError error;
     const QJsonObject request = QJsonDocument::fromJson(text, &error).object();
-    QPointer<bvChannelData> ch = m_pending.isEmpty() ? nullptr : m_pending.takeFirst();
+    const Pending pending = m_pending.isEmpty() ? Pending() : m_pending.takeFirst();
+    const QPointer<bvChannelData> ch = pending.channel;
+    const QString type = request.value(QLatin1String("ptz type")).toString();
+    const bool start = request.value(QLatin1String("flag")).toString() == QLatin1String("start");
+    // A preset the device refused to set is not shown as set.
+    if (e->m_result < 0 && pending.firstSetRow >= 0 && ch)
+        forgetPreset(ch, pending.firstSetRow);
     if (e->m_result == kPtzNoRight) {
         toast(kNoRightText);
         return;
     }
-    const QString type = request.value(QLatin1String("ptz type")).toString();
-    const bool start = request.value(QLatin1String("flag")).toString() == QLatin1String("start");
     // A refused start says so; a refused stop follows a refused start or an ended movement.
     if (e->m_result < 0 && (start || type == QLatin1String("preset"))) {
         toast(kFailedText);
@@ -166,7 +170,7 @@ void PreviewPtzCommands::ptzNormalRes(int Type, bool flag, int Speed, const QStr
                                    {"flag", flag ? "start" : "stop"},
                                    {"speed", Speed}},
                        !flag))
-            m_pending.append(ch);
+            m_pending.append(Pending{ch, -1});
         return;
     }
     if (!httpReady(dev))
@@ -203,6 +207,21 @@ PreviewPtzCommands::PresetRecord &PreviewPtzCommands::recordOf(const bvChannelDa
     return m_records[qMakePair(channel->m_deviceID, channel->m_chNo)];
 }
 
+void PreviewPtzCommands::forgetPreset(bvChannelData *channel, int row)
+{
+    const int n = row + 1;
+    PresetRecord &rec = recordOf(channel);
+    if (rec.times.contains(n)) {
+        --rec.count;
+        rec.list.removeOne(n);
+        rec.times.remove(n);
+    }
+    // The panel shows the selected channel's presets only.
+    PTZControlWidget *panel = m_hooks.fullPanel ? m_hooks.fullPanel() : nullptr;
+    if (panel && m_hooks.target && m_hooks.target() == channel)
+        panel->presetDeleteSuccess(row);
+}
+
 PreviewPtzCommands::PresetRecord PreviewPtzCommands::presetRecord(const bvChannelData *channel) const
 {
     return channel ? m_records.value(qMakePair(channel->m_deviceID, channel->m_chNo)) : PresetRecord();
@@ -217,6 +236,8 @@ void PreviewPtzCommands::ptzPresetRes(int Row, int Type, int time, int speed)
     const int n = Row + 1;
     const bool viaDevice = viaDeviceObject(dev);
     PTZControlWidget *panel = m_hooks.fullPanel ? m_hooks.fullPanel() : nullptr;
+    const PresetRecord before = presetRecord(ch);
+    const bool firstSet = Type == 16 && !before.times.contains(n);
     if (!(Type == 18 && viaDevice)) {
         PresetRecord &rec = recordOf(ch);
         if (dev->isIPCDevice() && rec.count >= kIpcPresetLimit) {
@@ -254,9 +275,12 @@ void PreviewPtzCommands::ptzPresetRes(int Row, int Type, int time, int speed)
                                          {"ptz type", "preset"},
                                          {"channel", int(ch->m_chNo)},
                                          {"operation", ops[Type - 16]},
-                                         {"index", Row}}))
+                                         {"index", Row}})) {
+            // Nothing went: the record stays as it was.
+            recordOf(ch) = before;
             return;
-        m_pending.append(ch);
+        }
+        m_pending.append(Pending{ch, firstSet ? Row : -1});
     } else {
         postHttp(dev, QString::fromLatin1(kPtzControlPath),
                  ptzFixedLens(QJsonObject{{"channel", dev->getBoardChName(int(ch->m_chNo))},
@@ -295,7 +319,7 @@ void PreviewPtzCommands::ptzCruiseRes(int Intervals, bool flag, int Speed)
             request.insert(QStringLiteral("PpCount"), rec.count);
         }
         if (postDevice(dev, request, !flag))
-            m_pending.append(ch);
+            m_pending.append(Pending{ch, -1});
         return;
     }
     postHttp(dev, QString::fromLatin1(kPtzControlPath),

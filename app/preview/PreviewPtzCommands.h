@@ -94,9 +94,17 @@ private:
     bool httpReady(DeviceIteminfo *dev) const;
     void toast(int textId);
     PresetRecord &recordOf(const bvChannelData *channel);
+    // Takes a preset the device refused to set off the channel's record and the panel.
+    void forgetPreset(bvChannelData *channel, int row);
 
     Hooks m_hooks;
     QHash<QPair<quint64, quint64>, PresetRecord> m_records;  // by device ID and channel number
-    // The channel each device-object command went for, so its answer is logged for it.
-    QList<QPointer<bvChannelData>> m_pending;
+    // The channel each device-object command went for, so its answer is logged for it; for a
+    // preset's first set also its row, which a refusal takes back off the record and the panel.
+    struct Pending
+    {
+        QPointer<bvChannelData> channel;
+        int firstSetRow = -1;
+    };
+    QList<Pending> m_pending;
 };

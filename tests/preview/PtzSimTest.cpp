@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -325,6 +326,54 @@ TEST_F(PtzSimTest, PrivateProtocolDeviceGetsItsPtzThroughTheDeviceObject)
     EXPECT_EQ(toasts, QList<int>{PreviewPtzCommands::kNotConnectedText}) << "once, for the press";
     QTest::qWait(300);
     EXPECT_EQ(requests(), sent);
+    dev->m_nConnectFlag = 0;
+}
+
+// A preset set that the recorder refuses, or that cannot go because the device went, is not
+// left marked as set in the panel nor kept in the page's record; an accepted one stays.
+TEST_F(PtzSimTest, APresetSetThatDidNotTakeIsNotShownAsSet)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2", "--control"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(PreviewPtzCommands::viaDeviceObject(dev.get())) << dev->m_IsHttps;
+    target = ch(0);
+    QTableWidget *table = panel->getPresetTable();
+    const auto shownSet = [&](int row) { return !table->item(row, 2)->text().isEmpty(); };
+    const auto sets = [&] { return simPtr->count(QStringLiteral("ptz"), QStringLiteral("cmd=91 ")); };
+
+    commands->ptzPresetRes(1, 16, 3, 50);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return sets() >= 1; }, 10000));
+    QTest::qWait(300);
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(shownSet(1));
+    EXPECT_TRUE(commands->presetRecord(target).times.contains(2));
+
+    const struct
+    {
+        const char *reply;
+        int text;
+    } refusals[] = {{"reply 7 main=101", PreviewPtzCommands::kFailedText},
+                    {"reply 50 main=101", PreviewPtzCommands::kNoRightText}};
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.reply);
+        toasts.clear();
+        ASSERT_TRUE(simPtr->control(QString::fromLatin1(r.reply)));
+        commands->ptzPresetRes(4, 16, 3, 50);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !toasts.isEmpty(); }, 10000));
+        EXPECT_EQ(toasts, QList<int>{r.text});
+        EXPECT_FALSE(shownSet(4));
+        EXPECT_FALSE(commands->presetRecord(target).times.contains(5));
+        EXPECT_EQ(commands->presetRecord(target).list, QList<int>{2});
+    }
+    EXPECT_TRUE(shownSet(1)) << "the accepted preset stays";
+
+    toasts.clear();
+    dev->m_nConnectFlag = 1;  // the device went
+    commands->ptzPresetRes(6, 16, 3, 50);
+    EXPECT_EQ(toasts, QList<int>{PreviewPtzCommands::kNotConnectedText});
+    EXPECT_FALSE(shownSet(6));
+    EXPECT_EQ(commands->presetRecord(target).count, 1);
     dev->m_nConnectFlag = 0;
 }
 
