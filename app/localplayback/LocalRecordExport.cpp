@@ -44,7 +44,8 @@ namespace {
 
 // The kernel copies (copy_file_range, as cp does); where it cannot, 1-MiB reads and writes.
 // QFile::copy moved 4 KiB a call, half the speed of cp.
-bool copyWhole(const QString &source, const QString &target, const std::function<void(int)> &progress)
+bool copyWhole(const QString &source, const QString &target, const std::function<void(int)> &progress,
+               const std::function<bool()> &stopped, bool *wasStopped)
 {
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -71,6 +72,12 @@ bool copyWhole(const QString &source, const QString &target, const std::function
     bool kernel = true;
     std::vector<char> buffer;
     for (;;) {
+        // A stop ends a large file's copy where it is, not after its last byte.
+        if (stopped && stopped()) {
+            *wasStopped = true;
+            ok = false;
+            break;
+        }
         if (kernel) {
             // 16 MiB a call: small enough for the progress to move, large enough for the speed.
             const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 24, 0);
@@ -120,7 +127,7 @@ bool copyWhole(const QString &source, const QString &target, const std::function
 }  // namespace
 
 CopyResult copyInto(const QString &source, const QString &folder, QString *destination,
-                    const std::function<void(int)> &progress)
+                    const std::function<void(int)> &progress, const std::function<bool()> &stopped)
 {
     const QFileInfo src(source);
     const QString dest = QDir(folder).filePath(src.fileName());
@@ -132,9 +139,10 @@ CopyResult copyInto(const QString &source, const QString &folder, QString *desti
         return CopyResult::SkippedOwnFolder;
     const QString part = dest + QStringLiteral(".part");
     QFile::remove(part);
-    if (!copyWhole(source, part, progress)) {
+    bool wasStopped = false;
+    if (!copyWhole(source, part, progress, stopped, &wasStopped)) {
         QFile::remove(part);
-        return CopyResult::Failed;
+        return wasStopped ? CopyResult::Stopped : CopyResult::Failed;
     }
     // Only a whole copy replaces an earlier file of that name.
     if (QFileInfo::exists(dest) && !QFile::remove(dest)) {

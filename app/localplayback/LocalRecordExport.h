@@ -23,10 +23,12 @@ enum class CopyResult
     Copied,
     SkippedOwnFolder,
     Failed,
+    Stopped,
 };
 // Worker thread: copies `source` into `folder` under its own file name; `destination` is the
-// path of the copy. `progress` (on the same thread) gets the percent copied each time it changes.
+// path of the copy. `progress` (on the same thread) gets the percent copied each time it changes;
+// `stopped`, asked as the copy goes, ends it unfinished (nothing is left under either name).
 CopyResult copyInto(const QString &source, const QString &folder, QString *destination,
-                    const std::function<void(int)> &progress = {});
+                    const std::function<void(int)> &progress = {}, const std::function<bool()> &stopped = {});
 
 }  // namespace LocalRecordExport

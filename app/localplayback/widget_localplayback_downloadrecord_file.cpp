@@ -235,12 +235,15 @@ void widget_localplayback_downloadrecord_file::downloadFile()
                     self->m_model->updateDownloadState(row, 0, BvLoDownloadFileModel::InProgress);
             });
             QString dest;
-            const int result = int(LocalRecordExport::copyInto(j.second, folder, &dest, [self, id, row](int percent) {
-                BvDelivery::run([self, id, row, percent] {
-                    if (BvDelivery::isAlive(id))
-                        self->m_model->updateDownloadState(row, percent, BvLoDownloadFileModel::InProgress);
-                });
-            }));
+            const int result = int(LocalRecordExport::copyInto(
+                j.second, folder, &dest,
+                [self, id, row](int percent) {
+                    BvDelivery::run([self, id, row, percent] {
+                        if (BvDelivery::isAlive(id))
+                            self->m_model->updateDownloadState(row, percent, BvLoDownloadFileModel::InProgress);
+                    });
+                },
+                [stop] { return stop->load(); }));
             BvDelivery::run([self, id, row, result, dest] {
                 if (BvDelivery::isAlive(id))
                     self->fileDone(row, result, dest);
@@ -260,7 +263,7 @@ void widget_localplayback_downloadrecord_file::fileDone(int row, int result, con
         m_model->updateDownloadFilePath(row, destination);
         m_model->updateDownloadState(row, 0, BvLoDownloadFileModel::Copied);
     } else {
-        // Skipped (its own folder) or failed: chosen again, for another try.
+        // Skipped (its own folder), failed or stopped: chosen again, for another try.
         m_model->updateDownloadState(row, 0, BvLoDownloadFileModel::Chosen);
     }
     InitFreeDiskSize();

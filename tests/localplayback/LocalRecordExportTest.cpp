@@ -81,6 +81,48 @@ TEST(LocalRecordExportTest, CopyIntoFolderReplacesOnlyWithAWholeCopyAndSkipsItse
     EXPECT_EQ(lre::copyInto(src, root.filePath("nowhere"), &dest), lre::CopyResult::Failed);
 }
 
+// A stop while a large file is being copied ends that copy where it is: no copy under the real
+// name or the temporary one, and an earlier export of that name stays as it was.
+TEST(LocalRecordExportTest, AStopEndsTheCopyOfTheFileUnderWay)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    root.mkpath("out");
+    const QString src = root.filePath("big.mp4");
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray block(1 << 20, 'v');
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(f.write(block), block.size());
+    f.close();
+    QFile old(root.filePath("out/big.mp4"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older");
+    old.close();
+
+    QList<int> percents;
+    bool stop = false;
+    QString dest;
+    const lre::CopyResult result = lre::copyInto(
+        src, root.filePath("out"), &dest,
+        [&](int p) {
+            percents << p;
+            stop = true;  // the user pressed stop once the copy had begun
+        },
+        [&] { return stop; });
+    EXPECT_EQ(result, lre::CopyResult::Stopped);
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_LT(percents.last(), 100) << "the copy ran to its end";
+    EXPECT_FALSE(QFileInfo::exists(dest + ".part"));
+    EXPECT_EQ(QFileInfo(dest).size(), 5) << "the earlier export was replaced";
+
+    // Stopped before it began: nothing is copied either.
+    QFile::remove(dest);
+    EXPECT_EQ(lre::copyInto(src, root.filePath("out"), &dest, {}, [] { return true; }), lre::CopyResult::Stopped);
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    EXPECT_FALSE(QFileInfo::exists(dest + ".part"));
+}
+
 // A large file's copy reports its progress as it goes, rising to 100; the export table's
 // delegate draws it as a bar in the row's state cell.
 TEST(LocalRecordExportTest, CopyReportsItsProgressAndTheTableDrawsIt)
