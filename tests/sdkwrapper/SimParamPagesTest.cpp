@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -512,6 +513,8 @@ TEST_F(SimBackupPage, ExportWritesTheDevicesDataIntoTheNamedFile)
     QFile again(dir.filePath("again.bin"));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), changed);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList {"again.bin", "changed.bin", "ipcParamPage"}))
+        << "each backup written whole under its own name, nothing beside it";
 
     EXPECT_EQ(query(d.dev, 161121, 900, &answer, request(QString(), "x.bin")), -1) << "no folder";
     EXPECT_EQ(query(d.dev, 161121, 900, &answer, "{not json"), -1);
@@ -537,6 +540,34 @@ TEST_F(SimBackupPage, ImportSendsFilesUpToTheBlocksRoomAndNothingElse)
 }
 
 }  // namespace
+
+// A device whose export answer is cut short of its own head or length, or whose connection
+// drops instead of answering, gives a failure; the earlier backup of that name stays as it was
+// and no part of the new one is left in the folder.
+TEST(SimBackupPageFaults, AnIncompleteExportIsAFailureAndLeavesTheEarlierFile)
+{
+    for (const char* fault : {"short-head", "short-data", "drop"}) {
+        SCOPED_TRACE(fault);
+        QTemporaryDir dir;
+        DevSim sim;
+        ASSERT_TRUE(sim.start({"--channels", "1", "--export-block", "--export-fault", fault}));
+        Device d;
+        ASSERT_TRUE(d.login(sim));
+        QFile earlier(dir.filePath("cfg.bin"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier backup");
+        earlier.close();
+        Json::Value r(Json::objectValue);
+        r["filePath"] = dir.path().toStdString();
+        r["fileName"] = "cfg.bin";
+        std::string answer;
+        EXPECT_EQ(query(d.dev, 161121, 900, &answer, compact(r)), -1);
+        EXPECT_EQ(sim.count("export"), 1);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier backup"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"cfg.bin"});
+    }
+}
 
 TEST(SimBackupPageRefused, ARefusalIsNoRightAndWritesNoFile)
 {

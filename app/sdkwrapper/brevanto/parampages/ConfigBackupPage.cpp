@@ -5,8 +5,11 @@
 #include "Common/JsonRead.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -49,6 +52,33 @@ std::string backupText(const Json::Value& root, const char* key)
 {
     const Json::Value& v = root.isObject() ? root[key] : Json::Value::nullSingleton();
     return v.isString() ? v.asString() : std::string();
+}
+
+// The file holds all of the data or is not there: the data goes into a file beside it that
+// replaces it only once written and flushed, so a failed write or an ended process leaves the
+// earlier file (or none) and never a part of a backup.
+bool writeWhole(const std::string& path, const uint8_t* data, size_t length)
+{
+    std::string part = path + ".XXXXXX";
+    const int fd = mkstemp(&part[0]);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(fd, data + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    const bool written = done == length && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(part.c_str(), path.c_str()) != 0) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -97,19 +127,16 @@ std::string CGetSetParam::QueryAll(std::string data)
         return "err";
     if (r == 2)
         return "no_right";
-    // As much data as the head says, never more than came after it nor than the block holds.
-    size_t length = 0;
-    if (sink.received >= kHeadSize) {
-        const int32_t said = int32_t(getU32(h->block.data() + 4));
-        length = said > 0 ? std::min({size_t(said), kMaxData, sink.received - kHeadSize}) : 0;
-    }
-    const std::string path = folder + "/" + (name.empty() ? std::string(kBackupDefaultName) : name);
-    std::FILE* raw = std::fopen(path.c_str(), "wb");
-    if (!raw)
+    // The data the head says, which must all have come after it: a block that is short of its
+    // own head or length is an incomplete backup, not one to keep.
+    if (sink.received < kHeadSize)
         return "err";
-    const size_t wrote = length ? std::fwrite(h->block.data() + kHeadSize, 1, length, raw) : 0;
-    const bool closed = std::fclose(raw) == 0;
-    return wrote == length && closed ? "suc" : "err";
+    const int32_t said = int32_t(getU32(h->block.data() + 4));
+    if (said < 0 || size_t(said) > kMaxData || size_t(said) > sink.received - kHeadSize)
+        return "err";
+    const size_t length = size_t(said);
+    const std::string path = folder + "/" + (name.empty() ? std::string(kBackupDefaultName) : name);
+    return writeWhole(path, h->block.data() + kHeadSize, length) ? "suc" : "err";
 }
 
 int CGetSetParam::SaveAll(std::string data)

@@ -47,6 +47,9 @@ def _opts(ap):
     ap.add_argument("--export-block", action="store_true",
                     help="answer an export with the backup block: total length, data length and a "
                          "32-byte name, then the data")
+    ap.add_argument("--export-fault", default="", choices=("", "short-head", "short-data", "drop"),
+                    help="an export answers only 20 bytes of the block, a head that promises 100 bytes "
+                         "more than follow, or nothing: the connection is dropped")
     ap.add_argument("--ptz-refuse", default="",
                     help="PTZ commands answered with result 50, comma separated (e.g. 53)")
     ap.add_argument("--log-records", action="store_true",
@@ -300,10 +303,17 @@ async def on_export(conn, main, sub, seq, body):
         await conn.answer(50, main, sub, seq)
         return
     data = getattr(conn.dev, "backup", DEFAULT_BACKUP)
-    event("export", len=len(data), sha1=hashlib.sha1(data).hexdigest())
+    fault = conn.o.export_fault
+    event("export", len=len(data), sha1=hashlib.sha1(data).hexdigest(), **({"fault": fault} if fault else {}))
+    if fault == "drop":
+        conn.w.transport.abort()
+        return
+    said = len(data) + (100 if fault == "short-data" else 0)
     if conn.o.export_block:
         name = b"config.bin"
-        data = struct.pack("<II", 40 + len(data), len(data)) + name + bytes(32 - len(name)) + data
+        data = struct.pack("<II", 40 + said, said) + name + bytes(32 - len(name)) + data
+    if fault == "short-head":
+        data = data[:20]
     await conn.answer(0, main, sub, seq, data)
 
 
