@@ -129,14 +129,22 @@ std::string CGetSetParam::QueryAll(std::string data)
         return "no_right";
     // The data the head says, which must all have come after it: a block that is short of its
     // own head or length is an incomplete backup, not one to keep.
-    if (sink.received < kHeadSize)
+    size_t length = 0;
+    if (!exportedLength(h->block.data(), sink.received, &length))
         return "err";
-    const int32_t said = int32_t(getU32(h->block.data() + 4));
-    if (said < 0 || size_t(said) > kMaxData || size_t(said) > sink.received - kHeadSize)
-        return "err";
-    const size_t length = size_t(said);
     const std::string path = folder + "/" + (name.empty() ? std::string(kBackupDefaultName) : name);
     return writeWhole(path, h->block.data() + kHeadSize, length) ? "suc" : "err";
+}
+
+bool CGetSetParam::exportedLength(const uint8_t* block, size_t received, size_t* length)
+{
+    if (!block || !length || received < kHeadSize || received > kBlockSize)
+        return false;
+    const int32_t said = int32_t(getU32(block + 4));
+    if (said < 0 || size_t(said) > received - kHeadSize)
+        return false;
+    *length = size_t(said);
+    return true;
 }
 
 int CGetSetParam::SaveAll(std::string data)

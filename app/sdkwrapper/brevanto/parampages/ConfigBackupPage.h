@@ -30,6 +30,9 @@ public:
     int ExpParam(const void* data, unsigned length);
     // The call's device's buffer (empty before any transfer).
     Record buffer() const;
+    // The data length of an export answer of `received` bytes at `block`, when its head and all
+    // the data it gives came: false for an answer short of either.
+    static bool exportedLength(const uint8_t* block, size_t received, size_t* length);
 };
 
 }  // namespace parampages
