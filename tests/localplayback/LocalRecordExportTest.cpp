@@ -17,6 +17,23 @@
 
 namespace lre = LocalRecordExport;
 
+namespace {
+
+// 40 MiB: a copy long enough to report progress and to be stopped part-way.
+bool writeLargeFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(1 << 20, 'v');
+    for (int i = 0; i < 40; ++i)
+        if (f.write(block) != block.size())
+            return false;
+    return true;
+}
+
+}  // namespace
+
 TEST(LocalRecordExportTest, SizeTexts)
 {
     struct Free
@@ -89,12 +106,7 @@ TEST(LocalRecordExportTest, AStopEndsTheCopyOfTheFileUnderWay)
     QDir root(dir.path());
     root.mkpath("out");
     const QString src = root.filePath("big.mp4");
-    QFile f(src);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const QByteArray block(1 << 20, 'v');
-    for (int i = 0; i < 40; ++i)
-        ASSERT_EQ(f.write(block), block.size());
-    f.close();
+    ASSERT_TRUE(writeLargeFile(src));
     QFile old(root.filePath("out/big.mp4"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("older");
@@ -131,12 +143,7 @@ TEST(LocalRecordExportTest, CopyReportsItsProgressAndTheTableDrawsIt)
     QDir root(dir.path());
     root.mkpath("out");
     const QString src = root.filePath("big.mp4");
-    QFile f(src);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    const QByteArray block(1 << 20, 'v');
-    for (int i = 0; i < 40; ++i)
-        ASSERT_EQ(f.write(block), block.size());
-    f.close();
+    ASSERT_TRUE(writeLargeFile(src));
     QList<int> percents;
     QString dest;
     EXPECT_EQ(lre::copyInto(src, root.filePath("out"), &dest, [&](int p) { percents << p; }), lre::CopyResult::Copied);
