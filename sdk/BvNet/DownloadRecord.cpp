@@ -235,6 +235,13 @@ void DownloadRecord::Stop()
     m_scheduled = false;
 }
 
+void DownloadRecord::ReportFinal(uint32_t code, uint32_t index)
+{
+    std::lock_guard<std::mutex> lk(m_finalMutex);
+    m_finished = true;
+    Report(code, 0, index);
+}
+
 bool DownloadRecord::WaitWake(uint32_t ms) { return m_wake_event.Wait(ms); }
 
 void DownloadRecord::Report(uint32_t code, uint32_t param, uint32_t index)
@@ -273,7 +280,7 @@ void DownloadRecord::RecvFiles()
     // A download that ends by itself without its end mark (the device closed it six times, or
     // the stream layer could not take it) says so: the caller waits for a final status.
     if (m_running && !m_finished)
-        Report(BvNetMsgDownloadRecordFail, 0, uint32_t(m_index));
+        ReportFinal(BvNetMsgDownloadRecordFail, uint32_t(m_index));
     if (play_id_)
         bv_net_stop_download(std::exchange(play_id_, nullptr));
     CloseFile(false);
@@ -338,8 +345,7 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     }
     if (reply.head.result != 0) {
         if (const uint32_t st = RefusalStatus(reply.head.result)) {
-            Report(st, 0, uint32_t(m_index));
-            m_finished = true;
+            ReportFinal(st, uint32_t(m_index));
             return Attempt::Ended;
         }
         WaitWake(1000);
@@ -669,7 +675,12 @@ void DownloadRecord::OpenItem(Mode4Opener& opener, Queued& item)
 void DownloadRecord::NoteFileEndReceived()
 {
     // Before the end is handed to the writer: the report comes before the file's 291 or 294.
-    if (!m_by_time && ++m_endsReceived == m_records.size())
+    if (m_by_time || ++m_endsReceived != m_records.size())
+        return;
+    // Never after a final status: the writer may have ended the download while this end was
+    // on its way.
+    std::lock_guard<std::mutex> lk(m_finalMutex);
+    if (!m_finished)
         Report(BvNetMsgDownloadRecordReceived, 0, uint32_t(m_records.size() - 1));
 }
 
@@ -705,8 +716,7 @@ DownloadRecord::Attempt DownloadRecord::OnFileEnd()
         ++m_index;
         if (m_index >= m_records.size()) {
             m_index = 0;
-            Report(BvNetMsgDownloadRecordClosed, 0, 0);
-            m_finished = true;
+            ReportFinal(BvNetMsgDownloadRecordClosed, 0);
             return Attempt::Finished;
         }
         m_received = 0;
@@ -721,8 +731,7 @@ DownloadRecord::Attempt DownloadRecord::OnFileEnd()
         CloseFile(true);
         if (m_finished)
             return Attempt::Ended;
-        Report(BvNetMsgDownloadRecordClosed, 0, 0);
-        m_finished = true;
+        ReportFinal(BvNetMsgDownloadRecordClosed, 0);
         return Attempt::Finished;
     }
     m_haveFirst = false;
@@ -748,8 +757,7 @@ bool DownloadRecord::KeepLent(Queued& item)
     m_lentFrames.clear();
     m_lentBytes = 0;
     if (!ok && !m_finished) {
-        Report(BvNetMsgDownloadRecordStoreFail, 0, uint32_t(m_index));
-        m_finished = true;
+        ReportFinal(BvNetMsgDownloadRecordStoreFail, uint32_t(m_index));
     }
     return ok;
 }
@@ -765,8 +773,7 @@ void DownloadRecord::CloseFile(bool reportFailure)
     m_lentFrames.clear();
     m_lentBytes = 0;
     if (rc < 0 && reportFailure && !m_finished) {
-        Report(BvNetMsgDownloadRecordStoreFail, 0, uint32_t(m_index));
-        m_finished = true;
+        ReportFinal(BvNetMsgDownloadRecordStoreFail, uint32_t(m_index));
     }
 }
 
@@ -857,8 +864,7 @@ DownloadRecord::Attempt DownloadRecord::OnFrame(uint8_t* frame, uint32_t size)
         }
         if (!m_file) {
             if (!CreateFile(frame, split)) {
-                Report(BvNetMsgDownloadRecordStoreFail, 0, uint32_t(m_index));
-                m_finished = true;
+                ReportFinal(BvNetMsgDownloadRecordStoreFail, uint32_t(m_index));
                 return Attempt::Ended;
             }
             if (!split)
@@ -866,8 +872,7 @@ DownloadRecord::Attempt DownloadRecord::OnFrame(uint8_t* frame, uint32_t size)
         }
         int len = int(size);
         if (write_standard_frame(m_file.get(), frame, len) < 0) {
-            Report(BvNetMsgDownloadRecordStoreFail, 0, uint32_t(m_index));
-            m_finished = true;
+            ReportFinal(BvNetMsgDownloadRecordStoreFail, uint32_t(m_index));
             return Attempt::Ended;
         }
     }
@@ -892,8 +897,7 @@ DownloadRecord::Attempt DownloadRecord::OnFrame(uint8_t* frame, uint32_t size)
             CloseFile(true);
             if (m_finished)
                 return Attempt::Ended;
-            Report(BvNetMsgDownloadRecordClosed, 0, 0);
-            m_finished = true;
+            ReportFinal(BvNetMsgDownloadRecordClosed, 0);
             return Attempt::Finished;
         }
     }

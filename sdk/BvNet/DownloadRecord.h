@@ -74,6 +74,8 @@ private:
     struct Queued;
     bool KeepLent(Queued& item);
     void Report(uint32_t code, uint32_t param, uint32_t index);
+    // A status that ends the download (m_finished), ordered against the "all received" report.
+    void ReportFinal(uint32_t code, uint32_t index);
     void ReportPercent(uint64_t frameTimeUs);
     uint64_t CurrentFileSize() const;
     std::vector<uint8_t> RequestBody() const;
@@ -190,6 +192,7 @@ private:
     int m_lastPercent = -1;
     int64_t m_lastReportMs = 0;
     bool m_finished = false;      // 290 was reported, or the session ended with a final status
+    std::mutex m_finalMutex;      // held while m_finished is set with its report, and by the opener's 296
 
     // HTTP-API stream session: its index and whether it is open change together under
     // m_http_mutex; a "network closed" of an older index is ignored.
