@@ -75,17 +75,17 @@ bvtest::DevSim &LiveSimFixture::newSim()
     return *simPtr;
 }
 
-void LiveSimFixture::loginDevice(int count)
+void LiveSimFixture::loginDevice(int count, int httpPort)
 {
     dev = std::make_unique<DeviceIteminfo>(true, nullptr);
     dev->ID = 7;
     dev->GroupID = 70;
     dev->Name = QStringLiteral("gate");
-    dev->Address = QStringLiteral("127.000.000.001");
-    dev->Port = simPtr->port();
+    dev->Address = httpPort ? QStringLiteral("127.0.0.1") : QStringLiteral("127.000.000.001");
+    dev->Port = quint16(httpPort ? httpPort : simPtr->port());
     dev->User = QStringLiteral("admin");
     dev->Password = QStringLiteral("123456");
-    dev->EnableHttpCheck = false;
+    dev->EnableHttpCheck = httpPort != 0;
     dev->login(false, true);
     ASSERT_TRUE(bvtest::waitUntil([&] { return dev->isOnlineDev() && dev->paramWrap(); }, 20000));
     // The channel status report follows the login; stops read it.

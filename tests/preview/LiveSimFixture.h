@@ -28,8 +28,9 @@ protected:
 
     // A fresh simulator (a test with cases starts one per case).
     bvtest::DevSim &newSim();
-    // Logs a device (ID 7) in on the simulator and makes `count` online channels of it.
-    void loginDevice(int count);
+    // Logs a device (ID 7) in on the simulator and makes `count` online channels of it; with an
+    // HTTP port, over the simulator's HTTP API there.
+    void loginDevice(int count, int httpPort = 0);
     // Everything of one case goes: the device, its channels and the simulator. Subclasses
     // drop their windows first.
     virtual void endCase();

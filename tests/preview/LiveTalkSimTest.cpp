@@ -2,9 +2,11 @@
 // nothing (toast 169) and the talk channel the device layer opened is closed again, so the next
 // talk of the device is not refused as busy. The wall's menu offers talk where the channel can
 // talk and the device grants audio, one window at a time; a microphone stand-in (an ALSA file
-// device capturing a tone) sends the device talk frames.
+// device capturing a tone) sends the device talk frames, over the private protocol and over
+// the HTTP API.
 #include "LiveSimFixture.h"
 #include "WallMenu.h"
+#include "net/SimPorts.h"
 
 #include "common/TestSupport.h"
 
@@ -216,6 +218,65 @@ TEST_F(LiveTalkSimTest, TheWallMenuTalksWhereTheDeviceAllowsOneWindowAtATime)
                 EXPECT_EQ(bar->currentFrame(), b);
                 EXPECT_FALSE(button->isChecked()) << "the bar no longer shows a talk";
                 EXPECT_TRUE(menuFor(a)->isEnabled());
+            }
+        }
+        QCoreApplication::processEvents();
+        endCase();
+    }
+}
+
+// Over the HTTP API the device information's "sound" grants audio and the channel list's
+// "TalkHalf" gives the channel talk. The microphone's frames go once the device's own sound has
+// arrived, sealed in a sealed session, and stop with the talk.
+TEST_F(LiveTalkSimTest, TheWallTalksOverTheHttpApiWhereTheDeviceGrantsAudio)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    BvVideoScreen::toastSink() = [](const QString &) {};
+    BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
+    const auto reset = qScopeGuard([] {
+        BvVideoScreen::toastSink() = nullptr;
+        BvVideoScreen::liveViewRight() = nullptr;
+    });
+    qputenv("BV_AUDIO_DEVICE", "bvmic");
+    struct Case
+    {
+        QStringList options;
+        bool offered;
+    };
+    const Case cases[] = {
+        {{}, false},                            // no "sound" in the device information
+        {{"--user-set-right", "0x200"}, true},  // "sound": true
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        ASSERT_TRUE(newSim().start(QStringList{"--channels", "1", "--http-api", "on", "--http-port", "0",
+                                               "--stream-version", "v0", "--talk-seal", "--audio", "g711a"}
+                                   + c.options));
+        loginDevice(1, bvtest::simSidePort(*simPtr, "http"));
+        ASSERT_FALSE(HasFatalFailure());
+        {
+            BvVideoScreen wall;
+            wall.resize(640, 240);
+            wall.show();
+            wall.setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(1));
+            ASSERT_GE(wall.frames().size(), 1);
+            PreviewVideoFrame *a = wall.frames().at(0);
+            a->setChannel(ch(0), true);
+            QAction *talk = wallMenuEntry(wall, a, "talk");
+            ASSERT_NE(talk, nullptr);
+            EXPECT_EQ(talk->isVisible(), c.offered);
+            if (c.offered) {
+                EXPECT_TRUE(talk->isEnabled());
+                talk->trigger();
+                EXPECT_TRUE(a->video()->isTalking());
+                EXPECT_TRUE(simPtr->waitFor("mptg-request", 1, 10000, "type=11 ch=0"));
+                EXPECT_TRUE(simPtr->waitFor("mptg-talk", 3, 15000, "sealed=1")) << "the stand-in's sound";
+                wallMenuEntry(wall, a, "talk")->trigger();
+                EXPECT_FALSE(a->video()->isTalking());
+                EXPECT_EQ(PreviewVideo::openTalkNum(), 0);
+                const int sent = simPtr->count("mptg-talk");
+                bvtest::waitUntil([] { return false; }, 1000);
+                EXPECT_EQ(simPtr->count("mptg-talk"), sent) << "nothing goes after the talk's end";
             }
         }
         QCoreApplication::processEvents();

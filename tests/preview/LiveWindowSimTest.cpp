@@ -283,6 +283,33 @@ TEST_F(LiveWindowSimTest, AKilledDeviceIsOfflineInTheWindowAndItsReturnBringsVid
     EXPECT_EQ(ch(0)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
 }
 
+// The device forgets the client's web session (as when its sessions time out): the session's
+// next request is refused, the device object logs in again by itself and the window plays on.
+TEST_F(LiveWindowSimTest, AnExpiredWebSessionLogsInAgainAndTheWindowPlaysOn)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--http-port", "0", "--control"}));
+    loginDevice(1, bvtest::simSidePort(*simPtr, "http"));
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideoFrame *f = frame(0);
+    f->setChannel(ch(0), true);
+    PreviewVideo *w = f->video();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(w->screen()) && w->noticeText() == 0; }, 15000));
+    ASSERT_EQ(simPtr->count("http-api", "path=/API/Web/Login"), 1);
+    ASSERT_TRUE(simPtr->control("http-session-expire"));
+    EXPECT_TRUE(simPtr->waitFor("http-api", 1, 15000, "session=refused"));
+    ASSERT_TRUE(simPtr->waitFor("http-api", 2, 30000, "path=/API/Web/Login")) << "a new web login";
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag == 0 && dev->paramWrap(); }, 30000));
+    ch(0)->syncStatusWithDevice(0);
+    // The stream, keyed apart from the web session, goes on (or opens again) under the new login.
+    const int alive = simPtr->count("mptg-heartbeat") + simPtr->count("mptg-request", "type=1");
+    ASSERT_TRUE(bvtest::waitUntil(
+        [&] { return simPtr->count("mptg-heartbeat") + simPtr->count("mptg-request", "type=1") >= alive + 2; },
+        30000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->isFrameArrived() && showsClip(w->screen()); },
+                                  30000));
+    EXPECT_EQ(w->noticeText(), 0);
+}
+
 TEST_F(LiveWindowSimTest, ClosingTheWallUnderRunningStreamsLeavesNothing)
 {
     ASSERT_TRUE(newSim().start({"--channels", "4"}));

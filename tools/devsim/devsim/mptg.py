@@ -1,7 +1,9 @@
 """The media streams of the HTTP-API side: "MPTg" messages (16-byte head, JSON head, JSON
 body, payload) on the HTTP port, told apart from HTTP by their first bytes.  Live frames
 come from the clip; playback and download from the clip restamped over the asked span in
-batches that wait for a request for more; talk frames are echoed.  In a "v0" session the
+batches that wait for a request for more; talk frames are echoed, and with --audio the device
+also sends its own sound on a talk (a tone of --talk-audio every 120 ms), as the client waits
+for the device's first frame before it sends its microphone's.  In a "v0" session the
 bodies are sealed with AES-256-GCM under the key "/API/Web/Get_Private_Key" handed out,
 and the start of every frame too (R01)."""
 
@@ -15,6 +17,7 @@ import time
 
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 
+from .audio import FRAME_SECONDS, StreamAudio
 from .events import event
 from .media import FISHEYE_CHANNELS, FISHEYE_FRAME_BIT, STREAM_MODES, channel_clip, stream_clip
 
@@ -339,6 +342,8 @@ class MptgConn:
                 self.talk_seal = o.talk_seal
                 await self.send({"msg_type": 11, "result": 200},
                                 {"result": 200, "encrypt_length": 1 if self.talk_seal else 0})
+                if o.audio:
+                    self.task = asyncio.ensure_future(self.talk_sound(ch))
                 return
             await self.send({"msg_type": t, "result": 200}, {"result": 200})
             self.task = asyncio.ensure_future(self.live(ch, body.get("stream_mode")) if t == 1 else self.span(body, t))
@@ -373,6 +378,18 @@ class MptgConn:
         seal = min(len(rec), R01_SEALED) if self.sealed else 0
         await self.send({"msg_type": 8}, {"encrypt_length": seal + 28 if seal else 0}, rec, seal)
         self.dev.frames_sent += 1
+
+    async def talk_sound(self, ch):
+        """The device's side of a talk: its sound, in step with the wall clock."""
+        from .ext.talk import _track
+        sound = StreamAudio(_track(self.dev), ch)
+        try:
+            while not self.w.is_closing():
+                for rec in sound.due():
+                    await self.send_frame(rec)
+                await asyncio.sleep(FRAME_SECONDS / 2)
+        except (ConnectionError, OSError):
+            pass
 
     async def live(self, ch, mode):
         o = self.o

@@ -6,6 +6,9 @@
       channel's active AI alarms as its "alarm_state" (comma-separated "int_subtype" texts such
       as cc, pd_vd, pid, lcd, sod, fd, cd, qd, lpd, rsd, sound; "-" for an empty list, which ends
       them all)
+  http-session-expire
+      forgets every web session, as a device whose sessions timed out: requests with the old
+      cookie and token are answered 401 "no_session" until a new web login
 """
 
 from . import CONTROL
@@ -26,4 +29,11 @@ async def http_event(dev, pos, kv):
     event("control", cmd="http-event", ch=ch, queued=len(httpapi.PENDING))
 
 
+async def http_session_expire(dev, pos, kv):
+    n = len(httpapi.SESSIONS)
+    httpapi.SESSIONS.clear()
+    event("control", cmd="http-session-expire", sessions=n)
+
+
 CONTROL["http-event"] = http_event
+CONTROL["http-session-expire"] = http_session_expire

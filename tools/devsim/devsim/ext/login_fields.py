@@ -10,12 +10,13 @@ Options:
   --alarm-in-num N        byte 0xA8: alarm inputs (channels below N have one)
   --pir                   bit 12 of word 0x1B0: the device has PIR alarms
   --user-set-right N      bits added to word 0x078, the user's setting rights (bit 9: audio,
-                          which a live window's talk needs besides the channel's talk ability)
+                          which a live window's talk needs besides the channel's talk ability;
+                          over the HTTP API bit 9 is the device information's "sound": true)
 """
 
 import struct
 
-from . import LOGIN_INFO, OPTIONS
+from . import DEVICE_INFO, LOGIN_INFO, OPTIONS
 
 
 def _number(v):
@@ -52,5 +53,12 @@ def _login_info(dev, o, info):
         struct.pack_into("<I", info, 0x078, word | (o.user_set_right & 0xFFFFFFFF))
 
 
+def _device_info(o, data):
+    # The HTTP API's device information grants audio by its "sound" member.
+    if o.user_set_right is not None and o.user_set_right & 0x200:
+        data["sound"] = True
+
+
 OPTIONS.append(_options)
 LOGIN_INFO.append(_login_info)
+DEVICE_INFO.append(_device_info)
