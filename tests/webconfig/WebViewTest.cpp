@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace webconfig_test {
 
 namespace {
@@ -520,6 +523,112 @@ TEST_F(WebViewTest, CertificateChooserChecksTheFileAndSendsOnlyWhatWasChosen)
     ASSERT_TRUE(bvtest::waitUntil([&] { return w.result() != QLatin1String("Saving..."); }, 10000));
     EXPECT_EQ(w.result(), QStringLiteral("The device refused the change (10)."));
     EXPECT_EQ(s_sim->count("param-set", "code=823 "), sets + 1);
+}
+
+// The factory defaults page only takes: its groups start unchosen, a save of none sends
+// nothing, and the groups chosen reach the device as the restore record.
+TEST_F(WebViewTest, FactoryDefaultsSendTheChosenGroups)
+{
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    // Every page of the menu that the device only takes offers its form and the save button.
+    for (const QJsonValue &v : WebPageCatalog::pages()) {
+        const QJsonObject p = v.toObject();
+        if (p.value("query").toInt() || !p.value("save").toInt() || p.value("id").toInt() == 823)
+            continue;
+        SCOPED_TRACE(p.value("name").toString().toStdString());
+        w.js(QStringLiteral("Pages.openPage(%1); 1").arg(p.value("id").toInt()));
+        EXPECT_FALSE(w.js("document.getElementById('psave').disabled").toBool());
+        EXPECT_GT(w.js("document.querySelectorAll('#pform input[type=number]').length").toInt(), 0);
+        EXPECT_TRUE(w.js("document.querySelector('#pform [id^=certchoose_]') === null").toBool()) << "no file choosers";
+    }
+    w.js("Pages.openPage(521); 1");
+    const QString network = QStringLiteral("document.querySelector('#pform input[data-path=\"NetworkSet_flag\"]')");
+    ASSERT_TRUE(w.js(network + " !== null").toBool());
+    const int sets = s_sim->count("param-set", "code=521 ");
+    w.js("document.getElementById('psave').click(); 1");
+    EXPECT_EQ(w.result(), QStringLiteral("Nothing was changed."));
+    w.js(network + ".value = '256'; document.getElementById('psave').click(); 1");
+    EXPECT_TRUE(w.result().endsWith(QLatin1String("0 to 255"))) << w.result().toStdString();
+    EXPECT_EQ(s_sim->count("param-set", "code=521 "), sets);
+    w.js(network + ".value = '1'; document.getElementById('psave').click(); 1");
+    ASSERT_TRUE(w.saved()) << w.result().toStdString();
+    // The record: its size, then the network group's flag (byte 6) alone.
+    QByteArray record(24, '\0');
+    record[0] = 24;
+    record[6] = 1;
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(record, QCryptographicHash::Sha1).toHex().left(12));
+    EXPECT_EQ(s_sim->count("param-set", QStringLiteral("code=521 head=24 ")), sets + 1);
+    EXPECT_EQ(lastRecords(*s_sim, "param-set", 521), digest);
+}
+
+namespace {
+
+// A simulator of the test's own, which the test stops and starts again on the same port.
+struct OwnSim : bvtest::DevSim
+{
+    qint64 pid() const { return m_proc ? m_proc->processId() : 0; }
+};
+
+}  // namespace
+
+// A save or a read that the device never answers says so: sent while the device is offline it
+// says that nothing was sent; under way when the device stops and the connection goes, it says
+// the device went offline or refused, never "Saving..." for good. Once the device is back the
+// page stays where the operator was.
+TEST_F(WebViewTest, RequestsOfAnOfflineDeviceSaySo)
+{
+    OwnSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    const quint16 port = sim.port();
+    DeviceIteminfo *own = device(port, QStringLiteral("123456"), 2);
+    own->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return own->m_nLoginStatus == 1; }));
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(own));
+    auto state = [&] { return w.js("document.getElementById('state').textContent").toString(); };
+    auto failed = [&] { return w.js("document.getElementById('presult').className").toString() == QLatin1String("bad"); };
+    ASSERT_TRUE(w.read(524));
+    const QString number = QStringLiteral("document.querySelector('#pform input[type=number][max=\"255\"]')");
+    ASSERT_TRUE(w.js(number + " !== null").toBool());
+
+    // The device stops answering with the save under way, then its connection goes.
+    ::kill(pid_t(sim.pid()), SIGSTOP);
+    w.js(number + ".value = String((Number(" + number + ".value) + 1) % 256); document.getElementById('psave').click(); 1");
+    EXPECT_EQ(w.result(), QStringLiteral("Saving..."));
+    ::kill(pid_t(sim.pid()), SIGKILL);
+    sim.stop();
+    ASSERT_TRUE(waitFor([&] { return w.result() != QLatin1String("Saving..."); }, 60000));
+    EXPECT_TRUE(failed()) << w.result().toStdString();
+    EXPECT_FALSE(w.result().startsWith(QLatin1String("Saved"))) << w.result().toStdString();
+    ASSERT_TRUE(waitFor([&] { return state() == QLatin1String("Offline"); }, 60000)) << state().toStdString();
+
+    // Offline: the page's requests say so at once and nothing waits.
+    const struct
+    {
+        const char *name, *action, *result;
+    } cases[] = {
+        {"save", "document.getElementById('psave').click()", "presult"},
+        {"refresh", "document.getElementById('pread').click()", "presult"},
+        {"another page", "Pages.openPage(570)", "presult"},
+        {"PTZ schedule", "Pages.show('PTZ schedule'); document.getElementById('sread').click()", "sresult"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.js(QStringLiteral("%1; 1").arg(QLatin1String(c.action)));
+        EXPECT_EQ(w.js(QStringLiteral("document.getElementById('%1').textContent").arg(QLatin1String(c.result))).toString().toStdString(),
+                  "The device is offline: nothing was sent.");
+    }
+
+    // Back again: the login keeps the tab shown and its words; the save then goes through.
+    w.js("Pages.show('Settings'); Pages.openPage(524); 1");
+    ASSERT_TRUE(sim.start({"--channels", "2", "--port", QString::number(port)}));
+    ASSERT_TRUE(waitFor([&] { return state() == QLatin1String("logged in"); }, 90000)) << state().toStdString();
+    EXPECT_EQ(w.js("document.querySelector('#tabs button.on').getAttribute('data-tab')").toString().toStdString(), "Settings");
+    EXPECT_EQ(w.result().toStdString(), "The device is offline: nothing was sent.");
+    ASSERT_TRUE(w.read(524)) << w.result().toStdString();
+    w.js(number + ".value = String((Number(" + number + ".value) + 1) % 256); document.getElementById('psave').click(); 1");
+    EXPECT_TRUE(w.saved()) << w.result().toStdString();
 }
 
 }  // namespace webconfig_test

@@ -7,7 +7,22 @@ var Pages = (function () {
   var picturePort = 0, pictureKey = "", liveCh = -1, lastParam = null, lastAnswer = null, chosenFolder = "", chosenFile = "";
   var $ = function (id) { return document.getElementById(id); };
   function log(t) { var l = $("log"); l.textContent = (t + "\n" + l.textContent).slice(0, 2000); }
-  function say(id, text, cls) { var r = $(id); if (r) { r.textContent = text; r.className = cls; } }
+  // Result lines waiting for the device's answer, with what each says should the device go offline
+  // first: the window drops a request it cannot send, and one under way ends with the connection.
+  var online = false, awaiting = {};
+  function say(id, text, cls) { delete awaiting[id]; var r = $(id); if (r) { r.textContent = text; r.className = cls; } }
+  // A request about to go out: false (and said on its line) while the device is offline.
+  function reachable(id) {
+    if (online) return true;
+    say(id, "The device is offline: nothing was sent.", "bad");
+    return false;
+  }
+  function awaitAnswer(id, text, lost) { say(id, text, ""); awaiting[id] = lost; }
+  function connectionLost() {
+    Object.keys(awaiting).forEach(function (id) { say(id, awaiting[id], "bad"); });
+  }
+  var lostSave = "The device went offline before it answered: the change may not have been saved.";
+  var lostRead = "The device went offline before it answered.";
   function el(tag, attrs, text) {
     var e = document.createElement(tag);
     for (var k in (attrs || {})) e.setAttribute(k, attrs[k]);
@@ -366,7 +381,10 @@ var Pages = (function () {
     if (!pageEdit || !collectInto()) return null;
     return !Array.isArray(pageEdit) && Array.isArray(pageEdit.AllChData) ? pageEdit.AllChData : pageEdit;
   }
-  function sendPage(obj) { say("presult", T(12803, "Saving..."), ""); Bridge.param(pageNow.id, 1, pageNow.save, obj); }
+  function sendPage(obj) {
+    if (!reachable("presult")) return;
+    awaitAnswer("presult", T(12803, "Saving..."), lostSave); Bridge.param(pageNow.id, 1, pageNow.save, obj);
+  }
   function savePage() {
     if (!pageNow || !pageEdit) { say("presult", T(12804, "Read the page first."), "bad"); return; }
     var obj = collect(); if (obj === null) return;
@@ -377,9 +395,20 @@ var Pages = (function () {
   }
   function readPage() {
     if (!pageNow) return;
-    if (!pageNow.query) { pageAnswer = pageEdit = null; $("pform").innerHTML = ""; certificatePage($("pform")); return; }
-    say("presult", T(12806, "Reading..."), "");
+    if (!pageNow.query) { commandPage(); return; }
+    if (!reachable("presult")) return;
+    awaitAnswer("presult", T(12806, "Reading..."), lostRead);
     Bridge.param(pageNow.id, 0, pageNow.query, pageNow.condition || "");
+  }
+  // A page the device only takes (restoring the factory settings of the chosen groups): its form
+  // starts from nothing chosen; the certificates page sends its files with buttons of its own.
+  function commandPage() {
+    pageAnswer = pageEdit = null; $("pform").innerHTML = "";
+    if (pageNow.id === 823 || !pageNow.save) { certificatePage($("pform")); return; }
+    var blank = {};
+    pageNow.fields.forEach(function (f) { if (!f.kept && !f.in) blank[f.key] = 0; });
+    pageAnswer = blank; pageEdit = JSON.parse(JSON.stringify(blank));
+    redraw();
   }
   function openPage(id) {
     pageNow = null; pageAnswer = pageEdit = null; pageRecord = 0; certChoice = {};
@@ -390,7 +419,7 @@ var Pages = (function () {
     $("ptitle").textContent = pageNow.name;
     $("pform").innerHTML = ""; say("presult", "", "");
     // The IP channels save operations (add, free), not the form.
-    $("psave").disabled = !pageNow.save || !pageNow.query || pageNow.id === 530;
+    $("psave").disabled = !pageNow.save || (!pageNow.query && pageNow.id === 823) || pageNow.id === 530;
     readPage();
     return true;
   }
@@ -418,7 +447,7 @@ var Pages = (function () {
     if (sub !== 0) {
       if (data && data.result) {
         say("presult", pageNow.query ? T(12810, "Saved. Read back from the device.") : T(18, "Saved successfully."), "ok");
-        if (pageNow.query) { pageRecord = pageRecord; Bridge.param(pageNow.id, 0, pageNow.query, pageNow.condition || ""); }
+        if (pageNow.query && online) { Bridge.param(pageNow.id, 0, pageNow.query, pageNow.condition || ""); }
       } else {
         say("presult", T(12811, "The device refused the change") + (data && data.code !== undefined ? " (" + data.code + ")." : "."), "bad");
       }
@@ -506,7 +535,9 @@ var Pages = (function () {
   }
   tab("PTZ schedule", function (main) {
     var ch = field(main, T(3, "Channel"), "sch", 1);
-    button(main, "Read", function () { say("sresult", "reading...", ""); Bridge.param(868, 0, 1000, ""); }, "sread");
+    button(main, "Read", function () {
+      if (reachable("sresult")) { awaitAnswer("sresult", "reading...", lostRead); Bridge.param(868, 0, 1000, ""); }
+    }, "sread");
     button(main, T(224, "Save"), ptzSave, "ssave");
     ch.onchange = showPtz;
     main.appendChild(el("div", {id: "sform"}));
@@ -548,7 +579,8 @@ var Pages = (function () {
     var r = Number($("srecover").value);
     if (!(r >= 0 && r <= 720) || Math.floor(r) !== r) { say("sresult", "Resume after must be 0 to 720 seconds.", "bad"); return; }
     row.Recovertime = r; row.CruiseSwhich = $("sswitch").checked ? 1 : 0;
-    say("sresult", "saving...", "");
+    if (!reachable("sresult")) return;
+    awaitAnswer("sresult", "saving...", lostSave);
     Bridge.param(868, 1, 2000, ptzRows);
   }
   function ptzAnswer(sub, data) {
@@ -623,13 +655,15 @@ var Pages = (function () {
     // The file name is asked when the export starts; the backup goes only into a folder chosen here.
     button(main, "Export configuration", function () {
       if (!folder.value) { say("bresult", "Choose a folder first.", "bad"); return; }
-      say("bresult", "exporting...", "");
+      if (!reachable("bresult")) return;
+      awaitAnswer("bresult", "exporting...", "The device went offline before it answered: the backup was not written.");
       Bridge.param(161121, 0, 900, {filePath: folder.value, fileName: ""}); }, "bexport");
     var file = chosenField(main, "Backup file", "bfile", chosenFile);
     button(main, "Choose file...", function () { Bridge.send(54, 56, {}); }, "bchoosefile");
     button(main, "Restore configuration", function () {
       if (!file.value) { say("bresult", "Choose a backup file first.", "bad"); return; }
-      say("bresult", "restoring...", "");
+      if (!reachable("bresult")) return;
+      awaitAnswer("bresult", "restoring...", "The device went offline before it answered: the configuration may not have been restored.");
       Bridge.param(161121, 1, 2000, {filePath: file.value, fileName: file.value.split("/").pop()}); }, "bimport");
     main.appendChild(el("div", {id: "bresult"}));
   }
@@ -696,13 +730,18 @@ var Pages = (function () {
   function wire() {
     Bridge.on(0, function (sub, data) {
       if (sub === 101) {
+        // A login again after a drop keeps the tab shown, with its edits and what it said.
+        var first = login === null;
+        online = true;
         login = data.LoginRsp || {};
         channels = login.ChannelNum || login.ChNum || init.channels || 0;
         if (!channels && login.DevChnNum) channels = login.DevChnNum;
         $("state").textContent = T(68, "logged in"); $("state").className = "ok";
         if (!channels) channels = 8;
-        show("Channels");
+        if (first) show("Channels");
       } else {
+        online = false;
+        connectionLost();
         // The device's connection states after the login, as the window passes them on.
         var words = {2: T(1111, "Offline"), 3: "Unknown error", 104: "Wrong user name or password", 106: "No right",
                      107: "Refused by the IP filter", 108: "Too many users", 110: "User disabled",
