@@ -468,6 +468,16 @@ TEST_F(WebViewTest, ValuesOutOfRangeAreRefusedBeforeSending)
         "i.value = 'x'.repeat(200) + '\u00e9'; document.getElementById('psave').click(); 1");
     w.js(longText);
     EXPECT_TRUE(w.result().contains(QLatin1String("at most"))) << w.result().toStdString();
+    // A byte of an address, each held as {"item": v}, takes its array's range (the device would
+    // keep 300 as 44).
+    ASSERT_TRUE(w.read(511));
+    const QString octet = QStringLiteral("document.querySelector('#pform input[data-path=\"IPAddr.0.item\"]')");
+    ASSERT_TRUE(w.js(octet + " !== null").toBool());
+    for (const char *value : {"300", "-1"}) {
+        SCOPED_TRACE(value);
+        w.js(QStringLiteral("%1.value = '%2'; document.getElementById('psave').click(); 1").arg(octet, QLatin1String(value)));
+        EXPECT_EQ(w.result().toStdString(), "IPAddr 1: 0 to 255");
+    }
     w.js("Pages.openPage(524); 1");
     ASSERT_TRUE(w.read(524));
     w.js("document.getElementById('psave').click(); 1");

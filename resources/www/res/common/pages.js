@@ -238,7 +238,7 @@ var Pages = (function () {
   }
   // An array of records: a table when every record holds plain values, groups otherwise. In a
   // list whose count says how many entries are in use, rows are added and removed.
-  function recordTable(parent, holder, key, path) {
+  function recordTable(parent, holder, key, path, group) {
     var a = holder[key], list = listOf(key);
     var shown = list ? Math.max(0, Math.min(Number(holder[list.count]) || 0, a.length)) : a.length;
     var flat = a.every(function (e) { return Object.keys(e).every(function (k) { return scalar(e[k]); }); });
@@ -252,7 +252,13 @@ var Pages = (function () {
       if (list) h.appendChild(el("th")); t.appendChild(h);
       a.slice(0, shown).forEach(function (e, i) {
         var tr = el("tr"); tr.appendChild(el("td", {}, String(i + 1)));
-        cols.forEach(function (c) { var td = el("td"); td.appendChild(scalarInput(e, c, descOf(c, key), words(c), path + "." + i + "." + c)); tr.appendChild(td); });
+        // A value wrapped as {"item": v} takes its array's range: the device keeps only its low bytes.
+        cols.forEach(function (c) {
+          var wrapped = c === "item" && cols.length === 1 && !descOf(c, key), td = el("td");
+          td.appendChild(scalarInput(e, c, wrapped ? descOf(key, group) : descOf(c, key), wrapped ? words(key) + " " + (i + 1) : words(c),
+                                     path + "." + i + "." + c));
+          tr.appendChild(td);
+        });
         if (list) {
           var td = el("td");
           button(td, T(12801, "Remove"), function () { removeRow(i); }).className = "act del";
@@ -337,7 +343,7 @@ var Pages = (function () {
       if (Array.isArray(v)) {
         if (isDayArray(v)) { var fs0 = el("fieldset"); fs0.appendChild(el("legend", {}, words(k))); scheduleGrid(fs0, v, p); parent.appendChild(fs0); return; }
         if (v.length && v.every(function (e) { return e && typeof e === "object" && !Array.isArray(e); })) {
-          var fs1 = el("fieldset"); fs1.appendChild(el("legend", {}, words(k))); recordTable(fs1, obj, k, p); parent.appendChild(fs1); return;
+          var fs1 = el("fieldset"); fs1.appendChild(el("legend", {}, words(k))); recordTable(fs1, obj, k, p, group); parent.appendChild(fs1); return;
         }
         labelled(parent, words(k), listRow(v, d, words(k), p)); return;
       }
