@@ -572,6 +572,33 @@ TEST_F(WebViewTest, FactoryDefaultsSendTheChosenGroups)
     EXPECT_EQ(lastRecords(*s_sim, "param-set", 521), digest);
 }
 
+// The tabs' small actions say what became of them: a stop with no upgrade running, a device
+// log search the device refused; the e-mail test's password is typed unseen.
+TEST_F(WebViewTest, SmallActionsSayWhatBecameOfThem)
+{
+    bvWebPage window;
+    startOn(window, dev);
+    ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
+    bvWebView *view = window.pageObject();
+    auto js = [&](const QString &script) { return runScript(view, script); };
+    auto text = [&](const char *id) {
+        return js(QStringLiteral("(document.getElementById('%1') || {}).textContent || ''").arg(QLatin1String(id))).toString();
+    };
+    js("Pages.show('Upgrade'); document.getElementById('ustop').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return !text("uresult").isEmpty(); }, 20000));
+    EXPECT_EQ(text("uresult").toStdString(), "No upgrade is running.");
+
+    ASSERT_TRUE(s_sim->control("reply 5 main=328"));
+    js("Pages.show('Log'); document.getElementById('lread').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return text("lresult") != QLatin1String("reading..."); }, 20000));
+    EXPECT_EQ(text("lresult").toStdString(), "The device did not answer the log search.");
+    js("document.getElementById('lread').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return text("lresult").endsWith(QLatin1String(" log entries")); }, 20000)) << text("lresult").toStdString();
+
+    js("Pages.show('E-mail test'); 1");
+    EXPECT_EQ(js("document.getElementById('epw').type").toString().toStdString(), "password");
+}
+
 namespace {
 
 // A simulator of the test's own, which the test stops and starts again on the same port.

@@ -608,6 +608,7 @@ var Pages = (function () {
   tab("E-mail test", function (main) {
     var smtp = field(main, "SMTP server", "esmtp", "Auto"), user = field(main, "User", "euser", "Auto");
     var pw = field(main, T(177, "Password"), "epw", "Auto"), from = field(main, "Sender", "efrom", "Recorder");
+    pw.type = "password";
     var to = field(main, "Receiver", "eto", "operator@example.com");
     button(main, "Send test e-mail", function () {
       $("eresult").textContent = "testing..."; $("eresult").className = "";
@@ -682,6 +683,8 @@ var Pages = (function () {
       function part(d, n) { var o = {}; o["year" + n] = d.getFullYear(); o["month" + n] = d.getMonth() + 1;
         o["day" + n] = d.getDate(); o["hour" + n] = d.getHours(); o["minute" + n] = d.getMinutes(); o["second" + n] = 0; return o; }
       var cond = Object.assign(part(from, 1), part(now, 2), {MainType: 255, SubType: 0});  // 255: every kind of entry
+      if (!reachable("lresult")) return;
+      awaitAnswer("lresult", "reading...", lostRead);
       Bridge.param(160608, 0, 900, cond);
     }, "lread");
     button(main, "Choose folder...", function () { Bridge.send(54, 55, {}); }, "lchoose");
@@ -762,10 +765,15 @@ var Pages = (function () {
     Bridge.on(5, function (sub, data) {
       if ($("pform") && pageNow && data.Page === pageNow.id) { showParam(sub, data.ParamData); return; }
       if (data.Page === 160608) {
-        var list = data.ParamData && data.ParamData.logArr ? data.ParamData.logArr : [];
+        // A text in place of the log is the device's refusal ("err", "no_right"); nothing read is no entry.
+        if (typeof data.ParamData === "string") {
+          say("lresult", data.ParamData === "no_right" ? "No right to read the device log." : "The device did not answer the log search.", "bad");
+          return;
+        }
+        var list = data.ParamData && Array.isArray(data.ParamData.logArr) ? data.ParamData.logArr : [];
         logRows = list.map(function (e) { return {time: e.time || "", oper: String(e.Operation),
                                                   info: JSON.stringify(e.LogInfo || {})}; });
-        var lr = $("lresult"); if (lr) { lr.textContent = logRows.length + " log entries"; lr.className = ""; }
+        say("lresult", logRows.length + " log entries", "");
         showLog();
         return;
       }
@@ -783,6 +791,7 @@ var Pages = (function () {
     });
     Bridge.on(6, function (sub, data) {
       if (sub === 37 && data.Data) $("ufile").value = data.Data;
+      if (sub === 39) say("uresult", data.Code ? "No upgrade is running." : "The upgrade was stopped.", data.Code ? "bad" : "");
       if (sub === 120 && data.Data) $("ckey").value = data.Data;
       if (sub === 121) say("cresult", data.Code ? "The key file could not be read." : "Key " + (data.Data ? data.Data.AWSAccessKeyId : ""),
                            data.Code ? "bad" : "ok");
