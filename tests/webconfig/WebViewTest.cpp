@@ -573,7 +573,8 @@ TEST_F(WebViewTest, FactoryDefaultsSendTheChosenGroups)
 }
 
 // The tabs' small actions say what became of them: a stop with no upgrade running, a device
-// log search the device refused; the e-mail test's password is typed unseen.
+// log search the device refused, a PTZ schedule channel that does not exist; the e-mail test's
+// password is typed unseen.
 TEST_F(WebViewTest, SmallActionsSayWhatBecameOfThem)
 {
     bvWebPage window;
@@ -597,6 +598,22 @@ TEST_F(WebViewTest, SmallActionsSayWhatBecameOfThem)
 
     js("Pages.show('E-mail test'); 1");
     EXPECT_EQ(js("document.getElementById('epw').type").toString().toStdString(), "password");
+
+    // A channel of the PTZ schedule outside 1 to 8 says so, and a save of it sends nothing.
+    js("Pages.show('PTZ schedule'); 1");
+    ASSERT_TRUE(waitFor([&] { return text("sresult") == QLatin1String("Read."); }, 20000)) << text("sresult").toStdString();
+    const int sets = s_sim->count("param-set", "code=868 ");
+    for (const char *channel : {"0", "9", "1.5", "x", ""}) {
+        SCOPED_TRACE(channel);
+        js(QStringLiteral("var c = document.getElementById('sch'); c.value = '%1'; c.onchange(); 1").arg(QLatin1String(channel)));
+        EXPECT_EQ(text("sresult").toStdString(), "Channel: 1 to 8");
+        EXPECT_TRUE(js("document.getElementById('srecover') === null").toBool()) << "no channel's schedule shown";
+        js("document.getElementById('ssave').click(); 1");
+        EXPECT_EQ(text("sresult").toStdString(), "Channel: 1 to 8");
+    }
+    EXPECT_EQ(s_sim->count("param-set", "code=868 "), sets);
+    js("var c = document.getElementById('sch'); c.value = '8'; c.onchange(); 1");
+    EXPECT_TRUE(js("document.getElementById('srecover') !== null").toBool());
 }
 
 namespace {

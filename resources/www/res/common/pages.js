@@ -550,10 +550,21 @@ var Pages = (function () {
     main.appendChild(el("div", {id: "sresult"}));
     if (ptzRows) showPtz(); else Bridge.param(868, 0, 1000, "");
   }, "PTZ schedule");
-  function ptzChannel() { var c = $("sch"); return c ? (+c.value || 1) - 1 : 0; }
+  // The channel index typed, or -1 when the text is no whole number from 1 (said by the caller).
+  function ptzChannel() {
+    var c = $("sch"), n = c ? Number(String(c.value).trim()) : 1;
+    return c && String(c.value).trim() !== "" && Math.floor(n) === n && n >= 1 ? n - 1 : -1;
+  }
+  function ptzChannelBad() {
+    var n = ptzRows ? ptzRows.length : channels;
+    if (ptzChannel() >= 0 && (!ptzRows || ptzChannel() < n)) return false;
+    say("sresult", T(3, "Channel") + ": 1 to " + n, "bad");
+    return true;
+  }
   function showPtz() {
     var form = $("sform"); if (!form) return;
     form.innerHTML = "";
+    if (ptzRows && ptzChannelBad()) return;
     var row = ptzRows && ptzRows[ptzChannel()];
     if (!row) { say("sresult", ptzRows ? "The device has no schedule for this channel." : "", ptzRows ? "bad" : ""); return; }
     var on = el("input", {id: "sswitch", type: "checkbox"}); on.checked = !!row.CruiseSwhich;
@@ -580,6 +591,7 @@ var Pages = (function () {
     form.appendChild(t);
   }
   function ptzSave() {
+    if (ptzRows && ptzChannelBad()) return;
     var row = ptzRows && ptzRows[ptzChannel()];
     if (!row) { say("sresult", "Read the schedule first.", "bad"); return; }
     var r = Number($("srecover").value);
