@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
@@ -614,6 +615,49 @@ TEST_F(WebViewTest, SmallActionsSayWhatBecameOfThem)
     EXPECT_EQ(s_sim->count("param-set", "code=868 "), sets);
     js("var c = document.getElementById('sch'); c.value = '8'; c.onchange(); 1");
     EXPECT_TRUE(js("document.getElementById('srecover') !== null").toBool());
+}
+
+// The camera files tab says by channel what was exported and imported (the simulator cannot
+// read channel 3's block) and refuses channel numbers the device does not have.
+TEST_F(WebViewTest, CameraFilesSayByChannelWhatWasDone)
+{
+    QTemporaryDir dir;
+    folderChoice = dir.path();
+    bvWebPage window;
+    startOn(window, dev);
+    ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
+    bvWebView *view = window.pageObject();
+    auto js = [&](const QString &script) { return runScript(view, script); };
+    auto result = [&] { return js("document.getElementById('fresult').textContent").toString(); };
+    auto click = [&](const char *label) {
+        js(QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('#main button'), function (b) {"
+                          " return b.textContent === '%1'; })[0].click(); 1").arg(QLatin1String(label)));
+    };
+    js("Pages.show('Camera files'); 1");
+    click("Choose folder...");
+    ASSERT_TRUE(waitFor([&] { return js("document.getElementById('ffolder').value").toString() == dir.path(); }, 20000));
+    const int reads = s_sim->count("getIpcParam");
+    for (const char *channels : {"8", "x", "", "1.5", "-1"}) {
+        SCOPED_TRACE(channels);
+        js(QStringLiteral("document.getElementById('fch').value = '%1'; 1").arg(QLatin1String(channels)));
+        js("document.getElementById('fexport').click(); 1");
+        EXPECT_EQ(result().toStdString(), "Channels: numbers from 0 to 7, separated by blanks.");
+    }
+    EXPECT_EQ(s_sim->count("getIpcParam"), reads) << "nothing asked of the device";
+
+    js("document.getElementById('fch').value = '2 3'; document.getElementById('fexport').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return result().startsWith(QLatin1String("Exported")) || result().startsWith(QLatin1String("Not")); }, 30000))
+        << result().toStdString();
+    EXPECT_EQ(result().toStdString(), "Exported: CH3. Not exported: CH4.");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("ipcParamPage_CH3"))));
+
+    fileChoice = dir.filePath(QStringLiteral("ipcParamPage_CH3"));
+    click("Choose file...");
+    ASSERT_TRUE(waitFor([&] { return js("document.getElementById('ffile').value").toString() == fileChoice; }, 20000));
+    js("document.getElementById('fch').value = '0 1'; document.getElementById('fimport').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return result().contains(QLatin1String("mported")); }, 30000)) << result().toStdString();
+    EXPECT_EQ(result().toStdString(), "Imported: CH1, CH2.");
+    EXPECT_EQ(js("document.getElementById('fresult').className").toString().toStdString(), "ok");
 }
 
 namespace {

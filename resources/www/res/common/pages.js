@@ -717,21 +717,50 @@ var Pages = (function () {
       var tr = el("tr"); [r.time, r.oper, r.info].forEach(function (x) { tr.appendChild(el("td", {}, x)); }); t.appendChild(tr);
     });
   }
+  // What became of the camera files, by channel.
+  var importing = [];
+  function chList(l) { return l.map(function (c) { return "CH" + (Number(c) + 1); }).join(", "); }
+  function cameraFilesAnswer(sub, data) {
+    if (sub === 140 && Array.isArray(data.Exporting)) { say("fresult", "exporting " + chList(data.Exporting) + "...", ""); return; }
+    var done = [], failed = [];
+    if (sub === 140) {
+      done = Array.isArray(data.Success) ? data.Success : []; failed = Array.isArray(data.Failed) ? data.Failed : [];
+    } else if (sub === 141) {
+      var status = Array.isArray(data.Status) ? data.Status : [];
+      importing.forEach(function (c, i) { (status[i] === 0 ? done : failed).push(c); });
+    } else return;
+    var ex = sub === 140, parts = [];
+    if (done.length) parts.push((ex ? "Exported: " : "Imported: ") + chList(done) + ".");
+    if (failed.length) parts.push((ex ? "Not exported: " : "Not imported: ") + chList(failed) + ".");
+    say("fresult", parts.join(" ") || "Nothing was done.", failed.length || !done.length ? "bad" : "ok");
+  }
   tab("Camera files", function (main) {
     var folder = chosenField(main, "Folder", "ffolder", chosenFolder), file = chosenField(main, "File", "ffile", chosenFile);
     var ch = field(main, "Channels", "fch", "0 1");
-    function list() { return ch.value.split(/\s+/).filter(Boolean).map(Number); }
+    // The channel numbers typed (from 0, as the device counts them), or null when one is not a
+    // channel of the device (said on the result line).
+    function list() {
+      var words = ch.value.split(/\s+/).filter(Boolean), l = words.map(Number);
+      if (!words.length || l.some(function (c) { return !(Math.floor(c) === c && c >= 0 && c < channels); })) {
+        say("fresult", "Channels: numbers from 0 to " + (channels - 1) + ", separated by blanks.", "bad");
+        return null;
+      }
+      return l;
+    }
     button(main, "Choose folder...", function () { Bridge.send(54, 55, {}); });
     button(main, "Choose file...", function () { Bridge.send(54, 56, {}); });
     button(main, T(81, "Export"), function () {
       if (!folder.value) { say("fresult", "Choose a folder first.", "bad"); return; }
-      var l = list();
+      var l = list(); if (!l) return;
+      say("fresult", "exporting...", "");
       Bridge.send(139, 140, {data: {Channel: l, filePath: folder.value,
                                     fileName: l.map(function (c) { return "ipcParamPage_CH" + (c + 1); })}});
     }, "fexport");
     button(main, T(815, "Import"), function () {
       if (!file.value) { say("fresult", "Choose a file first.", "bad"); return; }
-      var f = file.value; Bridge.send(139, 141, {data: {filePath: f, fileName: f.split("/").pop(), ChArr: list()}});
+      var l = list(); if (!l) return;
+      importing = l; say("fresult", "importing...", "");
+      var f = file.value; Bridge.send(139, 141, {data: {filePath: f, fileName: f.split("/").pop(), ChArr: l}});
     }, "fimport");
     main.appendChild(el("div", {id: "fresult"}));
   });
@@ -830,7 +859,7 @@ var Pages = (function () {
       ["bfolder", "lfolder", "ffolder"].forEach(function (id) { if (sub === 55 && $(id)) $(id).value = data.Path; });
       ["ffile", "bfile"].forEach(function (id) { if (sub === 56 && $(id)) $(id).value = data.Path; });
     });
-    Bridge.on(55, function (sub, data) { say("fresult", JSON.stringify(data), ""); });
+    Bridge.on(55, function (sub, data) { cameraFilesAnswer(sub, data || {}); });
     Bridge.on(56, function (sub, data) {
       var r = $("lresult"); if (r) { r.textContent = data.Code ? "The spreadsheet could not be written." : "The spreadsheet was written.";
                                      r.className = data.Code ? "bad" : "ok"; }
