@@ -68,9 +68,12 @@ void BvLabelForAlarm::blinkStep()
 
 void BvLabelForAlarm::paintEvent(QPaintEvent *)
 {
-    if (!m_iconShown)
-        return;  // the box alone, filled by the widget's own background
+    // An opaque widget gets no background fill from Qt: the box is filled here in both phases,
+    // or the icon drawn before (or whatever lay there) stays on screen after it goes off.
     QPainter p(this);
+    p.fillRect(rect(), palette().brush(backgroundRole()));
+    if (!m_iconShown)
+        return;
     const QPixmap pic = icon();
     if (!pic.isNull())
         p.drawPixmap(QRect(QPoint(0, 0), pic.size().scaled(size(), Qt::KeepAspectRatio))

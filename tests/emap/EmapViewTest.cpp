@@ -213,6 +213,51 @@ TEST_F(EmapViewTest, ADropIsStoredInFrameUnitsAndOnlyThisProcessesTreeDragsAreTa
     EXPECT_EQ(e->objectWidgets()[0]->pos(), QPoint(180, 130));
 }
 
+// The label is opaque, so Qt paints nothing under it: each phase must cover the whole box, or
+// the icon of the phase before (or the picture of a map shown earlier) stays on screen.
+TEST_F(EmapViewTest, AnAlarmLabelPaintsItsWholeBoxInEitherPhase)
+{
+    BvEmapObject o;
+    o.Type = BvEmapObject::HotSpot;
+    o.ChannelID = 1001;
+    o.Name = QStringLiteral("entrance");
+    Widget_emap_Object w(&o, nullptr);
+    BvLabelForAlarm *motion = w.labelForType(0);
+    ASSERT_NE(motion, nullptr);
+    ASSERT_FALSE(QPixmap(motion->getPngPathByType()).isNull()) << "the motion icon is a theme picture";
+    const QRgb marker = qRgb(255, 0, 255);
+    auto paint = [&] {
+        QImage img(motion->size(), QImage::Format_RGB32);
+        img.fill(marker);
+        motion->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+        return img;
+    };
+    auto markerLeft = [&](const QImage &img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == marker;
+        return n;
+    };
+
+    w.setHotSpotWithLight(0, true);
+    ASSERT_TRUE(motion->iconShown());
+    const QImage on = paint();
+    EXPECT_EQ(markerLeft(on), 0) << "the box around the icon is filled";
+
+    w.setHotSpotWithLight(0, false);  // the alarm ended: shown, blank
+    ASSERT_FALSE(motion->isHidden());
+    ASSERT_FALSE(motion->iconShown());
+    const QImage off = paint();
+    EXPECT_EQ(markerLeft(off), 0) << "the blank phase covers what lay there";
+    bool uniform = true;
+    for (int y = 0; y < off.height(); ++y)
+        for (int x = 0; x < off.width(); ++x)
+            uniform = uniform && off.pixel(x, y) == off.pixel(0, 0);
+    EXPECT_TRUE(uniform) << "no trace of the icon once the alarm has ended";
+    EXPECT_NE(on, off) << "the icon phase differs from the blank one";
+}
+
 TEST_F(EmapViewTest, EachAlarmKindBlinksItsLabelUntilItEndsOrIsCleared)
 {
     BvEmapObject o;
