@@ -293,9 +293,13 @@ void BvEditEmapWidget::openLiveVideo(Widget_emap_Object *w)
     // Every way of closing the frame (its close button ends it without a close event) deletes it,
     // and the count follows the windows themselves.
     connect(dialog, &Dialog_Base::sendCloseReq, dialog, &QObject::deleteLater);
-    connect(dialog, &QObject::destroyed, this, [this]() {
+    // The windows belong to the map's frame and may outlive this editor (Back deletes the frame,
+    // the editor first): the count is lowered whoever goes first.
+    QPointer<BvEditEmapWidget> self(this);
+    connect(dialog, &QObject::destroyed, [self]() {
         --s_nDialogNums;
-        m_dialogs.removeAll(QPointer<Dialog_Base>());
+        if (self)
+            self->m_dialogs.removeAll(QPointer<Dialog_Base>());
     });
     m_dialogs.append(dialog);
     const int n = s_nDialogNums;

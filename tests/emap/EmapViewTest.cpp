@@ -398,6 +398,54 @@ TEST_F(EmapViewTest, AtMostSixLiveWindowsAndASecondDoubleClickRaisesTheFirst)
     EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 0);
 }
 
+// The live windows belong to the map's frame, which Back deletes with its editor while they are
+// still open: they must leave the count as they go, or the map refuses live video for good.
+TEST_F(EmapViewTest, LiveWindowsThatGoWithTheirMapFrameLeaveTheCount)
+{
+    BvEmap *map = addMap(QStringLiteral("Yard"));
+    ASSERT_NE(map, nullptr);
+    for (quint64 c : {1000, 1001, 1002}) {
+        BvEmapObject s;
+        s.Type = BvEmapObject::HotSpot;
+        s.EmapID = map->ID;
+        s.ChannelID = c;
+        s.CoordinateX = 10 + double(c % 100) * 20;
+        s.CoordinateY = 40;
+        ASSERT_TRUE(BvEmapObjectTable().addEmapObject(&s));
+    }
+    static BvUser super;  // the session keeps it
+    super.Type = 0;
+    BvSession::setCurUser(&super);
+    struct Granting : BvChannelRightEnv
+    {
+        BvChannelDeviceFacts deviceFacts(const bvChannelData *) const override
+        {
+            BvChannelDeviceFacts f;
+            f.known = true;
+            f.webMode = 0;
+            return f;
+        }
+    };
+    BvChannelRightEnv::install(std::make_shared<Granting>());
+    auto restore = qScopeGuard([] { BvChannelRightEnv::install(nullptr); });
+    ASSERT_EQ(BvEditEmapWidget::liveDialogCount(), 0);
+    for (int round = 0; round < 3; ++round) {
+        auto frame = std::make_unique<QWidget>();  // the map's frame: the editor, then its windows
+        auto *e = new BvEditEmapWidget(frame.get());
+        e->resize(840, 720);
+        e->init(map, 840, 720);
+        e->m_bEditMode = false;
+        const QList<Widget_emap_Object *> spots = e->objectWidgets();
+        ASSERT_EQ(spots.size(), 3);
+        for (Widget_emap_Object *w : spots)
+            e->openLiveVideo(w);
+        ASSERT_EQ(e->liveDialogs().size(), 3) << "round " << round;
+        EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 3) << "round " << round;
+        frame.reset();  // Back: the frame goes with its children
+        EXPECT_EQ(BvEditEmapWidget::liveDialogCount(), 0) << "round " << round;
+    }
+}
+
 // The hot region dialog edits through editors a click places: a chosen colour is committed when
 // the cell is left, a second click opens the chooser afresh, a name being typed counts at once,
 // and only ticked rows make regions.
