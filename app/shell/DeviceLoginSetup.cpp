@@ -12,6 +12,7 @@
 #include "shell/ClientDeviceServices.h"
 #include "shell/Model_ServiceLocator.h"
 #include "userpages/DeviceLoginEnv.h"
+#include "userpages/Widget_Account_Lock.h"
 
 #include <QPointer>
 
@@ -61,6 +62,11 @@ void DeviceLoginSetup::install(QObject *owner)
     DeviceLoginEnv &env = DeviceLoginEnv::get();
     env.history = [] { return deviceLoginHistory().data(); };
     env.loginDevice = [] { return Model_ServiceLocator::getDevForDevLogin(); };
+    // Locked after a direct login, the client opens with the password of the device logged in to.
+    Widget_Account_Lock::setDevicePasswordSource([] {
+        const DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin();
+        return d ? d->Password : QString();
+    });
     env.resetDevLogin = [] {
         if (Model_ServiceLocator *locator = Model_ServiceLocator::m_pthis)
             locator->reSetDevLogin();

@@ -16,16 +16,19 @@
 #include <QPushButton>
 #include <QToolTip>
 
+#include <functional>
 #include <memory>
 
 #include <openssl/crypto.h>
 
 namespace {
 
-QString &devicePassword()
+// The password of the device that a direct login logged in to, read at each check (a first
+// password set during the login changes it on the device object).
+std::function<QString()> &devicePassword()
 {
-    static QString p;
-    return p;
+    static std::function<QString()> source;
+    return source;
 }
 
 bool sameText(const QString &a, const QString &b)
@@ -78,7 +81,15 @@ void Widget_Account_Lock::InitText()
 
 void Widget_Account_Lock::setDeviceLoginPassword(const QString &password)
 {
-    devicePassword() = password;
+    if (password.isEmpty())
+        devicePassword() = nullptr;
+    else
+        devicePassword() = [password] { return password; };
+}
+
+void Widget_Account_Lock::setDevicePasswordSource(std::function<QString()> source)
+{
+    devicePassword() = std::move(source);
 }
 
 void Widget_Account_Lock::ClearPwd()
@@ -98,7 +109,8 @@ void Widget_Account_Lock::login()
     const QString typed = m_pEdtPassword->text();
     bool ok = false;
     if (BvSession::loginType != 0) {
-        ok = sameText(typed, devicePassword());
+        const std::function<QString()> &source = devicePassword();
+        ok = source && sameText(typed, source());
     } else if (const BvUser *cur = BvSession::curUser()) {
         // Checked against the stored row, so a password changed in this run counts.
         BvUserTable table;

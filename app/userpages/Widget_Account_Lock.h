@@ -6,6 +6,8 @@
 
 #include <QPoint>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class bvBaseLineEdit;
@@ -23,6 +25,8 @@ public:
 
     // The device password of a direct device login (set by that login; empty otherwise).
     static void setDeviceLoginPassword(const QString &password);
+    // Where the check after a direct device login reads that device's password.
+    static void setDevicePasswordSource(std::function<QString()> source);
 
 public slots:
     void login();

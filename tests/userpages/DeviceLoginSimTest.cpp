@@ -20,6 +20,7 @@
 #include "shell/Model_ServiceLocator.h"
 #include "userpages/BvComboBox.h"
 #include "userpages/DeviceLoginEnv.h"
+#include "userpages/Widget_Account_Lock.h"
 #include "userpages/Widget_UserLogin.h"
 #include "users/BvSession.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -93,6 +94,38 @@ TEST_F(DeviceLoginSimTest, NewDeviceIsCheckedByTheAgentThenRememberedAndLogsInDi
     ASSERT_EQ(stored->devs().size(), 1);
     EXPECT_EQ(stored->devs().at(0)->Password, QStringLiteral("123456"));
     EXPECT_TRUE(stored->devs().at(0)->RemeberPwd);
+}
+
+// Locked after a direct login, the client opens again with the password of the device it logged
+// in to, as the lock strip's own check of the logged-in device object.
+TEST_F(DeviceLoginSimTest, AfterADirectLoginTheDevicesPasswordUnlocksTheClient)
+{
+    startAgent();
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1"}));
+    auto dlg = dialog(QStringLiteral("127.0.0.1"), sim.port(), QStringLiteral("123456"), false);
+    QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+    dlg->deviceLoginButton()->click();
+    ASSERT_TRUE(done.count() || done.wait(20000)) << dlg->deviceTipLabel()->text().toStdString();
+    ASSERT_EQ(done.at(0).at(0).toInt(), 1);
+    ASSERT_EQ(BvSession::loginType, 1);
+    DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+    ASSERT_TRUE(dev && dev->m_bLogined);
+
+    Widget_Account_Lock lock;
+    QSignalSpy unlocked(&lock, &Widget_Account_Lock::UnlockApp);
+    const struct
+    {
+        const char *typed;
+        int unlocks;
+    } cases[] = {{"", 0}, {"12345", 0}, {"1234567", 0}, {"123456", 1}};
+    for (const auto &c : cases) {
+        lock.passwordEdit()->setText(QString::fromLatin1(c.typed));
+        lock.login();
+        EXPECT_EQ(unlocked.count(), c.unlocks) << c.typed;
+        unlocked.clear();
+    }
+    dev->logout(false);
 }
 
 TEST_F(DeviceLoginSimTest, RefusalsShowTheirMessageAndStoreNothing)
