@@ -63,6 +63,17 @@ SSToolButton *makeButton(QWidget *parent, int tip, const char *picture)
     return b;
 }
 
+// The row's recorded span ends with the latest end of its segments: the segments are in order
+// of their begins, and a short recording made inside a longer one (a clip by hand during a
+// scheduled file) comes after it but ends first.
+QTime latestEnd(const QList<_recfile_info_t> &segments)
+{
+    QTime latest(0, 0, 0);
+    for (const _recfile_info_t &s : segments)
+        latest = std::max(latest, PlaybackRecords::timeOf(s.detail.end));
+    return latest;
+}
+
 }  // namespace
 
 Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent, int windows) : QWidget(parent)
@@ -543,7 +554,7 @@ bool Widget_Playback_TimeCtrl::IsValidTime(int w, const QTime &t) const
     if (w < 0 || w >= windowCount() || m_wnds[size_t(w)].segments.isEmpty())
         return false;
     const QList<_recfile_info_t> &s = m_wnds[size_t(w)].segments;
-    return PlaybackRecords::timeOf(s.first().detail.begin) <= t && t <= PlaybackRecords::timeOf(s.last().detail.end);
+    return PlaybackRecords::timeOf(s.first().detail.begin) <= t && t <= latestEnd(s);
 }
 
 void Widget_Playback_TimeCtrl::SetBtnStatus(bool disabled)
@@ -716,10 +727,8 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *)
         m_lastClicked = t;
         if (m_common) {
             QTime latest(0, 0, 0);
-            for (const _WndInfo &w : m_wnds) {
-                if (!w.segments.isEmpty())
-                    latest = std::max(latest, PlaybackRecords::timeOf(w.segments.last().detail.end));
-            }
+            for (const _WndInfo &w : m_wnds)
+                latest = std::max(latest, latestEnd(w.segments));
             if (t < latest && !m_clipMode) {
                 if (m_selected >= 0 && m_selected < windowCount())
                     m_wnds[size_t(m_selected)].pointer = t;
@@ -734,7 +743,7 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *)
             if (w >= 0 && w < windowCount() && !m_wnds[size_t(w)].segments.isEmpty()) {
                 const QList<_recfile_info_t> &s = m_wnds[size_t(w)].segments;
                 const QTime B = PlaybackRecords::timeOf(s.first().detail.begin);
-                const QTime L = PlaybackRecords::timeOf(s.last().detail.end);
+                const QTime L = latestEnd(s);
                 if (B < t && t < L && !m_clipMode)
                     emit SendChangePos(t, w);
             }

@@ -197,6 +197,31 @@ TEST(TimeBarTest, AClickOnARowSeeksOnlyInsideItsRecords)
     EXPECT_EQ(spy.count(), 1) << "after the latest end nothing is sent";
 }
 
+// A short recording made inside a longer one (a clip by hand during a scheduled file) comes
+// after it in begin order but ends first: the row's span still reaches the longer one's end,
+// for a click on its own row and for the common pointer.
+TEST(TimeBarTest, AClickPastAShortRecordInsideALongOneSeeks)
+{
+    Bar b;
+    b.bar.AddWndRecTime(2, seg("01:00:00", "06:00:00"), 1);
+    b.bar.AddWndRecTime(2, seg("01:30:00", "02:00:00", 0x40000), 0x40000);
+    QTime at(0, 0, 0);
+    ASSERT_TRUE(b.bar.GetCurTimeByPos(245, at));
+    ASSERT_GT(at, QTime(4, 0));
+    ASSERT_LT(at, QTime(6, 0));
+    EXPECT_TRUE(b.bar.IsValidTime(2, at));
+    EXPECT_FALSE(b.bar.IsValidTime(2, QTime(6, 0, 1)));
+    QSignalSpy spy(&b.bar, &Widget_Playback_TimeCtrl::SendChangePos);
+    b.click(245, 92);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toTime(), at);
+    EXPECT_EQ(spy[0][1].toInt(), 2);
+    b.bar.ShowPointer(0, true, true);
+    b.click(245, 40);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy[1][1].toInt(), -1);
+}
+
 TEST(TimeBarTest, ZoomAndScroll)
 {
     struct Case
