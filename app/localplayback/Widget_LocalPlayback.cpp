@@ -1045,9 +1045,9 @@ void Widget_LocalPlayback::setSyncMode(bool on)
 void Widget_LocalPlayback::changePlayPos(const QTime &time, int wndIndex)
 {
     if (m_syncHandle) {
-        if (wndIndex < 0)
-            return;
-        Widget_LocalPlayback_Video *w = getPlaybackWndByIndex(wndIndex);
+        // The bar's common pointer names no row (-1): the group seeks as a whole, on the day the
+        // current window plays.
+        Widget_LocalPlayback_Video *w = wndIndex >= 0 ? getPlaybackWndByIndex(wndIndex) : m_curWnd;
         QDate day = m_calendar->getSelectDate();
         const QDateTime now = w ? QDateTime::fromString(w->titleTime(), QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QDateTime();
         if (now.isValid())

@@ -8,6 +8,7 @@
 #include "common/TestSupport.h"
 
 #include "base/ResFun.h"
+#include "database/BvLocalManualRecordFileInfoTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "localplayback/BvLoDownloadFileModel.h"
@@ -85,8 +86,12 @@ protected:
     }
     // `count` channels of the logged-in device recorded until each file holds some key frames,
     // then stopped: every row has its times.
-    void record(int count, qint64 fileBytes = 60000)
+    void record(int count, qint64 fileBytes = 60000) { recordUntil(QVector<qint64>(count, fileBytes).toList()); }
+    // Channel i recorded until its file holds sizes[i] bytes: those that reach their size first
+    // stop first.
+    void recordUntil(const QList<qint64> &sizes)
     {
+        const int count = sizes.size();
         recorder = std::make_unique<BvLocalRecordOperator>(&devices, &strategies);
         recorder->setSaveDir(m_dir.filePath(QStringLiteral("rec")));
         QList<quint64> ids;
@@ -107,15 +112,25 @@ protected:
         recorder->startChannels(ids);
         devices.refresh(chans);
         recorder->RecordScheManger();
-        for (quint64 id : ids) {
+        QList<int> order;
+        for (int i = 0; i < count; ++i)
+            order << i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sizes[a] < sizes[b]; });
+        QList<quint64> reached;
+        for (int k = 0; k < count; ++k) {
+            const int i = order[k];
             ASSERT_TRUE(bvtest::waitUntil([&] {
-                const QString f = recorder->currentFile(id);
-                return !f.isEmpty() && QFileInfo(f).size() >= fileBytes;
-            }, 15000));
+                const QString f = recorder->currentFile(ids[i]);
+                return !f.isEmpty() && QFileInfo(f).size() >= sizes[i];
+            }, int(std::max<qint64>(15000, sizes[i] / 5))));
+            reached << ids[i];
+            if (k + 1 < count && sizes[order[k + 1]] == sizes[i])
+                continue;
+            recorder->stopChannels(reached);
+            devices.refresh(chans);
+            recorder->RecordScheManger();
+            reached.clear();
         }
-        recorder->stopChannels(ids);
-        devices.refresh(chans);
-        recorder->RecordScheManger();
     }
     void openPage()
     {
@@ -725,6 +740,88 @@ TEST_F(LocalPlaybackSimTest, TheFisheyePageStartsInTheFileThatHoldsTheHandedTime
         ASSERT_TRUE(bvtest::waitUntil([&] { return w->surface()->hasPicture(); }, 10000));
         page->stopAllVideo();
         ASSERT_FALSE(w->isPlaying());
+    }
+}
+
+// A click ahead on the bar jumps there, alone and in step, also past the end of a clip made
+// by hand inside the scheduled file (the clip ends first but comes after it in begin order),
+// and in step while another window's files end before that time (that window ends there and
+// no longer holds the group).
+TEST_F(LocalPlaybackSimTest, AClickAheadOnTheBarJumpsAloneAndInStep)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    // The second channel's recording ends early: a click past it leaves that window at its end.
+    recordUntil({200000, 60000});
+    ASSERT_FALSE(HasFatalFailure());
+    QDateTime start;
+    for (quint64 id : {31u, 32u}) {
+        const QList<BvLocalRecordFileInfo> scheduled = LocalPlaybackIndex::searchDay(
+            LocalPlaybackIndex::Scheduled, id, QDateTime(QDate::currentDate(), QTime(0, 0)),
+            QDateTime(QDate::currentDate(), QTime(23, 59, 59)), {});
+        ASSERT_EQ(scheduled.size(), 1);
+        if (id == 31)
+            start = scheduled.first().StartTime;
+        // The clip by hand: two seconds of the same channel, a second after the scheduled file began.
+        const QString clip = m_dir.filePath(QStringLiteral("clip%1.mp4").arg(id));
+        ASSERT_TRUE(QFile::copy(scheduled.first().filePath, clip));
+        BvLocalRecordFileInfo manual;
+        manual.GroupDevId = 7;
+        manual.ChannelId = id;
+        manual.filePath = clip;
+        manual.StartTime = scheduled.first().StartTime.addSecs(1);
+        manual.EndTime = scheduled.first().StartTime.addSecs(3);
+        BvLocalManualRecordFileInfoTable::instance()->AddManualRecord(manual);
+        ASSERT_TRUE(bvtest::waitUntil([&] {
+            return !LocalPlaybackIndex::searchDay(LocalPlaybackIndex::Manual, id, manual.StartTime.addSecs(-60),
+                                                  manual.StartTime.addSecs(60), {}).isEmpty();
+        }, 5000));
+    }
+
+    checked = {ch(0), ch(1)};
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(search());
+    ASSERT_EQ(wnd(0)->getRecFileCount(), 2);
+    ASSERT_EQ(wnd(1)->getRecFileCount(), 2);
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    const auto shown = [&](int i) {
+        wnd(i)->SetTitelTime();
+        return QDateTime::fromString(wnd(i)->titleTime(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
+    const auto clickRow = [bar](int row, const QTime &t) {
+        const QPoint p(Widget_Playback_TimeCtrl::kLeft + bar->positionOf(t),
+                       Widget_Playback_TimeCtrl::kTop + Widget_Playback_TimeCtrl::kPitch * row + 10);
+        QMouseEvent press(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &press);
+        QCoreApplication::sendEvent(bar, &move);
+        QCoreApplication::sendEvent(bar, &release);
+        QTime at(0, 0, 0);
+        bar->GetCurTimeByPos(p.x(), at);
+        return at;
+    };
+    for (bool inStep : {false, true}) {
+        SCOPED_TRACE(inStep ? "in step" : "alone");
+        page->setSyncMode(inStep);
+        ASSERT_EQ(page->syncMode(), inStep);
+        wnd(0)->setSelected(true);
+        page->button("m_pBtnPlay")->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return shown(0).isValid(); }, 10000));
+        ASSERT_EQ(inStep, page->syncHandle() != nullptr);
+        // The finest scale (an hour across the bar) around the play pointer.
+        for (int i = 0; i < 5; ++i)
+            bar->btnZoomOut();
+        const QTime clicked = clickRow(0, start.addSecs(15).time());
+        const QDateTime target(start.date(), clicked);
+        ASSERT_GT(target, start.addSecs(8)) << clicked.toString().toStdString();
+        EXPECT_TRUE(bvtest::waitUntil([&] { return shown(0) >= target.addSecs(-1); }, 3000))
+            << shown(0).toString().toStdString() << " for " << target.toString().toStdString();
+        for (int i = 0; i < 5; ++i)
+            bar->btnZoomIn();
+        page->stopAllVideo();
     }
 }
 

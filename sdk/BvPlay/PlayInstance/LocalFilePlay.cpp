@@ -247,8 +247,13 @@ int CLocalFilePlay::SetCurPlayedTimeEx(unsigned long long time)
         restoreState(s);
         return 0;
     }
+    // Past the end of every file: the list has played out. Started again with nothing open, the
+    // reader finds no further file and queues the end mark, as at the list's own end: the owner
+    // hears the end, and a group plays on without waiting for this member.
     m_source.CloseFile();
-    return 0;  // past the end of every file: stopped, nothing open
+    StartPlay();
+    restoreState(s);
+    return 0;
 }
 
 int CLocalFilePlay::SeekByKeyFrameIndex(int index)

@@ -369,6 +369,15 @@ void CSyncPlay::Loop()
             if (table[chosen].next == CNetStreamPlay::kSyncNone)
                 chosen = table.size();
         }
+        if (chosen == table.size() && mode != 48) {
+            // A member that a seek restarted after the wait above has no picture yet and is not
+            // ready: the group waits for it rather than take that moment for the end of all.
+            const bool allEnded = std::all_of(table.begin(), table.end(), [](const Member& m) {
+                return m.play->SyncEvent().Wait(0) && m.play->SyncPeek().time == CNetStreamPlay::kSyncNone;
+            });
+            if (!allEnded)
+                continue;
+        }
         if (chosen == table.size()) {
             if (mode == 48)
                 m_mode = 3;
