@@ -341,6 +341,9 @@ private:
     PreviewVideoFrame *m_pFrame = nullptr;
     QPointer<bvChannelData> m_pChannel;
     QPointer<bvChannelData> m_pLastChannel;
+    // The channel of the recording whose clock answers are awaited: the window may show another
+    // one by the time they come (a channel dropped on it ends the recording).
+    QPointer<bvChannelData> m_pRecordChannel;
     QPointer<DeviceIteminfo> m_pDevice;
     PreviewColorParam m_colorParam;
     bool m_bAskedWorker = false;  // a request went to the parameter worker

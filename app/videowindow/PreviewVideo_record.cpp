@@ -93,7 +93,7 @@ void PreviewVideo::SetDevCurTimeForRecord(int index, QJsonObject reply, int resu
 
 void PreviewVideo::applyRecordDevTime(const QDateTime &time)
 {
-    bvChannelData *ch = m_pLastChannel;
+    bvChannelData *ch = m_pRecordChannel ? m_pRecordChannel.data() : m_pLastChannel.data();
     if (!ch)
         return;
     if (BvLocalManualRecordFileInfoTable::instance()->setWebportDevtimeToDb(ch->m_id, time)) {
@@ -116,6 +116,7 @@ void PreviewVideo::record()
             toast(264);
             return;
         }
+        m_pRecordChannel = m_pChannel;
         askRecordDevTime();
         m_strRecordPath = path;
         const BvAppSettings *s = BvAppSettings::instance();

@@ -247,6 +247,53 @@ TEST_F(LiveRecordSimTest, HttpDeviceStampsTheRecordingFromItsClockInEachDateForm
     }
 }
 
+// A channel dropped on a recording window ends the recording; the clock answers that stamp it
+// come once the window shows the other channel, and the row is still the recorded channel's,
+// written then (not left for the program's end).
+TEST_F(LiveRecordSimTest, ARecordingEndedByAnotherChannelKeepsItsRow)
+{
+    struct Case
+    {
+        const char *name;
+        bool http;
+    };
+    for (const Case &c : {Case{"clock by the SDK query", false}, Case{"clock by the HTTP API", true}}) {
+        SCOPED_TRACE(c.name);
+        QStringList options{"--channels", "2"};
+        if (c.http)
+            options << "--http-api" << "on" << "--http-port" << "0";
+        ASSERT_TRUE(newSim().start(options));
+        loginDevice(2);
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.http) {
+            ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
+        }
+        PreviewVideo *w = play();
+        ch(1)->m_id = 32;
+        ch(1)->setTreeItemName(QStringLiteral("Yard"));
+        const int before = manualRows().size();
+        w->record();
+        ASSERT_TRUE(w->isRecording());
+        const QString path = w->recordPath();
+        bvtest::waitUntil([] { return false; }, 2000);
+        cell->setChannel(ch(1), true);
+        EXPECT_FALSE(w->isRecording());
+        const QList<ManualRecordRow> rows = waitForRows(before + 1);
+        ASSERT_EQ(rows.size(), before + 1) << "the row was left pending";
+        EXPECT_EQ(rows.last().path, path);
+        const QDateTime start = QDateTime::fromString(rows.last().start, "yyyyMMdd hh:mm:ss");
+        const QDateTime end = QDateTime::fromString(rows.last().end, "yyyyMMdd hh:mm:ss");
+        EXPECT_TRUE(start.isValid() && end.isValid() && start <= end)
+            << rows.last().start.toStdString() << " " << rows.last().end.toStdString();
+        EXPECT_TRUE(ch(0)->m_bHasRecord);
+        EXPECT_FALSE(ch(1)->m_bHasRecord);
+        EXPECT_TRUE(popups.contains(qMakePair(path, true)));
+        endCase();
+        popups.clear();
+        toasts.clear();
+    }
+}
+
 TEST_F(LiveRecordSimTest, AFolderThatCannotBeMadeFailsSnapshotAndRecording)
 {
     ASSERT_TRUE(newSim().start({"--channels", "1"}));
