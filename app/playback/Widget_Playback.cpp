@@ -442,6 +442,10 @@ void Widget_Playback::CreateConnection()
         });
         connect(w, &Widget_Playback_Video::updatePbPlayState, this, [this] {
             if (!anyPlaying()) {
+                // A synchronised session ends with its last window (a device logout stops the
+                // windows, not the session): else the device's next login resumes its streams.
+                if (m_hSync)
+                    stopSync();
                 m_pCalendar->setEnabled(true);
                 setPlayOrPauseState(false, 0);
                 setSoundButtonOff();

@@ -545,6 +545,26 @@ TEST_F(PlaybackSimTest, TheDeviceGoneMidPlayStopsTheWindowsAndClearsTheirRows)
     EXPECT_TRUE(page->calendar()->isEnabled());
 }
 
+// The device gone in a synchronised playback: the session ends with its last window, so that
+// the device's login again does not bring back streams that no window shows.
+TEST_F(PlaybackSimTest, TheDeviceGoneMidSynchronisedPlayEndsTheSession)
+{
+    recordingDevice(2, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    page->setSyncMode(true);
+    ASSERT_TRUE(page->isSyncMode());
+    page->window(0)->setSelected(true);
+    page->playVideo();
+    ASSERT_NE(page->syncSession(), nullptr);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return page->window(0)->isPlaying() && page->window(1)->isPlaying(); }, 15000));
+    simPtr->stop();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return !page->anyPlaying(); }, 30000));
+    EXPECT_EQ(page->syncSession(), nullptr);
+    EXPECT_TRUE(page->calendar()->isEnabled());
+}
+
 TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
 {
     // Logged in straight to one device: its own channels, one box each, instead of the tree.
