@@ -54,6 +54,26 @@ protected:
         e->init(map, 840, 720);
         return e;
     }
+    // A super user logged in, and devices that grant their channels' live view (until the
+    // returned guard goes).
+    static auto superUserWithLiveView()
+    {
+        static BvUser super;  // the session keeps it
+        super.Type = 0;
+        BvSession::setCurUser(&super);
+        struct Granting : BvChannelRightEnv
+        {
+            BvChannelDeviceFacts deviceFacts(const bvChannelData *) const override
+            {
+                BvChannelDeviceFacts f;
+                f.known = true;
+                f.webMode = 0;
+                return f;
+            }
+        };
+        BvChannelRightEnv::install(std::make_shared<Granting>());
+        return qScopeGuard([] { BvChannelRightEnv::install(nullptr); });
+    }
 };
 
 }  // namespace emap_view_test
@@ -354,22 +374,7 @@ TEST_F(EmapViewTest, AtMostSixLiveWindowsAndASecondDoubleClickRaisesTheFirst)
         s.CoordinateY = c < 2000 ? 40 : 120;
         ASSERT_TRUE(BvEmapObjectTable().addEmapObject(&s));
     }
-    static BvUser super;  // the session keeps it
-    super.Type = 0;
-    BvSession::setCurUser(&super);
-    // Devices that grant their channels' live view.
-    struct Granting : BvChannelRightEnv
-    {
-        BvChannelDeviceFacts deviceFacts(const bvChannelData *) const override
-        {
-            BvChannelDeviceFacts f;
-            f.known = true;
-            f.webMode = 0;
-            return f;
-        }
-    };
-    BvChannelRightEnv::install(std::make_shared<Granting>());
-    auto restore = qScopeGuard([] { BvChannelRightEnv::install(nullptr); });
+    const auto restore = superUserWithLiveView();
     QWidget host;
     auto *e = new BvEditEmapWidget(&host);
     e->resize(840, 720);
@@ -413,21 +418,7 @@ TEST_F(EmapViewTest, LiveWindowsThatGoWithTheirMapFrameLeaveTheCount)
         s.CoordinateY = 40;
         ASSERT_TRUE(BvEmapObjectTable().addEmapObject(&s));
     }
-    static BvUser super;  // the session keeps it
-    super.Type = 0;
-    BvSession::setCurUser(&super);
-    struct Granting : BvChannelRightEnv
-    {
-        BvChannelDeviceFacts deviceFacts(const bvChannelData *) const override
-        {
-            BvChannelDeviceFacts f;
-            f.known = true;
-            f.webMode = 0;
-            return f;
-        }
-    };
-    BvChannelRightEnv::install(std::make_shared<Granting>());
-    auto restore = qScopeGuard([] { BvChannelRightEnv::install(nullptr); });
+    const auto restore = superUserWithLiveView();
     ASSERT_EQ(BvEditEmapWidget::liveDialogCount(), 0);
     for (int round = 0; round < 3; ++round) {
         auto frame = std::make_unique<QWidget>();  // the map's frame: the editor, then its windows

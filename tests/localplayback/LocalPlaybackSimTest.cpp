@@ -6,6 +6,7 @@
 #include "LiveSimFixture.h"
 
 #include "common/TestSupport.h"
+#include "common/BarClick.h"
 
 #include "base/ResFun.h"
 #include "database/BvLocalManualRecordFileInfoTable.h"
@@ -793,12 +794,7 @@ TEST_F(LocalPlaybackSimTest, AClickAheadOnTheBarJumpsAloneAndInStep)
     const auto clickRow = [bar](int row, const QTime &t) {
         const QPoint p(Widget_Playback_TimeCtrl::kLeft + bar->positionOf(t),
                        Widget_Playback_TimeCtrl::kTop + Widget_Playback_TimeCtrl::kPitch * row + 10);
-        QMouseEvent press(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent move(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(bar, &press);
-        QCoreApplication::sendEvent(bar, &move);
-        QCoreApplication::sendEvent(bar, &release);
+        bvtest::clickAt(bar, p);
         QTime at(0, 0, 0);
         bar->GetCurTimeByPos(p.x(), at);
         return at;

@@ -26,6 +26,7 @@
 #include "sdkwrapper/QDevDataEvent.h"
 #include "widgets/calendar/BvCalendar.h"
 #include "widgets/filters/bvRecordTYpeWidget.h"
+#include "common/BarClick.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -121,13 +122,7 @@ protected:
     void clickBar(int x, int row)
     {
         Widget_Playback_TimeCtrl *bar = page->timeBar();
-        const QPoint p(x, 30 + 25 * row + 10);
-        QMouseEvent press(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent move(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(bar, &press);
-        QCoreApplication::sendEvent(bar, &move);
-        QCoreApplication::sendEvent(bar, &release);
+        bvtest::clickAt(bar, QPoint(x, 30 + 25 * row + 10));
     }
 
     std::unique_ptr<bvtest::ScopedZone> zone;

@@ -6,6 +6,7 @@
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "videowindow/BvModifyDownloadTime.h"
+#include "common/BarClick.h"
 #include <QLabel>
 
 #include <QImage>
@@ -39,13 +40,7 @@ struct Bar
     }
     void click(int x, int y)
     {
-        const QPoint p(x, y);
-        QMouseEvent press(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent move(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&bar, &press);
-        QCoreApplication::sendEvent(&bar, &move);
-        QCoreApplication::sendEvent(&bar, &release);
+        bvtest::clickAt(&bar, QPoint(x, y));
     }
     Widget_Playback_TimeCtrl bar;
 };

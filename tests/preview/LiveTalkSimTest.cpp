@@ -79,6 +79,19 @@ protected:
         delete g_micDir;
         g_micDir = nullptr;
     }
+    // A wall of the English texts whose channels may be viewed, the stand-in as microphone
+    // (until the returned guard goes).
+    static auto wallWithMicrophone()
+    {
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+        BvVideoScreen::toastSink() = [](const QString &) {};
+        BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
+        qputenv("BV_AUDIO_DEVICE", "bvmic");
+        return qScopeGuard([] {
+            BvVideoScreen::toastSink() = nullptr;
+            BvVideoScreen::liveViewRight() = nullptr;
+        });
+    }
     void SetUp() override
     {
         LiveSimFixture::SetUp();
@@ -135,14 +148,7 @@ TEST_F(LiveTalkSimTest, NoMicrophoneOpensNothing)
 // talk's connection ends the window's talk and the next one starts.
 TEST_F(LiveTalkSimTest, TheWallMenuTalksWhereTheDeviceAllowsOneWindowAtATime)
 {
-    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
-    BvVideoScreen::toastSink() = [](const QString &) {};
-    BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
-    const auto reset = qScopeGuard([] {
-        BvVideoScreen::toastSink() = nullptr;
-        BvVideoScreen::liveViewRight() = nullptr;
-    });
-    qputenv("BV_AUDIO_DEVICE", "bvmic");
+    const auto reset = wallWithMicrophone();
     const QString talkAbility = QStringLiteral("0x10000000");  // half-duplex talk on the channel
     struct Case
     {
@@ -230,14 +236,7 @@ TEST_F(LiveTalkSimTest, TheWallMenuTalksWhereTheDeviceAllowsOneWindowAtATime)
 // arrived, sealed in a sealed session, and stop with the talk.
 TEST_F(LiveTalkSimTest, TheWallTalksOverTheHttpApiWhereTheDeviceGrantsAudio)
 {
-    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
-    BvVideoScreen::toastSink() = [](const QString &) {};
-    BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
-    const auto reset = qScopeGuard([] {
-        BvVideoScreen::toastSink() = nullptr;
-        BvVideoScreen::liveViewRight() = nullptr;
-    });
-    qputenv("BV_AUDIO_DEVICE", "bvmic");
+    const auto reset = wallWithMicrophone();
     struct Case
     {
         QStringList options;
