@@ -107,4 +107,32 @@ TEST(PathCombo, ChosenPathsGoOnTop)
     EXPECT_EQ(changed.count(), 3);
 }
 
+// The user presses where the path is shown, which is the box's text field, not the box itself.
+TEST(PathCombo, PressOnTheShownPathOpensTheChooser)
+{
+    QTemporaryDir dir;
+    BvFileComboBox combo;
+    combo.addItem(QStringLiteral("/old/folder"));
+    combo.resize(400, 35);
+    combo.show();
+    int runs = 0;
+    combo.setChooser([&](QFileDialog::FileMode, const QString &, bool, QFileDialog::Option, const QString &) {
+        ++runs;
+        return dir.path();
+    });
+    QWidget *underPath = combo.childAt(QPoint(60, combo.height() / 2));
+    ASSERT_NE(underPath, nullptr) << "the text field lies over the shown path";
+    auto press = [underPath](Qt::MouseButton button) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPoint(5, 5), button, button, Qt::NoModifier);
+        QApplication::sendEvent(underPath, &e);
+    };
+    press(Qt::RightButton);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(combo.currentText(), "/old/folder");
+    press(Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(combo.currentText(), dir.path());
+    EXPECT_EQ(combo.currentDir(), dir.path());
+}
+
 }  // namespace

@@ -5,9 +5,26 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
 
-BvFileComboBox::BvFileComboBox(QWidget *parent) : BvXPComboBox(parent) {}
+BvFileComboBox::BvFileComboBox(QWidget *parent) : BvXPComboBox(parent)
+{
+    // The read-only text field covers the box but for its arrow and takes the presses there:
+    // a press on the shown path must open the chooser as well.
+    if (QLineEdit *edit = lineEdit())
+        edit->installEventFilter(this);
+}
+
+bool BvFileComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            acceptChosenPath(runChooser());
+        return true;
+    }
+    return BvXPComboBox::eventFilter(watched, event);
+}
 
 void BvFileComboBox::setCurrentDir(const QString &dir)
 {
