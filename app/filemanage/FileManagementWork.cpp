@@ -156,10 +156,14 @@ void FileManagementWork::showProgress(int done, int total)
     emit progressShown(text);
 }
 
-void FileManagementWork::tell(const QString &text)
+void FileManagementWork::tell(const QString &text, bool failure)
 {
     m_lastMessage = text;
-    Msg() << text;
+    // What went wrong shows the failure toast, so it cannot pass for a plain notice.
+    if (failure)
+        Msg().setMsg(text, 0, false);
+    else
+        Msg() << text;
 }
 
 void FileManagementWork::popup(const QString &path, int titleKind)
@@ -235,7 +239,7 @@ void FileManagementWork::reportFailures(const FileJobReport &report, bool remova
         lines << tr("%1 file(s) in use were kept: %2").arg(report.spared).arg(report.firstSpared);
     if (report.cancelled)
         lines << tr("Cancelled after %1 file(s).").arg(report.done);
-    tell(lines.join(QLatin1Char('\n')));
+    tell(lines.join(QLatin1Char('\n')), report.failed || report.spared);
 }
 
 void FileManagementWork::copyFileWorker(const QStringList &list, bool convert, bool searchInDeleted)
@@ -251,12 +255,12 @@ void FileManagementWork::copyFileWorker(const QStringList &list, bool convert, b
     }
     if (convert && list.size() == 2 && needConver(list.first(), list.last())) {
         if (searchInDeleted) {
-            tell(LoadStringFromID(635));
+            tell(LoadStringFromID(635), true);
             return;
         }
         m_targetPath = list.last();
         if (!startConverVideo(list.first(), list.last())) {
-            tell(LoadStringFromID(634));
+            tell(LoadStringFromID(634), true);
             return;
         }
         startWaitting();
@@ -386,5 +390,5 @@ void FileManagementWork::stopConverVideo(bool done)
     if (cancelled && !done)
         tell(tr("Cancelled."));
     else
-        tell(LoadStringFromID(634));
+        tell(LoadStringFromID(634), true);
 }

@@ -101,7 +101,7 @@ private:
     bool defaultCanConvert(const QString &source) const;
     bool startConverVideo(const QString &source, const QString &target);
     void stopConverVideo(bool done);
-    void tell(const QString &text);
+    void tell(const QString &text, bool failure = false);
     void popup(const QString &path, int titleKind);
     void reportFailures(const FileJobReport &report, bool removal);
     // Only paths of the last search of that kind go to the worker.

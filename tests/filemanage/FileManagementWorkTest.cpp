@@ -7,9 +7,15 @@
 
 #include "BvPlay/BvPlay.h"
 #include "BvPlay/BvPlayFile.h"
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "settings/BvAppSettings.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+
+#include <QLabel>
+#include <QPixmap>
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +26,15 @@
 
 namespace {
 
+// Whether the worker's last toast carries the failure mark rather than the neutral notice.
+bool workToastIsFailure()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    const QPixmap shown = p && p->statusLabel() ? p->statusLabel()->pixmap(Qt::ReturnByValue) : QPixmap();
+    const QImage failed =
+        QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("common/CustomDialog/failed"), true)).toImage();
+    return !shown.isNull() && !failed.isNull() && shown.toImage() == failed;
+}
 
 class FileManagementWorkTest : public ::testing::Test
 {
@@ -105,6 +120,7 @@ TEST_F(FileManagementWorkTest, CopiesOneAndThreeFilesAndLeavesAnExistingTarget)
     EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + QFileInfo(c).fileName()));
     EXPECT_TRUE(work.lastMessage().contains(b)) << qPrintable(work.lastMessage());
     EXPECT_TRUE(work.lastMessage().startsWith(QLatin1Char('1'))) << qPrintable(work.lastMessage());
+    EXPECT_TRUE(workToastIsFailure()) << "a file not copied is a failure, not a notice";
     // No temporary file is left beside the copies.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
@@ -131,6 +147,7 @@ TEST_F(FileManagementWorkTest, ConvertsABfRecordingToMp4WithProgressAndCancels)
     // No channel or device for the file: refused at once.
     work.copyFileWorker({src, target}, true, false);
     EXPECT_EQ(work.lastMessage(), LoadStringFromID(634));
+    EXPECT_TRUE(workToastIsFailure());
     EXPECT_FALSE(work.isBusy());
 
     work.canConvert = [](const QString &) { return true; };
@@ -179,6 +196,7 @@ TEST_F(FileManagementWorkTest, RemovesRecordingsWithCoversAndSparesHeldFiles)
     EXPECT_FALSE(QFileInfo::exists(r2));
     EXPECT_TRUE(QFileInfo::exists(r3));
     EXPECT_TRUE(work.lastMessage().contains(r3)) << qPrintable(work.lastMessage());
+    EXPECT_TRUE(workToastIsFailure()) << "a file left in place was not deleted as asked";
 
     // Nothing held: the plain notice.
     work.heldFiles = nullptr;
@@ -186,6 +204,7 @@ TEST_F(FileManagementWorkTest, RemovesRecordingsWithCoversAndSparesHeldFiles)
     work.removeFileWorker({r3}, true);
     EXPECT_FALSE(QFileInfo::exists(r3));
     EXPECT_EQ(work.lastMessage(), LoadStringFromID(636));
+    EXPECT_FALSE(workToastIsFailure());
 }
 
 // The worker's mailbox lives on the worker's thread: Qt says so when a child is made for an
