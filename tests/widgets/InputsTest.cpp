@@ -141,4 +141,28 @@ TEST(ComboBoxes, ReadOnlyTextField)
     EXPECT_EQ(typed.currentText(), QStringLiteral("carl"));
 }
 
+// The read-only text field covers the box but for its arrow: a left press on the shown text
+// opens the list as a press on the arrow does; a box the user types into keeps its cursor.
+TEST(ComboBoxes, APressOnTheShownTextOpensTheList)
+{
+    struct Box : BvXPComboBox
+    {
+        int popups = 0;
+        void showPopup() override { ++popups; }
+    };
+    Box box;
+    box.addItems({QStringLiteral("7 Days"), QStringLiteral("30 Days")});
+    box.resize(200, 35);
+    box.show();
+    QWidget *underText = box.childAt(QPoint(40, box.height() / 2));
+    ASSERT_EQ(underText, box.lineEdit());
+    QTest::mouseClick(underText, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(box.popups, 0);
+    QTest::mouseClick(underText, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(box.popups, 1);
+    box.setReadAndWrite();
+    QTest::mouseClick(underText, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(box.popups, 1);
+}
+
 }  // namespace

@@ -11,4 +11,7 @@ public:
 
     // Lets the user type into the text field.
     void setReadAndWrite();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
