@@ -721,13 +721,14 @@ bool Widget_Device_Online::registryHolds(const BvEquipment *row) const
         && registry->getDeviceAddStatus(row->m_p2pId, row->m_ip, row->m_mediaPort, row->m_webPort, row->m_mac);
 }
 
-void Widget_Device_Online::updateConfigured(const QString &mac, const QString &address, bool storeAddress)
+void Widget_Device_Online::updateConfigured(const BvEquipment &found, const QString &foundAt, const QString &address,
+                                            bool storeAddress)
 {
     BvEquipmentModel *registry = DeviceManageEnv::registry();
-    if (!registry || mac.isEmpty())
+    if (!registry)
         return;
     for (DeviceIteminfo *d : registry->allDevices()) {
-        if (d->m_strMac.compare(mac, Qt::CaseInsensitive) != 0)
+        if (!configuredAs(*d, found, foundAt))
             continue;
         if (storeAddress)
             d->Address = address;
@@ -737,6 +738,19 @@ void Widget_Device_Online::updateConfigured(const QString &mac, const QString &a
         // device no longer takes.
         registry->modifyDeviceSubFun(d);
     }
+}
+
+bool Widget_Device_Online::configuredAs(const DeviceIteminfo &d, const BvEquipment &found, const QString &foundAt)
+{
+    if (!d.m_strMac.isEmpty())
+        return !found.m_mac.isEmpty() && d.m_strMac.compare(found.m_mac, Qt::CaseInsensitive) == 0;
+    // A device that never logged in has told no MAC yet (one added while its address was out
+    // of reach, the very reason to change it): it is the found one when it was added by the
+    // found one's P2P ID, or by its address and one of its ports.
+    if (!found.m_p2pId.isEmpty() && d.P2PID == found.m_p2pId)
+        return true;
+    return !foundAt.isEmpty() && d.Address == foundAt
+        && (int(d.Port) == int(found.m_mediaPort) || int(d.Port) == int(found.m_webPort));
 }
 
 void Widget_Device_Online::onActivation(const DevinceInfo &device, int code)
@@ -755,7 +769,7 @@ void Widget_Device_Online::onActivation(const DevinceInfo &device, int code)
         row->m_user = m_user;
         row->m_password = m_password;
         if (registryHolds(row)) {
-            updateConfigured(row->m_mac, row->m_ip, false);
+            updateConfigured(*row, row->m_ip, row->m_ip, false);
         } else if (!m_bChangeNet) {
             m_addList = {row};
             emit AddOnlineDeviceRequest();
@@ -785,9 +799,11 @@ void Widget_Device_Online::onNetworkChange(const DevinceInfo &device, int code)
     }
     if (BvEquipment *row = editRow()) {
         const bool held = registryHolds(row);
+        // The configured device is looked up by the address it was found at, before the move.
+        const QString foundAt = row->m_ip;
         row->m_ip = device.ip;
         if (held) {
-            updateConfigured(row->m_mac, row->m_ip, true);
+            updateConfigured(*row, foundAt, row->m_ip, true);
         } else {
             row->m_password = m_password;
             row->m_user = m_user;

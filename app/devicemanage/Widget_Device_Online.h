@@ -126,7 +126,8 @@ private:
     void ModifyOnlineDevRespone(widget_device_modify_new *form, DEV_INFO_S *info);
     // The configured devices with this MAC; each gets the password, and (storeAddress) the
     // address; each logs in again and is stored in the device table.
-    void updateConfigured(const QString &mac, const QString &address, bool storeAddress);
+    void updateConfigured(const BvEquipment &found, const QString &foundAt, const QString &address, bool storeAddress);
+    static bool configuredAs(const DeviceIteminfo &d, const BvEquipment &found, const QString &foundAt);
     bool registryHolds(const BvEquipment *row) const;
     BvEquipment *editRow() const;
 

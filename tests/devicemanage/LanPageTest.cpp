@@ -308,6 +308,47 @@ TEST_F(LanPageTest, AddressChangeFailsOnAWrongPasswordAndMovesAndStoresOnTheRigh
     EXPECT_EQ(rowByMac("00:5a:11:00:00:04")->m_ip, QStringLiteral("10.9.8.7"));
 }
 
+// A device added while its address was out of reach has never logged in, so it has told no MAC:
+// moving it from the online tab moves the configured device found at that address and port,
+// and no other device without a MAC.
+TEST_F(LanPageTest, AddressChangeMovesAConfiguredDeviceThatNeverLoggedIn)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"NVR1","category":1,"activated":true,"mac":"00:5a:11:00:00:05","ip":"127.0.0.3",
+        "web_port":18080,"password":"Admin1234"}])"));
+    // The found device's media port is 9000; nothing answers there, so neither logs in.
+    ASSERT_TRUE(seed({9000, 9001}, QStringLiteral("gate"), {"--address", "127.0.0.3", "--password", "Admin1234"}));
+    startUp(2);
+    ASSERT_FALSE(HasFatalFailure());
+    DeviceIteminfo *moved = nullptr;
+    DeviceIteminfo *other = nullptr;
+    for (DeviceIteminfo *d : registry->allDevices())
+        (d->Port == 9000 ? moved : other) = d;
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(moved->m_strMac.isEmpty());
+    auto page = makePage(12000, 8000);
+    ASSERT_TRUE(search(*page));
+    ASSERT_NE(rowByMac("00:5a:11:00:00:05"), nullptr);
+    EXPECT_TRUE(rowByMac("00:5a:11:00:00:05")->m_addState) << "held by its address and media port";
+    QSignalSpy added(page.get(), &Widget_Device_Online::AddOnlineDeviceRequest);
+    QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
+    fillForm("admin", "Admin1234", "10.9.8.7");
+    page->EidtedDevInfoRespone(rowOf("00:5a:11:00:00:05"));
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(sim.count("mcast-update", "code=0 ip=10.9.8.7"), 1);
+    EXPECT_EQ(added.count(), 0) << "a held device is not added again";
+    EXPECT_EQ(moved->Address, QStringLiteral("10.9.8.7"));
+    EXPECT_EQ(other->Address, QStringLiteral("127.0.0.3"));
+    QString storedMoved;
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        if (q.exec(QStringLiteral("SELECT Address FROM TDevice WHERE Port = 9000")) && q.next())
+            storedMoved = q.value(0).toString();
+    });
+    EXPECT_EQ(storedMoved, QStringLiteral("10.9.8.7"));
+}
+
 TEST_F(LanPageTest, TabSearchesOnFirstVisitAndAddsThroughTheDeviceList)
 {
     ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01"}])"));
