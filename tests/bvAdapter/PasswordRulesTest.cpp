@@ -34,6 +34,18 @@ QJsonObject rules(int min, int max, int count, QStringList classes, QString spec
                        {"deny_password", QJsonArray::fromStringList(denied)}};
 }
 
+// The refusal the operator reads names the kinds required and the kinds the device allows, not
+// a count of the password's own kinds (one here).
+TEST_F(PasswordRules, TooFewKindsSaysWhatIsRequiredOfWhatIsAllowed)
+{
+    PSW_Vertify_info info;
+    info.setPswObj(rules(8, 16, 2, {"ALPHA", "alpha", "digit", "special"}, "!@#"));
+    info.setPassWord(QStringLiteral("abcdefgh"));
+    QString message;
+    EXPECT_FALSE(info.isPassWordOk(message));
+    EXPECT_EQ(message, QStringLiteral("The password must contain at least 2 of the 4 kinds of characters the device allows."));
+}
+
 TEST_F(PasswordRules, FirstBrokenRuleDecides)
 {
     ASSERT_FALSE(text(1888).isEmpty()) << "language file not loaded";
