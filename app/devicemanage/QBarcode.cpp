@@ -10,6 +10,9 @@ QBarcode::QBarcode(QWidget *parent) : QWidget(parent)
     auto *layout = new QHBoxLayout(this);
     m_square = new QWidget(this);
     m_square->setFixedSize(90, 90);
+    // The square only reserves the place the code is painted in; under the application's style
+    // sheet (a background for every QWidget) it would paint that background over the code.
+    m_square->setStyleSheet(QStringLiteral("background: transparent;"));
     layout->addStretch();
     layout->addWidget(m_square);
     layout->addStretch();

@@ -25,6 +25,7 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -70,6 +71,33 @@ class DeviceListTest : public DevicePageTest
 protected:
     NumberedTexts texts;
 };
+
+// The device ID dialog under a style sheet that gives every widget a dark background, as the
+// application's does: the code is still seen, black modules on a white square.
+TEST(QrCodeDialog, CodeIsSeenUnderABackgroundForEveryWidget)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; }"));
+    Widget_QBarcode form;
+    form.InitWindows(QStringLiteral("SIMP2P-0001-ABCD"));
+    form.resize(300, 200);
+    form.show();
+    QCoreApplication::processEvents();
+    auto *code = form.findChild<QBarcode *>();
+    ASSERT_NE(code, nullptr);
+    const QImage shot = code->grab().toImage();
+    int white = 0, black = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            white += c == qRgb(255, 255, 255);
+            black += c == qRgb(0, 0, 0);
+        }
+    qApp->setStyleSheet(before);
+    // A 90 x 90 square: both kinds of module cover a good part of it.
+    EXPECT_GT(white, 1500);
+    EXPECT_GT(black, 1500);
+}
 
 TEST_F(DeviceListTest, AddBatchReachesRegistryTreeRowsAndRights)
 {
