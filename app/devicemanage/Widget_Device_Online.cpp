@@ -606,17 +606,27 @@ void Widget_Device_Online::onRecoverPwdClicked(int row)
 {
     if (row < 0 || row >= int(m_devInfoList.size()))
         return;
-    // Rows are sorted apart from the found list: the row's address finds its record, its
-    // position only when no address matches.
+    // Rows are sorted apart from the found list: the row's MAC finds its record (one record a
+    // MAC), then its address, its position only when neither matches. Several devices found at
+    // one address are told apart by their MACs, so the recovery reaches the device clicked.
     const QList<BvEquipment *> rows = m_model ? m_model->toList() : QList<BvEquipment *>();
     const QString address = row < rows.size() ? rows.at(row)->m_ip : QString();
-    const DevinceInfo *record = m_devInfoList.at(size_t(row));
+    const QString mac = row < rows.size() ? rows.at(row)->m_mac : QString();
+    const DevinceInfo *record = nullptr;
     for (const DevinceInfo *d : m_devInfoList) {
-        if (!address.isEmpty() && d->ip == address) {
+        if (!mac.isEmpty() && d->mac.compare(mac, Qt::CaseInsensitive) == 0) {
             record = d;
             break;
         }
     }
+    for (const DevinceInfo *d : m_devInfoList) {
+        if (!record && !address.isEmpty() && d->ip == address) {
+            record = d;
+            break;
+        }
+    }
+    if (!record)
+        record = m_devInfoList.at(size_t(row));
     if (!m_recovery) {
         m_recovery = new FoundDevicePwdRecovery(this, this);
         m_recovery->runDialog = [](Dialog_Base &frame) { return DeviceManageEnv::runModal(&frame); };

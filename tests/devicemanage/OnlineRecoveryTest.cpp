@@ -1,6 +1,6 @@
 // Password recovery started from a row of the online tab, inside the private network namespace
 // beside the simulator's multicast device and HTTP side: the row's device is found by its
-// address, asked for its recovery data, and takes the new password the page sends.
+// MAC (then its address), asked for its recovery data, and takes the new password the page sends.
 #include "DevicePageFixture.h"
 #include "Toast.h"
 
@@ -128,4 +128,58 @@ TEST_F(OnlineRecoveryTest, RowRecoversOverHttpsWhenTheDeviceAnswersThere)
 TEST_F(OnlineRecoveryTest, FoundDeviceThatStoppedAnsweringOverHttpsIsRefused)
 {
     recoverFromTheRow(true, false, false, true);
+}
+
+// Two devices found at one address (the library's search, each with its own web port and MAC):
+// the recovery of a row asks the device of that row, not the first one found at the address.
+TEST_F(OnlineRecoveryTest, RowOfOneOfTwoDevicesAtOneAddressAsksThatDevice)
+{
+    SealedRecoveryMemory::instance().forgetAllInMemory();
+    SealedRecoveryMemory::https().forgetAllInMemory();
+    bvtest::DevSim other;
+    ASSERT_TRUE(sim.start({"--http-port", "18080", "--http-api", "on", "--fl-recovery", "SuperPwd", "--search",
+                           "0.0.0.0", "--mac", "00:1a:2b:00:00:a1"}));
+    ASSERT_TRUE(other.start({"--http-port", "18081", "--http-api", "on", "--fl-recovery", "SuperPwd", "--search",
+                             "0.0.0.0", "--mac", "00:1a:2b:00:00:b2"}));
+    Widget_Device_Online page;
+    page.setTimeouts(20000, 1500, 4000);
+    bool ready = false;
+    QObject::connect(page.driver()->transport(), &bvMulticastSearch::ready, [&] { ready = true; });
+    ASSERT_TRUE(bvtest::waitUntil([&] { return ready; }, 5000));
+    QSignalSpy searched(&page, &Widget_Device_Online::searchCompleted);
+    page.refresh();
+    ASSERT_TRUE(searched.count() || searched.wait(20000));
+    ASSERT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), 2);
+    auto rowOf = [](const QString &mac) {
+        const QList<BvEquipment *> rows = BvOnlineDevicesModel::getOnlineDeviceModel()->toList();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i)->m_mac.compare(mac, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    int pages = 0;
+    answer = [&pages](Dialog_Base *frame) {
+        pages += qobject_cast<recoverPswUsePage *>(frame->getMainWidget()) ? 1 : 0;
+        return -1;
+    };
+    auto *delegate = qobject_cast<BvOnlineDevicesDelegate *>(page.view()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const struct
+    {
+        const char *mac;
+        bvtest::DevSim *asked;
+        bvtest::DevSim *notAsked;
+    } cases[] = {{"00:1a:2b:00:00:a1", &sim, &other}, {"00:1a:2b:00:00:b2", &other, &sim}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mac);
+        const int before = c.notAsked->count("first-login", "step=auth-range");
+        const int pagesBefore = pages;
+        const int row = rowOf(QString::fromLatin1(c.mac));
+        ASSERT_GE(row, 0);
+        emit delegate->RecoverPwd(row);
+        EXPECT_TRUE(bvtest::waitUntil([&] { return pages == pagesBefore + 1; }, 15000));
+        EXPECT_EQ(c.asked->count("first-login", "step=auth-range"), 1);
+        EXPECT_EQ(c.notAsked->count("first-login", "step=auth-range"), before);
+    }
+    answer = nullptr;
 }
