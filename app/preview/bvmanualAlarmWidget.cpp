@@ -107,9 +107,11 @@ void bvmanualAlarmWidget::addAllItem(QList<_ManualAlarmInfo> items)
 
 void bvmanualAlarmWidget::addlistItemsub(QString name, bool state)
 {
-    auto *item = new QListWidgetItem(m_pList);
-    item->setSizeHint(QSize(item->sizeHint().width(), 40));
     auto *row = new bvManualItem(name, state, m_pList);
+    auto *item = new QListWidgetItem(m_pList);
+    // A new item has no size hint of its own, and one with no valid width is dropped: the row
+    // then took an empty item's height, which cut the switch and hid the name.
+    item->setSizeHint(QSize(row->sizeHint().width(), 40));
     connect(row, &bvManualItem::sendAlarmChange, this, &bvmanualAlarmWidget::BtnAlarmStateChange);
     m_pList->setItemWidget(item, row);
     m_mapItems.insert(name, row);

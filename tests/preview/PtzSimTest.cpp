@@ -21,6 +21,8 @@
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
 #include <QJsonArray>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QMutex>
 #include <QJsonDocument>
 #include <QListWidget>
@@ -267,6 +269,60 @@ TEST_F(PtzSimTest, ManualOutputsListedInOrderAndAFlipSendsTheWholeSet)
               QJsonDocument::fromJson(R"({"CH10": false, "CH2": true, "Out1": true, "Out2": true})").object());
     QTest::qWait(300);
     EXPECT_EQ(webSim->count(QStringLiteral("manual-alarm-set")), 1);
+}
+
+// The panel as the operator sees it: every row is 40 pixels high with its name and its whole
+// switch in view (the rows took the empty item's height, a sliver that cut the switches and hid
+// every name).
+TEST_F(PtzSimTest, ManualOutputRowsShowTheirNamesAndWholeSwitches)
+{
+    startWeb();
+    ASSERT_FALSE(HasFatalFailure());
+    manual = std::make_unique<bvmanualAlarmWidget>(web.get());
+    manual->show();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return manual->listWidget()->count() == 4; }, 10000));
+    QCoreApplication::processEvents();
+    QListWidget *list = manual->listWidget();
+    for (int i = 0; i < list->count(); ++i) {
+        QWidget *row = list->itemWidget(list->item(i));
+        ASSERT_TRUE(row);
+        const QRect rect = list->visualItemRect(list->item(i));
+        EXPECT_EQ(rect.height(), 40) << "row " << i;
+        auto *label = row->findChild<QLabel *>(QStringLiteral("label"));
+        auto *button = row->findChild<BvAlarmConfigBtn *>(QStringLiteral("frame"));
+        ASSERT_TRUE(label && button);
+        EXPECT_FALSE(label->text().isEmpty());
+        EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+        EXPECT_GE(button->height(), button->sizeHint().height()) << label->text().toStdString();
+        EXPECT_TRUE(rect.contains(QRect(label->mapTo(list->viewport(), QPoint()), label->size())));
+    }
+}
+
+// A set the device refuses, and one to a device that has gone, say that the switch failed.
+TEST_F(PtzSimTest, ManualOutputSetRefusedOrDeviceGoneSaysSo)
+{
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "device gone" : "device refuses");
+        QList<int> shown;
+        bvmanualAlarmWidget::toastSink() = [&shown](int id) { shown << id; };
+        const auto reset = qScopeGuard([] { bvmanualAlarmWidget::toastSink() = nullptr; });
+        startWeb(gone ? QStringList() : QStringList{"--manual-refuse"});
+        ASSERT_FALSE(HasFatalFailure());
+        manual = std::make_unique<bvmanualAlarmWidget>(web.get());
+        ASSERT_TRUE(bvtest::waitUntil([&] { return manual->listWidget()->count() == 4; }, 10000));
+        if (gone)
+            webSim.reset();
+        manual->items().value("CH2")->setBtnStatus(true);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return shown.contains(2034); }, 30000));
+        if (!gone) {
+            EXPECT_EQ(webSim->count(QStringLiteral("manual-alarm-refused")), 1);
+        }
+        EXPECT_FALSE(shown.contains(2033)) << "the read succeeded";
+        manual.reset();
+        web.reset();
+        webSim.reset();
+        channels.clear();
+    }
 }
 
 // A recorder of the private protocol: its PTZ commands go through the device object.

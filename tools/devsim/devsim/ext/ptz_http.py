@@ -8,19 +8,22 @@ or a one-shot command) keeps the lens moving for --ptz-settle progress queries:
 "/API/PreviewChannel/PTZ/Control/Progress" answers empty data while it moves and then
 {"isctl": true, ...}; --ptz-progress-fail makes progress queries fail.
 "/API/PreviewChannel/ManualAlarm/Get" and ".../Set" keep the output states (--manual-outputs
-"Out1=1,CH2=0"; empty: no outputs).
+"Out1=1,CH2=0"; empty: no outputs). --manual-alarm announces them in the device information
+("manual_alarm" among its "device_preview_ability"), which puts the manual alarm entry into the
+live page's device menu; --manual-refuse answers every Set with "result": "failed".
 
 Control input:
   manual-out NAME=0|1 ...   switches outputs as the device's own inputs would and reports the
                             new states in an alarm event ("alarm_out_state") of the event check
 
 EVENT lines: ptz-http body=<the request's "data" as compact JSON>, ptz-get, ptz-progress
-moving=<polls left>, manual-alarm-get, manual-alarm-set body=<the set's "data">.
+moving=<polls left>, manual-alarm-get, manual-alarm-set body=<the set's "data">, manual-alarm-refused
+body=<the refused set's "data">.
 """
 
 import json
 
-from . import CONTROL, HTTP, OPTIONS
+from . import CONTROL, DEVICE_INFO, HTTP, OPTIONS
 from .. import httpapi
 from ..events import event
 
@@ -35,9 +38,20 @@ def _options(ap):
     ap.add_argument("--ptz-progress-fail", action="store_true", help="progress queries fail")
     ap.add_argument("--manual-outputs", default="Out2=0,CH2=0,Out1=1,CH10=0",
                     help="manual alarm outputs and their states (empty: none)")
+    ap.add_argument("--manual-alarm", action="store_true",
+                    help="the device information announces the manual alarm outputs")
+    ap.add_argument("--manual-refuse", action="store_true", help="manual alarm sets answer failed")
 
 
 OPTIONS.append(_options)
+
+
+def _device_info(o, data):
+    if getattr(o, "manual_alarm", False):
+        data.setdefault("device_preview_ability", []).append("manual_alarm")
+
+
+DEVICE_INFO.append(_device_info)
 
 
 def _state(o):
@@ -118,6 +132,9 @@ async def manual_get(side, w, method, path, query, data, keep, headers):
 async def manual_set(side, w, method, path, query, data, keep, headers):
     d = (data or {}).get("data") or {}
     if not isinstance(d, dict):
+        return await _send(side, w, keep, {"result": "failed"})
+    if getattr(side.o, "manual_refuse", False):
+        event("manual-alarm-refused", body=_compact(d))
         return await _send(side, w, keep, {"result": "failed"})
     outputs = _state(side.o)["outputs"]
     for k, v in d.items():
