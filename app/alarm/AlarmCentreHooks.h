@@ -5,6 +5,7 @@
 // so tests can move it.
 #include <QDateTime>
 #include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -37,6 +38,9 @@ struct AlarmCentreHooks
     std::function<QString(const QString &key)> soundFile;
     // The setting "function-customize/AlarmSound".
     std::function<bool()> soundSetting;
+    // The text of a device log event's "Operation" code (the device log's operation texts);
+    // empty when the code has none.
+    std::function<QString(int operation)> operationText;
     // Linked actions handed on (empty: not done).
     // The local recorder's alarm recording of a channel: begun, or joined while one runs; the
     // recorder reports the file to alarm_tablemodel::setRecordResult by the entry's ID.

@@ -137,9 +137,8 @@ void alarm_modelitem::setAlarmInfo(DeviceIteminfo *dev, const AlarmCache &cache,
         const int mainType = info.value(QLatin1String("MainType")).toInt();
         const int subType = info.value(QLatin1String("SubType")).toInt();
         const int operation = info.value(QLatin1String("Operation")).toInt();
-        // The operation texts of device log events belong to the log page; until it lands the
-        // event is logged and listed without one.
-        description.clear();
+        const AlarmCentreHooks &h = AlarmCentreHooks::get();
+        description = h.operationText ? h.operationText(operation) : QString();
         const int sub = mainType == 0 && subType == 8   ? 22
                         : mainType == 0 && subType == 9 ? 23
                         : operation == 19               ? 25

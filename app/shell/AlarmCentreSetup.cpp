@@ -12,6 +12,7 @@
 #include "localrecord/BvLocalRecordService.h"
 #include "localrecord/FileSearch.h"
 #include "localrecord/alarmDownloadRec.h"
+#include "logpage/BvRemoteLogObj.h"
 #include "alarm/alarm_modelitem.h"
 #include "localrecord/Widget_Menu_OpenPicture.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -101,6 +102,7 @@ void installHooks()
         const QString file = s ? s->value(key).toString() : QString();
         return file.isEmpty() ? fallback : file;
     };
+    h.operationText = [](int operation) { return BvRemoteLogObj::getOpert(operation); };
     h.playSound = [](const QString &file) -> std::function<bool()> {
         QPointer<QSound> sound = new QSound(file, QCoreApplication::instance());
         sound->play();

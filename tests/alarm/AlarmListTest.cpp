@@ -1,6 +1,7 @@
 // The road of an alarm without a window: codes to kinds, the distributor's cycle, pairing, the
 // bound of the list, the sweep, the entries' texts and cells, and the log rows they write.
 #include "AlarmFixture.h"
+#include "logpage/BvRemoteLogObj.h"
 
 #include "alarm/BvAlarmLogWriter.h"
 
@@ -295,6 +296,26 @@ TEST_F(AlarmListTest, DeviceLogEventsOfJsonReportsWriteTheirRowAtOnce)
     EXPECT_EQ(cell(0, 1), QStringLiteral("nvr"));
     EXPECT_EQ(cell(6, 0), clock.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     EXPECT_EQ(cell(0, 0), QString()) << "a report that does not parse has no time";
+}
+
+// A device log event names its operation in its row and its log row, with the device log's
+// operation texts (a device going offline pushes operation 19); they were listed and logged
+// without one.
+TEST_F(AlarmListTest, DeviceLogEventsNameTheirOperation)
+{
+    AlarmCentreHooks::get().operationText = &BvRemoteLogObj::getOpert;
+    DeviceIteminfo *d = addDevice(1, 1, QStringLiteral("nvr"));
+    DevMsgDistributor dist;
+    dist.setSliceBudgetMs(600000);  // a cycle in one slice, whatever the machine's load
+    dist.insertJsonAlarmData(d, QByteArray(R"({"logInfo":{"MainType":6,"SubType":0,"Operation":19}})"));
+    dist.insertJsonAlarmData(d, QByteArray(R"({"logInfo":{"MainType":6,"SubType":0,"Operation":1000}})"));
+    dist.processAlarmCache();
+    const QString offline = LoadStringFromID(376);
+    ASSERT_FALSE(offline.isEmpty());
+    EXPECT_EQ(cell(1, 3), offline);
+    EXPECT_EQ(cell(0, 3), QString()) << "a code without a text";
+    EXPECT_EQ(alarmDb("SELECT group_concat(LogType||'/'||ifnull(Comment,''), ';') FROM (SELECT * FROM TAlarmLog ORDER BY ID)"),
+              QStringLiteral("25/") + offline + QStringLiteral(";24/"));
 }
 
 TEST_F(AlarmListTest, RowsShowTheirSourceKindAndFileCells)
