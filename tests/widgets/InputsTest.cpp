@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QAbstractItemView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -141,28 +142,34 @@ TEST(ComboBoxes, ReadOnlyTextField)
     EXPECT_EQ(typed.currentText(), QStringLiteral("carl"));
 }
 
-// The read-only text field covers the box but for its arrow: a left press on the shown text
-// opens the list as a press on the arrow does; a box the user types into keeps its cursor.
-TEST(ComboBoxes, APressOnTheShownTextOpensTheList)
+// The read-only text field covers the box but for its arrow: a click on the shown text opens the
+// list as a click on the arrow does, and its release (which goes to the open list) does not close
+// it again; a box the user types into keeps its cursor there.
+TEST(ComboBoxes, AClickOnTheShownTextOpensTheList)
 {
-    struct Box : BvXPComboBox
-    {
-        int popups = 0;
-        void showPopup() override { ++popups; }
-    };
-    Box box;
+    BvXPComboBox box;
     box.addItems({QStringLiteral("7 Days"), QStringLiteral("30 Days")});
     box.resize(200, 35);
     box.show();
-    QWidget *underText = box.childAt(QPoint(40, box.height() / 2));
-    ASSERT_EQ(underText, box.lineEdit());
-    QTest::mouseClick(underText, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
-    EXPECT_EQ(box.popups, 0);
-    QTest::mouseClick(underText, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    EXPECT_EQ(box.popups, 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QPoint onText(40, box.height() / 2);
+    ASSERT_EQ(box.childAt(onText), box.lineEdit());
+    const QPoint inField = box.lineEdit()->mapFrom(&box, onText);
+    auto click = [&](Qt::MouseButton button) {
+        QTest::mousePress(box.lineEdit(), button, Qt::NoModifier, inField);
+        // While the list is up the release goes to it, as the window system sends it there.
+        QWidget *list = box.view()->parentWidget();
+        QWidget *target = list->isVisible() ? list : box.lineEdit();
+        QTest::mouseRelease(target, button, Qt::NoModifier, target->mapFromGlobal(box.mapToGlobal(onText)));
+    };
+    click(Qt::RightButton);
+    EXPECT_FALSE(box.view()->isVisible());
+    click(Qt::LeftButton);
+    EXPECT_TRUE(box.view()->isVisible());
+    box.hidePopup();
     box.setReadAndWrite();
-    QTest::mouseClick(underText, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    EXPECT_EQ(box.popups, 1);
+    click(Qt::LeftButton);
+    EXPECT_FALSE(box.view()->isVisible());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 bvBaseComboBox::bvBaseComboBox(QWidget *parent) : QComboBox(parent)
 {
@@ -31,11 +33,19 @@ void bvBaseComboBox::setReadAndWrite()
 bool bvBaseComboBox::eventFilter(QObject *watched, QEvent *event)
 {
     // A press on the shown text opens the list, as a press on the arrow does, while the user
-    // only picks from it.
+    // only picks from it. It goes to the box as a press on its arrow: the box's own handling
+    // keeps the release that follows from closing the list again.
     QLineEdit *edit = lineEdit();
     if (watched == edit && edit->isReadOnly() && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && isEnabled()) {
-        showPopup();
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        const QPoint arrow =
+            style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this).center();
+        const auto *press = static_cast<QMouseEvent *>(event);
+        QMouseEvent onArrow(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), press->button(), press->buttons(),
+                            press->modifiers());
+        mousePressEvent(&onArrow);
         return true;
     }
     return QComboBox::eventFilter(watched, event);
