@@ -661,6 +661,7 @@ void DevPreview::HttpPass(bool autoReconnect)
         }
         // Set by "network closed" of this session and by a stop (checked below as well).
         m_recvWake.Reset();
+        m_httpFrames = false;
         Json::Value v = StreamSessionJson(id, key, s, index);
         v["auto connect"] = 0;
         if (m_httpStream) {
@@ -686,8 +687,9 @@ void DevPreview::HttpPass(bool autoReconnect)
     while (m_httpActive && !m_stop.Wait(0) && m_conn->IsLoggedIn())
         m_recvWake.Wait(5000);
     FanOutStatus(BvNetMsgPreviewStreamClosed);
-    // A device that refuses at once would otherwise be asked again without a pause.
-    if (!opened && autoReconnect)
+    // A device that refuses at once, the key or the stream itself (a session that ends
+    // before its first frame), would otherwise be asked again without a pause.
+    if ((!opened || !m_httpFrames) && autoReconnect)
         m_stop.Wait(1000);
 }
 
@@ -734,6 +736,7 @@ bool DevPreview::http_data_callback_fun(const char* frame, int length, void* use
     if (!self || !frame || length <= 0)
         return true;
     self->AddBytes(uint64_t(length));
+    self->m_httpFrames = true;
     const DevPreview* outer = t_loopOf;
     t_loopOf = self;
     // Every viewer gets the frames as they come: the device starts each stream with a key frame.

@@ -333,6 +333,25 @@ TEST_F(HttpApiConnectionTest, LiveTwoChannelsThroughTheSubscribersPlainAndSealed
     }
 }
 
+// A device that refuses the stream itself (its key was given) is asked again after a pause,
+// not in a loop as fast as it answers.
+TEST_F(HttpApiConnectionTest, RefusedStreamIsAskedAgainAfterAPause)
+{
+    HttpDevice d;
+    ASSERT_TRUE(d.start({"--http-api", "on", "--stream-refuse", "404"}));
+    HttpFrameRecorder rec;
+    auto p = HttpPreviewParam(0, &rec);
+    BvNetHandle h = BvNetStartPreviewV1(d.conn.h, &p);
+    ASSERT_NE(nullptr, h);
+    ASSERT_TRUE(rec.waitText("open stream failed", 1));
+    ASSERT_TRUE(d.sim.waitFor("mptg-request", 1, 5000));
+    // Without the pause this span held hundreds of requests; with it, at most a few.
+    EXPECT_FALSE(d.sim.waitFor("mptg-request", 20, 1500));
+    ASSERT_TRUE(rec.waitText("open stream failed", 2)) << "asked again after the pause";
+    EXPECT_EQ(0u, rec.framesCopy().size());
+    BvNetStopPreview(d.conn.h, &h);
+}
+
 TEST_F(HttpApiConnectionTest, DroppedStreamOpensAgainWithANewSessionIndex)
 {
     HttpDevice d;
