@@ -1,7 +1,11 @@
 #include "shell/window/BvHomepage.h"
 
 #include "base/XmlLanguage.h"
+#include "common/ThemeStyleSheet.h"
 #include "widgets/chrome/HomeToolButton.h"
+
+#include <QApplication>
+#include <QImage>
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -44,4 +48,30 @@ TEST(Homepage, ClicksAskForThePage)
     emit home.button(QStringLiteral("m_pBtnLocalRecord"))->mouseClicked(10);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 10);
+}
+
+// Under the client's theme the information line's button shows its whole picture, not a dot.
+TEST(Homepage, InformationButtonShowsItsPictureUnderTheTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    BvHomepage home;
+    home.resize(1600, 900);
+    home.show();
+    home.showInfo(0);
+    QApplication::processEvents();
+    QToolButton *info = home.infoButton();
+    ASSERT_FALSE(info->icon().isNull());
+    EXPECT_EQ(info->size(), QSize(27, 27));
+    // Count the pixels of the picture's green glyph (the theme's background is dark grey).
+    const QImage shot = info->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.green() > 120 && c.green() > c.red() + 60)
+                ++green;
+        }
+    }
+    EXPECT_GE(green, 60) << "the picture is squeezed to " << green << " pixels";
 }
