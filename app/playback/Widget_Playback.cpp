@@ -210,9 +210,10 @@ void Widget_Playback::CreateWidget()
     m_pRecordCombo->setObjectName(QStringLiteral("combo_RecordType"));
     m_pBtnOthers = new QPushButton(QStringLiteral(">>"), block);
     m_pBtnOthers->setObjectName(QStringLiteral("othersButton"));
-    m_pBtnOthers->setFixedWidth(36);
-    types->addWidget(m_pRecordCombo, 1);
-    types->addWidget(m_pBtnOthers);
+    // Two thirds for the combo, one for the button: a narrow fixed button left the theme's
+    // padding no room for ">>".
+    types->addWidget(m_pRecordCombo, 2);
+    types->addWidget(m_pBtnOthers, 1);
     bv->addWidget(m_pStream);
     bv->addLayout(types);
     m_pRecordTypes = new bvRecordTYpeWidget;

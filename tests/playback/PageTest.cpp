@@ -32,6 +32,7 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
+#include "common/ThemeStyleSheet.h"
 #include "users/BvSession.h"
 #include "widgets/calendar/BvCalendar.h"
 
@@ -42,6 +43,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
 
@@ -584,4 +586,23 @@ TEST(PlaybackSpeedPopupTest, ButtonsReportTheirCodeAndMarksAreSilent)
     popup.show();
     EXPECT_FALSE(popup.close());
     EXPECT_FALSE(popup.isVisible());
+}
+
+// Under the client's theme the ">>" button beside the record-type combo shows its whole text.
+TEST(PlaybackPageThemeTest, TheRecordTypeButtonShowsItsWholeText)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    Widget_Playback page;
+    page.resize(1280, 720);
+    page.show();
+    QApplication::processEvents();
+    auto *others = page.findChild<QPushButton *>(QStringLiteral("othersButton"));
+    ASSERT_NE(others, nullptr);
+    others->ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(others);
+    option.text = others->text();
+    const QRect room = others->style()->subElementRect(QStyle::SE_PushButtonContents, &option, others);
+    EXPECT_GE(room.width(), others->fontMetrics().horizontalAdvance(others->text()));
 }
