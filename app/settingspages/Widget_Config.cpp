@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -102,17 +103,27 @@ void Widget_Config::Init()
     m_file = new Widget_Config_File(nullptr);
     m_general = new Widget_Config_General(nullptr);
     m_hotkey = new widget_config_hotkey(nullptr);
-    m_tabs->addTab(m_general, LoadStringFromID(100));
-    m_tabs->addTab(m_file, LoadStringFromID(86));
-    m_tabs->addTab(m_hotkey, LoadStringFromID(1547));
+    // Each page scrolls inside its tab: the File tab alone needs more height than a window on a
+    // 720-line screen leaves, and the Save button below the tabs must stay in view.
+    const auto scrolled = [this](QWidget *page) {
+        auto *area = new QScrollArea(this);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(page);
+        return area;
+    };
+    QScrollArea *general = scrolled(m_general);
+    QScrollArea *file = scrolled(m_file);
+    QScrollArea *hotkey = scrolled(m_hotkey);
+    m_tabs->addTab(general, LoadStringFromID(100));
+    m_tabs->addTab(file, LoadStringFromID(86));
+    m_tabs->addTab(hotkey, LoadStringFromID(1547));
     if (BvSession::loginType == 1) {
         // Single-device login offers the file tab alone; the other pages stay alive for Save.
         m_tabs->removeTab(0);
         m_tabs->removeTab(1);
-        m_general->setParent(this);
-        m_hotkey->setParent(this);
-        m_general->hide();
-        m_hotkey->hide();
+        general->hide();
+        hotkey->hide();
     }
 }
 

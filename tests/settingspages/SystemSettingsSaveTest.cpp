@@ -9,6 +9,12 @@
 #include "settingspages/widget_config_hotkey.h"
 #include "shell/Model_ServiceLocator.h"
 
+#include "common/ThemeStyleSheet.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -139,6 +145,30 @@ TEST_F(SystemSettings, AutostartEntryQuotesThePath)
     EXPECT_TRUE(Widget_Config::writeAutostart(false, QString())) << "removing a missing entry is fine";
 }
 
+// On a short window (a 1280 x 720 screen) the tabs scroll: the Default and Save buttons below
+// them stay on the page.
+TEST_F(SystemSettings, OnAShortWindowTheTabsScrollAndTheButtonsStayInView)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    Widget_Config dialog;
+    dialog.resize(1280, 600);
+    dialog.show();
+    QCoreApplication::processEvents();
+    // Its layout let the page be that short (it is no taller than the window that holds it).
+    EXPECT_LE(dialog.height(), 600);
+    auto *bar = dialog.findChild<QFrame *>(QStringLiteral("configframe_2"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QPushButton *> buttons = bar->findChildren<QPushButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    for (QPushButton *b : buttons) {
+        const QRect r(b->mapTo(&dialog, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(dialog.rect().contains(r)) << r.y() << " + " << r.height() << " in " << dialog.height();
+    }
+    for (int i = 0; i < dialog.tabWidget()->count(); ++i)
+        EXPECT_NE(qobject_cast<QScrollArea *>(dialog.tabWidget()->widget(i)), nullptr) << i;
+}
+
 TEST_F(SystemSettings, SingleDeviceLoginShowsTheFileTabAndStoresItsKeys)
 {
     Model_ServiceLocator::bv_nLoginType = 1;
@@ -146,7 +176,9 @@ TEST_F(SystemSettings, SingleDeviceLoginShowsTheFileTabAndStoresItsKeys)
     s->hotkeyOpenPreview.setValue(30);
     Widget_Config dialog;
     ASSERT_EQ(dialog.tabWidget()->count(), 1);
-    EXPECT_EQ(dialog.tabWidget()->widget(0), dialog.filePage());
+    auto *tab = qobject_cast<QScrollArea *>(dialog.tabWidget()->widget(0));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->widget(), dialog.filePage());
     child<QComboBox>(dialog.filePage(), "languagecomboBox")->setCurrentIndex(1);
     dialog.SaveSet();
     EXPECT_EQ(s->languageCurrent.value(), 8u);
