@@ -32,6 +32,19 @@ class OnlineRecoveryTest : public DevicePageTest
 protected:
     static void SetUpTestSuite() { BvNetInit(); }
 
+    // The page's first search once its transport is up: `rows` devices found.
+    static void searchOnce(Widget_Device_Online &page, int rows)
+    {
+        page.setTimeouts(20000, 1500, 4000);
+        bool ready = false;
+        QObject::connect(page.driver()->transport(), &bvMulticastSearch::ready, [&] { ready = true; });
+        ASSERT_TRUE(bvtest::waitUntil([&] { return ready; }, 5000));
+        QSignalSpy searched(&page, &Widget_Device_Online::searchCompleted);
+        page.refresh();
+        ASSERT_TRUE(searched.count() || searched.wait(20000));
+        ASSERT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), rows);
+    }
+
     // `stripped`: the device offered sealing in an earlier search and now answers without it.
     // `https`: the device also answers on port 443; `httpsGone`: it did in an earlier run and
     // now does not.
@@ -50,14 +63,8 @@ protected:
             args << "--https-port" << "443";
         ASSERT_TRUE(sim.start(args));
         Widget_Device_Online page;
-        page.setTimeouts(20000, 1500, 4000);
-        bool ready = false;
-        QObject::connect(page.driver()->transport(), &bvMulticastSearch::ready, [&] { ready = true; });
-        ASSERT_TRUE(bvtest::waitUntil([&] { return ready; }, 5000));
-        QSignalSpy searched(&page, &Widget_Device_Online::searchCompleted);
-        page.refresh();
-        ASSERT_TRUE(searched.count() || searched.wait(20000));
-        ASSERT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), 1);
+        searchOnce(page, 1);
+        ASSERT_FALSE(HasFatalFailure());
 
         int pages = 0;
         answer = [&pages](Dialog_Base *frame) {
@@ -142,14 +149,8 @@ TEST_F(OnlineRecoveryTest, RowOfOneOfTwoDevicesAtOneAddressAsksThatDevice)
     ASSERT_TRUE(other.start({"--http-port", "18081", "--http-api", "on", "--fl-recovery", "SuperPwd", "--search",
                              "0.0.0.0", "--mac", "00:1a:2b:00:00:b2"}));
     Widget_Device_Online page;
-    page.setTimeouts(20000, 1500, 4000);
-    bool ready = false;
-    QObject::connect(page.driver()->transport(), &bvMulticastSearch::ready, [&] { ready = true; });
-    ASSERT_TRUE(bvtest::waitUntil([&] { return ready; }, 5000));
-    QSignalSpy searched(&page, &Widget_Device_Online::searchCompleted);
-    page.refresh();
-    ASSERT_TRUE(searched.count() || searched.wait(20000));
-    ASSERT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), 2);
+    searchOnce(page, 2);
+    ASSERT_FALSE(HasFatalFailure());
     auto rowOf = [](const QString &mac) {
         const QList<BvEquipment *> rows = BvOnlineDevicesModel::getOnlineDeviceModel()->toList();
         for (int i = 0; i < rows.size(); ++i)
