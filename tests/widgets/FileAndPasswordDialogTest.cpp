@@ -1,5 +1,6 @@
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/dialogs/CheckCurrentPassword.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -8,6 +9,8 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QToolButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -82,6 +86,35 @@ TEST(BvFileDialog, OneRunPerObjectAndFilters)
     EXPECT_EQ(folders.chooser()->nameFilters(), QStringList{"All Files (*)"});  // filters ignored
     EXPECT_TRUE(folders.chooser()->testOption(QFileDialog::ShowDirsOnly));
     EXPECT_FALSE(folders.selectedFile.isEmpty());
+}
+
+// Under the client's theme the chooser's own tool buttons (back, forward, parent folder, new
+// folder, list and detail view) show their pictures, not empty squares.
+TEST(BvFileDialog, TheChoosersToolButtonsShowTheirPicturesUnderTheTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    auto *file = new QFileDialog;
+    Dialog_Base frame(file, QStringLiteral("Export"));
+    frame.show();
+    QApplication::processEvents();
+    const QList<QToolButton *> buttons = file->findChildren<QToolButton *>();
+    ASSERT_GE(buttons.size(), 5);
+    for (QToolButton *b : buttons) {
+        if (!b->isVisible() || b->icon().isNull())
+            continue;
+        // The picture's pixels stand out of the button's flat face (read near its top edge).
+        const QImage shot = b->grab().toImage();
+        const QColor face = shot.pixelColor(shot.width() / 2, 2);
+        int drawn = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.lightness() - face.lightness()) > 40)
+                    ++drawn;
+            }
+        EXPECT_GE(drawn, 12) << b->objectName().toStdString() << " " << b->width() << "x" << b->height();
+    }
 }
 
 TEST(BvFileDialog, VerifySuffix)
