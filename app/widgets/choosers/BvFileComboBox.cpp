@@ -5,26 +5,11 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMouseEvent>
 
-BvFileComboBox::BvFileComboBox(QWidget *parent) : BvXPComboBox(parent)
-{
-    // The read-only text field covers the box but for its arrow and takes the presses there:
-    // a press on the shown path must open the chooser as well.
-    if (QLineEdit *edit = lineEdit())
-        edit->installEventFilter(this);
-}
-
-bool BvFileComboBox::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            acceptChosenPath(runChooser());
-        return true;
-    }
-    return BvXPComboBox::eventFilter(watched, event);
-}
+// A press on the shown path reaches mousePressEvent as well: the kit's box forwards presses on
+// its read-only text field as presses on the box.
+BvFileComboBox::BvFileComboBox(QWidget *parent) : BvXPComboBox(parent) {}
 
 void BvFileComboBox::setCurrentDir(const QString &dir)
 {

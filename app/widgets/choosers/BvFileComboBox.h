@@ -34,7 +34,6 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString runChooser() const;
