@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <thread>
@@ -43,17 +44,19 @@ TEST(RenderViewDelivery, EveryViewShowsItsLastPictureAndAViewGoneMeanwhileGetsNo
 {
     constexpr int kViews = 12, kPictures = 40;
     std::vector<std::unique_ptr<BvRenderView>> views;
-    std::vector<int> ready(kViews, 0), readyAfterLast(kViews, 0);
-    std::vector<std::atomic<bool>> lastDrawn(kViews);
+    // What each view showed when it was last told: the picture is taken over on the GUI
+    // thread, so a flag set by the drawing thread after its last picture could come too late.
+    std::vector<int> ready(kViews, 0), toldGrey(kViews, -1);
     for (int i = 0; i < kViews; ++i) {
         views.push_back(std::make_unique<BvRenderView>());
-        views.back()->setViewSize(kW, kH);
-        QObject::connect(views.back().get(), &BvRenderView::frameReady, [&, i] {
+        BvRenderView* view = views.back().get();
+        view->setViewSize(kW, kH);
+        QObject::connect(view, &BvRenderView::frameReady, [&, i, view] {
             ++ready[i];
-            if (lastDrawn[i])
-                ++readyAfterLast[i];
+            toldGrey[i] = shownGrey(*view);
         });
     }
+    const auto toldOf = [&](int i, int grey) { return std::abs(toldGrey[i] - grey) <= 12; };
     // Four render threads, each drawing its views' pictures in turn, a few hundred
     // microseconds apart, while the GUI thread takes what they finish.
     std::atomic<int> running {4};
@@ -62,10 +65,7 @@ TEST(RenderViewDelivery, EveryViewShowsItsLastPictureAndAViewGoneMeanwhileGetsNo
         workers.emplace_back([&, w] {
             for (int p = 0; p < kPictures; ++p)
                 for (int i = w; i < kViews; i += 4) {
-                    const bool last = p == kPictures - 1;
-                    drawGrey(*views[size_t(i)], last ? 200 : uint8_t(40 + p));
-                    if (last)
-                        lastDrawn[size_t(i)] = true;
+                    drawGrey(*views[size_t(i)], p == kPictures - 1 ? 200 : uint8_t(40 + p));
                     std::this_thread::sleep_for(std::chrono::microseconds(300));
                 }
             --running;
@@ -78,7 +78,7 @@ TEST(RenderViewDelivery, EveryViewShowsItsLastPictureAndAViewGoneMeanwhileGetsNo
     ASSERT_TRUE(bvtest::waitUntil(
         [&] {
             for (int i = 0; i < kViews; ++i)
-                if (readyAfterLast[i] == 0)
+                if (!toldOf(i, 200))
                     return false;
             return true;
         },
@@ -92,7 +92,7 @@ TEST(RenderViewDelivery, EveryViewShowsItsLastPictureAndAViewGoneMeanwhileGetsNo
     // Pictures finished while the GUI thread is busy, then half the views destroyed before it
     // takes them: the others are told, the destroyed ones never.
     for (int i = 0; i < kViews; ++i)
-        readyAfterLast[i] = 0;
+        toldGrey[i] = -1;
     std::thread late([&] {
         for (int i = 0; i < kViews; ++i)
             drawGrey(*views[size_t(i)], 90);
@@ -103,7 +103,7 @@ TEST(RenderViewDelivery, EveryViewShowsItsLastPictureAndAViewGoneMeanwhileGetsNo
     ASSERT_TRUE(bvtest::waitUntil(
         [&] {
             for (int i = 1; i < kViews; i += 2)
-                if (readyAfterLast[i] == 0)
+                if (!toldOf(i, 90))
                     return false;
             return true;
         },
@@ -111,7 +111,7 @@ TEST(RenderViewDelivery, EveryViewShowsItsLastPictureAndAViewGoneMeanwhileGetsNo
     for (int i = 1; i < kViews; i += 2)
         EXPECT_NEAR(shownGrey(*views[size_t(i)]), 90, 12);
     for (int i = 0; i < kViews; i += 2)
-        EXPECT_EQ(readyAfterLast[i], 0) << "view " << i << " was told after its destruction";
+        EXPECT_EQ(toldGrey[i], -1) << "view " << i << " was told after its destruction";
 }
 
 // A thread of its own with a view made there, told on it.
