@@ -573,6 +573,64 @@ TEST_F(WebViewTest, FactoryDefaultsSendTheChosenGroups)
     EXPECT_EQ(lastRecords(*s_sim, "param-set", 521), digest);
 }
 
+// The upgrade tab says what became of an upgrade in words: the device writing its flash is a
+// step on the way (shown plainly, not as a fault) before the finish, and a device that goes
+// away while the file is being sent is not taken for a file that could not be read.
+TEST_F(WebViewTest, UpgradeTabSaysWhatBecameOfTheUpgrade)
+{
+    QTemporaryDir dir;
+    bvWebPage window;
+    startOn(window, dev);
+    ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
+    bvWebView *view = window.pageObject();
+    auto js = [&](const QString &script) { return runScript(view, script); };
+    auto text = [&] { return js("(document.getElementById('uresult') || {}).textContent || ''").toString(); };
+    js("Pages.show('Upgrade'); 1");
+    // Every text the result line shows, with its colour class, in turn.
+    js("window.seenTexts = []; new MutationObserver(function (records) {"
+       "  records.forEach(function (r) { r.addedNodes.forEach(function (n) {"
+       "    if (n.nodeType === 3) window.seenTexts.push([n.data, r.target.className]); }); });"
+       "}).observe(document.getElementById('uresult'), {childList: true}); 1");
+    auto choose = [&](const QString &path) {
+        fileChoice = path;
+        js("document.getElementById('uchoose').click(); 1");
+        return waitFor([&] { return js("document.getElementById('ufile').value").toString() == path; });
+    };
+
+    ASSERT_TRUE(choose(writeFile(dir, "fw.sw", sectionedFirmware({5000, 3000, 9000}))));
+    js("document.getElementById('ustart').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return text() == QLatin1String("The upgrade finished."); })) << text().toStdString();
+    const QVariantList seen = js("window.seenTexts").toList();
+    bool writing = false;
+    for (const QVariant &v : seen) {
+        const QStringList t = v.toStringList();
+        ASSERT_EQ(t.size(), 2);
+        EXPECT_NE(t.at(0).toStdString(), "write flash progress") << "a state of the session, not words";
+        if (t.at(0) == QLatin1String("The device is writing the firmware...")) {
+            writing = true;
+            EXPECT_EQ(t.at(1).toStdString(), "") << "a step on the way is no fault";
+        }
+    }
+    EXPECT_TRUE(writing);
+
+    // A slow transfer (a pause after each block, as the page asks for a device reached by its
+    // P2P ID), cut by the device half-way.
+    const QString big = writeFile(dir, "big.sw", sectionedFirmware({400000, 1000, 400000}));
+    ASSERT_TRUE(choose(big));
+    const int announced = s_sim->count("upgrade-announce"), checked = s_sim->count("upgrade-data");
+    js(QStringLiteral("Bridge.send(36, 38, {ID: 0, FilePath: %1, Channelmask: 0, Filetype: 0, time_sleep: 20}); 1")
+           .arg(QString::fromUtf8(QJsonDocument(QJsonArray {big}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    ASSERT_TRUE(s_sim->waitFor("upgrade-announce", announced + 1, 20000));
+    ASSERT_TRUE(waitFor([&] { return text().endsWith(QLatin1String(" %")); })) << text().toStdString();
+    ASSERT_TRUE(s_sim->control("drop"));
+    EXPECT_TRUE(waitFor([&] { return text() == QLatin1String("The file could not be read or sent to the device."); }))
+        << text().toStdString();
+    EXPECT_EQ(js("document.getElementById('uresult').className").toString(), QStringLiteral("bad"));
+    EXPECT_EQ(s_sim->count("upgrade-data"), checked) << "the cut transfer reached no check";
+    // The device logs in again for what follows.
+    EXPECT_TRUE(waitFor([&] { return dev->m_nLoginStatus == 1; }, 60000));
+}
+
 // The tabs' small actions say what became of them: a stop with no upgrade running, a device
 // log search the device refused, a PTZ schedule channel that does not exist; the e-mail test's
 // password is typed unseen.

@@ -634,11 +634,16 @@ var Pages = (function () {
   // ---- upgrades and cloud credentials
   var upgradeWords = {
     "upgrade ok": "The upgrade finished.", "upgrade close": "The device closed the upgrade.",
-    "read file error": "The file could not be read.", "invalid file": "This is not a firmware file of the device.",
+    // The session gives this one both when the file cannot be read and when a block of it cannot
+    // be sent (the device went away during the transfer).
+    "read file error": "The file could not be read or sent to the device.", "invalid file": "This is not a firmware file of the device.",
     "version error": "Wrong firmware version.", "version same": "The device already runs this version.",
     "language error": "Wrong language of the firmware.", "user interface": "The device is busy in its own menu.",
+    "upgrading": "An upgrade is already running on the device.",
     "unknown error": "The upgrade failed."
   };
+  // States on the way, not results: shown in the plain colour.
+  var upgradeSteps = {"write flash progress": "The device is writing the firmware..."};
   tab("Upgrade", upgradePage, T(360, "Upgrade"));
   function upgradePage(main) {
     var path = chosenField(main, "Firmware file", "ufile", "");
@@ -839,6 +844,7 @@ var Pages = (function () {
       if (sub === 38 && data.status && data.status !== "do in callback") {
         var r = $("uresult"); if (!r) return;
         if (data.status === "percent") { $("uprogress").value = data.percent; r.textContent = data.percent + " %"; r.className = ""; }
+        else if (upgradeSteps[data.status]) { r.textContent = upgradeSteps[data.status]; r.className = ""; }
         else { r.textContent = upgradeWords[data.status] || data.status;
                r.className = data.status === "upgrade ok" ? "ok" : "bad"; if (data.status === "upgrade ok") $("uprogress").value = 100; }
       }
