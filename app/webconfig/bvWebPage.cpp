@@ -122,8 +122,18 @@ void bvWebPage::setDev(DeviceIteminfo *device)
     connect(device, &DeviceIteminfo::faceLinkStatus, this, &bvWebPage::faceLinkStatusRsp);
     connect(device, &DeviceIteminfo::faceWebParam, this, &bvWebPage::faceWebParamRsp);
     connect(device, &DeviceIteminfo::DevLogout, this, &bvWebPage::recvCloseAllStream);
+    connect(device, &QObject::destroyed, this, &bvWebPage::deviceGone);
     setWindowTitle(LoadStringFromID(581) + QLatin1Char(' ') + device->Name + QStringLiteral("  ") + LoadStringFromID(582)
                    + QLatin1Char(' ') + device->Address);
+}
+
+void bvWebPage::deviceGone()
+{
+    // Its sessions went with it; the page is told it is offline, so that it sends nothing more
+    // and says so, instead of showing a device that is no longer there as logged in.
+    recvCloseAllStream();
+    m_devHandle = nullptr;
+    connectStatus(2);
 }
 
 int bvWebPage::blockedLoads() const { return m_policy ? m_policy->blocked() : 0; }

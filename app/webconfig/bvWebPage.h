@@ -133,6 +133,8 @@ public slots:
     void startStream(int channel, int streamType);
     void stopStream();
     void recvCloseAllStream();
+    // The bound device was deleted from the list while the window stays open.
+    void deviceGone();
     void remoteTest(const QJsonObject &message);
     void AlarmRpt(WORD kind, void *data, UINT length);
 

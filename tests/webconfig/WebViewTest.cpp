@@ -233,6 +233,44 @@ TEST_F(WebViewTest, ConnectionStatesReadAsWordsInTheColourOfAFault)
     EXPECT_TRUE(waitFor([&] { return state() == "logged in"; }, 20000)) << state();
 }
 
+// A device deleted from the list while its window stays open: the window lets go of its
+// sessions and the page shows it offline, so an action there says that nothing was sent
+// instead of waiting for an answer that cannot come.
+TEST_F(WebViewTest, DeviceDeletedWhileItsWindowIsOpenReadsAsOffline)
+{
+    QTemporaryDir dir;
+    bvWebPage window;
+    startOn(window, dev);
+    ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
+    bvWebView *view = window.pageObject();
+    auto js = [&](const QString &script) { return runScript(view, script); };
+    auto state = [&] { return js("document.getElementById('state').textContent").toString().toStdString(); };
+    ASSERT_TRUE(waitFor([&] { return state() == "logged in"; }, 20000)) << state();
+    // An upgrade session held by the window (it stays after the upgrade's end until stopped).
+    js("Pages.show('Upgrade'); 1");
+    fileChoice = writeFile(dir, "fw.sw", sectionedFirmware({5000, 3000, 9000}));
+    js("document.getElementById('uchoose').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return js("document.getElementById('ufile').value").toString() == fileChoice; }));
+    js("document.getElementById('ustart').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return window.upgradeHandle() != nullptr; }));
+
+    // As the device list deletes it: logged out, then deleted once the loop runs.
+    devices.removeAll(dev);
+    dev->logout(false);
+    dev->deleteLater();
+    dev = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(waitFor([&] { return state() == "Offline"; }, 20000)) << state();
+    EXPECT_EQ(window.upgradeHandle(), nullptr);
+    EXPECT_EQ(window.device(), nullptr);
+    const int queries = s_sim->count("param-query");
+    js("Pages.show('Log'); document.getElementById('lread').click(); 1");
+    EXPECT_TRUE(waitFor([&] {
+        return js("document.getElementById('lresult').textContent").toString().startsWith(QLatin1String("The device is offline"));
+    })) << js("document.getElementById('lresult').textContent").toString().toStdString();
+    EXPECT_EQ(s_sim->count("param-query"), queries);
+}
+
 // The paths of the file tabs come only from their choosers: a typed path would be refused by
 // the client, so the fields take none, and an action without its path says what to choose.
 TEST_F(WebViewTest, PathFieldsAreFilledOnlyByTheirChoosers)
