@@ -370,6 +370,7 @@ protected:
     void customEvent(QEvent *e) override;
 
 private:
+    void showUpgradeState(int before);
     // The event pump's cases.
     void onConnectStatus(const QByteArray &json);
     void loginSucceeded(const QJsonObject &info, const QJsonObject &chInfo);

@@ -126,6 +126,14 @@ void DeviceIteminfo::upgradeDev(bool)
         });
 }
 
+// The device list draws its upgrade button from the state: a change is shown at once, not at
+// the list's next repaint.
+void DeviceIteminfo::showUpgradeState(int before)
+{
+    if (m_nUpgradeState != before)
+        DeviceObjectServices::registry().setDeviceInfo(0);
+}
+
 bool DeviceIteminfo::ishasUpgrade()
 {
     if (!m_upgrade.isAutoCheck())
@@ -148,6 +156,7 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject info)
         emit upgradeByDevLogin(info);
         return;
     }
+    const int stateBefore = m_nUpgradeState;
     m_nUpgradeState = 2;
     const QString oldVersion = info.value(QLatin1String("OldVersion")).toString();
     const QString newVersion = info.value(QLatin1String("NewVersion")).toString();
@@ -157,8 +166,10 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject info)
             m_nUpgradeState = 1;
             m_upgrade.setStoredNotice(info);
         }
+        showUpgradeState(stateBefore);
         return;
     }
+    showUpgradeState(stateBefore);
     DeviceUpgradePrompt prompt;
     prompt.offer = true;
     prompt.paramProgress = true;
@@ -174,6 +185,7 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject info)
 
 void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject answer)
 {
+    const int stateBefore = m_nUpgradeState;
     m_nUpgradeState = 2;
     const int n = bvUpgrade::analysisData(answer);
     const bool newFirmware = n != 0 && n != -1;
@@ -182,8 +194,10 @@ void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject answer)
             m_nUpgradeState = 1;
             m_upgrade.setStoredNotice(answer);
         }
+        showUpgradeState(stateBefore);
         return;
     }
+    showUpgradeState(stateBefore);
     DeviceUpgradePrompt prompt;
     prompt.ftp = newFirmware;
     prompt.offer = newFirmware;

@@ -89,10 +89,19 @@ TEST_F(DeviceObjectTest, FirmwareFoundAtLoginIsMarkedAndShownAtTheButtonWithoutA
         SCOPED_TRACE(c.args.join(' ').toStdString());
         int prompts = 0;
         bvtest::deviceServices().runModalFn = [&prompts](QWidget *) { return ++prompts, 0; };
+        // The upgrade states the device list is told to show.
+        QList<int> shown;
+        bvtest::deviceServices().useRegistry();
+        bvtest::deviceServices().setDeviceInfoFn = [&](int) {
+            for (const DeviceIteminfo *x : devices)
+                shown << x->m_nUpgradeState;
+        };
         DevSim sim;
         DeviceIteminfo *d = loggedIn(sim, c.args);
         ASSERT_NE(d, nullptr);
         ASSERT_TRUE(waitFor([&] { return d->m_nUpgradeState == c.state; })) << d->m_nUpgradeState;
+        EXPECT_TRUE(shown.contains(c.state)) << "the list shows the state when it changes";
+        bvtest::deviceServices().setDeviceInfoFn = nullptr;
         EXPECT_EQ(sim.count(c.checkEvent), 1);
         EXPECT_EQ(prompts, 0) << "the automatic check asks nothing";
         EXPECT_EQ(d->ishasUpgrade(), c.state == 1);
