@@ -22,6 +22,8 @@
 #include "videowindow/VideoWallPage.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -385,6 +387,51 @@ TEST_F(MainWindowPages, TheTallestPageDoesNotPushTheShownOneUnderTheAlarmList)
     window->pageStack()->removeWidget(shown);
     delete tall;
     delete shown;
+}
+
+TEST_F(MainWindowPages, APageWhoseHeightFollowsItsWidthStaysAboveTheAlarmList)
+{
+    // A page whose content asks for a height by its width (rows of cards, wrapped text: the
+    // attendance scene) more than 1366 x 768 leaves with the list open. Neither that page nor
+    // another one shown beside it may reach under the list; the page lays itself out in the
+    // height it is given.
+    const struct {
+        const char *name;
+        bool tallShown;
+    } cases[] = {{"the tall page hidden", false}, {"the tall page shown", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *tall = new QWidget;
+        auto *column = new QVBoxLayout(tall);
+        QStringList lines;
+        for (int i = 0; i < 80; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        auto *text = new QLabel(lines.join(QLatin1Char('\n')), tall);
+        text->setWordWrap(true);
+        column->addWidget(text);
+        auto *bottom = new QPushButton(QStringLiteral("bottom"), tall);
+        column->addWidget(bottom);
+        ASSERT_TRUE(tall->hasHeightForWidth());
+        auto *other = new QWidget;
+        window->pageStack()->addWidget(tall);
+        window->pageStack()->addWidget(other);
+        QWidget *shown = c.tallShown ? tall : other;
+        window->pageStack()->setCurrentWidget(shown);
+        window->resize(1366, 768);
+        window->show();
+        window->btnHideClicked(false);
+        QCoreApplication::processEvents();
+        const int dockTop = window->alarmDock()->geometry().top();
+        EXPECT_LE(shown->mapTo(window.get(), QPoint(0, shown->height())).y(), dockTop);
+        EXPECT_GT(shown->height(), 0);
+        if (c.tallShown) {
+            EXPECT_LE(bottom->mapTo(window.get(), QPoint(0, bottom->height())).y(), dockTop);
+        }
+        window->pageStack()->removeWidget(tall);
+        window->pageStack()->removeWidget(other);
+        delete tall;
+        delete other;
+    }
 }
 
 // A page that holds settings, as the e-map and the face configuration window do.

@@ -42,6 +42,20 @@ class BvScrollArea : public QScrollArea
 public:
     using QScrollArea::QScrollArea;
 };
+
+// The main window's page stack: the scroll area above it follows the height its content asks
+// for at its width, so a page whose rows follow their width (the attendance scene's cards) would
+// take the window's frame below its bottom edge, under the alarm list. In the main window the
+// shown page gets the height there is and lays itself out in it; a detached window scrolls.
+class BvPageStack : public QStackedWidget
+{
+public:
+    BvPageStack(QWidget *parent, bool detached) : QStackedWidget(parent), m_detached(detached) {}
+    bool hasHeightForWidth() const override { return m_detached && QStackedWidget::hasHeightForWidth(); }
+
+private:
+    bool m_detached;
+};
 }  // namespace
 
 BvWindBase *BvWindBase::mainBase() { return qobject_cast<BvWindBase *>(s_mainwindow); }
@@ -77,7 +91,7 @@ void BvWindBase::CreateWidget()
     m_topStack->addWidget(m_titleBar);
     m_topStack->addWidget(m_lock);
     m_topStack->setCurrentWidget(m_titleBar);
-    m_pages = new QStackedWidget(this);
+    m_pages = new BvPageStack(this, m_detached);
 }
 
 void BvWindBase::CreateLayout()
