@@ -5,15 +5,21 @@
 #include "widgets/inputs/bvSlider.h"
 
 #include "widgets/KitEnvironment.h"
+#include "common/ThemeStyleSheet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QSignalSpy>
 #include <QAbstractItemView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -170,6 +176,60 @@ TEST(ComboBoxes, AClickOnTheShownTextOpensTheList)
     box.setReadAndWrite();
     click(Qt::LeftButton);
     EXPECT_FALSE(box.view()->isVisible());
+}
+
+// Where the read-only field of a box draws its text: the field's contents less its text margins
+// and the two pixels a line edit keeps on each side, as the field paints itself.
+QRect comboTextArea(const QComboBox &box)
+{
+    const QLineEdit *edit = box.lineEdit();
+    QStyleOptionFrame panel;
+    panel.initFrom(edit);
+    panel.rect = edit->rect();
+    panel.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit);
+    return contents.marginsRemoved(edit->textMargins()).adjusted(2, 0, -2, 0);
+}
+
+// A box laid out at the width it asks for shows its longest choice whole, with the theme and
+// without it; under the theme its field is high enough for a line of text at the form height.
+TEST(ComboBoxes, TheLongestChoiceFitsTheWidthTheBoxAsksFor)
+{
+    const struct {
+        const char *name;
+        bool theme;
+        QStringList items;
+    } cases[] = {
+        {"search in, themed", true, {QStringLiteral("Current Channels"), QStringLiteral("Deleted Channels")}},
+        {"language, themed", true, {QStringLiteral("English"), QStringLiteral("Deutsch")}},
+        {"search in, plain", false, {QStringLiteral("Current Channels"), QStringLiteral("Deleted Channels")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<bvtest::ScopedThemeStyleSheet> theme;
+        if (c.theme) {
+            theme = std::make_unique<bvtest::ScopedThemeStyleSheet>();
+            ASSERT_TRUE(theme->loaded());
+        }
+        QWidget form;
+        auto *row = new QHBoxLayout(&form);
+        auto *box = new BvXPComboBox(&form);
+        box->addItems(c.items);
+        row->addWidget(box);
+        row->addStretch(1);
+        form.resize(800, 60);
+        form.show();
+        QCoreApplication::processEvents();
+        const QRect area = comboTextArea(*box);
+        const QFontMetrics fm = box->lineEdit()->fontMetrics();
+        for (const QString &item : c.items)
+            EXPECT_GE(area.width(), fm.horizontalAdvance(item)) << item.toStdString() << " in a box of " << box->width();
+        if (c.theme) {
+            EXPECT_GE(area.height(), fm.height()) << "a field of " << box->lineEdit()->height() << " in a box of " << box->height();
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 bvBaseComboBox::bvBaseComboBox(QWidget *parent) : QComboBox(parent)
 {
@@ -22,6 +23,40 @@ bvBaseComboBox::bvBaseComboBox(QWidget *parent) : QComboBox(parent)
     }
     // Below the form height of 35 those margins leave the text a sliver of a few pixels.
     setMinimumHeight(35);
+}
+
+QSize bvBaseComboBox::sizeHint() const
+{
+    QSize hint = QComboBox::sizeHint();
+    const QLineEdit *edit = lineEdit();
+    if (!edit || count() == 0
+        || (sizeAdjustPolicy() != AdjustToContents && sizeAdjustPolicy() != AdjustToContentsOnFirstShow))
+        return hint;
+    int text = 0;
+    const QFontMetrics fm = edit->fontMetrics();
+    for (int i = 0; i < count(); ++i)
+        text = qMax(text, fm.horizontalAdvance(itemText(i)));
+    // What the field takes around its text at any width: its frame and padding, its text margins
+    // and the two pixels a line edit keeps on each side.
+    QStyleOptionFrame panel;
+    panel.initFrom(edit);
+    panel.rect = QRect(0, 0, 1000, edit->height());
+    panel.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    const QMargins margins = edit->textMargins();
+    const int inner = edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit).width()
+        - margins.left() - margins.right() - 4;
+    const int around = panel.rect.width() - inner;
+    // The field the box gives its line edit at the hinted size.
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.rect = QRect(QPoint(0, 0), hint);
+    const int field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width();
+    const int missing = text + around - field;
+    if (missing > 0)
+        hint.rwidth() += missing;
+    return hint;
 }
 
 void bvBaseComboBox::setReadAndWrite()

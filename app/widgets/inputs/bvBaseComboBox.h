@@ -12,6 +12,10 @@ public:
     // Lets the user type into the text field.
     void setReadAndWrite();
 
+    // Wide enough for the longest choice inside the text field's margins (the box's own hint
+    // counts the text alone); the least size stays the box's own.
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
