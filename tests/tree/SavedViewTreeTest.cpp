@@ -2,6 +2,7 @@
 // panel's flows, against a real database made from the run folder's template.
 #include "../database/DatabaseFixture.h"
 
+#include "base/XmlLanguage.h"
 #include "database/BvTreeViewTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDbJobs.h"
@@ -11,8 +12,13 @@
 #include "tree/previewtreelist.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
+#include "common/ThemeStyleSheet.h"
 
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVariant>
 
 namespace savedviews {
@@ -150,6 +156,29 @@ TEST_F(SavedViewStoreTest, DeletingAGroupTakesEverythingBelowWithItsWindows)
               QStringLiteral("root,C"));
     EXPECT_TRUE(windowsOf(v->ID).isEmpty());
     EXPECT_NE(c->ID, 0);
+}
+
+// The name dialog's OK (75 wide) and Cancel (60 x 23) show their whole texts under the theme.
+TEST(SavedViewNameDialog, ButtonsShowTheirWholeTextsUnderTheTheme)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    BvChangeGroupName dialog(QStringLiteral("front"));
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QList<QPushButton *> buttons = dialog.findChildren<QPushButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    for (QPushButton *b : buttons) {
+        ASSERT_FALSE(b->text().isEmpty());
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.rect = b->rect();
+        opt.text = b->text();
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        EXPECT_GE(room.width(), b->fontMetrics().horizontalAdvance(b->text()))
+            << b->text().toStdString() << " in " << b->width();
+    }
 }
 
 TEST(SavedViewNode, ChildLookupsAndRemoval)
