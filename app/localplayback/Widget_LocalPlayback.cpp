@@ -47,6 +47,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -178,6 +180,14 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_btnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     connect(m_btnSearch, &QPushButton::clicked, this, &Widget_LocalPlayback::onBtnSearchClicked);
     lv->addWidget(m_btnSearch);
+    // The two tree tabs are 120 wide each: on a 1280-wide screen the panel's share of the page
+    // left less than both, and the tab bar's scroll buttons covered the second tab's label.
+    m_tabs->ensurePolished();
+    m_tabs->tabBar()->ensurePolished();
+    const QMargins around = lv->contentsMargins();
+    const int tabFrame = m_tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs);
+    left->setMinimumWidth(std::max(left->minimumWidth(), m_tabs->tabBar()->sizeHint().width() + around.left()
+                                                             + around.right() + 2 * tabFrame));
     h->addWidget(left, 1);
 
     auto *right = new QWidget(this);

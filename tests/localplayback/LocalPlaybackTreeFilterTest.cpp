@@ -7,7 +7,12 @@
 #include "tree/bvTreeServices.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 
+#include "common/ThemeStyleSheet.h"
+
 #include <QAction>
+#include <QCoreApplication>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +45,27 @@ protected:
         return names;
     }
 };
+
+// On a 1280 x 720 screen the left panel is its least width: both tree tabs (120 wide each) show
+// whole, with no scroll buttons over the second one's label.
+TEST_F(LocalPlaybackTreeFilterTest, AtTheSmallestScreenBothTreeTabsShowWhole)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    Widget_LocalPlayback page;
+    page.resize(1278, 630);
+    page.show();
+    QCoreApplication::processEvents();
+    auto *tabs = page.findChild<QTabWidget *>();
+    ASSERT_NE(tabs, nullptr);
+    QTabBar *bar = tabs->tabBar();
+    ASSERT_EQ(bar->count(), 2);
+    EXPECT_GE(bar->width(), bar->sizeHint().width());
+    for (int i = 0; i < bar->count(); ++i) {
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i)))
+            << bar->tabText(i).toStdString() << " " << bar->tabRect(i).right() << " in " << bar->width();
+    }
+}
 
 TEST_F(LocalPlaybackTreeFilterTest, WildcardTextFiltersTheDeviceTree)
 {
