@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -71,6 +72,19 @@ int deviceCount(const QJsonValue &v, int limit)
     if (!(d > 0))
         return 0;
     return d >= limit ? limit : int(d);
+}
+
+// A grid of cards in a scroll area of its own: the page gets the height there is (a 720-line
+// screen with the alarm list open leaves it little), and cards that do not fit are a scroll away
+// instead of cut off, while the page buttons below stay in view.
+QScrollArea *scrolled(QWidget *parent, QWidget *grid)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(grid);
+    return area;
 }
 
 QPushButton *button(QWidget *parent, int w, int h, bool fixed)
@@ -166,7 +180,7 @@ void bvAISceneAttendance::buildForm()
     column2->setSpacing(0);
     column2->setContentsMargins(-1, 13, -1, 0);
     m_pWidGroup = new bvAISceneWidgetShow(widget_2);
-    column2->addWidget(m_pWidGroup, 1);
+    column2->addWidget(scrolled(widget_2, m_pWidGroup), 1);
     auto *row8 = new QHBoxLayout;
     row8->setSpacing(3);
     auto *prev3 = new SSToolButton(widget_2);
@@ -189,7 +203,7 @@ void bvAISceneAttendance::buildForm()
     auto *grid5 = new QGridLayout(widget_3);
     grid5->setContentsMargins(30, -1, -1, 0);
     m_pWidFaceShow = new bvAISceneWidgetShow(widget_3);
-    grid5->addWidget(m_pWidFaceShow, 0, 0);
+    grid5->addWidget(scrolled(widget_3, m_pWidFaceShow), 0, 0);
     grid5->setRowStretch(0, 1);
     auto *row5 = new QHBoxLayout;
     row5->setSpacing(3);

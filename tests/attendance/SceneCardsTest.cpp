@@ -5,12 +5,20 @@
 #include "common/ShowsPicture.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "attendancescene/bvAttendanceCards.h"
+#include "common/ThemeStyleSheet.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QImage>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegion>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace scenecards_test {
 
@@ -139,6 +147,60 @@ TEST(ScenePage, ButtonsWithoutTextShowTheirPictures)
         arrows += qobject_cast<SSToolButton *>(b) != nullptr;
     }
     EXPECT_EQ(arrows, 4) << "the two pairs of page arrows";
+}
+
+
+// On a 1280 x 720 screen with the alarm list open the main window gives the page about 430
+// lines, less than its cards need: every card can still be brought into view whole (the grids
+// scroll), and the page buttons below the grids stay in view.
+TEST(ScenePage, OnAShortPageEveryCardAndButtonCanBeSeen)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    QWidget holder;
+    auto *column = new QVBoxLayout(&holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *page = new bvAISceneAttendance(&holder);
+    column->addWidget(page);
+    std::vector<AttendancePicInfo> persons(6);
+    QList<AttendancePicInfo *> personRows;
+    for (size_t i = 0; i < persons.size(); ++i) {
+        persons[i].personName = QStringLiteral("Person %1").arg(int(i) + 1);
+        personRows.append(&persons[i]);
+    }
+    std::vector<AttendanceStruct> groups(4);
+    QList<AttendanceStruct *> groupRows;
+    for (AttendanceStruct &g : groups)
+        groupRows.append(&g);
+    page->personGrid()->AddImagePic(personRows);
+    page->groupGrid()->AddGroupData(groupRows);
+    holder.setFixedSize(1280, 430);
+    holder.show();
+    QCoreApplication::processEvents();
+
+    QList<QWidget *> shown;
+    for (QWidget *w : page->personGrid()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        shown.append(w);
+    for (QWidget *w : page->groupGrid()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        shown.append(w);
+    ASSERT_EQ(shown.size(), 10);
+    for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
+        if (b->isVisibleTo(page))
+            shown.append(b);
+    ASSERT_GE(shown.size(), 20);
+    shown.append(page->pageEdit());
+    for (QWidget *w : shown) {
+        // A widget inside a scroll area of the page is scrolled to first, as a user would.
+        for (QWidget *a = w->parentWidget(); a && a != page; a = a->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(a))
+                area->ensureWidgetVisible(w, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect r(w->mapTo(&holder, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(holder.rect().contains(r)) << w->metaObject()->className() << " at " << r.y() << " + " << r.height();
+        EXPECT_EQ(w->visibleRegion(), QRegion(w->rect()))
+            << w->metaObject()->className() << " at " << r.y() << " + " << r.height() << " shows "
+            << w->visibleRegion().boundingRect().height();
+    }
 }
 
 }  // namespace scenecards_test
