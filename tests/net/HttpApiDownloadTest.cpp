@@ -233,43 +233,60 @@ TEST_F(HttpApiDownloadTest, RefusedStartsLeaveNoHandle)
 
 TEST_F(HttpApiDownloadTest, ABrokenDownloadRestartsWithoutAFrameTwice)
 {
-    // The first connection closes after 60 of the 100 frames.
-    ASSERT_TRUE(startSim("v0", {"--span-drop-after", "60"}));
-    const std::string file = path("resumed.mp4");
-    StreamRecorder rec;
-    const std::string t = text(file, "\"max single file size\":0");
-    bv_net_stream_param p{t.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
-    bv_net_stream_handle h = bv_net_start_download_by_time(&p);
-    StopAtEnd guard{h, bv_net_stop_download};
-    ASSERT_NE(nullptr, h);
-    ASSERT_TRUE(rec.waitStatus("network closed"));
-    ASSERT_TRUE(sim().waitFor("mptg-drop", 1, 5000));
-    const auto delivered = rec.framesCopy();
-    ASSERT_EQ(60u, delivered.size());
-    const uint64_t lastKey = LastKeyTime(delivered);
-    ASSERT_GT(lastKey, kSpanStart);
-    const time_t restart = time_t((lastKey - 1000000) / 1000000);
-    struct tm tm;
-    gmtime_r(&restart, &tm);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "start=%02d/%02d/%04d_%02d:%02d:%02d", tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    // The same key again: the restart asks from one second before the last key frame.
-    ASSERT_EQ(0, bv_net_update_session_info(h, "{}"));
-    ASSERT_TRUE(rec.waitStatus("file net end"));
-    ASSERT_EQ(0, bv_net_stop_download(std::exchange(h, nullptr)));
-    EXPECT_EQ(2, sim().count("mptg-request", "type=3"));
-    EXPECT_EQ(1, sim().count("mptg-request", QString(expected) + " end=03/05/2024_07:08:13")) << expected;
+    struct Case
+    {
+        const char* after;  // frames a connection sends before it closes
+        int breaks;         // connections closed so
+    };
+    // 60: one break, the restart asks from a second before the last key frame (2 s in). 30: every
+    // restart sends only frames already delivered and breaks again before a new one, twice.
+    for (const Case& c : {Case{"60", 1}, Case{"30", 3}}) {
+        SCOPED_TRACE(c.after);
+        ASSERT_TRUE(startSim("v0", {"--span-drop-after", c.after, "--stream-drop-count", QString::number(c.breaks)}));
+        const std::string file = path((std::string("resumed-") + c.after + ".mp4").c_str());
+        StreamRecorder rec;
+        const std::string t = text(file, "\"max single file size\":0");
+        bv_net_stream_param p{t.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
+        bv_net_stream_handle h = bv_net_start_download_by_time(&p);
+        StopAtEnd guard{h, bv_net_stop_download};
+        ASSERT_NE(nullptr, h);
+        ASSERT_TRUE(rec.waitStatus("network closed"));
+        ASSERT_TRUE(sim().waitFor("mptg-drop", 1, 5000));
+        const auto delivered = rec.framesCopy();
+        ASSERT_EQ(size_t(atoi(c.after)), delivered.size());
+        const uint64_t lastKey = LastKeyTime(delivered);
+        ASSERT_GT(lastKey, kSpanStart);
+        const time_t restart = time_t((lastKey - 1000000) / 1000000);
+        struct tm tm;
+        gmtime_r(&restart, &tm);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "start=%02d/%02d/%04d_%02d:%02d:%02d", tm.tm_mon + 1, tm.tm_mday,
+                      tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        // The same key again: the restart asks from one second before the last key frame, also
+        // after a restart that delivered nothing.
+        for (int i = 1; i <= c.breaks; ++i) {
+            ASSERT_TRUE(rec.waitStatus("network closed", i)) << i;
+            ASSERT_TRUE(sim().waitFor("mptg-drop", i, 5000)) << i;
+            ASSERT_EQ(0, bv_net_update_session_info(h, "{}"));
+        }
+        ASSERT_TRUE(rec.waitStatus("file net end"));
+        ASSERT_EQ(0, bv_net_stop_download(std::exchange(h, nullptr)));
+        EXPECT_EQ(c.breaks + 1, sim().count("mptg-request", "type=3"));
+        // A restart from the span's own start is counted with the first request.
+        const int first = restart == time_t(kSpanStart / 1000000) ? 1 : 0;
+        EXPECT_EQ(c.breaks + first, sim().count("mptg-request", QString(expected) + " end=03/05/2024_07:08:13"))
+            << expected;
 
-    const auto frames = rec.framesCopy();
-    ASSERT_EQ(size_t(kSpanFrames), frames.size());
-    for (size_t i = 0; i < frames.size(); ++i) {
-        uint64_t time;
-        uint32_t number;
-        std::memcpy(&time, frames[i].data() + 16, 8);
-        std::memcpy(&number, frames[i].data() + 8, 4);
-        EXPECT_EQ(kSpanStart + i * kFrameStep, time) << i;
-        EXPECT_EQ(uint32_t(i + 1), number) << i;
+        const auto frames = rec.framesCopy();
+        ASSERT_EQ(size_t(kSpanFrames), frames.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            uint64_t time;
+            uint32_t number;
+            std::memcpy(&time, frames[i].data() + 16, 8);
+            std::memcpy(&number, frames[i].data() + 8, 4);
+            EXPECT_EQ(kSpanStart + i * kFrameStep, time) << i;
+            EXPECT_EQ(uint32_t(i + 1), number) << i;
+        }
+        EXPECT_EQ(kSpanFrames, FfprobeVideoFrames(file));
     }
-    EXPECT_EQ(kSpanFrames, FfprobeVideoFrames(file));
 }

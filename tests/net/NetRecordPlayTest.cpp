@@ -489,3 +489,46 @@ TEST(NetRecordPlayHttp, StreamLayerCarriesTheSpan)
                            [](const std::string& t) { return t.find("network frame arrieved") != std::string::npos; }),
               rec.texts.end());
 }
+
+// An HTTP-API device whose playback connection breaks: the session opens the stream again at
+// the last key frame handed over and the stream layer withholds what was handed over already,
+// also when a connection breaks again before it sent anything new. Every connection sends 5
+// frames here: the first hands over 10:00:00.00 to .16, the next two break with frames already
+// handed over, and the fourth goes on at the first key frame after them (10:00:01).
+TEST(NetRecordPlayHttp, ABrokenStreamGoesOnWithoutAFrameTwice)
+{
+    BvNetInit();
+    struct Release
+    {
+        ~Release() { BvNetRelease(); }
+    } release;
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--channels", "1", "--http-api", "on", "--span-drop-after", "5",
+                           "--stream-drop-count", "3"}));
+    const int port = bvtest::simSidePort(sim, "http");
+    ASSERT_GT(port, 0);
+    bvtest::StatusRecorder st;
+    auto cp = bvtest::connectionParam(uint16_t(port), "admin", "123456", &st);
+    cp.protocolBits = 2;
+    cp.httpLoginCallback = [](int status, const char*, const char*, void* user) {
+        bvtest::StatusRecorder::callback(status, user);
+    };
+    bvtest::ConnectionGuard conn;
+    conn.h = BvNetConnectionStartV1(&cp);
+    ASSERT_TRUE(st.waitFor(BvNetMsgHttpLoginSuccess));
+    PlayRecorder rec;
+    auto p = Request(&rec, kBase, kBase + 4);
+    PlayGuard pg;
+    pg.h = BvNetStartRecordPlayEx(conn.h, &p);
+    ASSERT_NE(pg.h, nullptr);
+    ASSERT_TRUE(rec.waitUntil([](PlayRecorder& r) { return r.ends > 0; }));
+    BvNetStopRecordPlay(&pg.h);
+    EXPECT_EQ(sim.count("mptg-drop"), 3);
+    // Every restart asks from the last key frame handed over, the span's first.
+    EXPECT_EQ(sim.count("mptg-request", "type=2 ch=0"), 4);
+    EXPECT_EQ(sim.count("mptg-request", "start=05/01/2024_10:00:00 end=05/01/2024_10:00:04"), 4);
+    std::lock_guard<std::mutex> lk(rec.m);
+    ASSERT_EQ(rec.frames.size(), 5u + 75u);
+    ExpectConsecutive(std::vector<Frame>(rec.frames.begin(), rec.frames.begin() + 5), kBaseUs);
+    ExpectConsecutive(std::vector<Frame>(rec.frames.begin() + 5, rec.frames.end()), kBaseUs + 1000000);
+}

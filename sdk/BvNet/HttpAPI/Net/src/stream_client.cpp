@@ -546,10 +546,11 @@ void remote_playback_client::packer_json_head(Json::Value& head) { head["msg_typ
 void remote_playback_client::packer_json_body(Json::Value& body)
 {
     auto* r = record();
-    if (r->last_key_frame_time) {
+    // The last key frame delivered stays the resume point until a later one is delivered: a
+    // connection that breaks again before delivering anything must still withhold what went
+    // before, not hand it over a second time.
+    if (r->last_key_frame_time)
         utc_date_time(r->last_key_frame_time, r->start_date, r->start_time);
-        r->last_key_frame_time = 0;
-    }
     body["channel"] = channel;
     body["stream_mode"] = r->stream_mode;
     if (r->play_speed >= 0) {
@@ -633,11 +634,10 @@ void download_client::packer_json_head(Json::Value& head) { head["msg_type"] = 3
 void download_client::packer_json_body(Json::Value& body)
 {
     auto* r = record();
-    // A restart asks for one second before the last delivered key frame.
-    if (r->last_key_frame_time > 1000000) {
+    // A restart asks for one second before the last delivered key frame, which stays the resume
+    // point (as for playback) until a later one is delivered.
+    if (r->last_key_frame_time > 1000000)
         utc_date_time(r->last_key_frame_time - 1000000, r->start_date, r->start_time);
-        r->last_key_frame_time = 0;
-    }
     body["channel"] = channel;
     body["start_date"] = r->start_date;
     body["start_time"] = r->start_time;
