@@ -392,6 +392,51 @@ TEST_F(DownloadSimTest, AnHttpApiDeviceDownloadsByFileAndByTime)
     EXPECT_TRUE(ran);
 }
 
+// The download connection of a device of the HTTP API breaks mid-file ("network closed"): the device
+// layer opens the stream again where it broke off, so neither a row nor a clip fails; each file
+// ends whole, every frame once. Every connection closes after 60 frames, five times: each record
+// of 100 frames breaks twice, the clip once.
+TEST_F(DownloadSimTest, AnHttpApiDownloadBrokenMidFileGoesOnWhereItBrokeOff)
+{
+    BvAppSettings::instance()->recordType.setValue(2);
+    searchedDevice({"--span-drop-after", "60", "--stream-drop-count", "5"}, 1, true);
+    ASSERT_FALSE(HasFatalFailure());
+    withDialog([&](Widget_Playback_DownloadRecord_File *d) {
+        for (int row : {0, 1})
+            check(d, row);
+        d->downloadButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return idle(d); }, 30000));
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(state(d, row), PbDownload::Finished) << d->model()->index(row, 4).data(Qt::ToolTipRole).toString().toStdString();
+            EXPECT_EQ(bvtest::probeVideoFrames(path(d, row)), 100);
+        }
+    });
+    EXPECT_EQ(simPtr->count("mptg-drop"), 4);
+    EXPECT_EQ(simPtr->count("mptg-request", QStringLiteral("type=3")), 6);
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    bar->SetPointerPos(0, 9, 59, 0, false);
+    page->clipButton()->click();
+    ASSERT_TRUE(page->isClipMode());
+    bool ran = false;
+    Widget_Playback::downloadDialogSeam() = [&](QWidget *content) {
+        auto *d = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
+        ASSERT_NE(d, nullptr);
+        ran = true;
+        d->downloadButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !d->isRunning(); }, 30000));
+        EXPECT_EQ(d->bar(0)->value(), 100);
+        EXPECT_TRUE(QFileInfo::exists(d->startedFile(0)));
+        // The clip is asked for from the first record's start to the last one's end (10:00:00 to
+        // 10:02:04), which this device fills at 25 frames a second.
+        EXPECT_EQ(bvtest::probeVideoFrames(d->startedFile(0)), 124 * 25);
+    };
+    page->clipButton()->click();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(simPtr->count("mptg-drop"), 5);
+    EXPECT_EQ(simPtr->count("mptg-request", QStringLiteral("type=3")), 8);
+}
+
 TEST_F(DownloadSimTest, TheClipButtonDownloadsTwoWindowsClipsAtOnce)
 {
     BvAppSettings::instance()->recordType.setValue(2);

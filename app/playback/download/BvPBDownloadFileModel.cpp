@@ -33,10 +33,10 @@ QString freeSizeText(quint64 mib)
 
 double sizeMib(const _recfile_info_t &r) { return double(quint32(r.detail.size)) / 1048576.0; }
 
-bool isOpeningStatus(const QString &status)
+bool isUnderWayStatus(const QString &status)
 {
     return status == QLatin1String("start open stream") || status == QLatin1String("open stream success")
-        || status == QLatin1String("network frame arrieved");
+        || status == QLatin1String("network frame arrieved") || status == QLatin1String("network closed");
 }
 
 }  // namespace PbDownload

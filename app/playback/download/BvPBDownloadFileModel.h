@@ -26,9 +26,10 @@ QString freeSizeText(quint64 mib);
 // A record's size in MiB (the size is read as an unsigned 32-bit count of bytes).
 double sizeMib(const _recfile_info_t &r);
 
-// The statuses of a download stream that is opening ("start open stream", "open stream success",
-// "network frame arrieved"): progress, neither a failure nor an end.
-bool isOpeningStatus(const QString &status);
+// The statuses of a download stream on its way: opening ("start open stream", "open stream
+// success", "network frame arrieved") or broken off ("network closed", after which the device layer
+// opens it again where it stopped). Progress, neither a failure nor an end.
+bool isUnderWayStatus(const QString &status);
 }  // namespace PbDownload
 
 class BvPBDownloadFileModel : public BvTableModel

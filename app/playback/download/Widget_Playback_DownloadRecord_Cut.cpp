@@ -348,7 +348,7 @@ void Widget_Playback_DownloadRecord_Cut::customEvent(QEvent *event)
         m_bars[s->window]->setValue(qBound(0, o.value(QLatin1String("percent")).toInt(), 100));
         return;
     }
-    if (status == QLatin1String("download ok") || PbDownload::isOpeningStatus(status))
+    if (status == QLatin1String("download ok") || PbDownload::isUnderWayStatus(status))
         return;
     if (status == QLatin1String("not enough bandwidth")) {
         PlaybackEnv::toastText(QStringLiteral("Bandwidth not enough, please reduce channels!"));

@@ -376,7 +376,7 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
     if (o.isEmpty() || !o.contains(QLatin1String("status")))
         return;
     const QString status = o.value(QLatin1String("status")).toString();
-    if (PbDownload::isOpeningStatus(status))
+    if (PbDownload::isUnderWayStatus(status))
         return;
     if (finishing) {
         finishingEvent(status);
