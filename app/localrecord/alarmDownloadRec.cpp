@@ -8,6 +8,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "model/bvChannelData.h"
+#include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -196,7 +197,8 @@ void alarmDownloadRec::customEvent(QEvent *event)
     if (status.isEmpty())
         return;
     m_silence.start(m_silenceMs);
-    if (status == QLatin1String("download percent") || status == QLatin1String("download ok"))
+    if (status == QLatin1String("download percent") || status == QLatin1String("download ok")
+        || BvSessionStatus::downloadUnderWay(status.toLatin1().constData()))
         return;
     // The session ends with its close (or the stream's end); anything else before that fails.
     finish(status == QLatin1String("file net end") || status == QLatin1String("download close"));

@@ -1,6 +1,8 @@
 #pragma once
 // The "status" texts that the device layer sends and the UI compares. They are a contract
 // with the receivers exactly as spelled, misspellings included; both sides use these names.
+#include <cstring>
+#include <initializer_list>
 
 namespace BvLoginStatus {
 constexpr const char* Connecting = "connecting";
@@ -56,4 +58,16 @@ constexpr const char* FileWriteFailed = "file write failed";
 constexpr const char* FisheyeFrame = "fisheye frame";
 constexpr const char* NormalFrame = "normal frame";
 constexpr const char* TalkClose = "talk close";
+// An HTTP-API stream's connection has ended; the device layer opens it again where it stopped.
+constexpr const char* NetworkClosed = "network closed";
+
+// The statuses of a record download on its way: its stream opening, or broken off and opened
+// again by the device layer. Neither a failure nor an end.
+inline bool downloadUnderWay(const char* status)
+{
+    for (const char* t : {StartOpenStream, OpenStreamSuccess, NetworkFrameArrived, NetworkClosed})
+        if (status && std::strcmp(status, t) == 0)
+            return true;
+    return false;
+}
 }  // namespace BvSessionStatus

@@ -20,6 +20,7 @@
 #include "localrecord/LocalRecordSql.h"
 #include "localrecord/alarmDownloadRec.h"
 #include "common/TestMedia.h"
+#include "common/TestSupport.h"
 #include "onvif/OnvifSim.h"
 #include "BvOnvif/BvOnvif.h"
 #include "sdkwrapper/OnvifAdapter.h"
@@ -574,6 +575,47 @@ TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
     online = true;
     ASSERT_TRUE(waitFor([&] { return results.contains(5); }, 60000));
     EXPECT_TRUE(results[5].second);
+}
+
+// An HTTP-API device's recording of an ended alarm: its stream reports its opening and, when
+// its connection breaks mid-file, "network closed" before the device layer opens it again where
+// it broke off; the download goes on and ends whole, every frame once.
+TEST_F(AlarmSimTest, AnHttpDevicesAlarmDownloadGoesOnOverABrokenConnection)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    const auto restore = videoFolderInTestDir();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime from = now.addSecs(-120);
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--control", "--http-api", "on", "--http-port", "0", "--http-event-hold", "1", "--channels", "1", "--record-dates",
+                           from.toString("yyyy-MM-dd"), "--record-spans", from.toString("hh:mm:ss") + "+240",
+                           "--span-drop-after", "60"}));
+    DeviceIteminfo *d = device(httpPort(sim), QStringLiteral("123456"));
+    d->EnableHttpCheck = true;
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1 && tree.byDevice.value(7).size() == 1; }))
+        << d->m_nLoginStatus << " " << tree.byDevice.value(7).size();
+    bvChannelData *ch = tree.byDevice.value(7).value(0);
+    ch->m_id = 700;
+    alarmDownloadRec engine([&](quint64 id) { return id == 7 ? d->conn() : nullptr; });
+    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
+    });
+    QMap<quint64, QPair<QString, bool>> results;
+    QObject::connect(&engine, &alarmDownloadRec::downloadResult,
+                     [&](quint64 entry, const QString &path, bool ok) { results[entry] = {path, ok}; });
+    const QDateTime t0 = now.addSecs(-60);
+    engine.startDownload(ch, t0, t0.addSecs(8), 1, 0);
+    ASSERT_TRUE(waitFor([&] { return results.contains(1); }, 60000));
+    EXPECT_TRUE(results[1].second) << sim.lines().filter("mptg").join('\n').toStdString();
+    EXPECT_EQ(sim.count("mptg-drop"), 1);
+    EXPECT_EQ(sim.count("mptg-request", "type=3"), 2);
+    const QString f = results[1].first;
+    EXPECT_FALSE(QFileInfo::exists(FileSearch::partFileName(f)));
+    // The device fills the 8-s window at 25 frames a second.
+    EXPECT_EQ(bvtest::probeVideoFrames(f), 8 * 25) << f.toStdString();
 }
 
 // A download that goes silent fails at the silence's end: its entries hear of it, it leaves no

@@ -2,6 +2,7 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "sdkwrapper/BvStatusTexts.h"
 #include "widgets/messages/FileReveal.h"
 
 #include <QApplication>
@@ -35,8 +36,7 @@ double sizeMib(const _recfile_info_t &r) { return double(quint32(r.detail.size))
 
 bool isUnderWayStatus(const QString &status)
 {
-    return status == QLatin1String("start open stream") || status == QLatin1String("open stream success")
-        || status == QLatin1String("network frame arrieved") || status == QLatin1String("network closed");
+    return BvSessionStatus::downloadUnderWay(status.toLatin1().constData());
 }
 
 }  // namespace PbDownload
