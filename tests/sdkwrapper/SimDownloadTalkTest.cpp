@@ -442,24 +442,34 @@ TEST_F(SimDownloadTalk, DevCtlDownloadsAndTalks)
 }
 
 // bv-devctl --protocol http logs in through the device's HTTP API and downloads a recording
-// as it does over the private protocol.
+// as it does over the private protocol, also when the device breaks the connection three times,
+// each restart sending again only frames already written before it breaks.
 TEST_F(SimDownloadTalk, DevCtlDownloadsOverTheHttpApi)
 {
-    ASSERT_TRUE(sim.start(kRecordings + QStringList{"--http-port", "0", "--http-api", "on"}));
-    const int port = bvtest::simSidePort(sim, "http");
-    ASSERT_GT(port, 0);
-    QByteArray out;
-    ASSERT_EQ(RunDevCtl({"download", "--port", QString::number(port), "--protocol", "http", "--day", "2024-5-1",
-                         "--begin", "10:00:00", "--end", "10:00:04", "--out", dir.path(), "--format", "mp4"},
-                        out),
-              0)
-        << out.toStdString();
-    EXPECT_TRUE(out.contains("\nok\n")) << out.toStdString();
-    EXPECT_GE(sim.count("http-api"), 1);
-    const QStringList files = QDir(dir.path()).entryList({"*.mp4"}, QDir::Files);
-    ASSERT_EQ(files.size(), 1) << out.toStdString();
-    EXPECT_EQ(bvtest::probeVideoFrames(dir.path() + "/" + files.first()), 100);
-    EXPECT_EQ(RunDevCtl({"watch", "--port", QString::number(port), "--protocol", "ftp"}, out), 1);
+    const QList<QStringList> faults{{}, {"--span-drop-after", "5", "--stream-drop-count", "3"}};
+    for (const QStringList& fault : faults) {
+        SCOPED_TRACE(fault.join(' ').toStdString());
+        bvtest::DevSim device;
+        ASSERT_TRUE(device.start(kRecordings + QStringList{"--http-port", "0", "--http-api", "on"} + fault));
+        const int port = bvtest::simSidePort(device, "http");
+        ASSERT_GT(port, 0);
+        QTemporaryDir outDir;
+        QByteArray out;
+        ASSERT_EQ(RunDevCtl({"download", "--port", QString::number(port), "--protocol", "http", "--day", "2024-5-1",
+                             "--begin", "10:00:00", "--end", "10:00:04", "--out", outDir.path(), "--format", "mp4"},
+                            out),
+                  0)
+            << out.toStdString();
+        EXPECT_TRUE(out.contains("\nok\n")) << out.toStdString();
+        EXPECT_GE(device.count("http-api"), 1);
+        EXPECT_EQ(device.count("mptg-drop"), fault.isEmpty() ? 0 : 3);
+        const QStringList files = QDir(outDir.path()).entryList({"*.mp4"}, QDir::Files);
+        ASSERT_EQ(files.size(), 1) << out.toStdString();
+        EXPECT_EQ(bvtest::probeVideoFrames(outDir.path() + "/" + files.first()), 100);
+        if (fault.isEmpty()) {
+            EXPECT_EQ(RunDevCtl({"watch", "--port", QString::number(port), "--protocol", "ftp"}, out), 1);
+        }
+    }
 }
 
 // Without a microphone a talk that would capture one fails, and the talk channel it opened is

@@ -5,10 +5,11 @@
 //   file <path>                         (each download as it starts)
 //   percent <n> | ok | close            (its progress texts)
 //   status <text>                       (any other text; the download counts as failed, but for
-//                                        the opening of an HTTP-API stream)
+//                                        an HTTP-API stream's opening and "network closed")
 // and exits 0 once every download closed.
 #include "DevCtl.h"
 
+#include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
@@ -81,8 +82,9 @@ struct DownloadRun
             // Every byte is in; the file is being finished: its "download ok" follows.
         } else {
             printLine("status " + status.toUtf8() + '\n');
-            // The HTTP API's stream reports its opening on the way; only other texts fail.
-            if (status != "start open stream" && status != "open stream success" && status != "network frame arrieved")
+            // The HTTP API's stream reports its opening, and a broken connection that the device
+            // layer opens again, on the way; only other texts fail.
+            if (!BvSessionStatus::downloadUnderWay(status.toUtf8().constData()))
                 failed = true;
         }
         return true;
