@@ -1033,24 +1033,9 @@ struct HttpTexts
 // An HTTP-API device's download goes to the stream layer; its end reaches the caller as two texts.
 TEST(NetDownloadHttp, SpanEndsWithDownloadOkThenClose)
 {
-    BvNetInit();  // the HTTP client's I/O threads
-    struct Release
-    {
-        ~Release() { BvNetRelease(); }
-    } release;
-    bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0", "--channels", "2", "--http-api", "on"}));
-    const int port = bvtest::simSidePort(sim, "http");
-    ASSERT_GT(port, 0);
-    bvtest::StatusRecorder st;
-    auto cp = bvtest::connectionParam(uint16_t(port), "admin", "123456", &st);
-    cp.protocolBits = 2;
-    cp.httpLoginCallback = [](int status, const char*, const char*, void* user) {
-        bvtest::StatusRecorder::callback(status, user);
-    };
-    bvtest::ConnectionGuard conn;
-    conn.h = BvNetConnectionStartV1(&cp);
-    ASSERT_TRUE(st.waitFor(BvNetMsgHttpLoginSuccess)) << ::testing::PrintToString(st.snapshot());
+    bvtest::HttpSimConnection dev;
+    ASSERT_TRUE(dev.start({"--channels", "2"})) << ::testing::PrintToString(dev.st.snapshot());
+    bvtest::ConnectionGuard& conn = dev.conn;
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/h.mp4";
     DownloadRecorder rec;

@@ -449,24 +449,10 @@ TEST(NetRecordPlayEnds, StartRefusesMissingCallbackAndConnection)
 // and speed; its status texts reach the caller as they are.
 TEST(NetRecordPlayHttp, StreamLayerCarriesTheSpan)
 {
-    BvNetInit();  // the HTTP client's I/O threads
-    struct Release
-    {
-        ~Release() { BvNetRelease(); }
-    } release;
-    bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0", "--channels", "2", "--http-api", "on"}));
-    const int port = bvtest::simSidePort(sim, "http");
-    ASSERT_GT(port, 0);
-    bvtest::StatusRecorder st;
-    auto cp = bvtest::connectionParam(uint16_t(port), "admin", "123456", &st);
-    cp.protocolBits = 2;
-    cp.httpLoginCallback = [](int status, const char*, const char*, void* user) {
-        bvtest::StatusRecorder::callback(status, user);
-    };
-    bvtest::ConnectionGuard conn;
-    conn.h = BvNetConnectionStartV1(&cp);
-    ASSERT_TRUE(st.waitFor(BvNetMsgHttpLoginSuccess));
+    bvtest::HttpSimConnection dev;
+    ASSERT_TRUE(dev.start({"--channels", "2"}));
+    bvtest::DevSim& sim = dev.sim;
+    bvtest::ConnectionGuard& conn = dev.conn;
     PlayRecorder rec;
     auto p = Request(&rec, kBase, kBase + 4, 1);
     p.control = 2;
@@ -497,25 +483,10 @@ TEST(NetRecordPlayHttp, StreamLayerCarriesTheSpan)
 // handed over, and the fourth goes on at the first key frame after them (10:00:01).
 TEST(NetRecordPlayHttp, ABrokenStreamGoesOnWithoutAFrameTwice)
 {
-    BvNetInit();
-    struct Release
-    {
-        ~Release() { BvNetRelease(); }
-    } release;
-    bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0", "--channels", "1", "--http-api", "on", "--span-drop-after", "5",
-                           "--stream-drop-count", "3"}));
-    const int port = bvtest::simSidePort(sim, "http");
-    ASSERT_GT(port, 0);
-    bvtest::StatusRecorder st;
-    auto cp = bvtest::connectionParam(uint16_t(port), "admin", "123456", &st);
-    cp.protocolBits = 2;
-    cp.httpLoginCallback = [](int status, const char*, const char*, void* user) {
-        bvtest::StatusRecorder::callback(status, user);
-    };
-    bvtest::ConnectionGuard conn;
-    conn.h = BvNetConnectionStartV1(&cp);
-    ASSERT_TRUE(st.waitFor(BvNetMsgHttpLoginSuccess));
+    bvtest::HttpSimConnection dev;
+    ASSERT_TRUE(dev.start({"--channels", "1", "--span-drop-after", "5", "--stream-drop-count", "3"}));
+    bvtest::DevSim& sim = dev.sim;
+    bvtest::ConnectionGuard& conn = dev.conn;
     PlayRecorder rec;
     auto p = Request(&rec, kBase, kBase + 4);
     PlayGuard pg;

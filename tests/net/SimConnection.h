@@ -4,6 +4,7 @@
 #include "BvNet/BvNet.h"
 #include "DevSim.h"
 #include "NetRecorder.h"
+#include "SimPorts.h"
 
 #include <QStringList>
 
@@ -52,5 +53,41 @@ inline bool StartDevice(SimConnection& dev, const QStringList& args = {})
 {
     return dev.start(args) && dev.st.waitFor(BvNetMsgLoginSuccess);
 }
+
+// The library's threads (the HTTP client's I/O among them) for as long as it lives.
+struct NetRuntime
+{
+    NetRuntime() { BvNetInit(); }
+    ~NetRuntime() { BvNetRelease(); }
+    NetRuntime(const NetRuntime&) = delete;
+    NetRuntime& operator=(const NetRuntime&) = delete;
+};
+
+// The simulator's HTTP API and one connection logged in over it. The runtime goes last, after
+// the connection and the simulator.
+struct HttpSimConnection
+{
+    NetRuntime runtime;
+    DevSim sim;
+    StatusRecorder st;
+    ConnectionGuard conn;
+
+    // Starts the simulator with its HTTP API on and `args`, and logs in to it.
+    bool start(const QStringList& args)
+    {
+        if (!sim.start(QStringList{"--http-port", "0", "--http-api", "on"} + args))
+            return false;
+        const int port = simSidePort(sim, "http");
+        if (port <= 0)
+            return false;
+        auto cp = connectionParam(uint16_t(port), "admin", "123456", &st);
+        cp.protocolBits = 2;
+        cp.httpLoginCallback = [](int status, const char*, const char*, void* user) {
+            StatusRecorder::callback(status, user);
+        };
+        conn.h = BvNetConnectionStartV1(&cp);
+        return conn.h != nullptr && st.waitFor(BvNetMsgHttpLoginSuccess);
+    }
+};
 
 }  // namespace bvtest
