@@ -43,6 +43,20 @@
 
 namespace alarm_sim_test {
 
+using DownloadResults = QMap<quint64, QPair<QString, bool>>;
+
+// An alarm download engine writing where the client writes its downloads; the results it reports
+// go into `results` by entry, when given.
+void writeAsTheClient(alarmDownloadRec &engine, DownloadResults *results = nullptr)
+{
+    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
+    });
+    if (results)
+        QObject::connect(&engine, &alarmDownloadRec::downloadResult,
+                         [results](quint64 entry, const QString &path, bool ok) { (*results)[entry] = {path, ok}; });
+}
+
 // The local recorder with its alarm requests, recording the simulator's device 7 into a save
 // directory; its worker runs commands only (no schedule passes).
 struct AlarmRecording
@@ -529,12 +543,8 @@ TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
         c->m_id = 700 + c->m_chNo;
     bool online = true;
     alarmDownloadRec engine([&](quint64 id) { return id == 7 && online ? d->conn() : nullptr; });
-    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
-        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
-    });
-    QMap<quint64, QPair<QString, bool>> results;
-    QObject::connect(&engine, &alarmDownloadRec::downloadResult,
-                     [&](quint64 entry, const QString &path, bool ok) { results[entry] = {path, ok}; });
+    DownloadResults results;
+    writeAsTheClient(engine, &results);
     const QDateTime t0 = now.addSecs(-60);
     engine.startDownload(chs[0], t0, t0.addSecs(8), 1, 0);  // runs at once
     ASSERT_TRUE(engine.isRunning()) << results.contains(1) << " "
@@ -600,12 +610,8 @@ TEST_F(AlarmSimTest, AnHttpDevicesAlarmDownloadGoesOnOverABrokenConnection)
     bvChannelData *ch = tree.byDevice.value(7).value(0);
     ch->m_id = 700;
     alarmDownloadRec engine([&](quint64 id) { return id == 7 ? d->conn() : nullptr; });
-    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
-        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
-    });
-    QMap<quint64, QPair<QString, bool>> results;
-    QObject::connect(&engine, &alarmDownloadRec::downloadResult,
-                     [&](quint64 entry, const QString &path, bool ok) { results[entry] = {path, ok}; });
+    DownloadResults results;
+    writeAsTheClient(engine, &results);
     const QDateTime t0 = now.addSecs(-60);
     engine.startDownload(ch, t0, t0.addSecs(8), 1, 0);
     ASSERT_TRUE(waitFor([&] { return results.contains(1); }, 60000));
@@ -638,12 +644,8 @@ TEST_F(AlarmSimTest, ASilentDownloadFailsAndTheNextRequestRuns)
         c->m_id = 700 + c->m_chNo;
     alarmDownloadRec engine([&](quint64 id) { return id == 7 ? d->conn() : nullptr; });
     engine.setSilenceMs(1500);
-    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
-        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
-    });
-    QMap<quint64, QPair<QString, bool>> results;
-    QObject::connect(&engine, &alarmDownloadRec::downloadResult,
-                     [&](quint64 entry, const QString &path, bool ok) { results[entry] = {path, ok}; });
+    DownloadResults results;
+    writeAsTheClient(engine, &results);
     const QDateTime t0 = now.addSecs(-60);
     engine.startDownload(chs[0], t0, t0.addSecs(8), 1, 0);
     engine.startDownload(chs[1], t0, t0.addSecs(8), 2, 0);
@@ -682,12 +684,8 @@ TEST_F(AlarmSimTest, ALogoutInTheMiddleOfADownloadStopsItAndTheNextLoginResumesI
     auto engine = std::make_unique<alarmDownloadRec>([&](quint64 id) {
         return id == 7 && d->m_nConnectFlag == 0 ? d->conn() : nullptr;
     });
-    engine->setFileName([](const bvChannelData *c, const QDateTime &t) {
-        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
-    });
-    QMap<quint64, QPair<QString, bool>> results;
-    QObject::connect(engine.get(), &alarmDownloadRec::downloadResult,
-                     [&](quint64 entry, const QString &path, bool ok) { results[entry] = {path, ok}; });
+    DownloadResults results;
+    writeAsTheClient(*engine, &results);
     auto &services = bvtest::deviceServices();
     const auto unhook = qScopeGuard([&] { services.stopAlarmRecordForLogoutFn = nullptr; });
     services.stopAlarmRecordForLogoutFn = [&](DeviceIteminfo *dev) {
@@ -763,9 +761,7 @@ TEST_F(AlarmSimTest, AChannelTheDeviceRecordsDownloadsItsAlarmInsteadOfRecording
     EXPECT_FALSE(alarmDownloadRec::deviceRecords(&beyond)) << "no status (-1) is no recording";
 
     alarmDownloadRec engine([d](quint64 id) { return id == 7 ? d->conn() : nullptr; });
-    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
-        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
-    });
+    writeAsTheClient(engine);
     QObject::connect(&engine, &alarmDownloadRec::downloadResult, list.get(), &alarm_tablemodel::setRecordResult);
     QList<QPair<QDateTime, QDateTime>> windows;
     QList<int> recorded;

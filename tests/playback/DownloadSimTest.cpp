@@ -137,9 +137,42 @@ protected:
         page->downloadButton()->click();
         EXPECT_TRUE(ran);
     }
+    // Clips window 0 from 09:59:00 with the page's clip button, downloads the clip in the dialog
+    // the second press opens, and runs `ended` on the dialog once its download has ended whole.
+    void withClipDownloaded(const std::function<void(Widget_Playback_DownloadRecord_Cut *)> &ended)
+    {
+        page->timeBar()->SetPointerPos(0, 9, 59, 0, false);
+        page->clipButton()->click();
+        ASSERT_TRUE(page->isClipMode());
+        bool ran = false;
+        Widget_Playback::downloadDialogSeam() = [&](QWidget *content) {
+            auto *d = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
+            ASSERT_NE(d, nullptr);
+            ran = true;
+            d->downloadButton()->click();
+            ASSERT_TRUE(bvtest::waitUntil([&] { return !d->isRunning(); }, 30000));
+            EXPECT_EQ(d->bar(0)->value(), 100);
+            ended(d);
+        };
+        page->clipButton()->click();
+        EXPECT_TRUE(ran);
+    }
     static void check(Widget_Playback_DownloadRecord_File *d, int row)
     {
         d->model()->setData(d->model()->index(row, 0), 2, PbDownload::CheckRole);
+    }
+    // Checks both rows in `order`, downloads them and expects each file whole (100 frames).
+    static void downloadBothRowsWhole(Widget_Playback_DownloadRecord_File *d, std::initializer_list<int> order)
+    {
+        for (int row : order)
+            check(d, row);
+        d->downloadButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return idle(d); }, 30000));
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(state(d, row), PbDownload::Finished) << d->model()->index(row, 4).data(Qt::ToolTipRole).toString().toStdString();
+            EXPECT_EQ(bvtest::probeVideoFrames(path(d, row)), 100);
+        }
     }
     static int state(Widget_Playback_DownloadRecord_File *d, int row) { return d->records()[row].downloadState; }
     static QString path(Widget_Playback_DownloadRecord_File *d, int row)
@@ -363,33 +396,8 @@ TEST_F(DownloadSimTest, AnHttpApiDeviceDownloadsByFileAndByTime)
     BvAppSettings::instance()->recordType.setValue(2);
     searchedDevice({}, 1, true);
     ASSERT_FALSE(HasFatalFailure());
-    withDialog([&](Widget_Playback_DownloadRecord_File *d) {
-        for (int row : {1, 0})
-            check(d, row);
-        d->downloadButton()->click();
-        ASSERT_TRUE(bvtest::waitUntil([&] { return idle(d); }, 30000));
-        for (int row : {0, 1}) {
-            SCOPED_TRACE(row);
-            EXPECT_EQ(state(d, row), PbDownload::Finished) << d->model()->index(row, 4).data(Qt::ToolTipRole).toString().toStdString();
-            EXPECT_EQ(bvtest::probeVideoFrames(path(d, row)), 100);
-        }
-    });
-    Widget_Playback_TimeCtrl *bar = page->timeBar();
-    bar->SetPointerPos(0, 9, 59, 0, false);
-    page->clipButton()->click();
-    ASSERT_TRUE(page->isClipMode());
-    bool ran = false;
-    Widget_Playback::downloadDialogSeam() = [&](QWidget *content) {
-        auto *d = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
-        ASSERT_NE(d, nullptr);
-        ran = true;
-        d->downloadButton()->click();
-        ASSERT_TRUE(bvtest::waitUntil([&] { return !d->isRunning(); }, 30000));
-        EXPECT_EQ(d->bar(0)->value(), 100);
-        EXPECT_GT(bvtest::probeVideoFrames(d->startedFile(0)), 0);
-    };
-    page->clipButton()->click();
-    EXPECT_TRUE(ran);
+    withDialog([&](Widget_Playback_DownloadRecord_File *d) { downloadBothRowsWhole(d, {1, 0}); });
+    withClipDownloaded([](Widget_Playback_DownloadRecord_Cut *d) { EXPECT_GT(bvtest::probeVideoFrames(d->startedFile(0)), 0); });
 }
 
 // The download connection of a device of the HTTP API breaks mid-file ("network closed"): the device
@@ -401,38 +409,15 @@ TEST_F(DownloadSimTest, AnHttpApiDownloadBrokenMidFileGoesOnWhereItBrokeOff)
     BvAppSettings::instance()->recordType.setValue(2);
     searchedDevice({"--span-drop-after", "60", "--stream-drop-count", "5"}, 1, true);
     ASSERT_FALSE(HasFatalFailure());
-    withDialog([&](Widget_Playback_DownloadRecord_File *d) {
-        for (int row : {0, 1})
-            check(d, row);
-        d->downloadButton()->click();
-        ASSERT_TRUE(bvtest::waitUntil([&] { return idle(d); }, 30000));
-        for (int row : {0, 1}) {
-            SCOPED_TRACE(row);
-            EXPECT_EQ(state(d, row), PbDownload::Finished) << d->model()->index(row, 4).data(Qt::ToolTipRole).toString().toStdString();
-            EXPECT_EQ(bvtest::probeVideoFrames(path(d, row)), 100);
-        }
-    });
+    withDialog([&](Widget_Playback_DownloadRecord_File *d) { downloadBothRowsWhole(d, {0, 1}); });
     EXPECT_EQ(simPtr->count("mptg-drop"), 4);
     EXPECT_EQ(simPtr->count("mptg-request", QStringLiteral("type=3")), 6);
-    Widget_Playback_TimeCtrl *bar = page->timeBar();
-    bar->SetPointerPos(0, 9, 59, 0, false);
-    page->clipButton()->click();
-    ASSERT_TRUE(page->isClipMode());
-    bool ran = false;
-    Widget_Playback::downloadDialogSeam() = [&](QWidget *content) {
-        auto *d = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
-        ASSERT_NE(d, nullptr);
-        ran = true;
-        d->downloadButton()->click();
-        ASSERT_TRUE(bvtest::waitUntil([&] { return !d->isRunning(); }, 30000));
-        EXPECT_EQ(d->bar(0)->value(), 100);
+    withClipDownloaded([](Widget_Playback_DownloadRecord_Cut *d) {
         EXPECT_TRUE(QFileInfo::exists(d->startedFile(0)));
         // The clip is asked for from the first record's start to the last one's end (10:00:00 to
         // 10:02:04), which this device fills at 25 frames a second.
         EXPECT_EQ(bvtest::probeVideoFrames(d->startedFile(0)), 124 * 25);
-    };
-    page->clipButton()->click();
-    EXPECT_TRUE(ran);
+    });
     EXPECT_EQ(simPtr->count("mptg-drop"), 5);
     EXPECT_EQ(simPtr->count("mptg-request", QStringLiteral("type=3")), 8);
 }
