@@ -18,6 +18,7 @@
 #include "BvNet/BvNetOperations.h"
 #include "BvNet/NetTesting.h"
 #include "BvNet/FirmwareFile.h"
+#include "common/FirmwareImage.h"
 #include "Common/JsonRead.h"
 
 #include <gtest/gtest.h>
@@ -508,30 +509,7 @@ TEST(SimTransfer, QueryLogHandsTheReplyToItsCallbackOnce)
     EXPECT_EQ(got.files.size(), 1u) << "a refusal calls nothing";
 }
 
-// A sectioned firmware file: sections of the given sizes (numbered 0, 1, 2 ...), check word set.
-QByteArray sectionedFirmware(const std::vector<int>& sizes, bool corrupt = false)
-{
-    const size_t n = sizes.size();
-    QByteArray f(int(bvnet::kFirmwareHead + n * bvnet::kFirmwareEntry), '\0');
-    const uint32_t count = uint32_t(n);
-    std::memcpy(f.data() + 12, &count, 4);
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t pos = uint32_t(f.size()), len = uint32_t(sizes[i]), number = uint32_t(i);
-        char* e = f.data() + bvnet::kFirmwareHead + i * bvnet::kFirmwareEntry;
-        std::memcpy(e + 8, &pos, 4);
-        std::memcpy(e + 12, &len, 4);
-        std::memcpy(e + 16, &number, 4);
-        QByteArray section(sizes[i], char('a' + i));
-        f.append(section);
-    }
-    const auto* b = reinterpret_cast<const uint8_t*>(f.constData());
-    uint32_t crc = bvnet::UpgradeCrc(0, b, 4);
-    crc = bvnet::UpgradeCrc(crc, b + 8, size_t(f.size()) - 8);
-    if (corrupt)
-        crc ^= 1;
-    std::memcpy(f.data() + 4, &crc, 4);
-    return f;
-}
+using bvtest::sectionedFirmware;
 
 struct UpgradeTexts
 {
@@ -566,14 +544,7 @@ std::string upgradeJson(const QString& path, const char* type, const char* chann
         .toStdString();
 }
 
-QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& data)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(data);
-    return path;
-}
+using bvtest::writeFile;
 
 // The check word is zlib's CRC-32 without its inversions, whatever the length (under, at and
 // over the sizes where the wide loop takes over or leaves bytes over), the start's alignment and
