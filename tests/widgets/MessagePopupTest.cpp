@@ -147,44 +147,6 @@ TEST(MessagePopup, WithoutADesktopProgramTheMessageGivesThePath)
     EXPECT_TRUE(p->textLabel()->styleSheet().contains("#E43333"));
 }
 
-// The toast is 220 pixels wide: a path cut to its first 160 pixels, or a plain message with a
-// word too wide to wrap, is whole in the tool tip (as text, never markup); a message that fits
-// has none, and the toast shows its tool tips although it never becomes the active window.
-TEST(MessagePopup, ACutPathIsWholeInTheToolTip)
-{
-    HelperScope s;
-    const QString longPath =
-        QStringLiteral("/tmp/t29/home/BrevantoVMS/picture/2026-12-30/<b>CH5_gate</b>_20261230231801.jpg");
-    const struct {
-        const char *name;
-        QString text;
-        int kind;
-        QString tip;  // the tool tip's text, empty for none
-    } cases[] = {
-        {"a capture's long path", longPath, 1, longPath},
-        {"a short path", QStringLiteral("/x/a.png"), 1, QString()},
-        {"a plain message with a path", QStringLiteral("The file \"%1\" does not exist.").arg(longPath), 0,
-         QStringLiteral("The file \"%1\" does not exist.").arg(longPath)},
-        {"a plain message that wraps", QStringLiteral("Saved successfully, the view is in the group."), 0, QString()},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        s.helper.Popup(c.text, c.kind, true, false, 3000, true);
-        Widget_Popup *p = s.helper.toastPopup();
-        ASSERT_NE(p, nullptr);
-        EXPECT_TRUE(p->testAttribute(Qt::WA_AlwaysShowToolTips));
-        const QString tip = p->textLabel()->toolTip();
-        if (c.tip.isEmpty()) {
-            EXPECT_TRUE(tip.isEmpty()) << tip.toStdString();
-            continue;
-        }
-        QTextDocument doc;
-        doc.setHtml(tip);
-        EXPECT_EQ(doc.toPlainText(), c.tip);
-        EXPECT_FALSE(tip.contains(QStringLiteral("<b>")));
-    }
-}
-
 TEST(MessagePopup, PlainMessagesAreNeverMarkup)
 {
     HelperScope s;

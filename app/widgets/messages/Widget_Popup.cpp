@@ -12,22 +12,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 const char kPopupDefaultColour[] = "color:rgb(15,76,178);";
-
-// A tool tip shows markup when its text looks like it: the text is escaped, on one line.
-QString plainToolTip(const QString &text)
-{
-    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
-}
 
 }  // namespace
 
@@ -41,8 +32,6 @@ Widget_Popup::Widget_Popup(QWidget *parent, int durationMs, bool flag, int title
     setFixedSize(220, 165);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setWindowFlags(Qt::ToolTip);
-    // The toast never becomes the active window: without this the path's tool tip never shows.
-    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     m_textLabel = new QLabel(this);
     m_textLabel->setWordWrap(true);
@@ -169,7 +158,6 @@ bool Widget_Popup::setText(const QString &text, int kind)
     m_promptKind = kind;
     m_text = text;
     m_textLabel->clear();
-    m_textLabel->setToolTip(QString());
     m_textLabel->hide();
     m_pictureLabel->hide();
 
@@ -180,13 +168,6 @@ bool Widget_Popup::setText(const QString &text, int kind)
         // Messages carry names that come from devices and users: shown as text, never markup.
         m_textLabel->setTextFormat(Qt::PlainText);
         m_textLabel->setText(text);
-        // A word wider than the toast (a path, mostly) cannot wrap and is cut at both sides:
-        // the whole message is readable in the tool tip.
-        const QFontMetrics metrics(m_textLabel->font());
-        const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (std::any_of(words.begin(), words.end(),
-                        [&](const QString &w) { return metrics.horizontalAdvance(w) > width(); }))
-            m_textLabel->setToolTip(plainToolTip(text));
         m_textLabel->show();
         if (KitEnvironment::isEdition(67) || KitEnvironment::isEdition(89))
             m_textLabel->setStyleSheet(QStringLiteral("color: rgb(0, 180, 80);"));
@@ -205,9 +186,6 @@ bool Widget_Popup::setText(const QString &text, int kind)
         m_textLabel->setTextFormat(Qt::RichText);
         m_textLabel->setText(QStringLiteral("<a style=\"%1\" href = \"%2\">%3</a>")
                                  .arg(linkColour(kind), text.toHtmlEscaped(), elided.toHtmlEscaped()));
-        // The link shows the path's first 160 pixels; the whole path is its tool tip.
-        if (elided != text)
-            m_textLabel->setToolTip(plainToolTip(text));
         m_textLabel->show();
     } else {
         return false;
