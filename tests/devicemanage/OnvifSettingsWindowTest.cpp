@@ -11,6 +11,7 @@
 #include "devicemanage/onvif/OnvifSettingsRecords.h"
 #include "devicemanage/onvif/PreviewPicStream.h"
 #include "devicemanage/onvif/bvRemoteParameterSetting.h"
+#include "devices/DeviceIteminfo.h"
 #include "onvif/OnvifSim.h"
 #include "sdkwrapper/OnvifAdapter.h"
 #include "sdkwrapper/onvif/CONVIFDevice.h"
@@ -20,6 +21,7 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QImage>
@@ -36,6 +38,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace {
@@ -577,4 +580,86 @@ TEST_F(OnvifWindowSim, StalledUploadFails)
         << m->m_pLabInformation->text().toStdString();
     EXPECT_EQ(relogins, 0);
     delete w;
+}
+
+// A camera deleted from the device list while its window stays open: the window lets go of the
+// camera's handle (which names nothing now, and whose address may name the next device's), and
+// every action says in words that nothing was sent instead of failing as the camera's refusal
+// or not at all.
+TEST_F(OnvifWindowSim, ACameraDeletedWhileItsWindowIsOpenGetsNothingAndEveryActionSaysSo)
+{
+    static const OnvifEntries entries = onvifSupportEntries();
+    registerOnvifEntries(entries);
+    BvOnvifInit();
+    ASSERT_TRUE(sim.start({"--upload-delay", "PT0S"}));
+    bvRemoteParameterSettingMaintain::s_verifyPassword = [](QWidget*, const QString& p) { return p == "admin123"; };
+    auto* d = new DeviceIteminfo(true, nullptr);
+    d->ID = 9;
+    d->Name = QStringLiteral("cam");
+    d->FactoryType = 3;
+    d->Address = QStringLiteral("127.0.0.1");
+    d->Port = sim.port();
+    d->User = QStringLiteral("admin");
+    d->Password = QStringLiteral("admin123");
+    d->ChannelNum = 1;
+    d->login(false, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_bLogined && d->conn(); }, 20000)) << d->m_nLoginStatus;
+
+    auto* w = new bvRemoteParameterSetting;
+    w->setCurDevice(d);
+    ASSERT_TRUE(idle(*w));
+    ASSERT_FALSE(w->m_pWidLive->m_pLineName->text().isEmpty()) << "the camera answered while it was listed";
+    ASSERT_TRUE(w->serviceSupport().SupportOSD);
+    ASSERT_TRUE(w->serviceSupport().FirmwareUpgrade);
+
+    // As the device list deletes it: logged out, then deleted once the loop runs.
+    d->logout(false);
+    d->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->deviceGone());
+    EXPECT_FALSE(w->m_pWidLive->streaming());
+    QTemporaryDir dir;
+    const QString firmware = dir.filePath("fw.bin");
+    ASSERT_TRUE(writeFirmware(firmware, 1000));
+    w->m_pWidgetMaintain->m_pLinePath->setText(firmware);
+
+    // The device's event subscription ends with its logout; the settings' own requests are the
+    // device service's and the media's.
+    const auto settingsRequests = [&] {
+        return sim.count("soap", "service=device") + sim.count("soap", "service=media");
+    };
+    QTest::qWait(300);
+    const int sentBefore = w->sentRequests().size();
+    const int soapBefore = settingsRequests();
+    const struct
+    {
+        const char* action;
+        std::function<void()> run;
+    } actions[] = {
+        {"refresh", [&] { w->m_pBtnRefresh->click(); }},
+        {"save", [&] { w->onSaveClicked(); }},
+        {"network tab", [&] { w->m_pBtnNetWork->click(); }},
+        {"information tab", [&] { w->m_pBtnReboot->click(); w->m_pBtnInfo->click(); }},
+        {"reboot", [&] { w->m_pBtnMaintain->click(); w->m_pWidgetMaintain->m_pBtnReboot->click(); }},
+        {"restore", [&] { w->m_pWidgetMaintain->m_pBtnRestore->click(); }},
+        {"upgrade", [&] { w->m_pWidgetMaintain->m_pBtnUpgrade->click(); }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.action);
+        Msg().Popup(QStringLiteral("before"), 0, true, false, 3000, true);
+        a.run();
+        EXPECT_EQ(onvifWinLastToast().toStdString(), LoadStringFromID(12840).toStdString());
+        EXPECT_TRUE(onvifWinLastToastFailed());
+        EXPECT_FALSE(w->busy());
+    }
+    EXPECT_EQ(w->sentRequests().size(), sentBefore);
+    EXPECT_TRUE(w->m_pBtnLive->isEnabled()) << "nothing stays locked";
+    EXPECT_NE(w->m_pWidgetMaintain->m_pLabInformation->text(), LoadStringFromID(1825))
+        << "not told that the camera has no firmware upgrade";
+    QTest::qWait(300);
+    EXPECT_EQ(settingsRequests(), soapBefore) << "nothing reached the camera";
+    EXPECT_EQ(sim.count("reboot"), 0);
+    EXPECT_EQ(sim.count("factory-default"), 0);
+    delete w;
+    registerOnvifEntries(onvifNotSupportedEntries());
 }

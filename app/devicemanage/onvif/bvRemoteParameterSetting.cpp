@@ -165,6 +165,7 @@ void bvRemoteParameterSetting::setCurDevice(DeviceIteminfo* device)
     if (!device)
         return;
     m_device = device;
+    connect(device, &QObject::destroyed, this, &bvRemoteParameterSetting::onDeviceDestroyed, Qt::UniqueConnection);
     OnvifSettingsTarget t;
     devBase* conn = device->conn();
     t.vendor = conn ? int(conn->vendor()) : device->FactoryType;
@@ -208,6 +209,15 @@ void bvRemoteParameterSetting::setTarget(const OnvifSettingsTarget& target)
 }
 
 void bvRemoteParameterSetting::stopAllPreview() { m_pWidLive->stopStream(); }
+
+void bvRemoteParameterSetting::onDeviceDestroyed()
+{
+    // Its connection went with it: the handle kept here names nothing now (and its address may
+    // name the next device's), so nothing more is sent, and every action says so.
+    stopAllPreview();
+    m_target.handle = nullptr;
+    m_deviceGone = true;
+}
 
 void bvRemoteParameterSetting::selectLeft(QPushButton* b)
 {
@@ -322,6 +332,13 @@ void bvRemoteParameterSetting::enqueue(Job job)
         devBase* conn = m_device->conn();
         m_target.handle = conn && m_device->m_bLogined ? conn->devHandle() : nullptr;
     }
+    // A device deleted from the list: the action says that nothing was sent, and none of the
+    // camera's own refusals (a failed query, no firmware upgrade) is shown for it.
+    if (m_deviceGone) {
+        onvifWinToast(12840, false);
+        emit exchangeDone(job.type, -1);
+        return;
+    }
     // Without a logged-in camera nothing is sent and nothing is shown.
     if (!m_target.handle) {
         finish(job, -1, {});
@@ -334,6 +351,15 @@ void bvRemoteParameterSetting::enqueue(Job job)
 
 void bvRemoteParameterSetting::startNext()
 {
+    // Exchanges queued before the device was deleted are not sent after it.
+    if (m_deviceGone && !m_jobs.empty()) {
+        onvifWinToast(12840, false);
+        while (!m_jobs.empty()) {
+            const QString type = m_jobs.front().type;
+            m_jobs.pop_front();
+            emit exchangeDone(type, -1);
+        }
+    }
     if (m_jobs.empty()) {
         m_running = false;
         setLocked(false);

@@ -52,6 +52,8 @@ public:
     void savebaseInfo(const QString& type);
     void getServiceSupport();
     bool busy() const { return m_running; }
+    // The bound device was deleted from the list while the window stays open.
+    bool deviceGone() const { return m_deviceGone; }
     const ServiceSupport& serviceSupport() const { return m_service; }
 
     QPushButton *m_pBtnLive = nullptr, *m_pBtnNetWork = nullptr, *m_pBtnMotion = nullptr, *m_pBtnGeneral = nullptr,
@@ -102,6 +104,7 @@ private:
     void setLocked(bool locked);
     void setSaveRefresh(bool save, bool refresh);
     void refresh();
+    void onDeviceDestroyed();
 
     OnvifSettingsTarget m_target;
     QPointer<DeviceIteminfo> m_device;
@@ -110,6 +113,7 @@ private:
     bool m_running = false;
     bool m_tabsLocked = false;
     bool m_wantSave = true, m_wantRefresh = true;
+    bool m_deviceGone = false;
     QList<QByteArray> m_sent;
     std::shared_ptr<bool> m_alive;
 };
