@@ -132,10 +132,9 @@ bool bvDataBase::commitTransaction(bool sync)
 {
     if (!m_query)
         return false;
-    // The level is read at the commit itself: a synced commit of a log also syncs the
-    // unsynced commits before it.
-    if (sync)
-        restoreSync();
+    // SQLite keeps a transaction's safety level to its end ("may not be changed inside a
+    // transaction"), so an unsynced transaction commits unsynced whatever `sync` asks.
+    const bool unsynced = m_unsynced;
     const bool committed = m_query->exec(QStringLiteral("COMMIT"));
     const QString error = committed ? QString() : m_query->lastError().text();
     // Every other transaction and job of the connection commits synced again.
@@ -146,6 +145,15 @@ bool bvDataBase::commitTransaction(bool sync)
         // is usable again (the next BEGIN IMMEDIATE would fail otherwise).
         rollbackTransaction();
         return false;
+    }
+    // The synced end of unsynced commits: a checkpoint syncs the log before it copies it into
+    // the database, which makes the commits it copies durable, and copies back what the
+    // unsynced commits left in the log (they ran without automatic checkpoints, and a log never
+    // copied back grows for as long as the client runs). What a reader still needs stays in
+    // the log for a later checkpoint.
+    if (sync && unsynced) {
+        m_query->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        m_query->finish();
     }
     return true;
 }

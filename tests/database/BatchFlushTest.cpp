@@ -6,6 +6,8 @@
 #include "database/bvDataBase.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMutex>
 #include <QSqlQuery>
 #include <QStringList>
@@ -331,6 +333,24 @@ TEST_F(BatchFlushTest, JobsBetweenUnsyncedSlicesStillCommitSyncedAndTheFileHolds
             rows = q.value(0).toInt();
     }
     QSqlDatabase::removeDatabase("batch-other-reader");
+    EXPECT_EQ(rows, kRows);
+
+    // The flush's end copied the log back: the database file alone, without its log (as a
+    // power loss before any later checkpoint leaves it), holds the whole batch. The unsynced
+    // slices run without automatic checkpoints, and a log that is never copied back grows
+    // for as long as the client runs.
+    QTemporaryDir copy;
+    ASSERT_TRUE(QFile::copy(paths().dbFolder + "/Alarm.db", copy.filePath("Alarm.db")));
+    rows = -1;
+    {
+        QSqlDatabase alone = QSqlDatabase::addDatabase("QSQLITE", "batch-file-alone");
+        alone.setDatabaseName(copy.filePath("Alarm.db"));
+        ASSERT_TRUE(alone.open());
+        QSqlQuery q(alone);
+        if (q.exec(QString("SELECT count(*) FROM TSystemLog WHERE LogType = %1").arg(kBatchType)) && q.next())
+            rows = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("batch-file-alone");
     EXPECT_EQ(rows, kRows);
 }
 
