@@ -1,14 +1,56 @@
 #include "database/bvDataBase.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
+
+// A checkpoint running beside the connection, and whether another flush ended meanwhile.
+struct bvDataBase::Checkpoint
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool running = false;
+    bool again = false;
+};
+
+namespace {
+
+// A passive checkpoint of the database at `path` on a connection of its own: it waits for no
+// reader or writer of the database, and blocks nobody.
+void checkpointOnce(const QString &path)
+{
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("checkpoint#%1").arg(++serial);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // "mode=rw": a database removed meanwhile is not made anew.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?mode=rw"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")))
+                qDebug() << "checkpoint failed:" << q.lastError().text();
+            q.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace
 
 bvDataBase::~bvDataBase()
 {
+    waitForCheckpoint();
     m_query.reset();
     if (m_db.isValid())
         m_db.close();
@@ -151,11 +193,47 @@ bool bvDataBase::commitTransaction(bool sync)
     // unsynced commits left in the log (they ran without automatic checkpoints, and a log never
     // copied back grows for as long as the client runs). What a reader still needs stays in
     // the log for a later checkpoint.
-    if (sync && unsynced) {
-        m_query->exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-        m_query->finish();
-    }
+    if (sync && unsynced)
+        checkpointBeside();
     return true;
+}
+
+void bvDataBase::checkpointBeside()
+{
+    if (!m_checkpoint)
+        m_checkpoint = std::make_shared<Checkpoint>();
+    const std::shared_ptr<Checkpoint> state = m_checkpoint;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->running) {
+            state->again = true;  // the running one may have begun before this flush's end
+            return;
+        }
+        state->running = true;
+    }
+    // Copying a large flush back takes tens of milliseconds: on this connection's thread a job
+    // would wait for it.
+    const QString path = m_db.databaseName();
+    std::thread([state, path] {
+        for (;;) {
+            checkpointOnce(path);
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (!state->again) {
+                state->running = false;
+                state->ended.notify_all();
+                return;
+            }
+            state->again = false;
+        }
+    }).detach();
+}
+
+void bvDataBase::waitForCheckpoint()
+{
+    if (!m_checkpoint)
+        return;
+    std::unique_lock<std::mutex> lock(m_checkpoint->mutex);
+    m_checkpoint->ended.wait(lock, [&] { return !m_checkpoint->running; });
 }
 
 void bvDataBase::rollbackTransaction()

@@ -33,11 +33,15 @@ public:
     bool execSql(const QString &sql);
     bool beginTransaction();
     // A slice of a batch flush that more slices follow. With a write-ahead log its commit does
-    // not wait for the disk: it survives a crash of the application at once, and the flush's
-    // last, synced commit makes it durable on the disk with the rest of the batch.
+    // not wait for the disk: it survives a crash of the application at once, and the checkpoint
+    // after the flush's last commit makes it durable on the disk with the rest of the batch.
     bool beginUnsyncedTransaction();
-    // With sync, the commit waits for the disk whatever the transaction began as.
+    // With sync, the end of a flush: after an unsynced transaction, a checkpoint on a
+    // connection of its own beside this one syncs the log and copies it back into the
+    // database, while this connection goes on with its jobs.
     bool commitTransaction(bool sync = true);
+    // Waits until a checkpoint started beside this connection has ended.
+    void waitForCheckpoint();
     // Ends a transaction a failed COMMIT left open, so that the next BEGIN does not fail too.
     void rollbackTransaction();
 
@@ -47,7 +51,9 @@ public:
     static constexpr int kAutoCheckpointPages = 1000;
 
 private:
+    struct Checkpoint;
     void restoreSync();
+    void checkpointBeside();
 
     QString m_user;
     QString m_password;
@@ -58,4 +64,5 @@ private:
     bool m_wal = false;
     bool m_unsynced = false;
     QString m_openError;
+    std::shared_ptr<Checkpoint> m_checkpoint;
 };

@@ -339,6 +339,7 @@ TEST_F(BatchFlushTest, JobsBetweenUnsyncedSlicesStillCommitSyncedAndTheFileHolds
     // power loss before any later checkpoint leaves it), holds the whole batch. The unsynced
     // slices run without automatic checkpoints, and a log that is never copied back grows
     // for as long as the client runs.
+    w->sendSqlexec([](bvDataBase *db) { db->waitForCheckpoint(); });
     QTemporaryDir copy;
     ASSERT_TRUE(QFile::copy(paths().dbFolder + "/Alarm.db", copy.filePath("Alarm.db")));
     rows = -1;
