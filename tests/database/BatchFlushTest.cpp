@@ -60,6 +60,24 @@ BatchView readBatchView(bvDataBase *db)
     return v;
 }
 
+// The batch's rows in the database at `file`, read on a connection of its own (-1 when it
+// cannot be read).
+int batchRowsInFile(const QString &file)
+{
+    int rows = -1;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "batch-file-reader");
+        other.setDatabaseName(file);
+        if (other.open()) {
+            QSqlQuery q(other);
+            if (q.exec(QString("SELECT count(*) FROM TSystemLog WHERE LogType = %1").arg(kBatchType)) && q.next())
+                rows = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase("batch-file-reader");
+    return rows;
+}
+
 QStringList batchContentsInIdOrder(DataBaseWrap *w)
 {
     QStringList out;
@@ -323,17 +341,7 @@ TEST_F(BatchFlushTest, JobsBetweenUnsyncedSlicesStillCommitSyncedAndTheFileHolds
     EXPECT_EQ(syncLevels, std::set<int>{2}) << "a job ran at a lowered sync level or without checkpoints";
 
     // Another connection (as after a crash of the application) reads the whole batch.
-    int rows = -1;
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "batch-other-reader");
-        other.setDatabaseName(paths().dbFolder + "/Alarm.db");
-        ASSERT_TRUE(other.open());
-        QSqlQuery q(other);
-        if (q.exec(QString("SELECT count(*) FROM TSystemLog WHERE LogType = %1").arg(kBatchType)) && q.next())
-            rows = q.value(0).toInt();
-    }
-    QSqlDatabase::removeDatabase("batch-other-reader");
-    EXPECT_EQ(rows, kRows);
+    EXPECT_EQ(batchRowsInFile(paths().dbFolder + "/Alarm.db"), kRows);
 
     // The flush's end copied the log back: the database file alone, without its log (as a
     // power loss before any later checkpoint leaves it), holds the whole batch. The unsynced
@@ -342,17 +350,7 @@ TEST_F(BatchFlushTest, JobsBetweenUnsyncedSlicesStillCommitSyncedAndTheFileHolds
     w->sendSqlexec([](bvDataBase *db) { db->waitForCheckpoint(); });
     QTemporaryDir copy;
     ASSERT_TRUE(QFile::copy(paths().dbFolder + "/Alarm.db", copy.filePath("Alarm.db")));
-    rows = -1;
-    {
-        QSqlDatabase alone = QSqlDatabase::addDatabase("QSQLITE", "batch-file-alone");
-        alone.setDatabaseName(copy.filePath("Alarm.db"));
-        ASSERT_TRUE(alone.open());
-        QSqlQuery q(alone);
-        if (q.exec(QString("SELECT count(*) FROM TSystemLog WHERE LogType = %1").arg(kBatchType)) && q.next())
-            rows = q.value(0).toInt();
-    }
-    QSqlDatabase::removeDatabase("batch-file-alone");
-    EXPECT_EQ(rows, kRows);
+    EXPECT_EQ(batchRowsInFile(copy.filePath("Alarm.db")), kRows);
 }
 
 // A burst fills the batch long before the next tick: once it holds kEarlyFlushRows statements
