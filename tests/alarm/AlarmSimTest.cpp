@@ -87,6 +87,13 @@ struct AlarmRecording
 class AlarmSimTest : public device_object_test::DeviceObjectTest
 {
 protected:
+    // The main window's databases and the local recording one.
+    void openMainAndLocal()
+    {
+        ASSERT_TRUE(openMain());
+        QString error;
+        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    }
     void SetUp() override
     {
         DeviceObjectTest::SetUp();
@@ -362,9 +369,7 @@ TEST_F(AlarmSimTest, ADeviceDeletedDuringAFloodLeavesNothing)
 // files end on their timer or with their device, their rows complete, and they play.
 TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
 {
-    ASSERT_TRUE(openMain());
-    QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
     BvAppSettings *settings = BvAppSettings::instance();
     const QString oldVideo = settings->video.value(), oldPicture = settings->picture.value();
     settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
@@ -468,9 +473,7 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
 // file that is not there.
 TEST_F(AlarmSimTest, ARecordingOfARefusedStreamEndsAsFailedOnItsRows)
 {
-    ASSERT_TRUE(openMain());
-    QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
     const auto restore = videoFolderInTestDir();
     bvtest::DevSim sim;
     DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--refuse-stream", "50"}, 1);
@@ -527,9 +530,7 @@ TEST_F(AlarmSimTest, ARecordingOfARefusedStreamEndsAsFailedOnItsRows)
 // goes; a download that stays silent fails and leaves no file.
 TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
 {
-    ASSERT_TRUE(openMain());
-    QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
     const auto restore = videoFolderInTestDir();
     // The device records from two minutes ago for four minutes.
     const QDateTime now = QDateTime::currentDateTime();
@@ -592,9 +593,7 @@ TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
 // it broke off; the download goes on and ends whole, every frame once.
 TEST_F(AlarmSimTest, AnHttpDevicesAlarmDownloadGoesOnOverABrokenConnection)
 {
-    ASSERT_TRUE(openMain());
-    QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
     const auto restore = videoFolderInTestDir();
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime from = now.addSecs(-120);
@@ -629,9 +628,7 @@ TEST_F(AlarmSimTest, AnHttpDevicesAlarmDownloadGoesOnOverABrokenConnection)
 // device sends a frame every two seconds).
 TEST_F(AlarmSimTest, ASilentDownloadFailsAndTheNextRequestRuns)
 {
-    ASSERT_TRUE(openMain());
-    QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
     const auto restore = videoFolderInTestDir();
     const QDateTime now = QDateTime::currentDateTime();
     bvtest::DevSim sim;
@@ -668,9 +665,7 @@ TEST_F(AlarmSimTest, ASilentDownloadFailsAndTheNextRequestRuns)
 // session reaches it.
 TEST_F(AlarmSimTest, ALogoutInTheMiddleOfADownloadStopsItAndTheNextLoginResumesIt)
 {
-    ASSERT_TRUE(openMain());
-    QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
     const auto restore = videoFolderInTestDir();
     const QDateTime now = QDateTime::currentDateTime();
     bvtest::DevSim sim;
@@ -736,9 +731,7 @@ TEST_F(AlarmSimTest, ALogoutInTheMiddleOfADownloadStopsItAndTheNextLoginResumesI
 // "no status".
 TEST_F(AlarmSimTest, AChannelTheDeviceRecordsDownloadsItsAlarmInsteadOfRecordingIt)
 {
-    ASSERT_TRUE(openMain());
-    QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
     const auto restore = videoFolderInTestDir();
     const QDateTime from = QDateTime::currentDateTime().addSecs(-120);
     bvtest::DevSim sim;
@@ -794,9 +787,7 @@ TEST_F(AlarmSimTest, AChannelTheDeviceRecordsDownloadsItsAlarmInsteadOfRecording
 // device's clock at the file's start and end, read in the device's date format.
 TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
 {
-    ASSERT_TRUE(openMain());
-    QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
     const auto restore = videoFolderInTestDir();
     bvtest::DevSim sim;
     // The event check holds its request for a second at most: the clock queries queue behind it.
@@ -840,9 +831,7 @@ TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
 // stream, which plays; the event's end ends the row.
 TEST_F(AlarmSimTest, AnOnvifCamerasMotionTakesASnapshotAndRecordsItsStream)
 {
-    ASSERT_TRUE(openMain());
-    QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
     BvAppSettings *settings = BvAppSettings::instance();
     const QString oldVideo = settings->video.value(), oldPicture = settings->picture.value();
     settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
