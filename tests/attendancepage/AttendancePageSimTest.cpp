@@ -596,6 +596,9 @@ TEST_F(AttendancePageSimTest, TheGroupPopupLoadsTheCheckedGroupsWhenItCloses)
     DeviceIteminfo *d = attendanceDevice(sim);
     ASSERT_TRUE(d);
     openPage(d, {});
+    // The device's own group list, asked for at its login, reloads the popup when it comes:
+    // it must be in before the groups below take its place (a busy machine answered it late).
+    waitFor([&] { return !d->m_faceGroupMap.isEmpty(); }, 5000);
     d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}},
                          {2, QJsonObject{{"Id", 2}, {"Name", "Guests"}}},
                          {3, QJsonObject{{"Id", 3}, {"Name", "Staff"}}}};
