@@ -3,7 +3,7 @@
 // the very bytes served; device rules by login fields; the IP channel operations and the camera
 // search. One simulator serves each fixture.
 #include "common/TestSupport.h"
-#include "SimPlainLogin.h"
+#include "SimPageCalls.h"
 #include "net/DevSim.h"
 
 #include "sdkwrapper/BvStatusTexts.h"
@@ -28,57 +28,11 @@ using bvtest::DevSim;
 
 namespace simrecordpages {
 
-struct Device
-{
-    void* dev = nullptr;
-    std::string json;
-    std::atomic<bool> success {false};
-    bool login(const DevSim& sim)
-    {
-        BvNetInit();
-        dev = bv_create_device();
-        json = sdkwtest::simLoginJson(sim);
-        device_login_param p = sdkwtest::simLoginParam(dev, json);
-        p.user = this;
-        p.status_callback = [](const char* text, void* user) {
-            if (QJsonDocument::fromJson(text).object().value("status").toString() == BvLoginStatus::Success)
-                static_cast<Device*>(user)->success = true;
-        };
-        if (bv_device_login_ex(&p) != 0)
-            return false;
-        return sdkwtest::waitUntil([&] { return success.load(); });
-    }
-    ~Device()
-    {
-        if (dev) {
-            bv_device_logout(dev);
-            bv_destroy_device(dev);
-        }
-    }
-};
-
-std::string envelope(int page, int type, const std::string& data = std::string())
-{
-    Json::Value e(Json::objectValue);
-    e["message"] = page;
-    e["type"] = type;
-    if (!data.empty())
-        e["data"] = data;
-    return Json::FastWriter().write(e);
-}
-
-int query(void* dev, int page, int type, std::string* answer, const std::string& data = std::string())
-{
-    std::vector<char> buf(4 << 20);
-    const int r = bv_query_param(dev, envelope(page, type, data).c_str(), buf.data(), int(buf.size()));
-    *answer = r == 0 ? std::string(buf.data()) : std::string();
-    return r;
-}
-
-int save(void* dev, int page, const std::string& text, int type = 2000)
-{
-    return bv_set_param(dev, envelope(page, type).c_str(), text.c_str());
-}
+using Device = sdkwtest::PlainDevice;
+using sdkwtest::envelope;
+using sdkwtest::lastRecords;
+using sdkwtest::query;
+using sdkwtest::save;
 
 Json::Value parsed(const std::string& text)
 {
@@ -88,21 +42,6 @@ Json::Value parsed(const std::string& text)
 }
 
 std::string text(const Json::Value& v) { return Json::FastWriter().write(v); }
-
-// The "records=" value of the simulator's last EVENT line `name` for parameter code `code`.
-QString lastRecords(DevSim& sim, const char* name, int code, const char* extra = "")
-{
-    QString found;
-    const QString head = QString("EVENT %1 ").arg(name);
-    for (const QString& l : sim.lines()) {
-        if (!l.startsWith(head) || !l.contains(QString(" code=%1 ").arg(code)) || !l.contains(extra))
-            continue;
-        for (const QString& kv : l.split(' '))
-            if (kv.startsWith("records="))
-                found = kv.mid(8);
-    }
-    return found;
-}
 
 // ---- every page saved back unchanged ----
 

@@ -2,7 +2,7 @@
 // queried through bv_query_param and its answer saved back through bv_set_param makes the
 // simulator store the very bytes it served; refusals and pages without a save send nothing.
 #include "common/TestSupport.h"
-#include "SimPlainLogin.h"
+#include "SimPageCalls.h"
 #include "net/DevSim.h"
 
 #include "sdkwrapper/BvStatusTexts.h"
@@ -26,68 +26,11 @@ using bvtest::DevSim;
 // Named: the test sources build as one unit.
 namespace simsettingpages {
 
-struct Login
-{
-    void* dev = nullptr;
-    std::string json;
-    std::atomic<bool> success {false};
-    bool open(const DevSim& sim)
-    {
-        BvNetInit();
-        dev = bv_create_device();
-        json = sdkwtest::simLoginJson(sim);
-        device_login_param p = sdkwtest::simLoginParam(dev, json);
-        p.user = this;
-        p.status_callback = [](const char* text, void* user) {
-            if (QJsonDocument::fromJson(text).object().value("status").toString() == BvLoginStatus::Success)
-                static_cast<Login*>(user)->success = true;
-        };
-        return bv_device_login_ex(&p) == 0 && sdkwtest::waitUntil([&] { return success.load(); });
-    }
-    ~Login()
-    {
-        if (dev) {
-            bv_device_logout(dev);
-            bv_destroy_device(dev);
-        }
-    }
-};
-
-std::string envelope(int page, int type)
-{
-    Json::Value e(Json::objectValue);
-    e["message"] = page;
-    e["type"] = type;
-    return Json::FastWriter().write(e);
-}
-
-int query(void* dev, int page, int type, std::string* answer)
-{
-    std::vector<char> buf(1 << 20);
-    const int r = bv_query_param(dev, envelope(page, type).c_str(), buf.data(), int(buf.size()));
-    *answer = r == 0 ? std::string(buf.data()) : std::string();
-    return r;
-}
-
-int save(void* dev, int page, const std::string& text)
-{
-    return bv_set_param(dev, envelope(page, 2000).c_str(), text.c_str());
-}
-
-// The "records=" value of the simulator's last EVENT line `name` for parameter code `code`.
-QString lastRecords(DevSim& sim, const char* name, int code, const char* extra = "")
-{
-    QString found;
-    const QString head = QString("EVENT %1 ").arg(name);
-    for (const QString& l : sim.lines()) {
-        if (!l.startsWith(head) || !l.contains(QString(" code=%1 ").arg(code)) || !l.contains(extra))
-            continue;
-        for (const QString& kv : l.split(' '))
-            if (kv.startsWith("records="))
-                found = kv.mid(8);
-    }
-    return found;
-}
+using Login = sdkwtest::PlainDevice;
+using sdkwtest::envelope;
+using sdkwtest::lastRecords;
+using sdkwtest::query;
+using sdkwtest::save;
 
 class SimSettingPages : public ::testing::Test
 {
@@ -97,7 +40,7 @@ protected:
         sim_ = new DevSim;
         ASSERT_TRUE(sim_->start({"--channels", "4", "--control"}));
         login_ = new Login;
-        ASSERT_TRUE(login_->open(*sim_));
+        ASSERT_TRUE(login_->login(*sim_));
     }
     static void TearDownTestSuite()
     {
@@ -440,7 +383,7 @@ protected:
         DevSim sim;
         EXPECT_TRUE(sim.start(QStringList{"--channels", "4"} + args));
         Login login;
-        EXPECT_TRUE(login.open(sim));
+        EXPECT_TRUE(login.login(sim));
         std::string answer;
         EXPECT_EQ(query(login.dev, 510, 1000, &answer), 0);
         Json::Value a;
