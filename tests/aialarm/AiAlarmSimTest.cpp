@@ -71,16 +71,7 @@ protected:
                             << "--channels"
                             << "2"))
             return nullptr;
-        auto *d = new DeviceIteminfo(true, nullptr);
-        d->ID = id;
-        d->GroupID = 70;
-        d->Name = name;
-        d->Address = QStringLiteral("127.000.000.001");
-        d->Port = sim.port();
-        d->User = QStringLiteral("admin");
-        d->Password = QStringLiteral("123456");
-        d->ChannelNum = 2;
-        d->EnableHttpCheck = false;
+        DeviceIteminfo *d = simDevice(sim.port(), id, name, 2);
         registry->addDeviceInfo(d, false);
         d->login(false, true);
         if (!webSession(d, sim))

@@ -103,16 +103,7 @@ protected:
                                    "--ai-persons", "10", "--attendance-month", "2024-03"}
                        << more))
             return nullptr;
-        auto *d = new DeviceIteminfo(true, nullptr);
-        d->ID = 42;
-        d->GroupID = 70;
-        d->Name = QStringLiteral("Gate");
-        d->Address = QStringLiteral("127.000.000.001");
-        d->Port = sim.port();
-        d->User = QStringLiteral("admin");
-        d->Password = QStringLiteral("123456");
-        d->ChannelNum = 2;
-        d->EnableHttpCheck = false;
+        DeviceIteminfo *d = simDevice(sim.port(), 42, QStringLiteral("Gate"), 2);
         registry->addDeviceInfo(d, false);
         d->login(false, true);
         if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http() && d->isOnlineDev(); }))

@@ -104,19 +104,26 @@ protected:
         bvnet::testing::SetRetryPauseMs(5000);
         DatabaseTest::TearDown();
     }
-    DeviceIteminfo *device(quint16 port, const QString &password, int channels = 0, int analog = 0)
+    // A device of the simulator's admin account on loopback, not logged in; the caller owns it.
+    static DeviceIteminfo *simDevice(quint16 port, qint64 id, const QString &name, int channels,
+                                     const QString &password = QStringLiteral("123456"))
     {
         auto *d = new DeviceIteminfo(true, nullptr);
-        d->ID = 7;
+        d->ID = id;
         d->GroupID = 70;
-        d->Name = QStringLiteral("front");
+        d->Name = name;
         d->Address = QStringLiteral("127.000.000.001");
         d->Port = port;
         d->User = QStringLiteral("admin");
         d->Password = password;
         d->ChannelNum = quint32(channels);
-        d->AnalogNum = quint32(analog);
         d->EnableHttpCheck = false;  // a private-protocol device at its last login
+        return d;
+    }
+    DeviceIteminfo *device(quint16 port, const QString &password, int channels = 0, int analog = 0)
+    {
+        DeviceIteminfo *d = simDevice(port, 7, QStringLiteral("front"), channels, password);
+        d->AnalogNum = quint32(analog);
         devices.append(d);
         return d;
     }

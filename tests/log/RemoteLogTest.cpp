@@ -315,16 +315,7 @@ TEST_F(RemoteLogSimTest, PageEndsAnUnansweredWaitAndADeletionMidSearchWith171)
     treeModel.finishBuild();
     ASSERT_TRUE(built);
     bvTreeServices::setTreeModel(&treeModel);
-    auto *d = new DeviceIteminfo(true, nullptr);
-    d->ID = 7;
-    d->GroupID = 70;
-    d->Name = QStringLiteral("front");
-    d->Address = QStringLiteral("127.000.000.001");
-    d->Port = sim.port();
-    d->User = QStringLiteral("admin");
-    d->Password = QStringLiteral("123456");
-    d->ChannelNum = 2;
-    d->EnableHttpCheck = false;
+    DeviceIteminfo *d = simDevice(sim.port(), 7, QStringLiteral("front"), 2);
     registry.addDeviceInfo(d, true);
     ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; }));
 
