@@ -40,50 +40,9 @@ struct Figures
 };
 Figures g_result;
 
-bool fill(const QString &root)
-{
-    bool ok = true;
-    const QString folder = root + "/rec/" + kDay.toString("yyyyMMdd");
-    QDir().mkpath(folder);
-    DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) {
-        db->execSql("BEGIN IMMEDIATE");
-        const QString table = "TLocalRecordFileInfo_" + kDay.toString("yyyyMMdd");
-        db->execSql(QString("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, ChannelId INTEGER, "
-                            "filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, SaveStartTime TEXT)")
-                        .arg(table));
-        QSqlQuery q(*db->getDB());
-        q.prepare(QString("INSERT INTO %1 (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, SaveStartTime) "
-                          "VALUES (1, :ch, :path, :save, :start, :end, 0, :savestart)")
-                      .arg(table));
-        for (int c = 1; c <= kChannels; ++c)
-            for (int f = 0; f < kFiles; ++f) {
-                const QDateTime start(kDay, QTime(f / 2, (f % 2) * 30));
-                const QString path = folder + QString("/%1_%2.mp4").arg(c).arg(f);
-                QFile(path).open(QIODevice::WriteOnly);
-                q.bindValue(":ch", c);
-                q.bindValue(":path", path);
-                q.bindValue(":save", start.addSecs(1799).toString("yyyyMMdd hh:mm:ss"));
-                q.bindValue(":start", start.toString("yyyyMMdd hh:mm:ss"));
-                q.bindValue(":end", start.addSecs(1798).toString("yyyyMMdd hh:mm:ss"));
-                q.bindValue(":savestart", start.toString("yyyyMMdd hh:mm:ss"));
-                ok = q.exec() && ok;
-            }
-        db->execSql("COMMIT");
-    });
-    return ok;
-}
+bool fill(const QString &root) { return bvbench::fillRecordIndex(root, kDay, 1, 1, kChannels, 0, kFiles); }
 
-double indexDayMs()
-{
-    QElapsedTimer t;
-    t.start();
-    int rows = 0;
-    for (int c = 1; c <= kSearched; ++c)
-        rows += BvLocalRecordFileInfoTable::searchRecByDay(quint64(c), QDateTime(kDay, QTime(0, 0)), QDateTime(kDay, QTime(23, 59, 59)))
-                    .size();
-    benchmark::DoNotOptimize(rows);
-    return t.nsecsElapsed() / 1e6;
-}
+double indexDayMs() { return bvbench::indexDaySearchMs(1, kSearched, kDay); }
 
 // From the click to the end of the search; the longest gap between two ticks of a 5 ms timer.
 double pageDayMs(Widget_LocalPlayback &page, double *stall)

@@ -44,42 +44,8 @@ struct StallFigures
 StallFigures g_stall;
 constexpr int kDeleted = 5000;
 
-bool fill(const QString &root)
-{
-    bool ok = true;
-    const QString folder = root + "/rec/" + kDay.toString("yyyyMMdd");
-    QDir().mkpath(folder);
-    DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) {
-        db->execSql("BEGIN IMMEDIATE");
-        for (int d = 0; d < kDays; ++d) {
-            const QString table = "TLocalRecordFileInfo_" + kDay.addDays(-d).toString("yyyyMMdd");
-            db->execSql(QString("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, ChannelId INTEGER, "
-                                "filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, SaveStartTime TEXT)")
-                            .arg(table));
-            QSqlQuery q(*db->getDB());
-            q.prepare(QString("INSERT INTO %1 (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, SaveStartTime) "
-                              "VALUES (1, :ch, :path, :save, :start, :end, 0, :savestart)")
-                          .arg(table));
-            const int channels = d == 0 ? kChannels : 4;
-            for (int c = 0; c < channels; ++c)
-                for (int f = 0; f < kFiles; ++f) {
-                    const QDateTime start(kDay.addDays(-d), QTime(f / 2, (f % 2) * 30));
-                    const QString path = folder + QString("/%1_%2.mp4").arg(c).arg(f);
-                    if (d == 0)
-                        QFile(path).open(QIODevice::WriteOnly);
-                    q.bindValue(":ch", c);
-                    q.bindValue(":path", path);
-                    q.bindValue(":save", start.addSecs(1799).toString("yyyyMMdd hh:mm:ss"));
-                    q.bindValue(":start", start.toString("yyyyMMdd hh:mm:ss"));
-                    q.bindValue(":end", start.addSecs(1798).toString("yyyyMMdd hh:mm:ss"));
-                    q.bindValue(":savestart", start.toString("yyyyMMdd hh:mm:ss"));
-                    ok = q.exec() && ok;
-                }
-        }
-        db->execSql("COMMIT");
-    });
-    return ok;
-}
+// Today's 64 channels, and four channels on each of the 364 days before (the month search).
+bool fill(const QString &root) { return bvbench::fillRecordIndex(root, kDay, kDays, 0, kChannels, 4, kFiles); }
 
 double bareDayMs()
 {
@@ -103,17 +69,7 @@ double bareDayMs()
     return t.nsecsElapsed() / 1e6;
 }
 
-double indexDayMs()
-{
-    QElapsedTimer t;
-    t.start();
-    int rows = 0;
-    for (int c = 0; c < kSearched; ++c)
-        rows += BvLocalRecordFileInfoTable::searchRecByDay(quint64(c), QDateTime(kDay, QTime(0, 0)), QDateTime(kDay, QTime(23, 59, 59)))
-                    .size();
-    benchmark::DoNotOptimize(rows);
-    return t.nsecsElapsed() / 1e6;
-}
+double indexDayMs() { return bvbench::indexDaySearchMs(0, kSearched, kDay); }
 
 double bareMonthMs()
 {
