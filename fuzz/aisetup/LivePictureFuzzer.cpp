@@ -1,6 +1,7 @@
 // Arbitrary bytes as a live picture: whatever the header claims, nothing is read past the bytes
 // and nothing larger than the limit is made.
 #include "aisetup/LivePicture.h"
+#include "../common/OffscreenApp.h"
 
 #include <QGuiApplication>
 
@@ -9,14 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_live_picture";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
+    bvfuzz::offscreenApp<QGuiApplication>();
     if (size > (1u << 24))
         return 0;
     const QImage image = LivePicture::fromBmp(data, int(size));

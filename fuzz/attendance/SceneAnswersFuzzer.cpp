@@ -4,6 +4,7 @@
 // page has no device, so nothing it asks leaves; person and group pages are stepped through.
 #include "attendancescene/bvAISceneAttendance.h"
 #include "base/DeviceJson.h"
+#include "../common/OffscreenApp.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -48,19 +49,12 @@ const char kWarmUp[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto *a = new QApplication(argc, argv);
+    bvfuzz::offscreenApp<QApplication>([] {
         for (int i = 0; i < 2; ++i) {
             bvAISceneAttendance warm;
             runOn(warm, QByteArray(kWarmUp));
         }
-        return a;
-    }();
-    Q_UNUSED(app)
+    });
     if (size > (1u << 20))
         return 0;
     bvAISceneAttendance page;

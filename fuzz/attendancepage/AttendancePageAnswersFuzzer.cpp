@@ -13,6 +13,7 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "base/DeviceJson.h"
 #include "videowindow/PlaybackEnv.h"
+#include "../common/OffscreenApp.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -74,17 +75,10 @@ const char kWarmUp[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto *a = new QApplication(argc, argv);
+    bvfuzz::offscreenApp<QApplication>([] {
         PlaybackEnv::seams().toast = [](int) {};
         runOn(QByteArray(kWarmUp));
-        return a;
-    }();
-    Q_UNUSED(app)
+    });
     if (size > (1u << 20))
         return 0;
     runOn(QByteArray(reinterpret_cast<const char *>(data), int(size)));

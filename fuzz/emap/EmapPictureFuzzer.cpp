@@ -1,6 +1,7 @@
 // Arbitrary bytes as a map picture: the header check, the whole decode and a decode scaled for a
 // tile. Whatever the header claims, nothing larger than the limits is ever made.
 #include "emap/EmapPicture.h"
+#include "../common/OffscreenApp.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -11,14 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_emap_picture";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
+    bvfuzz::offscreenApp<QGuiApplication>();
     QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

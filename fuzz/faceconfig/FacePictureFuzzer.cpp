@@ -2,6 +2,7 @@
 // any pixel, the scaling and re-encoding. Whatever the header claims, what comes out is a JPEG
 // the device takes, or a refusal with its text.
 #include "faceui/FaceLibraryRules.h"
+#include "../common/OffscreenApp.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -11,14 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_face_picture";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
+    bvfuzz::offscreenApp<QGuiApplication>();
     if (size > size_t(FaceLibraryRules::kFileLimit))
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));

@@ -5,6 +5,7 @@
 #include "base/DeviceJson.h"
 #include "repeatvisitors/BvRepeatVisitors.h"
 #include "videowindow/PlaybackEnv.h"
+#include "../common/OffscreenApp.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -51,21 +52,14 @@ const char kWarmUp[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto *a = new QApplication(argc, argv);
+    bvfuzz::offscreenApp<QApplication>([] {
         // The messages a page shows are not what is fuzzed here.
         PlaybackEnv::seams().toast = [](int) {};
         for (int i = 0; i < 2; ++i) {
             BvRepeatVisitors warm;
             runOn(warm, QByteArray(kWarmUp));
         }
-        return a;
-    }();
-    Q_UNUSED(app)
+    });
     if (size > (1u << 20))
         return 0;
     BvRepeatVisitors page;
