@@ -2,12 +2,12 @@
 // the days and calculating every day, against a plain loop that only reads the same capture
 // times into QDateTime. Counters: ratio (calculation / plain loop, each the mean of its
 // rounds), held_MiB (the days and the result rows held at the end).
+#include "AttendanceBenchRules.h"
 #include "attendance/AttendanceCalculation.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <chrono>
 
@@ -17,26 +17,8 @@ constexpr int kPersons = 1000;
 const QDate kFirst(2024, 3, 1);
 const QDate kLast(2024, 3, 31);
 
-double heapMiB()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
-}
-
-basic rules()
-{
-    basic b;
-    b.Weekend_settings = 96;
-    b.Late = 10;
-    b.Leave_early = 15;
-    b.On_duty_time = QTime(9, 0);
-    b.Off_duty_time = QTime(17, 30);
-    b.In_effective_start = QTime(6, 0);
-    b.In_effective_end = QTime(9, 0);
-    b.Out_effective_start = QTime(17, 30);
-    b.Out_effective_end = QTime(18, 0);
-    return b;
-}
+using attbench::heapMiB;
+using attbench::rules;
 
 AttendanceDayKinds kinds()
 {

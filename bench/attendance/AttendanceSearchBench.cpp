@@ -3,6 +3,7 @@
 // snapshots collected, then the attendance calculated; against one JSON parse of the same bytes.
 // Counters: ratio (search and calculation / one parse, each the mean of its rounds), held_MiB
 // (snapshots, days and result rows held at the end).
+#include "AttendanceBenchRules.h"
 #include "attendance/AttendanceCalculation.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <chrono>
 
@@ -22,26 +22,8 @@ constexpr int kPage = 200;
 const QDate kFirst(2024, 3, 1);
 const QDate kLast(2024, 3, 25);
 
-double heapMiB()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
-}
-
-basic rules()
-{
-    basic b;
-    b.Weekend_settings = 96;
-    b.Late = 10;
-    b.Leave_early = 15;
-    b.On_duty_time = QTime(9, 0);
-    b.Off_duty_time = QTime(17, 30);
-    b.In_effective_start = QTime(6, 0);
-    b.In_effective_end = QTime(9, 0);
-    b.Out_effective_start = QTime(17, 30);
-    b.Out_effective_end = QTime(18, 0);
-    return b;
-}
+using attbench::heapMiB;
+using attbench::rules;
 
 // The page answers as the device sends them.
 const QList<QByteArray> &pages()
