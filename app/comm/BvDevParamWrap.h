@@ -121,6 +121,8 @@ public:
     int getChState(int ch) const;
     int getRecordState(int ch) const;
     bool getRecFlag(int ch, int alarmCode) const;
+    // The alarm codes the device's JSON reports show active on the channel (ascending).
+    QList<int> activeAlarmCodes(int ch) const { return m_activeAlarms.value(ch).keys(); }
     bool isWirelessDev() const { return m_isWirelessDev; }
     bool isNormalWireless() const { return m_isNormalWireless; }
     bool isWirelessBattery() const { return m_isWirelessBattery; }

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 int PreviewVideo::s_mainStreamNum = 0;
 int PreviewVideo::m_nOpenTalk = 0;
 
@@ -63,6 +65,7 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
     m_pRelayTimer->setSingleShot(true);
     connect(m_pRelayTimer, &QTimer::timeout, this, &PreviewVideo::onRelayTimeout);
     m_pAlarmIconTimer = new QTimer(this);
+    m_pAlarmIconTimer->setObjectName(QStringLiteral("alarmIconTimer"));
     m_pAlarmIconTimer->setInterval(kAlarmIconMs);
     connect(m_pAlarmIconTimer, &QTimer::timeout, this, &PreviewVideo::onAlarmIconExpired);
     m_pAlarmIconTimer->start();
@@ -522,9 +525,18 @@ void PreviewVideo::onAlarmIconExpired()
 
 void PreviewVideo::resetAlarmTimer()
 {
-    // Devices that report alarm states themselves keep an existing picture alive.
+    // Devices that report alarm states themselves keep an existing picture alive, an HTTP-API
+    // device only while it still reports an alarm of this channel that has a picture: every
+    // report of the device comes here for all its channels, and would otherwise bring back the
+    // expired picture of an alarm that ended long ago on every window that ever showed one.
     BvDevParamWrap *wrap = m_pDevice ? m_pDevice->paramWrap() : nullptr;
-    if ((wrap && wrap->isNormalWireless()) || (m_pDevice && m_pDevice->m_IsHttps != 2)) {
+    const auto alarmActive = [this, wrap] {
+        if (!wrap || !m_pChannel)
+            return false;
+        const QList<int> codes = wrap->activeAlarmCodes(int(m_pChannel->m_chNo));
+        return std::any_of(codes.cbegin(), codes.cend(), [](int code) { return alarmPictureIndex(code) >= 0; });
+    };
+    if ((wrap && wrap->isNormalWireless()) || (m_pDevice && m_pDevice->m_IsHttps != 2 && alarmActive())) {
         m_pAlarmIconTimer->start();
         m_bAlarmIconExpired = false;
     }
