@@ -81,6 +81,9 @@ TEST_F(NetSim, LogsInInEveryProtectionModeAndStreamsTheClip)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString() + (c.scramble ? " scramble" : " plain"));
         BvNetSetEncription(c.scramble ? 1 : 0);
+        // Every case is another device: the system may give this simulator the port of an earlier
+        // case's, which the client would then know as an SRP device and refuse without SRP.
+        bvnet::testing::ForgetSrpDevicesInMemory();
         SimConnection dev;
         ASSERT_TRUE(dev.start(c.args));
         ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess)) << "statuses seen: " << dev.st.snapshot().size();
