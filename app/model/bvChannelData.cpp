@@ -219,10 +219,12 @@ void bvChannelData::synChnAndRecordStatus(int deviceState, int recordState)
 
 void bvChannelData::updateAlarmList(int alarmCode, int on)
 {
+    // Devices that report their whole alarm state repeat the start of every alarm still going
+    // on in each report: a code is held once, as the newest, so that the list does not grow for
+    // as long as an alarm lasts and its one end takes it out.
+    m_alarmList.removeOne(alarmCode);
     if (on != 0)
         m_alarmList.append(alarmCode);
-    else
-        m_alarmList.removeOne(alarmCode);
 }
 
 void bvChannelData::stopRemoteRecordSearch(DeviceIteminfo *dev, quint64 which)

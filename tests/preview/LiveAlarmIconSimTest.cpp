@@ -227,6 +227,19 @@ TEST_F(LiveAlarmIconSimTest, MotionShowsOnlyItsChannelsWindowsAndAnExpiredPictur
         ASSERT_TRUE(bvtest::waitUntil([&] { return activeNow() == step.active; }, 10000)) << activeNow().size();
         EXPECT_EQ(windowsWithPicture(), step.pictures);
     }
+    // Every report repeated the start of each alarm still going on: a channel's active alarms
+    // (what a window that starts its stream draws) are still each there once, and an ended
+    // alarm is not.
+    QList<bvChannelData *> channels;
+    model->getChsForDev(quint64(d->ID), channels, -1, bvTreeModel::AllChannels);
+    const Active expected = activeNow();
+    for (bvChannelData *c : qAsConst(channels)) {
+        QList<int> kept = c->m_alarmList;
+        std::sort(kept.begin(), kept.end());
+        QList<int> want = expected.value(int(c->m_chNo)).values();
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(kept, want) << "channel " << c->m_chNo;
+    }
 }
 
 }  // namespace live_alarm_icon_sim_test

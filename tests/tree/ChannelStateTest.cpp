@@ -85,9 +85,11 @@ TEST_F(TreeTest, AlarmListAndRecordAlarm)
     c->updateAlarmList(3, 1);
     c->updateAlarmList(5, 1);
     c->updateAlarmList(3, 1);
+    EXPECT_EQ(c->m_alarmList, (QList<int>{5, 3})) << "a repeated start is held once, as the newest";
     c->updateAlarmList(8, 0);
-    c->updateAlarmList(3, 0);
     EXPECT_EQ(c->m_alarmList, (QList<int>{5, 3}));
+    c->updateAlarmList(3, 0);
+    EXPECT_EQ(c->m_alarmList, (QList<int>{5})) << "one end takes out an alarm however often it started";
 
     DeviceIteminfo *dev = registry->getDevItemByID(100);
     states[dev].smart[1] = 0;
