@@ -157,10 +157,16 @@ void OnvifSession::loop()
                 break;
             if (!ok)
                 notify(BvOnvifStatusClosed, reasonJson(lastFailure()));
+        } else if (m_online.load()) {
+            // Streams that failed to open while the camera answers: it may still be starting
+            // its streaming.
+            restartLostStreams(true);
         }
+        const std::chrono::milliseconds wait =
+            m_online.load() ? untilNextRetry(std::chrono::milliseconds(g_passIntervalMs.load()))
+                            : std::chrono::milliseconds(g_passIntervalMs.load());
         std::unique_lock<std::mutex> lock(m_waitMutex);
-        m_wake.wait_for(lock, std::chrono::milliseconds(g_passIntervalMs.load()),
-                        [this] { return m_stop.load() || m_wakeRequested; });
+        m_wake.wait_for(lock, wait, [this] { return m_stop.load() || m_wakeRequested; });
         m_wakeRequested = false;
     }
 }
@@ -562,21 +568,18 @@ void OnvifSession::services(Onvif_ser_s& out) const
     out.osd = m_services.osd;
 }
 
-int OnvifSession::startVideo(const BvNetPreviewParam& preview)
+bool OnvifSession::streamTarget(const BvNetPreviewParam& preview, StreamTarget& target) const
 {
-    if (!m_online.load() || m_stop.load())
-        return -1;
-    StreamTarget target;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         if (preview.channel >= m_channels.channels.size())
-            return -1;
+            return false;
         const Channel& ch = m_channels.channels[preview.channel];
         if (preview.streamType >= ch.profiles.size() || ch.profiles[preview.streamType] >= m_uris.size())
-            return -1;
+            return false;
         const std::string& uri = m_uris[ch.profiles[preview.streamType]];
         if (uri.empty())
-            return -1;
+            return false;
         // An address the check refuses stays empty: the stream then reports that it failed.
         bvstream::checkStreamUri(uri, m_host, target.uri);
         target.utcOffsetSeconds = posixZoneOffsetSeconds(m_clockInfo.timeZone);
@@ -595,11 +598,25 @@ int OnvifSession::startVideo(const BvNetPreviewParam& preview)
     }
     target.user = m_user;
     target.password = m_password;
+    return true;
+}
+
+int OnvifSession::startVideo(const BvNetPreviewParam& preview)
+{
+    if (!m_online.load() || m_stop.load())
+        return -1;
+    StreamTarget target;
+    if (!streamTarget(preview, target))
+        return -1;
     auto stream = std::make_shared<OnvifStream>(preview, std::move(target));
     std::weak_ptr<OnvifSession> weak = weak_from_this();
     stream->setReconnectHook([weak] {
         if (auto self = weak.lock())
             self->reconnect();
+    });
+    stream->setRetryHook([weak] {
+        if (auto self = weak.lock())
+            self->wake();
     });
     int index;
     {
@@ -652,17 +669,53 @@ void OnvifSession::reconnect()
     m_wake.notify_all();
 }
 
-void OnvifSession::restartLostStreams()
+void OnvifSession::wake()
 {
+    if (m_stop.load())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_wakeRequested = true;
+    }
+    m_wake.notify_all();
+}
+
+void OnvifSession::restartLostStreams(bool dueOnly)
+{
+    const OnvifStream::Clock::time_point now = OnvifStream::Clock::now();
     std::vector<std::shared_ptr<OnvifStream>> lost;
     {
         std::lock_guard<std::mutex> lock(m_streamMutex);
         for (auto& s : m_streams)
-            if (s.second->needReconnect())
+            if (s.second->needReconnect() && (!dueOnly || s.second->retryAt() <= now))
                 lost.push_back(s.second);
     }
-    for (auto& s : lost)
-        s->restart();
+    for (auto& s : lost) {
+        if (m_stop.load())
+            return;
+        // The address of this login: a camera that restarted may serve its streams elsewhere.
+        StreamTarget target;
+        if (!streamTarget(s->preview(), target)) {
+            // The camera has that stream no more: the stream reports that it failed.
+            target.user = m_user;
+            target.password = m_password;
+        }
+        s->restart(std::move(target));
+    }
+}
+
+std::chrono::milliseconds OnvifSession::untilNextRetry(std::chrono::milliseconds longest)
+{
+    const OnvifStream::Clock::time_point now = OnvifStream::Clock::now();
+    std::chrono::milliseconds wait = longest;
+    std::lock_guard<std::mutex> lock(m_streamMutex);
+    for (auto& s : m_streams) {
+        if (!s.second->needReconnect())
+            continue;
+        const auto due = std::chrono::duration_cast<std::chrono::milliseconds>(s.second->retryAt() - now);
+        wait = std::min(wait, std::max(due, std::chrono::milliseconds(0)));
+    }
+    return wait;
 }
 
 int OnvifSession::ptzControl(unsigned command, const PTZControlReq& request)

@@ -13,6 +13,7 @@
 #include <array>
 #include <map>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,11 @@ public:
 
 private:
     bool paramTarget(ParamTarget& t) const;
+    // Where a stream of a channel and stream type is found at the latest login; false when the
+    // camera has no such stream.
+    bool streamTarget(const BvNetPreviewParam& preview, StreamTarget& target) const;
+    // Wakes the loop early (the lost streams' retry times are looked at again).
+    void wake();
     void loop();
     bool pass();
     void notify(int code, std::string message = std::string());
@@ -71,7 +77,10 @@ private:
     void setFailure(const std::string& why);
     // {"reason": why} for the message callback beside a close or a refusal; "" for none.
     static std::string reasonJson(const std::string& why);
-    void restartLostStreams();
+    // Opens the lost streams again: all after a login, else those whose retry time has come.
+    void restartLostStreams(bool dueOnly = false);
+    // How long the loop may wait before a lost stream is due, at most `longest`.
+    std::chrono::milliseconds untilNextRetry(std::chrono::milliseconds longest);
     void stopStreams();
 
     std::mutex m_presetMutex;

@@ -43,6 +43,7 @@ void OnvifStream::start()
         return;
     m_lost.store(false);
     m_framesArrived.store(false);
+    m_refused.store(false);
     m_handle = bv_start_live555_stream(&p);
 }
 
@@ -62,7 +63,12 @@ void OnvifStream::stop()
 
 bool OnvifStream::needReconnect() const { return m_lost.load(); }
 
-void OnvifStream::restart()
+OnvifStream::Clock::time_point OnvifStream::retryAt() const
+{
+    return Clock::time_point(Clock::duration(m_retryAt.load()));
+}
+
+void OnvifStream::restart(StreamTarget target)
 {
     void* h = nullptr;
     {
@@ -72,7 +78,9 @@ void OnvifStream::restart()
         h = m_handle;
         m_handle = nullptr;
     }
+    // The old reader has ended (lost or failed); once it is joined nothing reads the target.
     bv_stop_live555_stream(h);
+    m_target = std::move(target);
     start();
 }
 
@@ -118,13 +126,25 @@ void OnvifStream::statusFun(int32_t code, void* user)
     if (!self || self->m_stopped.load())
         return;
     if (code == BvStreamLost) {
+        self->m_retryAt.store(Clock::now().time_since_epoch().count());
         self->m_lost.store(true);
         self->post([](OnvifStream& s) { s.status(BvStreamLost); });
         if (self->m_reconnect)
             self->m_reconnect();
         return;
     }
+    if (code == BvStreamRefusedBasic)
+        self->m_refused.store(true);
     self->post([code](OnvifStream& s) { s.status(code); });
+    // A viewer that asked for automatic reconnection keeps waiting for the picture: the camera
+    // may be starting its streaming after a restart. A refused authentication stays refused.
+    if (code == BvStreamOpenFailed && self->m_preview.autoReconnect && !self->m_refused.load() &&
+        !self->m_target.uri.empty()) {
+        self->m_retryAt.store((Clock::now() + kRetryDelay).time_since_epoch().count());
+        self->m_lost.store(true);
+        if (self->m_retry)
+            self->m_retry();
+    }
 }
 
 void OnvifStream::mediaFun(const MediaData* media, const uint8_t* data, uint32_t length, uint32_t last, uint64_t time,

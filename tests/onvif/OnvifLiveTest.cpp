@@ -1,6 +1,7 @@
 // Live streams, live view and PTZ of ONVIF cameras against onvifsim's RTSP server (GStreamer)
 // and PTZ service over loopback: the library's frames against the clip they came from, nothing
-// after a stop, a camera whose streaming restarts, streams after a factory default, the
+// after a stop, a camera whose streaming restarts, a camera process that ends and comes back,
+// streams after a factory default, the
 // adapter's live view into an offscreen view with sound, recording, snapshot, zoom and a stream
 // switch, and the PTZ JSON as the camera receives it.
 #include "BvOnvif/BvOnvif.h"
@@ -21,6 +22,7 @@ extern "C" {
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -390,6 +392,105 @@ TEST_F(OnvifLive, AStreamingRestartLogsInAgainAndTheStreamComesBack)
     const size_t before = f.videoCount();
     EXPECT_TRUE(f.wait([&] { return f.video.size() >= before + 10; }));
     BvOnvifStopPreview(c.h, index);
+}
+
+// A port nobody listens on now, low enough that the simulator's RTSP port (554 above it) fits.
+static uint16_t freePort()
+{
+    for (;;) {
+        QTcpServer s;
+        if (s.listen(QHostAddress::LocalHost, 0) && s.serverPort() < 60000)
+            return s.serverPort();
+    }
+}
+
+static int rtspPortOf(bvtest::OnvifSim& cam)
+{
+    static const QRegularExpression re("^EVENT rtsp port=(\\d+)");
+    for (const QString& l : cam.lines()) {
+        const auto m = re.match(l);
+        if (m.hasMatch())
+            return m.captured(1).toInt();
+    }
+    return 0;
+}
+
+// The camera process ends under a live view that asked for automatic reconnection, as the wall
+// and the settings window's picture ask, and comes back on its address. Pictures arrive again
+// whether it serves its streams where it did before (its RTSP port follows from its ONVIF port),
+// at another RTSP port (the address of the new login counts, not the one the stream was opened
+// with), or only a while after it answers ONVIF requests again (the failed openings are tried
+// again until one succeeds).
+TEST(OnvifLiveCameraRestart, PicturesComeBackAfterTheCameraProcessRestarts)
+{
+    BvOnvifInit();
+    BvOnvifSetPassIntervalMs(1000);
+    struct Case
+    {
+        const char* name;
+        bool movedRtsp;
+        const char* rtspDelay;  // seconds before the restarted camera streams; null: at once
+    } cases[] = {
+        {"same options", false, nullptr},
+        {"another RTSP port", true, nullptr},
+        {"streaming starts late", false, "3"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString port = QString::number(freePort());
+        const QStringList base{"--rtsp", "--password", kPassword, "--port", port};
+        auto cam = std::make_unique<bvtest::OnvifSim>();
+        ASSERT_TRUE(cam->start(base));
+        const int rtspBefore = rtspPortOf(*cam);
+        ASSERT_EQ(rtspBefore, port.toInt() + 554) << "the RTSP port follows from the ONVIF port";
+        Logins l;
+        ConnectionGuard c{connectTo(cam->port(), l)};
+        ASSERT_TRUE(l.waitCode(101, 1));
+        Frames f;
+        BvNetPreviewParam pp{};
+        pp.streamType = 1;
+        pp.autoReconnect = 1;
+        pp.dataCallback = &Frames::data;
+        pp.userData = &f;
+        pp.statusCallback = &Frames::status;
+        const int index = BvOnvifStartPreview(c.h, &pp);
+        ASSERT_GT(index, 0);
+        ASSERT_TRUE(f.wait([&] { return f.video.size() >= 5; }));
+
+        cam.reset();  // the process ends, its connections with it
+        ASSERT_TRUE(f.wait([&] { return std::count(f.codes.begin(), f.codes.end(), 204) >= 1; }));
+        ASSERT_TRUE(l.waitCode(2, 1));
+        const size_t before = f.videoCount();
+        const int failedBefore = f.codeCount(203);
+
+        QStringList again = base;
+        if (k.movedRtsp)
+            again << "--rtsp-port" << QString::number(freePort());
+        if (k.rtspDelay)
+            again << "--rtsp-delay" << k.rtspDelay;
+        bvtest::OnvifSim back;
+        ASSERT_TRUE(back.start(again));
+        ASSERT_TRUE(l.waitCode(101, 2));
+        EXPECT_TRUE(f.wait([&] { return f.video.size() >= before + 10; }, 20000)) << f.videoCount() - before;
+        const int rtspAfter = rtspPortOf(back);
+        if (k.movedRtsp) {
+            EXPECT_NE(rtspAfter, rtspBefore);
+        } else {
+            EXPECT_EQ(rtspAfter, rtspBefore) << "a camera keeps its RTSP port across a restart";
+        }
+        if (k.rtspDelay) {
+            EXPECT_GT(f.codeCount(203), failedBefore) << "the camera answered before it streamed";
+        }
+        // The new pictures are whole: the first after the restart is a key picture.
+        {
+            std::lock_guard<std::mutex> lock(f.m);
+            ASSERT_GT(f.video.size(), before);
+            EXPECT_EQ(reinterpret_cast<const __BV_FRAME_S__*>(f.video[before].data())->type, 'I');
+        }
+        BvOnvifStopPreview(c.h, index);
+    }
+    BvOnvifSetPassIntervalMs(0);
+    BvOnvifRelease();
 }
 
 TEST_F(OnvifLive, ThePasswordReachesNoLog)
@@ -795,3 +896,77 @@ TEST_F(OnvifLiveAdapter, PtzRequestsAsTheCameraReceivesThem)
 }
 
 }  // namespace
+
+// The settings window's live picture (the sub stream with automatic reconnection) drawn into a
+// view through the adapter, as the page asks for it: the camera process ends, comes back on its
+// address serving its streams at another RTSP port, and the view draws new pictures again
+// without the session being started anew.
+TEST(OnvifLiveAdapterRestart, TheViewDrawsAgainAfterTheCameraRestarts)
+{
+    BvOnvifInit();
+    BvOnvifSetPassIntervalMs(1000);
+    BvPlayInitPlayLib(4, 0, nullptr);
+    const QStringList base{"--rtsp", "--password", kPassword, "--port", QString::number(freePort())};
+    auto cam = std::make_unique<bvtest::OnvifSim>();
+    ASSERT_TRUE(cam->start(base));
+    OnvifEntries e = onvifSupportEntries();
+    void* dev = e.create_device();
+    const std::string json = "{\"ip or id\":\"127.0.0.1\",\"media port\":" + std::to_string(cam->port()) +
+                             ",\"user\":\"admin\",\"password\":\"" + kPassword + "\"}";
+    Logins login;
+    device_login_param lp{};
+    lp.device = dev;
+    lp.json = json.c_str();
+    lp.status_callback = &Logins::text;
+    lp.report_callback = &Logins::report;
+    lp.user = &login;
+    // Whatever fails below, the device logs out before the library goes.
+    struct DeviceGuard
+    {
+        OnvifEntries& e;
+        void* dev;
+        ~DeviceGuard()
+        {
+            e.destroy_device(dev);
+            BvOnvifSetPassIntervalMs(0);
+            BvOnvifRelease();
+        }
+    } guard{e, dev};
+    ASSERT_EQ(e.device_login(&lp), 0);
+    ASSERT_TRUE(login.waitText("{\"status\":\"success\"}"));
+    {
+        BvRenderView view;
+        view.setViewSize(320, 240);
+        Logins texts;
+        _preview_param_ p{};
+        p.device = dev;
+        p.json = R"({"auto connect":true,"channel":0,"stream type":"sub stream"})";
+        p.window = view.playWindow();
+        p.status_callback = &Logins::text;
+        p.user = &texts;
+        void* ses = e.start_preview(&p);
+        ASSERT_NE(ses, nullptr);
+        struct SessionGuard
+        {
+            OnvifEntries& e;
+            void* ses;
+            ~SessionGuard() { e.stop_preview(ses); }
+        } session{e, ses};
+        ASSERT_TRUE(bvtest::waitUntil([&] { return view.framesDrawn() >= 5; }, 15000));
+
+        cam.reset();
+        ASSERT_TRUE(texts.waitText("{\"status\":\"preivew closed\"}"));
+        ASSERT_TRUE(login.waitText("{\"status\":\"close\"}"));
+        bvtest::OnvifSim back;
+        ASSERT_TRUE(back.start(QStringList(base) << "--rtsp-port" << QString::number(freePort())));
+        ASSERT_TRUE(login.waitText("{\"status\":\"success\"}", 2));
+        // The same session's stream opens again and its first frame arrives ...
+        ASSERT_TRUE(texts.waitText("{\"status\":\"open stream success\"}", 2, 20000));
+        ASSERT_TRUE(texts.waitText("{\"status\":\"network frame arrieved\"}", 2));
+        // ... and the view draws the new pictures (those queued before the loss were drawn while
+        // the camera was away).
+        const quint64 drawn = view.framesDrawn();
+        EXPECT_TRUE(bvtest::waitUntil([&] { return view.framesDrawn() >= drawn + 10; }, 15000))
+            << view.framesDrawn() - drawn;
+    }
+}

@@ -1330,9 +1330,32 @@ async def toggle_motion(cameras):
             c.publish("motion", 1, on)
 
 
+def rtsp_port_of(args):
+    """The RTSP port: --rtsp-port, else one that follows from the camera's own --port (554 above
+    it), so that a camera started again with the same options serves its streams where it did
+    before, as a real camera keeps its RTSP port across a reboot; with --port 0 any free one."""
+    if args.rtsp_port is not None:
+        return args.rtsp_port, False
+    if args.port and args.port + 554 <= 65535:
+        return args.port + 554, True
+    return 0, False
+
+
+class DelayedRtsp:
+    """The RTSP server of --rtsp-delay, there once its delay has passed."""
+
+    def __init__(self, pending):
+        self.pending = pending
+
+    def kick_all(self, done):
+        if "server" in self.pending:
+            self.pending["server"].kick_all(done)
+        else:
+            done()
+
+
 def start_rtsp(args, cameras):
     import rtsp_media
-    server = rtsp_media.RtspServer(args.user, args.password, args.rtsp_port, args.rtsp_auth == "basic")
     size = lambda text: tuple(int(v) for v in text.lower().split("x"))
     alaw = None
     if args.audio:
@@ -1346,14 +1369,43 @@ def start_rtsp(args, cameras):
                                     args.slices if k == 0 else 1, args.bitrate or None)
         clips[k] = (codec, rtsp_media.access_units(path, codec))
         event("clip", profile=k, codec=codec, path=path, units=len(clips[k][1]))
-    for cam in cameras:
-        for p in cam.profiles():
-            codec, units = clips[p["k"]]
-            factory = rtsp_media.Factory(codec, units, alaw, args.shared_media)
-            server.mount("/Streaming/ch%02d/%d" % (p["ch"], p["k"]), factory)
-            server.mount("/Streaming/ch%02d/%d/m2" % (p["ch"], p["k"]), rtsp_media.Factory(codec, units, alaw,
-                                                                                        args.shared_media))
-    port = server.start()
+
+    def serve(port):
+        server = rtsp_media.RtspServer(args.user, args.password, port, args.rtsp_auth == "basic")
+        for cam in cameras:
+            for p in cam.profiles():
+                codec, units = clips[p["k"]]
+                server.mount("/Streaming/ch%02d/%d" % (p["ch"], p["k"]),
+                             rtsp_media.Factory(codec, units, alaw, args.shared_media))
+                server.mount("/Streaming/ch%02d/%d/m2" % (p["ch"], p["k"]),
+                             rtsp_media.Factory(codec, units, alaw, args.shared_media))
+        return server, server.start()
+
+    wanted, derived = rtsp_port_of(args)
+    if args.rtsp_delay > 0:
+        # The camera answers ONVIF requests before its streaming has started, as while it boots.
+        if not wanted:
+            raise SystemExit("onvifsim: --rtsp-delay needs a fixed RTSP port (--port or --rtsp-port)")
+        pending = {}
+
+        def later():
+            srv, port = serve(wanted)
+            pending["server"] = srv
+            if port > 0:
+                event("rtsp", port=port)
+            else:
+                event("rtsp-failed", port=wanted)
+        for cam in cameras:
+            cam.rtsp_port = wanted
+        asyncio.get_event_loop().call_later(args.rtsp_delay, later)
+        return DelayedRtsp(pending)
+    server, port = serve(wanted)
+    if port <= 0 and derived:
+        # Another program holds the port that follows from --port: any free one, said aloud.
+        event("rtsp-port-taken", port=wanted)
+        server, port = serve(0)
+    if port <= 0:
+        raise SystemExit("onvifsim: cannot listen for RTSP on port %d" % wanted)
     for cam in cameras:
         cam.rtsp_port = port
     event("rtsp", port=port)
@@ -1399,7 +1451,10 @@ async def main():
     ap.add_argument("--snapshot-auth", choices=["digest", "basic", "basic-and-digest", "none", "refuse", "stall"],
                     default="digest", help="how snapshot GETs are checked (refuse: every answer is 401; stall: never answers)")
     ap.add_argument("--rtsp", action="store_true", help="serve the stream addresses (GStreamer's RTSP server)")
-    ap.add_argument("--rtsp-port", type=int, default=0)
+    ap.add_argument("--rtsp-port", type=int, default=None,
+                    help="RTSP port (default: --port + 554, or any free one with --port 0)")
+    ap.add_argument("--rtsp-delay", type=float, default=0.0,
+                    help="seconds after the start before the RTSP server listens (a booting camera)")
     ap.add_argument("--rtsp-auth", choices=["digest", "basic"], default="digest",
                     help="the challenge of the RTSP server (basic: Basic only)")
     ap.add_argument("--stream-host", default="", help="host written into the stream addresses")

@@ -192,8 +192,10 @@ class RtspServer:
         self.mounts.add_factory(path, factory)
 
     def start(self):
-        self.server.attach(None)
-        self.port = self.server.get_bound_port()
+        """The port it listens on, or 0 when it cannot listen (the port is taken)."""
+        if not self.server.attach(None):
+            return 0
+        self.port = max(self.server.get_bound_port(), 0)
         threading.Thread(target=self.loop.run, daemon=True).start()
         return self.port
 
