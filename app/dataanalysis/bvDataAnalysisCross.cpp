@@ -1,8 +1,8 @@
 #include "dataanalysis/bvDataAnalysisCross.h"
 
+#include "dataanalysis/StatsChannelTree.h"
 #include "dataanalysis/StatsReplyCheck.h"
 
-#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "charts/BvChartLook.h"
 #include "charts/BvReportPeriod.h"
@@ -13,16 +13,13 @@
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "tree/BvRoleCheckDelegate.h"
 #include "tree/BvTreeView.h"
 #include "tree/bvTreeModel.h"
-#include "tree/bvTreeModelProxy.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,13 +43,6 @@ const char *const kDetections[] = {"Person", "Motion", "Vehicle"};
 QJsonObject envelope(const QJsonObject &data)
 {
     return QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")}, {QStringLiteral("data"), data}};
-}
-
-QLabel *label(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
 }
 
 BvXPComboBox *box(QWidget *parent, const char *name, int minWidth)
@@ -115,19 +105,19 @@ void bvDataAnalysisCross::buildForm()
         r->addWidget(w);
         criteria->addLayout(r);
     };
-    m_labChartType = label(this, "m_labChartType");
+    m_labChartType = dataanalysis::namedLabel(this, "m_labChartType");
     m_comboBox5 = box(this, "comboBox_5", 180);
     row(m_labChartType, m_comboBox5);
-    m_labType = label(this, "m_labType");
+    m_labType = dataanalysis::namedLabel(this, "m_labType");
     m_comboBox = box(this, "comboBox", 180);
     row(m_labType, m_comboBox);
-    m_labDetectionType = label(this, "m_labDetectionType");
+    m_labDetectionType = dataanalysis::namedLabel(this, "m_labDetectionType");
     m_comboBox3 = box(this, "comboBox_3", 0);
     row(m_labDetectionType, m_comboBox3);
-    m_labCrossType = label(this, "m_labCrossType");
+    m_labCrossType = dataanalysis::namedLabel(this, "m_labCrossType");
     m_comboBox4 = box(this, "comboBox_4", 0);
     row(m_labCrossType, m_comboBox4);
-    m_labTime = label(this, "m_labTime");
+    m_labTime = dataanalysis::namedLabel(this, "m_labTime");
     m_dateTimeEdit = new BvDateTimeEdit(this);
     m_dateTimeEdit->setObjectName(QStringLiteral("dateTimeEdit"));
     m_dateTimeEdit->setMinimumHeight(35);
@@ -202,25 +192,9 @@ void bvDataAnalysisCross::init()
     m_labCrossType->setText(LoadStringFromID(1555));
     m_labChartType->setText(LoadStringFromID(1556));
 
-    m_pGrpTree->setFocusPolicy(Qt::NoFocus);
-    m_pGrpTree->setHeaderHidden(true);
     m_pGrpTree->setChannelDragEnabled(true);
-    m_pGrpTree->setItemDelegate(new BvRoleCheckDelegate(CrossCheckRole, m_pGrpTree));
-    if (m_tree) {
-        m_pProxyModel = new bvTreeModelProxy(true, this);
-        m_pProxyModel->setRexType(bvTreeKind::REXTYPE_HEATMAP);
-        m_pProxyModel->setSourceModel(m_tree);
-        m_pProxyModel->setDynamicSortFilter(true);
-        m_pGrpTree->setModel(m_pProxyModel);
-        m_pGrpTree->setProxyModel(m_pProxyModel);
-        m_pProxyModel->update();
-    }
-
-    m_FilterHeapEdit->setPlaceholderText(LoadStringFromID(764));
-    m_FilterHeapEdit->setClearButtonEnabled(true);
-    m_pSearchAction = new QAction(this);
-    m_pSearchAction->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)));
-    m_FilterHeapEdit->addAction(m_pSearchAction, QLineEdit::TrailingPosition);
+    m_pProxyModel = dataanalysis::showChannelTree(m_pGrpTree, m_tree, CrossCheckRole, this);
+    m_pSearchAction = dataanalysis::addTreeFilter(m_FilterHeapEdit, m_pGrpTree, m_pProxyModel, this);
 
     m_pTableModel = new QStandardItemModel(this);
     showResult(false);
@@ -258,13 +232,6 @@ void bvDataAnalysisCross::CreateConnect()
     connect(m_comboBox5, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &bvDataAnalysisCross::corssChartChange);
     connect(m_SearchBtn, &QPushButton::clicked, this, &bvDataAnalysisCross::onSreachClicked);
-    connect(m_pSearchAction, &QAction::triggered, this, [this] {
-        if (!m_pProxyModel)
-            return;
-        m_pProxyModel->setRegExp(QRegExp(m_FilterHeapEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-        m_pProxyModel->update();
-        m_pGrpTree->expandAll();
-    });
     connect(m_pGrpTree, &QTreeView::doubleClicked, this, &bvDataAnalysisCross::onTreeViewDoubleClicked);
     if (m_tree)
         connect(m_tree, &bvTreeModel::updataCross, this, &bvDataAnalysisCross::onChannelChecked);
@@ -286,25 +253,12 @@ void bvDataAnalysisCross::onChannelChecked(bvChannelData *channel, bool checked)
     if (channel == m_pCurChannel)
         return;
     m_pCurChannel = channel;
-    DeviceIteminfo *device = channel ? channel->getDevice() : nullptr;
-    if (device == m_pDevice && m_replies)
-        return;
-    disconnect(m_replies);
-    m_pDevice = device;
-    if (device)
-        m_replies = connect(device, &DeviceIteminfo::sendHttpObjSigConfig, this, &bvDataAnalysisCross::recHttpResp,
-                            Qt::DirectConnection);
+    dataanalysis::followDevice(this, m_pDevice, m_replies, channel ? channel->getDevice() : nullptr);
 }
 
 void bvDataAnalysisCross::onTreeViewDoubleClicked(const QModelIndex &index)
 {
-    if (!index.isValid() || !m_pProxyModel)
-        return;
-    const QModelIndex source = m_pProxyModel->mapToSource(index);
-    if (bvTreeModel::objectTypeFromIndex(source) == bvTreeKind::Channel)
-        return;
-    // The view's own double-click expansion is off; the page toggles once.
-    m_pGrpTree->setExpanded(index, !m_pGrpTree->isExpanded(index));
+    dataanalysis::toggleGroupRow(m_pGrpTree, m_pProxyModel, index);
 }
 
 void bvDataAnalysisCross::heatMapTimeChange(int index)

@@ -1,8 +1,8 @@
 #include "dataanalysis/bvDataAnalysisHeatMap.h"
 
+#include "dataanalysis/StatsChannelTree.h"
 #include "dataanalysis/StatsReplyCheck.h"
 
-#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "charts/BvChartLook.h"
 #include "charts/BvReportPeriod.h"
@@ -13,16 +13,13 @@
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "tree/BvRoleCheckDelegate.h"
 #include "tree/BvTreeView.h"
 #include "tree/bvTreeModel.h"
-#include "tree/bvTreeModelProxy.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,13 +34,6 @@
 namespace {
 
 constexpr int kHeatTimeoutSec = 20;
-
-QLabel *heatLabel(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
 
 BvXPComboBox *heatBox(QWidget *parent, const char *name)
 {
@@ -104,16 +94,16 @@ void bvDataAnalysisHeatMap::buildForm()
         r->addWidget(w);
         left->addLayout(r);
     };
-    m_labType = heatLabel(this, "m_labType");
+    m_labType = dataanalysis::namedLabel(this, "m_labType");
     m_comboBox = heatBox(this, "comboBox");
     row(m_labType, m_comboBox);
-    m_labMapType = heatLabel(this, "m_labMapType");
+    m_labMapType = dataanalysis::namedLabel(this, "m_labMapType");
     m_comboBox2 = heatBox(this, "comboBox_2");
     row(m_labMapType, m_comboBox2);
-    m_labDetectionType = heatLabel(this, "m_labDetectionType");
+    m_labDetectionType = dataanalysis::namedLabel(this, "m_labDetectionType");
     m_comboBox3 = heatBox(this, "comboBox_3");
     row(m_labDetectionType, m_comboBox3);
-    m_labTime = heatLabel(this, "m_labTime");
+    m_labTime = dataanalysis::namedLabel(this, "m_labTime");
     m_dateTimeEdit = new BvDateTimeEdit(this);
     m_dateTimeEdit->setObjectName(QStringLiteral("dateTimeEdit"));
     m_dateTimeEdit->setMinimumHeight(35);
@@ -121,9 +111,9 @@ void bvDataAnalysisHeatMap::buildForm()
     m_dateTimeEdit->setDisplayFormat(QStringLiteral("yyyy-M-d"));
     row(m_labTime, m_dateTimeEdit);
     auto *hours = new QGridLayout;
-    m_labStartTime = heatLabel(this, "m_labStartTime");
+    m_labStartTime = dataanalysis::namedLabel(this, "m_labStartTime");
     m_LineStartTime = hourEdit(this, "m_LineStartTime", "0");
-    m_labEndTime = heatLabel(this, "m_labEndTime");
+    m_labEndTime = dataanalysis::namedLabel(this, "m_labEndTime");
     m_LineEndTime = hourEdit(this, "m_LineEndTime", "23");
     hours->addWidget(m_labStartTime, 0, 0);
     hours->addWidget(m_LineStartTime, 0, 1);
@@ -173,11 +163,6 @@ void bvDataAnalysisHeatMap::init()
         m_comboBox2->addItem(LoadStringFromID(id), m_comboBox2->count());
     for (int id : {146, 1431})
         m_comboBox3->addItem(LoadStringFromID(id), m_comboBox3->count());
-    m_FilterHeapEdit->setPlaceholderText(LoadStringFromID(764));
-    m_FilterHeapEdit->setClearButtonEnabled(true);
-    m_pSearchAction = new QAction(this);
-    m_pSearchAction->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)));
-    m_FilterHeapEdit->addAction(m_pSearchAction, QLineEdit::TrailingPosition);
     m_SearchBtn->setText(LoadStringFromID(781));
     m_ExportBtn->setText(LoadStringFromID(1375));
     m_labType->setText(LoadStringFromID(1499));
@@ -187,18 +172,8 @@ void bvDataAnalysisHeatMap::init()
     m_labStartTime->setText(LoadStringFromID(1029));
     m_labEndTime->setText(LoadStringFromID(799));
 
-    m_pGrpTree->setFocusPolicy(Qt::NoFocus);
-    m_pGrpTree->setHeaderHidden(true);
-    m_pGrpTree->setItemDelegate(new BvRoleCheckDelegate(HeatMapCheckRole, m_pGrpTree));
-    if (m_tree) {
-        m_pProxyModel = new bvTreeModelProxy(true, this);
-        m_pProxyModel->setRexType(bvTreeKind::REXTYPE_HEATMAP);
-        m_pProxyModel->setSourceModel(m_tree);
-        m_pProxyModel->setDynamicSortFilter(true);
-        m_pGrpTree->setModel(m_pProxyModel);
-        m_pGrpTree->setProxyModel(m_pProxyModel);
-        m_pProxyModel->update();
-    }
+    m_pProxyModel = dataanalysis::showChannelTree(m_pGrpTree, m_tree, HeatMapCheckRole, this);
+    m_pSearchAction = dataanalysis::addTreeFilter(m_FilterHeapEdit, m_pGrpTree, m_pProxyModel, this);
     m_dateTimeEdit->setonlydate(true);
     m_dateTimeEdit->setDate(QDate::currentDate());
     BvChartLook::style(m_qwtPlot, LoadStringFromID(1501));
@@ -219,13 +194,6 @@ void bvDataAnalysisHeatMap::CreateConnect()
             &bvDataAnalysisHeatMap::heatMapTimeChange);
     connect(m_SearchBtn, &QPushButton::clicked, this, &bvDataAnalysisHeatMap::SearchHeatMap);
     connect(m_pGrpTree, &QTreeView::doubleClicked, this, &bvDataAnalysisHeatMap::onTreeViewDoubleClicked);
-    connect(m_pSearchAction, &QAction::triggered, this, [this] {
-        if (!m_pProxyModel)
-            return;
-        m_pProxyModel->setRegExp(QRegExp(m_FilterHeapEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-        m_pProxyModel->update();
-        m_pGrpTree->expandAll();
-    });
     if (m_tree)
         connect(m_tree, &bvTreeModel::updataHeatMap, this, &bvDataAnalysisHeatMap::onChannelChecked);
     connect(m_dateTimeEdit, &BvDateTimeEdit::dateChangeEvent, this,
@@ -244,23 +212,12 @@ void bvDataAnalysisHeatMap::onChannelChecked(bvChannelData *channel, bool checke
         return;
     }
     m_pCurChannel = channel;
-    DeviceIteminfo *device = channel ? channel->getDevice() : nullptr;
-    if (device == m_pCurDevice && m_replies)
-        return;
-    disconnect(m_replies);
-    m_pCurDevice = device;
-    if (device)
-        m_replies = connect(device, &DeviceIteminfo::sendHttpObjSigConfig, this, &bvDataAnalysisHeatMap::recHttpResp,
-                            Qt::DirectConnection);
+    dataanalysis::followDevice(this, m_pCurDevice, m_replies, channel ? channel->getDevice() : nullptr);
 }
 
 void bvDataAnalysisHeatMap::onTreeViewDoubleClicked(const QModelIndex &index)
 {
-    if (!index.isValid() || !m_pProxyModel)
-        return;
-    if (bvTreeModel::objectTypeFromIndex(m_pProxyModel->mapToSource(index)) == bvTreeKind::Channel)
-        return;
-    m_pGrpTree->setExpanded(index, !m_pGrpTree->isExpanded(index));
+    dataanalysis::toggleGroupRow(m_pGrpTree, m_pProxyModel, index);
 }
 
 void bvDataAnalysisHeatMap::showHours(bool shown)
