@@ -1,5 +1,6 @@
 #include "attendance/BvAttendanceCalculationModel.h"
 
+#include "attendance/CheckRows.h"
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvPersonData.h"
 #include "attendance/bvAttendanceConfigTable.h"
@@ -37,9 +38,7 @@ int BvAttendanceCalculationModel::columnCount(const QModelIndex &parent) const
 
 QVariant BvAttendanceCalculationModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
-    return QVariant();
+    return attendance::headerText(m_headers, section, orientation, role);
 }
 
 QVariant BvAttendanceCalculationModel::data(const QModelIndex &index, int role) const
@@ -74,21 +73,12 @@ QVariant BvAttendanceCalculationModel::data(const QModelIndex &index, int role) 
 
 Qt::ItemFlags BvAttendanceCalculationModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    if (index.column() == 0)
-        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return attendance::checkRowFlags(index);
 }
 
 void BvAttendanceCalculationModel::setRowCheck(int row, int state)
 {
-    BvAttendanceCalculationObj *r = m_results.at(row);
-    r->checkState = state;
-    if (state == 0)
-        m_checked.removeOne(r);
-    else if (state == 2 && !m_checked.contains(r))
-        m_checked.append(r);
+    attendance::storeRowCheck(m_results.at(row), m_checked, state);
 }
 
 bool BvAttendanceCalculationModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -103,11 +93,7 @@ bool BvAttendanceCalculationModel::setData(const QModelIndex &index, const QVari
 
 void BvAttendanceCalculationModel::analyseDataChange()
 {
-    int n = 0;
-    for (const BvAttendanceCalculationObj *r : m_results)
-        if (r->checkState == 2)
-            ++n;
-    emit checkstatetoheadview(n == 0 ? 0 : (n == m_results.size() ? 2 : 1));
+    emit checkstatetoheadview(attendance::headerCheckState(m_results));
 }
 
 void BvAttendanceCalculationModel::oncheckstatechange(int state)

@@ -1,5 +1,6 @@
 #include "attendance/BvAttendanceDataModel.h"
 
+#include "attendance/CheckRows.h"
 #include "base/XmlLanguage.h"
 
 namespace {
@@ -36,9 +37,7 @@ int BvAttendanceDataModel::columnCount(const QModelIndex &parent) const
 
 QVariant BvAttendanceDataModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
-    return QVariant();
+    return attendance::headerText(m_headers, section, orientation, role);
 }
 
 QVariant BvAttendanceDataModel::data(const QModelIndex &index, int role) const
@@ -65,21 +64,12 @@ QVariant BvAttendanceDataModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags BvAttendanceDataModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    if (index.column() == 0)
-        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return attendance::checkRowFlags(index);
 }
 
 void BvAttendanceDataModel::setRowCheck(int row, int state)
 {
-    BvAttendanceRecordObj *r = m_rows.at(row);
-    r->checkState = state;
-    if (state == 0)
-        m_checked.removeOne(r);
-    else if (state == 2 && !m_checked.contains(r))
-        m_checked.append(r);
+    attendance::storeRowCheck(m_rows.at(row), m_checked, state);
 }
 
 bool BvAttendanceDataModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -94,11 +84,7 @@ bool BvAttendanceDataModel::setData(const QModelIndex &index, const QVariant &va
 
 void BvAttendanceDataModel::analyseDataChange()
 {
-    int n = 0;
-    for (const BvAttendanceRecordObj *r : m_rows)
-        if (r->checkState == 2)
-            ++n;
-    emit checkstatetoheadview(n == 0 ? 0 : (n == m_rows.size() ? 2 : 1));
+    emit checkstatetoheadview(attendance::headerCheckState(m_rows));
 }
 
 void BvAttendanceDataModel::oncheckstatechange(int state)

@@ -1,5 +1,6 @@
 #include "attendance/BvHolidaySetupModel.h"
 
+#include "attendance/CheckRows.h"
 #include "base/XmlLanguage.h"
 
 #include <algorithm>
@@ -98,18 +99,12 @@ bool BvHolidaySetupModel::setData(const QModelIndex &index, const QVariant &valu
 
 QVariant BvHolidaySetupModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
-    return QVariant();
+    return attendance::headerText(m_headers, section, orientation, role);
 }
 
 Qt::ItemFlags BvHolidaySetupModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    if (index.column() == 0)
-        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return attendance::checkRowFlags(index);
 }
 
 void BvHolidaySetupModel::setHolidayData(const QList<Holiday_data_> &list)

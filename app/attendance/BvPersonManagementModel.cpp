@@ -1,5 +1,6 @@
 #include "attendance/BvPersonManagementModel.h"
 
+#include "attendance/CheckRows.h"
 #include "attendance/AttendanceDb.h"
 #include "attendance/BvPersonData.h"
 #include "attendance/BvPersonnelManagementTable.h"
@@ -32,15 +33,6 @@ QString jsonText(QJsonObject &o, const char *key)
 QVariant aligned(int role)
 {
     return role == Qt::TextAlignmentRole ? QVariant(int(Qt::AlignCenter)) : QVariant();
-}
-
-Qt::ItemFlags checkFlags(const QModelIndex &index)
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    if (index.column() == 0)
-        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
 int headState(int checked, int rows)
@@ -111,14 +103,12 @@ bool BvPersonManagementModel::setData(const QModelIndex &index, const QVariant &
 
 QVariant BvPersonManagementModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
-    return QVariant();
+    return attendance::headerText(m_headers, section, orientation, role);
 }
 
 Qt::ItemFlags BvPersonManagementModel::flags(const QModelIndex &index) const
 {
-    return checkFlags(index);
+    return attendance::checkRowFlags(index);
 }
 
 void BvPersonManagementModel::clearPersons()
@@ -392,14 +382,12 @@ bool BvPersonFillCheckModel::setData(const QModelIndex &index, const QVariant &v
 
 QVariant BvPersonFillCheckModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
-    return QVariant();
+    return attendance::headerText(m_headers, section, orientation, role);
 }
 
 Qt::ItemFlags BvPersonFillCheckModel::flags(const QModelIndex &index) const
 {
-    return checkFlags(index);
+    return attendance::checkRowFlags(index);
 }
 
 void BvPersonFillCheckModel::getFillCheckInfo(const QList<FillCheckInfo *> &rows)

@@ -1,5 +1,6 @@
 #include "attendance/bvLeaveTypeModels.h"
 
+#include "attendance/CheckRows.h"
 #include "base/XmlLanguage.h"
 
 bvLeaveTypeModel::bvLeaveTypeModel()
@@ -55,9 +56,7 @@ bool bvLeaveTypeModel::setData(const QModelIndex &index, const QVariant &value, 
 
 QVariant bvLeaveTypeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
-    return QVariant();
+    return attendance::headerText(m_headers, section, orientation, role);
 }
 
 Qt::ItemFlags bvLeaveTypeModel::flags(const QModelIndex &index) const
