@@ -44,14 +44,7 @@ using namespace alarmindex;
 
 QString BvLocalAlarmRecordFileInfoTable::getTableName(const QString &filePath)
 {
-    const QStringList parts = filePath.split(QLatin1Char('/'));
-    if (parts.size() < 2)
-        return {};
-    const QString day = parts.at(parts.size() - 2);
-    static const QRegularExpression re(QStringLiteral("^[0-9]{8}$"));
-    if (!re.match(day).hasMatch())
-        return {};
-    return QStringLiteral("%1_%2").arg(QLatin1String(baseName()), day);
+    return BvLocalRecordFileInfoTable::dayTableName(filePath, baseName());
 }
 
 namespace alarmindex {

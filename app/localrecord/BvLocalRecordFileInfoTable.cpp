@@ -199,6 +199,11 @@ QString selectAll(const QString &table)
 
 QString BvLocalRecordFileInfoTable::getTableName(const QString &filePath)
 {
+    return dayTableName(filePath, baseName());
+}
+
+QString BvLocalRecordFileInfoTable::dayTableName(const QString &filePath, const char *base)
+{
     const QStringList parts = filePath.split(QLatin1Char('/'));
     if (parts.size() < 2)
         return {};
@@ -206,7 +211,7 @@ QString BvLocalRecordFileInfoTable::getTableName(const QString &filePath)
     static const QRegularExpression re(QStringLiteral("^[0-9]{8}$"));
     if (!re.match(day).hasMatch())
         return {};
-    return QStringLiteral("%1_%2").arg(QLatin1String(baseName()), day);
+    return QStringLiteral("%1_%2").arg(QLatin1String(base), day);
 }
 
 QString BvLocalRecordFileInfoTable::timeText(const QDateTime &t)

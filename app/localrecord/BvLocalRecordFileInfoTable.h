@@ -29,6 +29,8 @@ public:
     // "TLocalRecordFileInfo_<day folder>"; empty when the path has no folder, or the folder is not
     // an 8-digit day (such a name never becomes a table).
     static QString getTableName(const QString &filePath);
+    // <base>_<day> for a file in a day folder named yyyyMMdd; empty for any other path.
+    static QString dayTableName(const QString &filePath, const char *base);
     // Time text of the rows: "yyyyMMdd hh:mm:ss", empty for a null time; and back.
     static QString timeText(const QDateTime &t);
     static QDateTime parseTime(const QString &text);
