@@ -1,5 +1,7 @@
 #include "playback/pictures/BvPlaybackPictureMode.h"
 
+#include "playback/PlaybackWait.h"
+
 #include "base/XmlLanguage.h"
 #include "devices/httpObj.h"
 #include "videowindow/PlaybackEnv.h"
@@ -114,14 +116,7 @@ BvPlaybackPictureMode::BvPlaybackPictureMode(QWidget *parent) : QWidget(parent)
     connect(client, &BvPicOperateObj::updatePlayBackPicForPageReq, this,
             &BvPlaybackPictureMode::updatePlayBackPicForPageRsp);
 
-    m_pWaitTimer = new QTimer(this);
-    m_pWaitTimer->setSingleShot(true);
-    m_pWaitTimer->setInterval(kWaitMs);
-    connect(m_pWaitTimer, &QTimer::timeout, this, [this] {
-        if (m_waiting)
-            PlaybackEnv::toast(1224);
-        stopWait();
-    });
+    m_pWaitTimer = PlaybackWait::newTimer(this, kWaitMs, m_waiting, &BvPlaybackPictureMode::stopWait);
 }
 
 // Stop before delete: no device answers into a gone mode.
@@ -374,10 +369,8 @@ int BvPlaybackPictureMode::exportSelected(const QString &folder)
 
 void BvPlaybackPictureMode::startWait()
 {
-    if (m_waiting)
+    if (!PlaybackWait::begin(m_waiting, m_pWaitTimer))
         return;
-    m_waiting = true;
-    m_pWaitTimer->start();
     emit waitStarted();
     if (seams().runWait)
         seams().runWait(this);
@@ -385,13 +378,6 @@ void BvPlaybackPictureMode::startWait()
 
 void BvPlaybackPictureMode::stopWait()
 {
-    m_pWaitTimer->stop();
-    const bool was = m_waiting;
-    m_waiting = false;
-    if (m_pWait) {
-        m_pWait->dismiss();
-        m_pWait = nullptr;
-    }
-    if (was)
+    if (PlaybackWait::end(m_waiting, m_pWaitTimer, m_pWait))
         emit waitEnded();
 }

@@ -1,5 +1,7 @@
 #include "playback/tags/BvPlaybackTagList.h"
 
+#include "playback/PlaybackWait.h"
+
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
@@ -102,14 +104,7 @@ BvPlaybackTagList::BvPlaybackTagList(QWidget *parent) : QWidget(parent)
     v->addWidget(m_pTable, 1);
     connect(m_pDelegate, &BvTagdelegate::SendOperatesig, this, &BvPlaybackTagList::OperateRes);
 
-    m_pWaitTimer = new QTimer(this);
-    m_pWaitTimer->setSingleShot(true);
-    m_pWaitTimer->setInterval(kWaitMs);
-    connect(m_pWaitTimer, &QTimer::timeout, this, [this] {
-        if (m_waiting)
-            PlaybackEnv::toast(1224);
-        stopWait();
-    });
+    m_pWaitTimer = PlaybackWait::newTimer(this, kWaitMs, m_waiting, &BvPlaybackTagList::stopWait);
 }
 
 // Stop before delete: the wait ends and no device answers into a gone list.
@@ -171,10 +166,8 @@ void BvPlaybackTagList::searchTags(DeviceIteminfo *device, const QList<int> &cha
 
 void BvPlaybackTagList::startWait()
 {
-    if (m_waiting)
+    if (!PlaybackWait::begin(m_waiting, m_pWaitTimer))
         return;
-    m_waiting = true;
-    m_pWaitTimer->start();
     emit waitStarted();
     if (seams().runWait)
         seams().runWait(this);
@@ -182,14 +175,7 @@ void BvPlaybackTagList::startWait()
 
 void BvPlaybackTagList::stopWait()
 {
-    m_pWaitTimer->stop();
-    const bool was = m_waiting;
-    m_waiting = false;
-    if (m_pWait) {
-        m_pWait->dismiss();
-        m_pWait = nullptr;
-    }
-    if (was)
+    if (PlaybackWait::end(m_waiting, m_pWaitTimer, m_pWait))
         emit waitEnded();
 }
 
