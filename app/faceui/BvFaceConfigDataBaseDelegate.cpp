@@ -1,5 +1,6 @@
 #include "faceui/BvFaceConfigDataBaseDelegate.h"
 
+#include "faceui/ButtonPairCell.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "widgets/buttons/SSPushButton.h"
@@ -71,16 +72,9 @@ void BvFaceConfigDataBaseDelegate::paint(QPainter *painter, const QStyleOptionVi
     }
     if (index.column() != 3)
         return;
-    const SSPushButton *styles[2] = {m_upload.get(), m_download.get()};
-    for (int which = 0; which < 2; ++which) {
-        const QRect r = buttonRect(option.rect, which);
-        QStyleOptionButton b;
-        b.rect = r;
-        b.state = QStyle::State_Enabled;
-        if (r.contains(m_mousePos))
-            b.state |= m_btnState == 1 ? QStyle::State_Sunken : m_btnState == 0 ? QStyle::State_MouseOver : QStyle::State_None;
-        styles[which]->style()->drawControl(QStyle::CE_PushButton, &b, painter, styles[which]);
-    }
+    const QRect rects[2] = {buttonRect(option.rect, 0), buttonRect(option.rect, 1)};
+    const SSPushButton *const styles[2] = {m_upload.get(), m_download.get()};
+    ButtonPairCell::draw(painter, rects, styles, m_mousePos, m_btnState);
 }
 
 bool BvFaceConfigDataBaseDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
@@ -92,32 +86,13 @@ bool BvFaceConfigDataBaseDelegate::editorEvent(QEvent *event, QAbstractItemModel
     if (!mouse)
         return true;
     m_mousePos = mouse->pos();
-    m_btnState = -1;
-    bool handled = true;
-    for (int which = 0; which < 2; ++which) {
-        const bool inside = buttonRect(option.rect, which).contains(m_mousePos);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            handled = false;
-            if (mouse->button() == Qt::LeftButton && inside)
-                m_btnState = 1;
-            break;
-        case QEvent::MouseButtonRelease:
-            if (mouse->button() == Qt::LeftButton && inside) {
-                if (which == 0)
-                    emit uploadData(index.row());
-                else
-                    emit downloadData(index.row());
-            }
-            break;
-        case QEvent::MouseMove:
-            if (inside)
-                m_btnState = 0;
-            break;
-        default: break;
-        }
-    }
-    return handled;
+    const QRect rects[2] = {buttonRect(option.rect, 0), buttonRect(option.rect, 1)};
+    const ButtonPairCell::Tracked t = ButtonPairCell::track(*mouse, m_mousePos, rects, m_btnState);
+    if (t.clicked == 0)
+        emit uploadData(index.row());
+    else if (t.clicked == 1)
+        emit downloadData(index.row());
+    return t.handled;
 }
 
 bool BvFaceConfigDataBaseDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,

@@ -1,4 +1,5 @@
 #include "faceui/BvFaceConfigDelegate.h"
+#include "faceui/ButtonPairCell.h"
 #include "faceui/RowCheckPainter.h"
 
 #include "base/ResFun.h"
@@ -65,20 +66,9 @@ void BvFaceConfigDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
     if (index.column() != 4)
         return;
-    const SSPushButton *styles[2] = {m_edit.get(), m_delete.get()};
-    for (int which = 0; which < 2; ++which) {
-        const QRect r = buttonRect(option.rect, which);
-        QStyleOptionButton b;
-        b.rect = r;
-        b.state = QStyle::State_Enabled;
-        if (r.contains(m_mousePos)) {
-            if (m_btnState == 1)
-                b.state |= QStyle::State_Sunken;
-            else if (m_btnState == 0)
-                b.state |= QStyle::State_MouseOver;
-        }
-        styles[which]->style()->drawControl(QStyle::CE_PushButton, &b, painter, styles[which]);
-    }
+    const QRect rects[2] = {buttonRect(option.rect, 0), buttonRect(option.rect, 1)};
+    const SSPushButton *const styles[2] = {m_edit.get(), m_delete.get()};
+    ButtonPairCell::draw(painter, rects, styles, m_mousePos, m_btnState);
 }
 
 bool BvFaceConfigDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -97,35 +87,19 @@ bool BvFaceConfigDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     }
     if (index.column() != 4)
         return false;
-    if (mouse)
-        m_mousePos = mouse->pos();
     m_btnState = -1;
     m_handled = true;
-    for (int which = 0; which < 2 && mouse; ++which) {
-        const bool inside = buttonRect(option.rect, which).contains(m_mousePos);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            // Presses go on to the view, which selects the row.
-            m_handled = false;
-            // Only the edit button takes the pressed look: the model gives no delete flag.
-            if (mouse->button() == Qt::LeftButton && inside
-                && (which == 0 || index.data(Qt::StatusTipRole).toBool()))
-                m_btnState = 1;
-            break;
-        case QEvent::MouseButtonRelease:
-            if (mouse->button() == Qt::LeftButton && inside) {
-                if (which == 0)
-                    emit EditInfo(index.row());
-                else
-                    emit DelInfo(index.row());
-            }
-            break;
-        case QEvent::MouseMove:
-            if (inside)
-                m_btnState = 0;
-            break;
-        default: break;
-        }
-    }
+    if (!mouse)
+        return m_handled;
+    m_mousePos = mouse->pos();
+    const QRect rects[2] = {buttonRect(option.rect, 0), buttonRect(option.rect, 1)};
+    // Only the edit button takes the pressed look: the model gives no delete flag.
+    const auto pressable = [&index](int which) { return which == 0 || index.data(Qt::StatusTipRole).toBool(); };
+    const ButtonPairCell::Tracked t = ButtonPairCell::track(*mouse, m_mousePos, rects, m_btnState, pressable);
+    m_handled = t.handled;
+    if (t.clicked == 0)
+        emit EditInfo(index.row());
+    else if (t.clicked == 1)
+        emit DelInfo(index.row());
     return m_handled;
 }
