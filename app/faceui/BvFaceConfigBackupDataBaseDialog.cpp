@@ -380,6 +380,21 @@ void BvFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(QJsonObject repl
     if (!m_awaiting)
         return;  // nothing of ours is out
     const auto is = [&msgId](const char *id) { return msgId == QLatin1String(id); };
+    // An import answer: a refusal or a position outside the file ends the transfer, else the
+    // device's position is where the file goes on.
+    const auto takePosition = [&] {
+        if (FaceDatabaseChunks::result(data.value(QStringLiteral("Result"))) != 0) {
+            fail(kTextRefused);
+            return false;
+        }
+        const qint64 pos = FaceDatabaseChunks::position(data.value(QStringLiteral("Pos")), m_size);
+        if (pos < 0) {
+            fail(kTextMisfit);
+            return false;
+        }
+        m_pos = pos;
+        return true;
+    };
     if (m_stage == AskingInfo && is(kInfoId)) {
         m_awaiting = false;
         const Info info = readInfo(data);
@@ -412,30 +427,14 @@ void BvFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(QJsonObject repl
         nextBackupChunk();
     } else if (m_stage == StartingImport && is(kStartId)) {
         m_awaiting = false;
-        if (FaceDatabaseChunks::result(data.value(QStringLiteral("Result"))) != 0) {
-            fail(kTextRefused);
+        if (!takePosition())
             return;
-        }
-        const qint64 pos = FaceDatabaseChunks::position(data.value(QStringLiteral("Pos")), m_size);
-        if (pos < 0) {
-            fail(kTextMisfit);
-            return;
-        }
-        m_pos = pos;
         m_stage = Importing;
         nextImportChunk();
     } else if (m_stage == Importing && is(kDoingId)) {
         m_awaiting = false;
-        if (FaceDatabaseChunks::result(data.value(QStringLiteral("Result"))) != 0) {
-            fail(kTextRefused);
+        if (!takePosition())
             return;
-        }
-        const qint64 pos = FaceDatabaseChunks::position(data.value(QStringLiteral("Pos")), m_size);
-        if (pos < 0) {
-            fail(kTextMisfit);
-            return;
-        }
-        m_pos = pos;
         showProgress(m_pos);
         if (m_lastChunk)
             m_stage = EndingImport;
