@@ -1,5 +1,6 @@
 #include "attendancerules/Attendance_PersonnelManagementWidget.h"
 
+#include "attendancerules/AttendanceFaceDevices.h"
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvPersonData.h"
 #include "attendance/BvPersonManagementModel.h"
@@ -197,24 +198,12 @@ std::function<int(BvFaceConfigAddFaceDialog *)> &Attendance_PersonnelManagementW
 
 QList<DeviceIteminfo *> Attendance_PersonnelManagementWidget::allDevices() const
 {
-    QList<DeviceIteminfo *> devices = m_registry ? m_registry->devices() : QList<DeviceIteminfo *>();
-    devices.removeAll(nullptr);
-    std::sort(devices.begin(), devices.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
-    return devices;
+    return attendancefaces::devicesById(m_registry);
 }
 
 void Attendance_PersonnelManagementWidget::updataDevLogin()
 {
-    const QSignalBlocker block(m_devices);
-    m_devices->clear();
-    for (DeviceIteminfo *d : allDevices())
-        if (d->isOnlineDev() && d->SupportFaceOP)
-            m_devices->addItem(d->Name, QVariant::fromValue<quint64>(quint64(d->ID)));
-    int at = m_devices->findData(QVariant::fromValue<quint64>(m_chosenId));
-    if (at < 0 && m_device)
-        at = m_devices->findData(QVariant::fromValue<quint64>(quint64(m_device->ID)));
-    if (at >= 0)
-        m_devices->setCurrentIndex(at);
+    attendancefaces::offerFaceDevices(m_devices, allDevices(), m_chosenId, m_device);
 }
 
 void Attendance_PersonnelManagementWidget::OnSwitchDevslot(int index)
@@ -309,13 +298,7 @@ void Attendance_PersonnelManagementWidget::GetFaceInfos(const QJsonArray &ids)
 {
     if (!m_device)
         return;
-    const QJsonObject request{{"msgType", "AI_getAddedFacesById"},
-                              {"data", QJsonObject{{"MsgId", "PersonnelManagement_GetAddedFaces_VMS"},
-                                                   {"FacesId", ids},
-                                                   {"SimpleInfo", 0},
-                                                   {"WithImage", 0},
-                                                   {"WithFeature", 1}}}};
-    FaceOperateObj::sendRequest(m_device, QStringLiteral("/API/AI/AddedFaces/GetById"), request, kRequestIndex);
+    attendancefaces::askFacesById(m_device, "PersonnelManagement_GetAddedFaces_VMS", ids, kRequestIndex);
 }
 
 void Attendance_PersonnelManagementWidget::ParsePersonnelObj_GetAddedFacesById(QJsonObject data)
@@ -325,11 +308,8 @@ void Attendance_PersonnelManagementWidget::ParsePersonnelObj_GetAddedFacesById(Q
         stopWaitForDialg();
         return;
     }
-    QList<QJsonObject> list;
-    for (const QJsonValue &v : faces)
-        if (v.isObject())
-            list.append(v.toObject());
-    m_model->AddPersonInfo(list, quint64(m_device->ID));  // SaveFaceInfoFinished ends the wait
+    // SaveFaceInfoFinished ends the wait.
+    m_model->AddPersonInfo(attendancefaces::faceObjects(faces), quint64(m_device->ID));
 }
 
 void Attendance_PersonnelManagementWidget::ModifyInfo(int row)

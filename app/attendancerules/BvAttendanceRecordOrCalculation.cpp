@@ -1,5 +1,6 @@
 #include "attendancerules/BvAttendanceRecordOrCalculation.h"
 
+#include "attendancerules/AttendanceFaceDevices.h"
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvAttendanceCalculationModel.h"
 #include "attendance/BvAttendanceDataModel.h"
@@ -175,10 +176,7 @@ void BvAttendanceRecordOrCalculation::SetAttendancePage(bool record)
 
 QList<DeviceIteminfo *> BvAttendanceRecordOrCalculation::allDevices() const
 {
-    QList<DeviceIteminfo *> devices = m_registry ? m_registry->devices() : QList<DeviceIteminfo *>();
-    devices.removeAll(nullptr);
-    std::sort(devices.begin(), devices.end(), [](DeviceIteminfo *a, DeviceIteminfo *b) { return a->ID < b->ID; });
-    return devices;
+    return attendancefaces::devicesById(m_registry);
 }
 
 DeviceIteminfo *BvAttendanceRecordOrCalculation::deviceById(quint64 id) const
@@ -193,16 +191,7 @@ void BvAttendanceRecordOrCalculation::updataDevLogin()
 {
     if (m_replies)
         disconnect(m_replies);
-    const QSignalBlocker block(m_source);
-    m_source->clear();
-    for (DeviceIteminfo *d : allDevices())
-        if (d->isOnlineDev() && d->SupportFaceOP)
-            m_source->addItem(d->Name, QVariant::fromValue<quint64>(quint64(d->ID)));
-    int at = m_source->findData(QVariant::fromValue<quint64>(m_chosenId));
-    if (at < 0 && m_curDevice)
-        at = m_source->findData(QVariant::fromValue<quint64>(quint64(m_curDevice->ID)));
-    if (at >= 0)
-        m_source->setCurrentIndex(at);
+    attendancefaces::offerFaceDevices(m_source, allDevices(), m_chosenId, m_curDevice);
 }
 
 void BvAttendanceRecordOrCalculation::OnSwitchDevslot(int index)

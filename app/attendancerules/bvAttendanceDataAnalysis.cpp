@@ -1,5 +1,6 @@
 #include "attendancerules/bvAttendanceDataAnalysis.h"
 
+#include "attendancerules/AttendanceFaceDevices.h"
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvPersonManagementModel.h"
 #include "attendancerules/BvAttendanceRecordOrCalculation.h"
@@ -131,13 +132,7 @@ void bvAttendanceDataAnalysis::GetFaceInfos(QJsonArray ids)
 {
     if (!m_curDevice)
         return;
-    const QJsonObject request{{"msgType", "AI_getAddedFacesById"},
-                              {"data", QJsonObject{{"MsgId", "getCurModel_GetAddedFaces_VMS"},
-                                                   {"FacesId", ids},
-                                                   {"SimpleInfo", 0},
-                                                   {"WithImage", 0},
-                                                   {"WithFeature", 1}}}};
-    FaceOperateObj::sendRequest(m_curDevice, QStringLiteral("/API/AI/AddedFaces/GetById"), request, kRequestIndex);
+    attendancefaces::askFacesById(m_curDevice, "getCurModel_GetAddedFaces_VMS", ids, kRequestIndex);
 }
 
 void bvAttendanceDataAnalysis::getCurModel_GetAddedFacesById(QJsonObject data)
@@ -147,13 +142,9 @@ void bvAttendanceDataAnalysis::getCurModel_GetAddedFacesById(QJsonObject data)
         stopWaitForDialg();
         return;
     }
-    QList<QJsonObject> list;
-    for (const QJsonValue &v : faces)
-        if (v.isObject())
-            list.append(v.toObject());
     BvPersonManagementModel *persons = AttendanceServices::personModel();
     persons->curDevice = m_curDevice;
-    persons->AddPersonInfo(list, quint64(m_curDevice->ID));
+    persons->AddPersonInfo(attendancefaces::faceObjects(faces), quint64(m_curDevice->ID));
     stopWaitForDialg();
     if (auto *page = qobject_cast<BvAttendanceRecordOrCalculation *>(m_asking.data()))
         page->OnSearchAttendanceRecord();
