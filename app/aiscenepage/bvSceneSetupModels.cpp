@@ -53,6 +53,32 @@ QJsonArray offered(const QVariant &descriptor)
 
 QString groupKey(int row) { return QStringLiteral("Group%1").arg(row + 1); }
 
+QString alarmKey(const char *prefix, const char *name) { return QLatin1String(prefix) + QLatin1String(name); }
+
+// The alarm column of both tables (buzzer, latch time, chosen and offered outputs), under the
+// keys <prefix>buzzer, <prefix>latch_time and <prefix>alarm_out.
+QVariant alarmCell(const QMap<QString, QVariant> &range, const QMap<QString, QVariant> &value, const char *prefix,
+                   int role)
+{
+    switch (role) {
+    case ValueRole: return value.value(alarmKey(prefix, "buzzer")).toString();
+    case LatchRole: return value.value(alarmKey(prefix, "latch_time")).toString();
+    case OutputsRole: return shownList(arrayOf(value.value(alarmKey(prefix, "alarm_out"))));
+    case OfferedRole: return shownList(offered(range.value(alarmKey(prefix, "alarm_out"))));
+    default: return QVariant();
+    }
+}
+
+bool storeAlarmCell(QMap<QString, QVariant> &value, const char *prefix, int role, const QVariant &v)
+{
+    switch (role) {
+    case ValueRole: value.insert(alarmKey(prefix, "buzzer"), v.toString()); return true;
+    case LatchRole: value.insert(alarmKey(prefix, "latch_time"), v.toString()); return true;
+    case OutputsRole: value.insert(alarmKey(prefix, "alarm_out"), storedArray(v.toStringList())); return true;
+    default: return false;
+    }
+}
+
 // A whole column changed: rows 0 to the last value row, held to the rows the table has (a view
 // must never get an index past its end).
 void columnChanged(QAbstractTableModel *model, int column, int valueRows)
@@ -140,14 +166,9 @@ QVariant bvSceneChannelModel::data(const QModelIndex &index, int role) const
             return value.value(QStringLiteral("chn_set_enable")).toBool();
         break;
     case 4:
-        switch (role) {
-        case EnableRole: return value.value(QStringLiteral("chn_set_enable")).toBool();
-        case ValueRole: return value.value(QStringLiteral("chn_buzzer")).toString();
-        case LatchRole: return value.value(QStringLiteral("chn_latch_time")).toString();
-        case OutputsRole: return shownList(arrayOf(value.value(QStringLiteral("chn_alarm_out"))));
-        case OfferedRole: return shownList(offered(range.value(QStringLiteral("chn_alarm_out"))));
-        default: break;
-        }
+        if (role == EnableRole)
+            return value.value(QStringLiteral("chn_set_enable")).toBool();
+        return alarmCell(range, value, "chn_", role);
         break;
     default: break;
     }
@@ -166,14 +187,8 @@ bool bvSceneChannelModel::setData(const QModelIndex &index, const QVariant &v, i
         value.insert(QStringLiteral("channel_switch"), v.toBool());
     else if (c == 2 && role == ValueRole)
         value.insert(QStringLiteral("channel_capacity"), v.toInt());
-    else if (c == 4 && role == ValueRole)
-        value.insert(QStringLiteral("chn_buzzer"), v.toString());
-    else if (c == 4 && role == LatchRole)
-        value.insert(QStringLiteral("chn_latch_time"), v.toString());
-    else if (c == 4 && role == OutputsRole)
-        value.insert(QStringLiteral("chn_alarm_out"), storedArray(v.toStringList()));
     else
-        stored = false;
+        stored = c == 4 && storeAlarmCell(value, "chn_", role, v);
     m_rangeMap.insert(key, range);
     m_valueMap.insert(key, value);
     emit dataChanged(index, index);
@@ -256,15 +271,8 @@ QVariant bvSceneGroupModel::data(const QModelIndex &index, int role) const
                     types << LoadStringFromID(known.text);
         return types;
     }
-    if (c == 7) {
-        switch (role) {
-        case ValueRole: return value.value(QStringLiteral("grp_buzzer")).toString();
-        case LatchRole: return value.value(QStringLiteral("grp_latch_time")).toString();
-        case OutputsRole: return shownList(arrayOf(value.value(QStringLiteral("grp_alarm_out"))));
-        case OfferedRole: return shownList(offered(range.value(QStringLiteral("grp_alarm_out"))));
-        default: break;
-        }
-    }
+    if (c == 7)
+        return alarmCell(range, value, "grp_", role);
     return QVariant();
 }
 
@@ -286,14 +294,8 @@ bool bvSceneGroupModel::setData(const QModelIndex &index, const QVariant &v, int
         value.insert(QStringLiteral("end_time"), v.toString());
     else if (c == 6 && role == ValueRole)
         value.insert(QStringLiteral("alarm_type"), typeStored(v.toString()));
-    else if (c == 7 && role == ValueRole)
-        value.insert(QStringLiteral("grp_buzzer"), v.toString());
-    else if (c == 7 && role == LatchRole)
-        value.insert(QStringLiteral("grp_latch_time"), v.toString());
-    else if (c == 7 && role == OutputsRole)
-        value.insert(QStringLiteral("grp_alarm_out"), storedArray(v.toStringList()));
     else
-        stored = false;
+        stored = c == 7 && storeAlarmCell(value, "grp_", role, v);
     m_rangeMap.insert(key, range);
     m_valueMap.insert(key, value);
     emit dataChanged(index, index);
