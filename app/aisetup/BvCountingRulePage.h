@@ -44,6 +44,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
     void resetDrawingState();
+    // A setting of the cross counting Get reply as the value map keeps it (none: dropped).
+    static std::optional<QVariant> countingValue(const QString &key, const QJsonValue &value);
     // The shown channel's rule and the maxima of its two shapes.
     struct Shapes;
     std::optional<Shapes> shapes() const;

@@ -247,15 +247,10 @@ void BvFourRulePage::analysisValue(const QJsonObject &reply)
 void BvFourRulePage::hideWidget()
 {
     Ui &f = *ui;
-    for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (w != f.m_BtnRefresh)
-            w->hide();
+    hideForm(f.m_BtnRefresh, f.rowSpacers, f.hintSpacer);
     for (BvXPComboBox *c : {f.m_ComboxChannel, f.m_ComboxSensitivity, f.m_ComboxScene, f.m_ComboxDType, f.m_ComboxRNumber,
                             f.m_ComboxRType})
         c->clear();
-    for (QSpacerItem *s : qAsConst(f.rowSpacers))
-        s->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
-    f.hintSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void BvFourRulePage::updateInterface(const QString &name)

@@ -239,15 +239,7 @@ void BvRulePage::readRange(const QJsonObject &reply, const std::function<QString
         const QJsonObject channel = ch.value().toObject();
         if (skipUnserved && channel.contains(QStringLiteral("reason")))
             continue;
-        RangeEntry entry;
-        const QJsonObject settings = channel.value(QStringLiteral("items")).toObject();
-        for (auto s = settings.begin(); s != settings.end(); ++s)
-            entry.insert(s.key(), s.key() == QLatin1String("rule_info")
-                                      ? s.value().toObject().value(QStringLiteral("items")).toObject()
-                                            .value(QStringLiteral("rule_number1")).toObject()
-                                            .value(QStringLiteral("items")).toObject()
-                                      : s.value().toObject());
-        m_rangeMap.insert(name ? name(ch.key()) : ch.key(), entry);
+        m_rangeMap.insert(name ? name(ch.key()) : ch.key(), singleRuleRange(channel));
     }
 }
 
@@ -277,6 +269,16 @@ void BvRulePage::takePicture(const QPixmap &picture, QLayout *deleteRow)
     if (deleteRow)
         placeDeleteRow(deleteRow, m_pixmap);
     updatePicture();
+}
+
+void BvRulePage::hideForm(QWidget *keep, const QMap<int, QSpacerItem *> &rowSpacers, QSpacerItem *hintSpacer)
+{
+    for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != keep)
+            w->hide();
+    for (QSpacerItem *s : rowSpacers)
+        s->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    hintSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void BvRulePage::showHint(QLabel *hint, QSpacerItem *hintSpacer, int textId)

@@ -120,6 +120,9 @@ protected:
 
     // Background by edition, grey placeholder.
     void initFrame();
+    // Hides every control of the form but `keep` (null: every one) and folds the rows' spacers
+    // and the hint's.
+    void hideForm(QWidget *keep, const QMap<int, QSpacerItem *> &rowSpacers, QSpacerItem *hintSpacer);
     // The hint row's text state (no data, time-out): only the hint and Refresh show.
     void showHint(QLabel *hint, QSpacerItem *hintSpacer, int textId);
     // The delete buttons' row under a picture of the pixmap's size.

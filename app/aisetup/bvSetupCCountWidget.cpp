@@ -217,17 +217,7 @@ void bvSetupCCountWidget::analysisCCRange(const QJsonObject &reply)
 
 void bvSetupCCountWidget::analysisCCData(const QJsonObject &reply)
 {
-    readValues(reply, [](const QString &k, const QJsonValue &v) -> std::optional<QVariant> {
-        if (k == QLatin1String("type") || k == QLatin1String("start_time") || k == QLatin1String("end_time"))
-            return v.toString();
-        if (k == QLatin1String("alarm_num") || k == QLatin1String("sensitivity"))
-            return v.toInt();
-        if (k == QLatin1String("switch") || k == QLatin1String("iva_lines") || k == QLatin1String("reset_count"))
-            return v.toBool();
-        if (k == QLatin1String("rule_info"))
-            return v.toObject().value(QStringLiteral("rule_number1")).toObject();
-        return std::nullopt;
-    }, &bvSetupCCountWidget::displayName);
+    readValues(reply, &BvCountingRulePage::countingValue, &bvSetupCCountWidget::displayName);
 }
 
 void bvSetupCCountWidget::hideWidget()

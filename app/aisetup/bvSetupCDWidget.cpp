@@ -224,12 +224,7 @@ void bvSetupCDWidget::analysisCDData(const QJsonObject &reply)
 void bvSetupCDWidget::hideWidget()
 {
     Ui &f = *ui;
-    for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (w != f.m_BtnRefresh_3)
-            w->hide();
-    for (QSpacerItem *s : qAsConst(f.rowSpacers))
-        s->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
-    f.hintSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    hideForm(f.m_BtnRefresh_3, f.rowSpacers, f.hintSpacer);
 }
 
 void bvSetupCDWidget::updateCDInterface(const QString &name)

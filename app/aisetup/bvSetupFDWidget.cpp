@@ -273,11 +273,7 @@ void bvSetupFDWidget::analysisFDData(const QJsonObject &reply)
 void bvSetupFDWidget::hideWidget()
 {
     Ui &f = *ui;
-    for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        w->hide();
-    for (QSpacerItem *s : qAsConst(f.rowSpacers))
-        s->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
-    f.hintSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    hideForm(nullptr, f.rowSpacers, f.hintSpacer);
 }
 
 void bvSetupFDWidget::showRow(int row, bool on)

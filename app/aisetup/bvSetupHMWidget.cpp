@@ -151,33 +151,18 @@ void bvSetupHMWidget::setBtnstatus(bool status)
 
 void bvSetupHMWidget::analysisHMRange(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_rangeMap.clear();
-    const QJsonObject channels = rangeChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        m_rangeMap.insert(ch.key(), singleRuleRange(ch.value().toObject()));
-    }
+    readRange(reply);
 }
 
 void bvSetupHMWidget::analysisHMData(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_valueMap.clear();
-    const QJsonObject channels = valueChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        const QJsonObject values = ch.value().toObject();
-        if (values.contains(QStringLiteral("reason")))
-            continue;
-        ValueEntry entry;
-        if (values.contains(QStringLiteral("switch")))
-            entry.insert(QStringLiteral("switch"), values.value(QStringLiteral("switch")).toBool());
-        if (values.contains(QStringLiteral("rule_info")))
-            entry.insert(QStringLiteral("rule_info"),
-                         values.value(QStringLiteral("rule_info")).toObject().value(QStringLiteral("rule_number1")).toObject());
-        m_valueMap.insert(ch.key(), entry);
-    }
+    readValues(reply, [](const QString &k, const QJsonValue &v) -> std::optional<QVariant> {
+        if (k == QLatin1String("switch"))
+            return v.toBool();
+        if (k == QLatin1String("rule_info"))
+            return v.toObject().value(QStringLiteral("rule_number1")).toObject();
+        return std::nullopt;
+    });
 }
 
 void bvSetupHMWidget::hideWidget()

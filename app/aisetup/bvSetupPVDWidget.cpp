@@ -235,61 +235,38 @@ bool bvSetupPVDWidget::areaShown() const
 
 void bvSetupPVDWidget::analysisPVDRange(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_rangeMap.clear();
-    const QJsonObject channels = rangeChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch)
-        m_rangeMap.insert(ch.key(), singleRuleRange(ch.value().toObject()));
+    readRange(reply);
 }
 
 void bvSetupPVDWidget::analysisPVDData(const QJsonObject &reply)
 {
-    if (reply.isEmpty())
-        return;
-    m_valueMap.clear();
-    const QJsonObject channels = valueChannels(reply);
-    for (auto ch = channels.begin(); ch != channels.end(); ++ch) {
-        const QJsonObject values = ch.value().toObject();
-        if (values.contains(QStringLiteral("reason")))
-            continue;
-        ValueEntry entry;
-        for (auto v = values.begin(); v != values.end(); ++v) {
-            const QString &k = v.key();
-            if (k == QLatin1String("switch") || k == QLatin1String("iva_lines"))
-                entry.insert(k, v.value().toBool());
-            else if (k == QLatin1String("snap_mode") || k == QLatin1String("snap_num") || k == QLatin1String("detection_mode"))
-                entry.insert(k, text(v.value()));
-            else if (k == QLatin1String("snap_frequency") || k == QLatin1String("min_pixel") || k == QLatin1String("max_pixel")
-                     || k == QLatin1String("sensitivity"))
-                entry.insert(k, v.value().toInt());
-            else if (k == QLatin1String("detection_type")) {
-                if (v.value().isString() && !v.value().toString().isEmpty()) {
-                    entry.insert(k, v.value().toString());
-                } else {
-                    QStringList names;
-                    for (const QJsonValue &n : v.value().toArray())
-                        if (n.isString())
-                            names << n.toString();
-                    entry.insert(k, names);
-                }
-            } else if (k == QLatin1String("rule_info")) {
-                entry.insert(k, v.value().toObject().value(QStringLiteral("rule_number1")).toObject());
-            }
+    readValues(reply, [](const QString &k, const QJsonValue &v) -> std::optional<QVariant> {
+        if (k == QLatin1String("switch") || k == QLatin1String("iva_lines"))
+            return v.toBool();
+        if (k == QLatin1String("snap_mode") || k == QLatin1String("snap_num") || k == QLatin1String("detection_mode"))
+            return text(v);
+        if (k == QLatin1String("snap_frequency") || k == QLatin1String("min_pixel") || k == QLatin1String("max_pixel")
+            || k == QLatin1String("sensitivity"))
+            return v.toInt();
+        if (k == QLatin1String("detection_type")) {
+            if (v.isString() && !v.toString().isEmpty())
+                return v.toString();
+            QStringList names;
+            for (const QJsonValue &n : v.toArray())
+                if (n.isString())
+                    names << n.toString();
+            return names;
         }
-        m_valueMap.insert(ch.key(), entry);
-    }
+        if (k == QLatin1String("rule_info"))
+            return v.toObject().value(QStringLiteral("rule_number1")).toObject();
+        return std::nullopt;
+    });
 }
 
 void bvSetupPVDWidget::hideWidget()
 {
     Ui &f = *ui;
-    for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (w != f.m_BtnPVDrefresh)
-            w->hide();
-    for (QSpacerItem *s : qAsConst(f.rowSpacers))
-        s->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
-    f.hintSpacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    hideForm(f.m_BtnPVDrefresh, f.rowSpacers, f.hintSpacer);
 }
 
 void bvSetupPVDWidget::updatePVDInterface(const QString &name)
