@@ -67,6 +67,19 @@ std::optional<QVariant> BvCountingRulePage::countingValue(const QString &k, cons
     return std::nullopt;
 }
 
+std::optional<QJsonValue> BvCountingRulePage::countingSent(const QString &k, const QVariant &v)
+{
+    if (k == QLatin1String("switch") || k == QLatin1String("iva_lines") || k == QLatin1String("reset_count"))
+        return v.toBool();
+    if (k == QLatin1String("type") || k == QLatin1String("start_time") || k == QLatin1String("end_time"))
+        return v.toString();
+    if (k == QLatin1String("alarm_num") || k == QLatin1String("sensitivity"))
+        return v.toInt();
+    if (k == QLatin1String("rule_info"))
+        return sentSingleRule(v, 4, true);
+    return std::nullopt;
+}
+
 void BvCountingRulePage::resetDrawingState()
 {
     m_bSelected = false;

@@ -46,6 +46,8 @@ protected:
     void resetDrawingState();
     // A setting of the cross counting Get reply as the value map keeps it (none: dropped).
     static std::optional<QVariant> countingValue(const QString &key, const QJsonValue &value);
+    // And back: a kept setting as the Set body sends it.
+    static std::optional<QJsonValue> countingSent(const QString &key, const QVariant &value);
     // The shown channel's rule and the maxima of its two shapes.
     struct Shapes;
     std::optional<Shapes> shapes() const;

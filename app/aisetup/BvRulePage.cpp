@@ -263,6 +263,30 @@ void BvRulePage::readValues(const QJsonObject &reply,
     }
 }
 
+QJsonObject BvRulePage::writeValues(
+    const std::function<std::optional<QJsonValue>(const QString &, const QVariant &)> &put,
+    const std::function<QString(const QString &)> &key) const
+{
+    QJsonObject channels;
+    for (auto ch = m_valueMap.begin(); ch != m_valueMap.end(); ++ch) {
+        QJsonObject out;
+        for (auto it = ch->begin(); it != ch->end(); ++it)
+            if (const std::optional<QJsonValue> sent = put(it.key(), *it))
+                out.insert(it.key(), *sent);
+        channels.insert(key ? key(ch.key()) : ch.key(), out);
+    }
+    return setEnvelope(channels);
+}
+
+QJsonObject BvRulePage::sentSingleRule(const QVariant &stored, int corners, bool numbered)
+{
+    QJsonObject rule = stored.toJsonObject();
+    rule.insert(QStringLiteral("rule_rect"), sentZone(rule.value(QStringLiteral("rule_rect")).toObject(), corners));
+    if (numbered)
+        rule.insert(QStringLiteral("rule_number"), QStringLiteral("rule_number1"));
+    return QJsonObject{{QStringLiteral("rule_number1"), rule}};
+}
+
 void BvRulePage::takePicture(const QPixmap &picture, QLayout *deleteRow)
 {
     m_pixmap = picture;

@@ -103,6 +103,13 @@ protected:
     // a channel marked "reason" is left out. An empty reply changes nothing.
     void readValues(const QJsonObject &reply, const std::function<std::optional<QVariant>(const QString &, const QJsonValue &)> &take,
                     const std::function<QString(const QString &)> &name = nullptr);
+    // The value map as the Set body: `put` gives what is sent for a setting (none: left out);
+    // `key` turns the page's name for a channel into the device's key.
+    QJsonObject writeValues(const std::function<std::optional<QJsonValue>(const QString &, const QVariant &)> &put,
+                            const std::function<QString(const QString &)> &key = nullptr) const;
+    // A single rule's stored "rule_info" as sent: its zone checked over `corners` corners, the
+    // rule under "rule_number1"; with `numbered` the rule also names itself "rule_number1".
+    static QJsonObject sentSingleRule(const QVariant &stored, int corners, bool numbered = false);
     // A new live picture: kept, the delete row (if any) placed for it, the picture repainted.
     void takePicture(const QPixmap &picture, QLayout *deleteRow);
 

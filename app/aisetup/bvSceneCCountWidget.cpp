@@ -387,27 +387,7 @@ bool bvSceneCCountWidget::saveCCountChannelConfig()
 
 QJsonObject bvSceneCCountWidget::getJsonObject() const
 {
-    QJsonObject channels;
-    for (auto ch = m_valueMap.begin(); ch != m_valueMap.end(); ++ch) {
-        QJsonObject out;
-        for (auto it = ch->begin(); it != ch->end(); ++it) {
-            const QString &k = it.key();
-            if (k == QLatin1String("switch") || k == QLatin1String("iva_lines") || k == QLatin1String("reset_count"))
-                out.insert(k, it->toBool());
-            else if (k == QLatin1String("type") || k == QLatin1String("start_time") || k == QLatin1String("end_time"))
-                out.insert(k, it->toString());
-            else if (k == QLatin1String("alarm_num") || k == QLatin1String("sensitivity"))
-                out.insert(k, it->toInt());
-            else if (k == QLatin1String("rule_info")) {
-                QJsonObject rule = it->toJsonObject();
-                rule.insert(QStringLiteral("rule_number"), QStringLiteral("rule_number1"));
-                rule.insert(QStringLiteral("rule_rect"), sentZone(rule.value(QStringLiteral("rule_rect")).toObject(), 4));
-                out.insert(k, QJsonObject{{QStringLiteral("rule_number1"), rule}});
-            }
-        }
-        channels.insert(ch.key(), out);
-    }
-    return setEnvelope(channels);
+    return writeValues(&BvCountingRulePage::countingSent);
 }
 
 void bvSceneCCountWidget::startWaitDialog() { aisetup::startModalWait(m_waitDialog, m_waitTimer, this); }

@@ -391,26 +391,17 @@ void bvSetupCDWidget::saveCDChannelConfig(const QString &name)
 
 QJsonObject bvSetupCDWidget::getJsonObject() const
 {
-    QJsonObject channels;
-    for (auto ch = m_valueMap.begin(); ch != m_valueMap.end(); ++ch) {
-        QJsonObject out;
-        for (auto it = ch->begin(); it != ch->end(); ++it) {
-            const QString &k = it.key();
-            if (k == QLatin1String("switch") || k == QLatin1String("iva_lines"))
-                out.insert(k, it->toBool());
-            else if (isCrowdInteger(k))
-                out.insert(k, it->toInt());
-            else if (k == QLatin1String("detection_range"))
-                out.insert(k, it->toString());
-            else if (k == QLatin1String("rule_info")) {
-                QJsonObject rule = it->toJsonObject();
-                rule.insert(QStringLiteral("rule_rect"), sentZone(rule.value(QStringLiteral("rule_rect")).toObject(), 8));
-                out.insert(k, QJsonObject{{QStringLiteral("rule_number1"), rule}});
-            }
-        }
-        channels.insert(ch.key(), out);
-    }
-    return setEnvelope(channels);
+    return writeValues([](const QString &k, const QVariant &v) -> std::optional<QJsonValue> {
+        if (k == QLatin1String("switch") || k == QLatin1String("iva_lines"))
+            return v.toBool();
+        if (isCrowdInteger(k))
+            return v.toInt();
+        if (k == QLatin1String("detection_range"))
+            return v.toString();
+        if (k == QLatin1String("rule_info"))
+            return sentSingleRule(v, 8);
+        return std::nullopt;
+    });
 }
 
 void bvSetupCDWidget::refreshTimeOut()

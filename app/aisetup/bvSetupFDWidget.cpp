@@ -509,26 +509,17 @@ bool bvSetupFDWidget::saveFDChannelConfig(const QString &name)
 
 QJsonObject bvSetupFDWidget::getJsonObject() const
 {
-    QJsonObject channels;
-    for (auto ch = m_valueMap.begin(); ch != m_valueMap.end(); ++ch) {
-        QJsonObject out;
-        for (auto it = ch->begin(); it != ch->end(); ++it) {
-            const QString &k = it.key();
-            if (isOneOf(k, kFaceSwitches))
-                out.insert(k, it->toBool());
-            else if (isOneOf(k, kFaceTexts))
-                out.insert(k, it->toString());
-            else if (isOneOf(k, kFaceNumbers))
-                out.insert(k, it->toInt());
-            else if (k == QLatin1String("rule_info")) {
-                QJsonObject rule = it->toJsonObject();
-                rule.insert(QStringLiteral("rule_rect"), sentZone(rule.value(QStringLiteral("rule_rect")).toObject(), 4));
-                out.insert(k, QJsonObject{{QStringLiteral("rule_number1"), rule}});
-            }
-        }
-        channels.insert(ch.key(), out);
-    }
-    return setEnvelope(channels);
+    return writeValues([](const QString &k, const QVariant &v) -> std::optional<QJsonValue> {
+        if (isOneOf(k, kFaceSwitches))
+            return v.toBool();
+        if (isOneOf(k, kFaceTexts))
+            return v.toString();
+        if (isOneOf(k, kFaceNumbers))
+            return v.toInt();
+        if (k == QLatin1String("rule_info"))
+            return sentSingleRule(v, 4);
+        return std::nullopt;
+    });
 }
 
 void bvSetupFDWidget::refreshTimeOut()

@@ -250,19 +250,13 @@ void bvSetupHMWidget::saveHMChannelConfig(const QString &name)
 
 QJsonObject bvSetupHMWidget::getJsonObject() const
 {
-    QJsonObject channels;
-    for (auto ch = m_valueMap.begin(); ch != m_valueMap.end(); ++ch) {
-        QJsonObject out;
-        if (ch->contains(QStringLiteral("switch")))
-            out.insert(QStringLiteral("switch"), ch->value(QStringLiteral("switch")).toBool());
-        if (ch->contains(QStringLiteral("rule_info"))) {
-            QJsonObject rule = ch->value(QStringLiteral("rule_info")).toJsonObject();
-            rule.insert(QStringLiteral("rule_rect"), sentZone(rule.value(QStringLiteral("rule_rect")).toObject(), 4));
-            out.insert(QStringLiteral("rule_info"), QJsonObject{{QStringLiteral("rule_number1"), rule}});
-        }
-        channels.insert(ch.key(), out);
-    }
-    return setEnvelope(channels);
+    return writeValues([](const QString &k, const QVariant &v) -> std::optional<QJsonValue> {
+        if (k == QLatin1String("switch"))
+            return v.toBool();
+        if (k == QLatin1String("rule_info"))
+            return sentSingleRule(v, 4);
+        return std::nullopt;
+    });
 }
 
 void bvSetupHMWidget::refreshTimeOut()

@@ -454,30 +454,21 @@ void bvSetupPVDWidget::savePVDChannelConfig(const QString &name)
 
 QJsonObject bvSetupPVDWidget::getJsonObject() const
 {
-    QJsonObject channels;
-    for (auto ch = m_valueMap.begin(); ch != m_valueMap.end(); ++ch) {
-        QJsonObject out;
-        for (auto it = ch->begin(); it != ch->end(); ++it) {
-            const QString &k = it.key();
-            if (k == QLatin1String("switch") || k == QLatin1String("iva_lines"))
-                out.insert(k, it->toBool());
-            else if (k == QLatin1String("snap_mode") || k == QLatin1String("snap_num") || k == QLatin1String("detection_mode"))
-                out.insert(k, it->toString());
-            else if (k == QLatin1String("snap_frequency") || k == QLatin1String("min_pixel") || k == QLatin1String("max_pixel")
-                     || k == QLatin1String("sensitivity"))
-                out.insert(k, it->toInt());
-            else if (k == QLatin1String("detection_type"))
-                out.insert(k, it->type() == QVariant::String ? QJsonValue(it->toString())
-                                                              : QJsonValue(QJsonArray::fromStringList(it->toStringList())));
-            else if (k == QLatin1String("rule_info")) {
-                QJsonObject rule = it->toJsonObject();
-                rule.insert(QStringLiteral("rule_rect"), sentZone(rule.value(QStringLiteral("rule_rect")).toObject(), 4));
-                out.insert(k, QJsonObject{{QStringLiteral("rule_number1"), rule}});
-            }
-        }
-        channels.insert(ch.key(), out);
-    }
-    return setEnvelope(channels);
+    return writeValues([](const QString &k, const QVariant &v) -> std::optional<QJsonValue> {
+        if (k == QLatin1String("switch") || k == QLatin1String("iva_lines"))
+            return v.toBool();
+        if (k == QLatin1String("snap_mode") || k == QLatin1String("snap_num") || k == QLatin1String("detection_mode"))
+            return v.toString();
+        if (k == QLatin1String("snap_frequency") || k == QLatin1String("min_pixel") || k == QLatin1String("max_pixel")
+            || k == QLatin1String("sensitivity"))
+            return v.toInt();
+        if (k == QLatin1String("detection_type"))
+            return v.type() == QVariant::String ? QJsonValue(v.toString())
+                                                : QJsonValue(QJsonArray::fromStringList(v.toStringList()));
+        if (k == QLatin1String("rule_info"))
+            return sentSingleRule(v, 4);
+        return std::nullopt;
+    });
 }
 
 void bvSetupPVDWidget::refreshTimeOut()

@@ -211,18 +211,15 @@ void bvSetupRSDWidget::currentChannelChange(const QString &curChannel)
 
 QJsonObject bvSetupRSDWidget::getJsonObject() const
 {
-    QJsonObject channels;
-    for (auto ch = m_valueMap.begin(); ch != m_valueMap.end(); ++ch) {
-        QJsonObject out;
-        if (ch->contains(QStringLiteral("switch")))
-            out.insert(QStringLiteral("switch"), ch->value(QStringLiteral("switch")).toBool());
-        if (ch->contains(QStringLiteral("sensitivity")))
-            out.insert(QStringLiteral("sensitivity"), ch->value(QStringLiteral("sensitivity")).toInt());
-        if (ch->contains(QStringLiteral("detection_type")))
-            out.insert(QStringLiteral("detection_type"), QJsonArray::fromStringList(ch->value(QStringLiteral("detection_type")).toStringList()));
-        channels.insert(ch.key(), out);
-    }
-    return setEnvelope(channels);
+    return writeValues([](const QString &k, const QVariant &v) -> std::optional<QJsonValue> {
+        if (k == QLatin1String("switch"))
+            return v.toBool();
+        if (k == QLatin1String("sensitivity"))
+            return v.toInt();
+        if (k == QLatin1String("detection_type"))
+            return QJsonArray::fromStringList(v.toStringList());
+        return std::nullopt;
+    });
 }
 
 void bvSetupRSDWidget::refreshTimeOut()
