@@ -4,6 +4,7 @@
 // pictures expired, the device's further reports (each of which touches every channel) do not
 // bring them back, nor does an alarm without a picture, while a channel whose motion goes on
 // keeps its picture.
+#include "LiveSimFixture.h"
 #include "TreeFixture.h"
 
 #include "common/TestMedia.h"
@@ -99,19 +100,9 @@ protected:
             windows.push_back(f->video());
         }
         for (PreviewVideo *w : windows)
-            ASSERT_TRUE(bvtest::waitUntil([&] { return showsBars(w->screen()); }, 20000)) << "every window plays";
+            ASSERT_TRUE(bvtest::waitUntil([&] { return LiveSimFixture::showsClip(w->screen()); }, 20000)) << "every window plays";
         for (PreviewVideo *w : windows)
             plain.push_back(settled(w));
-    }
-    // A still picture (colour bars), so that only the overlays change what is shown.
-    static bool showsBars(QWidget *screen)
-    {
-        const QImage shot = screen->grab().toImage();
-        QSet<QRgb> colours;
-        for (int y = 0; y < shot.height(); y += 4)
-            for (int x = 0; x < shot.width(); x += 4)
-                colours.insert(shot.pixel(x, y) & 0xF0F0F0);
-        return colours.size() >= 6 && !colours.contains(VideoScreen::kIdleColour & 0xF0F0F0);
     }
     // The window's picture a few drawn frames on.
     static QImage settled(PreviewVideo *w)

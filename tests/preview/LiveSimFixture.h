@@ -21,6 +21,10 @@ class PreviewVideoFrame;
 
 class LiveSimFixture : public DatabaseTest
 {
+public:
+    // The surface shows a picture of many colours (the test clip), not the idle background.
+    static bool showsClip(QWidget *screen);
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -35,8 +39,6 @@ protected:
     // drop their windows first.
     virtual void endCase();
     bvChannelData *ch(int i) { return channels[size_t(i)].get(); }
-    // The surface shows a picture of many colours (the test clip), not the idle background.
-    static bool showsClip(QWidget *screen);
     // Snapshots and recordings go into this case's folder and the manual-record index into its
     // own "Local" database; TearDown puts the folder settings back.
     void useCaseMediaFolders();
