@@ -104,6 +104,9 @@ TEST(DevLiveHttpApi, LogsInThroughTheHttpApiAndPlaysTwoChannels)
     } cases[] = {{"http", "--http-port", "http", "v1"}, {"https", "--https-port", "https", "v0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.protocol);
+        // The tool pins the certificates it meets in its user's data folder: a home of its own,
+        // or an earlier run's simulator on the same port (another certificate) is refused.
+        bvtest::TempHome home;
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start({"--channels", "2", c.portOption, "0", "--http-api", "on", "--stream-version", c.version}));
         const int port = bvtest::simSidePort(sim, c.label);
