@@ -208,6 +208,36 @@ TEST(SimReportsLogin, NothingArrivesAfterALogoutDuringAFlood)
     EXPECT_EQ(d.c.calls.load(), atLogout);
 }
 
+// The device drops the login connection while a flood is being sent: the flood goes on without
+// it and is acknowledged, the client logs in again, and the next flood (of another kind, so that
+// none of the first one's last reports is taken for it) reaches the new login whole: the
+// device's control input still takes commands.
+TEST(SimReportsLogin, AFloodAfterTheConnectionDroppedInTheLastOneArrivesWhole)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--control", "--channels", "4", "--device-kind", "4", "--drop-after", "1"}));
+    LoggedIn d;
+    ASSERT_TRUE(d.login(sim));
+    const auto blocks = [&d](int kind) {
+        std::lock_guard<std::mutex> lock(d.c.m);
+        return std::count(d.c.kinds.begin(), d.c.kinds.end(), kind);
+    };
+    // Three seconds of reports: the drop, a second after the login, falls within them.
+    ASSERT_TRUE(sim.control("flood 191 chans=4 rate=1000 seconds=3", 60000))
+        << sim.lines().filter("EVENT drop").join('\n').toStdString();
+    ASSERT_EQ(sim.count("drop"), 1);
+    ASSERT_TRUE(sim.waitFor("login", 2, 15000, "result=0"));
+    // The new login has asked for the whole-device status, as every login does.
+    ASSERT_TRUE(sim.waitFor("status-request", 2, 15000, "kind=610"));
+    ASSERT_EQ(blocks(207), 0);
+    ASSERT_TRUE(sim.control("flood 207 chans=4 rate=1000 seconds=1", 60000));
+    const QStringList acks = sim.lines().filter("cmd=flood");
+    ASSERT_EQ(acks.size(), 2);
+    EXPECT_TRUE(acks[1].contains(" reports=1000 ") && acks[1].contains(" sent=1000 ")) << acks[1].toStdString();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return blocks(207) >= 1000; }, 30000)) << blocks(207);
+    EXPECT_EQ(blocks(207), 1000);
+}
+
 // The device object: the binary block reaches its owner as event 1007.
 class AlarmOwner : public QObject
 {

@@ -60,3 +60,14 @@ class CommandsMixin:
 
     async def send_report(self, kind, record, main=890):
         await self.send(self.build(0, main, kind, 0, record))
+
+    async def offer_report(self, kind, record, main=890):
+        """send_report for a command that reports to every logged-in connection: False, and the
+        connection no longer counted as logged in, when it was lost meanwhile, so that the
+        command goes on with the others instead of ending there."""
+        try:
+            await self.send_report(kind, record, main)
+            return True
+        except (ConnectionError, OSError):
+            self.logged_in = False
+            return False

@@ -44,8 +44,7 @@ async def run_command(dev, line):
             sent = 0
             for _ in range(count):
                 for c in list(dev.conns):
-                    if c.logged_in:
-                        await c.send_report(kind, rec)
+                    if c.logged_in and await c.offer_report(kind, rec):
                         sent += 1
             event("control", cmd="report", kind=kind, len=len(rec), sent=sent)
         elif cmd == "reply":
@@ -89,7 +88,9 @@ async def run_command(dev, line):
             await ext.CONTROL[cmd](dev, pos, kv)
         else:
             event("control", cmd=cmd, error="unknown")
-    except (IndexError, KeyError, ValueError) as exc:
+    except (IndexError, KeyError, ValueError, ConnectionError, OSError) as exc:
+        # A command's failure (a connection it wrote to lost among them) is its own: the
+        # control input goes on reading.
         event("control", cmd=cmd, error=type(exc).__name__)
 
 

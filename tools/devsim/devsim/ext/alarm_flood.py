@@ -10,7 +10,8 @@
       channel's bit, else the 36-byte record with the channel's number and 1 or 0. The
       acknowledgement comes at the end with the totals:
       EVENT control cmd=flood kind=K reports=N starts=S ends=E sent=M late=L
-      (sent: reports times connections; late: reports sent more than 100 ms after their time)
+      (sent: reports times connections; late: reports sent more than 100 ms after their time).
+      A connection lost during the flood drops out of it; the flood goes on with the others.
 """
 
 import asyncio
@@ -50,8 +51,7 @@ async def flood(dev, pos, kv):
         else:
             rec = stat_record(ch, 1 if on else 0)
         for c in list(dev.conns):
-            if c.logged_in:
-                await c.send_report(kind, rec)
+            if c.logged_in and await c.offer_report(kind, rec):
                 sent += 1
     event("control", cmd="flood", kind=kind, reports=total, starts=starts, ends=ends, sent=sent, late=late)
 
