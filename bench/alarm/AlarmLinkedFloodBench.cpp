@@ -173,6 +173,7 @@ struct Figures
     QByteArray longestEventClass;
     long rss20 = 0, rss40 = 0, rssEnd = 0;
     long floodLate = -1;  // reports the simulator sent more than 100 ms late
+    bool acknowledged = false;  // the simulator's acknowledgement of the flood came
     qint64 floodMs = 0;   // from the flood's start to its end
     // Linked only.
     long starts = 0, startsLate = 0;
@@ -464,7 +465,7 @@ public:
                                   .arg(rate)
                                   .arg(seconds)
                                   .toLatin1());
-        spinUntil([this] { return !m_floodEnd.isEmpty(); }, (seconds + 30) * 1000);
+        f.acknowledged = spinUntil([this] { return !m_floodEnd.isEmpty(); }, (seconds + 30) * 1000);
         f.floodMs = m_clock.elapsed();
         // The last cycle is listed and its log rows written before the CPU is read.
         spinUntil([] { return DevMsgDistributor::serviceInstance()->cachedCount() == 0; }, 5000);
@@ -831,8 +832,9 @@ void BM_AlarmFloodLinked(benchmark::State &state)
             QStringList short_;
             const auto heard = [&](const char *name, const Figures &r, int rate) {
                 if (r.alarms < long(rate) * seconds)
-                    short_ << QStringLiteral("%1 flood %2 of %3 alarms").arg(QLatin1String(name)).arg(r.alarms)
-                                  .arg(long(rate) * seconds);
+                    short_ << QStringLiteral("%1 flood %2 of %3 alarms%4").arg(QLatin1String(name)).arg(r.alarms)
+                                  .arg(long(rate) * seconds)
+                                  .arg(r.acknowledged ? QString() : QStringLiteral(" (the simulator never ended it)"));
             };
             heard("unlinked", unlinked, kRate);
             heard("linked", f, kRate);
