@@ -28,6 +28,14 @@ inline bool openLocalDatabase(const QString &root, QString *error)
     return bvDatabaseSetup::openLocal(paths, error);
 }
 
+// The statement that makes one day's table of the local recordings' index.
+inline QString recordDayTableSql(const QString &table)
+{
+    return QString("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, ChannelId INTEGER, "
+                   "filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, SaveStartTime TEXT)")
+        .arg(table);
+}
+
 // The local recordings' index as the recorder leaves it: a table a day with `files` half-hour
 // recordings a channel, channels first .. first + channels - 1 on `day` and `olderChannels`
 // channels from first on each of the `days - 1` days before it. The files of `day` are made
@@ -42,9 +50,7 @@ inline bool fillRecordIndex(const QString &root, QDate day, int days, int first,
         db->execSql("BEGIN IMMEDIATE");
         for (int d = 0; d < days; ++d) {
             const QString table = "TLocalRecordFileInfo_" + day.addDays(-d).toString("yyyyMMdd");
-            db->execSql(QString("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, ChannelId INTEGER, "
-                                "filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, SaveStartTime TEXT)")
-                            .arg(table));
+            db->execSql(recordDayTableSql(table));
             QSqlQuery q(*db->getDB());
             q.prepare(QString("INSERT INTO %1 (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, SaveStartTime) "
                               "VALUES (1, :ch, :path, :save, :start, :end, 0, :savestart)")

@@ -144,9 +144,7 @@ void BM_DiskCheckStall(benchmark::State &state)
         bool ok = true;
         DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) {
             db->execSql("BEGIN IMMEDIATE");
-            db->execSql(QString("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, ChannelId INTEGER, "
-                                "filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, SaveStartTime TEXT)")
-                            .arg(table));
+            db->execSql(bvbench::recordDayTableSql(table));
             QSqlQuery q(*db->getDB());
             q.prepare(QString("INSERT INTO %1 (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, SaveStartTime) "
                               "VALUES (1, :ch, :path, :t, :t, :t, 0, :t)")
