@@ -14,7 +14,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace bvtest {
 
@@ -105,6 +109,32 @@ quint16 freeLoopbackPort()
     if (!server.listen(QHostAddress::LocalHost, 0))
         return 0;
     return server.serverPort();
+}
+
+ClosedLoopbackPort::ClosedLoopbackPort()
+{
+    // No SO_REUSEADDR: a server that binds with it may share a port only with other sockets
+    // that set it too.
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_fd < 0)
+        return;
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_port = ntohs(a.sin_port);
+}
+
+ClosedLoopbackPort::~ClosedLoopbackPort()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool waitForPort(quint16 port, int timeoutMs)

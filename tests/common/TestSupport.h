@@ -79,6 +79,23 @@ private:
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 freeLoopbackPort();
 
+// A TCP port on 127.0.0.1 where nothing listens for as long as the object lives: it is bound
+// and never listens, so a connection there is refused, and no server of a test running beside
+// can take it (a port found free and let go can be taken at once).
+class ClosedLoopbackPort
+{
+public:
+    ClosedLoopbackPort();
+    ~ClosedLoopbackPort();
+    ClosedLoopbackPort(const ClosedLoopbackPort &) = delete;
+    ClosedLoopbackPort &operator=(const ClosedLoopbackPort &) = delete;
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
+
 // Waits until something accepts connections on 127.0.0.1:port (timeoutMs scaled as below).
 bool waitForPort(quint16 port, int timeoutMs = 10000);
 

@@ -272,7 +272,8 @@ TEST_F(HttpApiConnectionTest, ChangedCertificateIsItsOwnRefusal)
 TEST_F(HttpApiConnectionTest, NothingListeningIsAFailedConnectionNotARefusedLogin)
 {
     bvnet::testing::SetRetryPauseMs(100);
-    const uint16_t port = freeLoopbackPort();
+    const bvtest::ClosedLoopbackPort closed;
+    const uint16_t port = closed.port();
     ASSERT_NE(0, port);
     for (const int protocolBits : {2, 1}) {
         SCOPED_TRACE(protocolBits);

@@ -250,7 +250,8 @@ TEST_F(HttpClientTest, ErrorsAreAnsweredOnceWithTheirCode)
     }
 
     // Nobody listening, and a name that does not resolve.
-    const Reply refused = Post(*Client(int(bvtest::freeLoopbackPort())), Info("/x"));
+    const bvtest::ClosedLoopbackPort closed;
+    const Reply refused = Post(*Client(int(closed.port())), Info("/x"));
     EXPECT_EQ(refused.result, Err(http_err::connect_err));
     auto unresolved = bv::text_http_client::create();
     bv::login_param p;

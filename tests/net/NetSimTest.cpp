@@ -315,7 +315,8 @@ TEST_F(NetSim, ConnectionHandleRules)
 TEST_F(NetSim, UnreachableDeviceWithoutReconnectMakesTwoAttempts)
 {
     StatusRecorder st;
-    const uint16_t port = bvtest::freeLoopbackPort();
+    const bvtest::ClosedLoopbackPort closed;
+    const uint16_t port = closed.port();
     auto p = bvtest::connectionParam(port, "admin", "123456", &st, false);
     ConnectionGuard conn;
     conn.h = BvNetConnectionStartV1(&p);

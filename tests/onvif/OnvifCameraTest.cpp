@@ -187,7 +187,8 @@ TEST_F(OnvifCamera, WrongPasswordAndUnreachableRepeatEveryPass)
     EXPECT_EQ(codes, (std::vector<int>{0, 104, 2, 0, 104, 2}));
 
     rec.codes.clear();
-    const quint16 closed = bvtest::freeLoopbackPort();
+    const bvtest::ClosedLoopbackPort closedPort;
+    const quint16 closed = closedPort.port();
     h = connect(closed);
     ASSERT_TRUE(h) << "a handle even for an unreachable camera";
     ASSERT_TRUE(rec.waitCode(2, 2));

@@ -51,7 +51,7 @@ protected:
         bvnet::testing::SetRetryPauseMs(60000);
         // A user name: a connection without one only hands on its port and ends.
         const std::string json = R"({"ip or id": "127.0.0.1", "user": "admin", "port": )" +
-                                 std::to_string(bvtest::freeLoopbackPort()) + "}";
+                                 std::to_string(closed.port()) + "}";
         device_login_param p;
         std::memset(&p, 0, sizeof p);
         p.json = json.c_str();
@@ -72,6 +72,7 @@ protected:
         bvnet::testing::SetRetryPauseMs(5000);
     }
 
+    bvtest::ClosedLoopbackPort closed;
     Texts texts;
     connection conn;
 };

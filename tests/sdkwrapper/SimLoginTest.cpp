@@ -136,7 +136,8 @@ TEST_F(SimLogin, LostConnectionClosesAndReconnectsByItself)
 
 TEST_F(SimLogin, NoDeviceListeningReportsClose)
 {
-    const quint16 port = bvtest::freeLoopbackPort();
+    const bvtest::ClosedLoopbackPort closed;
+    const quint16 port = closed.port();
     EventSink sink;
     devBase* d = loginDevice(sink, loginJson(port, "123456"));
     ASSERT_TRUE(waitUntil([&] { return sink.statuses(DevEvent::Connect).contains(st::Close); }));
