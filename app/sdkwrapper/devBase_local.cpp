@@ -92,8 +92,9 @@ void devBase::localPlayStatusCallback(const char* json, void* user)
         return;
     SessionMapLock lock(&s_devMutex);
     auto* key = static_cast<_Session_Context_*>(user);
-    auto it = m_preview_local.constFind(key);
-    if (it == m_preview_local.cend() || !it.value())
+    // A context is registered before its session starts: a report that comes during the start
+    // (a first picture's "fisheye frame") is the session's too.
+    if (m_preview_local.constFind(key) == m_preview_local.cend())
         return;
     const auto* ctx = static_cast<const bvSessionContext*>(key);
     sessionEvent(ctx->type, json, ctx->ownerId, ctx->user);

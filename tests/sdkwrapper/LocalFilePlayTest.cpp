@@ -102,6 +102,40 @@ protected:
     sdkwtest::EventSink sink;
 };
 
+// The local sessions' registry as startLocalPlay fills it.
+struct LocalSessionRegistry : devBase
+{
+    using devBase::m_preview_local;
+    using devBase::s_devMutex;
+};
+
+// A context is registered before its session starts, and a report that comes during the start
+// (the first picture's frame kind, on the play library's thread) reaches the window; it used to
+// be dropped until the session was known, and a fish-eye page then never learnt its pictures
+// were fish-eye. A context no longer registered gets nothing.
+TEST_F(DevLocalPlay, AReportDuringTheSessionsStartReachesItsWindow)
+{
+    auto* ctx = new bvSessionContext();
+    ctx->owner = &sink;
+    ctx->ownerId = BvDelivery::idOf(&sink);
+    ctx->type = kLocalFileEvent;
+    {
+        SessionMapLock lock(&LocalSessionRegistry::s_devMutex);
+        LocalSessionRegistry::m_preview_local.insert(ctx, nullptr);
+    }
+    devBase::localPlayStatusCallback(R"({"status": "fisheye frame"})", ctx);
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return sink.statuses(kLocalFileEvent).contains("fisheye frame"); }))
+        << "the report of a session still starting";
+    {
+        SessionMapLock lock(&LocalSessionRegistry::s_devMutex);
+        LocalSessionRegistry::m_preview_local.remove(ctx);
+    }
+    devBase::localPlayStatusCallback(R"({"status": "normal frame"})", ctx);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sink.statuses(kLocalFileEvent).contains("normal frame")) << "a context gone";
+    delete ctx;
+}
+
 // The span of the same frames in each format: a private file ends at its last 'I' or 'V' frame
 // (only those are indexed), AVI and MP4 files at their last frame (10:00:03.96, shown rounded).
 TEST_F(DevLocalPlay, EndTimeOfEachFormat)
