@@ -517,7 +517,7 @@ void Widget_Playback::openDragDevResp(bvItemData *group)
         return;
     }
     if (!denied.isEmpty()) {
-        const QString head = denied.size() == 1 ? LoadStringFromID(282) + ' ' + denied.first()->itemName() + ' '
+        const QString head = denied.size() == 1 ? LoadStringFromID(282) + denied.first()->itemName() + ' '
                                                 : LoadStringFromID(254);
         PlaybackEnv::toastText(head + LoadStringFromID(183));
     }

@@ -11,6 +11,8 @@
 #include "tree/bvTreeServices.h"
 #include "model/bvTreeKinds.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
 
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -153,6 +155,30 @@ TEST_F(PlaybackModeTreesTest, SelectingAWindowShowsItsChannelInTheTree)
         page->window(c.first)->setSelected(true);
         EXPECT_EQ(page->tree()->currentIndex(), rowOf(page->tree(), idx(ch(quint64(c.second))))) << c.second;
     }
+}
+
+// A dropped device whose channels the user may not all play names the refused ones in one
+// English sentence, the blanks between its words included.
+TEST_F(PlaybackModeTreesTest, RefusedChannelsOfADroppedDeviceReadAsOneSentence)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    QStringList texts;
+    PlaybackEnv::seams().toastText = [&](const QString &t) { texts << t; };
+    struct Case
+    {
+        QList<quint64> refused;
+        const char *toast;
+    } cases[] = {
+        {{1001}, "Channel a1 No permission."},
+        {{1001, 1002}, "Some channels No permission."},
+    };
+    for (const Case &c : cases) {
+        texts.clear();
+        PlaybackEnv::seams().playbackRight = [&](bvChannelData *channel) { return !c.refused.contains(channel->m_id); };
+        page->openDragDevResp(grp(10));
+        EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(), c.toast);
+    }
+    UnInitXmlLanguage();
 }
 
 }  // namespace

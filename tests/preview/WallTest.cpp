@@ -196,6 +196,37 @@ TEST_F(WallTest, RefusalsOfADroppedGroupComeInOneToast)
     }
 }
 
+// The same refusals in the shipped English texts: the pieces of the toast are words of one
+// sentence, with the blanks between them.
+TEST_F(WallTest, RefusalsOfADroppedGroupReadAsEnglishSentences)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    struct Case
+    {
+        QList<int> offline;
+        QList<int> withoutRight;
+        QString toast;
+    };
+    const Case cases[] = {
+        {{1}, {}, QStringLiteral("Channel a1 is offline.")},
+        {{1, 2}, {}, QStringLiteral("Some channels is offline.")},
+        {{1}, {2}, QStringLiteral("Some channels has no permission or is offline.")},
+    };
+    for (const Case &c : cases) {
+        buildOneDevice(4);
+        noRight.clear();
+        wallToasts.clear();
+        for (int k = 0; k < 4; ++k)
+            ch(1000 + k)->m_nPreviewStatus = c.offline.contains(k) ? bvTreeKind::CH_OFFLINE : bvTreeKind::CH_SLEEP;
+        for (int k : c.withoutRight)
+            noRight.insert(ch(1000 + k));
+        makeWall();
+        ASSERT_TRUE(dropNode(bvTreeKind::Group, 10));
+        EXPECT_EQ(wallToasts.join(QLatin1Char('|')).toStdString(), c.toast.toStdString());
+        wall.reset();
+    }
+}
+
 TEST_F(WallTest, UnknownNodesAndForeignPayloadsOpenNothing)
 {
     buildOneDevice(2);
