@@ -206,6 +206,7 @@ endfunction()
 
 # A GoogleTest executable:
 #   bv_add_gtest(<name> SOURCES ... [LIBS ...] [QT] LABELS <kind> [SPLIT <kind> <gtest filter> ...])
+# Every test process runs in a home of its own (tests/common/TestMain.cpp, QtTestMain.cpp).
 # QT: the test's main boots one QApplication on the "offscreen" platform; the executable shares
 # the Qt and GoogleTest precompiled header (bv_pch_test_widgets), the others GoogleTest's alone
 # (bv_pch_test; both in tests/CMakeLists.txt). LABELS: the kind of every test of the executable, one of
@@ -233,7 +234,7 @@ function(bv_add_gtest name)
     set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
       TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   else()
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE bvtest_main)
     target_precompile_headers(${name} REUSE_FROM bv_pch_test)
   endif()
   target_link_libraries(${name} PRIVATE bvtest GTest::gtest GTest::gmock ${A_LIBS})
