@@ -10,6 +10,9 @@ void SetHttpKeepAliveIntervalMs(int ms);
 int RetryPauseMs();
 // Forgets the devices this process remembered as SRP devices (the file is left alone).
 void ForgetSrpDevicesInMemory();
+// Forgets the certificates this process pinned (a pin file in use is rewritten with the next
+// pin), so that a simulator on a port an earlier one of the process had is met as a new device.
+void ForgetCertPinsInMemory();
 // A pause before each message a download opens (0: none), so that messages wait to be opened.
 void SetDownloadOpenPauseMs(int ms);
 // The alarm-parameter channel's heartbeat period (5000 ms; its receive wait lasts as long and a

@@ -151,6 +151,8 @@ class HttpApiConnectionTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { BvNetInit(); }
     static void TearDownTestSuite() { BvNetRelease(); }
+    // The simulators take port 0: one on a port an earlier case's had is a new device.
+    void SetUp() override { bvnet::testing::ForgetCertPinsInMemory(); }
     void TearDown() override
     {
         bvnet::testing::SetRetryPauseMs(5000);

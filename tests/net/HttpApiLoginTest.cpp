@@ -55,6 +55,8 @@ class HttpApiLoginTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { BvNetInit(); }
     static void TearDownTestSuite() { BvNetRelease(); }
+    // The simulators take port 0: one on a port an earlier case's had is a new device.
+    void SetUp() override { bvnet::testing::ForgetCertPinsInMemory(); }
 };
 
 TEST(HttpApiLoginRules, SchemesByMaskModeAndPort)
@@ -123,6 +125,8 @@ TEST_F(HttpApiLoginTest, LoginOverHttps)
 {
     for (const char* auth : {"digest-md5", "basic"}) {
         SCOPED_TRACE(auth);
+        // The second simulator may get the first one's port, with a certificate of its own.
+        bvnet::testing::ForgetCertPinsInMemory();
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start({"--https-port", "0", "--http-api", "on", "--http-auth", auth}));
         const int port = bvtest::simSidePort(sim, "https");

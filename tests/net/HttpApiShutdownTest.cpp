@@ -7,6 +7,7 @@
 #include "BvNet/BvNet.h"
 #include "BvNet/HttpAPI/bv_http_client.h"
 #include "BvNet/HttpAPI/bv_io_service.h"
+#include "BvNet/NetTesting.h"
 #include "DevSim.h"
 #include "SimPorts.h"
 
@@ -57,6 +58,9 @@ struct HttpApiShutdownCase
 
 class HttpApiShutdownTest : public ::testing::TestWithParam<HttpApiShutdownCase>
 {
+protected:
+    // The simulators take port 0: one on a port an earlier case's had is a new device.
+    void SetUp() override { bvnet::testing::ForgetCertPinsInMemory(); }
 };
 
 TEST_P(HttpApiShutdownTest, ReleaseWithRequestsInFlight)

@@ -3,6 +3,7 @@
 #include "BvNet/BvNet.h"
 #include "DevSim.h"
 #include "BvNet/HttpAPI/bv_cert_store.h"
+#include "BvNet/NetTesting.h"
 #include "BvNet/HttpAPI/bv_http_client.h"
 #include "common/TestSupport.h"
 
@@ -28,6 +29,8 @@ class HttpClientTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { BvNetInit(); }
     static void TearDownTestSuite() { BvNetRelease(); }
+    // The simulators take port 0: one on a port an earlier case's had is a new device.
+    void SetUp() override { bvnet::testing::ForgetCertPinsInMemory(); }
 };
 
 namespace {
@@ -376,6 +379,36 @@ TEST_F(HttpClientTest, DevicePinHoldsEvenWhenTheChainVerifies)
     r = Post(*c, Info("/API/x", "{}", true));
     EXPECT_EQ(r.result, Err(http_err::cert_changed)) << r.result.message();
     EXPECT_EQ(sim.count("http-request"), 1);
+    c->stop();
+}
+
+// A simulator started again on a port makes a certificate of its own: refused while the process
+// holds the first one's pin, met as a new device once the process forgot its pins.
+TEST_F(HttpClientTest, ForgottenPinsMeetTheNextDeviceOnAPortAsNew)
+{
+    quint16 port = 0;
+    {
+        bvtest::DevSim sim;
+        ASSERT_TRUE(sim.start({"--https-port", "0"}));
+        port = quint16(SidePort(sim, "https"));
+        ASSERT_NE(port, 0);
+        auto c = Client(port, "", "", true);
+        const Reply r = Post(*c, Info("/API/x", "{}", true));
+        EXPECT_EQ(r.result, Err(http_err::operation_success)) << r.result.message();
+        c->stop();
+    }
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--https-port", QString::number(port)}));
+    auto c = Client(port, "", "", true);
+    Reply r = Post(*c, Info("/API/x", "{}", true));
+    EXPECT_EQ(r.result, Err(http_err::cert_changed)) << r.result.message();
+    c->stop();
+    bvnet::testing::ForgetCertPinsInMemory();
+    c = Client(port, "", "", true);
+    r = Post(*c, Info("/API/x", "{}", true));
+    EXPECT_EQ(r.result, Err(http_err::operation_success)) << r.result.message();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(sim.count("http-request", "tls=1"), 1);
     c->stop();
 }
 

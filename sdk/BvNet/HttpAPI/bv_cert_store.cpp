@@ -1,6 +1,7 @@
 #include "bv_cert_store.h"
 
 #include "BvNet/BvNet.h"
+#include "BvNet/NetTesting.h"
 
 #include <boost/asio/ip/address.hpp>
 #include <openssl/ssl.h>
@@ -104,6 +105,12 @@ bool cert_store::check_or_remember(const std::string& peer, const std::string& f
     return true;
 }
 
+void cert_store::forget_all_in_memory()
+{
+    std::lock_guard<std::mutex> lk(mutex_);
+    peers_.clear();
+}
+
 boost::asio::ssl::context& ssl_context_g()
 {
     static boost::asio::ssl::context* ctx = [] {
@@ -161,6 +168,13 @@ peer_check check_peer(SSL* ssl, const std::string& host, int port, bool trust_on
 }
 
 }  // namespace bv
+
+namespace bvnet::testing {
+void ForgetCertPinsInMemory()
+{
+    bv::cert_store::instance().forget_all_in_memory();
+}
+}  // namespace bvnet::testing
 
 extern "C" void BvNetSetCertPinFile(const char* path)
 {

@@ -20,6 +20,8 @@ public:
     // certificate. True when it is the remembered one, or when `peer` is new
     // (then it is remembered); false for a changed certificate.
     bool check_or_remember(const std::string& peer, const std::string& fingerprint);
+    // Every pin of this process goes (tests, bvnet::testing::ForgetCertPinsInMemory).
+    void forget_all_in_memory();
 
 private:
     bool save_locked() const;
