@@ -5,10 +5,21 @@
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 
+#include <QHash>
 #include <QMutexLocker>
 
 QMap<searchBase*, int> searchBase::s_searchMaps;
 QMutex searchBase::s_searchMutex;
+
+namespace {
+
+// A vendor library runs one search at a time and its stop ends whichever runs; a later start
+// replaces the one before. So only the search that started last may stop the library's: the
+// stop of one that was replaced would end another owner's search, which then never ends.
+QMutex s_lastStartedMutex;
+QHash<int, const searchBase*> s_lastStarted;
+
+}  // namespace
 
 searchBase::searchBase(const _Search_Params_* params, QObject* parent)
     : QObject(parent), vendor(params->vendor), owner(params->owner), user(params->user),
@@ -24,12 +35,26 @@ void searchBase::searchDevs(const char* json)
 
 int bvDevSearch::searchStart(const char* json)
 {
+    {
+        QMutexLocker lock(&s_lastStartedMutex);
+        s_lastStarted.insert(int(vendor), this);
+    }
     return qt_search_device(int(vendor), json, &bvDevSearch::SearchDevCallback, this);
 }
 
 int bvDevSearch::modefyDev(const char* json) { return qt_modify_device(int(vendor), json); }
 
-int bvDevSearch::searchStop() { return qt_search_device_stop(int(vendor)); }
+int bvDevSearch::searchStop()
+{
+    {
+        QMutexLocker lock(&s_lastStartedMutex);
+        const auto it = s_lastStarted.constFind(int(vendor));
+        if (it == s_lastStarted.cend() || it.value() != this)
+            return 0;
+        s_lastStarted.erase(it);
+    }
+    return qt_search_device_stop(int(vendor));
+}
 
 void bvDevSearch::SearchDevCallback(const char* json, void* user)
 {

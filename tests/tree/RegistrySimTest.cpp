@@ -1,13 +1,16 @@
 // The device registry with devices of the simulator and a real "base": start-up logins, the
 // logout of the client, deletions (their side effects in order, their database rows, their
 // postponement while a parameter request of the device runs), names shared by two devices, and
-// the ONVIF online check with a scripted search and real loopback probes.
+// the ONVIF online check with a scripted search and real loopback probes, and with a camera of the
+// ONVIF simulator that goes away and comes back.
 #include "TreeFixture.h"
 
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
+#include "onvif/OnvifSim.h"
 
 #include "BvNet/BvNet.h"
+#include "BvOnvif/BvOnvif.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
@@ -21,6 +24,8 @@
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/OnvifAdapter.h"
 #include "sdkwrapper/devBase.h"
+#include "sdkwrapper/onvif/CONVIFDevice.h"
+#include "sdkwrapper/searchBase.h"
 #include "tree/bvDevTableModel.h"
 #include "tree/bvTreeServices.h"
 
@@ -618,6 +623,104 @@ TEST_F(OnvifCheckTest, AStreamingDeviceIsInUseAndNeverProbed)
     d->FactoryType = 0;
     table->updataChannelInfo({});
     table->clearCheckedItems();
+}
+
+// ---- ONVIF online check with a camera of the simulator -------------------------------------------
+
+// A camera of onvifsim logged in through the ONVIF library; no discovery, so every search of the
+// check misses it and it is probed.
+class OnvifCameraCheckTest : public RegistrySimTest
+{
+protected:
+    void SetUp() override
+    {
+        RegistrySimTest::SetUp();
+        BvOnvifInit();
+        BvOnvifSetSeachTimeout(1, 1, 1);
+        BvOnvifSetPassIntervalMs(500);
+        ASSERT_TRUE(registerOnvifEntries(onvifSupportEntries()));
+        bvtest::DeviceTestServices &s = bvtest::deviceServices();
+        s.distributeAlarmFn = [this](DeviceIteminfo *, int code, quint64, int state, const DateTime &) {
+            if (code == 17)
+                offlineAlarms << state;
+        };
+        s.useAlarms();
+        registry->setOnvifInterval(300);
+    }
+    void TearDown() override
+    {
+        registry->stopOnvifSearch();
+        RegistrySimTest::TearDown();
+        registerOnvifEntries(onvifNotSupportedEntries());
+        BvOnvifSetSeachTimeout(5, 5, 20);
+        BvOnvifSetPassIntervalMs(22000);
+        BvOnvifRelease();
+    }
+    DeviceIteminfo *camera(quint16 port)
+    {
+        auto *d = new DeviceIteminfo(true, nullptr);
+        d->ID = 1;
+        d->GroupID = 501;
+        d->Name = QStringLiteral("cam");
+        d->FactoryType = 3;
+        d->Address = QStringLiteral("127.0.0.1");
+        d->Port = port;
+        d->User = QStringLiteral("admin");
+        d->Password = QStringLiteral("admin123");
+        registry->addDeviceInfo(d, false);
+        return d;
+    }
+    QList<int> offlineAlarms;  // states of the device-offline alarm: 1 raised, 0 ended
+};
+
+// The camera's process ends: the check's search misses it, its probe is refused and it is
+// logged in anew, which fails: it is shown offline with the device-offline alarm. Started again
+// on its address it is online again and the alarm ends. Before that, another page's ONVIF search
+// ran and was stopped after the check had searched again (as the online-device tab's is when
+// its page closes): that stop leaves the check's own search alone.
+TEST_F(OnvifCameraCheckTest, ACameraThatGoesAwayIsShownOfflineAndOnlineWhenBack)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({}));
+    const quint16 port = sim.port();
+    DeviceIteminfo *d = camera(port);
+    d->login(true, true, QString());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_bLogined && d->m_nLoginStatus == 1; }, 20000));
+    EXPECT_TRUE(registry->isOnvifCheckOn()) << "the camera's login starts the check";
+    EXPECT_EQ(offlineAlarms, QList<int>{0}) << "a login ends the offline alarm";
+    offlineAlarms.clear();
+
+    ASSERT_TRUE(bvtest::waitUntil([&] { return registry->isOnvifSearching(); }, 10000));
+    registry->stopOnvifSearch();
+    QObject page;
+    _Search_Params_ params;
+    params.vendor = VendorType(3);
+    params.owner = &page;
+    params.user = &page;
+    params.json = R"({"oem type":"default"})";
+    void *pageSearch = devBase::searchDev(&params);
+    ASSERT_NE(pageSearch, nullptr);
+    QSignalSpy ended(registry.get(), &BvEquipmentModel::sendTimeout);
+    registry->startOnvifSearch();
+    ASSERT_TRUE(registry->isOnvifSearching());
+    devBase::searchDevStop(&pageSearch);
+    EXPECT_TRUE(ended.wait(bvtest::scaledMs(10000))) << "the check's search still ends";
+    EXPECT_EQ(registry->probedDevices(), (QList<DeviceIteminfo *>{d})) << "missed by the search: probed";
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !registry->isProbing(); }, 5000));
+    EXPECT_TRUE(d->m_bLogined) << "the camera answers its probe";
+    EXPECT_TRUE(offlineAlarms.isEmpty());
+
+    sim.stop();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return offlineAlarms == QList<int>{1}; }, 30000))
+        << "the device-offline alarm; login state " << d->m_nLoginStatus;
+    EXPECT_FALSE(d->m_bLogined);
+    EXPECT_NE(d->m_nLoginStatus, 1) << "not shown online";
+
+    bvtest::OnvifSim again;
+    ASSERT_TRUE(again.start({"--port", QString::number(port)}));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_bLogined && d->m_nLoginStatus == 1; }, 30000))
+        << "login state " << d->m_nLoginStatus;
+    EXPECT_EQ(offlineAlarms, (QList<int>{1, 0})) << "the alarm ends at the new login";
 }
 
 }  // namespace registry_sim_test
