@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -102,6 +103,12 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent) : QWidget(parent)
     m_model = BvOnlineDevicesModel::getOnlineDeviceModel();
     if (m_model)
         m_model->setRegistry(DeviceManageEnv::registry());
+    // The library runs one ONVIF search at a time: the registry's online check waits while this
+    // tab searches or changes a device.
+    if (BvEquipmentModel *registry = DeviceManageEnv::registry()) {
+        const QPointer<Widget_Device_Online> tab(this);
+        registry->hooks().onlineTabBusy = [tab] { return tab && !tab->canBeCloseOrNot(); };
+    }
     m_view = new QTableView(this);
     m_header = new BvEquipmentHeadView(11, Qt::Horizontal, m_view);
     m_view->setHorizontalHeader(m_header);
@@ -180,6 +187,8 @@ Widget_Device_Online::~Widget_Device_Online()
     // the HTTP client and the driver (children, deleted later) no longer reach this page.
     disconnect(m_http, nullptr, this, nullptr);
     disconnect(m_driver, nullptr, this, nullptr);
+    if (BvEquipmentModel *registry = DeviceManageEnv::registry())
+        registry->hooks().onlineTabBusy = nullptr;
     stopSdkSearch();
     m_http->clear_http();
     if (m_model)
@@ -517,10 +526,11 @@ void Widget_Device_Online::SearchTimeout()
 
 void Widget_Device_Online::searchComplete()
 {
-    if (BvEquipmentModel *registry = DeviceManageEnv::registry())
-        registry->startOnvifSearch();
     m_bSearchActive = false;
     m_animation.stop();
+    // No longer searching: the registry's online check searches at once instead of waiting.
+    if (BvEquipmentModel *registry = DeviceManageEnv::registry())
+        registry->startOnvifSearch();
     m_pBtnRefresh->setEnabled(true);
     m_pBtnFlilterSearch->setEnabled(true);
     m_dotCount = 0;

@@ -19,6 +19,7 @@
 #include "devicemanage/Widget_Device_Online_Add.h"
 #include "devicemanage/widget_Device_Initialize.h"
 #include "devicemanage/widget_device_modify_new.h"
+#include "sdkwrapper/OnvifAdapter.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 #include "tree/BvEquipment.h"
 #include "tree/BvOnlineDevicesModel.h"
@@ -380,6 +381,34 @@ TEST_F(LanPageTest, TabSearchesOnFirstVisitAndAddsThroughTheDeviceList)
     ASSERT_TRUE(waitUntil([&] { return registry->deviceCount() == 1; }, 10000));
     EXPECT_EQ(registry->allDevices().value(0)->Address, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->toList().value(0)->m_addState, 1);
+}
+
+// The library runs one ONVIF search at a time: the registry's online check waits while the tab
+// searches, searches as soon as the tab's search is complete, and nothing holds it back once
+// the page is closed.
+TEST_F(LanPageTest, TheOnvifOnlineCheckWaitsWhileTheTabSearches)
+{
+    ASSERT_TRUE(registerOnvifEntries(onvifNotSupportedEntries()));  // each search ends at once
+    auto page = std::make_unique<BvEquipmentmanagement>(nullptr, registry.get());
+    Widget_Device_Online *online = page->onlineDevices();
+    ASSERT_NE(online, nullptr);
+    online->setTimeouts(3000, 1500, 4000);
+    registry->OpenOnvifSearchTime();
+    QSignalSpy checked(registry.get(), &BvEquipmentModel::sendTimeout);
+    QSignalSpy done(online, &Widget_Device_Online::searchCompleted);
+    online->refresh();
+    ASSERT_TRUE(online->searching());
+    registry->startOnvifSearch();
+    EXPECT_FALSE(registry->isOnvifSearching()) << "the tab searches: the check waits";
+    EXPECT_TRUE(registry->isOnvifTimerActive()) << "and tries again later";
+    ASSERT_TRUE(done.wait(8000));
+    EXPECT_TRUE(registry->isOnvifSearching() || checked.count() == 1) << "the tab's search is complete";
+    ASSERT_TRUE(checked.count() == 1 || checked.wait(5000));
+
+    page.reset();
+    registry->startOnvifSearch();
+    EXPECT_TRUE(registry->isOnvifSearching()) << "no tab, nothing to wait for";
+    EXPECT_TRUE(checked.wait(5000));
 }
 
 TEST_F(LanPageTest, NetworkDialogChecksItsEntriesAndWritesTheRecord)
