@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace {
 
 const char kManualTimeForm[] = "yyyyMMdd hh:mm:ss";
@@ -41,7 +43,52 @@ bool insertManual(QSqlQuery &q, const BvLocalRecordFileInfo &row)
     return ok;
 }
 
+// A recording's row goes into the table when it starts, without an end, so that a crash leaves
+// it to the start-up repair; its finish fills that row (a row whose start never reached the table
+// is inserted then).
+bool finishManual(QSqlQuery &q, const BvLocalRecordFileInfo &row)
+{
+    q.prepare(QStringLiteral("UPDATE TLocalManualRecordFileInfo SET GroupDevId = :dev, ChannelId = :ch, "
+                             "StartTime = :start, EndTime = :end, Factory = :factory "
+                             "WHERE filePath = :path AND (EndTime IS NULL OR EndTime = '')"));
+    q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
+    q.bindValue(QStringLiteral(":ch"), row.ChannelId);
+    q.bindValue(QStringLiteral(":start"), manualRecordTimeText(row.StartTime));
+    q.bindValue(QStringLiteral(":end"), manualRecordTimeText(row.EndTime));
+    q.bindValue(QStringLiteral(":factory"), row.Factory);
+    q.bindValue(QStringLiteral(":path"), row.filePath);
+    if (!q.exec()) {
+        qDebug() << "sql errno:" << q.lastError().text();
+        q.finish();
+        return false;
+    }
+    const int updated = q.numRowsAffected();
+    q.finish();
+    return updated > 0 || insertManual(q, row);
+}
+
+// The unfinished row of a recording that is dropped (its file went, or another start replaced it).
+void deleteUnfinished(QSqlQuery &q, const QString &path)
+{
+    q.prepare(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo WHERE filePath = :path AND "
+                             "(EndTime IS NULL OR EndTime = '')"));
+    q.bindValue(QStringLiteral(":path"), path);
+    if (!q.exec())
+        qDebug() << "sql errno:" << q.lastError().text();
+    q.finish();
+}
+
 DataBaseWrap *localDb() { return DataBaseWrap::getSqlDB(QStringLiteral("Local")); }
+
+void postJob(std::function<void(QSqlQuery &)> job)
+{
+    localDb()->postSqlexec([job](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        job(q);
+    });
+}
 
 // Rows whose StartTime text lies within [from, to] and which match the condition's one bound
 // value (a channel or a device ID).
@@ -80,7 +127,28 @@ void BvLocalManualRecordFileInfoTable::AddLocalManualRecordToList(BvLocalRecordF
 {
     if (!row)
         return;
-    m_pending[row->ChannelId].reset(row);
+    std::unique_ptr<BvLocalRecordFileInfo> &slot = m_pending[row->ChannelId];
+    if (slot) {
+        const QString replaced = slot->filePath;
+        postJob([replaced](QSqlQuery &q) { deleteUnfinished(q, replaced); });
+    }
+    slot.reset(row);
+    BvLocalRecordFileInfo started = *row;
+    started.EndTime = QDateTime();
+    postJob([started](QSqlQuery &q) {
+        deleteUnfinished(q, started.filePath);
+        insertManual(q, started);
+    });
+}
+
+void BvLocalManualRecordFileInfoTable::dropPending(quint64 channelId)
+{
+    auto it = m_pending.find(channelId);
+    if (it == m_pending.end())
+        return;
+    const QString path = it->second->filePath;
+    m_pending.erase(it);
+    postJob([path](QSqlQuery &q) { deleteUnfinished(q, path); });
 }
 
 void BvLocalManualRecordFileInfoTable::getChannelToDb(quint64 channelId, const QDateTime &end)
@@ -103,8 +171,12 @@ bool BvLocalManualRecordFileInfoTable::setWebportDevtimeToDb(quint64 channelId, 
         row.StartTime = time;
     else if (!row.EndTime.isValid())
         row.EndTime = time;
-    if (!row.StartTime.isValid() || !row.EndTime.isValid())
+    if (!row.StartTime.isValid() || !row.EndTime.isValid()) {
+        // The start is known: the unfinished row gets it, for a day search after a crash.
+        const BvLocalRecordFileInfo started = row;
+        postJob([started](QSqlQuery &q) { finishManual(q, started); });
         return false;
+    }
     writeAndDrop(channelId);
     return true;
 }
@@ -114,8 +186,12 @@ void BvLocalManualRecordFileInfoTable::writeAndDrop(quint64 channelId)
     auto it = m_pending.find(channelId);
     if (it == m_pending.end())
         return;
-    AddManualRecord(*it->second);
+    const BvLocalRecordFileInfo finished = *it->second;
     m_pending.erase(it);
+    postJob([finished](QSqlQuery &q) {
+        if (!finishManual(q, finished))
+            qDebug() << "sql :" << kInsert;
+    });
 }
 
 void BvLocalManualRecordFileInfoTable::AddManualRecord(const BvLocalRecordFileInfo &row)
@@ -153,7 +229,7 @@ void BvLocalManualRecordFileInfoTable::AddManualRecord()
         const bool begun = db->beginTransaction();
         QSqlQuery q(*db->getDB());
         for (const BvLocalRecordFileInfo &r : qAsConst(rows))
-            insertManual(q, r);  // a failed row is logged; the others go on
+            finishManual(q, r);  // a failed row is logged; the others go on
         if (begun && !db->commitTransaction())
             db->rollbackTransaction();
     });
@@ -211,6 +287,59 @@ void BvLocalManualRecordFileInfoTable::DelManualRecord(const QDateTime &limit)
         // A row without an end (text '') is not "ended before" anything.
         q.prepare(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo WHERE EndTime <> '' AND EndTime <= :limit"));
         q.bindValue(QStringLiteral(":limit"), text);
+        if (!q.exec())
+            qDebug() << "sql errno:" << q.lastError().text();
+    });
+}
+
+QList<BvLocalRecordFileInfo> BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd()
+{
+    QList<BvLocalRecordFileInfo> rows;
+    localDb()->sendSqlexec([&rows](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT ID, GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory FROM "
+                                   "TLocalManualRecordFileInfo WHERE EndTime IS NULL OR EndTime = ''"))) {
+            qDebug() << "sql errno:" << q.lastError().text();
+            return;
+        }
+        while (q.next())
+            rows.append(BvLocalRecordFileInfo::fromQuery(q, &manualTime));
+    });
+    return rows;
+}
+
+bool BvLocalManualRecordFileInfoTable::updateTimes(quint64 id, const QDateTime &start, const QDateTime &end)
+{
+    const QString from = manualRecordTimeText(start), to = manualRecordTimeText(end);
+    if (from.isEmpty() || to.isEmpty())
+        return false;
+    bool ok = false;
+    localDb()->sendSqlexec([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("UPDATE TLocalManualRecordFileInfo SET StartTime = :start, EndTime = :end WHERE ID = :id"));
+        q.bindValue(QStringLiteral(":start"), from);
+        q.bindValue(QStringLiteral(":end"), to);
+        q.bindValue(QStringLiteral(":id"), qint64(id));
+        ok = q.exec() && q.numRowsAffected() > 0;
+        if (!ok)
+            qDebug() << "sql errno:" << q.lastError().text();
+    });
+    return ok;
+}
+
+void BvLocalManualRecordFileInfoTable::deleteRow(quint64 id)
+{
+    localDb()->sendSqlexec([id](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo WHERE ID = :id"));
+        q.bindValue(QStringLiteral(":id"), qint64(id));
         if (!q.exec())
             qDebug() << "sql errno:" << q.lastError().text();
     });

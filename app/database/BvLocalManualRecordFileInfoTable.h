@@ -1,8 +1,9 @@
 #pragma once
 // Index of the recordings the operator starts by hand (TLocalManualRecordFileInfo, "Local").
 // A window hands over one pending row per channel when its recording starts and finishes it
-// when it stops (or when the device's clock answers arrive); the finished row is written by a
-// queued job that carries its values. GUI thread only.
+// when it stops (or when the device's clock answers arrive). The row is in the table from the
+// start, without an end, so that a recording a crash ended keeps its row for the start-up repair;
+// the finish fills it. Every write is a queued job that carries the row's values. GUI thread only.
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -43,8 +44,8 @@ public:
     // The process's index.
     static BvLocalManualRecordFileInfoTable *instance();
 
-    // The row becomes the channel's pending row (an earlier one is dropped unwritten); the index
-    // takes it. A null row is ignored.
+    // The row becomes the channel's pending row (an earlier one is dropped, its row with it) and
+    // goes into the table without an end; the index takes it. A null row is ignored.
     void AddLocalManualRecordToList(BvLocalRecordFileInfo *row);
     // Finishes the channel's pending row with the end time (an end set before stays) and writes it.
     void getChannelToDb(quint64 channelId, const QDateTime &end);
@@ -69,8 +70,15 @@ public:
     static void DelManualRecord(const QDateTime &limit);
     // Deletes every row (waits for the database); false when the statement failed.
     static bool delAllRecordFiles();
-    // Forgets the channel's pending row unwritten (its recording failed and its file is gone).
-    void dropPending(quint64 channelId) { m_pending.erase(channelId); }
+    // Forgets the channel's pending row and takes its unfinished row out of the table (its
+    // recording failed and its file is gone, or it is not to be indexed).
+    void dropPending(quint64 channelId);
+    // Rows without an end: recordings that a crash ended (waits for the database).
+    static QList<BvLocalRecordFileInfo> searchRowsWithoutEnd();
+    // Gives the row its start and end (waits for the database); false when no row was changed.
+    static bool updateTimes(quint64 id, const QDateTime &start, const QDateTime &end);
+    // Deletes one row (waits for the database).
+    static void deleteRow(quint64 id);
     bool hasPending(quint64 channelId) const { return m_pending.count(channelId) != 0; }
 
 private:

@@ -3,6 +3,7 @@
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/LocalRecordSql.h"
+#include "database/BvLocalManualRecordFileInfoTable.h"
 
 #include "base/bvDiskWorkThreadWrap.h"
 #include "sdkwrapper/devBase.h"
@@ -114,10 +115,27 @@ void repairRecFile::repairLocalRecFiles()
                     }
                 }
         }
-        // Alarm recordings a crash ended have a row without an end.
+        // Alarm recordings and the operator's own recordings that a crash ended have a row
+        // without an end.
         const QList<BvLocalRecordFileInfo> alarms = BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd();
-        emit repairNullFsCount(rows.size() + alarms.size());
+        const QList<BvLocalRecordFileInfo> manual = BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd();
+        emit repairNullFsCount(rows.size() + alarms.size() + manual.size());
         int n = 0, repaired = 0;
+        for (const BvLocalRecordFileInfo &r : manual) {
+            emit repairCurNullFsNumber(++n);
+            if (held.contains(r.filePath))
+                continue;
+            if (empty.contains(r.filePath)) {
+                BvLocalManualRecordFileInfoTable::deleteRow(r.ID);
+                removeRecording(r.filePath);
+                continue;
+            }
+            QDateTime start, end;
+            if (!QFileInfo::exists(r.filePath) || !localrec::measureFile(r.Factory, r.filePath, start, end))
+                continue;
+            if (BvLocalManualRecordFileInfoTable::updateTimes(r.ID, start, end))
+                ++repaired;
+        }
         for (const BvLocalRecordFileInfo &r : alarms) {
             emit repairCurNullFsNumber(++n);
             QDateTime start, end;

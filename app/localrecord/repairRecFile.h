@@ -5,8 +5,10 @@
 //   the times of the frames it holds, whatever it said before. One that holds no frame goes, with
 //   its row;
 // - a recovery index whose recording is gone (an orphan) is removed;
-// - rows that a crash left without times (in every day table, and alarm recordings' rows without
-//   an end) get the first and last frame times of their files, measured by the play library.
+// - rows that a crash left without times (in every day table, and the rows of alarm recordings
+//   and of the operator's own recordings without an end) get the first and last frame times of
+//   their files, measured by the play library; an operator's recording that holds no frame goes,
+//   with its row.
 // A file a writer holds is left alone; a file that cannot be measured keeps its row as it is.
 // The recorder's first pass waits for sendRepairFishToUI().
 #include <QObject>

@@ -20,7 +20,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -811,6 +813,109 @@ TEST_F(LocalIndexTest, RepairCompletesAManualClipAKillLeftUnfinished)
     EXPECT_FALSE(QFileInfo::exists(clip + ".rix"));
     EXPECT_EQ(packetsOtherPlayersRead(clip), QByteArray("8"));
     EXPECT_TRUE(QFileInfo::exists(part + ".rix"));
+}
+
+// A kill leaves the operator's recordings in the manual index without an end: the start-up
+// repair completes an unfinished one and gives its row the times of its frames; one that holds no
+// frame goes with its row; a row whose file is gone, and a finished row, stay as they are.
+TEST_F(LocalIndexTest, RepairEndsTheManualRowsAKillLeftOpen)
+{
+    const QString video = m_dir.path() + "/video";
+    const QString day = video + "/Manual Record/20261219/";
+    const QString killed = copyFixtureTo("mp4-killed-before-close.mp4", day + "3_1_Gate_20261219080000.mp4");
+    copyFixtureTo("mp4-killed-before-close.mp4.rix", killed + ".rix");
+    // Begun just before the kill: the file head and the index head, not one frame.
+    const QString frameless = day + "4_1_Door_20261219080000.mp4";
+    {
+        QFile src(bvtest::fixturePath("recordfile/mp4-killed-before-close.mp4"));
+        QFile rix(bvtest::fixturePath("recordfile/mp4-killed-before-close.mp4.rix"));
+        ASSERT_TRUE(src.open(QIODevice::ReadOnly) && rix.open(QIODevice::ReadOnly));
+        QFile out(frameless), outRix(frameless + ".rix");
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && outRix.open(QIODevice::WriteOnly));
+        out.write(src.read(48));
+        outRix.write(rix.read(16));
+    }
+    const QString gone = day + "5_1_Yard_20261219080000.mp4";
+    const QString finished = copyFixtureTo("mp4-killed-before-close.mp4", day + "6_1_Hall_20261219070000.mp4");
+
+    BvLocalManualRecordFileInfoTable index;
+    const QDateTime seven(QDate(2026, 12, 19), QTime(7, 0));
+    for (const auto &r : {std::make_pair(3, killed), std::make_pair(4, frameless), std::make_pair(5, gone),
+                          std::make_pair(6, finished)}) {
+        auto *row = new BvLocalRecordFileInfo;
+        row->ChannelId = quint64(r.first);
+        row->GroupDevId = 9;
+        row->filePath = r.second;
+        index.AddLocalManualRecordToList(row);
+    }
+    ASSERT_TRUE(index.setWebportDevtimeToDb(6, seven) == false && index.setWebportDevtimeToDb(6, seven.addSecs(60)));
+    // The kill: the other three rows were never finished.
+    ASSERT_EQ(BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd().size(), 3);
+
+    repairRecFile repair;
+    repair.saveFolders = [video] { return repairRecFile::searchedFolders({}, video); };
+    repair.heldFiles = [] { return QStringList(); };
+    repair.repairLocalRecFiles();
+    repair.stopRepairFile();
+
+    QDateTime start, end;
+    ASSERT_TRUE(localrec::measureFile(0, killed, start, end));
+    EXPECT_EQ(packetsOtherPlayersRead(killed), QByteArray("8"));
+    EXPECT_FALSE(QFileInfo::exists(frameless));
+    EXPECT_FALSE(QFileInfo::exists(frameless + ".rix"));
+    const QList<BvLocalRecordFileInfo> rows =
+        BvLocalManualRecordFileInfoTable::GetManualRecordbyDevid(9, QDateTime(QDate(2000, 1, 1), QTime(0, 0)),
+                                                                 QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
+    QMap<QString, BvLocalRecordFileInfo> byPath;
+    for (const BvLocalRecordFileInfo &r : rows)
+        byPath[r.filePath] = r;
+    // The row whose file is gone keeps its empty times, which no search by time reaches.
+    EXPECT_EQ(byPath.keys(), (QStringList{killed, finished}));
+    EXPECT_EQ(byPath[killed].StartTime, start);
+    EXPECT_EQ(byPath[killed].EndTime, end);
+    EXPECT_EQ(byPath[finished].StartTime, seven);
+    EXPECT_EQ(byPath[finished].EndTime, seven.addSecs(60));
+    const QList<BvLocalRecordFileInfo> open = BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0].filePath, gone);
+}
+
+// A second start on a channel replaces its pending row, whose row leaves the table; a dropped row
+// leaves it too; the finish fills the row the start put there, whose ID it keeps.
+TEST_F(LocalIndexTest, ManualRowsAreInTheTableFromTheStartAndFinishedInPlace)
+{
+    BvLocalManualRecordFileInfoTable index;
+    const auto start = [&](quint64 ch, const QString &path) {
+        auto *row = new BvLocalRecordFileInfo;
+        row->ChannelId = ch;
+        row->GroupDevId = 9;
+        row->filePath = path;
+        row->StartTime = QDateTime(QDate(2026, 12, 19), QTime(8, 0));
+        index.AddLocalManualRecordToList(row);
+    };
+    start(3, "first");
+    start(3, "second");
+    start(4, "dropped");
+    index.dropPending(4);
+    start(5, "kept");
+    const QList<BvLocalRecordFileInfo> open = BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd();
+    ASSERT_EQ(open.size(), 2);
+    index.getChannelToDb(3, QDateTime(QDate(2026, 12, 19), QTime(8, 1)));
+    index.getChannelToDb(5, QDateTime(QDate(2026, 12, 19), QTime(8, 2)));
+    const QList<BvLocalRecordFileInfo> rows = BvLocalManualRecordFileInfoTable::GetManualRecordbyDevid(
+        9, QDateTime(QDate(2026, 12, 19), QTime(0, 0)), QDateTime(QDate(2026, 12, 19), QTime(23, 59, 59)));
+    ASSERT_EQ(rows.size(), 2);
+    QMap<QString, BvLocalRecordFileInfo> byPath;
+    for (const BvLocalRecordFileInfo &r : rows)
+        byPath[r.filePath] = r;
+    EXPECT_EQ(byPath.keys(), (QStringList{"kept", "second"}));
+    EXPECT_EQ(byPath["second"].EndTime, QDateTime(QDate(2026, 12, 19), QTime(8, 1)));
+    EXPECT_EQ(byPath["kept"].EndTime, QDateTime(QDate(2026, 12, 19), QTime(8, 2)));
+    QSet<quint64> ids;
+    for (const BvLocalRecordFileInfo &r : open)
+        ids << r.ID;
+    EXPECT_EQ(ids, (QSet<quint64>{byPath["second"].ID, byPath["kept"].ID}));
+    EXPECT_TRUE(BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd().isEmpty());
 }
 
 // The reserve in force has a floor: a reserve of 0 still keeps kReserveFloorMiB free, and a disk

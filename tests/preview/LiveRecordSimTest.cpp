@@ -14,6 +14,9 @@
 #include "database/BvLocalManualRecordFileInfoTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "database/bvDatabaseSetup.h"
+#include "localrecord/LocalRecordSql.h"
+#include "localrecord/repairRecFile.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
@@ -34,6 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace live_record_sim_test {
 
@@ -113,10 +118,15 @@ protected:
         });
         return rows;
     }
+    // The rows once n of them are finished: a recording's row is there from its start, and gets
+    // its end when the recording stops and the clock answers have come.
     static QList<ManualRecordRow> waitForRows(int n)
     {
         QList<ManualRecordRow> rows;
-        bvtest::waitUntil([&] { return (rows = manualRows()).size() >= n; }, 10000);
+        bvtest::waitUntil([&] {
+            rows = manualRows();
+            return std::count_if(rows.begin(), rows.end(), [](const ManualRecordRow &r) { return !r.end.isEmpty(); }) >= n;
+        }, 10000);
         return rows;
     }
 
@@ -460,6 +470,100 @@ TEST_F(LiveRecordSimTest, AnIndexRowIsWrittenOnceBothTimesAreKnown)
     EXPECT_EQ(rows[1].end, "20260305 14:07:14");
     bvtest::waitUntil([] { return false; }, 300);
     EXPECT_EQ(manualRows().size(), 2);
+}
+
+// The recording process of the kill test below: started with BV_LIVEREC_CHILD set to
+// "<shared folder>|<simulator port>", it records the simulator's channel 0 by hand into the
+// shared folder and its "Local" database until it is killed.
+class LiveRecordKilledChild : public LiveRecordSimTest
+{
+};
+
+TEST_F(LiveRecordKilledChild, RecordsByHandUntilKilled)
+{
+    const QStringList args = qEnvironmentVariable("BV_LIVEREC_CHILD").split('|');
+    if (args.size() != 2)
+        GTEST_SKIP() << "run by AKilledRecordingKeepsItsRowAndGetsTheTimesItHolds";
+    bvDatabasePaths shared = paths();
+    shared.dbFolder = args[0] + "/db";
+    DataBaseWrap::releaseDB("Local");
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(shared, &error)) << error.toStdString();
+    BvAppSettings::instance()->video.setValue(args[0] + "/videos");
+    loginDevice(1, 0, args[1].toUShort());
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideo *w = play();
+    w->record();
+    ASSERT_TRUE(w->isRecording());
+    const QString path = w->recordPath();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return QFileInfo(path).size() > 30000; }, 15000));
+    printf("BV-RECORDING %s\n", qPrintable(path));
+    fflush(stdout);
+    bvtest::waitUntil([] { return false; }, 60000);  // killed long before
+}
+
+TEST_F(LiveRecordSimTest, AKilledRecordingKeepsItsRowAndGetsTheTimesItHolds)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    const QString shared = m_dir.filePath("kill");
+    QDir().mkpath(shared + "/db");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BV_LIVEREC_CHILD", QString("%1|%2").arg(shared).arg(simPtr->port()));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LiveRecordKilledChild.*"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QString file;
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+            if (line.startsWith("BV-RECORDING "))
+                file = QString::fromUtf8(line.mid(13)).trimmed();
+        return !file.isEmpty() || child.state() == QProcess::NotRunning;
+    }, 60000));
+    ASSERT_FALSE(file.isEmpty()) << child.readAllStandardError().right(2000).toStdString();
+    // About two seconds more of the recording, then the process dies without a word.
+    const qint64 size = QFileInfo(file).size();
+    bvtest::waitUntil([&] { return QFileInfo(file).size() > size * 2; }, 3000);
+    const QDateTime killedAt = QDateTime::currentDateTime();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(10000));
+
+    // The next start: the recording is in the index, still without an end.
+    bvDatabasePaths p = paths();
+    p.dbFolder = shared + "/db";
+    DataBaseWrap::releaseDB("Local");
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(p, &error)) << error.toStdString();
+    QList<ManualRecordRow> rows = manualRows();
+    ASSERT_EQ(rows.size(), 1) << "the recording left no row";
+    EXPECT_EQ(rows[0].path, file);
+    EXPECT_EQ(rows[0].end, "");
+
+    // The start-up repair completes the file and gives the row the times of what it holds.
+    repairRecFile repair;
+    repair.saveFolders = [&] { return repairRecFile::searchedFolders({}, shared + "/videos"); };
+    bool done = false;
+    QObject context;
+    QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, &context, [&] { done = true; }, Qt::QueuedConnection);
+    repair.repairLocalRecFiles();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 15000));
+    EXPECT_FALSE(QFileInfo::exists(file + ".rix"));
+    QDateTime first, last;
+    EXPECT_TRUE(localrec::measureFile(0, file, first, last)) << file.toStdString();
+
+    const QList<BvLocalRecordFileInfo> found =
+        BvLocalManualRecordFileInfoTable::GetManualRecordbyChid(31, first.date(), last.date());
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found[0].TimeValid);
+    EXPECT_EQ(found[0].filePath, file);
+    EXPECT_EQ(found[0].StartTime, first);
+    EXPECT_EQ(found[0].EndTime, last);
+    EXPECT_GE(found[0].StartTime.secsTo(found[0].EndTime), 2);
+    // The frames carry the device's wall clock, which the simulator keeps in UTC: they reach to
+    // within a few seconds of the kill, whatever this machine's zone.
+    const QDateTime utc = killedAt.toUTC();
+    const QDateTime killedOnDeviceClock(utc.date(), utc.time());
+    EXPECT_LE(qAbs(found[0].EndTime.secsTo(killedOnDeviceClock)), 15) << found[0].EndTime.toString().toStdString();
 }
 
 }  // namespace live_record_sim_test

@@ -75,14 +75,14 @@ bvtest::DevSim &LiveSimFixture::newSim()
     return *simPtr;
 }
 
-void LiveSimFixture::loginDevice(int count, int httpPort)
+void LiveSimFixture::loginDevice(int count, int httpPort, quint16 privatePort)
 {
     dev = std::make_unique<DeviceIteminfo>(true, nullptr);
     dev->ID = 7;
     dev->GroupID = 70;
     dev->Name = QStringLiteral("gate");
     dev->Address = httpPort ? QStringLiteral("127.0.0.1") : QStringLiteral("127.000.000.001");
-    dev->Port = quint16(httpPort ? httpPort : simPtr->port());
+    dev->Port = quint16(httpPort ? httpPort : privatePort ? privatePort : simPtr->port());
     dev->User = QStringLiteral("admin");
     dev->Password = QStringLiteral("123456");
     dev->EnableHttpCheck = httpPort != 0;

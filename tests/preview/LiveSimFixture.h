@@ -33,8 +33,9 @@ protected:
     // A fresh simulator (a test with cases starts one per case).
     bvtest::DevSim &newSim();
     // Logs a device (ID 7) in on the simulator and makes `count` online channels of it; with an
-    // HTTP port, over the simulator's HTTP API there.
-    void loginDevice(int count, int httpPort = 0);
+    // HTTP port, over the simulator's HTTP API there; with a private port, on a simulator that
+    // another process started there.
+    void loginDevice(int count, int httpPort = 0, quint16 privatePort = 0);
     // Everything of one case goes: the device, its channels and the simulator. Subclasses
     // drop their windows first.
     virtual void endCase();
