@@ -392,3 +392,46 @@ qint64 SmallDisk::freeBytes() const
 }
 
 }  // namespace bvtest
+
+namespace bvtest {
+
+KilledRecording recordInChildThenKill(const char *envName, const QString &envValue, const QString &filter)
+{
+    KilledRecording r;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(envName), envValue);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    if (!child.waitForStarted(10000)) {
+        r.error = QStringLiteral("the child did not start");
+        return r;
+    }
+    QString file;
+    waitUntil([&] {
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+            if (line.startsWith("BV-RECORDING "))
+                file = QString::fromUtf8(line.mid(13)).trimmed();
+        return !file.isEmpty() || child.state() == QProcess::NotRunning;
+    }, 60000);
+    if (file.isEmpty()) {
+        child.kill();
+        child.waitForFinished(10000);
+        r.error = QString::fromUtf8(child.readAllStandardError().right(2000));
+        return r;
+    }
+    // About two seconds more of the recording, then the process dies without a word.
+    const qint64 size = QFileInfo(file).size();
+    waitUntil([&] { return QFileInfo(file).size() > size * 2; }, 3000);
+    r.killedAt = QDateTime::currentDateTime();
+    child.kill();
+    if (!child.waitForFinished(10000)) {
+        r.error = QStringLiteral("the killed child did not end");
+        return r;
+    }
+    r.file = file;
+    return r;
+}
+
+}  // namespace bvtest

@@ -2,6 +2,7 @@
 // Shared helpers of the tests: a temporary HOME, a temporary copy of the run folder,
 // free loopback ports and helper processes (the device simulator, the P2P agent).
 #include <QByteArray>
+#include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -45,6 +46,18 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+// A recording that a child process made and then died in: this test executable runs again on
+// `filter` with `envName` set to `envValue`, prints "BV-RECORDING <file>" once it records, and is
+// killed without a word about two seconds later. `file` is empty when the child printed none or
+// did not end; `error` then holds why.
+struct KilledRecording
+{
+    QString file;
+    QDateTime killedAt;
+    QString error;
+};
+KilledRecording recordInChildThenKill(const char *envName, const QString &envValue, const QString &filter);
 
 // Points HOME at a fresh temporary folder for its lifetime, then restores it.
 class TempHome

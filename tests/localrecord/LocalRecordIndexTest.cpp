@@ -721,6 +721,19 @@ QByteArray packetsOtherPlayersRead(const QString &file)
     return probe.readAllStandardOutput().trimmed();
 }
 
+// A recording begun just before the end (a kill, a full disk): the file head and the index head,
+// not one frame.
+bool writeFramelessRecording(const QString &path)
+{
+    QFile src(bvtest::fixturePath("recordfile/mp4-killed-before-close.mp4"));
+    QFile rix(bvtest::fixturePath("recordfile/mp4-killed-before-close.mp4.rix"));
+    QFile out(path), outRix(path + ".rix");
+    if (!src.open(QIODevice::ReadOnly) || !rix.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
+        || !outRix.open(QIODevice::WriteOnly))
+        return false;
+    return out.write(src.read(48)) == 48 && outRix.write(rix.read(16)) == 16;
+}
+
 // The start-up repair of a save folder after a full disk and a kill: an unfinished MP4 whose row
 // claims complete with another file's times is completed on disk and gets its own frames' times
 // (its place among the oldest kept); one that holds no frame goes with its row; a recovery index
@@ -735,15 +748,7 @@ TEST_F(LocalIndexTest, RepairCompletesUnfinishedRecordingsAndRemovesOrphans)
     copyFixtureTo("mp4-index-without-private-box.mp4.rix", held + ".rix");
     // Begun on a full disk: the file head and the index head, not one frame.
     const QString frameless = day + "12_Gate_20261219081000.mp4";
-    {
-        QFile src(bvtest::fixturePath("recordfile/mp4-killed-before-close.mp4"));
-        QFile rix(bvtest::fixturePath("recordfile/mp4-killed-before-close.mp4.rix"));
-        ASSERT_TRUE(src.open(QIODevice::ReadOnly) && rix.open(QIODevice::ReadOnly));
-        QFile out(frameless), outRix(frameless + ".rix");
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && outRix.open(QIODevice::WriteOnly));
-        out.write(src.read(48));
-        outRix.write(rix.read(16));
-    }
+    ASSERT_TRUE(writeFramelessRecording(frameless));
     const QString orphan = save + "/Alarm Record/20261219/12_6_Gate_20261219070000.mp4.rix";
     copyFixtureTo("mp4-killed-before-close.mp4.rix", orphan);
 
@@ -826,15 +831,7 @@ TEST_F(LocalIndexTest, RepairEndsTheManualRowsAKillLeftOpen)
     copyFixtureTo("mp4-killed-before-close.mp4.rix", killed + ".rix");
     // Begun just before the kill: the file head and the index head, not one frame.
     const QString frameless = day + "4_1_Door_20261219080000.mp4";
-    {
-        QFile src(bvtest::fixturePath("recordfile/mp4-killed-before-close.mp4"));
-        QFile rix(bvtest::fixturePath("recordfile/mp4-killed-before-close.mp4.rix"));
-        ASSERT_TRUE(src.open(QIODevice::ReadOnly) && rix.open(QIODevice::ReadOnly));
-        QFile out(frameless), outRix(frameless + ".rix");
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && outRix.open(QIODevice::WriteOnly));
-        out.write(src.read(48));
-        outRix.write(rix.read(16));
-    }
+    ASSERT_TRUE(writeFramelessRecording(frameless));
     const QString gone = day + "5_1_Yard_20261219080000.mp4";
     const QString finished = copyFixtureTo("mp4-killed-before-close.mp4", day + "6_1_Hall_20261219070000.mp4");
 

@@ -623,27 +623,12 @@ TEST_F(LocalRecordSimTest, KilledMidFileEveryRowGetsItsTimes)
     for (int format : {1, 2}) {
         const QString shared = m_dir.filePath(QString("kill%1").arg(format));
         QDir().mkpath(shared + "/db");
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("BV_LOCALREC_CHILD", QString("%1|%2|%3").arg(shared).arg(simPtr->port()).arg(format));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LocalRecordKilledChild.*"});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        QString file;
-        ASSERT_TRUE(bvtest::waitUntil([&] {
-            for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
-                if (line.startsWith("BV-RECORDING "))
-                    file = QString::fromUtf8(line.mid(13)).trimmed();
-            return !file.isEmpty() || child.state() == QProcess::NotRunning;
-        }, 60000));
-        ASSERT_FALSE(file.isEmpty()) << child.readAllStandardError().right(2000).toStdString();
-        // About two seconds more of the file, then the process dies without a word.
-        const qint64 size = QFileInfo(file).size();
-        bvtest::waitUntil([&] { return QFileInfo(file).size() > size * 2; }, 3000);
-        const QDateTime killedAt = QDateTime::currentDateTime();
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        const bvtest::KilledRecording killed = bvtest::recordInChildThenKill(
+            "BV_LOCALREC_CHILD", QString("%1|%2|%3").arg(shared).arg(simPtr->port()).arg(format),
+            "LocalRecordKilledChild.*");
+        ASSERT_FALSE(killed.file.isEmpty()) << killed.error.toStdString();
+        const QString file = killed.file;
+        const QDateTime killedAt = killed.killedAt;
 
         // The next start: the repair gives the row its times from what the file holds.
         bvDatabasePaths p = paths();

@@ -507,26 +507,11 @@ TEST_F(LiveRecordSimTest, AKilledRecordingKeepsItsRowAndGetsTheTimesItHolds)
     ASSERT_TRUE(newSim().start({"--channels", "1"}));
     const QString shared = m_dir.filePath("kill");
     QDir().mkpath(shared + "/db");
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("BV_LIVEREC_CHILD", QString("%1|%2").arg(shared).arg(simPtr->port()));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LiveRecordKilledChild.*"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QString file;
-    ASSERT_TRUE(bvtest::waitUntil([&] {
-        for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
-            if (line.startsWith("BV-RECORDING "))
-                file = QString::fromUtf8(line.mid(13)).trimmed();
-        return !file.isEmpty() || child.state() == QProcess::NotRunning;
-    }, 60000));
-    ASSERT_FALSE(file.isEmpty()) << child.readAllStandardError().right(2000).toStdString();
-    // About two seconds more of the recording, then the process dies without a word.
-    const qint64 size = QFileInfo(file).size();
-    bvtest::waitUntil([&] { return QFileInfo(file).size() > size * 2; }, 3000);
-    const QDateTime killedAt = QDateTime::currentDateTime();
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished(10000));
+    const bvtest::KilledRecording killed = bvtest::recordInChildThenKill(
+        "BV_LIVEREC_CHILD", QString("%1|%2").arg(shared).arg(simPtr->port()), "LiveRecordKilledChild.*");
+    ASSERT_FALSE(killed.file.isEmpty()) << killed.error.toStdString();
+    const QString file = killed.file;
+    const QDateTime killedAt = killed.killedAt;
 
     // The next start: the recording is in the index, still without an end.
     bvDatabasePaths p = paths();

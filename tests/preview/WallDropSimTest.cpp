@@ -4,6 +4,7 @@
 // channel takes it back, the old stream closing each time; a camera that is not logged in is
 // refused with the offline toast and the window keeps its channel.
 #include "TreeFixture.h"
+#include "TreeNodeDrop.h"
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
 #include "onvif/OnvifSim.h"
@@ -11,7 +12,6 @@
 #include "BvNet/BvNet.h"
 #include "BvOnvif/BvOnvif.h"
 #include "BvPlay/BvPlay.h"
-#include "base/MimeData.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
@@ -22,11 +22,9 @@
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
-#include "videowindow/GroupTreeDrag.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 
-#include <QDropEvent>
 #include <QLayout>
 
 #include <memory>
@@ -78,14 +76,7 @@ protected:
     // The tree's drag of one channel, dropped in the middle of a window.
     bool dropOnto(bvChannelData *ch, PreviewVideoFrame *target)
     {
-        MimeData<GroupTreeDrag> data(GroupTreeDrag{bvTreeKind::Channel, ch->m_id}, QLatin1String(GroupTreeDrag::kFormat));
-        const QPoint at = target->geometry().center();
-        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(wall.get(), &enter);
-        QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        drop.ignore();
-        QCoreApplication::sendEvent(wall.get(), &drop);
-        return drop.isAccepted();
+        return bvtest::dropTreeNode(wall.get(), bvTreeKind::Channel, ch->m_id, target->geometry().center());
     }
     // The window shows this channel and its first picture came.
     bool plays(PreviewVideoFrame *f, bvChannelData *ch) const

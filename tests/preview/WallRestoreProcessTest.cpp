@@ -12,6 +12,7 @@
 // port, so the channels have the same IDs in every process.
 #include "BuildPaths.h"
 #include "TreeFixture.h"
+#include "TreeNodeDrop.h"
 #include "LivePageTestServices.h"
 
 #include "common/TestSupport.h"
@@ -19,7 +20,6 @@
 
 #include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
-#include "base/MimeData.h"
 #include "model/MainViewStatus.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
@@ -28,7 +28,6 @@
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/BvVideoScreenLayoutMenu.h"
-#include "videowindow/GroupTreeDrag.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/bvCustomScreen.h"
@@ -39,7 +38,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QLayout>
 #include <QProcess>
@@ -304,15 +302,8 @@ TEST_F(WallRestoreChild, DropEndsTheRestore)
 
     // The user drops the device's last channel, which the status does not hold.
     bvChannelData *dropped = chs.last();
-    MimeData<GroupTreeDrag> data(GroupTreeDrag{bvTreeKind::Channel, dropped->m_id},
-                                 QLatin1String(GroupTreeDrag::kFormat));
     const QPoint at = w.selectedFrame() ? w.selectedFrame()->geometry().center() : w.rect().center();
-    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &enter);
-    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.ignore();
-    QCoreApplication::sendEvent(&w, &drop);
-    ASSERT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(bvtest::dropTreeNode(&w, bvTreeKind::Channel, dropped->m_id, at));
     EXPECT_FALSE(w.isRestoring()) << "the drop ends the restore";
 
     startSim();

@@ -5,6 +5,7 @@
 #include "common/DeviceTestServices.h"
 
 #include "NumberedTexts.h"
+#include "TreeNodeDrop.h"
 
 #include "base/MimeData.h"
 #include "model/bvChannelData.h"
@@ -72,14 +73,7 @@ protected:
     }
     bool dropNode(int kind, quint64 id)
     {
-        MimeData<GroupTreeDrag> data(GroupTreeDrag{kind, id}, QLatin1String(GroupTreeDrag::kFormat));
-        const QPoint at = wall->frames().first()->geometry().center();
-        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(wall.get(), &enter);
-        QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        drop.ignore();
-        QCoreApplication::sendEvent(wall.get(), &drop);
-        return drop.isAccepted();
+        return bvtest::dropTreeNode(wall.get(), kind, id, wall->frames().first()->geometry().center());
     }
     // Channels of no device, never startable: they fill windows without any stream.
     QList<bvChannelData *> idleChannels(int n)
