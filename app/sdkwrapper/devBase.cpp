@@ -91,7 +91,10 @@ void devBase::delChannel(bool& busy)
     SessionMapLock lock(&m_mutex);
     for (auto it = m_previews.cbegin(); it != m_previews.cend(); ++it) {
         const _Session_Context_* c = it.key();
-        if (c && c->devHandle == m_devHandle && (c->type == DevEvent::Preview || c->type == DevEvent::RemotePlay)) {
+        // Each vendor library numbers its devices from the same start, so a recorder and a camera
+        // can hold equal handles: only this device's own sessions count.
+        if (c && c->device == this && c->devHandle == m_devHandle &&
+            (c->type == DevEvent::Preview || c->type == DevEvent::RemotePlay)) {
             busy = true;
             return;
         }

@@ -2,7 +2,9 @@
 // device simulator and ONVIF cameras of onvifsim over loopback, as the client logs them in at
 // start-up: a camera's channel takes a window playing a recorder's channel and a recorder's
 // channel takes it back, the old stream closing each time; a camera that is not logged in is
-// refused with the offline toast and the window keeps its channel.
+// refused with the offline toast and the window keeps its channel. A camera that has left the
+// wall holds no stream, and when it then goes away the online check shows it offline, whatever
+// the recorder beside it still plays.
 #include "TreeFixture.h"
 #include "TreeNodeDrop.h"
 #include "common/TestSupport.h"
@@ -25,7 +27,9 @@
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 
+#include <QFile>
 #include <QLayout>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -82,6 +86,39 @@ protected:
     bool plays(PreviewVideoFrame *f, bvChannelData *ch) const
     {
         return f->channel() == ch && f->video() && f->video()->isFrameArrived();
+    }
+
+    static int rtspPortOf(bvtest::OnvifSim &cam)
+    {
+        static const QRegularExpression re(QStringLiteral("^EVENT rtsp port=(\\d+)"));
+        for (const QString &l : cam.lines()) {
+            const QRegularExpressionMatch m = re.match(l);
+            if (m.hasMatch())
+                return m.captured(1).toInt();
+        }
+        return 0;
+    }
+    // Established loopback connections of this namespace towards a port, as the kernel lists them.
+    static int connectionsTo(int port)
+    {
+        QFile f(QStringLiteral("/proc/net/tcp"));
+        if (port <= 0 || !f.open(QIODevice::ReadOnly))
+            return -1;
+        const QString remote = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+        int n = 0;
+        f.readLine();
+        for (QByteArray line = f.readLine(); !line.isEmpty(); line = f.readLine()) {
+            const QStringList cols = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+            if (cols.size() > 3 && cols[2].endsWith(remote) && cols[3] == QLatin1String("01"))
+                ++n;
+        }
+        return n;
+    }
+    static bool busy(DeviceIteminfo *d)
+    {
+        bool b = false;
+        d->delChannel(quint64(-1), b);
+        return b;
     }
 
     std::unique_ptr<BvVideoScreen> wall;
@@ -154,6 +191,71 @@ TEST_F(WallDropSimTest, ACamerasChannelTakesAWindowPlayingARecordersAndBackAndAn
             EXPECT_EQ(frame(i)->channel(), nullptr) << i;
         }
     }
+}
+
+// A camera's channel played on a window of the wall and then gave it back to the recorder's: the
+// camera holds no stream any more while the recorder's window still plays, so the online check
+// probes it, and once its process has ended the camera and its channel are shown offline.
+TEST_F(WallDropSimTest, ACameraThatLeftTheWallIsShownOfflineWhenItGoesAway)
+{
+    BvOnvifSetSeachTimeout(1, 1, 1);
+    struct Restore
+    {
+        ~Restore() { BvOnvifSetSeachTimeout(5, 5, 20); }
+    } restore;
+    registry->setOnvifInterval(300);
+    bvtest::DevSim recorder;
+    ASSERT_TRUE(recorder.start({"--channels", "2", "--device-kind", "3"}));
+    bvtest::OnvifSim camera;
+    ASSERT_TRUE(camera.start({"--rtsp"}));
+    const int rtspPort = rtspPortOf(camera);
+    ASSERT_GT(rtspPort, 0);
+    ASSERT_TRUE(seed({recorder.port()}, QStringLiteral("rec"), {"--channels", "2"}));
+    ASSERT_TRUE(seed({quint16(camera.port())}, QStringLiteral("cam"),
+                     {"--vendor", "3", "--user", "admin", "--password", "admin123", "--channels", "1"}));
+    ASSERT_NO_FATAL_FAILURE(startUp(2));
+    DeviceIteminfo *rec = deviceNamed(QStringLiteral("rec"));
+    DeviceIteminfo *cam = deviceNamed(QStringLiteral("cam"));
+    ASSERT_TRUE(rec && cam);
+    bvChannelData *recCh = firstChannelOf(rec);
+    bvChannelData *camCh = firstChannelOf(cam);
+    ASSERT_TRUE(recCh && camCh);
+    ASSERT_TRUE(bvtest::waitUntil(
+        [&] {
+            return recCh->m_nPreviewStatus == bvTreeKind::CH_ONLINE && camCh->m_nPreviewStatus == bvTreeKind::CH_ONLINE;
+        },
+        30000));
+    EXPECT_FALSE(busy(cam)) << "nothing plays yet";
+    EXPECT_FALSE(busy(rec));
+
+    wall = std::make_unique<BvVideoScreen>();
+    wall->setTreeModel(model.get());
+    wall->resize(800, 600);
+    wall->show();
+    wall->setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(1));
+    wall->layout()->activate();
+    PreviewVideoFrame *target = frame(0);
+    ASSERT_TRUE(dropOnto(recCh, target));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return plays(target, recCh); }, 20000));
+    ASSERT_TRUE(dropOnto(camCh, target));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return plays(target, camCh); }, 20000));
+    EXPECT_TRUE(busy(cam)) << "the camera's stream plays";
+    EXPECT_FALSE(busy(rec)) << "the recorder's stream has closed";
+    EXPECT_EQ(connectionsTo(rtspPort), 1);
+    ASSERT_TRUE(dropOnto(recCh, target));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return plays(target, recCh); }, 20000));
+
+    EXPECT_FALSE(busy(cam)) << "the camera has left the wall";
+    EXPECT_TRUE(busy(rec));
+    EXPECT_TRUE(bvtest::waitUntil([&] { return connectionsTo(rtspPort) == 0; }, 10000))
+        << "the camera's stream is closed";
+    ASSERT_EQ(camCh->m_nPreviewStatus, bvTreeKind::CH_ONLINE);
+
+    camera.stop();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return camCh->m_nPreviewStatus == bvTreeKind::CH_OFFLINE; }, 30000))
+        << "channel status " << camCh->m_nPreviewStatus << ", login state " << cam->m_nLoginStatus;
+    EXPECT_FALSE(cam->m_bLogined);
+    EXPECT_TRUE(plays(target, recCh)) << "the recorder's window plays on";
 }
 
 } // namespace wall_drop_sim_test
