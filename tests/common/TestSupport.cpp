@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -128,6 +129,22 @@ RunDirCopy::RunDirCopy() { m_ok = m_dir.isValid() && copyTree(runDir(), m_dir.pa
 
 quint16 freeLoopbackPort()
 {
+    // Below the range the kernel picks automatic ports from: the simulators of tests running
+    // beside listen on port 0, so none of them can take this one while its own server is down.
+    int low = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> parts = range.readAll().simplified().split(' ');
+        if (parts.size() == 2 && parts[0].toInt() > 0)
+            low = parts[0].toInt();
+    }
+    const int first = qMax(1024, low - 8000);
+    for (int attempt = 0; attempt < 200 && first < low; ++attempt) {
+        QTcpServer server;
+        const int port = first + int(QRandomGenerator::global()->bounded(low - first));
+        if (server.listen(QHostAddress::LocalHost, quint16(port)))
+            return server.serverPort();
+    }
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost, 0))
         return 0;

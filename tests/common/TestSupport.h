@@ -109,7 +109,8 @@ private:
     QString m_reason;
 };
 
-// A TCP port on 127.0.0.1 that was free a moment ago.
+// A TCP port on 127.0.0.1 that was free a moment ago, below the range of automatic ports, so
+// that no server a test beside starts on port 0 takes it while this test's own is down.
 quint16 freeLoopbackPort();
 
 // A TCP port on 127.0.0.1 where nothing listens for as long as the object lives: it is bound

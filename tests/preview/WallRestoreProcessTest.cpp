@@ -41,7 +41,6 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -405,10 +404,10 @@ protected:
         if (!restoreEnv("BV_WALL_RESTORE_FILE").isEmpty())
             GTEST_SKIP() << "inside a phase";
         ASSERT_TRUE(dir.isValid());
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-        probe.close();
+        // The device is away between the phases and at the start of the restore: its port must
+        // not be one a simulator of a test beside can be given meanwhile.
+        port = bvtest::freeLoopbackPort();
+        ASSERT_NE(port, 0);
     }
     // Runs one phase in a process of its own; its output is shown when it fails.
     bool phase(const char *name)
