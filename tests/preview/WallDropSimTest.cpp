@@ -76,6 +76,16 @@ protected:
         model->getChnsByGroupID(chs, d->GroupID);
         return chs.value(0);
     }
+    // A shown wall of four windows over the tree.
+    void makeWall()
+    {
+        wall = std::make_unique<BvVideoScreen>();
+        wall->setTreeModel(model.get());
+        wall->resize(800, 600);
+        wall->show();
+        wall->setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(1));
+        wall->layout()->activate();
+    }
     PreviewVideoFrame *frame(int i) const { return wall->frames().at(i); }
     // The tree's drag of one channel, dropped in the middle of a window.
     bool dropOnto(bvChannelData *ch, PreviewVideoFrame *target)
@@ -152,12 +162,7 @@ TEST_F(WallDropSimTest, ACamerasChannelTakesAWindowPlayingARecordersAndBackAndAn
         30000))
         << "recorder " << recCh->m_nPreviewStatus << ", camera " << camCh->m_nPreviewStatus;
 
-    wall = std::make_unique<BvVideoScreen>();
-    wall->setTreeModel(model.get());
-    wall->resize(800, 600);
-    wall->show();
-    wall->setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(1));
-    wall->layout()->activate();
+    makeWall();
     PreviewVideoFrame *target = frame(2);
 
     ASSERT_TRUE(dropOnto(recCh, target));
@@ -228,12 +233,7 @@ TEST_F(WallDropSimTest, ACameraThatLeftTheWallIsShownOfflineWhenItGoesAway)
     EXPECT_FALSE(busy(cam)) << "nothing plays yet";
     EXPECT_FALSE(busy(rec));
 
-    wall = std::make_unique<BvVideoScreen>();
-    wall->setTreeModel(model.get());
-    wall->resize(800, 600);
-    wall->show();
-    wall->setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(1));
-    wall->layout()->activate();
+    makeWall();
     PreviewVideoFrame *target = frame(0);
     ASSERT_TRUE(dropOnto(recCh, target));
     ASSERT_TRUE(bvtest::waitUntil([&] { return plays(target, recCh); }, 20000));
