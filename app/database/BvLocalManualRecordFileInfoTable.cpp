@@ -3,6 +3,7 @@
 #include "base/BvDelivery.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "database/bvDbJobs.h"
 #include "base/QLocalPbDataEvent.h"
 
 #include <QDebug>
@@ -48,17 +49,16 @@ bool insertManual(QSqlQuery &q, const BvLocalRecordFileInfo &row)
 // is inserted then).
 bool finishManual(QSqlQuery &q, const BvLocalRecordFileInfo &row)
 {
-    q.prepare(QStringLiteral("UPDATE TLocalManualRecordFileInfo SET GroupDevId = :dev, ChannelId = :ch, "
-                             "StartTime = :start, EndTime = :end, Factory = :factory "
-                             "WHERE filePath = :path AND (EndTime IS NULL OR EndTime = '')"));
-    q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
-    q.bindValue(QStringLiteral(":ch"), row.ChannelId);
-    q.bindValue(QStringLiteral(":start"), manualRecordTimeText(row.StartTime));
-    q.bindValue(QStringLiteral(":end"), manualRecordTimeText(row.EndTime));
-    q.bindValue(QStringLiteral(":factory"), row.Factory);
-    q.bindValue(QStringLiteral(":path"), row.filePath);
-    if (!q.exec()) {
-        qDebug() << "sql errno:" << q.lastError().text();
+    if (!bvDbJobs::execPrepared(q,
+                                QStringLiteral("UPDATE TLocalManualRecordFileInfo SET GroupDevId = :dev, ChannelId = :ch, "
+                                               "StartTime = :start, EndTime = :end, Factory = :factory "
+                                               "WHERE filePath = :path AND (EndTime IS NULL OR EndTime = '')"),
+                                {{":dev", row.GroupDevId},
+                                 {":ch", row.ChannelId},
+                                 {":start", manualRecordTimeText(row.StartTime)},
+                                 {":end", manualRecordTimeText(row.EndTime)},
+                                 {":factory", row.Factory},
+                                 {":path", row.filePath}})) {
         q.finish();
         return false;
     }
@@ -68,27 +68,18 @@ bool finishManual(QSqlQuery &q, const BvLocalRecordFileInfo &row)
 }
 
 // The unfinished row of a recording that is dropped (its file went, or another start replaced it).
-void deleteUnfinished(QSqlQuery &q, const QString &path)
+bool deleteUnfinished(QSqlQuery &q, const QString &path)
 {
-    q.prepare(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo WHERE filePath = :path AND "
-                             "(EndTime IS NULL OR EndTime = '')"));
-    q.bindValue(QStringLiteral(":path"), path);
-    if (!q.exec())
-        qDebug() << "sql errno:" << q.lastError().text();
+    const bool ok = bvDbJobs::execPrepared(
+        q, QStringLiteral("DELETE FROM TLocalManualRecordFileInfo WHERE filePath = :path AND (EndTime IS NULL OR EndTime = '')"),
+        {{":path", path}});
     q.finish();
+    return ok;
 }
 
 DataBaseWrap *localDb() { return DataBaseWrap::getSqlDB(QStringLiteral("Local")); }
 
-void postJob(std::function<void(QSqlQuery &)> job)
-{
-    localDb()->postSqlexec([job](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        job(q);
-    });
-}
+void postJob(std::function<bool(QSqlQuery &)> job) { bvDbJobs::postQuery(localDb(), std::move(job)); }
 
 // Rows whose StartTime text lies within [from, to] and which match the condition's one bound
 // value (a channel or a device ID).
@@ -130,15 +121,12 @@ void BvLocalManualRecordFileInfoTable::AddLocalManualRecordToList(BvLocalRecordF
     std::unique_ptr<BvLocalRecordFileInfo> &slot = m_pending[row->ChannelId];
     if (slot) {
         const QString replaced = slot->filePath;
-        postJob([replaced](QSqlQuery &q) { deleteUnfinished(q, replaced); });
+        postJob([replaced](QSqlQuery &q) { return deleteUnfinished(q, replaced); });
     }
     slot.reset(row);
     BvLocalRecordFileInfo started = *row;
     started.EndTime = QDateTime();
-    postJob([started](QSqlQuery &q) {
-        deleteUnfinished(q, started.filePath);
-        insertManual(q, started);
-    });
+    postJob([started](QSqlQuery &q) { return deleteUnfinished(q, started.filePath) && insertManual(q, started); });
 }
 
 void BvLocalManualRecordFileInfoTable::dropPending(quint64 channelId)
@@ -148,7 +136,7 @@ void BvLocalManualRecordFileInfoTable::dropPending(quint64 channelId)
         return;
     const QString path = it->second->filePath;
     m_pending.erase(it);
-    postJob([path](QSqlQuery &q) { deleteUnfinished(q, path); });
+    postJob([path](QSqlQuery &q) { return deleteUnfinished(q, path); });
 }
 
 void BvLocalManualRecordFileInfoTable::getChannelToDb(quint64 channelId, const QDateTime &end)
@@ -174,7 +162,7 @@ bool BvLocalManualRecordFileInfoTable::setWebportDevtimeToDb(quint64 channelId, 
     if (!row.StartTime.isValid() || !row.EndTime.isValid()) {
         // The start is known: the unfinished row gets it, for a day search after a crash.
         const BvLocalRecordFileInfo started = row;
-        postJob([started](QSqlQuery &q) { finishManual(q, started); });
+        postJob([started](QSqlQuery &q) { return finishManual(q, started); });
         return false;
     }
     writeAndDrop(channelId);
@@ -188,22 +176,12 @@ void BvLocalManualRecordFileInfoTable::writeAndDrop(quint64 channelId)
         return;
     const BvLocalRecordFileInfo finished = *it->second;
     m_pending.erase(it);
-    postJob([finished](QSqlQuery &q) {
-        if (!finishManual(q, finished))
-            qDebug() << "sql :" << kInsert;
-    });
+    postJob([finished](QSqlQuery &q) { return finishManual(q, finished); });
 }
 
 void BvLocalManualRecordFileInfoTable::AddManualRecord(const BvLocalRecordFileInfo &row)
 {
-    const BvLocalRecordFileInfo copy = row;
-    localDb()->postSqlexec([copy](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        if (!insertManual(q, copy))
-            qDebug() << "sql :" << kInsert;
-    });
+    postJob([row](QSqlQuery &q) { return insertManual(q, row); });
 }
 
 void BvLocalManualRecordFileInfoTable::getAllToDb()
@@ -295,18 +273,16 @@ void BvLocalManualRecordFileInfoTable::DelManualRecord(const QDateTime &limit)
 QList<BvLocalRecordFileInfo> BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd()
 {
     QList<BvLocalRecordFileInfo> rows;
-    localDb()->sendSqlexec([&rows](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
+    bvDbJobs::sendQuery(localDb(), [&rows](QSqlQuery &q) {
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT ID, GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory FROM "
-                                   "TLocalManualRecordFileInfo WHERE EndTime IS NULL OR EndTime = ''"))) {
-            qDebug() << "sql errno:" << q.lastError().text();
-            return;
-        }
+        if (!bvDbJobs::execPrepared(q,
+                                    QStringLiteral("SELECT ID, GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory "
+                                                   "FROM TLocalManualRecordFileInfo WHERE EndTime IS NULL OR EndTime = ''"),
+                                    {}))
+            return false;
         while (q.next())
             rows.append(BvLocalRecordFileInfo::fromQuery(q, &manualTime));
+        return true;
     });
     return rows;
 }
@@ -316,33 +292,18 @@ bool BvLocalManualRecordFileInfoTable::updateTimes(quint64 id, const QDateTime &
     const QString from = manualRecordTimeText(start), to = manualRecordTimeText(end);
     if (from.isEmpty() || to.isEmpty())
         return false;
-    bool ok = false;
-    localDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        q.prepare(QStringLiteral("UPDATE TLocalManualRecordFileInfo SET StartTime = :start, EndTime = :end WHERE ID = :id"));
-        q.bindValue(QStringLiteral(":start"), from);
-        q.bindValue(QStringLiteral(":end"), to);
-        q.bindValue(QStringLiteral(":id"), qint64(id));
-        ok = q.exec() && q.numRowsAffected() > 0;
-        if (!ok)
-            qDebug() << "sql errno:" << q.lastError().text();
+    return bvDbJobs::sendQuery(localDb(), [&](QSqlQuery &q) {
+        return bvDbJobs::execPrepared(
+                   q, QStringLiteral("UPDATE TLocalManualRecordFileInfo SET StartTime = :start, EndTime = :end WHERE ID = :id"),
+                   {{":start", from}, {":end", to}, {":id", qint64(id)}}) &&
+               q.numRowsAffected() > 0;
     });
-    return ok;
 }
 
 void BvLocalManualRecordFileInfoTable::deleteRow(quint64 id)
 {
-    localDb()->sendSqlexec([id](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        q.prepare(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo WHERE ID = :id"));
-        q.bindValue(QStringLiteral(":id"), qint64(id));
-        if (!q.exec())
-            qDebug() << "sql errno:" << q.lastError().text();
-    });
+    bvDbJobs::sendPrepared(localDb(), QStringLiteral("DELETE FROM TLocalManualRecordFileInfo WHERE ID = :id"),
+                           {{":id", qint64(id)}});
 }
 
 bool BvLocalManualRecordFileInfoTable::delAllRecordFiles()
