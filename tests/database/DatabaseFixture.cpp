@@ -35,6 +35,14 @@ bool DatabaseTest::openMain(QString *error)
     return ok;
 }
 
+bool DatabaseTest::reopenLocalIn(const QString &dbFolder, QString *error)
+{
+    bvDatabasePaths p = paths();
+    p.dbFolder = dbFolder;
+    DataBaseWrap::releaseDB(QStringLiteral("Local"));
+    return bvDatabaseSetup::openLocal(p, error);
+}
+
 bool waitFor(const std::function<bool()> &cond, int timeoutMs)
 {
     return bvtest::waitUntil(cond, timeoutMs);

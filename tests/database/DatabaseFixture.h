@@ -21,6 +21,9 @@ protected:
     void TearDown() override;
     bvDatabasePaths paths() const;
     bool openMain(QString *error = nullptr);
+    // Releases the "Local" connection and opens it again on the database folder `dbFolder`, one
+    // that another process of the test shares.
+    bool reopenLocalIn(const QString &dbFolder, QString *error);
 
     QTemporaryDir m_dir;
 };

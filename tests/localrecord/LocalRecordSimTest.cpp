@@ -592,11 +592,8 @@ TEST_F(LocalRecordKilledChild, RecordsUntilKilled)
     const QStringList args = qEnvironmentVariable("BV_LOCALREC_CHILD").split('|');
     if (args.size() != 3)
         GTEST_SKIP() << "run by KilledMidFileEveryRowGetsItsTimes";
-    bvDatabasePaths shared = paths();
-    shared.dbFolder = args[0] + "/db";
-    DataBaseWrap::releaseDB("Local");
     QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(shared, &error)) << error.toStdString();
+    ASSERT_TRUE(reopenLocalIn(args[0] + "/db", &error)) << error.toStdString();
     dev = std::make_unique<DeviceIteminfo>(true, nullptr);
     dev->ID = 7;
     dev->GroupID = 70;
@@ -631,11 +628,8 @@ TEST_F(LocalRecordSimTest, KilledMidFileEveryRowGetsItsTimes)
         const QDateTime killedAt = killed.killedAt;
 
         // The next start: the repair gives the row its times from what the file holds.
-        bvDatabasePaths p = paths();
-        p.dbFolder = shared + "/db";
-        DataBaseWrap::releaseDB("Local");
         QString error;
-        ASSERT_TRUE(bvDatabaseSetup::openLocal(p, &error)) << error.toStdString();
+        ASSERT_TRUE(reopenLocalIn(shared + "/db", &error)) << error.toStdString();
         ASSERT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1) << format;
         repairRecFile repair;
         bool done = false;

@@ -484,11 +484,8 @@ TEST_F(LiveRecordKilledChild, RecordsByHandUntilKilled)
     const QStringList args = qEnvironmentVariable("BV_LIVEREC_CHILD").split('|');
     if (args.size() != 2)
         GTEST_SKIP() << "run by AKilledRecordingKeepsItsRowAndGetsTheTimesItHolds";
-    bvDatabasePaths shared = paths();
-    shared.dbFolder = args[0] + "/db";
-    DataBaseWrap::releaseDB("Local");
     QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(shared, &error)) << error.toStdString();
+    ASSERT_TRUE(reopenLocalIn(args[0] + "/db", &error)) << error.toStdString();
     BvAppSettings::instance()->video.setValue(args[0] + "/videos");
     loginDevice(1, 0, args[1].toUShort());
     ASSERT_FALSE(HasFatalFailure());
@@ -514,11 +511,8 @@ TEST_F(LiveRecordSimTest, AKilledRecordingKeepsItsRowAndGetsTheTimesItHolds)
     const QDateTime killedAt = killed.killedAt;
 
     // The next start: the recording is in the index, still without an end.
-    bvDatabasePaths p = paths();
-    p.dbFolder = shared + "/db";
-    DataBaseWrap::releaseDB("Local");
     QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openLocal(p, &error)) << error.toStdString();
+    ASSERT_TRUE(reopenLocalIn(shared + "/db", &error)) << error.toStdString();
     QList<ManualRecordRow> rows = manualRows();
     ASSERT_EQ(rows.size(), 1) << "the recording left no row";
     EXPECT_EQ(rows[0].path, file);
