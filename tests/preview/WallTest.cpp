@@ -71,6 +71,20 @@ protected:
         wall->layout()->activate();
         return *wall;
     }
+    // A wall beside one device of four channels in group 10: those in `offline` are offline, those
+    // in `withoutRight` lack the live right, the others may open. No toast yet.
+    BvVideoScreen &wallBesideGroup(const QList<int> &offline, const QList<int> &withoutRight)
+    {
+        buildOneDevice(4);
+        noRight.clear();
+        wallToasts.clear();
+        // Sleeping counts as online for opening; the device is not logged in, so no stream.
+        for (int k = 0; k < 4; ++k)
+            ch(1000 + k)->m_nPreviewStatus = offline.contains(k) ? bvTreeKind::CH_OFFLINE : bvTreeKind::CH_SLEEP;
+        for (int k : withoutRight)
+            noRight.insert(ch(1000 + k));
+        return makeWall();
+    }
     bool dropNode(int kind, quint64 id)
     {
         return bvtest::dropTreeNode(wall.get(), kind, id, wall->frames().first()->geometry().center());
@@ -169,15 +183,7 @@ TEST_F(WallTest, RefusalsOfADroppedGroupComeInOneToast)
         {{1}, {2}, QStringLiteral("T254T182")},
     };
     for (const Case &c : cases) {
-        buildOneDevice(4);
-        noRight.clear();
-        wallToasts.clear();
-        // Sleeping counts as online for opening; the device is not logged in, so no stream.
-        for (int k = 0; k < 4; ++k)
-            ch(1000 + k)->m_nPreviewStatus = c.offline.contains(k) ? bvTreeKind::CH_OFFLINE : bvTreeKind::CH_SLEEP;
-        for (int k : c.withoutRight)
-            noRight.insert(ch(1000 + k));
-        BvVideoScreen &w = makeWall();
+        BvVideoScreen &w = wallBesideGroup(c.offline, c.withoutRight);
         QSignalSpy asked(&w, &BvVideoScreen::ChangeScreenLayoutRequest);
         ASSERT_TRUE(dropNode(bvTreeKind::Group, 10));
         EXPECT_EQ(wallToasts, QStringList{c.toast}) << c.toast.toStdString();
@@ -207,14 +213,7 @@ TEST_F(WallTest, RefusalsOfADroppedGroupReadAsEnglishSentences)
         {{1}, {2}, QStringLiteral("Some channels has no permission or is offline.")},
     };
     for (const Case &c : cases) {
-        buildOneDevice(4);
-        noRight.clear();
-        wallToasts.clear();
-        for (int k = 0; k < 4; ++k)
-            ch(1000 + k)->m_nPreviewStatus = c.offline.contains(k) ? bvTreeKind::CH_OFFLINE : bvTreeKind::CH_SLEEP;
-        for (int k : c.withoutRight)
-            noRight.insert(ch(1000 + k));
-        makeWall();
+        wallBesideGroup(c.offline, c.withoutRight);
         ASSERT_TRUE(dropNode(bvTreeKind::Group, 10));
         EXPECT_EQ(wallToasts.join(QLatin1Char('|')).toStdString(), c.toast.toStdString());
         wall.reset();
