@@ -52,29 +52,6 @@ QByteArray readFixture(const QString &relative)
     return f.readAll();
 }
 
-ProcessHome::ProcessHome()
-{
-    static const char kMarker[] = "BV_TEST_PROCESS_HOME";
-    if (qEnvironmentVariableIsSet(kMarker))
-        return;
-    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/bvtest-home-XXXXXX"));
-    if (!m_dir->isValid())
-        qFatal("no temporary home for the tests: %s", qPrintable(m_dir->errorString()));
-    const QByteArray home = QFile::encodeName(m_dir->path());
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", home + "/.config");
-    qputenv("XDG_DATA_HOME", home + "/.local/share");
-    qputenv("XDG_CACHE_HOME", home + "/.cache");
-    qputenv("XDG_STATE_HOME", home + "/.local/state");
-    qputenv(kMarker, home);
-}
-
-// HOME is left pointing at the removed folder: what runs after (static destructors) must not
-// reach the user's home either.
-ProcessHome::~ProcessHome() = default;
-
-QString ProcessHome::path() const { return m_dir ? m_dir->path() : QString(); }
-
 TempHome::TempHome()
 {
     m_hadHome = qEnvironmentVariableIsSet("HOME");

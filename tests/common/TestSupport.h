@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "ProcessHome.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,26 +28,6 @@ QByteArray readFixture(const QString &relative);
 
 // The video frames ffprobe counts in a media file; -1 when it cannot read it.
 int probeVideoFrames(const QString &path);
-
-// The home of a whole test process: HOME and the XDG base folders point into a fresh temporary
-// folder (removed with the object), so that neither the tests nor the programs they start, which
-// inherit it, write into the user's own home (~/BrevantoVMS, ~/.config). The mains of the test
-// executables make one before anything reads them. A test executable started by a test keeps
-// the home it was given (BV_TEST_PROCESS_HOME is set then). TempHome and the tests that set HOME
-// themselves work below it.
-class ProcessHome
-{
-public:
-    ProcessHome();
-    ~ProcessHome();
-    ProcessHome(const ProcessHome &) = delete;
-    ProcessHome &operator=(const ProcessHome &) = delete;
-    // The folder made here; empty when the home was inherited.
-    QString path() const;
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-};
 
 // A recording that a child process made and then died in: this test executable runs again on
 // `filter` with `envName` set to `envValue`, prints "BV-RECORDING <file>" once it records, and is
