@@ -22,10 +22,14 @@
 // were due to show, a plain write of the recordings' bytes, and as many snapshots fetched one
 // after another over the device's connection (its kept capture socket), each into a new file,
 // each part in rounds after the high-rate floods and after the low-rate ones, the mean of its
-// rounds counted. Beside that ratio it prints one with the cells' bare drawing added to the bare
-// work: as many pictures of the size the cells show (the simulator's sub streams) scaled to the
-// cell's size and converted to RGB by libyuv directly (the linked popup has that work to do, the
-// decoding alone has not).
+// rounds counted. The bare decoding reads the simulator's own clip of the popup's streams (the
+// bytes the cells decoded) into one decoder a cell, paced as the streams come (a picture of one
+// of them every 1/(25 x cells) s): a decoder fed back to back keeps the CPU and its caches warm
+// and costs far less a picture than one fed at the streams' pace, which is the work the cells
+// have. The back-to-back figure is printed beside it. Beside that ratio it prints one with the
+// cells' bare drawing added to the bare work: the same paced pictures scaled to the cell's size
+// and converted to RGB by libyuv directly (the linked popup has that work to do, the decoding
+// alone has not).
 #include "BuildPaths.h"
 #include "ClipReader.h"
 #include "ProcessUsage.h"
@@ -188,9 +192,10 @@ struct Figures
 // The bare work of the linked actions, CPU seconds each.
 struct BareWork
 {
-    double decode = 0, write = 0, snapshots = 0;
+    double decode = 0, write = 0, snapshots = 0;  // decoding paced as the streams come
     double draw = 0;  // the same pictures scaled to the cell and converted (not part of total())
-    std::pair<double, double> decodeRange, drawRange, snapshotsRange;  // the rounds' lowest and highest
+    double backToBack = 0;  // the same decoding fed back to back (not part of total())
+    std::pair<double, double> decodeRange, drawRange, snapshotsRange, backToBackRange;  // the rounds' lowest and highest
     long pictures = 0;
     int snapshotsOk = 0;
     int rounds = 0;
@@ -198,11 +203,12 @@ struct BareWork
 };
 
 constexpr int kBareVisits = 2, kRoundsAVisit = 2;
+constexpr int kPacedSeconds = 5;  // a paced round of the bare decoding
 
 // Each part's rounds of the bare work, CPU seconds each.
 struct BareSamples
 {
-    std::vector<double> decode, draw, snapshots;
+    std::vector<double> decode, draw, snapshots, backToBack;
     int snapshotsOk = 0;
 };
 
@@ -217,22 +223,34 @@ double mean(const std::vector<double> &v, std::pair<double, double> *range)
     return sum / double(v.size());
 }
 
-// `pictures` pictures of the popup's streams' size (320 x 240 when no cell showed one) of a 25-fps
-// clip through bare libavcodec, one decoder.
-double bareDecodeCpu(long pictures, const QString &folder, const QSize &picture)
+// The frames of the simulator's clip of `picture`'s size in `clipDir` (the bytes the popup's
+// cells decoded), each padded for the decoder; without it, a 25-fps clip of that size made into
+// `folder` (320 x 240 when no cell showed a picture).
+std::vector<std::vector<uint8_t>> streamFrames(const QString &clipDir, const QString &folder, const QSize &picture)
 {
-    const std::string path = (folder + QStringLiteral("/popup.h264")).toStdString();
-    std::string error;
     const int w = picture.width() >= 16 ? picture.width() & ~1 : 320;
     const int h = picture.height() >= 16 ? picture.height() & ~1 : 240;
-    if (pictures <= 0 || !bvclip::makeClip(path, "h264", w, h, 25, 100, &error))
-        return 0;
+    const QStringList served = QDir(clipDir).entryList({QStringLiteral("clip-%1x%2-*.h264").arg(w).arg(h)},
+                                                       QDir::Files, QDir::Name);
+    std::string path = (folder + QStringLiteral("/popup.h264")).toStdString();
+    std::string error;
+    if (!served.isEmpty())
+        path = (clipDir + QLatin1Char('/') + served.first()).toStdString();
+    else if (!bvclip::makeClip(path, "h264", w, h, 25, 100, &error))
+        return {};
     std::vector<std::vector<uint8_t>> padded;
     for (const auto &f : bvclip::readClip(path)) {
         padded.emplace_back(f.record);
         padded.back().resize(padded.back().size() + 64, 0);
     }
-    if (padded.empty())
+    return padded;
+}
+
+// `pictures` pictures of the popup's streams through bare libavcodec, one decoder, back to back.
+double bareDecodeCpu(long pictures, const std::vector<std::vector<uint8_t>> &frames)
+{
+    std::vector<std::vector<uint8_t>> padded = frames;
+    if (pictures <= 0 || padded.empty())
         return 0;
     const double cpu0 = cpuSeconds();
     long done = 0;
@@ -255,45 +273,64 @@ double threadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The cells' bare drawing: `pictures` pictures of the size the cells were shown (decoded from a
-// clip of that size, the decoding not counted) scaled to the cell's size (bilinear, in the
-// planes) and converted to RGB by libyuv directly.
-double bareDrawCpu(long pictures, const QString &folder, const QSize &picture, const QSize &cell)
+// One round of the popup's bare decoding and drawing as the streams come: `cells` decoders, one
+// a cell, fed in turn, a picture every 1/(25 x cells) s, for `seconds`; each decoded picture
+// scaled to the cell's size (bilinear, in the planes) and converted to RGB by libyuv directly.
+// On a thread of its own, its own CPU counted, while the event loop goes on (a full pipe would
+// stall the simulator). Returns the CPU seconds a picture of each.
+struct PacedRound
 {
-    const int pw = picture.width() & ~1, ph = picture.height() & ~1;
+    double decodePerPicture = 0, drawPerPicture = 0;
+};
+
+PacedRound barePacedRound(const std::vector<std::vector<uint8_t>> &frames, int cells, const QSize &cell,
+                          int seconds)
+{
+    PacedRound r;
     const int cw = cell.width() & ~1, ch = cell.height() & ~1;
-    const std::string path = (folder + QStringLiteral("/cells.h264")).toStdString();
-    std::string error;
-    if (pictures <= 0 || pw <= 0 || ph <= 0 || cw <= 0 || ch <= 0
-        || !bvclip::makeClip(path, "h264", pw, ph, 25, 100, &error))
-        return 0;
-    std::vector<std::vector<uint8_t>> padded;
-    for (const auto &f : bvclip::readClip(path)) {
-        padded.emplace_back(f.record);
-        padded.back().resize(padded.back().size() + 64, 0);
-    }
-    std::vector<uint8_t> planes(size_t(cw) * size_t(ch) * 3 / 2), rgb(size_t(cw) * size_t(ch) * 4);
-    uint8_t *y = planes.data(), *u = y + size_t(cw) * ch, *v = u + size_t(cw / 2) * (ch / 2);
-    double drawn = 0;
-    long done = 0;
-    while (!padded.empty() && done < pictures) {
-        CFFmpegDecoder dec(false);
-        for (auto &p : padded) {
-            if (done >= pictures)
-                break;
-            __BV_DEC_FRAME_S__ out {};
-            dec.DecodeFrame(reinterpret_cast<__BV_FRAME_S__ *>(p.data()), &out);
-            if (!out.yPlane || !out.uPlane || !out.vPlane)
-                continue;
-            ++done;
+    if (frames.empty() || cells <= 0)
+        return r;
+    std::atomic<bool> done {false};
+    std::thread worker([&] {
+        std::vector<std::unique_ptr<CFFmpegDecoder>> decoders;
+        for (int i = 0; i < cells; ++i)
+            decoders.push_back(std::make_unique<CFFmpegDecoder>(false));
+        std::vector<std::vector<uint8_t>> mine = frames;
+        std::vector<uint8_t> planes(size_t(std::max(cw, 2)) * size_t(std::max(ch, 2)) * 3 / 2),
+            rgb(size_t(std::max(cw, 2)) * size_t(std::max(ch, 2)) * 4);
+        uint8_t *y = planes.data(), *u = y + size_t(cw) * ch, *v = u + size_t(cw / 2) * (ch / 2);
+        const auto step = std::chrono::nanoseconds(1000000000LL / (25LL * cells));
+        const auto start = std::chrono::steady_clock::now(), end = start + std::chrono::seconds(seconds);
+        auto next = start;
+        double decoded = 0, drawn = 0;
+        long pictures = 0, shown = 0;
+        for (size_t k = 0; std::chrono::steady_clock::now() < end; ++k) {
+            auto &p = mine[(k / size_t(cells)) % mine.size()];
             const double t0 = threadCpuSeconds();
-            libyuv::I420Scale(out.yPlane, out.yStride, out.uPlane, out.uvStride, out.vPlane, out.uvStride, out.width,
-                              out.height, y, cw, u, cw / 2, v, cw / 2, cw, ch, libyuv::kFilterBilinear);
-            libyuv::I420ToARGB(y, cw, u, cw / 2, v, cw / 2, rgb.data(), cw * 4, cw, ch);
-            drawn += threadCpuSeconds() - t0;
+            __BV_DEC_FRAME_S__ out {};
+            const bool ok = decoders[k % size_t(cells)]->DecodeFrame(reinterpret_cast<__BV_FRAME_S__ *>(p.data()),
+                                                                       &out) == 0;
+            const double t1 = threadCpuSeconds();
+            decoded += t1 - t0;
+            pictures += ok ? 1 : 0;
+            if (ok && out.yPlane && out.uPlane && out.vPlane && cw > 0 && ch > 0) {
+                libyuv::I420Scale(out.yPlane, out.yStride, out.uPlane, out.uvStride, out.vPlane, out.uvStride,
+                                  out.width, out.height, y, cw, u, cw / 2, v, cw / 2, cw, ch,
+                                  libyuv::kFilterBilinear);
+                libyuv::I420ToARGB(y, cw, u, cw / 2, v, cw / 2, rgb.data(), cw * 4, cw, ch);
+                drawn += threadCpuSeconds() - t1;
+                ++shown;
+            }
+            next += step;
+            std::this_thread::sleep_until(next);
         }
-    }
-    return drawn;
+        r.decodePerPicture = pictures ? decoded / double(pictures) : 0;
+        r.drawPerPicture = shown ? drawn / double(shown) : 0;
+        done = true;
+    });
+    spinUntil([&done] { return done.load(); }, (seconds + 60) * 1000);
+    worker.join();
+    return r;
 }
 
 // A plain write of `bytes` in 1-MiB pieces.
@@ -333,7 +370,9 @@ public:
         BvAppSettings *s = BvAppSettings::instance();
         s->video.setValue(m_data.path() + QStringLiteral("/video"));
         s->picture.setValue(m_data.path() + QStringLiteral("/picture"));
-        if (!m_sim.start({"--channels", QString::number(kChannels), "--control", "--alarm-chns", "--capture-jpeg"})) {
+        m_clipDir = m_data.path() + QStringLiteral("/clips");
+        if (!m_sim.start({"--channels", QString::number(kChannels), "--control", "--alarm-chns", "--capture-jpeg",
+                          "--clip-dir", m_clipDir})) {
             *error = QStringLiteral("simulator did not start");
             return false;
         }
@@ -503,6 +542,8 @@ public:
                 f.files += n;
             }
             f.indexRows = indexRows();
+            if (!f.cell.isValid())
+                f.cell = cellSize(&f.picture);  // a flood shorter than 20 s
             f.playingEnd = playingCells();
             m_popup.reset();
         }
@@ -517,11 +558,14 @@ public:
     // over a minute, which the floods live through too.
     void bareVisit(const Figures &linked, int seconds, int visit, int visits, BareSamples *samples)
     {
-        const QString folder = m_data.path();
-        const long pictures = long(std::max(linked.playing20, linked.playingEnd)) * 25 * seconds;
+        const int cells = std::max(linked.playing20, linked.playingEnd);
+        const long pictures = long(cells) * 25 * seconds;
+        const std::vector<std::vector<uint8_t>> frames = streamFrames(m_clipDir, m_data.path(), linked.picture);
         for (int r = 0; r < kRoundsAVisit; ++r) {
-            samples->decode.push_back(bareDecodeCpu(pictures, folder, linked.picture));
-            samples->draw.push_back(bareDrawCpu(pictures, folder, linked.picture, linked.cell));
+            const PacedRound paced = barePacedRound(frames, cells, linked.cell, kPacedSeconds);
+            samples->decode.push_back(paced.decodePerPicture * double(pictures));
+            samples->draw.push_back(paced.drawPerPicture * double(pictures));
+            samples->backToBack.push_back(bareDecodeCpu(pictures, frames));
         }
         // As many snapshots as the flood asked for over all the visits' rounds; a round counts as
         // its CPU a snapshot times all of them.
@@ -541,6 +585,7 @@ public:
         w.write = plainWriteCpu(linked.recordedBytes, m_data.path());
         w.decode = mean(samples.decode, &w.decodeRange);
         w.draw = mean(samples.draw, &w.drawRange);
+        w.backToBack = mean(samples.backToBack, &w.backToBackRange);
         w.snapshots = mean(samples.snapshots, &w.snapshotsRange);
         w.snapshotsOk = samples.snapshotsOk;
         w.rounds = int(samples.decode.size());
@@ -693,6 +738,7 @@ private:
     }
 
     QTemporaryDir m_data;
+    QString m_clipDir;  // the simulator's clips
     bvbench::BenchSim m_sim;
     QByteArray m_floodEnd;
     QuietTree m_tree;
@@ -806,7 +852,7 @@ void BM_AlarmFloodLinked(benchmark::State &state)
             const double actions = linkedWithTime - bareWithTime;
             const double bare = work.total() / seconds;
             std::printf("linked actions with time %.3f CPU-s a second against their bare work %.3f (decoding %ld "
-                        "pictures of %d x %d %.3f, writing %.1f MB %.4f, %d snapshots over the kept connection %.3f, %d "
+                        "pictures of %d x %d as the streams come %.3f, writing %.1f MB %.4f, %d snapshots over the kept connection %.3f, %d "
                         "fetched): %.2fx (goal <= 2); load %.2f\n",
                         actions, bare, work.pictures, f.picture.width(), f.picture.height(), work.decode / seconds,
                         double(f.recordedBytes) / 1e6,
@@ -817,6 +863,12 @@ void BM_AlarmFloodLinked(benchmark::State &state)
                         work.rounds, kBareVisits, work.decodeRange.first / seconds, work.decodeRange.second / seconds,
                         work.snapshotsRange.first / seconds, work.snapshotsRange.second / seconds,
                         work.drawRange.first / seconds, work.drawRange.second / seconds);
+            const double backToBack = (work.total() - work.decode + work.backToBack) / seconds;
+            std::printf("the same decoding fed back to back %.3f CPU-s a second (%.1f against %.1f us a picture as the "
+                        "streams come): bare work %.3f, %.2fx\n",
+                        work.backToBack / seconds, work.pictures ? work.backToBack / double(work.pictures) * 1e6 : 0.0,
+                        work.pictures ? work.decode / double(work.pictures) * 1e6 : 0.0, backToBack,
+                        backToBack > 0 ? actions / backToBack : 0.0);
             // The same with the cells' bare drawing added to the bare work (the streams' reception,
             // which the linked actions also do, still has no part in it).
             const double withDraw = (work.total() + work.draw) / seconds;
