@@ -8,6 +8,7 @@
 int main(int argc, char **argv)
 {
     bvtest::ProcessHome home;
+    bvtest::keepZoneInEnvironment();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -6,6 +6,7 @@
 int main(int argc, char **argv)
 {
     bvtest::ProcessHome home;
+    bvtest::keepZoneInEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

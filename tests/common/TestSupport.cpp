@@ -315,6 +315,12 @@ QString systemPython()
                                                                  : QStringLiteral("python3");
 }
 
+void keepZoneInEnvironment()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+}
+
 ScopedZone::ScopedZone(const char *tz)
 {
     if (const char *was = getenv("TZ")) {

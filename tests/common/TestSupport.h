@@ -185,6 +185,13 @@ private:
 // Debian's python3 (the device simulator does not depend on another interpreter on PATH).
 QString systemPython();
 
+// Puts TZ into the environment, as the zone the C library takes without it (":/etc/localtime"),
+// unless it is there: the test mains call it before any thread starts. A test that sets the zone
+// later, while threads of the process may read the environment (a QThread reads it as it
+// starts), then only replaces a value; adding a variable that was not there moves the whole
+// environment, and a thread reading it meanwhile reads freed memory.
+void keepZoneInEnvironment();
+
 // The machine's zone for one scope (device times must not move with it); the earlier zone comes
 // back at the scope's end.
 class ScopedZone
