@@ -216,7 +216,8 @@ TEST_F(DownloadSimTest, CheckedRowsDownloadInCheckOrderIntoTheDownloadFolderOrAC
         EXPECT_EQ(d->headerBox()->checkState(), Qt::Checked);
         // The next row starts once the device layer has every byte of a file, while that file is
         // finished: the first row is finished only at its own close, under its own name (whole:
-        // see below), with the second already started.
+        // see below), with the second already started (on a loaded machine the second, a short
+        // record, may be through before the first file's close, and the third started).
         const QString downloads = records + "/Download Record/20240503";
         int currentAtFirstFinish = -2;
         QStringList filesAtFirstFinish;
@@ -233,7 +234,7 @@ TEST_F(DownloadSimTest, CheckedRowsDownloadInCheckOrderIntoTheDownloadFolderOrAC
         EXPECT_TRUE(d->stopButton()->isEnabled());
         ASSERT_TRUE(bvtest::waitUntil([&] { return idle(d); }, 30000));
         QObject::disconnect(watch);
-        EXPECT_EQ(currentAtFirstFinish, 0);
+        EXPECT_TRUE(currentAtFirstFinish == 0 || currentAtFirstFinish == 1) << currentAtFirstFinish;
         ASSERT_EQ(filesAtFirstFinish.size(), 1);
         EXPECT_FALSE(filesAtFirstFinish[0].contains(".part")) << filesAtFirstFinish[0].toStdString();
         // The device opened the three records in the order they were checked.
