@@ -6,6 +6,7 @@
 #include "alarm/alarm_modelitem.h"
 #include "base/bvDiskWorkThreadWrap.h"
 #include "devices/DeviceIteminfo.h"
+#include "utils/FreeFileName.h"
 #include "model/bvChannelData.h"
 #include "sdkwrapper/devBase.h"
 
@@ -25,7 +26,12 @@ void alarm_tablemodel::processAlarmCapture(bvChannelData *ch, alarm_modelitem &e
         // A later alarm of a channel whose snapshot is still pending gets none of its own.
         if (m_captures.count(ch->m_id))
             return;
-        const QString path = h.alarmCaptureFile(ch);
+        // Names go by the second: a channel's next snapshot in the same second gets a name of
+        // its own instead of replacing the picture an earlier entry shows. The earlier one is
+        // on disk by now, as its job has ended.
+        QString path = h.alarmCaptureFile(ch);
+        if (!path.isEmpty())
+            path = bvFreeFileName(path);
         if (path.isEmpty())
             return;
         CaptureJob job;

@@ -4,6 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "filemanage/bvPlayerListItem.h"
 #include "localrecord/FileSearch.h"
+#include "utils/FreeFileName.h"
 #include "localrecord/LocalFileName.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -574,7 +575,7 @@ void Widget_Menu_OpenVideo::capture()
     QString time = m_current;
     if (m_kind == 0 && devBase::getLocalCurTime(unsigned(m_kind), m_session, buffer, sizeof buffer) >= 0)
         time = QString::fromUtf8(buffer, int(qstrnlen(buffer, sizeof buffer)));
-    const QString name = FileSearch::freeName(FileSearch::getLocalCaptureFileName(m_playingPath, time));
+    const QString name = bvFreeFileName(FileSearch::getLocalCaptureFileName(m_playingPath, time));
     if (name.isEmpty()) {
         Msg() << LoadStringFromID(682);
         return;

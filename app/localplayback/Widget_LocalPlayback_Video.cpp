@@ -6,6 +6,7 @@
 #include "database/bvgroupChTable.h"
 #include "devices/DeviceIteminfo.h"
 #include "localrecord/FileSearch.h"
+#include "utils/FreeFileName.h"
 #include "settings/BvAppSettings.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "localplayback/LocalPlaybackIndex.h"
@@ -650,7 +651,7 @@ QString Widget_LocalPlayback_Video::capture()
     const QDateTime t = QDateTime::fromString(m_time->text(), QLatin1String(kTimeForm));
     QString name = t.isValid() ? FileSearch::getCaptureFileName(t, m_channel, FileSearch::LocalPlaybackCapture) : QString();
     if (!name.isEmpty())
-        name = FileSearch::freeName(name);
+        name = bvFreeFileName(name);
     if (name.isEmpty()) {
         windowToast(682);
         return QString();
@@ -677,7 +678,7 @@ bool Widget_LocalPlayback_Video::record()
         QString name = t.isValid() ? FileSearch::getRecordFileName(t, m_channel, FileSearch::PlaybackRecord) : QString();
         // A clip of a second already clipped gets a suffix instead of replacing that one.
         if (!name.isEmpty())
-            name = FileSearch::freeName(name);
+            name = bvFreeFileName(name);
         if (name.isEmpty()) {
             windowToast(264);
             emit updateVideoRecord(false);

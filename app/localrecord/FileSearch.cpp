@@ -557,17 +557,3 @@ quint64 FileSearch::changeQDateTimeToQuint64(QDateTime dt)
     dt.setTimeSpec(Qt::UTC);
     return quint64(quint32(dt.toSecsSinceEpoch())) * 1000000 - 500000;
 }
-
-QString FileSearch::freeName(const QString &name)
-{
-    if (!QFileInfo::exists(name))
-        return name;
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? name.left(dot) : name, ext = dot > 0 ? name.mid(dot) : QString();
-    for (int i = 1; i < 1000; ++i) {
-        const QString n = QStringLiteral("%1_%2%3").arg(stem).arg(i).arg(ext);
-        if (!QFileInfo::exists(n))
-            return n;
-    }
-    return QString();
-}

@@ -78,10 +78,6 @@ public:
     // ("yyyy-MM-dd hh:mm:ss") as one component under capture folder / "Manual Capture" / day;
     // empty when the played file does not exist or the folder cannot be made.
     static QString getLocalCaptureFileName(const QString &playedPath, const QString &playTime);
-    // The name itself while no file has it, else the first free "<stem>_<n><ext>" (n < 1000), else
-    // empty: an earlier capture is never overwritten.
-    static QString freeName(const QString &name);
-
     // The file manager's search (on its worker thread): absolute paths of the matching regular
     // files, in folder then name order. Follows no symbolic link and keeps only paths whose
     // canonical form lies under the searched root. A set cancel flag ends it early.

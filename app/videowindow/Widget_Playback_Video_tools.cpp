@@ -10,6 +10,7 @@
 #include "database/bvgroupChTable.h"
 #include "devices/DeviceIteminfo.h"
 #include "localrecord/FileSearch.h"
+#include "utils/FreeFileName.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/BvPlayBackScreenShotPic.h"
@@ -67,7 +68,7 @@ QString clipPictureOf(const QString &clip)
 }
 
 // A name no file holds yet (empty stays empty: no folder).
-QString freeNameOf(const QString &name) { return name.isEmpty() ? name : FileSearch::freeName(name); }
+QString freeNameOf(const QString &name) { return name.isEmpty() ? name : bvFreeFileName(name); }
 
 }  // namespace
 

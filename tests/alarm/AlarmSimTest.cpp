@@ -394,8 +394,11 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
     QObject::connect(&recorder, &BvAlarmRecordRequests::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
     AlarmCentreHooks &h = AlarmCentreHooks::get();
     h.alarmRecord = [&recorder](bvChannelData *c, int kind, quint64 entryId) { recorder.record(c, kind, entryId); };
-    h.alarmCaptureFile = [](bvChannelData *c) {
-        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
+    // Names by the second, and every snapshot in the same second: a channel's second snapshot
+    // must not replace the first one's picture.
+    const QDateTime named = QDateTime::currentDateTime();
+    h.alarmCaptureFile = [named](bvChannelData *c) {
+        return FileSearch::getCaptureFileName(named, c, FileSearch::AlarmCapture, true, false);
     };
     const auto entriesOf = [&](int chNo) {
         QList<const alarm_modelitem *> out;
@@ -438,6 +441,13 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
     ASSERT_TRUE(waitFor([&] { return entriesOf(0).size() == 2; }));
     EXPECT_EQ(entriesOf(0).last()->recordPath, files[0]);
     EXPECT_EQ(recorder.recordingCount(), 4);
+    // Its snapshot has a file of its own; the first start's picture stays.
+    ASSERT_TRUE(waitFor([&] { return entriesOf(0).last()->captureDone; }));
+    const QString firstPicture = entriesOf(0).first()->capturePath, secondPicture = entriesOf(0).last()->capturePath;
+    EXPECT_NE(secondPicture.toStdString(), firstPicture.toStdString());
+    EXPECT_GT(QFileInfo(secondPicture).size(), 0) << secondPicture.toStdString();
+    EXPECT_GT(QFileInfo(firstPicture).size(), 0) << firstPicture.toStdString();
+    EXPECT_EQ(sim.count("capture"), 5);
 
     const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(files[0]);
     const auto rowsWhere = [&](const QString &cond) {
