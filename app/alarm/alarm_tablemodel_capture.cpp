@@ -6,9 +6,9 @@
 #include "alarm/alarm_modelitem.h"
 #include "base/bvDiskWorkThreadWrap.h"
 #include "devices/DeviceIteminfo.h"
-#include "utils/FreeFileName.h"
 #include "model/bvChannelData.h"
 #include "sdkwrapper/devBase.h"
+#include "utils/FreeFileName.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
