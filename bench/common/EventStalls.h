@@ -43,9 +43,13 @@ public:
             StallTracer::heartbeatNs() = steadyNs();
         m_open.push_back({m_clock.nsecsElapsed(), 0});
         const int type = int(e->type());
+        // Names are read before the event: a receiver may delete itself in it (a single-shot
+        // timer does), and its parent with it.
         const char *cls = receiver ? receiver->metaObject()->className() : "?";
         // A timer or a bare object tells little: its parent tells whose it is.
         const QObject *owner = receiver ? receiver->parent() : nullptr;
+        const char *ownerCls = owner ? owner->metaObject()->className() : nullptr;
+        const QString name = receiver ? receiver->objectName() : QString();
         const bool r = QApplication::notify(receiver, e);
         if (m_beats)
             StallTracer::heartbeatNs() = steadyNs();
@@ -60,10 +64,10 @@ public:
             m_slowestNs = own;
             m_slowestType = type;
             m_slowestClass = cls;
-            if (owner)
-                m_slowestClass += QByteArray(" of ") + owner->metaObject()->className();
-            if (receiver && !receiver->objectName().isEmpty())
-                m_slowestClass += " \"" + receiver->objectName().toUtf8() + '"';
+            if (ownerCls)
+                m_slowestClass += QByteArray(" of ") + ownerCls;
+            if (!name.isEmpty())
+                m_slowestClass += " \"" + name.toUtf8() + '"';
         }
         return r;
     }
