@@ -10,6 +10,7 @@
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
 #include "localrecord/FileSearch.h"
+#include "utils/FreeFileName.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
 #include "settings/BvAppSettings.h"
@@ -178,8 +179,11 @@ void PreviewVideo::capture()
     devBase *dev = liveDev();
     if (!m_hPreview || !dev)
         return;
-    const QString path = FileSearch::getCaptureFileName(QDateTime::currentDateTime(), m_pChannel,
+    // Names go by the second: a second snapshot in the same second gets a name of its own
+    // instead of replacing the first.
+    const QString name = FileSearch::getCaptureFileName(QDateTime::currentDateTime(), m_pChannel,
                                                         FileSearch::MainViewCapture, false, false);
+    const QString path = name.isEmpty() ? name : bvFreeFileName(name);
     // An empty path (the folder could not be made) is a failed snapshot too.
     const int rc = path.isEmpty() ? -1
                                   : dev->capturePictureByLocal(

@@ -32,7 +32,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QSqlQuery>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,21 @@ TEST_F(LiveRecordSimTest, SnapshotIsARealPictureInTheCaptureFolder)
     EXPECT_TRUE(toasts.isEmpty());
     ASSERT_EQ(popups.size(), 1);
     EXPECT_EQ(popups.first(), qMakePair(path, true));
+
+    // Names go by the second: snapshots taken one after another, from the start of a second,
+    // each keep a file of their own.
+    bvtest::waitUntil([] { return QTime::currentTime().msec() < 100; }, 2000);
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        w->capture();
+        const QString p = w->lastCapturePath();
+        ASSERT_FALSE(p.isEmpty());
+        ASSERT_TRUE(bvtest::waitUntil([&] { return QImage(p).width() > 0; }, 5000)) << p.toStdString();
+        paths << p;
+    }
+    EXPECT_EQ(QSet<QString>(paths.begin(), paths.end()).size(), paths.size()) << paths.join(' ').toStdString();
+    for (const QString &p : qAsConst(paths))
+        EXPECT_GT(QImage(p).width(), 0) << p.toStdString();
 }
 
 // The window's audio goes through the alarm centre's distributor, which can ask for it back:
