@@ -164,9 +164,12 @@ TEST_F(LiveRecordSimTest, SnapshotIsARealPictureInTheCaptureFolder)
     bvtest::waitUntil([] { return QTime::currentTime().msec() < 100; }, 2000);
     QStringList paths;
     for (int i = 0; i < 3; ++i) {
+        const int shown = popups.size();
         w->capture();
+        // Each snapshot taken shows its path.
+        ASSERT_EQ(popups.size(), shown + 1) << "snapshot " << i << " not taken; toasts " << toasts.size()
+                                            << ", session " << w->hasSession();
         const QString p = w->lastCapturePath();
-        ASSERT_FALSE(p.isEmpty());
         ASSERT_TRUE(bvtest::waitUntil([&] { return QImage(p).width() > 0; }, 5000)) << p.toStdString();
         paths << p;
     }
