@@ -29,9 +29,7 @@ void alarm_tablemodel::processAlarmCapture(bvChannelData *ch, alarm_modelitem &e
         // Names go by the second: a channel's next snapshot in the same second gets a name of
         // its own instead of replacing the picture an earlier entry shows. The earlier one is
         // on disk by now, as its job has ended.
-        QString path = h.alarmCaptureFile(ch);
-        if (!path.isEmpty())
-            path = bvFreeFileName(path);
+        const QString path = bvFreeFileName(h.alarmCaptureFile(ch));
         if (path.isEmpty())
             return;
         CaptureJob job;

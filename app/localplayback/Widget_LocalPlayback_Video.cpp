@@ -649,9 +649,9 @@ QString Widget_LocalPlayback_Video::capture()
     if (!m_handle || !m_channel)
         return QString();
     const QDateTime t = QDateTime::fromString(m_time->text(), QLatin1String(kTimeForm));
-    QString name = t.isValid() ? FileSearch::getCaptureFileName(t, m_channel, FileSearch::LocalPlaybackCapture) : QString();
-    if (!name.isEmpty())
-        name = bvFreeFileName(name);
+    const QString name =
+        t.isValid() ? bvFreeFileName(FileSearch::getCaptureFileName(t, m_channel, FileSearch::LocalPlaybackCapture))
+                    : QString();
     if (name.isEmpty()) {
         windowToast(682);
         return QString();
@@ -675,10 +675,10 @@ bool Widget_LocalPlayback_Video::record()
     BvLocalManualRecordFileInfoTable *index = BvLocalManualRecordFileInfoTable::instance();
     if (!m_clipRecording) {
         const QDateTime t = QDateTime::fromString(m_time->text(), QLatin1String(kTimeForm));
-        QString name = t.isValid() ? FileSearch::getRecordFileName(t, m_channel, FileSearch::PlaybackRecord) : QString();
         // A clip of a second already clipped gets a suffix instead of replacing that one.
-        if (!name.isEmpty())
-            name = bvFreeFileName(name);
+        const QString name =
+            t.isValid() ? bvFreeFileName(FileSearch::getRecordFileName(t, m_channel, FileSearch::PlaybackRecord))
+                        : QString();
         if (name.isEmpty()) {
             windowToast(264);
             emit updateVideoRecord(false);

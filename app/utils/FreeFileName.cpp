@@ -4,7 +4,7 @@
 
 QString bvFreeFileName(const QString &name)
 {
-    if (!QFileInfo::exists(name))
+    if (name.isEmpty() || !QFileInfo::exists(name))
         return name;
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > 0 ? name.left(dot) : name, ext = dot > 0 ? name.mid(dot) : QString();

@@ -4,5 +4,5 @@
 #include <QString>
 
 // The name itself while no file has it, else the first free "<stem>_<n><ext>" (n < 1000), else
-// empty.
+// empty. An empty name (no folder could be made) stays empty.
 QString bvFreeFileName(const QString &name);

@@ -181,9 +181,8 @@ void PreviewVideo::capture()
         return;
     // Names go by the second: a second snapshot in the same second gets a name of its own
     // instead of replacing the first.
-    const QString name = FileSearch::getCaptureFileName(QDateTime::currentDateTime(), m_pChannel,
-                                                        FileSearch::MainViewCapture, false, false);
-    const QString path = name.isEmpty() ? name : bvFreeFileName(name);
+    const QString path = bvFreeFileName(FileSearch::getCaptureFileName(QDateTime::currentDateTime(), m_pChannel,
+                                                                       FileSearch::MainViewCapture, false, false));
     // An empty path (the folder could not be made) is a failed snapshot too.
     const int rc = path.isEmpty() ? -1
                                   : dev->capturePictureByLocal(

@@ -67,9 +67,6 @@ QString clipPictureOf(const QString &clip)
     return (dot < 0 ? clip : clip.left(dot)) + QStringLiteral(".png");
 }
 
-// A name no file holds yet (empty stays empty: no folder).
-QString freeNameOf(const QString &name) { return name.isEmpty() ? name : bvFreeFileName(name); }
-
 }  // namespace
 
 Widget_Playback_Video::ToolSeams &Widget_Playback_Video::toolSeams()
@@ -151,7 +148,7 @@ void Widget_Playback_Video::record()
     m_clipCutShort = false;
     // Clips and snapshots are named after the second shown: one of the same second gets a
     // suffix instead of replacing the earlier file.
-    const QString path = freeNameOf(FileSearch::getRecordFileName(shownPlayTime(), ch, FileSearch::PlaybackRecord, false));
+    const QString path = bvFreeFileName(FileSearch::getRecordFileName(shownPlayTime(), ch, FileSearch::PlaybackRecord, false));
     if (path.isEmpty()) {
         // No folder could be made for the clip: nothing to record into.
         PlaybackEnv::toast(264);
@@ -185,7 +182,7 @@ void Widget_Playback_Video::capture()
     if (!m_pChannel || !m_hPlay || !devBase::isDevExist(m_pPlayDev))
         return;
     const QString path =
-        freeNameOf(FileSearch::getCaptureFileName(shownPlayTime(), m_pChannel, FileSearch::PlaybackCapture, false, false));
+        bvFreeFileName(FileSearch::getCaptureFileName(shownPlayTime(), m_pChannel, FileSearch::PlaybackCapture, false, false));
     const int rc = path.isEmpty() ? -1
                                   : m_pPlayDev->capturePictureByLocal(
                                         m_hPlay, toolJson(QJsonObject{{"picture name", path}}).constData());
@@ -370,7 +367,7 @@ void Widget_Playback_Video::cutShot(QRect rect)
     if (!self)
         return;
     if (save) {
-        const QString path = m_pChannel ? freeNameOf(FileSearch::getCaptureFileName(
+        const QString path = m_pChannel ? bvFreeFileName(FileSearch::getCaptureFileName(
                                               QDateTime::currentDateTime(), m_pChannel, FileSearch::PlaybackCapture,
                                               false, false))
                                         : QString();

@@ -195,7 +195,7 @@ struct BareWork
     double decode = 0, write = 0, snapshots = 0;  // decoding paced as the streams come
     double draw = 0;  // the same pictures scaled to the cell and converted (not part of total())
     double backToBack = 0;  // the same decoding fed back to back (not part of total())
-    std::pair<double, double> decodeRange, drawRange, snapshotsRange, backToBackRange;  // the rounds' lowest and highest
+    std::pair<double, double> decodeRange, drawRange, snapshotsRange;  // the rounds' lowest and highest
     long pictures = 0;
     int snapshotsOk = 0;
     int rounds = 0;
@@ -212,11 +212,12 @@ struct BareSamples
     int snapshotsOk = 0;
 };
 
-double mean(const std::vector<double> &v, std::pair<double, double> *range)
+double mean(const std::vector<double> &v, std::pair<double, double> *range = nullptr)
 {
     if (v.empty())
         return 0;
-    *range = {*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
+    if (range)
+        *range = {*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
     double sum = 0;
     for (double x : v)
         sum += x;
@@ -585,7 +586,7 @@ public:
         w.write = plainWriteCpu(linked.recordedBytes, m_data.path());
         w.decode = mean(samples.decode, &w.decodeRange);
         w.draw = mean(samples.draw, &w.drawRange);
-        w.backToBack = mean(samples.backToBack, &w.backToBackRange);
+        w.backToBack = mean(samples.backToBack);
         w.snapshots = mean(samples.snapshots, &w.snapshotsRange);
         w.snapshotsOk = samples.snapshotsOk;
         w.rounds = int(samples.decode.size());
