@@ -9,7 +9,20 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 int Dialog_Base::m_wincount = 0;
+
+namespace {
+// The counted frames alive: an alarm's popup asks whether one is shown, and walking every
+// widget of the application for that cost more than the popup's own work.
+std::vector<Dialog_Base *> &countedFrames()
+{
+    static std::vector<Dialog_Base *> frames;
+    return frames;
+}
+}  // namespace
 
 Qt::WindowFlags Dialog_Base::baseFlags()
 {
@@ -74,8 +87,10 @@ Dialog_Base::Dialog_Base(QWidget *content, const QString &title, QWidget *parent
     }
 
     setWindowFlags(baseFlags() | Qt::WindowStaysOnTopHint);
-    if (m_counted)
+    if (m_counted) {
         ++m_wincount;
+        countedFrames().push_back(this);
+    }
 }
 
 Dialog_Base::Dialog_Base(QWidget *parent) : QDialog(parent), m_counted(true)
@@ -84,22 +99,22 @@ Dialog_Base::Dialog_Base(QWidget *parent) : QDialog(parent), m_counted(true)
     setWindowFlags(baseFlags());
     setObjectName(QStringLiteral("dialog_base"));
     ++m_wincount;
+    countedFrames().push_back(this);
 }
 
 Dialog_Base::~Dialog_Base()
 {
-    if (m_counted)
+    if (m_counted) {
         --m_wincount;
+        auto &frames = countedFrames();
+        frames.erase(std::remove(frames.begin(), frames.end(), this), frames.end());
+    }
 }
 
 bool Dialog_Base::countedFrameShown()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *frame = qobject_cast<Dialog_Base *>(w);
-        if (frame && frame->m_counted && frame->isVisible())
-            return true;
-    }
-    return false;
+    const auto &frames = countedFrames();
+    return std::any_of(frames.begin(), frames.end(), [](const Dialog_Base *f) { return f->isWindow() && f->isVisible(); });
 }
 
 void Dialog_Base::fitFrameToContent()
