@@ -19,7 +19,9 @@
 // with time (the popup's cells decoding, the recordings, the snapshot worker). The linked
 // actions' with-time CPU is set against the bare work they do, measured in the same run after
 // the floods: bare decoding of as many pictures of the cells' streams' size as the popup's cells
-// were due to show, a plain write of the recordings' bytes, and as many snapshots fetched one
+// were due to show, a plain write of the recordings' bytes (into as many new files, in pieces of
+// eight frames of each stream, as a live recording takes them; the same bytes into one file in
+// 1-MiB pieces printed beside), and as many snapshots fetched one
 // after another over the device's connection (its kept capture socket), each into a new file,
 // each part in rounds after the high-rate floods and after the low-rate ones, the mean of its
 // rounds counted. The bare decoding reads the simulator's own clip of the popup's streams (the
@@ -69,6 +71,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -92,6 +95,9 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace linked_flood {
 
@@ -193,6 +199,7 @@ struct Figures
 struct BareWork
 {
     double decode = 0, write = 0, snapshots = 0;  // decoding paced as the streams come
+    double oneFileWrite = 0;  // the same bytes into one file in 1-MiB pieces (not part of total())
     double draw = 0;  // the same pictures scaled to the cell and converted (not part of total())
     double backToBack = 0;  // the same decoding fed back to back (not part of total())
     std::pair<double, double> decodeRange, drawRange, snapshotsRange;  // the rounds' lowest and highest
@@ -334,7 +341,7 @@ PacedRound barePacedRound(const std::vector<std::vector<uint8_t>> &frames, int c
     return r;
 }
 
-// A plain write of `bytes` in 1-MiB pieces.
+// A plain write of `bytes` in 1-MiB pieces into one file.
 double plainWriteCpu(qint64 bytes, const QString &folder)
 {
     const QByteArray name = (folder + QStringLiteral("/plain.bin")).toUtf8();
@@ -349,6 +356,38 @@ double plainWriteCpu(qint64 bytes, const QString &folder)
     const double cpu = cpuSeconds() - cpu0;
     std::fclose(file);
     std::remove(name.constData());
+    return cpu;
+}
+
+// The recordings' bytes written as recordings of live streams must be: `files` new files, each
+// its share of `bytes` as its stream brings it, in pieces of eight frames of a 25-fps stream over
+// `seconds` (what the recorder's writer takes from its queue at a time), the files taken in turn.
+// One file written in 1-MiB pieces would need a recorder that holds tens of seconds of video in
+// memory before it writes any of it.
+double plainRecordingsWriteCpu(qint64 bytes, int files, int seconds, const QString &folder)
+{
+    if (files <= 0 || bytes <= 0 || seconds <= 0)
+        return 0;
+    const QString dir = folder + QStringLiteral("/plain-recordings");
+    QDir().mkpath(dir);
+    const qint64 perFile = bytes / files;
+    const qint64 pieces = std::max<qint64>(1, qint64(seconds) * 25 / 8);
+    const size_t pieceSize = size_t(std::max<qint64>(1, (perFile + pieces - 1) / pieces));
+    std::vector<char> piece(pieceSize, 'x');
+    const double cpu0 = cpuSeconds();
+    std::vector<int> fds;
+    for (int i = 0; i < files; ++i)
+        fds.push_back(::open(QFile::encodeName(dir + QStringLiteral("/%1.mp4").arg(i)).constData(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    for (qint64 at = 0; at < perFile; at += qint64(pieceSize))
+        for (int fd : fds)
+            if (fd >= 0 && ::write(fd, piece.data(), size_t(std::min<qint64>(perFile - at, qint64(pieceSize)))) < 0)
+                break;
+    for (int fd : fds)
+        if (fd >= 0)
+            ::close(fd);
+    const double cpu = cpuSeconds() - cpu0;
+    QDir(dir).removeRecursively();
     return cpu;
 }
 
@@ -583,7 +622,8 @@ public:
     {
         BareWork w;
         w.pictures = long(std::max(linked.playing20, linked.playingEnd)) * 25 * seconds;
-        w.write = plainWriteCpu(linked.recordedBytes, m_data.path());
+        w.write = plainRecordingsWriteCpu(linked.recordedBytes, linked.files, seconds, m_data.path());
+        w.oneFileWrite = plainWriteCpu(linked.recordedBytes, m_data.path());
         w.decode = mean(samples.decode, &w.decodeRange);
         w.draw = mean(samples.draw, &w.drawRange);
         w.backToBack = mean(samples.backToBack);
@@ -853,12 +893,16 @@ void BM_AlarmFloodLinked(benchmark::State &state)
             const double actions = linkedWithTime - bareWithTime;
             const double bare = work.total() / seconds;
             std::printf("linked actions with time %.3f CPU-s a second against their bare work %.3f (decoding %ld "
-                        "pictures of %d x %d as the streams come %.3f, writing %.1f MB %.4f, %d snapshots over the kept connection %.3f, %d "
+                        "pictures of %d x %d as the streams come %.3f, writing %.1f MB into %d files as the streams come %.4f, %d snapshots over the kept connection %.3f, %d "
                         "fetched): %.2fx (goal <= 2); load %.2f\n",
                         actions, bare, work.pictures, f.picture.width(), f.picture.height(), work.decode / seconds,
-                        double(f.recordedBytes) / 1e6,
+                        double(f.recordedBytes) / 1e6, f.files,
                         work.write / seconds, f.captured, work.snapshots / seconds, work.snapshotsOk,
                         bare > 0 ? actions / bare : 0.0, bvbench::loadAverage());
+            const double oneFile = (work.total() - work.write + work.oneFileWrite) / seconds;
+            std::printf("the same bytes written into one file in 1-MiB pieces %.4f CPU-s a second: bare work %.3f, "
+                        "%.2fx\n",
+                        work.oneFileWrite / seconds, oneFile, oneFile > 0 ? actions / oneFile : 0.0);
             std::printf("bare work rounds (%d, in %d visits, their mean counted), CPU-s a second: decoding %.3f-%.3f, "
                         "snapshots %.3f-%.3f, the cells' drawing %.3f-%.3f\n",
                         work.rounds, kBareVisits, work.decodeRange.first / seconds, work.decodeRange.second / seconds,
