@@ -19,9 +19,9 @@
 // with time (the popup's cells decoding, the recordings, the snapshot worker). The linked
 // actions' with-time CPU is set against the bare work they do, measured in the same run after
 // the floods: bare decoding of as many pictures of the cells' streams' size as the popup's cells
-// were due to show, a plain write of the recordings' bytes (into as many new files, in pieces of
-// eight frames of each stream, as a live recording takes them; the same bytes into one file in
-// 1-MiB pieces printed beside), and as many snapshots fetched one
+// were due to show, a plain write of the recordings' bytes (into as many new files, in as many
+// pieces of eight frames as the recorder wrote; the same bytes into one file in 1-MiB pieces
+// printed beside), and as many snapshots fetched one
 // after another over the device's connection (its kept capture socket), each into a new file,
 // each part in rounds after the high-rate floods and after the low-rate ones, the mean of its
 // rounds counted. The bare decoding reads the simulator's own clip of the popup's streams (the
@@ -359,19 +359,19 @@ double plainWriteCpu(qint64 bytes, const QString &folder)
     return cpu;
 }
 
-// The recordings' bytes written as recordings of live streams must be: `files` new files, each
-// its share of `bytes` as its stream brings it, in pieces of eight frames of a 25-fps stream over
-// `seconds` (what the recorder's writer takes from its queue at a time), the files taken in turn.
-// One file written in 1-MiB pieces would need a recorder that holds tens of seconds of video in
-// memory before it writes any of it.
-double plainRecordingsWriteCpu(qint64 bytes, int files, int seconds, const QString &folder)
+// The recordings' bytes written as live recordings write them: `files` new files, each its share
+// of `bytes`, in as many pieces as the recorder's writer took (eight frames of a 25-fps stream at
+// a time, one recording of each of `channels` at a time over `seconds`), the files taken in turn.
+// One file written in 1-MiB pieces would need a recorder that held tens of seconds of video in
+// memory before it wrote any of it.
+double plainRecordingsWriteCpu(qint64 bytes, int files, int channels, int seconds, const QString &folder)
 {
-    if (files <= 0 || bytes <= 0 || seconds <= 0)
+    if (files <= 0 || bytes <= 0 || seconds <= 0 || channels <= 0)
         return 0;
     const QString dir = folder + QStringLiteral("/plain-recordings");
     QDir().mkpath(dir);
     const qint64 perFile = bytes / files;
-    const qint64 pieces = std::max<qint64>(1, qint64(seconds) * 25 / 8);
+    const qint64 pieces = std::max<qint64>(1, qint64(seconds) * 25 * channels / (8 * qint64(files)));
     const size_t pieceSize = size_t(std::max<qint64>(1, (perFile + pieces - 1) / pieces));
     std::vector<char> piece(pieceSize, 'x');
     const double cpu0 = cpuSeconds();
@@ -622,7 +622,7 @@ public:
     {
         BareWork w;
         w.pictures = long(std::max(linked.playing20, linked.playingEnd)) * 25 * seconds;
-        w.write = plainRecordingsWriteCpu(linked.recordedBytes, linked.files, seconds, m_data.path());
+        w.write = plainRecordingsWriteCpu(linked.recordedBytes, linked.files, kChannels, seconds, m_data.path());
         w.oneFileWrite = plainWriteCpu(linked.recordedBytes, m_data.path());
         w.decode = mean(samples.decode, &w.decodeRange);
         w.draw = mean(samples.draw, &w.drawRange);
