@@ -84,9 +84,11 @@ int local_playback::start(const _local_playback_param_* param)
     if (param->zoom_callback)
         zoom_callback_ = param->zoom_callback;  // the play library here never reports zoom changes
     register_many_callbacks(play, param);
+    // Active before the play starts: its first reports (a fish-eye file's "fisheye frame", sent
+    // once, with the first picture) may come before the call returns.
+    active_ = true;
     if (!sync_play_)
         BvPlayStartPlay(play);
-    active_ = true;
     sdk_wrapper_log("[:] call <local_playback start> result:success\n");
     return BV_OK;
 }

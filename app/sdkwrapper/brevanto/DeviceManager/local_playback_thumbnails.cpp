@@ -44,8 +44,9 @@ int local_playback_thumbnails::start(const char* json, bv_local_thumbnail_callba
         return opened;
     BvPlaySetCapturePictureCallback(play, format, &local_playback_thumbnails::CAPTURE_PICTURE_CALLBACK_FUN, this);
     BvPlaySetCallbackMessageEx(play, &local_playback_thumbnails::THUMBNAILS_PLAY_FUN_CALLBACK_FUN, this);
-    BvPlayStartPlay(play);
+    // Active before the play starts: its first picture may come before the call returns.
     active_ = true;
+    BvPlayStartPlay(play);
     sdk_wrapper_log("[:] call <local_playback_thumbnails start> result:success\n");
     return BV_OK;
 }

@@ -62,8 +62,9 @@ int sync_playback::start(const sync_playback_param* param)
         }
     }
     BvPlaySetCallbackMessageEx(group, &sync_playback::PLAY_FUN_CALLBACK_FUN, this);
-    BvPlayStartPlay(group);
+    // Active before the group starts: its first reports may come before the call returns.
     active_ = true;
+    BvPlayStartPlay(group);
     sdk_wrapper_log("[:] call <sync_playback start> result:success\n");
     return BV_OK;
 }
