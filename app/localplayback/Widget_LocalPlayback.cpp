@@ -799,9 +799,13 @@ void Widget_LocalPlayback::playVideo()
     if (m_curWnd && m_curWnd->play(false)) {
         setPlayOrPauseState(true);
         setSoundForPlay(m_curWnd);
+        return;
     }
-    else
-        setPlayOrPauseState(false);
+    // A window with files that no session could open (a file gone since the search) says so, as
+    // the file manager's player does; a window with nothing to play stays silent.
+    if (m_curWnd && !m_curWnd->isPlaying() && m_curWnd->getRecFileCount() > 0)
+        toast(679);
+    setPlayOrPauseState(false);
 }
 
 void Widget_LocalPlayback::pauseVideo()

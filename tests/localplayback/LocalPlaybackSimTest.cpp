@@ -505,6 +505,31 @@ double darkCorners(QWidget *surface)
 // A clip whose file the recorder cannot create on a full disk ends there as a failure: the
 // window no longer says it records, the empty file goes, no row names it and the last message
 // does not show the clip as saved.
+// A found recording whose file is gone by the time play is pressed says so, and the window stays
+// idle; it did nothing at all before.
+TEST_F(LocalPlaybackSimTest, PlayingARecordingWhoseFileIsGoneSaysSo)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    record(1);
+    ASSERT_FALSE(HasFatalFailure());
+    checked = {ch(0)};
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(search());
+    Widget_LocalPlayback_Video *w = wnd(0);
+    ASSERT_EQ(w->getRecFileCount(), 1);
+    for (const auto &row : w->getRecordFileLs())
+        ASSERT_TRUE(QFile::remove(row.filePath)) << row.filePath.toStdString();
+    toasts.clear();
+    w->setSelected(true);
+    page->button("m_pBtnPlay")->click();
+    EXPECT_EQ(toasts, QList<int>{679});
+    EXPECT_FALSE(w->isPlaying());
+    EXPECT_EQ(page->button("m_pBtnPlay")->property("picture").toString(), QStringLiteral("playback/Play"));
+}
+
 TEST_F(LocalPlaybackSimTest, AClipOnAFullDiskEndsAsAFailure)
 {
     const auto clipRows = [] {
