@@ -535,6 +535,8 @@ public:
                 f.playing50 = playingCells();
         });
         const double cpu0 = cpuSeconds();
+        timespec ts0{};
+        clock_gettime(CLOCK_MONOTONIC, &ts0);
         bvbench::EventTimedApp *app = bvbench::EventTimedApp::self();
         app->reset();
         probe.start();
@@ -558,6 +560,15 @@ public:
         f.rssEnd = rssKb();
         DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
         f.cpu = cpuSeconds() - cpu0;
+        {
+            timespec ts1{};
+            clock_gettime(CLOCK_MONOTONIC, &ts1);
+            // Where the flood lies on the monotonic clock, which `perf record -k mono` stamps
+            // its samples with: a profile of the whole run is split by these.
+            std::fprintf(stderr, "flood %s at %d reports/s: %ld.%03ld to %ld.%03ld s monotonic\n",
+                         linked ? "linked" : "unlinked", rate, long(ts0.tv_sec), ts0.tv_nsec / 1000000,
+                         long(ts1.tv_sec), ts1.tv_nsec / 1000000);
+        }
         f.alarms = m_alarms;
         static const QRegularExpression late(QStringLiteral("late=(\\d+)"));
         const auto m = late.match(QString::fromLatin1(m_floodEnd));
