@@ -95,6 +95,10 @@ protected:
         registry = std::make_unique<BvEquipmentModel>();
         AttendanceServices::personModel()->curDevice = nullptr;
         BvAttendanceRecordOrCalculation::saveFileSeam() = [this] { return chosenFile; };
+        // The scene page stores the device it shows in the settings, which live as long as the
+        // process: each test starts with none stored, as it does in a process of its own.
+        if (BvAppSettings *s = BvAppSettings::instance())
+            s->sceneAttendanceDevice.setValue(s->sceneAttendanceDevice.defaultValue);
     }
     void TearDown() override
     {
@@ -118,15 +122,17 @@ protected:
         d->login(false, true);
         if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http() && d->isOnlineDev(); }))
             return nullptr;
+        // The login opened the face link; once up it asks for the device's own groups. Their
+        // answer must be in before the test's groups go in, or it lands over them.
+        if (!waitFor([&] { return d->m_faceLinkStatus.value("status") == "success" && d->m_faceGroupsLoaded; }))
+            return nullptr;
         d->m_HttpPort = httpPort(sim);
         d->m_strHttpIp = QStringLiteral("127.0.0.1");
         d->m_IsHttps = 0;
         d->SupportFaceOP = true;
+        d->m_faceGroupMap.clear();
         for (qint64 g : {1, 2, 3})
             d->m_faceGroupMap.insert(g, QJsonObject{{"Id", g}});
-        // The groups are the test's: a face link that comes up later must not fetch the
-        // device's own over them.
-        d->m_faceGroupsLoaded = true;
         if (!bvtest::webLogin(d->getUrl(), d->m_strCookie, d->m_Httptoken))
             return nullptr;
         if (!FaceOperateObj::ofDevice(d))
