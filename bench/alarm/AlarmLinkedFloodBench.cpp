@@ -15,8 +15,10 @@
 // BV_STALL_TRACE_MS: the GUI thread's stacks during the linked flood's longer events.
 // BV_LINKED_ACTIONS: the linked actions by letter (c snapshot, r recording, p popup, s sound;
 // default all), to see what one of them costs. BV_FLOOD_LOW_RATE (default 250; 0: none): both
-// floods again at that rate, to tell what each alarm costs from what the linked actions cost
-// with time (the popup's cells decoding, the recordings, the snapshot worker). The linked
+// floods again with the rate alternating between 1,000 and that one (BV_FLOOD_SEGMENT_SECONDS
+// at a time, default 10; 0: a flood at that rate alone), to tell what each alarm costs from
+// what the linked actions cost with time (the popup's cells decoding, the recordings, the
+// snapshot worker). The linked
 // actions' with-time CPU is set against the bare work they do, measured in the same run after
 // the floods: bare decoding of as many pictures of the cells' streams' size as the popup's cells
 // were due to show, a plain write of the recordings' bytes (into as many new files, in as many
@@ -193,6 +195,11 @@ struct Figures
     QSize cell, picture;  // a playing popup cell's size at 20 s, and its picture's
     int minFiles = 0, maxFiles = 0, indexRows = -1, files = 0;
     qint64 recordedBytes = 0;
+    // A flood of alternating rates (see LinkedFlood::run): CPU seconds, wall seconds and
+    // alarms heard over the segments of each rate, [0] the first rate, [1] the other.
+    double segCpu[2] = {0, 0}, segWall[2] = {0, 0};
+    long segAlarms[2] = {0, 0};
+    long expected = 0;  // the alarms the simulator was asked for
 };
 
 // The bare work of the linked actions, CPU seconds each.
@@ -485,7 +492,14 @@ public:
         bvDatabaseSetup::releaseAll();
     }
 
-    Figures run(bool linked, int seconds, int rate = kRate)
+    // One flood at `rate` for `seconds`; or, with `altRate` and `segment`, a flood whose rate
+    // alternates between `rate` and `altRate` in segments of `segment` seconds, `seconds` of
+    // each rate (in the order a b b a a b ..., after `segment` seconds of `rate` not counted,
+    // while the popup and the recordings start), each segment's CPU read as it ends. The
+    // machine's speed changes over the minutes of a run (other work, the host): two floods a
+    // minute apart differ by several per cent, and the split between what grows with the rate
+    // and what runs with time magnifies that; the rates taken in turn share those minutes.
+    Figures run(bool linked, int seconds, int rate = kRate, int altRate = 0, int segment = 0)
     {
         Figures f;
         m_linked = linked;
@@ -540,13 +554,38 @@ public:
         bvbench::EventTimedApp *app = bvbench::EventTimedApp::self();
         app->reset();
         probe.start();
-        m_sim.process().write(QStringLiteral("flood %1 chans=%2 rate=%3 seconds=%4\n")
-                                  .arg(kMotion)
-                                  .arg(kChannels)
-                                  .arg(rate)
-                                  .arg(seconds)
-                                  .toLatin1());
-        f.acknowledged = spinUntil([this] { return !m_floodEnd.isEmpty(); }, (seconds + 30) * 1000);
+        const auto flood = [&](int r, int secs) {
+            m_floodEnd.clear();
+            m_sim.process().write(QStringLiteral("flood %1 chans=%2 rate=%3 seconds=%4\n")
+                                      .arg(kMotion)
+                                      .arg(kChannels)
+                                      .arg(r)
+                                      .arg(secs)
+                                      .toLatin1());
+            f.expected += long(r) * secs;
+            const bool ended = spinUntil([this] { return !m_floodEnd.isEmpty(); }, (secs + 30) * 1000);
+            static const QRegularExpression late(QStringLiteral("late=(\\d+)"));
+            const auto m = late.match(QString::fromLatin1(m_floodEnd));
+            if (m.hasMatch())
+                f.floodLate = std::max(0L, f.floodLate) + m.captured(1).toLong();
+            return ended;
+        };
+        if (altRate > 0 && segment > 0) {
+            f.acknowledged = flood(rate, segment);
+            const int each = std::max(1, seconds / segment);
+            for (int i = 0; i < 2 * each && f.acknowledged; ++i) {
+                const int which = (i % 4 == 0 || i % 4 == 3) ? 0 : 1;
+                const double c0 = cpuSeconds();
+                const qint64 t0 = m_clock.nsecsElapsed();
+                const long a0 = m_alarms;
+                f.acknowledged = flood(which == 0 ? rate : altRate, segment);
+                f.segCpu[which] += cpuSeconds() - c0;
+                f.segWall[which] += double(m_clock.nsecsElapsed() - t0) / 1e9;
+                f.segAlarms[which] += m_alarms - a0;
+            }
+        } else {
+            f.acknowledged = flood(rate, seconds);
+        }
         f.floodMs = m_clock.elapsed();
         // The last cycle is listed and its log rows written before the CPU is read.
         spinUntil([] { return DevMsgDistributor::serviceInstance()->cachedCount() == 0; }, 5000);
@@ -565,15 +604,12 @@ public:
             clock_gettime(CLOCK_MONOTONIC, &ts1);
             // Where the flood lies on the monotonic clock, which `perf record -k mono` stamps
             // its samples with: a profile of the whole run is split by these.
-            std::fprintf(stderr, "flood %s at %d reports/s: %ld.%03ld to %ld.%03ld s monotonic\n",
-                         linked ? "linked" : "unlinked", rate, long(ts0.tv_sec), ts0.tv_nsec / 1000000,
-                         long(ts1.tv_sec), ts1.tv_nsec / 1000000);
+            std::fprintf(stderr, "flood %s at %d reports/s%s: %ld.%03ld to %ld.%03ld s monotonic\n",
+                         linked ? "linked" : "unlinked", rate,
+                         altRate > 0 && segment > 0 ? qPrintable(QStringLiteral(" and %1 in turn").arg(altRate)) : "",
+                         long(ts0.tv_sec), ts0.tv_nsec / 1000000, long(ts1.tv_sec), ts1.tv_nsec / 1000000);
         }
         f.alarms = m_alarms;
-        static const QRegularExpression late(QStringLiteral("late=(\\d+)"));
-        const auto m = late.match(QString::fromLatin1(m_floodEnd));
-        if (m.hasMatch())
-            f.floodLate = m.captured(1).toLong();
         if (linked) {
             f.starts = m_lags.starts;
             f.startsLate = m_lags.late;
@@ -874,23 +910,57 @@ void BM_AlarmFloodLinked(benchmark::State &state)
         const int lowRate = qEnvironmentVariableIsSet("BV_FLOOD_LOW_RATE")
                                 ? qEnvironmentVariableIntValue("BV_FLOOD_LOW_RATE")
                                 : kRate / 4;
+        // BV_FLOOD_SEGMENT_SECONDS (default 10; 0: two floods a rate, one after the other): the
+        // rates taken in turn within one flood each for the linked and the unlinked runs.
+        const int segment = qEnvironmentVariableIsSet("BV_FLOOD_SEGMENT_SECONDS")
+                                ? qEnvironmentVariableIntValue("BV_FLOOD_SEGMENT_SECONDS")
+                                : 10;
         const Figures &unlinked = bare;
         if (lowRate > 0 && lowRate < kRate) {
             BareSamples samples;
             flood.bareVisit(f, seconds, 0, kBareVisits, &samples);
-            const Figures bareLow = flood.run(false, seconds, lowRate);
-            const Figures low = flood.run(true, seconds, lowRate);
-            const auto slope = [](const Figures &hi, const Figures &lo) {
-                return hi.alarms > lo.alarms ? (hi.cpu - lo.cpu) / double(hi.alarms - lo.alarms) * 1e6 : 0.0;
+            // A rate's CPU seconds a second and alarms a second.
+            struct Point
+            {
+                double cpu = 0, alarms = 0;
             };
-            const double linkedSlope = slope(f, low), bareSlope = slope(bare, bareLow);
-            std::printf("at %d reports/s: CPU unlinked %.2f s for %ld alarms, linked %.2f s for %ld alarms; "
-                        "at %d/s: unlinked %.2f s, linked %.2f s; snapshots asked %d against %d, popup cells at "
-                        "20 s %d against %d, recordings %d files against %d\n",
-                        lowRate, bareLow.cpu, bareLow.alarms, low.cpu, low.alarms, kRate, bare.cpu, f.cpu,
-                        low.captured, f.captured, low.playing20, f.playing20, low.files, f.files);
-            const double linkedWithTime = (low.cpu - linkedSlope * 1e-6 * double(low.alarms)) / seconds;
-            const double bareWithTime = (bareLow.cpu - bareSlope * 1e-6 * double(bareLow.alarms)) / seconds;
+            Point uHi, uLo, lHi, lLo;
+            Figures bareLow, low;
+            if (segment > 0) {
+                bareLow = flood.run(false, seconds, kRate, lowRate, segment);
+                low = flood.run(true, seconds, kRate, lowRate, segment);
+                const auto point = [](const Figures &r, int which) {
+                    const double wall = r.segWall[which];
+                    return wall > 0 ? Point{r.segCpu[which] / wall, double(r.segAlarms[which]) / wall} : Point{};
+                };
+                uHi = point(bareLow, 0);
+                uLo = point(bareLow, 1);
+                lHi = point(low, 0);
+                lLo = point(low, 1);
+            } else {
+                bareLow = flood.run(false, seconds, lowRate);
+                low = flood.run(true, seconds, lowRate);
+                const auto point = [seconds](const Figures &r) {
+                    return Point{r.cpu / seconds, double(r.alarms) / seconds};
+                };
+                uHi = point(bare);
+                uLo = point(bareLow);
+                lHi = point(f);
+                lLo = point(low);
+            }
+            const auto slope = [](const Point &hi, const Point &lo) {
+                return hi.alarms > lo.alarms ? (hi.cpu - lo.cpu) / (hi.alarms - lo.alarms) * 1e6 : 0.0;
+            };
+            const double linkedSlope = slope(lHi, lLo), bareSlope = slope(uHi, uLo);
+            if (segment > 0)
+                std::printf("the rates in turn, %d s at a time (%d s of each rate a flood): ", segment, seconds);
+            std::printf("at %d reports/s: CPU unlinked %.3f CPU-s a second for %.0f alarms a second, linked %.3f "
+                        "for %.0f; at %d/s: unlinked %.3f for %.0f, linked %.3f for %.0f; snapshots asked %d against "
+                        "%d, popup cells at 20 s %d against %d, recordings %d files against %d\n",
+                        lowRate, uLo.cpu, uLo.alarms, lLo.cpu, lLo.alarms, kRate, uHi.cpu, uHi.alarms, lHi.cpu,
+                        lHi.alarms, low.captured, f.captured, low.playing20, f.playing20, low.files, f.files);
+            const double linkedWithTime = lLo.cpu - linkedSlope * 1e-6 * lLo.alarms;
+            const double bareWithTime = uLo.cpu - bareSlope * 1e-6 * uLo.alarms;
             std::printf("CPU per alarm between %d and %d reports/s (each flood's CPU per second taken apart into "
                         "a part that grows with the rate and one that does not): linked %.1f us against unlinked "
                         "%.1f us: %.2fx (goal <= 1.5); what runs with time, whatever the rate: linked %.3f, "
@@ -938,16 +1008,16 @@ void BM_AlarmFloodLinked(benchmark::State &state)
             // Figures of floods the client did not hear whole, or a baseline whose snapshots
             // failed, compare work that was not done: the run says so instead of a ratio.
             QStringList short_;
-            const auto heard = [&](const char *name, const Figures &r, int rate) {
-                if (r.alarms < long(rate) * seconds)
+            const auto heard = [&](const char *name, const Figures &r) {
+                if (r.alarms < r.expected)
                     short_ << QStringLiteral("%1 flood %2 of %3 alarms%4").arg(QLatin1String(name)).arg(r.alarms)
-                                  .arg(long(rate) * seconds)
+                                  .arg(r.expected)
                                   .arg(r.acknowledged ? QString() : QStringLiteral(" (the simulator never ended it)"));
             };
-            heard("unlinked", unlinked, kRate);
-            heard("linked", f, kRate);
-            heard("unlinked low-rate", bareLow, lowRate);
-            heard("linked low-rate", low, lowRate);
+            heard("unlinked", unlinked);
+            heard("linked", f);
+            heard(segment > 0 ? "unlinked two-rate" : "unlinked low-rate", bareLow);
+            heard(segment > 0 ? "linked two-rate" : "linked low-rate", low);
             if (work.snapshotsOk < f.captured)
                 short_ << QStringLiteral("bare snapshots %1 of %2 fetched").arg(work.snapshotsOk).arg(f.captured);
             if (!short_.isEmpty()) {
