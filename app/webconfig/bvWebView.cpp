@@ -3,6 +3,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 bvWebView::bvWebView(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
     m_context = new bvWebConext(this);
@@ -24,13 +26,25 @@ int bvWebView::navigationKind(const QUrl &url)
     return 2;
 }
 
-void bvWebView::webLoadFinished(bool ok) { m_loaded = ok; }
+void bvWebView::webLoadFinished(bool ok)
+{
+    m_loaded = ok;
+    // A page that reported itself ready while it still loaded (its frames or pictures coming)
+    // gets its start now.
+    if (ok && std::exchange(m_readyBeforeLoad, false))
+        emit pageLoadFinished(true);
+}
 
 void bvWebView::onWebInit()
 {
     m_ready = true;
+    // The engine does not order the page's first message after its load's end: a page may
+    // open its channel while it still loads, and the loaded flag is false before the first
+    // load and after a refused navigation.
     if (m_loaded)
         emit pageLoadFinished(true);
+    else
+        m_readyBeforeLoad = true;
 }
 
 void bvWebView::triggerAction(QWebEnginePage::WebAction action, bool checked)
@@ -41,10 +55,13 @@ void bvWebView::triggerAction(QWebEnginePage::WebAction action, bool checked)
     QWebEnginePage::triggerAction(action, checked);
 }
 
-bool bvWebView::acceptNavigationRequest(const QUrl &url, QWebEnginePage::NavigationType, bool)
+bool bvWebView::acceptNavigationRequest(const QUrl &url, QWebEnginePage::NavigationType, bool isMainFrame)
 {
     switch (navigationKind(url)) {
     case 0:
+        // A new document comes: the ready report of the one it replaces is no longer waiting.
+        if (isMainFrame)
+            m_readyBeforeLoad = false;
         return true;
     case 1:
         emit openInBrowser(url);

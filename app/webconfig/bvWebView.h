@@ -42,4 +42,5 @@ private:
     bvWebConext *m_context = nullptr;
     bool m_loaded = false;
     bool m_ready = false;
+    bool m_readyBeforeLoad = false;  // the page's ready report came before its load ended
 };

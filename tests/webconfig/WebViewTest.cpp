@@ -141,6 +141,53 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
         << runScript(window.pageObject(), "JSON.stringify(seen)").toString().toStdString();
 }
 
+// A page may report itself ready (message 0) while it still loads: the engine does not order
+// that message after the load's end. It gets its start once, by the load's end at the latest:
+// after a page that loaded, and after a refused navigation, which ends as a failed load.
+TEST_F(WebViewTest, APageReadyBeforeItsLoadEndsGetsItsStartOnce)
+{
+    int loads = 0;  // the loads that ended well; it outlives the window that counts them
+    bvWebPage window;
+    startOn(window, dev);
+    ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
+    bvWebView *view = window.pageObject();
+    QObject::connect(view, &QWebEnginePage::loadFinished, [&](bool ok) { loads += ok ? 1 : 0; });
+    const auto has = [&](const QString &script) { return runScript(view, script).toBool(); };
+    const auto seenText = [&] {
+        return runScript(view, "JSON.stringify({control: seen.control, events: seen.events, "
+                               "readyBeforeLoad: seen.readyBeforeLoad, loaded: seen.loaded})").toString().toStdString();
+    };
+    const struct
+    {
+        const char *name;
+        bool refusedFirst;
+    } cases[] = {{"after a page that loaded", false}, {"after a refused navigation", true}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.refusedFirst) {
+            runScript(view, "location.href = 'file:///etc/hostname'; 1");
+            ASSERT_TRUE(waitFor([&] { return !view->loaded(); }, 10000));
+        }
+        const QString query = QStringLiteral("?%1").arg(++n);
+        const int loadsBefore = loads;
+        view->load(QUrl(QStringLiteral("qrc:/devicepages/ready-while-loading.html") + query));
+        // The start, which the page answers with message 1, and then the login answer.
+        ASSERT_TRUE(waitFor([&] {
+            return has(QStringLiteral("location.search === '%1' && typeof seen === 'object' && "
+                                      "seen.events.indexOf('0/101') >= 0").arg(query));
+        }, 30000)) << seenText();
+        // Once the load's end has reached the window, a message sent after it reaches the page
+        // after any start the end could have sent.
+        ASSERT_TRUE(waitFor([&] { return loads > loadsBefore; }, 30000));
+        window.SendChangeSize(640, 480);
+        ASSERT_TRUE(waitFor([&] { return has("seen.events.indexOf('57/0') >= 0"); }, 20000)) << seenText();
+        EXPECT_TRUE(has("seen.readyBeforeLoad === true")) << seenText();
+        EXPECT_EQ(runScript(view, "seen.control.filter(function (id) { return id === 0; }).length").toInt(), 1)
+            << seenText();
+    }
+}
+
 // The PTZ schedule and the configuration backup through our pages' forms: every result is worded
 // on the page, a schedule saved is read back from the device, a backup is written into the chosen
 // file and restored from it, and a file not chosen in the window is never sent.
