@@ -111,7 +111,8 @@ TEST_F(LocalVideoPlayerTest, PlaysEachFormatWithPauseSpeedsSeekCaptureAndZoom)
         EXPECT_EQ(player.playState(), Widget_Menu_OpenVideo::Playing);
         ASSERT_TRUE(waitFor([&] { return player.rowAt(0) && player.rowAt(0)->infoReady(); }));
         // 9.6 s of pictures: whole seconds of the first and last picture's times.
-        EXPECT_TRUE(QRegExp(QStringLiteral("00:00:(09|10)")).exactMatch(player.rowAt(0)->timeText())) << ext;
+        EXPECT_TRUE(QRegExp(QStringLiteral("00:00:(09|10)")).exactMatch(player.rowAt(0)->timeText()))
+            << ext << ": " << qPrintable(player.rowAt(0)->timeText());
         EXPECT_FALSE(player.rowAt(0)->sizeText().isEmpty());
         // The same path again adds no row.
         player.setFileName(path);
