@@ -147,6 +147,16 @@ protected:
         return bvtest::waitUntil([&] { return !page->isSearching(); }, 15000);
     }
     Widget_LocalPlayback_Video *wnd(int i) { return page->getPlaybackWndByIndex(i); }
+    // A one-channel simulator's device logged in, its channel recorded once and checked.
+    void recordOneChannel()
+    {
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    record(1);
+    ASSERT_FALSE(HasFatalFailure());
+    checked = {ch(0)};
+    }
 
     LocalRecDevices devices;
     QList<LocalRecChannel> chans;
@@ -502,19 +512,12 @@ double darkCorners(QWidget *surface)
     return all ? double(dark) / all : 0;
 }
 
-// A clip whose file the recorder cannot create on a full disk ends there as a failure: the
-// window no longer says it records, the empty file goes, no row names it and the last message
-// does not show the clip as saved.
 // A found recording whose file is gone by the time play is pressed says so, and the window stays
 // idle; it did nothing at all before.
 TEST_F(LocalPlaybackSimTest, PlayingARecordingWhoseFileIsGoneSaysSo)
 {
-    ASSERT_TRUE(newSim().start({"--channels", "1"}));
-    loginDevice(1);
+    recordOneChannel();
     ASSERT_FALSE(HasFatalFailure());
-    record(1);
-    ASSERT_FALSE(HasFatalFailure());
-    checked = {ch(0)};
     openPage();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(search());
@@ -530,6 +533,9 @@ TEST_F(LocalPlaybackSimTest, PlayingARecordingWhoseFileIsGoneSaysSo)
     EXPECT_EQ(page->button("m_pBtnPlay")->property("picture").toString(), QStringLiteral("playback/Play"));
 }
 
+// A clip whose file the recorder cannot create on a full disk ends there as a failure: the
+// window no longer says it records, the empty file goes, no row names it and the last message
+// does not show the clip as saved.
 TEST_F(LocalPlaybackSimTest, AClipOnAFullDiskEndsAsAFailure)
 {
     const auto clipRows = [] {
@@ -547,12 +553,8 @@ TEST_F(LocalPlaybackSimTest, AClipOnAFullDiskEndsAsAFailure)
     bvtest::SmallDisk disk(1024);
     if (disk.path().isEmpty())
         GTEST_SKIP() << disk.reason().toStdString();
-    ASSERT_TRUE(newSim().start({"--channels", "1"}));
-    loginDevice(1);
+    recordOneChannel();
     ASSERT_FALSE(HasFatalFailure());
-    record(1);
-    ASSERT_FALSE(HasFatalFailure());
-    checked = {ch(0)};
     BvAppSettings::instance()->video.setValue(disk.path() + "/videos");
     openPage();
     ASSERT_FALSE(HasFatalFailure());
