@@ -258,6 +258,8 @@ TEST_F(WebViewTest, PtzScheduleAndBackupFormsReachTheDevice)
 }
 
 // The device's connection states after the login read as words, in the colour of a fault.
+// Offline, the channel table no longer shows the channels online and the live picture ends;
+// a login again reads the states anew.
 TEST_F(WebViewTest, ConnectionStatesReadAsWordsInTheColourOfAFault)
 {
     bvWebPage window;
@@ -265,7 +267,11 @@ TEST_F(WebViewTest, ConnectionStatesReadAsWordsInTheColourOfAFault)
     ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
     bvWebView *view = window.pageObject();
     auto state = [&] { return runScript(view, "document.getElementById('state').textContent").toString().toStdString(); };
+    auto table = [&] { return runScript(view, "document.getElementById('chtable').textContent").toString(); };
     const QString okColour = runScript(view, "getComputedStyle(document.getElementById('state')).color").toString();
+    ASSERT_TRUE(waitFor([&] { return table().contains(QLatin1String("online")); }, 30000)) << table().toStdString();
+    runScript(view, "document.querySelector('#ch0 button').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return window.pictureServer()->partsWritten() >= 1; }, 30000));
     const struct {
         int state;
         const char *text;
@@ -275,9 +281,14 @@ TEST_F(WebViewTest, ConnectionStatesReadAsWordsInTheColourOfAFault)
         window.connectStatus(c.state);
         EXPECT_TRUE(waitFor([&] { return state() == c.text; }, 20000)) << state();
         EXPECT_NE(runScript(view, "getComputedStyle(document.getElementById('state')).color").toString(), okColour);
+        EXPECT_FALSE(table().contains(QLatin1String("online"))) << table().toStdString();
+        EXPECT_TRUE(table().contains(QLatin1String("offline"))) << table().toStdString();
+        EXPECT_FALSE(runScript(view, "document.getElementById('liveimg').hasAttribute('src')").toBool());
+        EXPECT_EQ(runScript(view, "document.getElementById('livech').textContent").toString(), QStringLiteral("Offline"));
     }
     window.connectStatus(1);
     EXPECT_TRUE(waitFor([&] { return state() == "logged in"; }, 20000)) << state();
+    EXPECT_TRUE(waitFor([&] { return table().contains(QLatin1String("online")); }, 30000)) << table().toStdString();
 }
 
 // A device deleted from the list while its window stays open: the window lets go of its

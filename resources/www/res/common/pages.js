@@ -77,11 +77,12 @@ var Pages = (function () {
     for (var c = 0; c < channels; c++) {
       var r = el("tr", {id: "ch" + c});
       var info = status611 && status611[c] ? status611[c] : {};
-      var online = info.CurChnState === undefined ? "?" : (info.CurChnState ? "online" : "offline");
-      var onlineWords = {online: T(68, "online"), offline: T(1111, "offline"), "?": "?"};
+      // While the device is offline no channel of it can be reached, whatever it said before.
+      var chState = !online ? "offline" : info.CurChnState === undefined ? "?" : (info.CurChnState ? "online" : "offline");
+      var stateWords = {online: T(68, "online"), offline: T(1111, "offline"), "?": "?"};
       r.appendChild(el("td", {}, "CH" + (c + 1)));
       r.appendChild(el("td", {}, info.CurChnName || ""));
-      r.appendChild(el("td", {"class": online === "online" ? "ok" : "bad"}, onlineWords[online]));
+      r.appendChild(el("td", {"class": chState === "online" ? "ok" : "bad"}, stateWords[chState]));
       r.appendChild(el("td", {}, status610 ? (bit(status610.RecordStatus, c) ? "yes" : "no") : "?"));
       r.appendChild(el("td", {}, status610 ? (bit(status610.MotionStatus, c) ? "alarm" : "-") : "?"));
       var td = el("td"); (function (ch) { button(td, T(1651, "Live"), function () { startLive(ch); }); })(c);
@@ -797,6 +798,15 @@ var Pages = (function () {
       } else {
         online = false;
         connectionLost();
+        // What the device said of its channels no longer holds, and its live picture has ended:
+        // the table says so instead of its last states over a still picture. A login again
+        // reads the states anew.
+        status610 = status611 = null;
+        if ($("chtable")) {
+          stopLive();
+          var main = $("main"); main.innerHTML = ""; channelTable(main);
+          $("livech").textContent = T(1111, "Offline");
+        }
         // The device's connection states after the login, as the window passes them on.
         var words = {2: T(1111, "Offline"), 3: "Unknown error", 104: "Wrong user name or password", 106: "No right",
                      107: "Refused by the IP filter", 108: "Too many users", 110: "User disabled",
