@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -139,6 +140,7 @@ private:
     const BvChannelAlarmConfig *linkageOf(const alarm_modelitem &e, const bvChannelData *ch) const;
     void processAlarmCapture(bvChannelData *ch, alarm_modelitem &entry);
     void runCaptures();
+    void takeCaptureResults();
     void dropCaptures(const std::function<bool(quint64 channelId, quint64 deviceId)> &match);
 
     QStandardItemModel *m_model = nullptr;
@@ -164,6 +166,9 @@ private:
     };
     mutable std::mutex m_captureMutex;
     std::map<quint64, CaptureJob> m_captures;
+    // Finished snapshots (entry ID, path; empty: failed) waiting for this thread, under the
+    // mutex: one hand-over takes all that finished meanwhile.
+    std::vector<std::pair<quint64, QString>> m_captureResults;
     std::unique_ptr<bvDiskWorkThreadWrap> m_captureWorker;
     QTimer m_sweepTimer;
     QTimer m_soundTimer;

@@ -69,14 +69,29 @@ void alarm_tablemodel::runCaptures()
                                     .toJson(QJsonDocument::Compact);
         const int r = devBase::isDevExist(job.dev) ? job.dev->capturePictureByRemote(json.constData()) : -1;
         const QString path = r < 0 ? QString() : job.path;
+        bool post = false;
         {
             std::lock_guard<std::mutex> lock(m_captureMutex);
             m_captures.erase(channelId);
+            // In a flood a snapshot ends every few milliseconds: the results that finish while
+            // one hand-over waits go with it, instead of a wake-up of the list's thread each.
+            post = m_captureResults.empty();
+            m_captureResults.emplace_back(job.entryId, path);
         }
-        const quint64 entryId = job.entryId;
-        QMetaObject::invokeMethod(
-            this, [this, entryId, path] { setCaptureResult(entryId, path); }, Qt::QueuedConnection);
+        if (post)
+            QMetaObject::invokeMethod(this, [this] { takeCaptureResults(); }, Qt::QueuedConnection);
     }
+}
+
+void alarm_tablemodel::takeCaptureResults()
+{
+    std::vector<std::pair<quint64, QString>> results;
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        results.swap(m_captureResults);
+    }
+    for (const auto &r : results)
+        setCaptureResult(r.first, r.second);
 }
 
 void alarm_tablemodel::dropCaptures(const std::function<bool(quint64, quint64)> &match)
