@@ -96,14 +96,33 @@ TEST(DeliveryRoad, EventsForAReceiverGoneBeforeDeliveryAreDroppedEvenAtAReusedAd
     EXPECT_EQ(BvDelivery::idOf(nullptr), 0u);
 }
 
+namespace deliveryroad_test {
+
+// An event that counts itself while it exists: the road deletes each one it delivered or dropped.
+struct CountedEvent final : QDevDataEvent
+{
+    explicit CountedEvent(std::atomic<int> &alive) : QDevDataEvent(1003, "{\"status\": \"x\"}", nullptr), m_alive(alive)
+    {
+        ++m_alive;
+    }
+    ~CountedEvent() override { --m_alive; }
+    std::atomic<int> &m_alive;
+};
+
+}  // namespace deliveryroad_test
+
 TEST(DeliveryRoad, ReceiversComeAndGoWhileAWorkerPostsWithoutPause)
 {
     std::atomic<BvDelivery::ReceiverId> target{0};
     std::atomic<bool> stop{false};
+    std::atomic<int> underWay{0};
     std::thread worker([&] {
         while (!stop) {
-            if (const BvDelivery::ReceiverId id = target.load())
-                BvDelivery::post(id, new QDevDataEvent(1003, "{\"status\": \"x\"}", nullptr));
+            // A worker that never pauses can outrun the GUI thread in a slow build (ThreadSanitizer):
+            // each receiver's first event then waits behind all that were queued before it, and the
+            // rounds take ever longer. It keeps a few thousand of its events on the road at most.
+            if (const BvDelivery::ReceiverId id = target.load(); id && underWay.load() < 2000)
+                BvDelivery::post(id, new deliveryroad_test::CountedEvent(underWay));
             std::this_thread::yield();
         }
     });
@@ -120,8 +139,9 @@ TEST(DeliveryRoad, ReceiversComeAndGoWhileAWorkerPostsWithoutPause)
     }
     stop = true;
     worker.join();
-    roadDrain();
     EXPECT_GE(delivered, 100u);
+    // The road takes what is queued in slices: every event is delivered or dropped, and deleted.
+    EXPECT_TRUE(waitUntil([&] { return underWay.load() == 0; })) << underWay.load();
 }
 
 TEST(DeliveryRoad, RegistrationOffTheGuiThreadIsRefused)
