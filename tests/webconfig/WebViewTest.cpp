@@ -285,6 +285,10 @@ TEST_F(WebViewTest, ConnectionStatesReadAsWordsInTheColourOfAFault)
         EXPECT_TRUE(table().contains(QLatin1String("offline"))) << table().toStdString();
         EXPECT_FALSE(runScript(view, "document.getElementById('liveimg').hasAttribute('src')").toBool());
         EXPECT_EQ(runScript(view, "document.getElementById('livech').textContent").toString(), QStringLiteral("Offline"));
+        // Live asked for while offline starts nothing.
+        runScript(view, "document.querySelector('#ch0 button').click(); 1");
+        EXPECT_FALSE(runScript(view, "document.getElementById('liveimg').hasAttribute('src')").toBool());
+        EXPECT_EQ(runScript(view, "document.getElementById('livech').textContent").toString(), QStringLiteral("Offline"));
     }
     window.connectStatus(1);
     EXPECT_TRUE(waitFor([&] { return state() == "logged in"; }, 20000)) << state();

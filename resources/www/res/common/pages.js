@@ -64,6 +64,7 @@ var Pages = (function () {
   }
   function startLive(ch) {
     var img = $("liveimg"); if (!img) return;
+    if (!online) { $("livech").textContent = T(1111, "Offline"); return; }
     liveCh = ch;
     img.src = "http://127.0.0.1:" + picturePort + "/action?ch=" + ch + ",streamType=1,w=300,h=250,t=" +
               Date.now() + ",key=" + pictureKey + ",end";
@@ -83,8 +84,8 @@ var Pages = (function () {
       r.appendChild(el("td", {}, "CH" + (c + 1)));
       r.appendChild(el("td", {}, info.CurChnName || ""));
       r.appendChild(el("td", {"class": chState === "online" ? "ok" : "bad"}, stateWords[chState]));
-      r.appendChild(el("td", {}, status610 ? (bit(status610.RecordStatus, c) ? "yes" : "no") : "?"));
-      r.appendChild(el("td", {}, status610 ? (bit(status610.MotionStatus, c) ? "alarm" : "-") : "?"));
+      r.appendChild(el("td", {}, online && status610 ? (bit(status610.RecordStatus, c) ? "yes" : "no") : "?"));
+      r.appendChild(el("td", {}, online && status610 ? (bit(status610.MotionStatus, c) ? "alarm" : "-") : "?"));
       var td = el("td"); (function (ch) { button(td, T(1651, "Live"), function () { startLive(ch); }); })(c);
       r.appendChild(td); t.appendChild(r);
     }
@@ -801,7 +802,6 @@ var Pages = (function () {
         // What the device said of its channels no longer holds, and its live picture has ended:
         // the table says so instead of its last states over a still picture. A login again
         // reads the states anew.
-        status610 = status611 = null;
         if ($("chtable")) {
           stopLive();
           var main = $("main"); main.innerHTML = ""; channelTable(main);
