@@ -170,7 +170,8 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     QSignalSpy answersB(FaceOperateObj::ofDevice(b), &FaceOperateObj::FaceID_Req);
     ASSERT_TRUE(p->addComparePictureFiles({jpeg, dir.filePath("missing.jpg")}));
     // Both devices answer the upload; the second's picture (the same MD5) is held already.
-    ASSERT_TRUE(waitFor([&] { return answersA.count() == 1 && answersB.count() == 1 && !p->isWaiting(); }));
+    ASSERT_TRUE(waitFor([&] { return answersA.count() == 1 && answersB.count() == 1 && !p->isWaiting(); }))
+        << "answers " << answersA.count() << " and " << answersB.count() << ", waiting " << p->isWaiting();
     EXPECT_EQ(p->compareStrip()->count(), 1);
     p->setSimilarity(70);
     p->OnSearchBtnClick();
