@@ -150,12 +150,12 @@ protected:
     // A one-channel simulator's device logged in, its channel recorded once and checked.
     void recordOneChannel()
     {
-    ASSERT_TRUE(newSim().start({"--channels", "1"}));
-    loginDevice(1);
-    ASSERT_FALSE(HasFatalFailure());
-    record(1);
-    ASSERT_FALSE(HasFatalFailure());
-    checked = {ch(0)};
+        ASSERT_TRUE(newSim().start({"--channels", "1"}));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        record(1);
+        ASSERT_FALSE(HasFatalFailure());
+        checked = {ch(0)};
     }
 
     LocalRecDevices devices;
