@@ -3,6 +3,7 @@
 import argparse
 import asyncio
 import os
+import shutil
 import signal
 import sys
 import tempfile
@@ -131,6 +132,7 @@ async def main():
         await Conn(dev, reader, writer).run()
 
     extra = []
+    tls_folder = None
     if opts.http_port >= 0:
         side = HttpSide(opts, False)
         srv = await asyncio.start_server(mptg.sniffer(side.run, dev), "127.0.0.1", opts.http_port,
@@ -138,7 +140,8 @@ async def main():
         extra.append(srv)
         sys.stdout.write("devsim http on 127.0.0.1:%d\n" % srv.sockets[0].getsockname()[1])
     if opts.https_port >= 0:
-        ctx, fp = make_tls_context(tempfile.mkdtemp(prefix="devsim-tls-"), opts.tls_chained)
+        tls_folder = tempfile.mkdtemp(prefix="devsim-tls-")
+        ctx, fp = make_tls_context(tls_folder, opts.tls_chained)
         side = HttpSide(opts, True)
         srv = await mptg.serve_tls_port(side.run, dev, ctx, opts.https_port, HTTP_HEAD_LIMIT)
         extra.append(srv)
@@ -174,4 +177,7 @@ async def main():
         control.cancel()
     for srv in extra:
         srv.close()
+    if tls_folder is not None:
+        # The certificate and key were made for this run only; a client reads the CA while it runs.
+        shutil.rmtree(tls_folder, ignore_errors=True)
     event("exit", frames=dev.frames_sent)
