@@ -18,6 +18,7 @@
 
 #include <json/json.h>
 
+#include <QJsonArray>
 #include <QProcess>
 
 #include <chrono>
@@ -197,6 +198,58 @@ TEST(DevBaseHttpApi, AlarmEventsReachTheOwnerAsJsonReportsAfterTheInfo)
     ASSERT_TRUE(sim.control("http-event ch=1 flags=- ai=-"));
     ASSERT_TRUE(sdkwtest::waitUntil([&] { return lastState(1).value("smart cc").toInt() == 0; }, 9000));
     EXPECT_EQ(0, lastState(1).value("pvd").toInt());
+    dev->stopConnect();
+    devBase::destroyDev(&dev);
+}
+
+TEST(DevBaseHttpApi, ASwitchAnswersItsFirstEventCheckWithEveryPortThenWithItsAlarms)
+{
+    BvNetInit();
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--switch", "--ports", "8", "--switch-peers", "3", "--http-port", "0", "--http-api", "on",
+                           "--http-event-hold", "12", "--control"}));
+    const int port = bvtest::simSidePort(sim, "http");
+    ASSERT_GT(port, 0);
+    sdkwtest::EventSink sink;
+    devBase* dev = devBase::createDev(VendorBrevanto);
+    const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"}, {"media port", port},
+                                                      {"user", "admin"}, {"password", "123456"},
+                                                      {"protocol", "http"}, {"oem type", "default"}})
+                                .toJson(QJsonDocument::Compact);
+    _Connect_Params_ p;
+    p.owner = &sink;
+    p.json = json.constData();
+    dev->startConnect(p);
+    auto reports = [&] {
+        QList<QJsonObject> out;
+        for (const auto& r : sink.events)
+            if (r.type == DevEvent::JsonReport && r.text == "BvSDKSwitchAlarmStatusEx")
+                out << QJsonDocument::fromJson(r.data).object().value("data").toObject();
+        return out;
+    };
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return !reports().isEmpty(); }, 9000));
+    // The first answer is the state of every port, the cameras' ports up.
+    const QJsonObject first = reports().front();
+    EXPECT_TRUE(first.value("first_flag").toBool());
+    ASSERT_EQ(1, first.value("alarm_list").toArray().size());
+    const QJsonArray ports = first.value("alarm_list").toArray().at(0).toObject().value("port_alarm").toArray();
+    ASSERT_EQ(8, ports.size());
+    for (int n = 1; n <= 8; ++n) {
+        const QJsonObject e = ports.at(n - 1).toObject();
+        EXPECT_EQ(n, e.value("port").toInt());
+        EXPECT_EQ(n <= 3 ? "online" : "offline", e.value("link_state").toString()) << n;
+        EXPECT_TRUE(e.value("poe_state").isNull()) << n;
+    }
+    // Then only what happens, once.
+    ASSERT_TRUE(sim.control("switch-alarm port=5 kind=poe-close"));
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return reports().size() >= 2; }, 9000));
+    const QJsonObject next = reports().at(1);
+    EXPECT_FALSE(next.value("first_flag").toBool());
+    const QJsonArray alarm = next.value("alarm_list").toArray().at(0).toObject().value("port_alarm").toArray();
+    ASSERT_EQ(1, alarm.size());
+    EXPECT_EQ(5, alarm.at(0).toObject().value("port").toInt());
+    EXPECT_EQ("poe close", alarm.at(0).toObject().value("poe_state").toString());
+    EXPECT_EQ(1, sim.count("switch-event", "first=1"));
     dev->stopConnect();
     devBase::destroyDev(&dev);
 }

@@ -24,9 +24,11 @@ tls) for every HTTP side of an extra device.
 """
 
 import asyncio
+import atexit
 import copy
 import socket
 import struct
+import shutil
 import sys
 import tempfile
 
@@ -138,7 +140,9 @@ async def _startup(dev, opts):
             SIDES[index]["http"] = web[-1][1]
         if opts.https_port >= 0:
             if tls_ctx is None:
-                tls_ctx, _ = make_tls_context(tempfile.mkdtemp(prefix="devsim-tls-"), opts.tls_chained)
+                folder = tempfile.mkdtemp(prefix="devsim-tls-")
+                atexit.register(shutil.rmtree, folder, True)
+                tls_ctx, _ = make_tls_context(folder, opts.tls_chained)
             side = HttpSide(o, True)
             hs = await mptg.serve_tls_port(side.run, extra, tls_ctx, 0, HTTP_HEAD_LIMIT)
             servers.append(hs)

@@ -17,7 +17,10 @@ HTTP API (inside the web session):
   /API/switch/broadcast/Get           a switch's answer: "port_dev" and "other_dev" entries, names
                                       in Base64, MACs with ":"
   /API/ChannelConfig/IPChannel/Get    a recorder's IP channels ("channel_info", "mac_address")
-  /API/switch/Event/Check             a switch's event check: the port alarms queued for it
+  /API/switch/Event/Check             a switch's event check: first, for each web session, the state
+                                      of every port (first_flag true: "online" where the topology puts
+                                      a device, without one on ports 1..--switch-peers; "offline"
+                                      elsewhere); then the port alarms queued for it
 
 Control input:
   switch-alarm port=N kind=K [device=I] [first=1] [category=poe|uplink] [time=TEXT]
@@ -25,7 +28,7 @@ Control input:
       link-online or system (a system alarm whose "poe_power" is the text "overload")
 
 EVENT lines: switch-broadcast (index, ports, entries), switch-ipchannels (index, count),
-switch-alarm (index, port, kind), switch-event (index, alarms).
+switch-alarm (index, port, kind), switch-event (index, alarms; first=1 for the ports' state).
 """
 
 import asyncio
@@ -237,6 +240,7 @@ class _Queue:
         self.alarms = []
         self.wake = asyncio.Event()
         self.sequence = 0
+        self.sessions = set()  # web sessions that have had the ports' state
 
 
 _QUEUES = {}
@@ -248,9 +252,41 @@ def _queue(index):
     return _QUEUES[index]
 
 
+def _session_of(headers):
+    for part in headers.get("cookie", "").split(";"):
+        name, _, value = part.strip().partition("=")
+        if name == "session":
+            return value
+    return ""
+
+
+def _ports_state(o, me):
+    """What a switch answers a new reader first: the link state of every port."""
+    ports = int(me.get("ports", o.ports))
+    # With a topology its ports; a switch on its own has cameras on the ports its status page
+    # gives peers (ext/switch_status.py).
+    if o.topology:
+        used = {int(e.get("index", 0)) for e in me.get("port_dev", [])}
+    else:
+        used = set(range(1, int(getattr(o, "switch_peers", 4)) + 1))
+    elements = [{"port": n, "port_name": "Port%d" % n, "port_category": "poe", "poe_state": None,
+                 "link_state": "online" if n in used else "offline"} for n in range(1, ports + 1)]
+    now = datetime.datetime.now().strftime("%m/%d/%Y %H:%M:%S")
+    return {"time": now, "system_alarm": [], "port_alarm": elements}
+
+
 async def event_check(side, w, method, path, query, data, keep, headers):
     o = side.o
     q = _queue(_index(o))
+    me = _me(o)
+    session = _session_of(headers)
+    if o.switch and me.get("kind", "switch") == "switch" and session not in q.sessions:
+        q.sessions.add(session)
+        q.sequence += 1
+        event("switch-event", index=_index(o), alarms=1, first=1)
+        body = {"alarm_list": [_ports_state(o, me)], "first_flag": True, "reader_id": 7, "sequence": q.sequence,
+                "lap_number": 1}
+        return await _send(side, w, keep, {"result": "success", "data": body})
     if not q.alarms:
         try:
             await asyncio.wait_for(q.wake.wait(), o.http_event_hold)
