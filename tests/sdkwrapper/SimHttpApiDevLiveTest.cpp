@@ -58,6 +58,21 @@ struct Replies
     }
 };
 
+// A device object logged in to the simulator's HTTP API at `port` as admin, its events to `sink`.
+devBase* connectOverHttp(int port, sdkwtest::EventSink& sink)
+{
+    devBase* dev = devBase::createDev(VendorBrevanto);
+    const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"}, {"media port", port},
+                                                      {"user", "admin"}, {"password", "123456"},
+                                                      {"protocol", "http"}, {"oem type", "default"}})
+                                .toJson(QJsonDocument::Compact);
+    _Connect_Params_ p;
+    p.owner = &sink;
+    p.json = json.constData();
+    dev->startConnect(p);
+    return dev;
+}
+
 }  // namespace
 
 TEST(WrapperHttpClient, OneRequestAnsweredOnceAndNothingAfterAStop)
@@ -139,15 +154,7 @@ TEST(DevBaseHttpApi, AlarmEventsReachTheOwnerAsJsonReportsAfterTheInfo)
     const int port = bvtest::simSidePort(sim, "http");
     ASSERT_GT(port, 0);
     sdkwtest::EventSink sink;
-    devBase* dev = devBase::createDev(VendorBrevanto);
-    const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"}, {"media port", port},
-                                                      {"user", "admin"}, {"password", "123456"},
-                                                      {"protocol", "http"}, {"oem type", "default"}})
-                                .toJson(QJsonDocument::Compact);
-    _Connect_Params_ p;
-    p.owner = &sink;
-    p.json = json.constData();
-    dev->startConnect(p);
+    devBase* dev = connectOverHttp(port, sink);
     auto reportsNamed = [&](const char* name) {
         QList<QJsonDocument> out;
         for (const auto& r : sink.events)
@@ -211,15 +218,7 @@ TEST(DevBaseHttpApi, ASwitchAnswersItsFirstEventCheckWithEveryPortThenWithItsAla
     const int port = bvtest::simSidePort(sim, "http");
     ASSERT_GT(port, 0);
     sdkwtest::EventSink sink;
-    devBase* dev = devBase::createDev(VendorBrevanto);
-    const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"}, {"media port", port},
-                                                      {"user", "admin"}, {"password", "123456"},
-                                                      {"protocol", "http"}, {"oem type", "default"}})
-                                .toJson(QJsonDocument::Compact);
-    _Connect_Params_ p;
-    p.owner = &sink;
-    p.json = json.constData();
-    dev->startConnect(p);
+    devBase* dev = connectOverHttp(port, sink);
     auto reports = [&] {
         QList<QJsonObject> out;
         for (const auto& r : sink.events)
