@@ -21,9 +21,9 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <vector>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class BvChannelAlarmConfig;
 class DeviceIteminfo;

@@ -1,6 +1,7 @@
 #include "PictureRenderer.h"
 
 #include "Glyphs.h"
+#include "switches/config/SwitchPanelGeometry.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -482,29 +483,24 @@ void paintSwitchPanel(QPainter &p, const QRectF &r, const PictureSpec &s)
     p.setBrush(g);
     p.drawRoundedRect(body, 6, 6);
     // Port sockets in a row, the uplink last; the picture of each port's status is drawn over
-    // them at run time. For the two outlines the switch details draw, the sockets lie where the
-    // details put the ports' pictures: the outline goes into a rectangle `left`, `width` wide and
-    // 100 high, port n (from 1) into (firstPort + 62 n, 22, 62, 52), the uplink into (uplink, 22).
-    struct Panel
-    {
-        int ports;
-        qreal left, width, firstPort, uplink;
-    };
-    static const Panel kPanels[] = {{4, 185, 393, 171, 487}, {8, 58, 643, 44, 610}};
+    // them at run time, for the switch details' two models where the details put them.
     const auto socket = [&p](const QRectF &box, bool uplink) {
         p.setPen(QPen(QColor(0x10, 0x14, 0x12), 1));
         p.setBrush(uplink ? QColor(0x44, 0x55, 0x66) : QColor(0x2A, 0x30, 0x2D));
         p.drawRoundedRect(box.adjusted(box.width() * 0.1, box.height() * 0.12, -box.width() * 0.1, -box.height() * 0.12),
                           3, 3);
     };
-    for (const Panel &panel : kPanels) {
-        if (panel.ports != ports)
+    for (const bvswitchpanel::Model &m : bvswitchpanel::kModels) {
+        if (m.ports != ports)
             continue;
-        const qreal sx = r.width() / panel.width, sy = r.height() / 100;
-        const auto box = [&](qreal x) { return QRectF(r.left() + (x - panel.left) * sx, r.top() + 22 * sy, 62 * sx, 52 * sy); };
+        using namespace bvswitchpanel;
+        const qreal sx = r.width() / m.width, sy = r.height() / kHeight;
+        const auto box = [&](int x) {
+            return QRectF(r.left() + (x - m.left) * sx, r.top() + kBoxTop * sy, kBoxWidth * sx, kBoxHeight * sy);
+        };
         for (int n = 1; n <= ports; ++n)
-            socket(box(panel.firstPort + 62 * n), false);
-        socket(box(panel.uplink), true);
+            socket(box(portLeft(m, n)), false);
+        socket(box(m.uplink), true);
         return;
     }
     const qreal slot = (body.width() - 40) / (ports + 1);

@@ -2,6 +2,7 @@
 
 #include "base/ResFun.h"
 #include "devices/DeviceIteminfo.h"
+#include "switches/config/SwitchPanelGeometry.h"
 #include "switches/bvEventHandlingModel.h"
 
 #include <QPainter>
@@ -38,8 +39,10 @@ QList<bvSwitchDevSimulation::Piece> bvSwitchDevSimulation::layout(int kind, cons
     QList<Piece> out;
     if (ports.isEmpty() || (kind != 0 && kind != 1))
         return out;
-    out.append(kind == 0 ? Piece{QStringLiteral("Switch/switchDev4"), QRect(185, 0, 393, 100)}
-                         : Piece{QStringLiteral("Switch/switchDev8"), QRect(58, 0, 643, 100)});
+    using namespace bvswitchpanel;
+    const Model &m = kModels[kind];
+    out.append(Piece{kind == 0 ? QStringLiteral("Switch/switchDev4") : QStringLiteral("Switch/switchDev8"),
+                     QRect(m.left, 0, m.width, kHeight)});
     for (const SwitchPortState &s : ports) {
         int status;
         if (s.state == QLatin1String("online"))
@@ -48,12 +51,8 @@ QList<bvSwitchDevSimulation::Piece> bvSwitchDevSimulation::layout(int kind, cons
             status = 1;
         else
             status = s.fromFirstReport ? 2 : 1;
-        QRect box;
-        if (s.category == QLatin1String("poe"))
-            box = QRect((kind == 0 ? 171 : 44) + 62 * s.port, 22, 62, 52);
-        else
-            box = QRect(kind == 0 ? 487 : 610, 22, 62, 52);
-        out.append(Piece{portPicture(status), box});
+        const int x = s.category == QLatin1String("poe") ? portLeft(m, s.port) : m.uplink;
+        out.append(Piece{portPicture(status), QRect(x, kBoxTop, kBoxWidth, kBoxHeight)});
     }
     return out;
 }

@@ -25,22 +25,23 @@ def add_options(ap):
                     help="the event cursor the device returns")
 
 
-def session_ok(headers):
-    cookie = headers.get("cookie", "")
-    token = headers.get("x-csrftoken", "")
-    for part in cookie.split(";"):
+def cookies(headers):
+    """The request's cookies as (name, value) pairs, in the order they came."""
+    out = []
+    for part in headers.get("cookie", "").split(";"):
         name, _, value = part.strip().partition("=")
-        if name == "session" and SESSIONS.get(value) == token and token:
-            return True
-    return False
+        out.append((name, value))
+    return out
+
+
+def session_ok(headers):
+    token = headers.get("x-csrftoken", "")
+    return bool(token) and any(name == "session" and SESSIONS.get(value) == token for name, value in cookies(headers))
 
 
 def page_session_ok(headers):
     """The device's own web page: its cookies "session" and "token" name a web session."""
-    jar = {}
-    for part in headers.get("cookie", "").split(";"):
-        name, _, value = part.strip().partition("=")
-        jar[name] = value
+    jar = dict(cookies(headers))
     return bool(jar.get("token")) and SESSIONS.get(jar.get("session")) == jar.get("token")
 
 

@@ -38,6 +38,7 @@ import json
 
 from . import CONTROL, DEVICE_INFO, HTTP, OPTIONS
 from .device_objects import _mac_of
+from .. import httpapi
 from ..events import event
 
 KIND_TYPES = {"switch": 7 << 40, "nvr": 3 << 40, "ipc": 4 << 40, "dvr": 5 << 40, "other": 0}
@@ -252,14 +253,6 @@ def _queue(index):
     return _QUEUES[index]
 
 
-def _session_of(headers):
-    for part in headers.get("cookie", "").split(";"):
-        name, _, value = part.strip().partition("=")
-        if name == "session":
-            return value
-    return ""
-
-
 def _ports_state(o, me):
     """What a switch answers a new reader first: the link state of every port."""
     ports = int(me.get("ports", o.ports))
@@ -279,7 +272,7 @@ async def event_check(side, w, method, path, query, data, keep, headers):
     o = side.o
     q = _queue(_index(o))
     me = _me(o)
-    session = _session_of(headers)
+    session = next((v for n, v in httpapi.cookies(headers) if n == "session"), "")
     if o.switch and me.get("kind", "switch") == "switch" and session not in q.sessions:
         q.sessions.add(session)
         q.sequence += 1
