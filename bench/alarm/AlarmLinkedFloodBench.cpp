@@ -33,7 +33,9 @@
 // have. The back-to-back figure is printed beside it. Beside that ratio it prints one with the
 // cells' bare drawing added to the bare work: the same paced pictures scaled to the cell's size
 // and converted to RGB by libyuv directly (the linked popup has that work to do, the decoding
-// alone has not).
+// alone has not). With the rates in turn it also prints each flood's context switches a second
+// and what a hand-over between two threads costs on its CPUs: the linked actions run on many
+// threads that hand each picture and frame on, where the bare work runs in one.
 #include "BuildPaths.h"
 #include "ClipReader.h"
 #include "ProcessUsage.h"
@@ -89,12 +91,15 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <ctime>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -114,6 +119,7 @@ int envSeconds()
     return ok && v > 0 ? v : 60;
 }
 
+using alarmbench::contextSwitches;
 using alarmbench::cpuSeconds;
 using alarmbench::rssKb;
 
@@ -198,7 +204,7 @@ struct Figures
     // A flood of alternating rates (see LinkedFlood::run): CPU seconds, wall seconds and
     // alarms heard over the segments of each rate, [0] the first rate, [1] the other.
     double segCpu[2] = {0, 0}, segWall[2] = {0, 0};
-    long segAlarms[2] = {0, 0};
+    long segAlarms[2] = {0, 0}, segSwitches[2] = {0, 0};
     long expected = 0;  // the alarms the simulator was asked for
 };
 
@@ -225,6 +231,54 @@ struct BareSamples
     std::vector<double> decode, draw, snapshots, backToBack;
     int snapshotsOk = 0;
 };
+
+// What one hand-over between threads costs this machine: a thread sleeps until its next due
+// time, then wakes another that waits on a condition, `rounds` times 2.5 ms apart (the rate at
+// which the popup's 16 cells get their pictures). Each hand-over is two context switches, a
+// timed sleep and a wake-up by another thread, which the linked actions' threads make by the
+// thousand a second and bare work in one thread hardly makes. Microseconds of CPU, both
+// threads' together, a hand-over.
+double handOverCpuUs(int rounds)
+{
+    const auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    std::mutex m;
+    std::condition_variable cv;
+    int given = 0;
+    bool stop = false;
+    std::atomic<double> waiterCpu{0};
+    std::thread waiter([&] {
+        const double c0 = threadCpu();
+        std::unique_lock<std::mutex> lock(m);
+        for (int seen = 0; !stop;) {
+            cv.wait(lock, [&] { return given != seen || stop; });
+            seen = given;
+        }
+        waiterCpu = threadCpu() - c0;
+    });
+    const double c0 = threadCpu();
+    auto due = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        due += std::chrono::microseconds(2500);
+        std::this_thread::sleep_until(due);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            ++given;
+        }
+        cv.notify_one();
+    }
+    const double giverCpu = threadCpu() - c0;
+    {
+        std::lock_guard<std::mutex> lock(m);
+        stop = true;
+    }
+    cv.notify_one();
+    waiter.join();
+    return rounds > 0 ? (giverCpu + waiterCpu) / rounds * 1e6 : 0;
+}
 
 double mean(const std::vector<double> &v, std::pair<double, double> *range = nullptr)
 {
@@ -576,10 +630,12 @@ public:
             for (int i = 0; i < 2 * each && f.acknowledged; ++i) {
                 const int which = (i % 4 == 0 || i % 4 == 3) ? 0 : 1;
                 const double c0 = cpuSeconds();
+                const long s0 = contextSwitches();
                 const qint64 t0 = m_clock.nsecsElapsed();
                 const long a0 = m_alarms;
                 f.acknowledged = flood(which == 0 ? rate : altRate, segment);
                 f.segCpu[which] += cpuSeconds() - c0;
+                f.segSwitches[which] += contextSwitches() - s0;
                 f.segWall[which] += double(m_clock.nsecsElapsed() - t0) / 1e9;
                 f.segAlarms[which] += m_alarms - a0;
             }
@@ -1002,6 +1058,20 @@ void BM_AlarmFloodLinked(benchmark::State &state)
                         "%.3f CPU-s a second: bare work %.3f, %.2fx\n",
                         f.picture.width(), f.picture.height(), f.cell.width(), f.cell.height(), work.draw / seconds,
                         withDraw, withDraw > 0 ? actions / withDraw : 0.0);
+            if (segment > 0) {
+                // The context switches the linked actions add, at what a switch costs here.
+                const auto perSecond = [](const Figures &r, int which) {
+                    return r.segWall[which] > 0 ? double(r.segSwitches[which]) / r.segWall[which] : 0.0;
+                };
+                const double handOver = handOverCpuUs(2000);
+                const double added = perSecond(low, 1) - perSecond(bareLow, 1);
+                std::printf("context switches a second (every thread's): at %d reports/s unlinked %.0f, linked %.0f; "
+                            "at %d/s unlinked %.0f, linked %.0f; a hand-over between two threads (a timed sleep and "
+                            "a wake-up, two switches) costs %.1f us of CPU on these CPUs: the %.0f switches a second "
+                            "the linked actions add at %d/s come to about %.3f CPU-s a second\n",
+                            lowRate, perSecond(bareLow, 1), perSecond(low, 1), kRate, perSecond(bareLow, 0),
+                            perSecond(low, 0), handOver, added, lowRate, added * handOver / 2 / 1e6);
+            }
             std::fflush(stdout);
             state.counters["cpu_ratio_per_alarm"] = bareSlope > 0 ? linkedSlope / bareSlope : 0.0;
             state.counters["with_time_ratio"] = bare > 0 ? actions / bare : 0.0;

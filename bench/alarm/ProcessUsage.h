@@ -1,6 +1,6 @@
 #pragma once
-// What the alarm benchmarks read of their own process: CPU time (user and system, every thread)
-// and resident memory.
+// What the alarm benchmarks read of their own process: CPU time (user and system, every thread),
+// context switches and resident memory.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,6 +13,14 @@ inline double cpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Voluntary and involuntary, every thread's (those that ended too).
+inline long contextSwitches()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw + u.ru_nivcsw;
 }
 
 inline long rssKb()
