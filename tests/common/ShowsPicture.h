@@ -3,7 +3,9 @@
 // style sheet that loads. A button given a picture name the resources lack shows neither and
 // is an empty square on the page.
 #include <QAbstractButton>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QRegularExpression>
 
 namespace bvtest {
@@ -15,6 +17,19 @@ inline bool showsPicture(const QAbstractButton *button)
     static const QRegularExpression url(QStringLiteral("border-image\\s*:\\s*url\\(([^)]+)\\)"));
     const QRegularExpressionMatch m = url.match(button->styleSheet());
     return m.hasMatch() && !QImage(m.captured(1).trimmed()).isNull();
+}
+
+// Whether a button's icon reaches the screen as the button is drawn now: its picture against
+// the same button drawn without it. Padding of the style sheet that leaves the icon no room
+// draws the button alike both ways.
+inline bool drawsIcon(QAbstractButton *button)
+{
+    const QImage with = button->grab().toImage();
+    const QIcon icon = button->icon();
+    button->setIcon(QIcon());
+    const QImage without = button->grab().toImage();
+    button->setIcon(icon);
+    return with != without;
 }
 
 } // namespace bvtest

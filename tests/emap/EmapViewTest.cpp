@@ -4,7 +4,9 @@
 #include "EmapFixture.h"
 
 #include "base/MimeData.h"
+#include "common/ShowsPicture.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "emap/BvEditEmapWidget.h"
 #include "emap/BvEmap.h"
 #include "emap/BvEmapTables.h"
@@ -489,4 +491,16 @@ TEST_F(EmapViewTest, TheHotRegionDialogCommitsClickPlacedEditorsAndReadsTickedRo
     EXPECT_EQ(chosen[1].map, &c);
     EXPECT_EQ(chosen[1].name, QStringLiteral("to the roof"));
     EXPECT_EQ(chosen[1].colour, QStringLiteral("green"));
+}
+
+// Under the application's theme, whose buttons are padded for text, the thumbnail panel's
+// 15-pixel collapse button still shows its arrow.
+TEST_F(EmapViewTest, TheThumbnailPanelsCollapseButtonShowsItsArrowUnderTheTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    widget_emap_thumbnails_preview panel;
+    panel.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(bvtest::drawsIcon(panel.hideShowButton()));
 }

@@ -3,6 +3,9 @@
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "common/NodeTestServices.h"
+#include "common/ShowsPicture.h"
+#include "common/ThemeStyleSheet.h"
+#include "localrecordpage/bvLocalRecordSchedule.h"
 #include "playback/Widget_Playback.h"
 #include "preview/BvPreview.h"
 #include "preview/LivePageServices.h"
@@ -512,6 +515,39 @@ TEST_F(MainWindowPages, AlarmBarOpensCollapsesAndMaximisesTheAlarmDock)
     EXPECT_EQ(bar->isSoundOn(), !sound);
     window->SwitchFunc(9);
     EXPECT_EQ(bar->isSoundOn(), sound);
+}
+
+
+// Under the application's theme, whose buttons are padded for text, every button a page shows
+// with a picture and no text shows its picture: a button no wider than its picture and the
+// general padding leave none of it.
+TEST_F(MainWindowPages, EveryShownPictureButtonShowsItsPicture)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    // The local recording page asks for a save folder when it first shows without one.
+    const auto prompt = bvLocalRecordSchedule::pathPrompt();
+    bvLocalRecordSchedule::pathPrompt() = nullptr;
+    window->resize(1600, 1000);
+    window->show();
+    int checked = 0;
+    for (int id = 0; id <= 21; ++id) {
+        window->openSubWindow(id, true);
+        QApplication::processEvents();
+        QWidget *page = window->getCurrentWidget();
+        if (!page)
+            continue;
+        for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
+            if (!b->isVisible() || !b->text().isEmpty() || b->icon().isNull())
+                continue;
+            EXPECT_TRUE(bvtest::drawsIcon(b)) << "page " << id << " " << page->objectName().toStdString() << " "
+                                              << b->objectName().toStdString() << " " << b->width() << "x"
+                                              << b->height();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);  // the pages were shown at all
+    bvLocalRecordSchedule::pathPrompt() = prompt;
 }
 
 #include "MainWindowTest.moc"

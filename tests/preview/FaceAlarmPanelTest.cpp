@@ -8,6 +8,8 @@
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "common/NodeTestServices.h"
+#include "common/ShowsPicture.h"
+#include "common/ThemeStyleSheet.h"
 #include "face/BvFaceAlarmReport.h"
 #include "face/PreViewFaceList.h"
 #include "preview/BvPreview.h"
@@ -300,3 +302,20 @@ TEST_F(FacePageTest, FaceButtonAppearsWhenADeviceReportsFaceAlarms)
 }
 
 } // namespace face_panel_test
+
+// Under the application's theme, whose buttons are padded for text, the 24 x 24 pin button
+// still shows its picture, pinned and not.
+TEST(FaceAlarmPanel, PinButtonShowsItsPictureUnderTheTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    face_panel_test::QuietFeed q;
+    BvFaceAlarmReport panel(nullptr, &q.feed);
+    panel.show();
+    panel.pinButton()->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(bvtest::showsPicture(panel.pinButton()));
+    EXPECT_TRUE(bvtest::drawsIcon(panel.pinButton()));
+    panel.SetSolidOrDynamic();
+    EXPECT_TRUE(bvtest::drawsIcon(panel.pinButton()));
+}

@@ -4,6 +4,9 @@
 #include "widgets/calendar/BvCalendar.h"
 #include "widgets/calendar/BvCalendarButton.h"
 
+#include "common/ShowsPicture.h"
+#include "common/ThemeStyleSheet.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -295,4 +298,21 @@ TEST(CalendarLook, DayNumbersFitTheirCells)
         }
     }
     qApp->setStyleSheet(QString());
+}
+
+// Under the application's theme, whose buttons are padded for text, each of the four 20 x 20
+// navigation buttons still shows its arrow.
+TEST(CalendarLook, NavigationButtonsShowTheirArrowsUnderTheTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    BvCalendar calendar(QDate(2024, 5, 3), true, true);
+    calendar.show();
+    QApplication::processEvents();
+    for (const char *name : {"toolButton_monB_2", "toolButton_monT_3", "toolButton_yearB_2", "toolButton_yearT_2"}) {
+        auto *b = calendar.findChild<QToolButton *>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_TRUE(bvtest::showsPicture(b)) << name;
+        EXPECT_TRUE(bvtest::drawsIcon(b)) << name;
+    }
 }
