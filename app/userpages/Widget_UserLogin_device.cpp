@@ -191,8 +191,10 @@ void Widget_UserLogin::deviceLoginStart()
         OnLoginTimeOut(true);
         return;
     }
-    if (address.trimmed().isEmpty())
+    if (address.trimmed().isEmpty()) {
+        m_pLabDeviceTips->setText(LoadStringFromID(591));  // a press on an empty form says why nothing starts
         return;
+    }
     m_agentRetries = 0;
     m_ticks = 0;
     m_agentTimer->start();

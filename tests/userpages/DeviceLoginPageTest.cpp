@@ -304,3 +304,18 @@ TEST_F(DevicePageTest, FactoryPasswordLoginEndsTheAttemptWithItsMessage)
     EXPECT_TRUE(dlg.devicePasswordEdit()->isEnabled());
     EXPECT_EQ(dev->conn(), nullptr);
 }
+
+// Log In with no address (or only spaces) starts nothing and says what is missing.
+TEST_F(DevicePageTest, LogInWithoutAnAddressSaysSo)
+{
+    for (const QString &address : {QString(), QStringLiteral("   ")}) {
+        Widget_UserLogin dlg(nullptr, false);
+        dlg.lastLoginByDevice(true);
+        dlg.deviceAddressBox()->lineEdit()->setText(address);
+        dlg.deviceLoginButton()->click();
+        EXPECT_EQ(dlg.deviceTipLabel()->text(), T(591)) << address.size();
+        EXPECT_FALSE(dlg.deviceLoginRunning());
+        EXPECT_EQ(dlg.deviceLoginButton()->text(), T(973));
+        EXPECT_TRUE(dlg.deviceAddressBox()->isEnabled());
+    }
+}
