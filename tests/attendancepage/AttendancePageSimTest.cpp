@@ -587,26 +587,46 @@ TEST_F(AttendancePageSimTest, TheGroupPopupLoadsTheCheckedGroupsWhenItCloses)
     DeviceIteminfo *d = attendanceDevice(sim);
     ASSERT_TRUE(d);
     openPage(d, {});
-    // The device's own group list, asked for at its login, reloads the popup when it comes:
-    // it must be in before the groups below take its place (a busy machine answered it late).
-    waitFor([&] { return !d->m_faceGroupMap.isEmpty(); }, 5000);
-    d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}},
-                         {2, QJsonObject{{"Id", 2}, {"Name", "Guests"}}},
-                         {3, QJsonObject{{"Id", 3}, {"Name", "Staff"}}}};
-    page->m_pBtnSelGroup->click();
+    // The device's own group lists (asked for at its login, and again once its face link is up)
+    // reload the popup whenever they come, with the device's groups and without the checks.
+    // The opening, closing and reopening below are taken again when one came in between.
+    QSignalSpy reloads(FaceOperateObj::ofDevice(d), &FaceOperateObj::updateAlarmGrpReq);
     AlarmGrpWidget *popup = page->groupPopup();
-    ASSERT_TRUE(popup->isVisible());
-    ASSERT_EQ(popup->list()->count(), 4) << "the all row and three groups";
-    EXPECT_TRUE(page->groupMode());
-    popup->list()->item(1)->setCheckState(Qt::Checked);  // the first "Staff"
-    popup->hide();
+    int rows = 0, ids = 0, strip = 0;
+    QString pages;
+    bool lineShown = false, settled = false;
+    for (int attempt = 0; attempt < 5 && !settled; ++attempt) {
+        if (attempt > 0)
+            QTest::qWait(500);  // let a late list in before the next go
+        const int before = reloads.count();
+        d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}},
+                             {2, QJsonObject{{"Id", 2}, {"Name", "Guests"}}},
+                             {3, QJsonObject{{"Id", 3}, {"Name", "Staff"}}}};
+        page->m_pBtnSelGroup->click();
+        ASSERT_TRUE(popup->isVisible());
+        rows = popup->list()->count();
+        EXPECT_TRUE(page->groupMode());
+        if (rows > 1)
+            popup->list()->item(1)->setCheckState(Qt::Checked);  // the first "Staff"
+        popup->hide();
+        waitFor([&] { return page->strip()->count() == 7; });
+        ids = page->groupFaceIds().size();
+        strip = page->strip()->count();
+        pages = page->m_pLabPage->text();
+        lineShown = !page->m_pLinePage->isHidden();
+        page->m_pBtnSelGroup->click();
+        settled = reloads.count() == before;
+        if (!settled)
+            popup->hide();
+    }
+    ASSERT_TRUE(settled) << "the device's group lists kept coming";
+    EXPECT_EQ(rows, 4) << "the all row and three groups";
     // Person n is in group 1 + (n - 1) % 3: groups 1 and 3 hold 1, 3, 4, 6, 7, 9, 10.
-    EXPECT_EQ(page->groupFaceIds().size(), 7);
-    EXPECT_TRUE(waitFor([&] { return page->strip()->count() == 7; }));
-    EXPECT_EQ(page->m_pLabPage->text(), "/1");
-    EXPECT_FALSE(page->m_pLinePage->isHidden());
+    EXPECT_EQ(ids, 7);
+    EXPECT_EQ(strip, 7);
+    EXPECT_EQ(pages, "/1");
+    EXPECT_TRUE(lineShown);
 
-    page->m_pBtnSelGroup->click();
     ASSERT_EQ(popup->list()->count(), 4);
     EXPECT_EQ(popup->list()->item(1)->checkState(), Qt::Checked) << "the last opening's checks";
     popup->list()->item(1)->setCheckState(Qt::Unchecked);
