@@ -122,6 +122,7 @@ int envSeconds()
 using alarmbench::contextSwitches;
 using alarmbench::cpuSeconds;
 using alarmbench::rssKb;
+using alarmbench::threadCpuSeconds;
 
 template <typename Cond>
 bool spinUntil(Cond cond, int timeoutMs)
@@ -240,26 +241,21 @@ struct BareSamples
 // threads' together, a hand-over.
 double handOverCpuUs(int rounds)
 {
-    const auto threadCpu = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-    };
     std::mutex m;
     std::condition_variable cv;
     int given = 0;
     bool stop = false;
     std::atomic<double> waiterCpu{0};
     std::thread waiter([&] {
-        const double c0 = threadCpu();
+        const double c0 = threadCpuSeconds();
         std::unique_lock<std::mutex> lock(m);
         for (int seen = 0; !stop;) {
             cv.wait(lock, [&] { return given != seen || stop; });
             seen = given;
         }
-        waiterCpu = threadCpu() - c0;
+        waiterCpu = threadCpuSeconds() - c0;
     });
-    const double c0 = threadCpu();
+    const double c0 = threadCpuSeconds();
     auto due = std::chrono::steady_clock::now();
     for (int i = 0; i < rounds; ++i) {
         due += std::chrono::microseconds(2500);
@@ -270,7 +266,7 @@ double handOverCpuUs(int rounds)
         }
         cv.notify_one();
     }
-    const double giverCpu = threadCpu() - c0;
+    const double giverCpu = threadCpuSeconds() - c0;
     {
         std::lock_guard<std::mutex> lock(m);
         stop = true;
@@ -333,13 +329,6 @@ double bareDecodeCpu(long pictures, const std::vector<std::vector<uint8_t>> &fra
         }
     }
     return cpuSeconds() - cpu0;
-}
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // One round of the popup's bare decoding and drawing as the streams come: `cells` decoders, one
