@@ -72,6 +72,10 @@ fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/bv-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+# What the targets leave in the temporary folder (the readers' input files, Qt's runtime folder)
+# goes with the work folder.
+export TMPDIR="$work/tmp"
+mkdir -m 700 "$TMPDIR"
 mkdir -p "$artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPair>
@@ -12,12 +13,13 @@
 #include <QVector>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                  "XDG_STATE_HOME", "BV_TEST_PROCESS_HOME"};
+                                  "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "BV_TEST_PROCESS_HOME"};
 
 // The variables above as they are now; put back when the object goes.
 class SavedEnvironment
@@ -60,8 +62,9 @@ TEST(ProcessHome, TheTestsRunInAHomeOfTheirOwn)
         EXPECT_NE(QDir::cleanPath(home), QDir::cleanPath(QString::fromLocal8Bit(pw->pw_dir)));
     }
     EXPECT_EQ(QDir::homePath(), QDir::cleanPath(home));
+    // The runtime folder too (the sound library's and Qt's, which are made under /tmp otherwise).
     for (auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
-                          QStandardPaths::GenericCacheLocation}) {
+                          QStandardPaths::GenericCacheLocation, QStandardPaths::RuntimeLocation}) {
         const QString where = QStandardPaths::writableLocation(location);
         EXPECT_TRUE(inside(where, home)) << where.toStdString();
     }
@@ -84,8 +87,15 @@ TEST(ProcessHome, MakesAFreshHomeAndRemovesItAtTheEnd)
         EXPECT_TRUE(QDir(made).isEmpty());
         EXPECT_EQ(qEnvironmentVariable("HOME"), made);
         EXPECT_EQ(qEnvironmentVariable("BV_TEST_PROCESS_HOME"), made);
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        for (const char *name :
+             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
             EXPECT_TRUE(inside(qEnvironmentVariable(name), made)) << name;
+        // Made, and the owner's alone, as a runtime folder must be.
+        const QFileInfo runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        EXPECT_TRUE(runtime.isDir());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(runtime.filePath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
     }
     EXPECT_FALSE(QFileInfo::exists(made));
 }

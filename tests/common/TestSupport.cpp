@@ -398,9 +398,13 @@ namespace bvtest {
 KilledRecording recordInChildThenKill(const char *envName, const QString &envValue, const QString &filter)
 {
     KilledRecording r;
+    // The child's temporary folders (its fixture's, its settings file's) cannot go with it when
+    // it is killed: they are made in one of ours, which does.
+    QTemporaryDir childTemp;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(envName), envValue);
+    env.insert(QStringLiteral("TMPDIR"), childTemp.path());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});

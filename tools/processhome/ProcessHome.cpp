@@ -20,6 +20,14 @@ ProcessHome::ProcessHome()
     qputenv("XDG_DATA_HOME", home + "/.local/share");
     qputenv("XDG_CACHE_HOME", home + "/.cache");
     qputenv("XDG_STATE_HOME", home + "/.local/state");
+    // The runtime folder too: without one, the sound library makes a folder of its own under
+    // /tmp for every process that opens sound (and leaves it), and Qt one for the user.
+    const QByteArray runtime = home + "/.runtime";
+    if (!QDir().mkdir(QFile::decodeName(runtime)) ||
+        !QFile::setPermissions(QFile::decodeName(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                QFileDevice::ExeOwner))
+        qFatal("no runtime folder for the process: %s", runtime.constData());
+    qputenv("XDG_RUNTIME_DIR", runtime);
     qputenv(kMarker, home);
 }
 

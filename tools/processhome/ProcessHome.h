@@ -6,7 +6,7 @@
 
 namespace bvtest {
 
-// The home of a whole test or benchmark process: HOME and the XDG base folders point into a
+// The home of a whole test or benchmark process: HOME and the XDG base and runtime folders point into a
 // fresh temporary folder (removed with the object), so that neither the process nor the programs
 // it starts, which inherit it, write into the user's own home (~/BrevantoVMS, ~/.config). The
 // mains of the test executables make one before anything reads them; every benchmark makes one
