@@ -598,10 +598,13 @@ TEST_F(AttendancePageSimTest, TheGroupPopupLoadsTheCheckedGroupsWhenItCloses)
     for (int attempt = 0; attempt < 5 && !settled; ++attempt) {
         if (attempt > 0)
             QTest::qWait(500);  // let a late list in before the next go
-        const int before = reloads.count();
         d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}},
                              {2, QJsonObject{{"Id", 2}, {"Name", "Guests"}}},
                              {3, QJsonObject{{"Id", 3}, {"Name", "Staff"}}}};
+        // The popup starts from these groups, as after a list from the device: one that came in
+        // an earlier go left the device's own groups in it, whose names these do not hold.
+        page->OnupdateAlarmGrpReq(quint64(d->ID));
+        const int before = reloads.count();
         page->m_pBtnSelGroup->click();
         ASSERT_TRUE(popup->isVisible());
         rows = popup->list()->count();
