@@ -116,4 +116,12 @@ ci_summary() {
   echo "::: ten slowest tests"
   cat "$ci_logs"/*.log 2>/dev/null | grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* sec$' |
     awk '{ t = $(NF - 1); n = $4; sub(/\.+$/, "", n); printf "%8.1f s  %s\n", t, n }' | sort -rn | head -n 10 || true
+  # A failed run ends with why its tests failed: the lines a reader of only the log's end needs.
+  local why
+  why=$(cat "$ci_logs"/*.log 2>/dev/null | grep -E -A 5 ': Failure$|^\[  FAILED  \] .* \([0-9]+ ms\)$' | head -n 40 || true)
+  if [ -n "$why" ]; then
+    echo
+    echo "::: why the failing tests failed (the first 40 lines)"
+    echo "$why"
+  fi
 }

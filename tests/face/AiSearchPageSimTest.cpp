@@ -168,10 +168,20 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     ASSERT_TRUE(img.save(jpeg, "JPEG"));
     QSignalSpy answersA(FaceOperateObj::ofDevice(a), &FaceOperateObj::FaceID_Req);
     QSignalSpy answersB(FaceOperateObj::ofDevice(b), &FaceOperateObj::FaceID_Req);
+    // Under load a picture answer of the pages above can still come in: only the upload's count.
+    const auto uploads = [](const QSignalSpy &spy) {
+        QStringList ids;
+        for (const QList<QVariant> &args : spy)
+            ids << args.at(0).toJsonObject().value("data").toObject().value("MsgId").toString();
+        return ids;
+    };
+    const QString upload = QStringLiteral("FaceID_Add_ComparePic_VMS");
     ASSERT_TRUE(p->addComparePictureFiles({jpeg, dir.filePath("missing.jpg")}));
     // Both devices answer the upload; the second's picture (the same MD5) is held already.
-    ASSERT_TRUE(waitFor([&] { return answersA.count() == 1 && answersB.count() == 1 && !p->isWaiting(); }))
-        << "answers " << answersA.count() << " and " << answersB.count() << ", waiting " << p->isWaiting();
+    ASSERT_TRUE(waitFor([&] {
+        return uploads(answersA).count(upload) == 1 && uploads(answersB).count(upload) == 1 && !p->isWaiting();
+    })) << "answers " << uploads(answersA).join(',').toStdString() << " and " << uploads(answersB).join(',').toStdString()
+        << ", waiting " << p->isWaiting();
     EXPECT_EQ(p->compareStrip()->count(), 1);
     p->setSimilarity(70);
     p->OnSearchBtnClick();
