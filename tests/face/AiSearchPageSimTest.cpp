@@ -168,8 +168,8 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     ASSERT_TRUE(img.save(jpeg, "JPEG"));
     QSignalSpy answersA(FaceOperateObj::ofDevice(a), &FaceOperateObj::FaceID_Req);
     QSignalSpy answersB(FaceOperateObj::ofDevice(b), &FaceOperateObj::FaceID_Req);
-    // Under load a picture answer of the pages above can still come in: only the upload's count.
-    const auto uploads = [](const QSignalSpy &spy) {
+    // Under load a picture answer of the pages before can still come in: only the upload's count.
+    const auto msgIds = [](const QSignalSpy &spy) {
         QStringList ids;
         for (const QList<QVariant> &args : spy)
             ids << args.at(0).toJsonObject().value("data").toObject().value("MsgId").toString();
@@ -179,8 +179,8 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     ASSERT_TRUE(p->addComparePictureFiles({jpeg, dir.filePath("missing.jpg")}));
     // Both devices answer the upload; the second's picture (the same MD5) is held already.
     ASSERT_TRUE(waitFor([&] {
-        return uploads(answersA).count(upload) == 1 && uploads(answersB).count(upload) == 1 && !p->isWaiting();
-    })) << "answers " << uploads(answersA).join(',').toStdString() << " and " << uploads(answersB).join(',').toStdString()
+        return msgIds(answersA).count(upload) == 1 && msgIds(answersB).count(upload) == 1 && !p->isWaiting();
+    })) << "answers " << msgIds(answersA).join(',').toStdString() << " and " << msgIds(answersB).join(',').toStdString()
         << ", waiting " << p->isWaiting();
     EXPECT_EQ(p->compareStrip()->count(), 1);
     p->setSimilarity(70);
