@@ -3,6 +3,8 @@
 # the end: the stages' times and shares, the ten slowest tests and ccache's hit rate per stage.
 ci_logs="${BV_CI_LOG_DIR:-$top/build-ci-logs}"
 mkdir -p "$ci_logs"
+# The summary reads every log in the folder: an earlier run's must not speak for this one.
+rm -f "$ci_logs"/*.log
 ci_rows=()
 ci_t0=$(date +%s.%N)
 
