@@ -27,7 +27,8 @@ Options:
   --ai-hours H          hours back from now that hold captures (default 24)
   --ai-persons N        library persons (default 6)
   --ai-fault KIND       result=N (every answer "Result" N), nonjson, stall (no answer; HTTP after
-                        25 s), http500; also as control input "ai-fault KIND" ("ai-fault none")
+                        25 s), http500, late=S (HTTP answers after S seconds); also as control
+                        input "ai-fault KIND" ("ai-fault none")
 
 EVENT lines: ai-request (road=http|channel, msg, count), ai-fault (kind, road).
 """
@@ -168,8 +169,7 @@ def _record(o, uuid, with_images, data):
             continue
         rec = {"UUId": uuid, "Chn": ch, "StartTime": start, "EndTime": start + 2}
         if kind == "face":
-            rec.update({"Gender": r % 2, "Age": 18 + r % 50, "GlassesType": r % 3, "MouthMask": (r >> 3) % 2,
-                        "Expression": (r >> 5) % 4})
+            rec.update(_face_attrs(r))
             if with_images:
                 rec["FaceImage"] = jpeg("face")
                 if data.get("WithBackgroud"):
@@ -187,6 +187,34 @@ def _record(o, uuid, with_images, data):
     return None
 
 
+# The attribute values a face search filters on. Gender: 0 male, 1 female; mask and glasses:
+# 0 without, 1 with; expression: 0 none, 1 smile, 2 laugh. The age is sent in years and the
+# filter names age ranges: 0 under 18, 1 18-25, 2 26-30, 3 31-35, 4 36-40, 5 41-50, 6 from 51.
+AGE_RANGES = ((0, 17), (18, 25), (26, 30), (31, 35), (36, 40), (41, 50), (51, 200))
+
+
+def _age_range(age):
+    for code, (low, high) in enumerate(AGE_RANGES):
+        if low <= age <= high:
+            return code
+    return -1
+
+
+def _face_attrs(r):
+    return {"Gender": r % 2, "fAttrAge": 8 + (r >> 1) % 62, "MouthMask": (r >> 3) % 2,
+            "GlassesType": (r >> 4) % 2, "Expression": (r >> 5) % 3}
+
+
+def _attr_filter_passes(data, r):
+    attrs = _face_attrs(r)
+    attrs["fAttrAge"] = _age_range(attrs["fAttrAge"])
+    for key in ("Gender", "fAttrAge", "MouthMask", "GlassesType", "Expression"):
+        wanted = set(_ints(data.get(key)))
+        if wanted and attrs[key] not in wanted:
+            return False
+    return True
+
+
 def _ints(v, limit=4096):
     return [int(x) for x in v[:limit] if isinstance(x, (int, float)) and not isinstance(x, bool)] \
         if isinstance(v, list) else []
@@ -200,7 +228,6 @@ def _search(o, kind, data):
     first_hour = max(start, now - o.ai_hours * 3600) // 3600
     chans = [c for c in _ints(data.get("Chn")) if 0 <= c < _channels(o)]
     types = set(_ints(data.get("Type")))
-    genders = set(_ints(data.get("Gender")))
     found = []
     for hour in range(first_hour, min(end, now) // 3600 + 1):
         for ch in chans:
@@ -209,7 +236,7 @@ def _search(o, kind, data):
                     continue
                 if kind == "object" and types and 1 + r % 6 not in types:
                     continue
-                if kind == "face" and genders and r % 2 not in genders:
+                if kind == "face" and not _attr_filter_passes(data, r):
                     continue
                 found.append({"UUId": uuid, "Chn": ch, "StartTime": t, "EndTime": t + 2, "_r": r})
     found.sort(key=lambda x: (x["StartTime"], x["UUId"]))
@@ -365,6 +392,12 @@ async def on_http(side, w, method, path, query, data, keep, headers):
     if fault == "stall":
         event("ai-fault", kind=fault, road="http")
         await asyncio.sleep(25)
+    elif fault.startswith("late="):
+        event("ai-fault", kind=fault, road="http")
+        try:
+            await asyncio.sleep(min(max(float(fault[5:]), 0.0), 60.0))
+        except ValueError:
+            pass
     elif fault == "http500":
         event("ai-fault", kind=fault, road="http")
         await side.reply(w, 500, "Internal Server Error", b"<html>error</html>", keep=keep)
@@ -382,7 +415,7 @@ for _path in PATHS:
 
 
 async def ctl_ai_fault(dev, pos, kv):
-    kind = pos[0] if pos else ("result=%s" % kv["result"] if "result" in kv else "")
+    kind = pos[0] if pos else next(("%s=%s" % (k, kv[k]) for k in ("result", "late") if k in kv), "")
     state(dev.o).fault = "" if kind in ("", "none") else kind
     event("control", cmd="ai-fault", kind=kind or "none")
 
