@@ -4,9 +4,10 @@
 
 namespace bvcrypto {
 
-// A device chooses the count: below the floor its hash would protect the answers too little,
-// above the cap it would freeze the caller.
-constexpr int kMinPbkdf2Iterations = 10000;
+// A device chooses the count and the client takes it as given (switches in the field ask for a
+// thousand rounds and fewer); only a count above the cap is refused, as it would keep a worker busy
+// for far longer than any device asks for. Callers derive off the GUI thread.
+constexpr int kMinPbkdf2Iterations = 1;
 constexpr int kMaxPbkdf2Iterations = 1000000;
 
 // False for an iteration count outside kMinPbkdf2Iterations to kMaxPbkdf2Iterations or when

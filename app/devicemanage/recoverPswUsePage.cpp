@@ -4,6 +4,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "bvAdapter/DevinceInfo.h"
+#include "bvAdapter/Pbkdf2.h"
 #include "devicemanage/FormParts.h"
 #include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -297,9 +298,10 @@ void recoverPswUsePage::finishWith(const QString &mode, const QStringList &proof
         return;
     if (mode == QLatin1String("Answer") && sealed()) {
         if (!m_info.iterationsUsable()) {
-            // Too few rounds would expose the answers; too many would never end.
-            qWarning() << "password recovery: the device asks for" << m_info.iterations()
-                       << "hash rounds, outside 10000 to 1000000; the answers are not sent";
+            // No rounds cannot hash; too many would never end.
+            qWarning() << "password recovery: the device asks for" << m_info.iterations() << "hash rounds, outside"
+                       << bvcrypto::kMinPbkdf2Iterations << "to" << bvcrypto::kMaxPbkdf2Iterations
+                       << "; the answers are not sent";
             showTip(tips, LoadStringFromID(devicemanage::kHashRoundsRefusedText));
             return;
         }

@@ -12,6 +12,7 @@
 #include <json/writer.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -25,6 +26,12 @@ constexpr uint32_t kAlarmRequestHeadAt = 32;
 constexpr uint32_t kAlarmRequestRetryMs = 10000;
 // A pass that ended at once is not repeated at once: a device that keeps refusing would spin.
 constexpr uint32_t kAlarmRequestPassPauseMs = 1000;
+// A pass that ended on a failed or unreadable answer waits longer before the next one.
+constexpr uint32_t kAlarmRequestFailPauseMs = 3000;
+// The poll assumes the device holds the request until a report comes; one that answers at once
+// with nothing would be polled thousands of times a second. Polls that bring no report are at
+// least this far apart.
+constexpr uint32_t kAlarmPollEmptyIntervalMs = 500;
 constexpr const char* kAlarmPollPath = "/API/AI/processAlarm/Get";
 }  // namespace
 
@@ -113,7 +120,7 @@ void CAlarmRequestInfo::Stop()
     DeviceSideSession::Stop();
 }
 
-void CAlarmRequestInfo::Poll()
+bool CAlarmRequestInfo::Poll()
 {
     const HttpSessionInfo s = m_conn->GetHttpSessionInfo();
     auto client = bv::text_http_client::create();
@@ -121,11 +128,13 @@ void CAlarmRequestInfo::Poll()
     {
         std::lock_guard<std::mutex> lk(m_clientMutex);
         if (!m_running)
-            return;
+            return true;
         m_client = client;
     }
     Status(1);
+    bool failed = false;
     while (m_running && m_conn->IsLoggedIn()) {
+        const auto asked = std::chrono::steady_clock::now();
         bv::client_info info;
         info.target = kAlarmPollPath;
         info.is_ssl = s.https;
@@ -137,17 +146,27 @@ void CAlarmRequestInfo::Poll()
                              body = r.body();
                      },
                      true);
-        if (body.empty() || !m_running)
+        if (!m_running)
             break;
+        if (body.empty()) {
+            failed = true;
+            break;
+        }
         std::string text;
         BvReportHeadOut head {};
         const AlarmPollAnswer a = ParseAlarmPoll(body, text, head.bytes[0]);
-        if (a == AlarmPollAnswer::End)
+        if (a == AlarmPollAnswer::End) {
+            failed = true;
             break;
+        }
         if (a == AlarmPollAnswer::Report && text.size() <= kMaxReport) {
             bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
             m_cb.data(text.data(), int(text.size()), &head, m_cb.user);
+            continue;
         }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+        if (took.count() < kAlarmPollEmptyIntervalMs && !Pause(uint32_t(kAlarmPollEmptyIntervalMs - took.count())))
+            break;
     }
     client->stop();
     {
@@ -155,6 +174,7 @@ void CAlarmRequestInfo::Poll()
         m_client.reset();
     }
     Status(2);
+    return failed;
 }
 
 void CAlarmRequestInfo::Run()
@@ -166,8 +186,8 @@ void CAlarmRequestInfo::Run()
             if (!Pause(100))
                 return;
         if (!m_conn->IsPrivateMode()) {
-            Poll();
-            if (!Pause(kAlarmRequestPassPauseMs))
+            const bool failed = Poll();
+            if (!Pause(failed ? kAlarmRequestFailPauseMs : kAlarmRequestPassPauseMs))
                 break;
             continue;
         }

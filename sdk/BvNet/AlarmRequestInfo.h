@@ -64,8 +64,9 @@ private:
     void Status(int32_t state);
     // One open stream: its reports until it ends.
     void Receive();
-    // HTTP-API devices: polls back to back until an answer ends it.
-    void Poll();
+    // HTTP-API devices: polls back to back (apart by a minimum after an answer without a report)
+    // until an answer ends it; true when the pass ended on a failed or unreadable answer.
+    bool Poll();
 
     DeviceSideCallbacks<BvNetAlarmRequestParam> m_cb;
     int m_retries = 0x7FFFFFFF;

@@ -364,7 +364,7 @@ TEST_F(FirstLoginSim, UnusableSaltStopsBeforeThePage)
     {
         const char *salt;
         int text;
-    } cases[] = {{"short", 171}, {"iter0", 9101}, {"iterlow", 9101}};
+    } cases[] = {{"short", 171}, {"iter0", 9101}, {"iterhigh", 9101}};
     for (const auto &c : cases) {
         const char *salt = c.salt;
         SCOPED_TRACE(salt);

@@ -377,27 +377,30 @@ TEST_F(RecoveryPages, UseResultsPlainAndSealed)
     destroyX25519(dev);
 }
 
-// A device asking for fewer hash rounds than the floor gets no answers at all.
-TEST_F(RecoveryPages, TooFewHashRoundsAreRefused)
+// A device asking for no hash rounds, or for more than the cap, gets no answers at all.
+TEST_F(RecoveryPages, HashRoundsOutsideTheRangeAreRefused)
 {
-    useRecoverPwdInfo info = data(R"(["Answer"])");
-    std::string salt;
-    X25519EncDec::base64_encode(std::string(32, 's'), salt);
-    info.setSalt(salt, 5, 9999);
-    DevinceInfo found;
-    found.passwordEnc = true;
-    UsePage u(info);
-    u.page.setFoundDevice(&found);
-    for (bvLineEdit *e : {u.page.m_pNewPwdEdit1, u.page.m_pComfirmPwdEdit1})
-        e->setText("NewPass99");
-    u.page.m_pAnswerEdit1->setText("a1");
-    u.page.m_pAnswerEdit2->setText("a2");
-    u.page.m_pAnswerEdit3->setText("a3");
-    u.page.m_pOkButton->click();
-    EXPECT_EQ(u.done, 0);
-    EXPECT_TRUE(u.page.m_pOkButton->isEnabled());
-    EXPECT_EQ(u.page.m_pToolLab4->text(), t(9101));
-    EXPECT_TRUE(u.page.result().isEmpty());
+    for (int rounds : {0, 1000001}) {
+        SCOPED_TRACE(rounds);
+        useRecoverPwdInfo info = data(R"(["Answer"])");
+        std::string salt;
+        X25519EncDec::base64_encode(std::string(32, 's'), salt);
+        info.setSalt(salt, 5, rounds);
+        DevinceInfo found;
+        found.passwordEnc = true;
+        UsePage u(info);
+        u.page.setFoundDevice(&found);
+        for (bvLineEdit *e : {u.page.m_pNewPwdEdit1, u.page.m_pComfirmPwdEdit1})
+            e->setText("NewPass99");
+        u.page.m_pAnswerEdit1->setText("a1");
+        u.page.m_pAnswerEdit2->setText("a2");
+        u.page.m_pAnswerEdit3->setText("a3");
+        u.page.m_pOkButton->click();
+        EXPECT_EQ(u.done, 0);
+        EXPECT_TRUE(u.page.m_pOkButton->isEnabled());
+        EXPECT_EQ(u.page.m_pToolLab4->text(), t(9101));
+        EXPECT_TRUE(u.page.result().isEmpty());
+    }
 }
 
 TEST_F(RecoveryPages, CancelLeavesNothing)

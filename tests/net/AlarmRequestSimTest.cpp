@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace bvtest;
@@ -151,4 +152,39 @@ TEST_F(AlarmRequestSimTest, HttpApiPollDeliversReportsAndEndsOnAGarbledAnswer)
     std::lock_guard<std::mutex> lk(rec.m);
     EXPECT_EQ(rec.reports.size(), 2u);
     EXPECT_EQ(rec.states.back(), 2);
+}
+
+// A device that answers the poll at once, with nothing or with a refusal, is not stormed: polls
+// without a report stay a few a second, refused ones further apart.
+TEST_F(AlarmRequestSimTest, HttpApiPollOfADeviceAnsweringAtOnceStaysSlow)
+{
+    const struct
+    {
+        const char* option;
+        const char* answer;
+        int least, most;  // polls in three seconds
+    } cases[] = {{"--face-alarm-hold=0", "empty", 2, 8}, {"--face-alarm-poll-error", "error", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        DevSim sim;
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--control", c.option}));
+        const int port = simSidePort(sim, "http");
+        ASSERT_GT(port, 0);
+        StatusRecorder st;
+        auto p = connectionParam(uint16_t(port), "admin", "123456", &st, true);
+        p.protocolBits = 2;
+        ConnectionGuard conn;
+        conn.h = BvNetConnectionStartV1(&p);
+        ASSERT_NE(conn.h, nullptr);
+        BvNetHandle s = start(conn.h);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(sim.waitFor("face-alarm-poll", 1, 15000));
+        EXPECT_EQ(sim.count("face-alarm-poll", QString("answer=") + c.answer), sim.count("face-alarm-poll"));
+        const int first = sim.count("face-alarm-poll");
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const int polls = sim.count("face-alarm-poll") - first;
+        BvNetStopAlarmRequestInfo(&s);
+        EXPECT_LE(polls, c.most);
+        EXPECT_GE(polls, c.least);
+    }
 }

@@ -410,3 +410,40 @@ TEST_F(SwitchConfigSim, FaultsLeaveThePagesAsTheyWere)
     dialog.reset();
     EXPECT_EQ(device.http()->pendingCount(), 0);
 }
+
+// Switches in the field ask for other round counts than the usual ten thousand: the password
+// change and the firmware upgrade take the count the switch gives.
+class SwitchKeyRounds : public SwitchConfigSim, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(SwitchKeyRounds, PasswordChangeAndUpgradeUseTheSwitchsCount)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fw.sw");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'u'));
+    f.close();
+    open({"--switch-iter", QString::number(GetParam())});
+    press(5);
+    bvRemoteSwitchSettingUser *user = dialog->userPage();
+    ASSERT_TRUE(settled([&] { return !user->passwordField()->toolTip().isEmpty(); }));
+    user->passwordField()->setText("Brevanto26");
+    user->confirmField()->setText("Brevanto26");
+    user->saveButton()->click();
+    ASSERT_TRUE(eventSeen("switch-password", "length=10")) << sim.lines().filter("EVENT switch").join("\n").toStdString()
+                                                           << shownToast().toStdString();
+    ASSERT_TRUE(settled([&] { return loggedIn == 1; }));
+    EXPECT_EQ(device.Password, "Brevanto26");
+
+    bvRemoteSwitchSettingSysMain::s_chooseFile = [path] { return path; };
+    bvRemoteSwitchSettingSysMain *m = dialog->maintenancePage();
+    m->openFileButton()->click();
+    m->upgradeButton()->click();
+    EXPECT_TRUE(eventSeen("switch-upgrade", "file=fw.sw ok=1")) << shownToast().toStdString();
+    bvRemoteSwitchSettingSysMain::s_chooseFile = nullptr;
+    EXPECT_NE(shownToast(), LoadStringFromID(11902));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SwitchKeyRounds, ::testing::Values(1000, 100000));

@@ -151,9 +151,21 @@ TEST(SwitchConfigTables, SaltCipherNeedsAUsableSalt)
     KeyEntry shortSalt = salt;
     shortSalt.key = QString::fromLatin1(QByteArray(16, '\x07').toBase64());
     EXPECT_TRUE(saltCipher(shortSalt, "a").isEmpty());
-    KeyEntry fewRounds = salt;
-    fewRounds.iter = 10;
-    EXPECT_TRUE(saltCipher(fewRounds, "a").isEmpty());
+    // The switch's count is taken as given from one round up to the cap.
+    const struct
+    {
+        int rounds;
+        const char *cipher;
+    } counts[] = {{1, "Gy/UOvJ5lYyzGArhC41Gz4TOStk0y7Cbc9UR5Cn1OxU="},
+                  {1000, "EXhmxUurDwYwQYb5rLvjgR0E1QTolVn+VPfQcQB7bLE="},
+                  {0, ""},
+                  {-5, ""},
+                  {1000001, ""}};
+    for (const auto &c : counts) {
+        KeyEntry e = salt;
+        e.iter = c.rounds;
+        EXPECT_EQ(saltCipher(e, "a"), QString::fromLatin1(c.cipher)) << c.rounds;
+    }
     EXPECT_EQ(secondaryAuthentication(salt, "a")["seq"].toInt(), 5);
 }
 

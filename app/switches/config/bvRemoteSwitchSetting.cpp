@@ -1,6 +1,7 @@
 #include "switches/config/bvRemoteSwitchSetting.h"
 
 #include "base/XmlLanguage.h"
+#include "base/BvDelivery.h"
 #include "base/ResFun.h"
 #include "database/BvEquipmentTable.h"
 #include "devices/DeviceIteminfo.h"
@@ -26,13 +27,27 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QRunnable>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace SwitchSettings;
 
 namespace {
+
+class SaltCipherJob : public QRunnable
+{
+public:
+    explicit SaltCipherJob(std::function<void()> run) : m_run(std::move(run)) {}
+    void run() override { m_run(); }
+
+private:
+    std::function<void()> m_run;
+};
 
 void reloginSwitch(DeviceIteminfo *device)
 {
@@ -448,28 +463,55 @@ void bvRemoteSwitchSetting::AnalyseMainTransKey(QJsonObject reply)
             m_main->stopSwUpgrade();
         return;
     }
-    if (m_pending == kUserSet) {
-        sendChangePassword(m_user->getSendJsonObj(reply));
+    const int kind = m_pending;
+    if (kind != kUserSet && kind != kReset && kind != kReboot && kind != kUpgradeToken)
         return;
-    }
-    if (m_pending != kReset && m_pending != kReboot && m_pending != kUpgradeToken)
+    KeyEntry salt = entries.first();
+    for (const KeyEntry &e : entries)
+        if (e.type == QLatin1String("base_salt")) {
+            salt = e;
+            break;
+        }
+    const QString password = kind == kUserSet ? m_user->confirmedPassword() : m_device->Password;
+    // The switch chooses the rounds: up to the cap the derivation takes up to a second, so it runs
+    // on the pool and its answer comes back by the delivery road, dropped once the dialog is gone.
+    const int job = ++m_keyJob;
+    const BvDelivery::ReceiverId me = BvDelivery::idOf(this);
+    QThreadPool::globalInstance()->start(new SaltCipherJob([me, job, kind, reply, salt, password] {
+        const QString cipher = saltCipher(salt, password);
+        BvDelivery::post(me, new QEvent(QEvent::None), [job, kind, reply, seq = salt.seq, cipher](QObject *r) {
+            if (auto *dialog = qobject_cast<bvRemoteSwitchSetting *>(r))
+                dialog->onSaltCipher(job, kind, reply, seq, cipher);
+        });
+    }));
+}
+
+void bvRemoteSwitchSetting::onSaltCipher(int job, int kind, const QJsonObject &reply, int seq, const QString &cipher)
+{
+    // A newer key request, or another operation started meanwhile, owns the page now.
+    if (job != m_keyJob || kind != m_pending || !m_device)
         return;
-    const KeyEntry &salt = entries.first();
-    const QJsonObject authentication = secondaryAuthentication(salt, m_device->Password);
-    if (authentication.value(QLatin1String("cipher")).toString().isEmpty()) {
-        // A salt that cannot be used proves nothing: the request is not sent.
+    const QJsonObject authentication{{"seq", seq}, {"cipher", cipher}};
+    const QJsonObject userBody = kind == kUserSet && !cipher.isEmpty() ? m_user->getSendJsonObj(reply, authentication)
+                                                                       : QJsonObject();
+    if (cipher.isEmpty() || (kind == kUserSet && userBody.isEmpty())) {
+        // A key that cannot be used proves nothing: the request is not sent.
         switchFailureToast(LoadStringFromID(11902));
-        if (m_pending == kUpgradeToken)
+        if (kind == kUpgradeToken)
             m_main->stopSwUpgrade();
         return;
     }
+    if (kind == kUserSet) {
+        sendChangePassword(userBody);
+        return;
+    }
     QJsonObject data{{"base_secondary_authentication", authentication}};
-    if (m_pending == kUpgradeToken) {
+    if (kind == kUpgradeToken) {
         data.insert(QStringLiteral("file_name"), m_main->fileName());
         data.insert(QStringLiteral("file_size"), double(m_main->fileSize()));
         data.insert(QStringLiteral("upgrade_head"), upgradeHead(m_main->fileBytes().left(kUpgradeHeadBytes)));
     }
-    send(m_pending, QJsonObject{{"data", data}});
+    send(kind, QJsonObject{{"data", data}});
 }
 
 void bvRemoteSwitchSetting::AnalyseSwitchUpgrade(QJsonObject reply)

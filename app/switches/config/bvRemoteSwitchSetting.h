@@ -89,9 +89,11 @@ private:
     void stopRequests();
     void endLoginWatch();
     void reloginFailed();
+    void onSaltCipher(int job, int kind, const QJsonObject &reply, int seq, const QString &cipher);
 
     QPointer<DeviceIteminfo> m_device;
     int m_pending = -1;
+    int m_keyJob = 0;  // the derivation whose answer is awaited; older ones are dropped
     QObject *m_portSaver = nullptr;
     QMetaObject::Connection m_loginWatch, m_loginFailWatch;
     QTimer *m_loginDeadline = nullptr;

@@ -158,16 +158,11 @@ void bvRemoteSwitchSettingUser::onSaveClicked()
         switchFailureToast(tr(" Password error"));
 }
 
-QJsonObject bvRemoteSwitchSettingUser::getSendJsonObj(const QJsonObject &keyReply)
+QJsonObject bvRemoteSwitchSettingUser::getSendJsonObj(const QJsonObject &keyReply, const QJsonObject &authentication)
 {
-    const QList<SwitchSettings::KeyEntry> entries = SwitchSettings::keyEntries(keyReply);
-    if (entries.size() < 2)
-        return QJsonObject();
-    QJsonObject authentication, sealed;
-    for (const SwitchSettings::KeyEntry &e : entries) {
-        if (e.type == QLatin1String("base_salt")) {
-            authentication = SwitchSettings::secondaryAuthentication(e, currentPassword);
-        } else if (e.type == QLatin1String("base_x_public")) {
+    QJsonObject sealed;
+    for (const SwitchSettings::KeyEntry &e : SwitchSettings::keyEntries(keyReply)) {
+        if (e.type == QLatin1String("base_x_public")) {
             useRecoverPwdInfo holder;
             holder.setBasex(e.key.toStdString(), e.seq);
             sealed = QJsonObject{{"peer_key", QString::fromStdString(holder.getMyPbk())},
@@ -175,6 +170,8 @@ QJsonObject bvRemoteSwitchSettingUser::getSendJsonObj(const QJsonObject &keyRepl
                                  {"cipher", QString::fromStdString(holder.enc_baseX(getPassword().toUtf8().toStdString()))}};
         }
     }
+    if (sealed.value(QLatin1String("cipher")).toString().isEmpty())
+        return QJsonObject();
     QJsonObject permission;
     for (int i = 0; i < m_permissions.size(); ++i)
         permission.insert(QLatin1String(kPermissionKeys[i]), m_permissions[i]->isChecked());

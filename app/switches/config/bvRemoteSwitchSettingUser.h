@@ -26,7 +26,11 @@ public:
     void getPassWordRule(const QJsonObject &reply);
     void setPassword(const QString &password);
     QString getPassword() const;
-    QJsonObject getSendJsonObj(const QJsonObject &keyReply);
+    // The User/Set body for the transfer keys; authentication is the proof already derived from
+    // the "base_salt" entry (the derivation runs off the GUI thread). Empty without the public key.
+    QJsonObject getSendJsonObj(const QJsonObject &keyReply, const QJsonObject &authentication);
+    // The password the user confirmed the change with: the salt cipher is taken over it.
+    QString confirmedPassword() const { return currentPassword; }
     // Forgets the passwords the page holds (the dialog closes).
     void clearSecrets();
 

@@ -6,11 +6,15 @@ the live-stream code.  The login reply's control bit array announces face alarms
 bit 6) when either option is given.
 
 On the HTTP API, "/API/AI/processAlarm/Get" is held up to 1 s for a queued report and answers
-{"data": {"FaceInfo": [face]}}, or {"data": {}} when none came.
+{"data": {"FaceInfo": [face]}}, or {"data": {}} when none came.  Some devices hold nothing and
+answer {"data": {}} at once (--face-alarm-hold 0); others refuse the poll (--face-alarm-poll-error:
+HTTP 500 at once).
 
 Options:
   --face-alarm              announce face alarms (reports are pushed on command only)
   --face-alarm-every SEC    announce them and push a report every SEC seconds
+  --face-alarm-hold SEC     how long the HTTP poll waits for a report (default 1; 0 answers at once)
+  --face-alarm-poll-error   answer every HTTP poll with HTTP 500 at once
 
 Control input:
   face-alarm [ch=N] [kind=good|garbled|oversized|block|block-short]
@@ -25,7 +29,7 @@ Control input:
                             answer that is not JSON)
 
 EVENT lines: face-alarm-open (client), face-alarm-closed (reports), face-alarm-poll
-(answer: report, empty, garbled); the command's control line names kind, ch and the number of
+(answer: report, empty, garbled, error); the command's control line names kind, ch and the number of
 streams it went to (a polled HTTP API counts as one).
 """
 
@@ -54,6 +58,9 @@ def _options(ap):
     ap.add_argument("--face-alarm", action="store_true", help="announce face alarms at login")
     ap.add_argument("--face-alarm-every", type=float, default=0.0, metavar="SEC",
                     help="announce face alarms and push a report every SEC seconds")
+    ap.add_argument("--face-alarm-hold", type=float, default=1.0, metavar="SEC",
+                    help="seconds the HTTP poll waits for a report (0: an empty answer at once)")
+    ap.add_argument("--face-alarm-poll-error", action="store_true", help="answer every HTTP poll with HTTP 500")
 
 
 OPTIONS.append(_options)
@@ -222,9 +229,17 @@ def _polls(o):
 async def http_poll(side, w, method, path, query, data, keep, headers):
     polls = _polls(side.o)
     polls["seen"] = True
+    if getattr(side.o, "face_alarm_poll_error", False):
+        event("face-alarm-poll", answer="error")
+        await side.reply(w, 500, "Internal Server Error", b"{}", keep=keep)
+        return True
+    hold = max(0.0, float(getattr(side.o, "face_alarm_hold", 1.0)))
     try:
-        kind, ch = await asyncio.wait_for(polls["queue"].get(), 1.0)
-    except asyncio.TimeoutError:
+        if hold > 0:
+            kind, ch = await asyncio.wait_for(polls["queue"].get(), hold)
+        else:
+            kind, ch = polls["queue"].get_nowait()
+    except (asyncio.TimeoutError, asyncio.QueueEmpty):
         kind, ch = None, 0
     if kind == "garbled":
         event("face-alarm-poll", answer="garbled")

@@ -17,7 +17,7 @@ Options:
   --fl-super-code TEXT    the super code
   --fl-without NAMES      endpoints the device lacks (404): "key", "salt", "rules" (comma list)
   --fl-salt KIND          a salt answer that cannot hash: "short" (16 bytes), "iter0" (0 iterations)
-                          or "iterlow" (1000 iterations: below the client's floor)
+                          or "iterhigh" (2000000 iterations: above the client's cap)
   --http-auth-login-only  --http-auth checks the password at /API/Web/Login only (a wrong one
                           is refused there while the login range and recovery stay open)
 """
@@ -51,7 +51,7 @@ def _options(ap):
     ap.add_argument("--fl-answers", default="red,blue,green", help="answers of a recovery set up at start")
     ap.add_argument("--fl-super-code", default="SUPER-1234", help="the device's super code")
     ap.add_argument("--fl-without", default="", help="endpoints the device lacks: key, salt, rules (comma list)")
-    ap.add_argument("--fl-salt", default="", choices=("", "short", "iter0", "iterlow"),
+    ap.add_argument("--fl-salt", default="", choices=("", "short", "iter0", "iterhigh"),
                     help="a salt answer that cannot hash answers")
     ap.add_argument("--http-auth-login-only", action="store_true",
                     help="--http-auth guards /API/Web/Login only: the login range and recovery stay open")
@@ -66,7 +66,7 @@ class State:
         self.seq = 7
         self.salt = os.urandom(16 if o.fl_salt == "short" else 32)
         self.salt_seq = 9
-        self.iterations = {"iter0": 0, "iterlow": 1000}.get(o.fl_salt, ITERATIONS)
+        self.iterations = {"iter0": 0, "iterhigh": 2000000}.get(o.fl_salt, ITERATIONS)
         self.refused = 0
         self.without = {n.strip() for n in o.fl_without.split(",") if n.strip()}
         self.modes = [m for m in o.fl_recovery.split(",") if m]

@@ -8,8 +8,10 @@ restore, reboot, firmware upgrade and log download. State is kept per device (--
 --switch-html P          answer the path ending in P with an HTML page instead of JSON
 --switch-reboot-wait S   seconds the switch stays down after a reboot or an upgrade (default 5;
                          the real switch takes about 120)
+--switch-iter N          the "iter" of the transfer key's salt (default 10000; switches in the
+                         field give 1000 and other counts)
 
-Transfer key: "base_salt" is 32 random bytes with 10000 iterations, "base_x_public" an X25519
+Transfer key: "base_salt" is 32 random bytes with --switch-iter iterations, "base_x_public" an X25519
 key; both renewed with every request. A protected request must carry the salt cipher of the
 device password (PBKDF2-HMAC-SHA256) with the salt's seq; the user change must also carry the
 new password sealed for the switch's key (X25519, HKDF-Expand SHA-256 "expand key",
@@ -42,6 +44,7 @@ def _options(ap):
     ap.add_argument("--switch-stall", action="append", default=[], help="never answer the path ending in P")
     ap.add_argument("--switch-html", action="append", default=[], help="answer the path ending in P with HTML")
     ap.add_argument("--switch-reboot-wait", type=float, default=5.0, help="seconds down after reboot or upgrade")
+    ap.add_argument("--switch-iter", type=int, default=10000, help="PBKDF2 rounds of the transfer key's salt")
 
 
 OPTIONS.append(_options)
@@ -256,8 +259,9 @@ async def trans_key(side, w, path, data, keep, headers):
         sw.seq += 1
         if t == "base_salt":
             salt = os.urandom(32)
-            sw.salt = (sw.seq, salt, 10000)
-            out.append({"type": t, "key": base64.b64encode(salt).decode(), "seq": sw.seq, "iter": 10000})
+            rounds = side.o.switch_iter
+            sw.salt = (sw.seq, salt, rounds)
+            out.append({"type": t, "key": base64.b64encode(salt).decode(), "seq": sw.seq, "iter": rounds})
         elif t == "base_x_public":
             key = X25519PrivateKey.generate()
             sw.xkey = (sw.seq, key)
