@@ -12,6 +12,7 @@
 #include "faceui/BvComparePicWidget.h"
 #include "faceui/SelDevFacePicDialog.h"
 #include "videowindow/PlaybackEnv.h"
+#include "faceui/BvSearchPicWidget.h"
 
 #include <QFile>
 #include <QFileDialog>

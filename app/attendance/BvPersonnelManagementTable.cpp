@@ -3,6 +3,7 @@
 #include "attendance/AttendanceDb.h"
 #include "attendance/BvPersonData.h"
 #include "base/BvDelivery.h"
+#include "database/DataBaseWrap.h"
 #include "database/QDataBaseEvent.h"
 #include "database/bvDataBase.h"
 #include "database/bvDbJobs.h"

@@ -9,6 +9,7 @@
 #include "emap/widget_emap_thumbnails_preview.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
+#include "alarm/alarm_modelitem.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -16,6 +16,7 @@
 #include "tree/bvTreeServices.h"
 #include "users/BvCurUserRight.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
+#include "emap/BvEmap.h"
 
 #include <QAction>
 #include <QApplication>

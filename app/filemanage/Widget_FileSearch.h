@@ -4,6 +4,7 @@
 // request to the page; copy and delete collect the selected files (and the destination) in the
 // pending list the page reads. Subclasses: pictures and recordings.
 #include "localrecord/FileSearch.h"
+#include "model/bvGroupData.h"
 
 #include <QPointer>
 #include <QVector>

@@ -2,6 +2,7 @@
 
 #include "videowindow/BvPreviewVideoForEmap.h"
 #include "settings/BvAppSettings.h"
+#include "model/bvChannelData.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

@@ -1,6 +1,7 @@
 #include "tree/BvDelTreeView.h"
 
 #include "tree/bvDelTreeModel.h"
+#include "model/bvChannelData.h"
 
 #include <QHeaderView>
 

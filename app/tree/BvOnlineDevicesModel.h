@@ -3,6 +3,7 @@
 // the registry already holds it, and a check box for picking devices to add. One instance
 // serves the process.
 #include "widgets/tables/BvTableModel.h"
+#include "tree/BvEquipmentModel.h"
 
 #include <QList>
 #include <QPointer>

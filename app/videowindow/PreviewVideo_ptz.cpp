@@ -11,6 +11,7 @@
 #include "sdkwrapper/VendorType.h"
 #include "sdkwrapper/devBase.h"
 #include "videowindow/VideoLensAnswers.h"
+#include "model/bvChannelData.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -20,6 +20,7 @@
 #include "devices/bvDevWrap.h"
 #include "sdkwrapper/devBase.h"
 #include "widgets/dialogs/WaitingDialog.h"
+#include "sdkwrapper/QDevDataEvent.h"
 
 #include <QApplication>
 #include <QCloseEvent>

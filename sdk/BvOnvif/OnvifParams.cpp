@@ -1,4 +1,5 @@
 #include "OnvifParams.h"
+#include "BvOnvif.h"
 
 #include "OnvifEventParse.h"
 

@@ -1,4 +1,5 @@
 #include "OnvifPtz.h"
+#include "OnvifAnswers.h"
 
 #include <cmath>
 #include <cstdio>

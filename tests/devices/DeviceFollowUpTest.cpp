@@ -46,6 +46,7 @@ QString diskStatusCommand(int state)
 }  // namespace device_follow_up_test
 
 using namespace device_follow_up_test;
+using device_object_test::DeviceObjectTest;
 
 TEST_F(DeviceObjectTest, CustomerNumberOfADeviceWithoutHttpApiIsAskedAtLogin)
 {

@@ -10,6 +10,7 @@
 #include "face/PreViewFaceListItem.h"
 #include "faceui/BvExportFacePicDlg.h"
 #include "faceui/FaceItemInfo.h"
+#include "widgets/inputs/BvXPComboBox.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -12,6 +12,7 @@
 #include "faceui/BvFaceConfigDateBaseModel.h"
 #include "widgets/buttons/SSToolButton.h"
 
+#include "base/XmlLanguage.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProgressBar>

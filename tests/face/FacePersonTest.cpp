@@ -12,6 +12,7 @@
 #include "faceui/BvFaceConfigModel.h"
 #include "faceui/BvFaceDetailinfoObj.h"
 #include "attendance/BvPersonData.h"
+#include "faceui/BvFaceConfigModels.h"
 
 #include <memory>
 

@@ -12,6 +12,8 @@
 #include "tree/bvTreeServices.h"
 #include "database/BvUser.h"
 #include "users/BvSession.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
+#include "logpage/BvLocalLogsModel.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

@@ -110,7 +110,7 @@ TEST_F(OnvifDiscovery, AFloodOfEndpointsIsBounded)
     ASSERT_TRUE(f.waitUntil([&] { return f.ended; }, 20000));
     BvOnvifSetSeachTimeout(1, 1, 2);
     EXPECT_GE(sim.count("flood"), 1);
-    EXPECT_EQ(f.ips.size(), size_t(kMaxSearchEndpoints));
+    EXPECT_EQ(f.ips.size(), size_t(bvonvif::kMaxSearchEndpoints));
     BvOnvifSearchDevStop(&h);
 }
 

@@ -56,6 +56,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSignalSpy>
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 
 #include "DatabaseFixture.h"
+#include "widgets/buttons/SSToolButton.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <json/writer.h>
+#include <json/reader.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>

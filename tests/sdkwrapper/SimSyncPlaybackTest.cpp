@@ -4,6 +4,7 @@
 #include "SimPlainLogin.h"
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
+#include "net/SimPorts.h"
 
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper_playback.h"
 

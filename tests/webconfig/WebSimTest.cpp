@@ -2,6 +2,7 @@
 #include "WebConfigFixture.h"
 
 #include "sdkwrapper/devBase.h"
+#include "webconfig/bvWebServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "Common/RecordFile/mp4/src/atom_codec.h"
+#include "Common/BvFrame.h"
 
 #include <sys/uio.h>
 
