@@ -1,4 +1,5 @@
 #include "DevPreview.h"
+#include "Common/DebugLog.h"
 
 #include "DatagramPacks.h"
 #include "DevConnection.h"
@@ -542,7 +543,7 @@ bool DevPreview::TakeMessage()
         if (innerMain == 0 && fb.length >= 40) {
             if (!m_printed) {
                 m_printed = true;
-                std::printf("[%s ch:%d this:%p] [normal]preview_ch_%d, recv encrypt_frame:%d\n",
+                BV_DEBUGF("[%s ch:%d this:%p] [normal]preview_ch_%d, recv encrypt_frame:%d\n",
                             m_conn->LogName().c_str(), int(m_id.channel), static_cast<void*>(this), int(m_id.channel),
                             enc != 0 ? 1 : 0);
             }
@@ -688,9 +689,14 @@ void DevPreview::HttpPass(bool autoReconnect)
         m_recvWake.Wait(5000);
     FanOutStatus(BvNetMsgPreviewStreamClosed);
     // A device that refuses at once, the key or the stream itself (a session that ends
-    // before its first frame), would otherwise be asked again without a pause.
-    if ((!opened || !m_httpFrames) && autoReconnect)
-        m_stop.Wait(1000);
+    // before its first frame), would otherwise be asked again without a pause; one that keeps
+    // sending nothing is asked less and less often (1 s doubling to 30 s) until frames come.
+    if (opened && m_httpFrames) {
+        m_httpFailedPasses = 0;
+    } else if (autoReconnect) {
+        const uint32_t shift = std::min<uint32_t>(m_httpFailedPasses++, 5);
+        m_stop.Wait(std::min<uint32_t>(1000u << shift, 30000));
+    }
 }
 
 void DevPreview::StopHttpStream()

@@ -149,6 +149,7 @@ private:
     uint32_t m_sessionIndex = 0;
     std::atomic<bool> m_httpActive{false};
     std::atomic<bool> m_httpFrames{false};  // the current session has delivered a frame
+    uint32_t m_httpFailedPasses = 0;        // passes in a row that brought no frame (loop thread)
     bv_net_stream_handle m_httpStream = nullptr;  // the loop's own
     std::shared_ptr<bv::text_http_client> m_keyClient;  // atomic access: Close stops it
     std::vector<SubPtr> m_httpSubs;  // subscribers of the frame being handed out (I/O thread)

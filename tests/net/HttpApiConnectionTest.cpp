@@ -15,8 +15,10 @@
 
 #include <json/json.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace bvtest;
@@ -352,6 +354,26 @@ TEST_F(HttpApiConnectionTest, RefusedStreamIsAskedAgainAfterAPause)
     EXPECT_FALSE(d.sim.waitFor("mptg-request", 20, 1500));
     ASSERT_TRUE(rec.waitText("open stream failed", 2)) << "asked again after the pause";
     EXPECT_EQ(0u, rec.framesCopy().size());
+    BvNetStopPreview(d.conn.h, &h);
+}
+
+// A stream that keeps coming back without media is asked for less and less often: its key
+// requests thin out instead of running at one a second for as long as the window is open.
+TEST_F(HttpApiConnectionTest, StreamThatNeverSendsBacksOff)
+{
+    HttpDevice d;
+    ASSERT_TRUE(d.start({"--http-api", "on", "--stream-refuse", "404"}));
+    HttpFrameRecorder rec;
+    auto p = HttpPreviewParam(0, &rec);
+    BvNetHandle h = BvNetStartPreviewV1(d.conn.h, &p);
+    ASSERT_NE(nullptr, h);
+    const QString key = QStringLiteral("path=/API/Web/Get_Private_Key id_len");
+    ASSERT_TRUE(d.sim.waitFor("http-api", 1, 5000, key));
+    // Passes at 0, 1, 3 and 7 s: three more keys in the next 6.5 s, where a fixed second gave six.
+    std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+    const int keys = d.sim.count("http-api", key);
+    EXPECT_GE(keys, 3);
+    EXPECT_LE(keys, 4);
     BvNetStopPreview(d.conn.h, &h);
 }
 
