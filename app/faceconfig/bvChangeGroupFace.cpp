@@ -635,7 +635,10 @@ void bvChangeGroupFace::OnBtnSaveClick()
     }
     for (DeviceIteminfo *d : targets) {
         FaceOperateObj *client = FaceOperateObj::ofDevice(d);
-        connect(client, &FaceOperateObj::Req_Failed, this, &bvChangeGroupFace::OnSearchFail, Qt::UniqueConnection);
+        // Each device's failure is its own: the other devices' answers still reach their rows.
+        const quint64 id = quint64(d->ID);
+        if (!m_saveFailures.contains(id))
+            m_saveFailures.insert(id, connect(client, &FaceOperateObj::Req_Failed, this, [this, id] { OnSearchFail(id); }));
         connect(client, &FaceOperateObj::FaceConfigImage, this, &bvChangeGroupFace::FaceConfigAddFaceDialogSlot,
                 Qt::UniqueConnection);
         const qint64 grp = IsHaveGroup(d->m_faceGroupMap);
@@ -731,14 +734,15 @@ void bvChangeGroupFace::OnAddFaceFinish(int result, DeviceIteminfo *dev)
         setGroupId(m_nGroupId);
 }
 
-void bvChangeGroupFace::OnSearchFail()
+void bvChangeGroupFace::OnSearchFail(quint64 deviceId)
 {
+    if (!m_saving.contains(deviceId))
+        return;
     FaceConfigEnv::toast(229);
-    // Every device still under way fails; nothing keeps the page waiting.
-    for (quint64 id : m_saving.keys())
-        m_pApplyModel->setResultFor(id, QString::fromLatin1(m_bEditFace ? kEditFailed : kAddFailed));
-    m_saving.clear();
-    stopWaitForDialg();
+    m_saving.remove(deviceId);
+    m_pApplyModel->setResultFor(deviceId, QString::fromLatin1(m_bEditFace ? kEditFailed : kAddFailed));
+    if (m_saving.isEmpty())
+        stopWaitForDialg();
 }
 
 // ---- deleting, moving, editing

@@ -79,7 +79,7 @@ public slots:
     void ChangeFaceInfoSlot(QJsonObject face);
     void recHttpResp(int index, QJsonObject reply, int result);
     void FaceConfigAddFaceDialogSlot(QJsonObject reply, DeviceIteminfo *device);
-    void OnSearchFail();
+    void OnSearchFail(quint64 deviceId);
     void stopWaitForDialg();
     // The picture tile's menu: a local file, or one picture picked on the device.
     void getLocalPicSLOT();
@@ -133,6 +133,8 @@ private:
     QList<QJsonObject> m_listExtraFaces;
     // Devices whose save is under way: the device ID and whether it modifies.
     QMap<quint64, bool> m_saving;
+    // Per device: its client's failure signal, connected once however often Save is pressed.
+    QMap<quint64, QMetaObject::Connection> m_saveFailures;
     QMetaObject::Connection m_replies;
     FaceWait *m_wait = nullptr;
     BvApplyToDeviceModel *m_pApplyModel = nullptr;

@@ -636,8 +636,7 @@ void BvFaceConfigAddFaceDialog::stopWaitForDialg() { m_wait->close(); }
 
 void BvFaceConfigAddFaceDialog::OnSearchFail()
 {
-    // A failure the face client reported: every device still under way keeps its text, and
-    // nothing keeps the dialog waiting.
-    m_saving.clear();
+    // A failure one device's face client reported: nothing keeps the dialog waiting, that
+    // device's row keeps its text, and the other devices' later answers still reach their rows.
     stopWaitForDialg();
 }

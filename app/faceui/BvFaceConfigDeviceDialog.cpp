@@ -57,11 +57,10 @@ QList<DeviceIteminfo *> BvFaceConfigDeviceDialog::devices()
 
 QJsonObject BvFaceConfigDeviceDialog::removeRequest(const QList<QJsonObject> &faces)
 {
+    // Each record as the device listed it.
     QJsonArray list;
-    for (QJsonObject f : faces) {
-        f.remove(QStringLiteral("Image1"));
+    for (const QJsonObject &f : faces)
         list.append(f);
-    }
     return QJsonObject{{"msgType", "AI_deleteFaces"},
                        {"data", QJsonObject{{"MsgId", kMsgId}, {"Count", list.size()}, {"FaceInfo", list}}}};
 }
@@ -167,15 +166,19 @@ void BvFaceConfigDeviceDialog::OnBtnOkClick()
             m_model->setResult(row, QString::fromLatin1(kUnsupported));
             continue;
         }
-        if (!targets.contains(d))
+        if (!targets.contains(d) && !m_deleted.contains(r.deviceId))
             targets << d;
     }
+    if (targets.isEmpty() && !m_deleted.isEmpty())
+        return;  // every checked device is done already
     if (targets.isEmpty()) {
         // Nothing goes out, so there is nothing to wait for.
         toast(kNoDevice);
         return;
     }
     const QJsonObject request = removeRequest(m_listFaces);
+    if (m_pending.isEmpty())
+        m_roundFailed = false;
     for (DeviceIteminfo *d : targets) {
         const quint64 id = quint64(d->ID);
         // A device still answering the last press is not asked twice: a second removal of the
@@ -217,10 +220,18 @@ void BvFaceConfigDeviceDialog::finish(quint64 deviceId, bool ok)
         return;
     if (!ok)
         toast(kDeleteRefused);
+    else
+        m_deleted.insert(deviceId);
+    m_roundFailed = m_roundFailed || !ok;
     m_model->setResultFor(deviceId, QString::fromLatin1(ok ? kComplete : kFailed));
     m_pViewDev->viewport()->update();
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty()) {
         stopWaitForDialg();
+        // Every device asked deleted the persons: the work is done, so the dialog ends (its
+        // opener reloads its list). With a failure it stays, showing which row failed.
+        if (!m_roundFailed)
+            emit doneRequest(1, nullptr);
+    }
 }
 
 void BvFaceConfigDeviceDialog::stopWaitForDialg()
@@ -230,5 +241,6 @@ void BvFaceConfigDeviceDialog::stopWaitForDialg()
     // A device that never answered stays at "Deleting..." no longer than the wait.
     for (quint64 id : m_pending)
         m_model->setResultFor(id, QString::fromLatin1(kFailed));
+    m_roundFailed = m_roundFailed || !m_pending.isEmpty();
     m_pending.clear();
 }

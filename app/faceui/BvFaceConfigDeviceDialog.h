@@ -77,6 +77,10 @@ private:
     quint64 m_devId = 0;
     // Devices asked and not yet answered.
     QSet<quint64> m_pending;
+    // Devices that already deleted the persons: a further OK does not ask them again, as a second
+    // removal would only answer "not found".
+    QSet<quint64> m_deleted;
+    bool m_roundFailed = false;
     // Per device: its client's failure signal, connected once however often OK is pressed.
     QMap<quint64, QMetaObject::Connection> m_failures;
 };

@@ -4,6 +4,13 @@
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 
+#include <QJsonValue>
+
+namespace {
+// Devices send a group's on/off flags either as numbers or as JSON booleans.
+int flagOf(const QJsonValue &v) { return v.isBool() ? (v.toBool() ? 1 : 0) : v.toInt(); }
+}  // namespace
+
 // ---- recognition models
 
 void BvFaceModelConfiguration::initData(std::vector<std::unique_ptr<Configuration>> rows)
@@ -98,8 +105,8 @@ QVariant BvFaceGroupsConfigModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
     case PolicyRole:
     case EditableRole: return g.value(QStringLiteral("Policy")).toInt();
-    case CanDelRole: return g.value(QStringLiteral("CanDel")).toInt();
-    case EnabledRole: return g.value(QStringLiteral("Enabled")).toInt();
+    case CanDelRole: return flagOf(g.value(QStringLiteral("CanDel")));
+    case EnabledRole: return flagOf(g.value(QStringLiteral("Enabled")));
     case IdRole: return g.value(QStringLiteral("Id")).toVariant().toLongLong();
     default: return {};
     }
@@ -117,7 +124,10 @@ bool BvFaceGroupsConfigModel::setData(const QModelIndex &index, const QVariant &
     else if (role == PolicyRole)
         g.insert(QStringLiteral("Policy"), value.toInt());
     else if (role == EnabledRole)
-        g.insert(QStringLiteral("Enabled"), value.toBool() ? 1 : 0);
+        // Written back in the form the device sent it.
+        g.insert(QStringLiteral("Enabled"), g.value(QStringLiteral("Enabled")).isBool()
+                                                ? QJsonValue(value.toBool())
+                                                : QJsonValue(value.toBool() ? 1 : 0));
     else
         return false;
     // Only the cell that changed: a name being typed in its row's editor stays as it is.

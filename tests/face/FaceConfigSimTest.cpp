@@ -199,6 +199,37 @@ TEST_F(FaceConfigSimTest, GroupsAreListedAddedRenamedAndRemoved)
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=remove-group"));
 }
 
+TEST_F(FaceConfigSimTest, GroupFlagsAreReadAndSavedAsNumbersOrAsBooleans)
+{
+    const struct { bvtest::DevSim *sim; const char *form; } cases[] = {{&north, "numbers"}, {&south, "booleans"}};
+    for (const auto &c : cases) {
+        const char *form = c.form;
+        SCOPED_TRACE(form);
+        DeviceIteminfo *d = aiDevice(*c.sim, 11 + (c.sim == &south), form, {"--ai-group-flags", form});
+        ASSERT_TRUE(d);
+        bvRecognition *tab = openTab();
+        tab->showPage(1);
+        choose(tab, d);
+        ASSERT_TRUE(settled(tab));
+        BvFaceGroupsConfigModel *m = tab->groupTable();
+        ASSERT_EQ(m->rowCount(), 4);
+        const auto flag = [&](int row, int role) { return m->data(m->index(row, 0), role).toInt(); };
+        EXPECT_EQ(flag(0, BvFaceGroupsConfigModel::EnabledRole), 1);
+        EXPECT_EQ(flag(0, BvFaceGroupsConfigModel::CanDelRole), 1);
+        EXPECT_EQ(flag(3, BvFaceGroupsConfigModel::CanDelRole), 0) << "the stranger group stays";
+        // Switched off and saved: the device keeps it off, in its own form.
+        m->setData(m->index(0, 4), false, BvFaceGroupsConfigModel::EnabledRole);
+        EXPECT_EQ(m->GetCurGroupsInfo().first().value("Enabled").isBool(), QByteArray(form) == "booleans");
+        tab->saveGroupsButton()->click();
+        ASSERT_TRUE(settled(tab));
+        tab->GetFaceGroupsInfo();
+        ASSERT_TRUE(settled(tab));
+        EXPECT_EQ(flag(0, BvFaceGroupsConfigModel::EnabledRole), 0);
+        EXPECT_EQ(flag(1, BvFaceGroupsConfigModel::EnabledRole), 1);
+        window.reset();
+    }
+}
+
 TEST_F(FaceConfigSimTest, APersonIsSavedToTwoDevicesCreatingTheGroupWhereItIsMissing)
 {
     DeviceIteminfo *a = aiDevice(north, 11, "north");
@@ -260,6 +291,52 @@ TEST_F(FaceConfigSimTest, ARefusalIsShownOnItsDeviceAndReleasesThePage)
     toasts.clear();
     e->setPictureFile(text);
     EXPECT_EQ(toasts, QList<int>{FaceLibraryRules::kTextWrongType});
+}
+
+TEST_F(FaceConfigSimTest, AFailureOfOneDeviceLeavesTheOthersLaterAnswersToTheirRows)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *b = aiDevice(south, 12, "south");
+    ASSERT_TRUE(a && b);
+    loadGroups(a);
+    loadGroups(b);
+    BvFaceConfigAddFaceDialog::seams().toast = [this](int id) { toasts.append(id); };
+    BvFaceConfigAddFaceDialog::seams().pictureSource = [] { return 0; };
+    const QString file = picture;
+    BvFaceConfigAddFaceDialog::seams().pickFiles = [file] { return QStringList{file}; };
+    const auto rows = [](BvFaceConfigAddFaceDialog *d) {
+        QStringList out;
+        for (const ApplyToDevice &r : d->applyModel()->rowsList())
+            out << r.result;
+        return out.join('|').toStdString();
+    };
+    // North answers late; south fails at once, which ends the wait first.
+    ASSERT_TRUE(north.control("ai-fault late=2"));
+    ASSERT_TRUE(south.control("ai-fault http500"));
+    {
+        BvFaceConfigAddFaceDialog add(nullptr, a);
+        add.mode = 0;
+        add.OnBtnChangeHeadClick();
+        add.nameField()->setText("Cy");
+        add.ageField()->setText("29");
+        add.groupBox()->setCurrentText("VIP");
+        add.headerCheckBox()->click();
+        add.saveButton()->click();
+        ASSERT_TRUE(waitFor([&] { return !add.waiting(); }, 30000));
+        EXPECT_EQ(rows(&add), "Adding face|Adding face");
+        EXPECT_TRUE(waitFor([&] { return rows(&add) == (LoadStringFromID(1847) + "|Adding face").toStdString(); }, 10000)) << rows(&add);
+    }
+    // The member editor's own save: the failing device's row says so, the other's answer lands.
+    bvChangeGroupFace *e = editorOf(a, 3);  // VIP
+    ASSERT_TRUE(settled(e));
+    e->setPictureFile(picture);
+    e->nameField()->setText("Di");
+    e->ageField()->setText("33");
+    emit e->headerViewStateChange(2);
+    e->OnBtnSaveClick();
+    EXPECT_TRUE(waitFor([&] { return results(e) == QStringList{LoadStringFromID(1847), "Failed to add"}; }, 10000))
+        << results(e).join("|").toStdString();
+    BvFaceConfigAddFaceDialog::seams() = BvFaceConfigAddFaceDialog::Seams();
 }
 
 TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
@@ -558,6 +635,38 @@ TEST_F(FaceConfigSimTest, CheckedPersonsAreDeletedOnTwoDevicesAndARefusalShowsOn
     BvFaceConfigDeviceDialog::toastHook() = nullptr;
     mine.removeAll(offline);
     delete offline;
+}
+
+TEST_F(FaceConfigSimTest, ADeletionDoneOnEveryDeviceEndsTheDialogAndIsNeverSentAgain)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *b = aiDevice(south, 12, "south");
+    ASSERT_TRUE(a && b);
+    BvFaceConfigDeviceDialog::toastHook() = [this](int id) { toasts.append(id); };
+    toasts.clear();
+    BvFaceConfigDeviceDialog dlg(nullptr, a);
+    dlg.m_listFaces = {QJsonObject{{"Id", 1}, {"GrpId", 1}}};
+    QList<int> done;
+    QObject::connect(&dlg, &Widget_DialogBase::doneRequest, [&done](int r, QObject *) { done << r; });
+    dlg.headerCheckBox()->click();
+    dlg.okButton()->click();
+    ASSERT_TRUE(waitFor([&] { return done.count() > 0; }, 30000));
+    EXPECT_EQ(done.first(), 1);
+    EXPECT_EQ(dlg.results(), (QStringList{"Delete complete", "Delete complete"}));
+    // Another press (the frame already gone in real use) asks nobody and changes nothing.
+    dlg.okButton()->click();
+    EXPECT_FALSE(dlg.waiting());
+    // A search answered after any removal: their lines are printed by now.
+    ask(a, "/API/AI/AddedFaces/Search",
+        envelope("AI_searchAddedFaces", {{"MsgId", "FaceID_config_VMS"}, {"FaceInfo", QJsonArray{QJsonObject{{"GrpId", 1}}}}}));
+    ask(b, "/API/AI/AddedFaces/Search",
+        envelope("AI_searchAddedFaces", {{"MsgId", "FaceID_config_VMS"}, {"FaceInfo", QJsonArray{QJsonObject{{"GrpId", 1}}}}}));
+    EXPECT_EQ(north.lines().filter("action=remove-person").size(), 1);
+    EXPECT_EQ(south.lines().filter("action=remove-person").size(), 1);
+    EXPECT_EQ(dlg.results(), (QStringList{"Delete complete", "Delete complete"}));
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_TRUE(toasts.isEmpty());
+    BvFaceConfigDeviceDialog::toastHook() = nullptr;
 }
 
 TEST_F(FaceConfigSimTest, ThePersonDialogModifiesAddsAndReportsARefusal)

@@ -282,10 +282,8 @@ TEST_F(FacePersonTest, DeleteDialogSendsNothingWithoutAUsableDeviceAndBuildsItsR
         EXPECT_EQ(data.value("MsgId").toString(), "FaceConfigDeviceDialog_Config_VMS");
         EXPECT_EQ(data.value("Count").toInt(), c.count);
         ASSERT_EQ(data.value("FaceInfo").toArray().size(), c.count);
-        for (const QJsonValue &f : data.value("FaceInfo").toArray()) {
-            EXPECT_FALSE(f.toObject().contains("Image1"));
-            EXPECT_EQ(f.toObject().value("Id").toInt(), 7);
-        }
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(data.value("FaceInfo").toArray().at(i).toObject(), c.faces.at(i)) << "each record unchanged";
     }
 }
 

@@ -70,6 +70,8 @@ def _options(ap):
     ap.add_argument("--ai-auto-select", default="off", choices=("on", "off", "none"))
     ap.add_argument("--ai-refuse", default="", help="message kinds refused")
     ap.add_argument("--ai-duplicates", default="allow", choices=("allow", "refuse"))
+    ap.add_argument("--ai-group-flags", default="numbers", choices=("numbers", "booleans"),
+                    help="JSON form of the groups' Enabled and CanDel")
 
 
 OPTIONS.append(_options)
@@ -78,10 +80,12 @@ OPTIONS.append(_options)
 class Library:
     def __init__(self, o, st):
         self.groups = {}
+        # Some devices send the two flags as JSON booleans, others as numbers.
+        self.flag = bool if getattr(o, "ai_group_flags", "numbers") == "booleans" else int
         for gid, name in ai_backend.GROUPS:
             self.groups[gid] = {"Id": gid, "Name": name, "DetectType": 0, "Type": 1 if gid != STRANGER else 2,
-                                "Policy": 2 if gid == STRANGER else (1 if gid == 2 else 0), "Enabled": 1,
-                                "CanDel": 0 if gid == STRANGER else 1}
+                                "Policy": 2 if gid == STRANGER else (1 if gid == 2 else 0),
+                                "Enabled": self.flag(1), "CanDel": self.flag(gid != STRANGER)}
         self.next_group = max(self.groups) + 1
         self.persons = st.persons  # the backend's persons: by-id and id queries see the same
         for n in range(max(0, min(o.ai_library, 100000))):
@@ -143,7 +147,7 @@ def _groups(lib, data, out, o):
             gid = lib.next_group
             lib.next_group += 1
             lib.groups[gid] = {"Id": gid, "Name": name, "DetectType": _int(g.get("DetectType"), 0), "Type": 1,
-                               "Policy": 0, "Enabled": 1, "CanDel": 1}
+                               "Policy": 0, "Enabled": lib.flag(1), "CanDel": lib.flag(1)}
             made.append(dict(lib.groups[gid]))
             results.append(0)
         _note("add-group", made[-1]["Id"] if results[-1] == 0 else -1, -1, results[-1])
@@ -203,9 +207,10 @@ def answer(o, st, kind, data, out):
                 results.append(1)
                 continue
             mine["Name"] = g["Name"]
-            for k in ("Policy", "Enabled"):
-                if _int(g.get(k)) is not None:
-                    mine[k] = g[k]
+            if _int(g.get("Policy")) is not None:
+                mine["Policy"] = g["Policy"]
+            if isinstance(g.get("Enabled"), (int, bool)):
+                mine["Enabled"] = lib.flag(g["Enabled"])
             results.append(0)
             _note("modify-group", mine["Id"], -1, 0)
         out["Result"] = results
