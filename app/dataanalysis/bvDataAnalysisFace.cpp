@@ -12,6 +12,7 @@
 #include "charts/bvHollowPieChart.h"
 #include "charts/selfMultiBarChart.h"
 #include "devices/httpObj.h"
+#include "face/FaceOperateObj.h"
 #include "faceui/AlarmGrpWidget.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
@@ -129,7 +130,7 @@ void bvDataAnalysisFace::init()
     connect(filter, &QAction::triggered, this, [this] {
         if (!m_pTreeProxy)
             return;
-        m_pTreeProxy->setRegExp(QRegExp(m_FilterFaceEdit->text(), Qt::CaseInsensitive, QRegExp::Wildcard));
+        m_pTreeProxy->setRegExp(QRegExp(m_FilterFaceEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
         m_pTreeProxy->update();
         m_pFaceTree->expandAll();
     });
@@ -146,7 +147,7 @@ void bvDataAnalysisFace::init()
     }
     m_dateTimeEdit->setonlydate(true);
     m_dateTimeEdit->setDate(QDate::currentDate());
-    BvChartLook::style(m_pFaceChart, LoadStringFromID(1158));
+    BvChartLook::style(m_pFaceChart, LoadStringFromID(1503));
     m_barChart = BvChartLook::newBarChart(BvChartLook::barColor());
     m_pGrid = BvChartLook::newGrid(m_pFaceChart);
     m_pFacePieChart->showLegend(false);
@@ -157,8 +158,9 @@ void bvDataAnalysisFace::init()
         m_colorList << QColor(c[0], c[1], c[2]);
     m_pFacePieChart->setColorList(m_colorList);
     m_groupChooser = new AlarmGrpWidget(this);
+    m_groupChooser->setObjectName(QStringLiteral("AlarmAttendance"));
     m_groupChooser->setWindowFlags(Qt::Popup);
-    m_groupChooser->setItemStatus(false);
+    m_groupChooser->setItemStatus(true);
     m_groupChooser->hide();
     for (QWidget *w : std::initializer_list<QWidget *>{m_pFacePieChart, m_pieListWidget, m_pFaceChart, m_ExportFace})
         w->hide();
@@ -167,26 +169,79 @@ void bvDataAnalysisFace::init()
 void bvDataAnalysisFace::CreateConnect()
 {
     connect(m_FaceSearch, &QPushButton::clicked, this, &bvDataAnalysisFace::FaceSearchRes);
-    connect(m_btnGroup, &QPushButton::clicked, this, &bvDataAnalysisFace::OnGroupBtnClicked);
+    connect(m_btnGroup, &QPushButton::clicked, this, &bvDataAnalysisFace::OnFaceBtnGroup);
     connect(m_groupChooser, &AlarmGrpWidget::clickedGroup, this, &bvDataAnalysisFace::getFaceGroupId);
+    connect(m_groupChooser, &AlarmGrpWidget::updateGroup, this, [this] {
+        m_groupChooser->setLabText(LoadStringFromID(1347));
+        if (m_curDevice)
+            if (FaceOperateObj *client = FaceOperateObj::ofDevice(m_curDevice))
+                client->getGroupInfo(m_curDevice, QStringLiteral("FDGroup_getGroupConfig_VMS"), 98);
+    });
     connect(m_ExportFace, &QPushButton::clicked, this, &bvDataAnalysisFace::OnExportFacePie);
-    if (m_tree)
+    if (m_tree) {
         connect(m_tree, &bvTreeModel::UpdataFaceStatistics, this, &bvDataAnalysisFace::onFaceStatisticsChanged);
+        connect(m_tree, &bvTreeModel::delDevByIDSig, this, [this](qulonglong id) { delFaceDevByIDRes(quint64(id)); });
+    }
 }
 
 void bvDataAnalysisFace::onFaceStatisticsChanged(DeviceIteminfo *device)
 {
     m_pFaceTree->viewport()->update();
+    disconnect(m_groupWatch);
     m_curDevice = device;
+    if (m_curDevice)
+        if (FaceOperateObj *client = FaceOperateObj::ofDevice(m_curDevice))
+            m_groupWatch = connect(client, &FaceOperateObj::updateAlarmGrpReq, this, &bvDataAnalysisFace::updateFaceGrpInfo);
 }
 
-void bvDataAnalysisFace::OnGroupBtnClicked()
+void bvDataAnalysisFace::OnFaceBtnGroup()
 {
-    if (m_curDevice)
-        m_groupChooser->updateAlarmGrpItem(m_curDevice->m_faceGroupMap, false, false, true);
-    const QPoint p = mapToGlobal(m_btnGroup->pos());
-    m_groupChooser->move(p.x() + m_btnGroup->width(), p.y());
+    if (!m_curDevice) {
+        Msg() << LoadStringFromID(642);
+        return;
+    }
+    if (m_groupItemsDevice != m_curDevice->Name) {
+        m_groupItems.clear();
+        m_groupItemsDevice = m_curDevice->Name;
+    }
+    // Beside the button, its bottom edge level with the button's: the chooser opens upwards.
+    m_groupChooser->adjustSize();
+    const QPoint p = m_btnGroup->mapToGlobal(QPoint(0, 0));
+    m_groupChooser->move(p.x() + m_btnGroup->width(), p.y() + m_btnGroup->height() - m_groupChooser->height());
+    if (m_curDevice->m_faceGroupMap.isEmpty()) {
+        Msg() << LoadStringFromID(1296);
+        return;
+    }
+    if (FaceOperateObj::ofDevice(m_curDevice)) {
+        if (m_groupItems.isEmpty()) {
+            m_groupChooser->updateAlarmGrpItem(m_curDevice->m_faceGroupMap, true, true, true);
+            m_groupItems = m_groupChooser->getItems();
+        } else {
+            m_groupChooser->haveItemList(m_groupItems);
+        }
+    }
     m_groupChooser->show();
+}
+
+void bvDataAnalysisFace::updateFaceGrpInfo(quint64 id)
+{
+    if (!m_curDevice || quint64(m_curDevice->ID) != id)
+        return;
+    m_groupItems.clear();
+    m_groupChooser->updateAlarmGrpItem(m_curDevice->m_faceGroupMap, true, true, true);
+    m_groupItems = m_groupChooser->getItems();
+    m_groupChooser->setLabText(LoadStringFromID(1348));
+}
+
+void bvDataAnalysisFace::delFaceDevByIDRes(quint64 id)
+{
+    if (!m_curDevice || quint64(m_curDevice->ID) != id)
+        return;
+    if (m_tree)
+        m_tree->removeRepeatvisitorsChForDev(id);
+    m_pFaceChart->hide();
+    disconnect(m_groupWatch);
+    m_curDevice = nullptr;
 }
 
 void bvDataAnalysisFace::getFaceGroupId(QList<QListWidgetItem *> rows)

@@ -63,8 +63,10 @@ signals:
 
 public slots:
     void FaceSearchRes();
-    void OnGroupBtnClicked();
+    void OnFaceBtnGroup();
     void getFaceGroupId(QList<QListWidgetItem *> rows);
+    void updateFaceGrpInfo(quint64 id);
+    void delFaceDevByIDRes(quint64 id);
     void OnExportFacePie();
     void recHttpResp(int index, QJsonObject obj, int res);
 
@@ -84,6 +86,11 @@ private:
     QPointer<DeviceIteminfo> m_searchDevice;
     QMetaObject::Connection m_replies;
     QList<qint64> m_groupIds;
+    // The chooser's rows as last built, and the Name of the device they belong to: reopening the
+    // chooser for the same device keeps the rows and the operator's ticks.
+    QList<QListWidgetItem *> m_groupItems;
+    QString m_groupItemsDevice;
+    QMetaObject::Connection m_groupWatch;
     int m_reportType = 0;
     QStringList m_xLabels;
     QDateTime m_rangeStart;

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegExpValidator>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -165,6 +166,9 @@ void bvDataAnalysisHeatMap::init()
         m_comboBox3->addItem(LoadStringFromID(id), m_comboBox3->count());
     m_SearchBtn->setText(LoadStringFromID(781));
     m_ExportBtn->setText(LoadStringFromID(1375));
+    // Hours 0 to 23 only (no leading zero): the device takes the number as typed.
+    for (bvBaseLineEdit *hour : {m_LineStartTime, m_LineEndTime})
+        hour->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]|([1][0-9])|([2][0-3])$")), hour));
     m_labType->setText(LoadStringFromID(1499));
     m_labMapType->setText(LoadStringFromID(1498));
     m_labDetectionType->setText(LoadStringFromID(1554));

@@ -12,6 +12,7 @@
 #include "charts/BvStatsReplies.h"
 #include "charts/bvHeatMapViewer.h"
 #include "charts/selfMultiBarChart.h"
+#include "face/FaceOperateObj.h"
 #include "dataanalysis/bvDataAnalysis.h"
 #include "dataanalysis/bvDataAnalysisCross.h"
 #include "dataanalysis/bvDataAnalysisFace.h"
@@ -434,6 +435,8 @@ TEST_F(ChartsSimTest, HumanVehicleTabChartsAQuarterByType)
 // the export with a column per group and the summary row.
 TEST_F(ChartsSimTest, FaceTabCountsGroupsIntoBarsPieAndLegend)
 {
+    // The logged-in device gets its face client, as in the application.
+    FaceOperateObj::installDeviceHooks();
     DeviceIteminfo *d = statsDevice({"--ai-stat-records", "2000"});
     ASSERT_NE(d, nullptr);
     d->m_bSupportFaceConfig = true;
@@ -444,10 +447,21 @@ TEST_F(ChartsSimTest, FaceTabCountsGroupsIntoBarsPieAndLegend)
     face.setCheckedChannels([this] { return QList<bvChannelData *>{channels[1]}; });
     face.onFaceStatisticsChanged(d);
     face.groupButton()->click();
+    ASSERT_TRUE(face.groupChooser()->isVisible());
     QList<QListWidgetItem *> rows = face.groupChooser()->getItems();
+    ASSERT_FALSE(rows.isEmpty());
     for (QListWidgetItem *row : rows)
         row->setCheckState(Qt::Checked);
-    face.getFaceGroupId(rows);
+    // Closing the chooser reports its ticks; opening it again for the same device keeps them.
+    for (int opening = 0; opening < 2; ++opening) {
+        face.groupChooser()->hide();
+        EXPECT_EQ(face.groupIds(), QList<qint64>({3, 5})) << opening;
+        face.groupButton()->click();
+        ASSERT_EQ(face.groupChooser()->getItems().size(), rows.size());
+        for (QListWidgetItem *row : face.groupChooser()->getItems())
+            EXPECT_EQ(row->checkState(), Qt::Checked) << opening;
+    }
+    face.groupChooser()->hide();
     EXPECT_EQ(face.groupIds(), QList<qint64>({3, 5}));
     face.reportBox()->setCurrentIndex(1);
     face.dateBox()->setDate(QDate(2024, 5, 8));

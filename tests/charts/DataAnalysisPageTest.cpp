@@ -7,6 +7,7 @@
 #include "dataanalysis/bvIntelligentWidget.h"
 
 #include "base/XmlLanguage.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QValidator>
+#include <QtTest/QTest>
 
 namespace data_analysis_page_test {
 
@@ -114,6 +117,33 @@ TEST(DataAnalysisPage, ObjectTypeChooser)
     chooser.close();
     EXPECT_TRUE(chooser.isHidden());
     EXPECT_EQ(list->count(), 4);
+}
+
+// The heat map's hour boxes take the hours 0 to 23 as typed, nothing else.
+TEST(DataAnalysisPage, HourBoxesTakeOnlyTheHoursOfADay)
+{
+    bvDataAnalysisHeatMap page;
+    const struct
+    {
+        const char *typed;
+        bool taken;
+    } cases[] = {{"0", true}, {"9", true}, {"17", true}, {"23", true}, {"24", false}, {"99", false},
+                 {"05", false}, {"-1", false}, {"abc", false}, {"1a", false}};
+    for (bvBaseLineEdit *box : {page.startHour(), page.endHour()}) {
+        ASSERT_NE(box->validator(), nullptr);
+        for (const auto &c : cases) {
+            QString text = QString::fromLatin1(c.typed);
+            int pos = 0;
+            EXPECT_EQ(box->validator()->validate(text, pos) == QValidator::Acceptable, c.taken) << c.typed;
+        }
+        // Typed key by key, "24" stops at "2".
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("24"));
+        EXPECT_EQ(box->text(), "2");
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("abc"));
+        EXPECT_EQ(box->text(), "");
+    }
 }
 
 }  // namespace data_analysis_page_test
