@@ -41,13 +41,16 @@ bool DeviceIteminfo::isConflict(const QString &p2pId)
     for (DeviceIteminfo *other : all) {
         if (!other || other == this || other->P2PID != p2pId)
             continue;
-        // Another device already has this P2P ID: keep ours and tell the user.
-        if (LoginType != 0)
+        // Another device already has this P2P ID: keep ours and tell the user. A device reached
+        // by that ID cannot tell the two apart and is logged out; one reached by its address
+        // stays logged in, and the message must not say otherwise.
+        const bool loggedOut = LoginType != 0;
+        if (loggedOut)
             logout(false);
         {
             DeviceSettingsPort &s = DeviceObjectServices::settings();
             const bool texts = DeviceObjectServices::settingsInstalled();
-            const QString text = texts ? s.loadString(176).arg(other->Name) : other->Name;
+            const QString text = texts ? s.loadString(loggedOut ? 176 : 12660).arg(other->Name) : other->Name;
             DeviceObjectServices::alarms().urgentAlarm(
                 {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), Name,
                  texts ? s.loadString(567) : QString(), text});

@@ -686,3 +686,43 @@ TEST_F(DeviceObjectTest, AiDevicesAnnounceFaceAndObjectSearchOnBothRoads)
         d->logout(false);
     }
 }
+
+// Two simulators started alike are two devices: each one's P2P ID follows its port. A third that
+// is told to carry the first one's ID is a conflict: it stays logged in by its address, keeps no
+// ID, and the alarm row says so (not that it was logged out).
+TEST_F(DeviceObjectTest, SimulatorsStartedAlikeDifferAndAnIdentityConflictSaysWhatHappened)
+{
+    QStringList rows;
+    bvtest::deviceServices().urgentAlarmFn = [&rows](const QStringList &row) { rows << row.join(QLatin1Char('|')); };
+    bvtest::deviceServices().allDevicesFn = [this] { return devices; };
+    bvtest::deviceServices().useRegistry();
+    bvtest::deviceServices().loginTypeFn = [] { return 0; };  // devices of the tree
+    DevSim simA, simB;
+    DeviceIteminfo *a = loggedIn(simA, {});
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(simB.start({QStringLiteral("--channels"), QStringLiteral("2")}));
+    DeviceIteminfo *b = simDevice(simB.port(), 8, QStringLiteral("back"), 2);
+    devices.append(b);
+    b->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return b->m_nLoginStatus == 1 && !a->P2PID.isEmpty() && !b->P2PID.isEmpty(); }));
+    EXPECT_EQ(a->P2PID, QStringLiteral("SIMP2P-%1-ABCD").arg(simA.port(), 5, 10, QLatin1Char('0')));
+    EXPECT_NE(a->P2PID, b->P2PID);
+    EXPECT_EQ(rows, QStringList());
+
+    DevSim simC;
+    ASSERT_TRUE(simC.start({QStringLiteral("--channels"), QStringLiteral("2"), QStringLiteral("--p2p-uid"), a->P2PID}));
+    DeviceIteminfo *c = simDevice(simC.port(), 9, QStringLiteral("side"), 2);
+    devices.append(c);
+    c->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return !rows.isEmpty(); }));
+    ASSERT_EQ(rows.size(), 1);
+    const QStringList row = rows.first().split(QLatin1Char('|'));
+    ASSERT_EQ(row.size(), 4);
+    EXPECT_EQ(row.at(1), QStringLiteral("side"));
+    // The test texts are their ids: the stays-logged-in text, not the logged-out one (176).
+    EXPECT_EQ(row.at(2), QStringLiteral("567"));
+    EXPECT_EQ(row.at(3), QStringLiteral("12660"));
+    bvtest::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(c->m_nLoginStatus, 1);
+    EXPECT_TRUE(c->P2PID.isEmpty());
+}

@@ -107,6 +107,7 @@ async def _startup(dev, opts):
     from ..device import Conn, Device
     from ..http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
     from .. import mptg
+    from .param_pages import identity_record
 
     servers = []
     lines = []
@@ -128,6 +129,8 @@ async def _startup(dev, opts):
 
         srv = await asyncio.start_server(on_client, "127.0.0.1", 0)
         port = srv.sockets[0].getsockname()[1]
+        # Each device's identity follows its own port, so no two devices of one process share it.
+        extra.params.store(502, identity_record(port, o))
         servers.append(srv)
         lines.append((port, index))
         SIDES.setdefault(index, {})["tcp"] = port

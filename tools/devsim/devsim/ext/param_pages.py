@@ -12,23 +12,27 @@ record of what was served and what was set.
 Options:
   --param-size CODE=N     the device's records of CODE are N bytes (shorter or longer than
                           the client's), repeatable
-  --p2p-uid ID            the P2P ID the identity record (502) gives (default SIMP2P-0001-ABCD),
-                          so two simulators beside one client are two devices
+  --p2p-uid ID            the P2P ID the identity record (502) gives (default SIMP2P-<port>-ABCD,
+                          with the serial numbers SN<port> and SNEX<port>: each device's TCP port,
+                          so two simulators beside one client, or the devices of --devices, are
+                          two devices)
 """
 
 import datetime
 import struct
 
-from . import OPTIONS, STARTUP
+from . import LISTENING, OPTIONS, STARTUP
 from ..params import PAGES
 
 _opts = None
+# The first device's TCP port, once it listens: its default identity.
+_port = 0
 
 
 def _options(ap):
     ap.add_argument("--param-size", action="append", default=[], metavar="CODE=N",
                     help="the device's records of a parameter code have N bytes")
-    ap.add_argument("--p2p-uid", default="SIMP2P-0001-ABCD", help="the P2P ID of the identity record")
+    ap.add_argument("--p2p-uid", default="", help="the P2P ID of the identity record (default: from the port)")
 
 
 OPTIONS.append(_options)
@@ -182,6 +186,14 @@ def _general(rec):
 
 
 def _display(rec, ch):
+    # Positions on the picture, switches 0 or 1, white texts on the channel's picture.
+    struct.pack_into("<HHHH", rec, 8, 20, 520, 420, 20)
+    rec[56:72] = bytes([1, 1, 0x10, 0, 0, 0, 0, 1, 0, 1, 0, 1, 40, 0, 0, 0])
+    struct.pack_into("<HHHHB", rec, 200, 20, 480, 600, 520, 0)
+    rec[209:216] = bytes([0, 0, 0]) + struct.pack("<HH", 20, 60)
+    struct.pack_into("<II", rec, 256, 20, 100)
+    rec[968:976] = bytes([1, 0, 0, 0, 2, 1, 1, 0])
+    rec[1552:1568] = bytes([255, 255, 255, 0] * 4)
     _text(rec, 16, 40, "CH%d" % (ch + 1))
     _text(rec, 72, 128, "\u524d\u9580 %d" % (ch + 1))
     _text(rec, 216, 40, "")
@@ -191,18 +203,20 @@ def _display(rec, ch):
         _text(rec, 976 + 64 * k, 64, "")
 
 
-def _identity(rec):
-    p2p = _opts.p2p_uid if _opts else "SIMP2P-0001-ABCD"
+def _identity(rec, port=None, opts=None):
+    port = _port if port is None else port
+    opts = opts or _opts
+    p2p = opts.p2p_uid if opts and opts.p2p_uid else "SIMP2P-%05d-ABCD" % port
     for off, width, text in (
             (4, 36, "Brevanto Sim"), (45, 36, "BV-NVR-SIM"), (81, 36, "00:11:22:33:44:55"),
             (117, 36, "V1.0.0"), (153, 36, "HW1"), (189, 36, "IE1"), (225, 19, "127.0.0.1"),
             (256, 35, "ddns.example"), (292, 36, "normal"), (328, 12, "K1"), (340, 45, p2p),
-            (385, 16, "A1"), (401, 32, "D1"), (433, 17, "SN0001"), (453, 16, ""), (473, 36, "sim.example"),
-            (509, 8, "T"), (517, 32, "SNEX0001"), (549, 36, "W1"), (585, 16, "255.255.255.0"),
+            (385, 16, "A1"), (401, 32, "D1"), (433, 17, "SN%05d" % port), (453, 16, ""), (473, 36, "sim.example"),
+            (509, 8, "T"), (517, 32, "SNEX%05d" % port), (549, 36, "W1"), (585, 16, "255.255.255.0"),
             (617, 43, "::1"), (676, 16, "on")):
         _text(rec, off, width, text)
     rec[44] = 0
-    struct.pack_into("<III", rec, 244, 0, _opts.port if _opts else 0, 80)
+    struct.pack_into("<III", rec, 244, 0, port, 80)
 
 
 def _second(rec):
@@ -243,3 +257,18 @@ async def _startup(dev, o):
 
 
 STARTUP.append(_startup)
+
+
+def identity_record(port, opts):
+    """The identity record (502) of the device listening on `port`, as a parameter store keeps it."""
+    return HeadPage(502, 700, lambda rec: _identity(rec, port, opts)).made()
+
+
+async def _listening(dev, o, port):
+    global _port
+    _port = port
+    dev.params.store(502, identity_record(port, o))
+    return []
+
+
+LISTENING.append(_listening)
