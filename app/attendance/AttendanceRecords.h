@@ -20,6 +20,24 @@ struct basic
     QTime In_effective_end;
 };
 
+// The rules in force while none are stored: the ones the basic-rules page shows on a fresh
+// install (8:30 to 17:30, sign-in 8:00-8:30, sign-out 17:30-18:00, Saturday and Sunday off,
+// 30 minutes either way, a missing time counting as absent).
+inline basic defaultBasicRules()
+{
+    basic b;
+    b.Weekend_settings = (1 << 5) | (1 << 6);
+    b.Late = 30;
+    b.Leave_early = 30;
+    b.On_duty_time = QTime(8, 30);
+    b.Off_duty_time = QTime(17, 30);
+    b.In_effective_start = QTime(8, 0);
+    b.In_effective_end = QTime(8, 30);
+    b.Out_effective_start = QTime(17, 30);
+    b.Out_effective_end = QTime(18, 0);
+    return b;
+}
+
 struct Holiday_data_
 {
     QString Holiday;

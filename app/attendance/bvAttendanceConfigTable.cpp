@@ -23,7 +23,7 @@ QString joinWindow(const QTime &start, const QTime &end)
 
 }  // namespace
 
-bvAttendanceConfigTable::bvAttendanceConfigTable(QObject *parent) : QObject(parent)
+bvAttendanceConfigTable::bvAttendanceConfigTable(QObject *parent) : QObject(parent), m_basic(defaultBasicRules())
 {
     getBasicRulesData(m_basic);
     getHolidayData(m_holidays);

@@ -1,5 +1,6 @@
 #include "attendancerules/Attendance_BasicSetupWidget.h"
 
+#include "attendance/AttendanceRecords.h"
 #include "attendancerules/AttendancePageKit.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -66,12 +67,14 @@ Attendance_BasicSetupWidget::Attendance_BasicSetupWidget(QWidget *parent) : QWid
 
     top->addWidget(title(1695, "m_labWorkTitle", this));
     auto *times = new QGridLayout;
-    m_tEditOnWork = timeEdit("m_tEditOnWork", QTime(8, 30), this);
-    m_tEditOffWork = timeEdit("m_tEditOffWork", QTime(17, 30), this);
-    m_tEditArriveL = timeEdit("m_tEditArriveL", QTime(8, 0), this);
-    m_tEditArriveR = timeEdit("m_tEditArriveR", QTime(8, 30), this);
-    m_tEditLeaveL = timeEdit("m_tEditLeaveL", QTime(17, 30), this);
-    m_tEditLeaveR = timeEdit("m_tEditLeaveR", QTime(18, 0), this);
+    // The form opens on the rules in force while none are stored, so what it shows is what counts.
+    const basic defaults = defaultBasicRules();
+    m_tEditOnWork = timeEdit("m_tEditOnWork", defaults.On_duty_time, this);
+    m_tEditOffWork = timeEdit("m_tEditOffWork", defaults.Off_duty_time, this);
+    m_tEditArriveL = timeEdit("m_tEditArriveL", defaults.In_effective_start, this);
+    m_tEditArriveR = timeEdit("m_tEditArriveR", defaults.In_effective_end, this);
+    m_tEditLeaveL = timeEdit("m_tEditLeaveL", defaults.Out_effective_start, this);
+    m_tEditLeaveR = timeEdit("m_tEditLeaveR", defaults.Out_effective_end, this);
     times->addWidget(label(1696, "m_labOnWork", this), 0, 0);
     times->addWidget(m_tEditOnWork, 0, 1);
     times->addWidget(label(1697, "m_labOffWork", this), 0, 3);
@@ -93,7 +96,7 @@ Attendance_BasicSetupWidget::Attendance_BasicSetupWidget(QWidget *parent) : QWid
     for (int d = 0; d < 7; ++d) {
         m_days[d] = new QCheckBox(LoadStringFromID(1702 + d), this);
         m_days[d]->setObjectName(QString::fromLatin1(names[d]));
-        m_days[d]->setChecked(d >= 5);
+        m_days[d]->setChecked((defaults.Weekend_settings & (1 << d)) != 0);
         week->addWidget(m_days[d]);
     }
     week->addStretch();

@@ -414,6 +414,8 @@ void Attendance_PersonnelManagementWidget::FillCheckSetting(int row)
     if (!p)
         return;
     auto *editor = new bvAIAttendanceFillCheck(nullptr, m_store);
+    if (m_leaveTypes)
+        editor->setLeaveTypes(m_leaveTypes());
     editor->getPersonFillCheckInfo(p->ID);
     if (runEditorSeam()) {
         runEditorSeam()(editor);

@@ -8,13 +8,17 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QMetaObject>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QPushButton;
 class QTableView;
@@ -63,6 +67,9 @@ public:
     ~Attendance_PersonnelManagementWidget() override;
 
     void quickOpenSelectDev(DeviceIteminfo *dev);
+    // The leave types the correction editor offers, as the leave page holds them now (the tab
+    // stores them only when the window closes); unset, the editor reads the stored ones.
+    void setLeaveTypesSource(std::function<QMap<QString, QStringList>()> source) { m_leaveTypes = std::move(source); }
     // Runs the correction editor's frame; replaceable (tests).
     static std::function<void(QWidget *editor)> &runEditorSeam();
     // Runs the person dialog's frame and gives its result; replaceable (tests).
@@ -103,6 +110,7 @@ private:
 
     BvEquipmentModel *m_registry = nullptr;
     bvAttendanceConfigTable *m_store = nullptr;
+    std::function<QMap<QString, QStringList>()> m_leaveTypes;
     BvXPComboBox *m_devices = nullptr;
     QPushButton *m_btnObtain = nullptr;
     QPushButton *m_btnExport = nullptr;

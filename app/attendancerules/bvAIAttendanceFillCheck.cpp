@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -173,14 +174,10 @@ void bvAIAttendanceFillCheck::init()
     m_ptransWidget->setFixedSize(350, 510);
 
     bvAttendanceConfigTable *store = m_store ? m_store : AttendanceServices::configTable();
+    QMap<QString, QStringList> types;
     if (store)
-        store->getChirdMap(m_types);
-    m_pComMainType->clear();
-    m_pComSubType->clear();
-    if (!m_types.isEmpty()) {
-        m_pComMainType->addItems(m_types.keys());
-        fillSubTypes(m_pComMainType->currentText());
-    }
+        store->getChirdMap(types);
+    setLeaveTypes(types);
 
     m_flipTimer = new QTimer(this);
     m_flipTimer->setInterval(kFlipMs);
@@ -225,6 +222,15 @@ void bvAIAttendanceFillCheck::getPersonFillCheckInfo(int personId)
             toAddMode();  // the row is gone: nothing left to rewrite
     }
     m_model->getFillCheckInfo(m_records);
+}
+
+void bvAIAttendanceFillCheck::setLeaveTypes(const QMap<QString, QStringList> &types)
+{
+    m_types = types;
+    const QSignalBlocker quiet(m_pComMainType);
+    m_pComMainType->clear();
+    m_pComMainType->addItems(m_types.keys());
+    fillSubTypes(m_pComMainType->currentText());
 }
 
 void bvAIAttendanceFillCheck::fillSubTypes(const QString &mainType)
@@ -290,6 +296,11 @@ void bvAIAttendanceFillCheck::onSaveClicked()
     std::sort(dates.begin(), dates.end());
     if (m_pTimeStart->time() > m_pTimeEnd->time()) {
         Msg() << LoadStringFromID(484);
+        return;
+    }
+    // A correction without its type would count as a leave of no kind.
+    if (m_pComMainType->currentText().isEmpty() || m_pComSubType->currentText().isEmpty()) {
+        Msg() << LoadStringFromID(13310);
         return;
     }
     const QString start = QDateTime(dates.first(), m_pTimeStart->time(), Qt::UTC).toString(kFormat);

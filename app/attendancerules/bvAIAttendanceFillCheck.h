@@ -37,6 +37,9 @@ public:
     ~bvAIAttendanceFillCheck() override;
 
     void getPersonFillCheckInfo(int personId);
+    // The main types and their sub types to choose from, replacing the stored ones (the leave
+    // page's types as they stand, before the window stores them).
+    void setLeaveTypes(const QMap<QString, QStringList> &types);
 
     bool isModifying() const { return m_modifying != nullptr; }
     const QList<FillCheckInfo *> &records() const { return m_records; }

@@ -72,6 +72,10 @@ bvAttendanceWidget::bvAttendanceWidget(QWidget *parent, bvAttendanceConfigTable 
     m_personnel = new Attendance_PersonnelManagementWidget(m_stack, registry, store);
     m_personnel->setObjectName(QStringLiteral("personnelManagementPage"));
     m_stack->addWidget(m_personnel);
+    m_personnel->setLeaveTypesSource([this] {
+        m_leave->saveGroupData();
+        return m_leave->saveChirdData();
+    });
     top->addWidget(m_stack, 1);
 
     init();

@@ -349,6 +349,7 @@ TEST_F(AttendanceSimTest, PersonnelIsFetchedOnceExportedAndDeleted)
     Attendance_PersonnelManagementWidget::runEditorSeam() = [&](QWidget *w) {
         auto *editor = qobject_cast<bvAIAttendanceFillCheck *>(w);
         ASSERT_TRUE(editor);
+        editor->setLeaveTypes({{"Leave", {"Sick"}}});
         editor->calendar()->setSelectDates({QDate(2024, 3, 4)});
         editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
     };
@@ -399,6 +400,7 @@ TEST_F(AttendanceSimTest, ACorrectionChangesTheCalculatedDay)
     Attendance_PersonnelManagementWidget::runEditorSeam() = [&](QWidget *w) {
         auto *editor = qobject_cast<bvAIAttendanceFillCheck *>(w);
         ASSERT_TRUE(editor);
+        editor->setLeaveTypes({{"Leave", {"Sick"}}});
         editor->calendar()->setSelectDates({monday});
         editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
     };

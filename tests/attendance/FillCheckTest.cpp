@@ -180,6 +180,15 @@ TEST_F(FillCheckEditorTest, ABadFormSaysWhyAndStoresNothing)
     EXPECT_TRUE(stored(6).isEmpty());
 
     editor.endEdit()->setTime(QTime(18, 0));
+    // Without a main or a sub type there is nothing to correct with.
+    for (const QMap<QString, QStringList> &types : {QMap<QString, QStringList>{}, QMap<QString, QStringList>{{"Leave", {}}}}) {
+        editor.setLeaveTypes(types);
+        clearToastText();
+        save(editor);
+        EXPECT_EQ(toastText(), LoadStringFromID(13310)) << types.size();
+        EXPECT_TRUE(stored(6).isEmpty());
+    }
+    editor.setLeaveTypes({{"Leave", {"Sick"}}});
     editor.calendar()->setSelectDates({QDate(2024, 3, 10)});
     editor.startEdit()->setTime(QTime(18, 0));
     save(editor);

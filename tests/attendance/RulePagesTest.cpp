@@ -3,7 +3,13 @@
 // and leave pages, and the tab saving everything and loading it again after a restart.
 #include "AttendanceFixtures.h"
 #include "DatabaseFixture.h"
+#include "common/TestSupport.h"
 
+#include "attendance/AttendanceCalculation.h"
+#include "attendancerules/Attendance_PersonnelManagementWidget.h"
+#include "attendancerules/bvAIAttendanceFillCheck.h"
+#include "attendance/BvPersonManagementModel.h"
+#include "attendance/AttendanceServices.h"
 #include "attendance/BvAttendanceCalculationModel.h"
 #include "attendance/BvHolidaySetupModel.h"
 #include "attendance/HolidayRules.h"
@@ -24,12 +30,14 @@
 #include "attendancerules/bvHolidayAddWidget.h"
 #include "base/XmlLanguage.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonObject>
 #include <QLabel>
 #include <QAction>
 #include <QLineEdit>
@@ -755,6 +763,104 @@ TEST_F(AttendanceTabTest, EverythingReloadsAfterARestart)
     const QStringList groups = tab.leavePage()->saveGroupData();
     EXPECT_EQ(groups, QStringList{LoadStringFromID(1768)});
     EXPECT_EQ(tab.leavePage()->saveChirdData().value(LoadStringFromID(1768)), QStringList{LoadStringFromID(1769)});
+}
+
+// A fresh install: the rules the page shows are the rules the calculation applies, and a
+// ticked weekday is a day off, as the row's caption says.
+TEST_F(AttendanceTabTest, AFreshInstallCalculatesWithTheRulesThePageShows)
+{
+    bvAttendanceConfigTable store;
+    bvAttendanceWidget tab(nullptr, &store);
+    Attendance_BasicSetupWidget *page = tab.basicPage();
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    EXPECT_EQ(LoadStringFromID(1701), QStringLiteral("Rest Days")) << "the caption of the ticks";
+    UnInitXmlLanguage();
+
+    const basic inForce = store.getbasic();
+    EXPECT_EQ(page->getWeekConfig(), 96);
+    EXPECT_EQ(inForce.Weekend_settings, page->getWeekConfig());
+    EXPECT_EQ(inForce.Late, page->getLateMinute());
+    EXPECT_EQ(inForce.Leave_early, page->getLeaveEarlyMinute());
+    EXPECT_EQ(inForce.No_sign_in, page->getNoSignInRes());
+    EXPECT_EQ(inForce.Not_signed_out, page->getNoSignOutRes());
+    EXPECT_EQ(inForce.On_duty_time, page->getOnDutyTime());
+    EXPECT_EQ(inForce.Off_duty_time, page->getOffDutyTime());
+    QTime s, e;
+    page->getInEffectiveTime(s, e);
+    EXPECT_EQ(inForce.In_effective_start, s);
+    EXPECT_EQ(inForce.In_effective_end, e);
+    page->getOutEffectiveTime(s, e);
+    EXPECT_EQ(inForce.Out_effective_start, s);
+    EXPECT_EQ(inForce.Out_effective_end, e);
+
+    // 2026-06-01 is a Monday. Sign-in 8:20 and sign-out 17:40 make a normal working day.
+    const QDate monday(2026, 6, 1);
+    const AttendanceDayKinds kinds;
+    struct Case
+    {
+        QString what;
+        QVector<int> ticked;  // 0 Monday … 6 Sunday
+    };
+    const Case cases[] = {{"as installed", {5, 6}}, {"Monday to Friday ticked", {0, 1, 2, 3, 4}}, {"nothing ticked", {}},
+                          {"Wednesday only", {2}}};
+    for (const Case &c : cases) {
+        const char *const names[7] = {"m_chkMon", "m_chkTue", "m_chkWed", "m_chkThu", "m_chkFri", "m_chkSat", "m_chkSun"};
+        for (int d = 0; d < 7; ++d) {
+            auto *box = child<QCheckBox>(page, names[d]);
+            if (box->isChecked() != c.ticked.contains(d))
+                box->click();
+        }
+        basic rules = inForce;
+        rules.Weekend_settings = page->getWeekConfig();
+        for (int d = 0; d < 7; ++d) {
+            const QDate day = monday.addDays(d);
+            qint64 in = 0, out = 0;
+            ASSERT_TRUE(attendance::parseWallClock(day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 08:20:00"), &in));
+            ASSERT_TRUE(attendance::parseWallClock(day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 17:40:00"), &out));
+            const attendance::DayResult r = attendance::calculateDay(day, {in, out}, attendance::PersonInfo{}, 1, rules, kinds);
+            EXPECT_EQ(r.arrangeWork, !c.ticked.contains(d)) << c.what.toStdString() << ", day " << d;
+            if (r.arrangeWork) {
+                EXPECT_EQ(r.status, attendance::Normal) << c.what.toStdString() << ", day " << d;
+            }
+        }
+    }
+}
+
+// Leave types entered on the leave page are offered by the correction editor of the personnel
+// page at once, before the window stores them.
+TEST_F(AttendanceTabTest, ACorrectionOffersTheLeaveTypesAtOnce)
+{
+    bvAttendanceConfigTable store;
+    bvAttendanceWidget tab(nullptr, &store);
+    BvPersonManagementModel *people = AttendanceServices::personModel();
+    people->ClearAllFaceInfo();
+    people->AddPersonInfo({QJsonObject{{"Id", 7}, {"Name", "Ann"}, {"GrpId", 1}}}, 3);
+    ASSERT_EQ(people->rowCount(), 1);
+    struct Case
+    {
+        QStringList groups;
+        QMap<QString, QStringList> types;
+        QStringList offered;
+    };
+    const Case cases[] = {{{"Leave", "Trip"}, {{"Leave", {"Sick", "Annual"}}, {"Trip", {"Client"}}}, {"Leave", "Trip"}},
+                          {{"Trip"}, {{"Trip", {"Client"}}}, {"Trip"}}};
+    for (const Case &c : cases) {
+        tab.leavePage()->setLeaveTypeData(c.groups, c.types);
+        QStringList offered, subs;
+        Attendance_PersonnelManagementWidget::runEditorSeam() = [&](QWidget *w) {
+            auto *editor = qobject_cast<bvAIAttendanceFillCheck *>(w);
+            ASSERT_TRUE(editor);
+            for (int i = 0; i < editor->mainTypeBox()->count(); ++i)
+                offered << editor->mainTypeBox()->itemText(i);
+            for (int i = 0; i < editor->subTypeBox()->count(); ++i)
+                subs << editor->subTypeBox()->itemText(i);
+        };
+        tab.personnelPage()->FillCheckSetting(0);
+        Attendance_PersonnelManagementWidget::runEditorSeam() = nullptr;
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(subs, c.types.value(c.offered.value(0)));
+    }
+    people->ClearAllFaceInfo();
 }
 
 TEST_F(AttendanceTabTest, AFailedSaveSaysSo)
