@@ -68,12 +68,6 @@ std::function<QList<bvChannelData *>()> &BvRepeatVisitors::checkedSeam()
     return seam;
 }
 
-int &BvRepeatVisitors::filterChunk()
-{
-    static int chunk = kFilterChunk;
-    return chunk;
-}
-
 std::function<int(BvRepeatVisitorsDetailInfomation *)> &BvRepeatVisitors::detailRunner()
 {
     static std::function<int(BvRepeatVisitorsDetailInfomation *)> runner = [](BvRepeatVisitorsDetailInfomation *content) {
@@ -419,7 +413,7 @@ void BvRepeatVisitors::clearState()
     m_visitorMap.clear();
     m_owned.clear();
     m_bPicReqBusy = false;
-    m_nFilterChunksLeft = 0;
+    m_bFilterPending = false;
     m_nFilterRequests = 0;
     m_nFilterBytes = 0;
 }
@@ -726,47 +720,33 @@ void BvRepeatVisitors::parseRepeatObj_GetSnapedFeaturesId(const QJsonObject &dat
 
 void BvRepeatVisitors::SnapedFilter()
 {
-    // The probe goes with every part of the remaining set; a set larger than one request's share
-    // is compared in parts, each part's answer read for its own captures.
-    const int others = qMax(0, m_snapSet.size() - 1);
-    const int chunk = qMax(1, filterChunk());
-    const int parts = qMax(1, (others + chunk - 1) / chunk);
-    m_nFilterChunksLeft = parts;
-    m_filterMatched.clear();
-    m_filterCounting.clear();
+    // The probe is compared with all the remaining captures in one request: the device counts
+    // the minimum interval over the set it is given, so a set in parts would count differently.
     const BvRepeatVisitorsCaptureSet::Filter filter{m_pLineInterval->text().toInt(), m_pLineSimilarity->text().toInt()};
-    for (int part = 0; part < parts; ++part) {
-        const int from = 1 + part * chunk;
-        const QByteArray text = m_snapSet.filterRequest(filter, from, from + chunk);
-        ++m_nFilterRequests;
-        m_nFilterBytes += text.size();
-        sendText(QStringLiteral("/API/AI/FilterSnapedFaces/Get"), text);
-    }
+    const QByteArray text = m_snapSet.filterRequest(filter, 1, m_snapSet.size());
+    m_bFilterPending = true;
+    ++m_nFilterRequests;
+    m_nFilterBytes += text.size();
+    sendText(QStringLiteral("/API/AI/FilterSnapedFaces/Get"), text);
 }
 
 void BvRepeatVisitors::parseRepeatObj_FilterSnapedFaces(const QJsonObject &data)
 {
-    if (m_nFilterChunksLeft <= 0)
+    if (!m_bFilterPending)
         return;
-    const QJsonArray matched = data.value(QLatin1String("MatchedIds")).toArray();
+    m_bFilterPending = false;
+    const QJsonArray matchedIds = data.value(QLatin1String("MatchedIds")).toArray();
     const QJsonArray counting = data.value(QLatin1String("Counting")).toArray();
-    const int n = qMin(data.value(QLatin1String("Count")).toInt(), matched.size());
+    const int n = qMin(data.value(QLatin1String("Count")).toInt(), matchedIds.size());
     const bool withProbe = !m_snapSet.isEmpty();
     const qint64 probe = withProbe ? m_snapSet.first() : kNoKey;
-    for (int p = 0; p < n; ++p) {
-        const QJsonValue u = matched.at(p);
-        // Every part lists the probe; it counts once, from the first part that lists it.
-        if (keyOf(u.toVariant()) == probe && std::find(m_filterMatched.cbegin(), m_filterMatched.cend(), u) != m_filterMatched.cend())
-            continue;
-        m_filterMatched.push_back(u);
-        m_filterCounting.push_back(p < counting.size() ? counting.at(p) : QJsonValue(0));
-    }
-    if (--m_nFilterChunksLeft > 0)
-        return;
+    std::vector<QJsonValue> matched;
     QJsonArray kept;
-    for (size_t p = 0; p < m_filterMatched.size(); ++p)
-        if (m_filterCounting[p].toDouble() != 0)
-            kept.append(m_filterMatched[p]);
+    for (int p = 0; p < n; ++p) {
+        matched.push_back(matchedIds.at(p));
+        if (p < counting.size() && counting.at(p).toDouble() != 0)
+            kept.append(matchedIds.at(p));
+    }
     m_curVisitorKey = kept.isEmpty() ? QVariant() : kept.first().toVariant();
     BvRepeatVisitorsObj *visitor = newVisitor();
     visitor->m_UUIds = kept;
@@ -775,11 +755,11 @@ void BvRepeatVisitors::parseRepeatObj_FilterSnapedFaces(const QJsonObject &data)
     // A device that leaves the probe out of its own comparison would make the same request again
     // without end: the probe is placed all the same.
     bool probeListed = false;
-    for (const QJsonValue &u : m_filterMatched)
+    for (const QJsonValue &u : matched)
         probeListed = probeListed || keyOf(u.toVariant()) == probe;
     if (!probeListed && withProbe)
-        m_filterMatched.push_back(QJsonValue(probe));
-    DelMatchedUUIds(m_filterMatched);
+        matched.push_back(QJsonValue(probe));
+    DelMatchedUUIds(matched);
     GetSnapedInfoByNoGrpMap(QJsonArray{uuidValue(m_curVisitorKey)});
 }
 

@@ -53,11 +53,6 @@ public:
     static constexpr int kFeatureBatch = 5000;
     static constexpr int kLibraryBatch = 30;
     static constexpr int kRequestIndex = 100;
-    // Identifiers of one similarity-filter request at most: a larger remaining set goes in
-    // several requests with the same probe.
-    static constexpr int kFilterChunk = 2000;
-    // The share in use (tests make it small).
-    static int &filterChunk();
     // An answer of the face-parameter channel has no time-out of its own.
     static constexpr int kStallMs = 60000;
     static constexpr int kProgressMs = 250;
@@ -233,10 +228,9 @@ private:
     QMap<qint64, BvRepeatVisitorsObj *> m_grpVisitorMap;
     QJsonArray m_groupFaceIds;
     QList<QJsonObject> m_groupFaces;
-    // The filter answers of the current probe, when its set went in several requests.
-    int m_nFilterChunksLeft = 0;
-    std::vector<QJsonValue> m_filterMatched;
-    std::vector<QJsonValue> m_filterCounting;
+    // A similarity filter is out: it carries the whole remaining set, one request at a time, as
+    // the minimum interval is counted over what one request holds.
+    bool m_bFilterPending = false;
     int m_nFilterRequests = 0;
     qint64 m_nFilterBytes = 0;
     // Every visitor record of the current result, merged ones included; freed by the next search.

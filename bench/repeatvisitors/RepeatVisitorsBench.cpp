@@ -159,7 +159,6 @@ void run(benchmark::State &state, int chunk)
     qint64 filterIds = 0;
     const std::vector<QByteArray> answers = chain(chunk, filterIds);
     const QByteArray plain = allCaptures();
-    BvRepeatVisitors::filterChunk() = chunk;
     qint64 answersNs = 0, clientNs = 0, plainNs = 0, copyNs = 0, requestBytes = 0, writeNs = 0, removeNs = 0;
     double held = 0;
     CpuTimer t;
@@ -196,7 +195,6 @@ void run(benchmark::State &state, int chunk)
         copyNs += t.nsecsElapsed();
         replaySet(chunk, writeNs, removeNs);
     }
-    BvRepeatVisitors::filterChunk() = BvRepeatVisitors::kFilterChunk;
     const double n = double(qMax<qint64>(1, state.iterations()));
     const double base = double(qMax<qint64>(1, plainNs));
     state.counters["ratio"] = double(answersNs + clientNs) / base;
@@ -216,10 +214,8 @@ void run(benchmark::State &state, int chunk)
 }
 
 void BM_PlainSearchUncapped(benchmark::State &state) { run(state, kCaptures); }
-void BM_PlainSearchCapped(benchmark::State &state) { run(state, BvRepeatVisitors::kFilterChunk); }
 
 BENCHMARK(BM_PlainSearchUncapped)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainSearchCapped)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -547,23 +547,106 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     BvRepeatVisitorsDetailInfomation::groupDialogRunner() = savedGroup;
 }
 
-TEST_F(RepeatVisitorsSimTest, SplitFilterRequestsGiveTheSameVisitors)
+// The device counts the minimum interval over the set one request gives it: every filter request
+// carries the whole remaining set, one at a time, and a visitor's count with an interval is the
+// count over all of its captures. Client and device run in a zone far from UTC.
+TEST_F(RepeatVisitorsSimTest, AMinimumIntervalCountsOverTheWholeSet)
 {
+    zone.reset();
+    zone = std::make_unique<bvtest::ScopedZone>("Asia/Kolkata");
     bvtest::DevSim sim;
     DeviceIteminfo *d = channelDevice(sim, args());
     ASSERT_NE(d, nullptr);
     tick(d);
     BvRepeatVisitors *p = newPage();
-    BvRepeatVisitors::filterChunk() = 40;
-    const bool done = searched(p);
-    BvRepeatVisitors::filterChunk() = BvRepeatVisitors::kFilterChunk;
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(searched(p));
     const int captures = universe(sim);
-    EXPECT_EQ(counts(p->GetCurInfoLs()), bruteForce(captures));
-    EXPECT_GT(p->filterRequests(), captures - 50 + 4) << "the large sets went in parts";
+    ASSERT_EQ(counts(p->GetCurInfoLs()), bruteForce(captures));
+    // The library persons' capture times, as the capture table shows them.
+    QMap<int, QList<QDateTime>> times;
+    for (BvRepeatVisitorsObj *v : p->GetCurInfoLs()) {
+        if (v->m_nMatchedFaceId < 1)
+            continue;
+        ASSERT_TRUE(p->OnPicClickRsp(v->m_key));
+        ASSERT_TRUE(waitFor([&] { return !p->isTableBusy(); }));
+        for (int r = 0; r < p->tableModel()->rowCount(); ++r)
+            times[v->m_nMatchedFaceId] << p->tableModel()->row(r)->m_startTime;
+    }
+    ASSERT_EQ(times.value(1).size(), 40);
+    ASSERT_EQ(times.value(2).size(), 5);
+
+    for (const int interval : {600, 3600, 4 * 3600}) {
+        p->intervalEdit()->setText(QString::number(interval));
+        const int before = sim.count("ai-request", "msg=AI_filterSnapedFaces");
+        ASSERT_TRUE(searched(p));
+        const int requests = sim.count("ai-request", "msg=AI_filterSnapedFaces") - before;
+        EXPECT_EQ(requests, p->filterRequests());
+        for (auto it = times.cbegin(); it != times.cend(); ++it) {
+            QList<QDateTime> t = it.value();
+            std::sort(t.begin(), t.end());
+            int expected = 0;
+            QDateTime last;
+            for (const QDateTime &at : t)
+                if (!last.isValid() || last.secsTo(at) >= interval) {
+                    ++expected;
+                    last = at;
+                }
+            int got = -1;
+            for (const BvRepeatVisitorsObj *v : p->GetCurInfoLs())
+                if (v->m_nMatchedFaceId == it.key())
+                    got = v->appearances();
+            EXPECT_EQ(got, expected) << "person " << it.key() << ", interval " << interval;
+        }
+    }
+    // The first request of a search holds every capture; each next one what is left.
+    static const QRegularExpression re(QStringLiteral("repeat-filter set=(\\d+) matched=(\\d+)"));
+    QList<QPair<int, int>> sets;
+    for (const QString &l : sim.lines()) {
+        const QRegularExpressionMatch m = re.match(l);
+        if (m.hasMatch())
+            sets << qMakePair(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    ASSERT_FALSE(sets.isEmpty());
+    EXPECT_EQ(sets.first().first, captures);
+    for (int k = 1; k < sets.size(); ++k)
+        if (sets.at(k).first != captures) {
+            EXPECT_EQ(sets.at(k).first, sets.at(k - 1).first - sets.at(k - 1).second) << "request " << k;
+        }
 }
 
-// Seeded searches with split filter requests: over the channel thirty visitors of 2 to 12
+// The search period is read on the device's wall clock, which runs in the operator's zone: the
+// last hour typed finds the last hour's captures, shown at the times typed.
+TEST_F(RepeatVisitorsSimTest, TheSearchPeriodIsTheWallClockTyped)
+{
+    for (const char *tz : {"Asia/Kolkata", "America/New_York"}) {
+        zone.reset();
+        zone = std::make_unique<bvtest::ScopedZone>(tz);
+        bvtest::DevSim sim;
+        DeviceIteminfo *d = channelDevice(sim, {"--ai-faces", "30/h", "--ai-seed", "4", "--record-every", "60+60"});
+        ASSERT_NE(d, nullptr);
+        tick(d);
+        BvRepeatVisitors *p = newPage();
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime from = now.addSecs(-3600), to = now.addSecs(60);
+        p->setTimeRange(from, to);
+        ASSERT_TRUE(searched(p)) << tz;
+        ASSERT_FALSE(p->GetCurInfoLs().isEmpty()) << tz;
+        // Shown as the device's seconds read in UTC: the wall clock itself.
+        const QDateTime wallFrom(from.date(), from.time(), Qt::UTC), wallTo(to.date(), to.time(), Qt::UTC);
+        for (const BvRepeatVisitorsObj *v : p->GetCurInfoLs()) {
+            EXPECT_GE(v->m_startTime, wallFrom.addSecs(-60)) << tz;
+            EXPECT_LE(v->m_startTime, wallTo) << tz;
+        }
+        page.reset();
+        for (DeviceIteminfo *dev : devices) {
+            dev->logout(false);
+            delete dev;
+        }
+        devices.clear();
+    }
+}
+
+// Seeded searches: over the channel thirty visitors of 2 to 12
 // appearances among some eight hundred captures; over the HTTP API (slower a request) two among
 // the captures of twelve hours. Grouped as the seeded identities say, and every request written reached
 // the device.
@@ -573,8 +656,8 @@ TEST_F(RepeatVisitorsSimTest, SeededSearchesOnBothRoads)
     {
         bool viaHttp;
         const char *rate, *hours;
-        int visitors, chunk, atLeast;
-    } cases[] = {{false, "15/h", "24", 30, 200, 600}, {true, "1/h", "12", 2, 10, 20}};
+        int visitors, atLeast;
+    } cases[] = {{false, "15/h", "24", 30, 600}, {true, "1/h", "12", 2, 20}};
     for (const Case &c : cases) {
         std::mt19937 rng(93);
         QStringList repeat;
@@ -592,10 +675,7 @@ TEST_F(RepeatVisitorsSimTest, SeededSearchesOnBothRoads)
         tick(d);
         toasts.clear();
         BvRepeatVisitors *p = newPage();
-        BvRepeatVisitors::filterChunk() = c.chunk;
-        const bool done = searched(p);
-        BvRepeatVisitors::filterChunk() = BvRepeatVisitors::kFilterChunk;
-        ASSERT_TRUE(done);
+        ASSERT_TRUE(searched(p));
         EXPECT_TRUE(toasts.isEmpty());
         const int captures = universe(sim);
         ASSERT_GT(captures, c.atLeast);
@@ -603,7 +683,7 @@ TEST_F(RepeatVisitorsSimTest, SeededSearchesOnBothRoads)
             expected << 1;
         std::sort(expected.begin(), expected.end(), std::greater<int>());
         EXPECT_EQ(counts(p->GetCurInfoLs()), expected) << c.viaHttp;
-        EXPECT_GT(p->filterRequests(), captures - seeded + c.visitors) << "the large sets went in parts";
+        EXPECT_EQ(p->filterRequests(), captures - seeded + c.visitors) << "one request a visitor found";
         EXPECT_EQ(sim.count("ai-request", "msg=AI_filterSnapedFaces"), p->filterRequests());
         int matched = 0;
         for (const BvRepeatVisitorsObj *v : p->GetCurInfoLs())

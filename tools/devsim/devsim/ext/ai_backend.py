@@ -156,10 +156,17 @@ def _decode(uuid):
 
 
 def _parse_time(text):
+    """A search time as the device reads it: its own wall clock, counted like its captures."""
     try:
         return calendar.timegm(time.strptime(str(text), "%Y-%m-%d %H:%M:%S"))
     except ValueError:
         return None
+
+
+def _now():
+    """The device's clock: the wall clock of the zone it runs in (TZ), written as seconds since
+    1970 as if that wall clock were UTC, the way its capture times read."""
+    return calendar.timegm(time.localtime())
 
 
 def _record(o, uuid, with_images, data):
@@ -224,7 +231,7 @@ def _search(o, kind, data):
     start, end = _parse_time(data.get("StartTime")), _parse_time(data.get("EndTime"))
     if start is None or end is None:
         return None
-    now = int(time.time())
+    now = _now()
     first_hour = max(start, now - o.ai_hours * 3600) // 3600
     chans = [c for c in _ints(data.get("Chn")) if 0 <= c < _channels(o)]
     types = set(_ints(data.get("Type")))

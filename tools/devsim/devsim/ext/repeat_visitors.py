@@ -61,7 +61,7 @@ def _identities(o, st):
     ids = getattr(st, "repeat_ids", None)
     if ids is not None:
         return ids
-    now = int(time.time())
+    now = ai_backend._now()
     captures = []
     for hour in range((now - o.ai_hours * 3600) // 3600, now // 3600 + 1):
         for ch in range(ai_backend._channels(o)):
