@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -258,13 +259,24 @@ void Widget_Account_Add::buildTree()
     m_pTreeGroup->header()->setStretchLastSection(true);
     m_root = new QTreeWidgetItem(m_pTreeGroup, QStringList(LoadStringFromID(921)));
     m_root->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+    // Channels stand under their device: devices number their channels alike, so "CH2" alone
+    // does not say which camera a right is for.
+    QHash<quint64, QTreeWidgetItem *> devices;
     for (bvChannelData *c : BvChannelRightEnv::current()->deviceChannels()) {
-        if (!c)
+        if (!c || m_channelItems.contains(c->m_id))
             continue;
-        auto *item = new QTreeWidgetItem(m_root, QStringList(c->itemName()));
+        QTreeWidgetItem *&device = devices[c->m_deviceID];
+        if (!device) {
+            const QString name = c->getDeviceName();
+            device = new QTreeWidgetItem(m_root, QStringList(name.isEmpty() ? QString::number(c->m_deviceID) : name));
+            device->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+        }
+        auto *item = new QTreeWidgetItem(device, QStringList(c->itemName()));
         item->setData(0, kChannelIdRole, QVariant::fromValue<qulonglong>(c->m_id));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(0, Qt::Unchecked);
+        m_channelIds.append(c->m_id);
+        m_channelItems.insert(c->m_id, item);
     }
     m_pTreeGroup->expandAll();
 }
@@ -274,22 +286,9 @@ void Widget_Account_Add::setTreeEnabled(bool enabled)
     m_pTreeGroup->setEnabled(enabled);
 }
 
-QList<quint64> Widget_Account_Add::keptChannels() const
-{
-    QList<quint64> ids;
-    for (int i = 0; m_root && i < m_root->childCount(); ++i)
-        ids.append(m_root->child(i)->data(0, kChannelIdRole).toULongLong());
-    return ids;
-}
+QList<quint64> Widget_Account_Add::keptChannels() const { return m_channelIds; }
 
-QTreeWidgetItem *Widget_Account_Add::channelItem(quint64 channelId) const
-{
-    for (int i = 0; m_root && i < m_root->childCount(); ++i) {
-        if (m_root->child(i)->data(0, kChannelIdRole).toULongLong() == channelId)
-            return m_root->child(i);
-    }
-    return nullptr;
-}
+QTreeWidgetItem *Widget_Account_Add::channelItem(quint64 channelId) const { return m_channelItems.value(channelId); }
 
 void Widget_Account_Add::SetAllChkEnabled(bool enabled)
 {

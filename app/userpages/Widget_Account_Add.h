@@ -8,6 +8,7 @@
 #include "users/BvChannelRight.h"
 #include "widgets/dialogs/Widget_DialogBase.h"
 
+#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -94,5 +95,7 @@ private:
     QListWidget *m_pListRights = nullptr;
     QTreeWidget *m_pTreeGroup = nullptr;
     QTreeWidgetItem *m_root = nullptr;
+    QList<quint64> m_channelIds;                       // the kept channels, in tree order
+    QHash<quint64, QTreeWidgetItem *> m_channelItems;  // channel id -> its item under its device
     QPushButton *m_pBtnCopy = nullptr, *m_pBtnDefault = nullptr, *m_pBtnOk = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "database/BvChannelRightTable.h"
 #include "database/bvPasswordHash.h"
 #include "model/bvChannelData.h"
+#include "model/bvDeviceRecord.h"
+#include "model/bvNodeEnv.h"
 #include "settings/BvAppSettings.h"
 #include "shell/window/BvWindBase.h"
 #include "shell/window/TitleBar.h"
@@ -371,4 +373,81 @@ TEST_F(AccountPagesTest, NewChannelsGiveTheCurrentUserRightsAtOnce)
     // The rows are stored too, so the next login keeps them.
     ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, true));
     EXPECT_TRUE(Model_ServiceLocator::getCurUserRight()->isPermissionChannelLiveview(&added));
+}
+
+namespace accountpagestest_fixtures {
+
+// Two recorders with their own records, as the device registry hands them out.
+class TwoRecorders : public NodeRegistry
+{
+public:
+    bvDeviceRecord front, back;
+    TwoRecorders()
+    {
+        front.ID = 1;
+        front.Name = QStringLiteral("front");
+        back.ID = 2;
+        back.Name = QStringLiteral("back");
+    }
+    DeviceIteminfo *deviceById(quint64 id) override
+    {
+        bvDeviceRecord *r = id == 1 ? &front : id == 2 ? &back : nullptr;
+        return reinterpret_cast<DeviceIteminfo *>(r);
+    }
+    DeviceIteminfo *deviceByGroup(quint64) override { return nullptr; }
+};
+
+}  // namespace accountpagestest_fixtures
+
+// Devices name their channels alike: each channel stands under its own device, and a right given
+// on one device's CH2 is not given on the other's.
+TEST_F(AccountPagesTest, ChannelRightsStandUnderTheirDevices)
+{
+    TwoRecorders registry;
+    NodeRegistry::overlay(&registry);
+    bvDeviceRecord::setView([](const DeviceIteminfo *d) { return reinterpret_cast<const bvDeviceRecord *>(d); });
+    std::vector<std::unique_ptr<bvChannelData>> second;
+    for (int i = 0; i < 3; ++i) {
+        second.push_back(std::make_unique<bvChannelData>());
+        second.back()->m_id = 300 + i;
+        second.back()->m_deviceID = 2;
+        second.back()->m_chNo = quint64(i);
+        second.back()->setTreeItemName(QStringLiteral("CH%1").arg(i + 1));
+        env->own.append(second.back().get());
+    }
+    {
+        Widget_Account_Add add(true, nullptr, -1, nullptr);
+        QTreeWidgetItem *root = add.channelTree()->topLevelItem(0);
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->childCount(), 2);
+        const struct
+        {
+            const char *device;
+            quint64 firstId;
+        } groups[] = {{"front", 200}, {"back", 300}};
+        for (int g = 0; g < 2; ++g) {
+            QTreeWidgetItem *device = root->child(g);
+            EXPECT_EQ(device->text(0), QLatin1String(groups[g].device));
+            ASSERT_EQ(device->childCount(), 3);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(device->child(i)->text(0), QStringLiteral("CH%1").arg(i + 1));
+                EXPECT_EQ(add.channelItem(groups[g].firstId + quint64(i)), device->child(i));
+            }
+        }
+        add.channelItem(301)->setCheckState(0, Qt::Unchecked);
+        EXPECT_EQ(root->child(1)->checkState(0), Qt::PartiallyChecked);
+        EXPECT_EQ(add.channelItem(201)->checkState(0), Qt::Checked);
+        add.nameEdit()->setText(QStringLiteral("carl"));
+        add.newPwdEdit()->setText(QStringLiteral("carlpass1"));
+        add.confirmEdit()->setText(QStringLiteral("carlpass1"));
+        add.OnBtnOk();
+    }
+    bvDeviceRecord::setView(nullptr);
+    NodeRegistry::overlay(nullptr);
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("carl"), QStringLiteral("carlpass1"), false, false, false));
+    const BvCurUserRight *r = Model_ServiceLocator::getCurUserRight();
+    EXPECT_TRUE(r->isPermissionChannelLiveview(channels[1].get()));
+    EXPECT_FALSE(r->isPermissionChannelLiveview(second[1].get()));
+    EXPECT_TRUE(r->isPermissionChannelLiveview(second[0].get()));
+    env->own.erase(env->own.begin() + 3, env->own.end());
 }
