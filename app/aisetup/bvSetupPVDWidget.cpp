@@ -5,6 +5,7 @@
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
 #include <QCheckBox>
+#include <QStringList>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -437,10 +438,23 @@ void bvSetupPVDWidget::savePVDChannelConfig(const QString &name)
             if (!f.m_CombPVDdetectionType->isHidden()) {
                 *it = word({"detection_type"}, f.m_CombPVDdetectionType->currentText());
             } else {
-                QStringList names;
+                // Only the shown boxes change the list: the types the page has no box for, or
+                // that the channel does not offer, stay as they were read.
                 const QCheckBox *boxes[] = {m_pChkPedestrian, m_pChkMotorVehicle, m_pChkNonMotorVehicle};
+                const auto shown = [&](const QString &n) {
+                    for (int i = 0; i < 3; ++i)
+                        if (n == QLatin1String(kTypeNames[i]))
+                            return boxes[i];
+                    return static_cast<const QCheckBox *>(nullptr);
+                };
+                QStringList names;
+                for (const QString &n : it->toStringList()) {
+                    const QCheckBox *box = shown(n);
+                    if (!box || box->isHidden() || box->isChecked())
+                        names << n;
+                }
                 for (int i = 0; i < 3; ++i)
-                    if (boxes[i]->isChecked())
+                    if (!boxes[i]->isHidden() && boxes[i]->isChecked() && !names.contains(QLatin1String(kTypeNames[i])))
                         names << QLatin1String(kTypeNames[i]);
                 *it = names;
             }

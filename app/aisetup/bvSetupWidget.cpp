@@ -235,6 +235,8 @@ void bvSetupWidget::buildForm()
          &bvSetupLcdWidget::updateInterface, &bvSetupLcdWidget::getHttpObject);
     bind(m_pages[5], m_hm, &bvSetupHMWidget::analysisHMRange, &bvSetupHMWidget::analysisHMData,
          &bvSetupHMWidget::updateHMInterface, &bvSetupHMWidget::getJsonObject);
+    // A refused heat map says only that it failed, whatever conflicts the reply names.
+    m_pages[5].conflictsNamed = false;
     bind(m_pages[2], m_pid, &bvSetupPidWidget::analysisRange, &bvSetupPidWidget::analysisValue,
          &bvSetupPidWidget::updateInterface, &bvSetupPidWidget::getHttpObject);
     for (int i : {1, 8})

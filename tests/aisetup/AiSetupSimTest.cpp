@@ -1,6 +1,7 @@
 // The AI setup tab against the simulator: the device list and the buttons of the pages the
 // device offers, each page's Range -> Get chain filling it, an edit saved with Set and read back,
 // a refused Set naming the conflicting functions, and a request for an offline device refused.
+#include "common/TestSupport.h"
 #include "common/WebLogin.h"
 #include "DeviceObjectFixture.h"
 #include "RulePageFixture.h"
@@ -27,6 +28,8 @@
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,6 +42,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -351,6 +355,51 @@ TEST_F(AiSetupSimTest, PerimeterZonesAndDetectionAreasAreDrawnSavedAndReadBack)
     EXPECT_EQ(pvd->form().m_SpinbPVDsensitivity->value(), 50);
 }
 
+// A Save writes back what it read: detection types the page has no box for stay on the device,
+// the boxes it shows change only their own types.
+TEST_F(AiSetupSimTest, ASaveKeepsTheDetectionTypesThePageDoesNotName)
+{
+    QTemporaryDir seeds;
+    const QDir from(bvtest::sourceDir() + QStringLiteral("/tests/fixtures/ai_setup"));
+    for (const QString &f : from.entryList({"*.json"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(from.filePath(f), seeds.filePath(f)));
+    QFile lpdFile(seeds.filePath("LPD.json"));
+    ASSERT_TRUE(lpdFile.open(QIODevice::ReadWrite));
+    QJsonObject lpd = QJsonDocument::fromJson(lpdFile.readAll()).object();
+    QJsonObject range = lpd["range"].toObject();
+    range["detection_type"] = QJsonObject{{"type", "array"}, {"items", QJsonObject{{"items", QJsonArray{"Pedestrian", "Car", "Plate"}}}}};
+    lpd["range"] = range;
+    QJsonObject value = lpd["value"].toObject();
+    value["detection_type"] = QJsonArray{"Car"};
+    lpd["value"] = value;
+    lpdFile.resize(0);
+    lpdFile.write(QJsonDocument(lpd).toJson());
+    lpdFile.close();
+
+    bvtest::DevSim sim;
+    ASSERT_NE(aiDevice(sim, {"--ai-setup-fixtures", seeds.path()}, 11, QStringLiteral("gate")), nullptr);
+    openHost();
+    choose(0);
+    struct Case
+    {
+        bool tickPedestrian;
+        QStringList after;
+    } cases[] = {{false, {"Car"}}, {true, {"Car", "Pedestrian"}}, {false, {"Car"}}};
+    int sets = 0;
+    for (const Case &c : cases) {
+        host->btnLPDClicked();
+        bvSetupPVDWidget *page = host->lpdPage();
+        EXPECT_TRUE(page->motorVehicleBox()->isHidden()) << "a type the channel does not offer has no box";
+        page->pedestrianBox()->setChecked(c.tickPedestrian);
+        page->form().m_BtnPVDsave->click();
+        EXPECT_EQ(lastToast(), LoadStringFromID(225));
+        EXPECT_EQ(sim.count("ai-setup-set", "type=LPD"), ++sets);
+        host->btnLPDClicked();
+        EXPECT_EQ(host->lpdPage()->valueMap().value("CH1").value("detection_type").toStringList(), c.after);
+        EXPECT_EQ(host->lpdPage()->pedestrianBox()->isChecked(), c.tickPedestrian);
+    }
+}
+
 // A zone or area being placed click by click ends with its channel: shown another channel, the
 // tracked mouse and the next click leave that channel's own area alone, and the device keeps it.
 TEST_F(AiSetupSimTest, AnAreaBeingPlacedEndsWithItsChannelAndLeavesTheNextChannelsAreaAlone)
@@ -482,13 +531,17 @@ TEST_F(AiSetupSimTest, TheSceneRulePopupShowsItsLivePictureAndSavesItsRule)
 TEST_F(AiSetupSimTest, RefusedSetsSayWhyAndAnOfflineDeviceIsNotAsked)
 {
     bvtest::DevSim sim;
-    DeviceIteminfo *d = aiDevice(sim, {"--ai-setup-refuse", "CrossCount", "--control"}, 11, QStringLiteral("hall"));
+    DeviceIteminfo *d = aiDevice(sim, {"--ai-setup-refuse", "CrossCount,HeatMap", "--control"}, 11, QStringLiteral("hall"));
     ASSERT_NE(d, nullptr);
     openHost();
     choose(0);
     host->btnCCountingClick();
     host->ccPage()->form().m_BtnCCsave->click();
     EXPECT_EQ(lastToast(), LoadStringFromID(1645) + LoadStringFromID(1567) + "," + LoadStringFromID(1566) + ",Heat");
+    // The same reply to the heat map only says that it failed.
+    host->btnHeatMapClicked();
+    host->hmPage()->form().m_BtnHMsave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1171));
     // The face detection page saves through its own path.
     host->btnFDetectionClicked();
     host->fdPage()->form().m_SpinbFDmaxPixel->setValue(200);
