@@ -139,6 +139,7 @@ void BvAppSettings::setItems()
     maxSize.set(QStringLiteral("file/MaxSize"), 0);
     sceneAttendanceDevice.set(QStringLiteral("deviceid/sceneAttendance"), ~qulonglong(0));
     switchLevel.set(QStringLiteral("switch/level"), 0);
+    switchRoot.set(QStringLiteral("switch/root"), QString());
 
     const QString alarmWav = executableFolderWithSlash() + QStringLiteral("Alarm.WAV");
     autoLogin.set(QStringLiteral("gen/autologin"), false);

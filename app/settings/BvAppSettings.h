@@ -88,6 +88,7 @@ public:
     BvAppSettingItem<int> maxSize;
     BvAppSettingItem<qulonglong> sceneAttendanceDevice;
     BvAppSettingItem<int> switchLevel;
+    BvAppSettingItem<QString> switchRoot;  // MAC of the top of the switch topology
     BvAppSettingItem<bool> autoLogin;
     BvAppSettingItem<bool> liveViewStatus;
     BvAppSettingItem<bool> autoLive;

@@ -61,6 +61,7 @@ bool BvSwitchTopology::addAnswer(const BvSwitchSource &device, const QJsonObject
     n.otherDevList = rec.answer.others;
     n.portMap = rec.answer.ports;
     rec.node = node;
+    rec.succeeded = succeeded;
     bool first = false;
     // A recorder that refuses the request, or a device that timed out, is no top of a tree of
     // switches while a switch answers.
@@ -241,6 +242,14 @@ bool BvSwitchTopology::setRoot(const QString &mac)
         return false;
     m_top = it->node;
     return build();
+}
+
+void BvSwitchTopology::preferRoot(const QString &mac)
+{
+    const auto it = m_switchMap.constFind(mac);
+    if (mac.isEmpty() || it == m_switchMap.constEnd() || (m_topSucceeded && !it->succeeded))
+        return;
+    m_top = it->node;
 }
 
 void BvSwitchTopology::levelRelation(int item, int level, int shieldPort, const QString &parentMac)

@@ -78,6 +78,9 @@ public:
     // Makes the answering switch with that MAC the top and rebuilds; false when it is the top
     // already or did not answer.
     bool setRoot(const QString &mac);
+    // Before a build: the switch of that MAC becomes the top when it answered (and answered
+    // successfully, or nothing did), so the top does not follow the order of the answers.
+    void preferRoot(const QString &mac);
     // Folds the tree to the display level n (rows shown, the placeholder included).
     void setLevelNum(int n);
     // The expand/collapse picture of one node: its children shown or hidden.
@@ -121,6 +124,7 @@ private:
     {
         BvSwitchSource source;
         int node = -1;
+        bool succeeded = false;
         BvSwitchAnswer answer;
     };
 

@@ -5,6 +5,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "face/FaceOperateObj.h"
+#include "settings/BvAppSettings.h"
 #include "topology/BvTopologyExport.h"
 #include "topology/bvLineItem.h"
 #include "topology/bvRectItem.h"
@@ -206,8 +207,7 @@ BvNetTopology::BvNetTopology(QWidget *parent, BvEquipmentModel *registry)
         // Some device never answered: what came is drawn, and the operator is told.
         m_pending.clear();
         stopWaiting();
-        if (m_model.build())
-            draw();
+        buildAndDraw();
         Msg() << LoadStringFromID(10200);
     });
     m_startTimer = new QTimer(this);
@@ -257,8 +257,7 @@ void BvNetTopology::reGetTopology()
         m_waitDlg = WaitingDialog::showModeless([this] {
             m_pending.clear();
             stopWaiting();
-            if (m_model.build())
-                draw();
+            buildAndDraw();
         });
     m_waitTimer->start();
 }
@@ -288,8 +287,7 @@ void BvNetTopology::OnAnalyseSwitchRes(QJsonObject obj, DeviceIteminfo *pdev, in
     if (!m_pending.isEmpty())
         return;
     stopWaiting();
-    if (m_model.build())
-        draw();
+    buildAndDraw();
 }
 
 void BvNetTopology::draw()
@@ -390,8 +388,30 @@ void BvNetTopology::setRoot(int node)
 {
     if (node <= 0 || node >= m_model.nodeCount())
         return;
-    if (m_model.setRoot(m_model.node(node).mac))
+    if (m_model.setRoot(m_model.node(node).mac)) {
+        keepRoot();
         draw();
+    }
+}
+
+void BvNetTopology::buildAndDraw()
+{
+    // The answers come in any order: the top kept from the last build (or the operator's choice)
+    // stays the top while it answers; the first answer decides only when it does not.
+    if (const BvAppSettings *s = BvAppSettings::instance())
+        m_model.preferRoot(s->switchRoot.value());
+    if (!m_model.build())
+        return;
+    keepRoot();
+    draw();
+}
+
+void BvNetTopology::keepRoot()
+{
+    const int top = m_model.top();
+    BvAppSettings *s = BvAppSettings::instance();
+    if (s && top >= 0 && top < m_model.nodeCount() && s->switchRoot.value() != m_model.node(top).mac)
+        s->switchRoot.setValue(m_model.node(top).mac);
 }
 
 void BvNetTopology::setLevelNum(int level)

@@ -88,6 +88,8 @@ public slots:
     void slotZoom(int value);
     void setCenCer(const QString &text);
     void setRoot(int node);
+    void buildAndDraw();
+    void keepRoot();
     void setLevelNum(int level);
     // The column between a recorder and a camera (animated when the recorder records it).
     void showPath(int nvr, int ipc, bool animate);

@@ -179,4 +179,12 @@ TEST_F(SwitchSim, NineDevicesAnswerTheirOwnTablesAndMakeOneTree)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !channels.isEmpty(); }, 10000));
     EXPECT_TRUE(BvTopologyRead::channelsHoldMac(channels, macOf(4)));
     EXPECT_FALSE(BvTopologyRead::channelsHoldMac(channels, macOf(1)));
+
+    // Later refreshes (and restarts) whose answers come in another order keep the chosen top.
+    for (int again = 0; again < 3; ++again) {
+        ASSERT_TRUE(refresh(t));
+        t.preferRoot(macOf(2));
+        ASSERT_TRUE(t.build());
+        EXPECT_EQ(t.node(t.top()).mac, macOf(2)) << again;
+    }
 }

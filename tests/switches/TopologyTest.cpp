@@ -210,6 +210,30 @@ TEST(TopologyBuild, PortListAndRootChange)
     EXPECT_FALSE(t.build());
 }
 
+// The top kept from an earlier build stays the top whatever order the answers come in; the
+// first answer decides only when the kept switch did not answer (or failed while another did not).
+TEST(TopologyBuild, KeptRootHoldsWhateverTheOrderOfAnswers)
+{
+    const struct
+    {
+        const char *first, *second;
+        bool secondOk;
+        const char *kept, *top;
+    } cases[] = {{A, B, true, B, B}, {B, A, true, B, B}, {A, B, true, "", A},
+                 {B, A, true, C, B}, {A, B, false, B, A}, {B, A, true, A, A}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second + ", kept " + c.kept);
+        BvSwitchTopology t;
+        const auto peer = [](const char *mac) { return mac == A ? B : A; };
+        t.addAnswer(source(c.first, 8, 1), answer({{2, peer(c.first), kTopoSwitch}, {4, CAM1, kTopoIpc}}));
+        t.addAnswer(source(c.second, 8, 2), answer({{2, peer(c.second), kTopoSwitch}}), c.secondOk);
+        t.preferRoot(*c.kept ? dash(c.kept) : QString());
+        ASSERT_TRUE(t.build());
+        EXPECT_EQ(t.node(t.top()).mac, dash(c.top));
+        EXPECT_EQ(levelOf(t, c.top), 1);
+    }
+}
+
 TEST(TopologyBuild, SecondAnswerOfADeviceReplacesItsFirst)
 {
     BvSwitchTopology t;
