@@ -1172,6 +1172,16 @@ void BvRepeatVisitors::OnFullScreenRsp()
 
 void BvRepeatVisitors::OnExportClick()
 {
+    // The detail view exports the captures ticked on its own wall, as they are.
+    if (m_bDetailMode) {
+        const QList<QJsonObject> ticked = m_pDetail->checkedRecords();
+        if (ticked.isEmpty()) {
+            PlaybackEnv::toast(1232);
+            return;
+        }
+        exportSeam()(ticked);
+        return;
+    }
     QJsonArray uuids;
     for (const QJsonObject &tile : m_pWidPic->checkedRecords())
         for (BvRepeatVisitorsObj *v : GetCurInfoLs())

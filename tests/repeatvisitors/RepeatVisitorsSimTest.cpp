@@ -468,6 +468,32 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     ASSERT_TRUE(waitFor([&] { return !p->isTableBusy() && p->isDetailMode(); }));
     EXPECT_EQ(p->detailWall()->items().size(), 30);
     EXPECT_EQ(p->pageCount(), 2);
+    // Export in the detail view takes the captures ticked there, whatever the visitor wall holds.
+    {
+        const auto saved = BvRepeatVisitors::exportSeam();
+        QList<QJsonObject> got;
+        BvRepeatVisitors::exportSeam() = [&got](const QList<QJsonObject> &r) { got = r; };
+        const QList<int> tickSets[] = {{}, {0}, {2, 5, 7}};
+        for (const QList<int> &ticks : tickSets) {
+            got.clear();
+            toasts.clear();
+            QList<qint64> want;
+            for (int i = 0; i < p->detailWall()->items().size(); ++i) {
+                p->detailWall()->items().at(i)->setChecked(ticks.contains(i));
+                if (ticks.contains(i))
+                    want << p->detailWall()->items().at(i)->record().value("UUId").toVariant().toLongLong();
+            }
+            p->OnExportClick();
+            QList<qint64> exportedIds;
+            for (const QJsonObject &r : got)
+                exportedIds << r.value("UUId").toVariant().toLongLong();
+            EXPECT_EQ(exportedIds, want) << ticks.size();
+            EXPECT_EQ(toasts.contains(1232), ticks.isEmpty()) << ticks.size();
+        }
+        for (auto *item : p->detailWall()->items())
+            item->setChecked(false);
+        BvRepeatVisitors::exportSeam() = saved;
+    }
     p->goToPage(2);
     EXPECT_EQ(p->detailWall()->items().size(), 10);
     p->OnExitClick();
