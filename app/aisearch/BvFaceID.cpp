@@ -11,6 +11,7 @@
 #include "face/PreViewFaceListItem.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "model/bvChannelData.h"
+#include "model/bvGroupData.h"
 #include "model/bvTreeKinds.h"
 #include "tree/BvRoleCheckDelegate.h"
 #include "tree/bvTreeModel.h"
@@ -431,7 +432,7 @@ void BvFaceID::createDevBtn(const QList<DeviceIteminfo *> &devs)
         m_pDevBtnHBox->insertWidget(m_tabs.size(), t.btn);
         BvFaceDevBtn *btn = t.btn;
         connect(btn, &BvFaceDevBtn::btnClicked, this, [this, btn] { onTabClicked(btn); });
-        connect(btn, &BvFaceDevBtn::closeTabReq, this, [this, btn] { closeTabRespond(btn); });
+        connect(btn, &BvFaceDevBtn::closeTabReq, this, [this, btn] { closeTabRespond(btn, true); });
         m_tabs.append(t);
     }
     connectSignal(true);
@@ -495,7 +496,7 @@ void BvFaceID::onSwitchDevBtn(BvFaceDevBtn *btn)
     startWaitForDialg();
 }
 
-void BvFaceID::closeTabRespond(BvFaceDevBtn *btn)
+void BvFaceID::closeTabRespond(BvFaceDevBtn *btn, bool updateTree)
 {
     const int at = [&] {
         for (int i = 0; i < m_tabs.size(); ++i)
@@ -514,6 +515,16 @@ void BvFaceID::closeTabRespond(BvFaceDevBtn *btn)
     if (FaceOperateObj *client = FaceOperateObj::ofDevice(gone.dev)) {
         disconnect(client, &FaceOperateObj::FaceID_Req, this, &BvFaceID::On_FaceID_Req_Slot);
         disconnect(client, &FaceOperateObj::Req_Failed, this, &BvFaceID::On_Req_Failed_Slot);
+    }
+    if (updateTree && m_model && gone.dev) {
+        if (bvGroupData *node = m_model->getGroupByGrpID(gone.dev->GroupID)) {
+            m_model->updateTreeForface(node, m_faceMode);
+            // The tree shows the cleared boxes at once.
+            const QModelIndex at = m_model->getModelIndex(node);
+            emit m_model->dataChanged(at, at);
+            if (node->childCount() > 0)
+                emit m_model->dataChanged(m_model->index(0, 0, at), m_model->index(node->childCount() - 1, 0, at));
+        }
     }
     if (btn->isSelected() && !m_tabs.isEmpty()) {
         BvFaceDevBtn *next = m_tabs.at(qMin(at, m_tabs.size() - 1)).btn;
@@ -575,12 +586,39 @@ void BvFaceID::On_FaceID_Req_Slot(QJsonObject obj)
     }
 }
 
-void BvFaceID::On_Req_Failed_Slot() { stopWaitForDialg(); }
+void BvFaceID::On_Req_Failed_Slot()
+{
+    stopWaitForDialg();
+    // The client has shown the failure; the results of the device's last search are not current
+    // any more and must not stay on screen as if they were.
+    if (DeviceIteminfo *d = deviceOfClient(sender()))
+        clearResults(d);
+}
 
-void BvFaceID::refuse()
+void BvFaceID::refuse(DeviceIteminfo *dev)
 {
     PlaybackEnv::toast(FaceOperateObj::kFailureText);
     stopWaitForDialg();
+    if (dev)
+        clearResults(dev);
+}
+
+void BvFaceID::clearResults(DeviceIteminfo *dev)
+{
+    const quint64 id = quint64(dev->ID);
+    if (m_faceMode) {
+        // The pictures already on the device for comparison stay known.
+        FacePicInfo empty;
+        empty.sentComparePics = m_facePicInfos.value(id).sentComparePics;
+        m_facePicInfos[id] = empty;
+    } else
+        m_hvPicInfos[id] = HVPicInfo();
+    if (dev != m_curDevice)
+        return;
+    m_grid->AddPicWidget({});
+    clearDetails();
+    updatePageCountRsp(0);
+    m_pEditPage->setText(QStringLiteral("0"));
 }
 
 void BvFaceID::startWaitForDialg()

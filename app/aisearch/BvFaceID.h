@@ -106,6 +106,7 @@ public:
     BvSearchPicWidget *grid() const { return m_grid; }
     BvAttributesWidget *attributes() const { return m_pAttributes; }
     QCheckBox *resultsCheckAll() const { return m_pChkAllEx; }
+    QLineEdit *pageEdit() const { return m_pEditPage; }
     QCheckBox *compareCheckAll() const { return m_pChkAll; }
     // The export dialog is run through this (tests replace it); the dialog frame by default.
     static std::function<void(BvExportFacePicDlg *)> &exportRunner();
@@ -196,7 +197,9 @@ private:
     Tab *tabOf(BvFaceDevBtn *btn);
     void onTabClicked(BvFaceDevBtn *btn);
     void onSwitchDevBtn(BvFaceDevBtn *btn);
-    void closeTabRespond(BvFaceDevBtn *btn);
+    // updateTree: a tab the user closed also takes its device's channels out of the tree's
+    // choice, so later searches leave that device out.
+    void closeTabRespond(BvFaceDevBtn *btn, bool updateTree = false);
     void clearDetails();
     bool playerBusy() const;
     // The searched channel of a result record, or null.
@@ -224,7 +227,10 @@ private:
     // The current page of the current device again (a page switch or another order).
     void fetchCurrentPage();
     void updateHVPicForPageRsp();
-    void refuse();
+    // A failed or unreadable answer: the failure text, the wait ends, and the device's results
+    // from before (when known) leave the page.
+    void refuse(DeviceIteminfo *dev = nullptr);
+    void clearResults(DeviceIteminfo *dev);
 
     bool m_faceMode;
     QPointer<DeviceIteminfo> m_curDevice;

@@ -49,7 +49,7 @@ void BvFaceID::parseHVObj_SearchSnapedObjects(DeviceIteminfo *dev, const QJsonOb
 {
     const int total = FaceRecords::readCount(data);
     if (total < 0) {
-        refuse();
+        refuse(dev);
         return;
     }
     if (dev == m_curDevice)
@@ -75,7 +75,7 @@ void BvFaceID::parseHVObj_GetSnapedObjects(DeviceIteminfo *dev, const QJsonObjec
     bool ok = false;
     const QJsonArray all = FaceRecords::readList(data, QStringLiteral("SnapedObjInfo"), &ok);
     if (!ok || all.isEmpty()) {
-        refuse();
+        refuse(dev);
         return;
     }
     HVPicInfo info;
@@ -110,7 +110,7 @@ void BvFaceID::parseHVObj_GetSnapedObjectsById(DeviceIteminfo *dev, const QJsonO
     const QList<QJsonObject> answered =
         FaceRecords::readRecords(data, QStringLiteral("SnapedObjInfo"), &ok, FaceRecords::kPageSize);
     if (!ok) {
-        refuse();
+        refuse(dev);
         return;
     }
     HVPicInfo &info = m_hvPicInfos[quint64(dev->ID)];

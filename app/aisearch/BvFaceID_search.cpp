@@ -109,7 +109,7 @@ void BvFaceID::parseFaceObj_SearchSnapedFaces(DeviceIteminfo *dev, const QJsonOb
 {
     const int total = FaceRecords::readCount(data);
     if (total < 0) {
-        refuse();
+        refuse(dev);
         return;
     }
     for (const Tab &t : qAsConst(m_tabs)) {
@@ -145,14 +145,14 @@ void BvFaceID::parseFaceObj_GetSnapedFaces(DeviceIteminfo *dev, const QJsonObjec
     bool ok = false;
     const QJsonArray all = FaceRecords::readList(data, QStringLiteral("SnapedFaceInfo"), &ok);
     if (!ok) {
-        refuse();
+        refuse(dev);
         return;
     }
     const quint64 id = quint64(dev->ID);
     if (all.isEmpty()) {
         m_facePicInfos[id] = FacePicInfo();
         updatePicForPageRsp(dev);
-        refuse();
+        refuse(dev);
         return;
     }
     FacePicInfo info;
@@ -189,7 +189,7 @@ void BvFaceID::parseFaceObj_GetSnapedFacesById(DeviceIteminfo *dev, const QJsonO
     const QList<QJsonObject> answered =
         FaceRecords::readRecords(data, QStringLiteral("SnapedFaceInfo"), &ok, FaceRecords::kPageSize);
     if (!ok) {
-        refuse();
+        refuse(dev);
         return;
     }
     FacePicInfo &info = m_facePicInfos[quint64(dev->ID)];

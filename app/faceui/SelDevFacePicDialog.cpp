@@ -334,6 +334,11 @@ void SelDevFacePicDialog::OnSearchSnappedFaces()
         toast(626);
         return;
     }
+    // A period that ends before it starts finds nothing: say why instead of asking.
+    if (m_pDateStart->dateTime() > m_pDateEnd->dateTime()) {
+        toast(1349);
+        return;
+    }
     if (send("AI_searchSnapedFaces", "SelDevPicDialog_searchSnapedFaces_VMS", "/API/AI/SnapedFaces/Search",
              {{"StartTime", m_pDateStart->dateTime().toString(QLatin1String(kTimeFormat))},
               {"EndTime", m_pDateEnd->dateTime().toString(QLatin1String(kTimeFormat))},

@@ -18,7 +18,12 @@
 #include "faceui/BvSearchPicWidget.h"
 #include "faceui/GroupWidget.h"
 #include "faceui/SelDevFacePicDialog.h"
+#include "database/bvDbRows.h"
 #include "model/bvChannelData.h"
+#include "model/bvGroupData.h"
+#include "model/bvTreeKinds.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
 #include "videowindow/PlaybackEnv.h"
 #include "widgets/buttons/SSToolButton.h"
 
@@ -217,13 +222,103 @@ TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
     ASSERT_TRUE(waitFor([&] { return !faces->isWaiting() && !faces->grid()->items().isEmpty(); }, 30000));
     EXPECT_TRUE(objects->hvInfo(b).allPics.size() > 0) << "the object page keeps its results";
 
-    ASSERT_TRUE(viaHttp.control("ai-fault result=1"));
-    toasts.clear();
-    faces->OnSearchBtnClick();
-    ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty(); }, 30000));
-    EXPECT_TRUE(waitFor([&] { return !faces->isWaiting(); }));
-    EXPECT_EQ(this->toasts, QList<int>{1312}) << "the client's failure text";
-    EXPECT_TRUE(faces->findChildren<QPushButton *>().first()->isEnabled());
+    // Failures, refused and unreadable: the text, and the last search's results leave the page.
+    for (const char *fault : {"result=1", "nonjson"}) {
+        SCOPED_TRACE(fault);
+        faces->OnSearchBtnClick();
+        ASSERT_TRUE(waitFor([&] { return !faces->isWaiting() && !faces->grid()->items().isEmpty(); }, 30000));
+        ASSERT_TRUE(viaHttp.control(QStringLiteral("ai-fault %1").arg(fault)));
+        toasts.clear();
+        faces->OnSearchBtnClick();
+        ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty(); }, 30000));
+        EXPECT_TRUE(waitFor([&] { return !faces->isWaiting(); }));
+        EXPECT_EQ(this->toasts, QList<int>{1312}) << "the client's failure text";
+        EXPECT_TRUE(faces->findChildren<QPushButton *>().first()->isEnabled());
+        EXPECT_TRUE(faces->grid()->items().isEmpty());
+        EXPECT_TRUE(faces->faceInfo(b).allPics.isEmpty());
+        EXPECT_EQ(faces->pageEdit()->text(), "0");
+        ASSERT_TRUE(viaHttp.control("ai-fault none"));
+    }
+
+    // A start after the end is refused with its reason, on both pages; nothing goes out.
+    const int asked = viaHttp.lines().filter("ai-request").size();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (BvFaceID *p : {faces, objects}) {
+        p->setTimeRange(now, now.addSecs(-60));
+        toasts.clear();
+        if (p == faces)
+            p->OnSearchBtnClick();
+        else
+            p->OnHVSearchBtnClick();
+        EXPECT_EQ(toasts, QList<int>{1349});
+        EXPECT_FALSE(p->isWaiting());
+    }
+    EXPECT_EQ(viaHttp.lines().filter("ai-request").size(), asked);
+}
+
+TEST_F(AiSearchPageSimTest, AClosedTabTakesItsDeviceOutOfTheTreeAndOutOfLaterSearches)
+{
+    bvtest::DevSim viaChannel, viaHttp;
+    DeviceIteminfo *a = channelDevice(viaChannel, {"--ai-faces", "50/h"});
+    DeviceIteminfo *b = webDevice(viaHttp, {"--ai-faces", "50/h"});
+    ASSERT_TRUE(a && b);
+    a->GroupID = 10;
+    b->GroupID = 20;
+    // The device tree with both devices' channels ticked on the face page.
+    bvTreeModel tree;
+    tree.hooks().toast = [](int) {};
+    const auto group = [](quint64 id, quint64 parent) {
+        bvGroupRow r;
+        r.ID = id;
+        r.Name = QString::number(id);
+        r.parentID = parent;
+        r.GroupType = 1;
+        return r;
+    };
+    const auto channel = [](quint64 id, quint64 grp, qint64 dev, quint64 no) {
+        bvChannelRow r;
+        r.ID = id;
+        r.GroupID = grp;
+        r.DeviceID = quint64(dev);
+        r.NO = no;
+        r.Name = QString::number(id);
+        return r;
+    };
+    bool built = false;
+    bvGroupRow custom = group(2, 0);
+    custom.GroupType = 2;
+    tree.copyGroupData({group(1, 0), custom, group(10, 1), group(20, 1)});
+    tree.copyChannelData({channel(1000, 10, a->ID, 0), channel(1001, 10, a->ID, 1), channel(2000, 20, b->ID, 0),
+                          channel(2001, 20, b->ID, 1)});
+    tree.initModel([&built] { built = true; });
+    tree.finishBuild();
+    ASSERT_TRUE(built);
+    for (quint64 g : {10, 20}) {
+        tree.getGroupByGrpID(g)->m_offline = 0;
+        ASSERT_TRUE(tree.setData(tree.getModelIndex(tree.getGroupByGrpID(g)), Qt::Checked, FaceCheckRole));
+    }
+    ASSERT_EQ(tree.faceCheckList().size(), 4);
+    bvTreeServices::setTreeModel(&tree);
+    BvFaceID::checkedSeam() = nullptr;
+
+    BvFaceID *p = page(true);
+    ASSERT_EQ(p->tabs().size(), 2);
+    emit p->tabs().at(1)->closeTabReq();
+    ASSERT_EQ(p->tabs().size(), 1);
+    EXPECT_EQ(tree.getGroupByGrpID(20)->checkState(FaceCheckRole), int(Qt::Unchecked));
+    EXPECT_EQ(tree.getGroupByGrpID(10)->checkState(FaceCheckRole), int(Qt::Checked));
+    ASSERT_EQ(tree.faceCheckList().size(), 2);
+    for (bvChannelData *c : tree.faceCheckList())
+        EXPECT_EQ(c->m_deviceID, quint64(a->ID));
+
+    // The next search goes to the device left only.
+    const int asked = viaHttp.lines().filter("ai-request").size();
+    p->OnSearchBtnClick();
+    ASSERT_TRUE(settled(p, 30));
+    EXPECT_EQ(p->tabs().size(), 1);
+    EXPECT_EQ(viaHttp.lines().filter("ai-request").size(), asked);
+    pages.clear();
+    bvTreeServices::setTreeModel(nullptr);
 }
 
 TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPictureFiles)
@@ -376,6 +471,13 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting(); }, 30000));
         EXPECT_EQ(dlg.currentStackPage(), 1);
         EXPECT_EQ(dlg.channels()->count(), 2);
+        // A start after the end: the reason, and nothing asked.
+        dlg.startEdit()->setDateTime(end);
+        dlg.endEdit()->setDateTime(end.addSecs(-3600));
+        toasts.clear();
+        dlg.OnSearchSnappedFaces();
+        EXPECT_EQ(toasts, QList<int>{1349});
+        EXPECT_FALSE(dlg.isWaiting());
         dlg.startEdit()->setDateTime(end.addSecs(-3600));
         dlg.endEdit()->setDateTime(end);
         dlg.OnSearchSnappedFaces();
