@@ -37,6 +37,7 @@ bvGraphicsView::bvGraphicsView(QWidget *parent) : QGraphicsView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHints(QPainter::SmoothPixmapTransform);
     setDragMode(QGraphicsView::ScrollHandDrag);
+    viewport()->setMouseTracking(true);  // the full-name tool tips follow the mouse
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
 
     auto *grid = new QGridLayout(this);
@@ -70,7 +71,7 @@ bvGraphicsView::bvGraphicsView(QWidget *parent) : QGraphicsView(parent)
     {
         const char *picture;
         const char *text;
-    } legend[] = {{"Switch/switch_gray", "OffLine"}, {"Switch/switch_blue", "Unobstructed"}, {"Switch/switch_red", "Alarm"}};
+    } legend[] = {{"Switch/switch_gray", "OffLine"}, {"Switch/switch_blue", "OnLine"}, {"Switch/switch_red", "Alarm"}};
     for (const auto &l : legend) {
         auto *icon = new QLabel(this);
         icon->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QString::fromLatin1(l.picture), true, QStringLiteral("png"))));
@@ -171,6 +172,14 @@ void bvGraphicsView::mouseReleaseEvent(QMouseEvent *event)
             emit nodeMenuRequested(static_cast<bvRectItem *>(item), event->globalPos() + QPoint(2, 0));
             return;
         }
+}
+
+void bvGraphicsView::mouseMoveEvent(QMouseEvent *event)
+{
+    QGraphicsView::mouseMoveEvent(event);
+    if (QGraphicsItem *item = scene() ? scene()->itemAt(mapToScene(event->pos()), transform()) : nullptr)
+        if (item->type() == bvRectItem::Type)
+            static_cast<bvRectItem *>(item)->ShowCompleteName();
 }
 
 // ---- page

@@ -49,6 +49,7 @@ signals:
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QPushButton *toolButton(const char *picture, const QString &tip);

@@ -3,11 +3,15 @@
 #include "base/ResFun.h"
 #include "switches/TopologyRecords.h"
 
+#include <QDebug>
 #include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextOption>
+#include <QToolTip>
 
 namespace {
 
@@ -75,6 +79,45 @@ bool bvRectItem::geteElidedText(const QFont &font, QString &text, int width)
         return false;
     text = fm.elidedText(text, Qt::ElideRight, width - fm.horizontalAdvance(QStringLiteral("...")));
     return true;
+}
+
+namespace {
+
+QString plainTip(const QString &text) { return QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped()); }
+
+}  // namespace
+
+QFont bvRectItem::textFont()
+{
+    QFont font;
+    font.setPixelSize(12);
+    return font;
+}
+
+QPoint bvRectItem::getGlobalPos(const QPointF &p) const
+{
+    const QPointF onScene = mapToScene(p);
+    const QList<QGraphicsView *> views = scene() ? scene()->views() : QList<QGraphicsView *>();
+    if (views.isEmpty())
+        return onScene.toPoint();
+    QGraphicsView *view = views.first();
+    return view->viewport()->mapToGlobal(view->mapFromScene(onScene));
+}
+
+void bvRectItem::ShowCompleteName()
+{
+    qDebug() << "topology node" << m_address;
+    const qreal x = m_rect.x(), y = m_rect.y(), w = m_rect.width(), h = m_rect.height();
+    const QFont font = textFont();
+    QString name = m_name, address = m_address;
+    // QToolTip takes rich text when it looks like markup: the devices' own texts go escaped
+    // inside a rich-text frame, so that they show exactly as written.
+    if (geteElidedText(font, name, int(w / 2)))
+        QToolTip::showText(getGlobalPos(QPointF(int(x + w / 2), int(y + 3 * h / 7))), plainTip(m_name), nullptr,
+                           QRect(), 5000);
+    if (geteElidedText(font, address, int(w / 2)))
+        QToolTip::showText(getGlobalPos(QPointF(int(x + w / 2), int(y + 5 * h / 7))), plainTip(m_address), nullptr,
+                           QRect(), 5000);
 }
 
 void bvRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

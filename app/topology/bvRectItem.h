@@ -27,6 +27,12 @@ public:
     // Whether the text fits in width pixels of the font; elided into `text` when it does not.
     static bool geteElidedText(const QFont &font, QString &text, int width);
     static QColor statusColor(int status);
+    // Tool tips with the full name and address where the box shows them elided (the view calls
+    // it while the mouse moves over the node).
+    void ShowCompleteName();
+    // Where a point of the node is on the screen (the scene point without a view).
+    QPoint getGlobalPos(const QPointF &p) const;
+    static QFont textFont();
 
 public slots:
     void setCurStatus(int status);

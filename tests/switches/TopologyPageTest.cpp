@@ -24,6 +24,9 @@
 
 #include <QApplication>
 #include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QGraphicsSceneMouseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -136,6 +139,37 @@ TEST(TopologyPage, LineGeometryAndAnimation)
     EXPECT_TRUE(text.endsWith(QChar(0x2026)));
     QString shortText = QStringLiteral("ab");
     EXPECT_FALSE(bvRectItem::geteElidedText(QFont(), shortText, 120));
+}
+
+// A name or address the box shows elided gets a tool tip with the whole text, as written.
+TEST(TopologyPage, ElidedNamesShowInFullInATip)
+{
+    const struct
+    {
+        const char *name, *address, *tip;
+    } cases[] = {{"sw-1", "192.168.1.2", ""},
+                 {"Lobby <b>switch</b> of the east wing", "192.168.1.2", "Lobby <b>switch</b> of the east wing"},
+                 {"sw-1", "fe80::1234:5678:9abc:def0:1234", "fe80::1234:5678:9abc:def0:1234"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QGraphicsScene scene;
+        QGraphicsView view(&scene);
+        view.resize(400, 300);
+        view.show();
+        auto *node = new bvRectItem(1, kTopoSwitch, QString::fromUtf8(c.name), QString::fromUtf8(c.address), 0);
+        scene.addItem(node);
+        QToolTip::hideText();
+        QApplication::processEvents();
+        node->ShowCompleteName();
+        if (*c.tip) {
+            ASSERT_TRUE(bvtest::waitUntil([] { return QToolTip::isVisible(); }, 2000));
+            QTextDocument shown;
+            shown.setHtml(QToolTip::text());
+            EXPECT_EQ(shown.toPlainText(), QString::fromUtf8(c.tip));
+        } else {
+            EXPECT_FALSE(QToolTip::isVisible());
+        }
+    }
 }
 
 TEST(TopologyPage, PdfOfALargeTopologyIsOneA4LandscapePage)
