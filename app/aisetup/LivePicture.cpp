@@ -45,6 +45,20 @@ std::optional<Rows> rowsOf(const uchar *data, int length)
 
 QImage otherBmp(const uchar *data, int length)
 {
+    // Qt's reader makes the whole picture the header claims before it reads a row: a side beyond
+    // the limit is refused here, or a few bytes would cost hundreds of megabytes.
+    const quint32 header = le32(data + 14);
+    const qint64 width = header == 12 ? le16(data + 18) : std::abs(qint64(qint32(le32(data + 18))));
+    const qint64 height = header == 12 ? le16(data + 20) : std::abs(qint64(qint32(le32(data + 22))));
+    if (width > LivePicture::kMaxSide || height > LivePicture::kMaxSide)
+        return QImage();
+    // Rows the bytes lack stay as the allocation left them in Qt's picture (whatever memory held
+    // before): an uncompressed picture needs all of its rows.
+    const quint16 bits = header == 12 ? le16(data + 24) : le16(data + 28);
+    const quint32 compression = header == 12 ? 0 : le32(data + 30);
+    const qint64 stride = (width * bits + 31) / 32 * 4;
+    if ((compression == 0 || compression == 3) && qint64(le32(data + 10)) + stride * height > length)
+        return QImage();
     QImage other = QImage::fromData(data, length, "BMP");
     if (other.isNull() || other.width() > LivePicture::kMaxSide || other.height() > LivePicture::kMaxSide)
         return QImage();

@@ -57,7 +57,18 @@ TEST(LivePictureTest, BytesThatAreNoWholePictureGiveNoPicture)
     std::memset(negative.data() + 18, 0xFF, 4);
     QByteArray huge = whole;
     huge[20] = 1;  // 65 552 columns: past the limit
-    const QByteArray cases[] = {whole.left(whole.size() - 1), whole.left(53), wide, negative, huge, QByteArray("BM")};
+    // Claims past the limit that Qt's reader would be handed (it makes the whole picture before
+    // reading a row): 16 million rows of a 24-bit picture, 65 535 columns of a core-header one.
+    QByteArray tall = whole;
+    tall[24] = 1;
+    QByteArray core = whole;
+    core[14] = 12;
+    core[18] = core[19] = char(0xFF);
+    // A 16-bit picture whose rows the bytes lack: Qt's reader leaves them as memory held them.
+    QByteArray shortRows = whole.left(64);
+    shortRows[28] = 16;
+    const QByteArray cases[] = {whole.left(whole.size() - 1), whole.left(53), wide, negative, huge, tall, core,
+                                shortRows, QByteArray("BM")};
     for (const QByteArray &b : cases) {
         EXPECT_TRUE(decoded(b).isNull()) << b.size();
         EXPECT_TRUE(kept(b).isNull()) << b.size();
