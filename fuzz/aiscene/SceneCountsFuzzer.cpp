@@ -1,16 +1,15 @@
 // Arbitrary bytes as a counting reply or pushed report: the scenario, group and hourly readers
 // never hold more than their limits and every id they hand on lies in the device's range.
 #include "aiscene/SceneCounts.h"
-
-#include <QJsonDocument>
+#include "base/DeviceJson.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonObject reply =
-        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size))).object();
+    // Replies and pushed reports reach the readers through the device JSON gate, as they do here.
+    const QJsonObject reply = DeviceJson::parse(QByteArray(reinterpret_cast<const char *>(data), int(size))).object();
     for (const QJsonObject &holder : {SceneCounts::replyData(reply), reply}) {
         const QList<SceneCounts::Scenario> all = SceneCounts::scenarios(holder);
         if (all.size() > SceneCounts::kMaxScenarios)

@@ -1,11 +1,8 @@
 // Arbitrary bytes as a statistics reply of an AI recorder: the cross-counting, heat-map, face
 // and object readers never hold more than their limits, and every slot and cell they hand on
 // lies inside what was asked for.
+#include "base/DeviceJson.h"
 #include "charts/BvStatsReplies.h"
-
-#include <QJsonDocument>
-
-#include <sanitizer/lsan_interface.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,13 +11,8 @@ using namespace BvStatsReplies;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QJsonObject reply;
-    {
-        // Qt 5.15's parser loses the earlier value of a key given twice in one object: that leak
-        // is Qt's; the readers below run with leak detection on.
-        __lsan::ScopedDisabler qtParser;
-        reply = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), int(size))).object();
-    }
+    // Replies reach the readers through the device JSON gate, as they do here.
+    const QJsonObject reply = DeviceJson::parse(QByteArray(reinterpret_cast<const char *>(data), int(size))).object();
     crossSupported(reply, QStringLiteral("CH1"));
     crossSearchFailed(reply);
     heatMapSupported(reply, QStringLiteral("CH1"));
