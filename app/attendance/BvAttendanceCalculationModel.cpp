@@ -65,8 +65,11 @@ QVariant BvAttendanceCalculationModel::data(const QModelIndex &index, int role) 
     case 8: return r->leaveText;
     case 9: return r->leave ? QStringLiteral("leave") : QStringLiteral("no leave");
     case 10:
-        return r->overtimeLevel >= 1 && r->overtimeLevel <= 3 ? QStringLiteral("Overtime level %1").arg(r->overtimeLevel)
-                                                              : QStringLiteral("No overtime");
+        if (r->overtimeLevel >= 1 && r->overtimeLevel <= 3)
+            return QStringLiteral("Overtime level %1").arg(r->overtimeLevel);
+        // Work on a rest day is overtime even where no level pays for it; "No overtime" beside an
+        // "Overtime" status would contradict it.
+        return r->status == attendance::Overtime ? QStringLiteral("Overtime without a level") : QStringLiteral("No overtime");
     default: return QVariant();
     }
 }

@@ -43,9 +43,11 @@ TEST_F(RuleTablesTest, RulesSurviveARestart)
 {
     {
         bvAttendanceConfigTable t;
-        const basic empty = t.getbasic();
-        EXPECT_EQ(empty.Weekend_settings, 0);
-        EXPECT_TRUE(empty.On_duty_time.isNull());
+        // Nothing stored: the rules in force are the defaults the basic page shows.
+        const basic fresh = t.getbasic();
+        EXPECT_EQ(fresh.Weekend_settings, 96);
+        EXPECT_EQ(fresh.On_duty_time, QTime(8, 30));
+        EXPECT_EQ(fresh.In_effective_start, QTime(8, 0));
         EXPECT_TRUE(t.getholiday().isEmpty());
         EXPECT_TRUE(t.getSchedule().isEmpty());
 
@@ -190,9 +192,19 @@ TEST_F(RuleTablesTest, TheModelCalculatesWithTheStoredRules)
     f.StartTime = QStringLiteral("2024-03-19 09:00:00");
     f.EndTime = QStringLiteral("2024-03-19 10:00:00");
     ann.FillChecks.append(&f);
+    // Ann works on the holiday (a level-2 day) and on Sunday the 24th, which no level pays for.
     model.SetFaceRecord({3}, QDate(2024, 3, 19), QDate(2024, 3, 20));
     model.SetCalculatData({attfix::match(3, attfix::at(QDate(2024, 3, 20), "10:00")), attfix::match(3, attfix::at(QDate(2024, 3, 20), "15:00"))},
                           {{3, "Ann"}}, {{3, &ann}});
+    {
+        BvAttendanceCalculationModel sunday(nullptr, &t);
+        sunday.SetFaceRecord({3}, QDate(2024, 3, 24), QDate(2024, 3, 24));
+        sunday.SetCalculatData({attfix::match(3, attfix::at(QDate(2024, 3, 24), "10:00")), attfix::match(3, attfix::at(QDate(2024, 3, 24), "15:00"))},
+                               {{3, "Ann"}}, {{3, &ann}});
+        ASSERT_EQ(sunday.rowCount(), 1);
+        EXPECT_EQ(sunday.data(sunday.index(0, 5), Qt::DisplayRole).toString(), "Overtime");
+        EXPECT_EQ(sunday.data(sunday.index(0, 10), Qt::DisplayRole).toString(), "Overtime without a level");
+    }
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.columnCount(), 12);
     auto text = [&](int row, int col) { return model.data(model.index(row, col), Qt::DisplayRole).toString(); };
