@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the client and the tools that the README uses beside it
-# (build/tools), and starts the client from the run folder (build/bin).
+# (build/tools), and starts the client from the run folder (build/bin). A fresh build folder gets
+# the configuration of record (scripts/configure.sh); one that CI or scripts/test.sh configured
+# is built as it is.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BV_BUILD_DIR:-$top/build}"

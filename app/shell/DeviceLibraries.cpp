@@ -47,7 +47,7 @@ void DeviceLibraries::releasePair()
     if (c.netRelease)
         c.netRelease();
     s_global_init_lib = 1;
-    qDebug() << "device libraries: network SDK and play library released";
+    qInfo() << "device libraries: network SDK and play library released";
 }
 
 void DeviceLibraries::releaseOnvif()
@@ -58,7 +58,7 @@ void DeviceLibraries::releaseOnvif()
     if (c.onvifRelease)
         c.onvifRelease();
     s_global_onvif_init_lib = 1;
-    qDebug() << "device libraries: ONVIF library released";
+    qInfo() << "device libraries: ONVIF library released";
 }
 
 void DeviceLibraries::releaseAll()

@@ -16,14 +16,14 @@ DeviceLibraries::Calls DeviceLibraries::realCalls()
     c.netInit = [] {
         // Its result carries no failure (it answers 1 once its I/O pool runs).
         const int rc = BvNetInit();
-        qDebug() << "device libraries: network SDK ready" << rc;
+        qInfo() << "device libraries: network SDK ready" << rc;
     };
     c.netRelease = [] { BvNetRelease(); };
     c.playInit = [] {
         const int rc = BvPlayInitPlayLib(4, 0, nullptr);
         char version[64] = {};
         if (rc == 0 && BvPlayGetSDKVesion(version) == 0)
-            qDebug() << "device libraries: play library ready" << version;
+            qInfo() << "device libraries: play library ready" << version;
         else
             qWarning() << "device libraries: play library failed to start:" << rc;
     };
@@ -32,7 +32,7 @@ DeviceLibraries::Calls DeviceLibraries::realCalls()
     c.onvifInit = [] {
         BvOnvifInit();
         registerOnvifEntries(onvifSupportEntries());
-        qDebug() << "device libraries: ONVIF library ready";
+        qInfo() << "device libraries: ONVIF library ready";
     };
     c.onvifRelease = [] { BvOnvifRelease(); };
     return c;

@@ -27,7 +27,7 @@ StallProbe::~StallProbe()
     m_timer.stop();
     m_inPeriod = qMax(m_inPeriod, m_sinceTick.elapsed());
     m_overall = qMax(m_overall, m_inPeriod);
-    qDebug().noquote() << QStringLiteral("stall probe: longest gap %1 ms in the last %2 ms, %3 ms overall, at exit")
+    qInfo().noquote() << QStringLiteral("stall probe: longest gap %1 ms in the last %2 ms, %3 ms overall, at exit")
                               .arg(m_inPeriod)
                               .arg(m_sincePeriod.elapsed())
                               .arg(m_overall);
@@ -44,7 +44,7 @@ void StallProbe::tick()
 
 void StallProbe::report()
 {
-    qDebug().noquote() << QStringLiteral("stall probe: longest gap %1 ms in the last %2 ms, %3 ms overall")
+    qInfo().noquote() << QStringLiteral("stall probe: longest gap %1 ms in the last %2 ms, %3 ms overall")
                               .arg(m_inPeriod)
                               .arg(m_sincePeriod.restart())
                               .arg(m_overall);

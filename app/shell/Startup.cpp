@@ -28,6 +28,7 @@
 #include "shell/TerminationSignals.h"
 #include "sdkwrapper/devBase.h"
 #include "BvNet/BvNet.h"
+#include "Common/DebugLog.h"
 #include "Common/HeapThresholds.h"
 #include "tree/BvEquipmentModel.h"
 #include "userpages/UserLoginFlow.h"
@@ -42,6 +43,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -59,8 +61,18 @@ namespace {
 
 const char kStyleSheet[] = ":/qss/res/darkgreen/Brevanto_gray1.qss";
 
+// Debug lines are for developers: off unless QT_LOGGING_RULES turns them on ("default.debug=true"
+// for the client's, "bv.sdk.debug=true" for the device libraries' traces). Warnings, errors and
+// the start-up milestones (info) stay on. The variable overrides these rules.
+void quietDebugOutput()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\nbv.sdk.debug=false"));
+    bvcommon::setDebugLog(QLoggingCategory("bv.sdk").isDebugEnabled());
+}
+
 void prepareQt(int argc, char **argv)
 {
+    quietDebugOutput();
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     WebEngineStartup::prepare();
     const ScaleFactorChoice scale = chooseScaleFactor(argc, argv);
@@ -82,7 +94,7 @@ void showStartFailure(const QString &error)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Brevanto VMS"),
                     QStringLiteral("Brevanto VMS cannot start.\n\n%1").arg(error), QMessageBox::Ok);
-    QTimer::singleShot(0, &box, [] { qDebug() << "start-up failure shown"; });
+    QTimer::singleShot(0, &box, [] { qInfo() << "start-up failure shown"; });
     box.exec();
 }
 
@@ -93,7 +105,7 @@ void showNotReadyNotice()
     Widget_Popup *notice = helper.toastPopup();
     if (!notice || !notice->isVisible())
         return;
-    qDebug() << "services-not-ready notice shown";
+    qInfo() << "services-not-ready notice shown";
     QEventLoop loop;
     QObject::connect(notice, &Widget_Popup::HideWidget, &loop, &QEventLoop::quit);
     QObject::connect(notice, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -196,7 +208,7 @@ int run(int argc, char **argv)
 
     CSingleApp app(argc, argv);
     if (app.m_isRunning) {
-        qDebug() << "vms is run";
+        qInfo() << "vms is run";
         return 0;
     }
     TerminationSignals termination;
@@ -271,7 +283,7 @@ int run(int argc, char **argv)
     BvLog::delLogsAndSetLogTimer();
     sendWrapperStartParams(runFolder, settings);
 
-    qDebug() << "login step";
+    qInfo() << "login step";
     if (UserLoginFlow::run() != UserLoginFlow::Result::LoggedIn) {
         releaseAfterCancelledLogin();
         return 0;
@@ -301,7 +313,7 @@ int run(int argc, char **argv)
         if (splash) {
             splash->raise();
             splash->show();
-            qDebug() << "splash shown";
+            qInfo() << "splash shown";
         }
         locator.initServices();
         qDebug() << "start-up wait begins";
@@ -321,7 +333,7 @@ int run(int argc, char **argv)
     }
     window.showMaxReq();
     window.setServiceState(true);
-    qDebug() << "main window shown";
+    qInfo() << "main window shown";
     qDebug().noquote() << "start-up hooks empty:" << StartupHooks::empty().join(QLatin1Char(' '));
     if (splash)
         splash->finish(&window);

@@ -17,7 +17,7 @@ bool ensureFromTemplate(const QString &livePath, const QString &templatePath)
     if (QFileInfo::exists(livePath))
         return true;
     if (!QFile::copy(templatePath, livePath)) {
-        qDebug() << "cannot copy database template" << templatePath << "to" << livePath;
+        qWarning() << "cannot copy database template" << templatePath << "to" << livePath;
         return false;
     }
     QFile::setPermissions(livePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
@@ -48,7 +48,7 @@ bool openMain(const QString &runFolder, const QString &settingsFile, const QStri
     QString why;
     if (bvDatabaseSetup::openMain(pathsFor(runFolder, settingsFile, dataFolder), &why))
         return true;
-    qDebug() << "databases:" << why;
+    qWarning() << "databases:" << why;
     if (error)
         *error = why;
     return false;
@@ -58,12 +58,12 @@ bool openLocal(const QString &runFolder, const QString &settingsFile, const QStr
 {
     QString why;
     if (!bvDatabaseSetup::openLocal(pathsFor(runFolder, settingsFile, dataFolder), &why)) {
-        qDebug() << "databases:" << why;
+        qWarning() << "databases:" << why;
         if (error)
             *error = why;
         return false;
     }
-    qDebug() << "login done";
+    qInfo() << "login done";
     return true;
 }
 
@@ -74,7 +74,7 @@ void writeLogOff()
     // Queued to the batched writer of "Alarm"; releaseAll() writes the batch before it closes
     // the database, so this must stay ahead of it.
     BvLog::UserLogoff();
-    qDebug() << "user log-off";
+    qInfo() << "user log-off";
 }
 
 void releaseAll()
@@ -82,7 +82,7 @@ void releaseAll()
     // "base", then "Alarm", then "Local"; releasing one that was never opened does nothing.
     for (const char *name : {"base", "Alarm", "Local"})
         DataBaseWrap::releaseDB(QString::fromLatin1(name));
-    qDebug() << "databases released";
+    qInfo() << "databases released";
 }
 
 }  // namespace StartupDatabases

@@ -50,10 +50,10 @@ Result registerSuperUser(bool *loggedIn)
         frame.setModal(true);
         frame.raise();
         frame.activateWindow();
-        qDebug() << "super-user registration shown";
+        qInfo() << "super-user registration shown";
         const int result = BvUserDialogs::run(&frame);
         if (result != 1) {
-            qDebug() << "super-user registration left" << result;
+            qInfo() << "super-user registration left" << result;
             return Result::Cancelled;
         }
 
@@ -89,7 +89,7 @@ Result loginDialogOrAutoLogin()
         BvUser *cur = BvSession::curUser();
         if (cur && cur->AutoLogin) {
             if (users->checkPwd(cur) && users->userloginRemembered(cur->Name, true, true, false)) {
-                qDebug() << "automatic login";
+                qInfo() << "automatic login";
                 return Result::LoggedIn;
             }
             Msg().setMsg(LoadStringFromID(1143), 0, false);
@@ -106,7 +106,7 @@ Result loginDialogOrAutoLogin()
     frame.activateWindow();
     content->setDefaultFouce();
     frame.setWindowStaysOnTopHint(true);
-    qDebug() << "login dialog shown";
+    qInfo() << "login dialog shown";
     return BvUserDialogs::run(&frame) == 1 ? Result::LoggedIn : Result::Cancelled;
 }
 

@@ -20,7 +20,7 @@ public:
     bool start(const QStringList &options, int timeoutMs = 20000)
     {
         m_proc.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_proc.setArguments(QStringList{QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0"}
+        m_proc.setArguments(QStringList{QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0", "--watch-parent"}
                             + options);
         m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_proc.start();

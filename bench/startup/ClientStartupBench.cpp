@@ -135,6 +135,8 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("BV_STALL_PROBE"), QStringLiteral("1000"));
         env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time process} %{message}"));
+        // The start-up's timing lines are debug lines, off by default.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
         m_proc.setProcessEnvironment(env);
         m_proc.setWorkingDirectory(inst.run());
         m_proc.setProcessChannelMode(QProcess::MergedChannels);

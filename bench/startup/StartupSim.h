@@ -19,7 +19,7 @@ struct StartupSim
     bool start(int devices, int channels)
     {
         proc.setProgram(QStringLiteral("/usr/bin/python3"));
-        proc.setArguments({QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0", "--mode", "2",
+        proc.setArguments({QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0", "--watch-parent", "--mode", "2",
                            "--channels", QString::number(channels), "--devices", QString::number(devices)});
         proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&proc, &QProcess::readyReadStandardOutput, [this] { readLines(); });

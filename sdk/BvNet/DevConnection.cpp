@@ -1,4 +1,5 @@
 #include "DevConnection.h"
+#include "Common/DebugLog.h"
 
 #include "DevPreview.h"
 #include "HexText.h"
@@ -538,7 +539,7 @@ bool DevConnection::LoginDevice()
                 std::memcpy(mDevInfo, reply.Body(), len);
                 mDevInfoLen = len;
             }
-            std::printf("==============%s, %d, %d\n", LogName().c_str(), reply.Body()[5] & 0x0F,
+            BV_DEBUGF("==============%s, %d, %d\n", LogName().c_str(), reply.Body()[5] & 0x0F,
                         len > 282 ? reply.Body()[282] : 0);
             // The wish may have changed while the login was on its way: tell the device now.
             if (subscribedAtLogin != mSubscribeAlarm) {

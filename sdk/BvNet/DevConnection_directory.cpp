@@ -2,6 +2,7 @@
 // exchange with the server on the connection's main socket (so a stop's kill ends it) gives
 // the address, and for the directory queries the port and a second address.
 #include "DevConnection.h"
+#include "Common/DebugLog.h"
 
 #include "DirectoryReply.h"
 
@@ -17,7 +18,7 @@ bool DevConnection::ResolveDirectory(uint32_t type)
     // Type 23 names the DDNS host itself; the others ask the server of the start record.
     const std::string server = type == 23 ? mDeviceId : mP2PServer;
     if (query)
-        std::printf(type == 1 ? "LOGIN_TYPE_ID, start get ID:%s\n" : "LOGIN_TYPE_DOVIX_ID_V2, start get ID:%s\n",
+        BV_DEBUGF(type == 1 ? "LOGIN_TYPE_ID, start get ID:%s\n" : "LOGIN_TYPE_DOVIX_ID_V2, start get ID:%s\n",
                     mDeviceId.c_str());
     bool ok = false;
     DirectoryAnswer answer;
@@ -52,7 +53,7 @@ bool DevConnection::ResolveDirectory(uint32_t type)
         mSocket.Close();
     }
     if (query) {
-        std::printf("LOGIN_TYPE_ID, stop get ID:%s, result:%d\n", mDeviceId.c_str(), ok ? 1 : 0);
+        BV_DEBUGF("LOGIN_TYPE_ID, stop get ID:%s, result:%d\n", mDeviceId.c_str(), ok ? 1 : 0);
         std::fflush(stdout);
     }
     if (!ok)

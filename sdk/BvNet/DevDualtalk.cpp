@@ -1,4 +1,5 @@
 #include "DevDualtalk.h"
+#include "Common/DebugLog.h"
 
 #include "DevConnection.h"
 #include "NetLog.h"
@@ -250,12 +251,12 @@ void DevDualtalk::PrivateTalk()
                 if (inner == 0 && fb.length >= BV_FRAME_HEAD_SIZE) {
                     if (!m_printedRecv) {
                         m_printedRecv = true;
-                        std::printf("[%s ch:%d this:%p] [normal]talk_ch_%d, recv encrypt_frame:%d\n",
+                        BV_DEBUGF("[%s ch:%d this:%p] [normal]talk_ch_%d, recv encrypt_frame:%d\n",
                                     m_connection->LogName().c_str(), ch, static_cast<void*>(this), ch, enc ? 1 : 0);
                     }
                     Deliver(fb.Frame(), uint32_t(fb.length));
                 } else if (inner == kMainKeepAlive && half) {
-                    std::printf("======recv TalkPassthroughHeart\n");
+                    BV_DEBUGF("======recv TalkPassthroughHeart\n");
                 }
                 continue;
             }
@@ -263,7 +264,7 @@ void DevDualtalk::PrivateTalk()
                 break;
             if (half) {
                 if (pack.packType == kPackKeepAlive)
-                    std::printf("======recv TalkPassthroughHeart\n");
+                    BV_DEBUGF("======recv TalkPassthroughHeart\n");
                 continue;
             }
             if (pack.packType == 0 && assembler.AddPack(pack))
@@ -301,7 +302,7 @@ void DevDualtalk::SendFun()
             if (m_frameRecords) {
                 if (!m_printedSend) {
                     m_printedSend = true;
-                    std::printf("[%s ch:%d this:%p] [normal]talk_ch_%d, send encrypt_frame:%d\n",
+                    BV_DEBUGF("[%s ch:%d this:%p] [normal]talk_ch_%d, send encrypt_frame:%d\n",
                                 m_connection->LogName().c_str(), ch, static_cast<void*>(this), ch, m_encrypted ? 1 : 0);
                 }
                 ok = m_socket.SendFrameV1(rec.data(), rec.size(), m_encrypted);

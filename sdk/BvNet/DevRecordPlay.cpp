@@ -1,4 +1,5 @@
 #include "DevRecordPlay.h"
+#include "Common/DebugLog.h"
 
 #include "DevConnection.h"
 #include "DownloadRecord.h"
@@ -381,11 +382,11 @@ void DevRecordPlay::PrivateRound()
     }
     if (PlayIsSpeed(command)) {
         const bool ok = QueueMessage(kPlayMainControl, uint16_t(command), nullptr, 0);
-        std::printf("===kolvy control remote playback channel:%d, msg:%s, ret:%d\n", ch,
+        BV_DEBUGF("===kolvy control remote playback channel:%d, msg:%s, ret:%d\n", ch,
                     BvNetPlaybackControlText(command), ok ? 1 : 0);
     } else if (PlayIsReverse(command)) {
         const bool ok = QueueSpan(kPlayMainControl, uint16_t(command), b, e);
-        std::printf("===kolvy control remote playback channel:%d, msg:%s, begin:%04d-%02d-%02d %02d:%02d:%02d, "
+        BV_DEBUGF("===kolvy control remote playback channel:%d, msg:%s, begin:%04d-%02d-%02d %02d:%02d:%02d, "
                     "end:%04d-%02d-%02d %02d:%02d:%02d, result:%d\n",
                     ch, BvNetPlaybackControlText(command), b.year, b.month, b.day, b.hour, b.minute, b.second,
                     e.year, e.month, e.day, e.hour, e.minute, e.second, ok ? 1 : 0);
@@ -462,7 +463,7 @@ bool DevRecordPlay::OpenStream()
     if (sent && reply.head.mainType == head.mainType && reply.head.subType == head.subType
         && reply.head.seq == head.seq && reply.head.result == 0) {
         const BvNetDateTime& e = request.end;
-        std::printf("===kolvy start remote playback channel:%d, begin:%04d-%02d-%02d %02d:%02d:%02d, "
+        BV_DEBUGF("===kolvy start remote playback channel:%d, begin:%04d-%02d-%02d %02d:%02d:%02d, "
                     "end:%04d-%02d-%02d %02d:%02d:%02d\n",
                     ch, begin.year, begin.month, begin.day, begin.hour, begin.minute, begin.second, e.year, e.month,
                     e.day, e.hour, e.minute, e.second);
@@ -509,7 +510,7 @@ void DevRecordPlay::OnEnd(bool endOfRecording)
             type = char(m_last_head[4]);
             std::memcpy(&t, m_last_head + 16, 8);
         }
-        std::printf("===kolvy file_end remote playback channel:%d, type:%c, time:%s\n", int(m_request.channel), type,
+        BV_DEBUGF("===kolvy file_end remote playback channel:%d, type:%c, time:%s\n", int(m_request.channel), type,
                     PlayFormatFrameTime(t).c_str());
         Report(BvNetMsgRecordPlayIFrameEnd);
     } else {
@@ -560,7 +561,7 @@ void DevRecordPlay::OnFrame(uint8_t* record, uint32_t length)
     m_at_end = false;
     if (video && !m_printed_first) {
         m_printed_first = true;
-        std::printf("===kolvy receive remote playback channel:%d, %s, is_repos:%d, type:%c, no:%u, time:%lld\n",
+        BV_DEBUGF("===kolvy receive remote playback channel:%d, %s, is_repos:%d, type:%c, no:%u, time:%lld\n",
                     int(m_request.channel), PlayFormatFrameTime(f->time).c_str(), 0, f->type, f->frameNo,
                     static_cast<long long>(f->time));
     }
@@ -606,7 +607,7 @@ void DevRecordPlay::RecvStream(bool answerAwaited)
                     length = uint32_t(fb.length);
                     if (!m_printed_v1) {
                         m_printed_v1 = true;
-                        std::printf("[%s ch:%d this:%p] [normal]playback_ch_%d, recv encrypt_frame:%d\n",
+                        BV_DEBUGF("[%s ch:%d this:%p] [normal]playback_ch_%d, recv encrypt_frame:%d\n",
                                     m_conn->LogName().c_str(), ch, static_cast<void*>(this), ch, enc ? 1 : 0);
                     }
                 }
@@ -710,7 +711,7 @@ int DevRecordPlay::ReposRecordData(const BvNetDateTime& begin, const BvNetDateTi
         if (!queued)
             m_repos_done_event.Set();
     }
-    std::printf("===kolvy repos remote playback channel:%d, begin:%04d-%02d-%02d %02d:%02d:%02d, "
+    BV_DEBUGF("===kolvy repos remote playback channel:%d, begin:%04d-%02d-%02d %02d:%02d:%02d, "
                 "end:%04d-%02d-%02d %02d:%02d:%02d, result:%d\n",
                 int(m_request.channel), begin.year, begin.month, begin.day, begin.hour, begin.minute, begin.second,
                 end.year, end.month, end.day, end.hour, end.minute, end.second, queued ? 1 : 0);
@@ -733,7 +734,7 @@ int DevRecordPlay::ReqRecordPlayCtrol(int command)
         m_request.control = uint8_t(command);
         m_requesting = true;
     }
-    std::printf("===kolvy control remote playback channel:%d, msg:%s, ret:%d\n", int(m_request.channel),
+    BV_DEBUGF("===kolvy control remote playback channel:%d, msg:%s, ret:%d\n", int(m_request.channel),
                 BvNetPlaybackControlText(command), queued ? 1 : 0);
     return 0;
 }

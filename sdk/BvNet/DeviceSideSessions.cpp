@@ -1,4 +1,5 @@
 #include "DeviceSideSessions.h"
+#include "Common/DebugLog.h"
 
 #include "Connections.h"
 #include "DevConnection.h"
@@ -278,18 +279,18 @@ GetDevicePicture::Attempt GetDevicePicture::GetDevicePictureRecvFun(MsgBuf& repl
             return Attempt::Failed;
         switch (receiver.Add(*pack)) {
         case DevicePictureReceiver::Event::End:
-            std::printf("======recv file end\n");
+            BV_DEBUGF("======recv file end\n");
             Status(BvNetMsgRecordPlayIFrameEnd);
             return Attempt::Over;
         case DevicePictureReceiver::Event::NoData:
-            std::printf("======recv file no data\n");
+            BV_DEBUGF("======recv file no data\n");
             Status(BvNetMsgRecordPlayNoData);
             return Attempt::Over;
         case DevicePictureReceiver::Event::Picture: {
             const BvNetPictureInfo info = receiver.Info();
             __BV_FRAME_S__ head {};
             std::memcpy(&head, receiver.Frame(), sizeof head);
-            std::printf("======recv frame:no:%d, type:%c, encode type:%d\n", int(head.frameNo), head.type, int(head.codec));
+            BV_DEBUGF("======recv frame:no:%d, type:%c, encode type:%d\n", int(head.frameNo), head.type, int(head.codec));
             bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
             m_data_cb(&info, m_user, 0, info.format);
             break;

@@ -1,4 +1,5 @@
 #include "DownloadRecord.h"
+#include "Common/DebugLog.h"
 
 #include "DevConnection.h"
 #include "NetLog.h"
@@ -644,7 +645,7 @@ void DownloadRecord::NoteFirstFrame(bool encrypted)
     if (m_printed)
         return;
     m_printed = true;
-    std::printf("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n", m_conn->LogName().c_str(),
+    BV_DEBUGF("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n", m_conn->LogName().c_str(),
                 m_channel, static_cast<void*>(this), m_channel, encrypted ? 1 : 0);
 }
 

@@ -1,4 +1,5 @@
 #include "ThumbnailsConn.h"
+#include "Common/DebugLog.h"
 
 #include "Connections.h"
 #include "DevConnection.h"
@@ -104,7 +105,7 @@ void ThumbnailSession::Run()
         }
         if (!m_running)
             break;
-        std::printf(SendText(), m_received);
+        BV_DEBUGF(SendText(), m_received);
         const Attempt a = RunAttempt();
         --m_retries;
         if (!m_running || a == Attempt::Over || m_retries <= 0 || m_received >= m_total)
@@ -156,7 +157,7 @@ ThumbnailSession::Attempt ThumbnailSession::RunAttempt()
         } else {
             OnPicture(receiver.Response(), receiver.Format(), receiver.Frame(), receiver.FrameLength());
             ++m_received;
-            std::printf(RecvText(), m_received);
+            BV_DEBUGF(RecvText(), m_received);
         }
     }
     return Attempt::Ended;

@@ -265,6 +265,8 @@ QProcessEnvironment clientEnvironment(const QString &home, const QString &tmp)
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("TMPDIR"), tmp);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The tests read the client's debug lines too, which are off by default.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));
     return env;
 }
 

@@ -10,7 +10,7 @@ QString clipFixture() { return fixturePath("net/testsrc-320x240-25fps-gop25.h264
 
 bool DevSim::start(const QStringList& args)
 {
-    QStringList all{sourceDir() + "/tools/devsim/devsim.py", "--port", "0"};
+    QStringList all{sourceDir() + "/tools/devsim/devsim.py", "--port", "0", "--watch-parent"};
     all << args;
     if (!args.contains("--clip"))
         all << "--clip" << clipFixture();

@@ -312,4 +312,46 @@ TEST_F(ClientProcess, SeededDevicesLogInAtStartUpAndOutWhenTheClientCloses)
     EXPECT_EQ(sim.count(QStringLiteral("login"), QStringLiteral("result=0")), 1) << "no second login on the way out";
 }
 
+// A logged-in client writes warnings and its start-up milestones, no debug lines, unless the
+// logging rules ask for them.
+TEST_F(ClientProcess, DebugLinesAreOffUnlessTheLoggingRulesTurnThemOn)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    QProcess seed;
+    seed.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"),
+               {"--run-folder", run.path(), "--data-folder", home.path() + QStringLiteral("/BrevantoVMS"), "--name",
+                "gate", "--port", QString::number(sim.port()), "--auto-login-user", "admin", "--auto-login-password",
+                "Secret123"});
+    ASSERT_TRUE(seed.waitForFinished(30000));
+    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type}: %{message}"));
+
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "rules ask for debug lines" : "default rules");
+        QProcessEnvironment e = env;
+        e.remove(QStringLiteral("QT_LOGGING_RULES"));
+        if (asked)
+            e.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true\nbv.sdk.debug=true"));
+        const int logins = sim.count(QStringLiteral("login"), QStringLiteral("result=0"));
+        Client client(run.path(), e);
+        ASSERT_TRUE(client.waitForOutput("main window shown", 120000)) << client.text();
+        ASSERT_TRUE(sim.waitFor(QStringLiteral("login"), logins + 1, 60000, QStringLiteral("result=0"))) << client.text();
+        // Heartbeats and the device's state reports come meanwhile.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 4000)
+            client.waitForOutput("\x01", 200);
+        client.process().terminate();
+        ASSERT_TRUE(client.finish(30000)) << client.text();
+        EXPECT_EQ(client.process().exitCode(), 0);
+        const QByteArray out = client.output();
+        EXPECT_TRUE(out.contains("info: login step")) << out.toStdString();
+        if (asked)
+            EXPECT_TRUE(out.contains("debug: ")) << out.toStdString();
+        else
+            EXPECT_FALSE(out.contains("debug: ")) << out.toStdString();
+    }
+}
+
 }  // namespace

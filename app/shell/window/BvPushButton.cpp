@@ -7,7 +7,7 @@
 #include <QStateMachine>
 
 namespace {
-const char *const kBvPushButtonStyle = "background-color: rgb(255, 255, 255, 0);";
+const char *const kBvPushButtonStyle = "background-color: rgba(255, 255, 255, 0);";
 }
 
 BvPushButton::BvPushButton(QWidget *parent) : QPushButton(parent)

@@ -1,4 +1,5 @@
 #include "AppleAudioRecord.h"
+#include "Common/DebugLog.h"
 
 #include "AudioDevice.h"
 #include "AudioThread.h"
@@ -194,7 +195,7 @@ bool AppleAudioRecord::encodeAndSend(const uint8_t* twoBlocks)
     }
     if (!m_printed) {
         m_printed = true;
-        std::printf("===kolvy [audio record]:channel:%d, bit_per_sample:%d, sample_rate:%d, encode:%d\n", m_channels,
+        BV_DEBUGF("===kolvy [audio record]:channel:%d, bit_per_sample:%d, sample_rate:%d, encode:%d\n", m_channels,
                     m_bits, m_rate, m_talkCodec);
     }
     return true;

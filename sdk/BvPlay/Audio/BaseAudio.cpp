@@ -1,4 +1,5 @@
 #include "BaseAudio.h"
+#include "Common/DebugLog.h"
 
 #include "Common/TaskPool.h"
 
@@ -119,7 +120,7 @@ int BaseAudio::UpdateInside(const __BV_FRAME_S__* frame, size_t size)
                     g726_free(m_g726);
                 m_g726 = g726_init(nullptr, rate, G726_ENCODING_LINEAR, G726_PACKING_LEFT);
             }
-            std::printf("===kolvy [audio play]:channel:%d, bit_per_sample:%d, sample_rate:%d, encode:%d\n",
+            BV_DEBUGF("===kolvy [audio play]:channel:%d, bit_per_sample:%d, sample_rate:%d, encode:%d\n",
                         frame->frameRate, frame->reserved, static_cast<int>(frame->sampleRate), m_codec);
         }
     }

@@ -1,4 +1,5 @@
 #include "FFmpegDecoder.h"
+#include "Common/DebugLog.h"
 
 #include "Common/PictureReduction.h"
 
@@ -261,7 +262,7 @@ int CFFmpegDecoder::DecodeFrameV1(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__* out
     finishReduction(*out);
 
     if (!m_firstPictureLogged) {
-        std::printf("===kolvy ffmpeg decoder channel:%d, flag:%d, num:%d, type:%d, w:%d, h:%d, y:%d, uv:%d, w:%d, h:%d, format:%d\n",
+        BV_DEBUGF("===kolvy ffmpeg decoder channel:%d, flag:%d, num:%d, type:%d, w:%d, h:%d, y:%d, uv:%d, w:%d, h:%d, format:%d\n",
                     bv_frame_channel(frame), m_hardwareActive ? 1 : 0, s_ffmpeg_cur_hardware_decode_num.load(),
                     frame->codec, out->width, out->height, out->yStride, out->uvStride, m_frame->width,
                     m_frame->height, m_frame->format);

@@ -22,6 +22,8 @@ from . import ext, httpapi, mptg, sealing
 async def main():
     ap = argparse.ArgumentParser(description="Simulated device (private protocol)")
     ap.add_argument("--port", type=int, default=0, help="TCP port on 127.0.0.1 (0: any free)")
+    ap.add_argument("--watch-parent", action="store_true",
+                    help="end when the process that started this one ends (the tests ask for it)")
     ap.add_argument("--channels", type=int, default=4)
     ap.add_argument("--user", default="admin")
     ap.add_argument("--password", default="123456")
@@ -168,11 +170,12 @@ async def main():
                 stop.set()
             await asyncio.sleep(0.5)
 
-    watcher = asyncio.ensure_future(watch_parent())
+    watcher = asyncio.ensure_future(watch_parent()) if opts.watch_parent else None
     control = asyncio.ensure_future(read_control(dev, stop)) if opts.control else None
     async with server:
         await stop.wait()
-    watcher.cancel()
+    if watcher is not None:
+        watcher.cancel()
     if control is not None:
         control.cancel()
     for srv in extra:
