@@ -4,11 +4,16 @@
 #include "switches/config/SwitchPortModels.h"
 #include "switches/config/SwitchPortPages.h"
 #include "switches/config/SwitchSettingRequests.h"
+#include "switches/config/bvRemoteConfigModel.h"
+#include "switches/config/bvRemoteSwitchSettingButton.h"
 
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QJsonArray>
 #include <QMenu>
 #include <QMouseEvent>
@@ -362,4 +367,69 @@ TEST_F(PortTables, HeaderOpensMenusFromArrowsOnly)
         EXPECT_EQ(emitted, 2);
     }
     BvPortSwControlHeaderView::s_showMenu = [](QMenu *menu, const QPoint &p) { menu->exec(p); };
+}
+
+// The settings tree: three groups with their pages, one column, no header.
+TEST(SwitchNavigation, SettingsTreeListsTheGroupsAndTheirPages)
+{
+    bvRemoteConfigModel m;
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.columnCount(), 1);
+    EXPECT_FALSE(m.headerData(0, Qt::Horizontal).isValid());
+    const struct
+    {
+        const char *group;
+        QStringList pages;
+    } groups[] = {{"System", {"Device Information", "User", "System Maintenance", "Log Query"}},
+                  {"Internet", {"General"}},
+                  {"Port Config", {"Property Configuration", "Long Distance Configuration", "POE Port Configuration"}}};
+    int page = 0;
+    for (int g = 0; g < 3; ++g) {
+        const QModelIndex group = m.index(g, 0);
+        EXPECT_EQ(m.data(group).toString(), groups[g].group);
+        EXPECT_FALSE(m.parent(group).isValid());
+        ASSERT_EQ(m.rowCount(group), groups[g].pages.size());
+        for (int r = 0; r < m.rowCount(group); ++r) {
+            const QModelIndex p = m.index(r, 0, group);
+            EXPECT_EQ(m.data(p).toString(), groups[g].pages[r]);
+            EXPECT_EQ(m.parent(p), group);
+            EXPECT_FALSE(m.data(p, Qt::DecorationRole).value<QIcon>().isNull());
+            EXPECT_TRUE(m.data(p, Qt::ForegroundRole).isValid());
+            EXPECT_FALSE(m.data(p, Qt::ToolTipRole).isValid());
+            ++page;
+        }
+    }
+    EXPECT_EQ(page, 8);
+    EXPECT_FALSE(m.index(3, 0).isValid());
+    EXPECT_FALSE(m.data(m.index(0, 1)).isValid());
+}
+
+// The picture button: its looks by style, hover only while off, clicks on a left press.
+TEST(SwitchNavigation, PictureButtonLooksAndClicks)
+{
+    bvRemoteSwitchSettingButton b;
+    const QString normal = "QWidget{background-color: #b5cedc;border-bottom:2px solid #9fc3d6;}";
+    const QString high = "QWidget{background-color: #97b7c4;border-bottom:2px solid #0f4cb2;}";
+    EXPECT_EQ(b.nameLabel()->styleSheet(), normal);
+    EXPECT_EQ(b.palette().color(QPalette::Window), QColor(181, 206, 220));
+    b.setPicStyle(5);
+    EXPECT_EQ(b.nameLabel()->styleSheet(), normal);
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(&b, &enter);
+    EXPECT_EQ(b.nameLabel()->styleSheet(), high);
+    QApplication::sendEvent(&b, &leave);
+    EXPECT_EQ(b.nameLabel()->styleSheet(), normal);
+    b.setStatus(true);
+    QApplication::sendEvent(&b, &leave);
+    EXPECT_EQ(b.nameLabel()->styleSheet(), high);
+    EXPECT_EQ(b.palette().color(QPalette::Window), QColor(151, 183, 196));
+    b.setInit("Switch/remotegroup", "Ports");
+    EXPECT_EQ(b.nameLabel()->text(), "Ports");
+    QSignalSpy clicks(&b, &bvRemoteSwitchSettingButton::clicked);
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&b, &right);
+    EXPECT_EQ(clicks.count(), 0);
+    QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&b, &left);
+    EXPECT_EQ(clicks.count(), 1);
 }
