@@ -1,6 +1,7 @@
 #include "faceui/SelDevFacePicDialog.h"
 
 #include "base/XmlLanguage.h"
+#include "faceui/SelChannelWidget.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
@@ -37,7 +38,6 @@
 namespace {
 // The request index of the picker's answers: they go to the device's own client.
 constexpr int kPickerIndex = 102;
-constexpr int kMaxChannels = 4096;
 const char *const kTimeFormat = "yyyy-MM-dd hh:mm:ss";
 
 QScrollArea *scrolled(QWidget *w, QWidget *parent)
@@ -148,8 +148,7 @@ void SelDevFacePicDialog::Init()
     m_pRightStack->addWidget(capPage);
     right->addWidget(m_pRightStack);
 
-    m_pSelChannel = new QListWidget(this);
-    m_pSelChannel->setWindowFlags(Qt::Popup);
+    m_pSelChannel = new SelChannelWidget(this);
     m_pSelChannel->hide();
 
     m_pSearchPic = new BvSearchPicWidget(this);
@@ -207,7 +206,7 @@ void SelDevFacePicDialog::CreateConnect()
     connect(m_pBtnNextDay, &QToolButton::clicked, this, &SelDevFacePicDialog::OnNextDayBtnClick);
     connect(m_pBtnChannels, &QPushButton::clicked, this, [this] {
         const QPoint at = m_pBtnChannels->mapToGlobal(QPoint(0, m_pBtnChannels->height()));
-        m_pSelChannel->setGeometry(at.x(), at.y(), m_pBtnChannels->width(), 450);
+        m_pSelChannel->move(at);
         m_pSelChannel->show();
     });
     connect(m_faceTree, &QTreeView::clicked, this, [this](const QModelIndex &index) {
@@ -286,13 +285,7 @@ void SelDevFacePicDialog::doTreeItemClicked(bvChannelData *entry)
         disconnect(m_curClient, nullptr, this, nullptr);
     m_pCurDev = dev;
     m_curClient = FaceOperateObj::ofDevice(dev);
-    m_pSelChannel->clear();
-    const int channels = int(qMin<quint32>(dev->ChannelNum, kMaxChannels));
-    for (int c = 0; c < channels; ++c) {
-        auto *row = new QListWidgetItem(QStringLiteral("CH%1").arg(c + 1), m_pSelChannel);
-        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-        row->setCheckState(Qt::Checked);
-    }
+    m_pSelChannel->initChsList(dev, false);
     if (m_curClient) {
         connect(m_curClient, &FaceOperateObj::SelDevPicDialog_Req, this, &SelDevFacePicDialog::On_SelDevPicDialog_Req_Slot);
         connect(m_curClient, &FaceOperateObj::Req_Failed, this, &SelDevFacePicDialog::On_Req_Failed_Slot);
@@ -326,10 +319,11 @@ void SelDevFacePicDialog::toast(int textId)
 void SelDevFacePicDialog::OnSearchSnappedFaces()
 {
     FaceOperateObj::s_SearchType = 0;
+    QList<int> rows;
+    m_pSelChannel->getChkChannels(rows);
     QJsonArray chn;
-    for (int r = 0; r < m_pSelChannel->count(); ++r)
-        if (m_pSelChannel->item(r)->checkState() == Qt::Checked)
-            chn.append(r);
+    for (int r : qAsConst(rows))
+        chn.append(r);
     if (chn.isEmpty()) {
         toast(626);
         return;

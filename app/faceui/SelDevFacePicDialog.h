@@ -18,7 +18,7 @@ class QComboBox;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class SelChannelWidget;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -59,7 +59,7 @@ public:
     DeviceIteminfo *currentDevice() const { return m_pCurDev; }
     BvSearchPicWidget *grid() const { return m_pSearchPic; }
     BvComparePicWidget *strip() const { return m_facePicWidget; }
-    QListWidget *channels() const { return m_pSelChannel; }
+    SelChannelWidget *channels() const { return m_pSelChannel; }
     QDateTimeEdit *startEdit() const { return m_pDateStart; }
     QDateTimeEdit *endEdit() const { return m_pDateEnd; }
     QComboBox *periodCombo() const { return m_pComDay; }
@@ -117,7 +117,7 @@ private:
     QToolButton *m_pBtnNextDay = nullptr;
     QComboBox *m_pComDay = nullptr;
     QPushButton *m_pBtnChannels = nullptr;
-    QListWidget *m_pSelChannel = nullptr;
+    SelChannelWidget *m_pSelChannel = nullptr;
     BvSearchPicWidget *m_pSearchPic = nullptr;
     QCheckBox *m_pChkAllEx = nullptr;
     QToolButton *m_pBtnFirst = nullptr;

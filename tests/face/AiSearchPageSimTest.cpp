@@ -17,6 +17,7 @@
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "faceui/GroupWidget.h"
+#include "faceui/SelChannelWidget.h"
 #include "faceui/SelDevFacePicDialog.h"
 #include "database/bvDbRows.h"
 #include "model/bvChannelData.h"
@@ -25,6 +26,7 @@
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
 #include "videowindow/PlaybackEnv.h"
+#include "videowindow/PreviewDevList.h"
 #include "widgets/buttons/SSToolButton.h"
 
 #include <QBuffer>
@@ -470,7 +472,7 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         dlg.doTreeItemClicked(&snapped);
         ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting(); }, 30000));
         EXPECT_EQ(dlg.currentStackPage(), 1);
-        EXPECT_EQ(dlg.channels()->count(), 2);
+        EXPECT_EQ(dlg.channels()->list()->count(), 2);
         // A start after the end: the reason, and nothing asked.
         dlg.startEdit()->setDateTime(end);
         dlg.endEdit()->setDateTime(end.addSecs(-3600));
@@ -526,8 +528,7 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         // No channel ticked: text 626 and nothing asked.
         dlg.doTreeItemClicked(&snapped);
         ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting(); }, 30000));
-        for (int r = 0; r < dlg.channels()->count(); ++r)
-            dlg.channels()->item(r)->setCheckState(Qt::Unchecked);
+        dlg.channels()->setChkChannels({});
         toasts.clear();
         dlg.OnSearchSnappedFaces();
         EXPECT_EQ(toasts, QList<int>{626});
