@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -75,6 +76,7 @@ BvFaceConfigBackupDataBaseDialog::BvFaceConfigBackupDataBaseDialog(DeviceIteminf
 
 BvFaceConfigBackupDataBaseDialog::~BvFaceConfigBackupDataBaseDialog()
 {
+    stopHashing();
     disconnect(m_replies);
     disconnect(m_failures);
     disconnect(m_status);
@@ -136,6 +138,8 @@ void BvFaceConfigBackupDataBaseDialog::fail(int textId)
     m_pBtnCancel->setEnabled(false);
     SetBtnStatus(0);
     m_file.reset();
+    // Not committed: the partial backup goes, and whatever the target held before stays.
+    m_saveFile.reset();
 }
 
 void BvFaceConfigBackupDataBaseDialog::connectClient()
@@ -200,9 +204,9 @@ void BvFaceConfigBackupDataBaseDialog::startBackup()
         toast(kTextNoClient);
         return;
     }
-    m_file = std::make_unique<QFile>(m_path);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_file.reset();
+    m_saveFile = std::make_unique<QSaveFile>(m_path);
+    if (!m_saveFile->open(QIODevice::WriteOnly)) {
+        m_saveFile.reset();
         toast(kTextCreate);
         return;
     }
@@ -240,18 +244,18 @@ void BvFaceConfigBackupDataBaseDialog::nextBackupChunk()
 
 void BvFaceConfigBackupDataBaseDialog::finishBackup()
 {
-    if (!m_file)
+    if (!m_saveFile)
         return;
-    const bool flushed = m_file->flush();
-    m_file.reset();
     const QString digest = QString::fromLatin1(m_hash.result().toHex().toUpper());
-    if (!flushed) {
-        fail(kTextFile);
-        return;
-    }
     // Only a device digest that matches makes a backup: an empty or different one is a failure.
     if (m_deviceMd5.isEmpty() || digest != m_deviceMd5) {
         fail(kTextDigest);
+        return;
+    }
+    const bool committed = m_saveFile->commit();
+    m_saveFile.reset();
+    if (!committed) {
+        fail(kTextFile);
         return;
     }
     m_stage = Done;
@@ -279,22 +283,82 @@ void BvFaceConfigBackupDataBaseDialog::startImport()
         toast(kTextFile);
         return;
     }
-    // The digest goes with the start, so the file is read once before the chunks.
-    m_hash.reset();
-    if (!m_hash.addData(m_file.get())) {
-        m_file.reset();
-        toast(kTextFile);
-        return;
-    }
     m_size = m_file->size();
-    connectClient();
     m_ProgressBar->setValue(0);
     m_pBtnSelPath->setEnabled(false);
     m_pBtnCancel->setEnabled(true);
     m_running = true;
     SetBtnStatus(1);
+    // The digest goes with the start, so the file is read once before the chunks, on a thread of
+    // its own: the window stays responsive and the pause button cancels it.
+    m_stage = Hashing;
+    m_hashCancel = false;
+    const QString path = m_path;
+    const qint64 size = m_size;
+    // The thread's answers are queued to the dialog, which joins the thread before it goes.
+    m_hashThread = std::thread([this, path, size] {
+        QFile f(path);
+        QCryptographicHash h(QCryptographicHash::Md5);
+        bool ok = f.open(QIODevice::ReadOnly);
+        QByteArray buf(4 * 1024 * 1024, Qt::Uninitialized);
+        qint64 done = 0;
+        int shown = 0;
+        while (ok && !m_hashCancel) {
+            const qint64 n = f.read(buf.data(), buf.size());
+            if (n < 0)
+                ok = false;
+            if (n <= 0)
+                break;
+            h.addData(buf.constData(), int(n));
+            done += n;
+            const int percent = size > 0 ? int(qMin<qint64>(100, done * 100 / size)) : 100;
+            if (percent != shown) {
+                shown = percent;
+                QMetaObject::invokeMethod(this, [this, percent] {
+                    if (m_stage == Hashing)
+                        m_ProgressBar->setValue(percent);
+                }, Qt::QueuedConnection);
+            }
+        }
+        // A file that changed size meanwhile is not the one measured.
+        ok = ok && done == size;
+        const QByteArray digest = ok ? h.result().toHex().toUpper() : QByteArray();
+        const bool cancelled = m_hashCancel;
+        QMetaObject::invokeMethod(this, [this, digest, cancelled] { hashed(digest, cancelled); }, Qt::QueuedConnection);
+    });
+}
+
+void BvFaceConfigBackupDataBaseDialog::stopHashing()
+{
+    m_hashCancel = true;
+    if (m_hashThread.joinable())
+        m_hashThread.join();
+}
+
+void BvFaceConfigBackupDataBaseDialog::hashed(const QByteArray &digest, bool cancelled)
+{
+    if (m_hashThread.joinable())
+        m_hashThread.join();
+    if (m_stage != Hashing)
+        return;
+    if (cancelled || digest.isEmpty()) {
+        // Back to the start: nothing went to the device yet.
+        m_file.reset();
+        m_stage = Idle;
+        m_running = false;
+        m_ProgressBar->setValue(0);
+        m_pBtnSelPath->setEnabled(true);
+        m_pBtnCancel->setEnabled(false);
+        SetBtnStatus(0);
+        if (!cancelled)
+            toast(kTextFile);
+        return;
+    }
+    m_importMd5 = QString::fromLatin1(digest);
+    connectClient();
+    m_ProgressBar->setValue(0);
     m_stage = StartingImport;
-    send(2, kStartId, {{"FileSize", m_size}, {"MD5", QString::fromLatin1(m_hash.result().toHex().toUpper())}});
+    send(2, kStartId, {{"FileSize", m_size}, {"MD5", m_importMd5}});
 }
 
 void BvFaceConfigBackupDataBaseDialog::nextImportChunk()
@@ -323,6 +387,11 @@ void BvFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
 {
     if (m_stage == Idle || m_stage == Done || m_stage == Failed)
         return;
+    if (m_stage == Hashing) {
+        m_hashCancel = true;  // the thread's answer puts the dialog back to the start
+        m_pBtnCancel->setEnabled(false);
+        return;
+    }
     m_running = !m_running;
     SetBtnStatus(m_running ? 1 : 0);
     if (!m_running || m_awaiting)
@@ -331,7 +400,7 @@ void BvFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
     case AskingInfo: send(0, kInfoId, {}); break;
     case BackingUp: nextBackupChunk(); break;
     case StartingImport:
-        send(2, kStartId, {{"FileSize", m_size}, {"MD5", QString::fromLatin1(m_hash.result().toHex().toUpper())}});
+        send(2, kStartId, {{"FileSize", m_size}, {"MD5", m_importMd5}});
         break;
     case Importing:
     case EndingImport: nextImportChunk(); break;
@@ -418,7 +487,7 @@ void BvFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(QJsonObject repl
             toast(c.result != 0 ? kTextDeviceError : kTextMisfit);
             return;
         }
-        if (m_file->write(c.bytes) != c.bytes.size()) {
+        if (m_saveFile->write(c.bytes) != c.bytes.size()) {
             fail(kTextFile);
             return;
         }

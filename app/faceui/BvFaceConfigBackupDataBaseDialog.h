@@ -6,6 +6,11 @@
 // success only when the digest of what arrived equals the device's; an import only when the
 // device accepted its end. Every failure says so and stops the transfer; a paused or failed
 // chunk is asked again from the same position by the resume button. The device is held by ID.
+//
+// A backup is written beside the chosen file and takes its place only once the digest matches,
+// so a failed or abandoned one leaves an earlier backup there untouched. An import's digest is
+// computed on a thread of its own before the start (a large file would stall the window for
+// seconds), with its progress on the bar; the pause button cancels it meanwhile.
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QCryptographicHash>
@@ -13,11 +18,14 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class DeviceIteminfo;
 class QProgressBar;
+class QSaveFile;
 class QToolButton;
 class SSToolButton;
 
@@ -26,7 +34,7 @@ class BvFaceConfigBackupDataBaseDialog : public Widget_DialogBase
     Q_OBJECT
 public:
     enum Mode { Backup = 1, Import = 2 };
-    enum Stage { Idle, AskingInfo, BackingUp, StartingImport, Importing, EndingImport, Done, Failed };
+    enum Stage { Idle, AskingInfo, BackingUp, Hashing, StartingImport, Importing, EndingImport, Done, Failed };
     static constexpr int kRequestIndex = 103;
 
     struct Seams
@@ -72,6 +80,9 @@ private:
     void nextBackupChunk();
     void finishBackup();
     void startImport();
+    // The import's digest is ready (empty: the file could not be read) or was cancelled.
+    void hashed(const QByteArray &digest, bool cancelled);
+    void stopHashing();
     void nextImportChunk();
     void showProgress(qint64 done);
 
@@ -89,7 +100,11 @@ private:
     bool m_lastChunk = false;  // import: the chunk out reaches the end of the file
     QString m_deviceMd5;
     QString m_path;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QFile> m_file;          // import: the file read
+    std::unique_ptr<QSaveFile> m_saveFile;  // backup: the file written, beside the target
+    std::thread m_hashThread;
+    std::atomic<bool> m_hashCancel{false};
+    QString m_importMd5;
     QCryptographicHash m_hash{QCryptographicHash::Md5};
     QMetaObject::Connection m_replies;
     QMetaObject::Connection m_failures;

@@ -1,5 +1,6 @@
 // Face database backup and import against simulated AI devices over their HTTP APIs: chunk
-// boundaries, a digest that does not match, pause and resume, a device failing mid-transfer,
+// boundaries, a digest that does not match (an earlier backup stays), an import cancelled while
+// its digest is computed, pause and resume, a device failing mid-transfer,
 // an import into a second device read back by its backup, a refused import, and the database
 // page that opens the dialog for a row's device.
 #include "FaceSimFixture.h"
@@ -11,9 +12,10 @@
 #include "faceui/BvFaceConfigDataBaseDelegate.h"
 #include "faceui/BvFaceConfigDateBaseModel.h"
 #include "widgets/buttons/SSToolButton.h"
-
 #include "base/XmlLanguage.h"
+
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QTableView>
@@ -116,11 +118,26 @@ TEST_F(FaceDatabaseSimTest, AWrongDigestARefusedImportAndAFailureMidTransferSayS
     DeviceIteminfo *a = aiDevice(north, 11, {"--ai-db-size", "1310720", "--ai-db-fault", "md5"});
     ASSERT_TRUE(a);
     const QString file = dir.filePath("a.db");
+    // Saved over an earlier backup: the failed one leaves it byte for byte, and nothing beside it.
+    QByteArray earlier(500000, '\0');
+    for (int i = 0; i < earlier.size(); ++i)
+        earlier[i] = char(i * 7 + 3);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(earlier), earlier.size());
+    }
     Run run = transfer(a, Dialog::Backup, file);
     EXPECT_EQ(run.stage, Dialog::Failed);
     EXPECT_TRUE(run.done.isEmpty());
     EXPECT_EQ(toasts, QList<int>{12508});
     EXPECT_EQ(north.lines().filter("face-db op=1 ").size(), 3);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == earlier);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.db"});
 
     // The device fails its answers mid-transfer: paused with a message, resumed once it answers.
     ASSERT_TRUE(north.control("ai-db-fault none"));
@@ -182,6 +199,28 @@ TEST_F(FaceDatabaseSimTest, PausedBackupResumesWhereItStoodAndAnImportReachesThe
     });
     ASSERT_EQ(run.stage, Dialog::Done);
     EXPECT_EQ(north.lines().filter("face-db op=1 ").size(), 3);
+
+    // Cancelled while its digest is computed: back to the start, nothing sent to the device.
+    const QString big = dir.filePath("big.db");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    {
+        Dialog dlg(b);
+        dlg.setOperateModel(Dialog::Import);
+        Dialog::seams().pickOpenFiles = [big] { return QStringList{big}; };
+        dlg.selectButton()->click();
+        EXPECT_EQ(dlg.stage(), Dialog::Hashing);
+        ASSERT_TRUE(dlg.pauseButton()->isEnabled());
+        dlg.pauseButton()->click();
+        ASSERT_TRUE(waitFor([&] { return dlg.stage() == Dialog::Idle; }));
+        EXPECT_TRUE(dlg.selectButton()->isEnabled());
+        EXPECT_FALSE(dlg.pauseButton()->isEnabled());
+    }
+    QFile::remove(big);
+    EXPECT_EQ(south.lines().filter("face-db op=2 ").size(), 0);
 
     run = transfer(b, Dialog::Import, file);
     EXPECT_EQ(run.stage, Dialog::Done);
