@@ -201,6 +201,10 @@ void BvAttendanceTimeLine::layOut()
         ++m_rowStart[size_t(m.row) + 1];
     for (size_t r = 1; r < m_rowStart.size(); ++r)
         m_rowStart[r] += m_rowStart[r - 1];
+    // The captures come by date, so with the dates listed in order the marks are grouped by row
+    // already: no copy then.
+    if (std::is_sorted(m_marks.begin(), m_marks.end(), [](const Mark &a, const Mark &b) { return a.row < b.row; }))
+        return;
     std::vector<Mark> byRow(m_marks.size());
     std::vector<int> next(m_rowStart.begin(), m_rowStart.end() - 1);
     for (const Mark &m : m_marks)
