@@ -804,11 +804,15 @@ QString BvLocalRecordOperator::freeFileName(const LocalRecChannel &ch, const QDa
     return firstFreeSecondName(time, [&](const QDateTime &t) { return getFileName(ch, t, saveDir); });
 }
 
-QString BvLocalRecordOperator::claimFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
+namespace {
+
+// A free name created here, empty and exclusively. Another writer may create the free name
+// between the look and the claim: then the next.
+template <typename FreeName>
+QString claimFreeName(FreeName freeName)
 {
-    // Another writer may create the free name between the look and the claim: then the next.
     for (int tries = 0; tries < 5; ++tries) {
-        const QString name = freeFileName(ch, time, saveDir);
+        const QString name = freeName();
         if (name.isEmpty())
             return name;
         const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -820,6 +824,19 @@ QString BvLocalRecordOperator::claimFileName(const LocalRecChannel &ch, const QD
             return QString();
     }
     return QString();
+}
+
+}  // namespace
+
+QString BvLocalRecordOperator::claimFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
+{
+    return claimFreeName([&] { return freeFileName(ch, time, saveDir); });
+}
+
+QString BvLocalRecordOperator::claimAlarmFileName(const LocalRecChannel &ch, const QDateTime &time,
+                                                  const QString &saveDir) const
+{
+    return claimFreeName([&] { return freeAlarmFileName(ch, time, saveDir); });
 }
 
 void BvLocalRecordOperator::removeUnusedClaim(const QString &file)
@@ -909,9 +926,15 @@ void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType,
     if (m_alarms.count(ch.id))
         return;
     devBase *dev = m_devices->device(ch.devId);
-    const QString name = freeAlarmFileName(ch, m_clock(), m_saveDir);
     if (!dev || m_devices->chState(ch.devId, ch.no) != 2 || m_devices->isRelay(ch.devId) ||
-        m_devices->isWireless(ch.devId) || name.isEmpty()) {
+        m_devices->isWireless(ch.devId)) {
+        alarmNotBegun(ch.id, serial);
+        return;
+    }
+    // Claimed as scheduled files are: another client on the same save folder, alarmed in the same
+    // second, gets the next second's name and never this one.
+    const QString name = claimAlarmFileName(ch, m_clock(), m_saveDir);
+    if (name.isEmpty()) {
         alarmNotBegun(ch.id, serial);
         return;
     }
@@ -932,6 +955,7 @@ void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType,
     p.json = json.constData();
     a.stream = dev->startPreview(p);
     if (!a.stream) {
+        removeUnusedClaim(name);
         alarmNotBegun(ch.id, serial);
         return;
     }
@@ -949,9 +973,8 @@ void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType,
     if (!BvLocalAlarmRecordFileInfoTable::addRecordFile(row) || dev->startRecord(a.stream, rec.constData()) != 0) {
         if (row.ID != 0)
             BvLocalAlarmRecordFileInfoTable::delRecordFile(row);
-        QFileInfo fi(name);
-        if (fi.exists() && fi.size() == 0)
-            QFile::remove(name);
+        // The name is ours (claimed above): only our own empty claim goes.
+        removeUnusedClaim(name);
         dev->stopPreview(a.stream);
         alarmNotBegun(ch.id, serial);
         return;
@@ -987,9 +1010,10 @@ void BvLocalRecordOperator::finishAlarm(AlarmEntry &a)
     row.filePath = a.file;
     const QFileInfo fi(a.file);
     if (!fi.exists() || fi.size() == 0) {
+        // Nothing reached the file this recorder claimed: its row goes, and the empty claim
+        // unless a writer holds it.
         BvLocalAlarmRecordFileInfoTable::delRecordFile(row);
-        if (fi.exists())
-            QFile::remove(a.file);
+        removeUnusedClaim(a.file);
         emit alarmRecordEnded(a.ch.id, QString(), 0, false);
         return;
     }

@@ -239,6 +239,8 @@ private:
     // client on the same save folder) can never begin the same file, and this one never takes
     // over a file it did not create. Empty when there is none.
     QString claimFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
+    // The same for an alarm recording's name.
+    QString claimAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
     // Removes a file this recorder claimed when nothing was written to it and no writer holds it.
     static void removeUnusedClaim(const QString &file);
     // Closes the channel's session and forgets it.

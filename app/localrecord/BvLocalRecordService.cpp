@@ -40,6 +40,8 @@ BvLocalRecordService::BvLocalRecordService()
     bvLocalDiskMng *disks = m_disks.get();
     connect(rec, &BvLocalRecordOperator::recordFileFailed, disks, [disks] { disks->checkSoon(); }, Qt::DirectConnection);
     connect(m_disks.get(), &bvLocalDiskMng::allSavePathsFull, this, &BvLocalRecordService::allSavePathsFull, Qt::QueuedConnection);
+    connect(m_disks.get(), &bvLocalDiskMng::recordingResumed, this, &BvLocalRecordService::recordingResumed,
+            Qt::QueuedConnection);
     connect(m_disks.get(), &bvLocalDiskMng::diskFullReq, this, &BvLocalRecordService::diskFullReq, Qt::QueuedConnection);
     // The devices as the recorder sees them are copied here, on the GUI thread.
     auto *timer = new QTimer(this);

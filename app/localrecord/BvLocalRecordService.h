@@ -58,6 +58,8 @@ public:
 signals:
     // Every save path is full and nothing may be deleted (the toast's cue).
     void allSavePathsFull();
+    // After that, a save path has room again and recording resumes there.
+    void recordingResumed(const QString &path);
     // The volume of a data folder (pictures, clips) runs low.
     void diskFullReq(const QString &path);
 

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent), m_pThreadWrap(new bvDiskWorkThreadWrap(this))
@@ -53,14 +54,7 @@ void bvLocalDiskMng::setPolicy(int policy)
     applyPolicy(policy);
 }
 
-void bvLocalDiskMng::applyPolicy(int policy)
-{
-    // Overwrite chosen after recording stopped for want of room: the user asks for room to be
-    // made, so the checks delete again until a save path has room.
-    if (policy == 0 && m_policy != 0)
-        m_overwriteAsked = true;
-    m_policy = policy;
-}
+void bvLocalDiskMng::applyPolicy(int policy) { m_policy = policy; }
 
 int bvLocalDiskMng::policy() const { return m_policyView; }
 
@@ -161,14 +155,16 @@ bool bvLocalDiskMng::delRecFile(const QString &path, const QStringList &held)
 }
 
 int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRecordFileInfo> &rows, int limit,
-                                    const std::function<bool(const BvLocalRecordFileInfo &)> &wanted)
+                                    const std::function<bool(const BvLocalRecordFileInfo &)> &wanted, qint64 needBytes,
+                                    qint64 *freed)
 {
     const QStringList held = heldFiles();
     QList<quint64> ids;
     int removed = 0;
+    qint64 bytes = 0;
     QString firstPath;
     for (const BvLocalRecordFileInfo &r : rows) {
-        if (removed >= limit)
+        if (removed >= limit || (needBytes > 0 && bytes >= needBytes))
             break;
         if (!wanted(r))
             continue;
@@ -178,11 +174,17 @@ int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRec
             ids << r.ID;  // gone already: only its row is left to remove
             continue;
         }
+        const qint64 size = QFileInfo(r.filePath).size() +
+                            QFileInfo(r.filePath + QStringLiteral(".rix")).size() +
+                            QFileInfo(r.filePath.left(r.filePath.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png")).size();
         if (delRecFile(r.filePath, held)) {
             ids << r.ID;
             ++removed;
+            bytes += size;
         }
     }
+    if (freed)
+        *freed = bytes;
     if (!ids.isEmpty())
         BvLocalRecordFileInfoTable::delRecordFileByID(table, ids);
     // A day left without rows goes with its table and, when empty, its folder.
@@ -198,9 +200,21 @@ int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRec
     return removed;
 }
 
+qint64 bvLocalDiskMng::bytesNeeded() const
+{
+    qint64 need = 0;
+    for (const LocalSavePath &p : m_paths)
+        if ((p.status == 1 || p.status == 2) && p.freeMiB <= reserveInForce(p.reservedMiB)) {
+            const qint64 n = (reserveInForce(p.reservedMiB) - p.freeMiB + 1) << 20;
+            need = need == 0 ? n : std::min(need, n);
+        }
+    return need;
+}
+
 bool bvLocalDiskMng::roomCanBeMade() const
 {
-    // Under m_mutex. Closed recordings, oldest day first, until one enabled path would have room.
+    // Under s_localSaveMutex. Closed recordings, oldest day first, until one enabled path would
+    // have room.
     std::map<QString, qint64> missing;  // volume → MiB still to free
     for (const LocalSavePath &p : m_paths)
         if ((p.status == 1 || p.status == 2) && p.freeMiB <= reserveInForce(p.reservedMiB)) {
@@ -263,25 +277,36 @@ bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
 
 void bvLocalDiskMng::measureRate()
 {
-    // What the fastest-filling save path lost per second since the last check; a path that
-    // gained room (files deleted) or was not measured before says nothing.
+    // What the recorder's files grew by since the last check: those held now (a new one counts
+    // whole) and those held then and closed since.
     const qint64 now = clockMs();
-    qint64 perSecond = 0;
-    std::map<QString, std::pair<qint64, qint64>> seen;
-    for (const LocalSavePath &p : qAsConst(m_paths)) {
-        if (p.status != 1 && p.status != 2)
-            continue;
-        const auto last = m_lastFree.find(p.path);
-        if (last != m_lastFree.end() && now > last->second.first && last->second.second > p.freeMiB)
-            perSecond = std::max(perSecond, ((last->second.second - p.freeMiB) * 1000 + (now - last->second.first) - 1) /
-                                                (now - last->second.first));
-        seen[p.path] = {now, p.freeMiB};
+    std::map<QString, qint64> sizes;
+    for (const QString &f : heldFiles())
+        sizes[f] = QFileInfo(f).size();
+    qint64 bytes = 0;
+    for (const auto &kv : sizes) {
+        const auto last = m_sizes.find(kv.first);
+        bytes += std::max<qint64>(0, kv.second - (last == m_sizes.end() ? 0 : last->second));
     }
-    m_lastFree.swap(seen);
-    if (std::exchange(m_skipRate, false))
+    for (const auto &kv : m_sizes)
+        if (!sizes.count(kv.first))
+            bytes += std::max<qint64>(0, QFileInfo(kv.first).size() - kv.second);
+    m_sizes.swap(sizes);
+    if (m_lastRateMs < 0) {
+        m_lastRateMs = now;  // the first check: nothing to compare with
         return;
-    const qint64 floor = std::max(kReserveFloorMiB, perSecond * kFloorSeconds);
-    m_floorMiB = m_current.isEmpty() ? std::max(m_floorMiB, floor) : floor;
+    }
+    // Measured over one check interval at least: over a shorter one (a check asked for at once)
+    // the writer's bursts would read as its rate.
+    m_windowBytes += bytes;
+    const qint64 since = now - m_lastRateMs;
+    if (since < m_intervalMs)
+        return;
+    m_lastRateMs = now;
+    const double rate = double(std::exchange(m_windowBytes, 0)) * 1000.0 / double(since);
+    m_rate = std::max(rate, m_rate * std::pow(0.5, double(since) / double(kRateHalfLifeMs)));
+    const double interval = m_rate * double(m_intervalMs) / 1000.0;
+    m_marginMiB = qint64(std::ceil(interval / double(1 << 20)));
 }
 
 void bvLocalDiskMng::checkSoon()
@@ -292,13 +317,10 @@ void bvLocalDiskMng::checkSoon()
 bool bvLocalDiskMng::isNeedDelOldFile(const QStringList &fullVolumes, const QDate &day, QList<BvLocalRecordFileInfo> &rows,
                                       QString &table)
 {
-    // Overwrite makes room for a running recording; once it has given up (no save directory
-    // left), deleting what was recorded last could only lose it. Asked for while stopped: only
-    // when deleting closed recordings can make room on one of the paths; deleting without ever
-    // recording again would only lose them.
-    if (m_policy == 0 && m_current.isEmpty() && m_overwriteAsked && !roomCanBeMade())
-        m_overwriteAsked = false;
-    if (!(m_policy >= 1 || (m_policy == 0 && (!m_current.isEmpty() || m_overwriteAsked))))
+    // Overwrite makes room for a running recording, and for one stopped for want of room when
+    // deleting closed recordings makes room on one of the paths: deleting without ever recording
+    // again would only lose them.
+    if (!(m_policy >= 1 || (m_policy == 0 && (!m_current.isEmpty() || roomCanBeMade()))))
         return false;
     table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);
     return !table.isEmpty();
@@ -366,19 +388,23 @@ void bvLocalDiskMng::scanDisk()
             if (isNeedDelOldFile(fullVolumes, day, rows, table)) {
                 const int policy = m_policy;
                 const int limit = policy == 0 ? std::max(1, recordingChannels()) : rows.size();
+                // Overwrite: the oldest files only as far as it takes to be above the line again.
+                const qint64 need = policy == 0 ? bytesNeeded() : 0;
+                qint64 bytes = 0;
                 freed = delOldVideoFile(table, rows, limit, [policy, day](const BvLocalRecordFileInfo &r) {
                             if (policy == 0)
                                 return true;
                             const QDate started = (r.StartTime.isValid() ? r.StartTime : r.SaveStartTime).date();
                             return started.isValid() && started.addDays(policy) <= day;
-                        }) > 0;
+                        }, need, &bytes) > 0;
+                if (freed)
+                    qInfo().noquote() << "local recording: deleted" << (bytes >> 10) << "KiB of the oldest recordings,"
+                                      << (need >> 20) << "MiB were missing";
             }
             // Recording goes on where it is while the oldest files make room; otherwise it stops
             // until a save path has room again.
             if (!freed || m_policy >= 1)
                 next.clear();
-            if (!freed)
-                m_overwriteAsked = false;
             fullNow = next.isEmpty();
         } else if (enabled > 0) {
             if (isCurSelDirFull())
@@ -399,10 +425,7 @@ void bvLocalDiskMng::scanDisk()
             m_current = next;
             changed = true;
             announce = next;
-            m_skipRate = !next.isEmpty();
         }
-        if (!m_current.isEmpty())
-            m_overwriteAsked = false;
         publish();
         // What the GUI set during the check goes into force now, not a check later: the copies
         // it reads already show it, and the recorder was given its path in use by the save, which
@@ -415,9 +438,17 @@ void bvLocalDiskMng::scanDisk()
         emit diskFullReq(f);
     if (changed)
         emit diskPathChange(announce);
-    if (fullNow && !m_fullAnnounced)
+    if (fullNow && !m_fullAnnounced) {
+        qWarning().noquote() << "local recording: every save path is full; stopped";
         emit allSavePathsFull();
+        m_stopped = true;
+    }
     m_fullAnnounced = fullNow;
+    if (changed && !announce.isEmpty() && m_stopped) {
+        m_stopped = false;
+        qInfo().noquote() << "local recording: room again on" << announce << "; recording resumes";
+        emit recordingResumed(announce);
+    }
     emit UpdataFreesize();
 }
 
@@ -425,6 +456,10 @@ void bvLocalDiskMng::initDiskMng(int intervalMs)
 {
     if (m_pThreadWrap->isThreadRun())
         return;
+    {
+        std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
+        m_intervalMs = intervalMs;
+    }
     m_pThreadWrap->startWork(intervalMs, [this] { scanDisk(); }, true);
 }
 

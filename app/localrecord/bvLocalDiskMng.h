@@ -6,14 +6,14 @@
 // itself. Under a retention of N days it deletes recordings older than N days. A file that a
 // writer holds or a local playback has open is never deleted (it goes in a later check).
 //
-// A path counts as full at free <= its reserve, and the reserve in force is never below a floor:
-// kReserveFloorMiB, or what the disk took over the last kFloorSeconds at the rate measured
-// between checks, whichever is more. A reserve of 0 would let the disk fill between two checks
-// and every file end on a full disk. A write failure asks for a check at once (checkSoon).
-// The floor does not fall while recording waits for room (nothing is written then, which says
-// nothing of the rate it will write at), and the check after a new save directory is announced
-// does not measure: the recorder's catch-up of the frames it held is not its rate. Otherwise
-// recording would stop and resume at every other check.
+// A path counts as full at free <= its line: its reserve plus what the recorder writes in one
+// check interval. The write rate is what the recorder's own files grew by between checks (other
+// programs filling the disk say nothing of it); it rises at once and decays while nothing is
+// written (half of it every kRateHalfLifeMs), so a recorder stopped for want of room resumes once
+// the disk has its reserve again. Overwrite deletes the oldest recordings only as far as it takes
+// to be above the line again, and a file is never deleted while free space is above it; a
+// stopped recorder in overwrite mode deletes too, when that makes room. Never-overwrite stops at
+// the line. A write failure asks for a check at once (checkSoon).
 //
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
@@ -49,8 +49,7 @@ public:
     explicit bvLocalDiskMng(QObject *parent = nullptr);
     ~bvLocalDiskMng() override;
 
-    static constexpr qint64 kReserveFloorMiB = 8;
-    static constexpr qint64 kFloorSeconds = 10;
+    static constexpr qint64 kRateHalfLifeMs = 10000;
 
     // Overwrite policy: -1 never, 0 the oldest on full volumes, N >= 1 keep N days.
     void setPolicy(int policy);
@@ -77,8 +76,10 @@ public:
     void initDiskMng(int intervalMs = 3000);
     // A check as soon as the worker is free (a write just failed: the disk may be full now).
     void checkSoon();
-    // The reserve in force for a path whose own is reservedMiB (MiB).
-    qint64 reserveInForce(qint64 reservedMiB) const { return std::max(reservedMiB, m_floorMiB); }
+    // The line in force for a path whose own reserve is reservedMiB (MiB): full at free <= it.
+    qint64 reserveInForce(qint64 reservedMiB) const { return reservedMiB + m_marginMiB; }
+    // Bytes per second the recorder writes, as last estimated.
+    double writeRate() const { return m_rate; }
     // Ends the worker and waits for the check that runs.
     void stopWork();
     bool isThreadRun() const;
@@ -88,6 +89,8 @@ signals:
     void diskPathChange(const QString &path);
     // Every enabled save path is full and nothing may be deleted (emitted once per spell).
     void allSavePathsFull();
+    // After such a spell a save path has room again and recording resumes there.
+    void recordingResumed(const QString &path);
     // The volume of a data folder has no more than the low-space figure free; at every check
     // while it lasts.
     void diskFullReq(const QString &path);
@@ -110,9 +113,13 @@ private:
     bool isNeedDelOutDateFile(const QString &table, const QDate &day) const;
     bool delRecFile(const QString &path, const QStringList &held);
     // Deletes the given rows' files (sparing held ones), their rows, and the day table and
-    // folder when the day is left empty. Returns how many files went.
+    // folder when the day is left empty, stopping after limit files or once needBytes (when > 0)
+    // are freed. Returns how many files went; freed gets their bytes.
     int delOldVideoFile(const QString &table, const QList<struct BvLocalRecordFileInfo> &rows, int limit,
-                        const std::function<bool(const BvLocalRecordFileInfo &)> &wanted);
+                        const std::function<bool(const BvLocalRecordFileInfo &)> &wanted, qint64 needBytes = 0,
+                        qint64 *freed = nullptr);
+    // Bytes to free on the full volumes so that one of their paths is above its line again.
+    qint64 bytesNeeded() const;
     // The day folder of a removed file, when it is left empty.
     static void delEmptyDir(const QString &filePath);
     void publish();
@@ -123,11 +130,15 @@ private:
     bool takePending();  // true when it took new save paths
     static QString currentOf(const QVector<LocalSavePath> &paths);
 
-    // Under s_localSaveMutex: the floor from the write rate of the last two checks.
+    // Under s_localSaveMutex: the write rate from the growth of the held files since the last
+    // check, and the margin it gives.
     void measureRate();
-    qint64 m_floorMiB = kReserveFloorMiB;
-    bool m_skipRate = false;  // a save directory was just announced: the next check does not measure
-    std::map<QString, std::pair<qint64, qint64>> m_lastFree;  // path → (clock ms, free MiB)
+    double m_rate = 0;           // bytes per second
+    qint64 m_marginMiB = 0;      // one check interval of writing
+    qint64 m_lastRateMs = -1;
+    qint64 m_windowBytes = 0;  // written since m_lastRateMs
+    qint64 m_intervalMs = 3000;
+    std::map<QString, qint64> m_sizes;  // held file → its size at the last check
 
     QVector<LocalSavePath> m_paths;   // under s_localSaveMutex
     QStringList m_dataFolders;
@@ -136,7 +147,7 @@ private:
     int m_policy = 0;
     QString m_current;
     bool m_fullAnnounced = false;
-    bool m_overwriteAsked = false;  // overwrite chosen while no save directory was left
+    bool m_stopped = false;  // recording was stopped for want of room and has not resumed
 
     // Changes the GUI made while a check held the save paths.
     struct Pending

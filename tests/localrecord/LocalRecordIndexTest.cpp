@@ -915,49 +915,62 @@ TEST_F(LocalIndexTest, ManualRowsAreInTheTableFromTheStartAndFinishedInPlace)
     EXPECT_TRUE(BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd().isEmpty());
 }
 
-// The reserve in force has a floor: a reserve of 0 still keeps kReserveFloorMiB free, and a disk
-// filling fast keeps what it takes over kFloorSeconds; a reserve above the floor stands as it is.
-// Stopped for want of room, nothing is written, and the floor holds; the frames the recorder
-// catches up with after a resume are not its rate (recording stopped and resumed at every other
-// check with 60 MiB free).
-TEST_F(LocalIndexTest, TheReserveInForceHasAFloorFromTheWriteRate)
+// A path is full at its reserve plus one check interval of what the recorder writes: the rate
+// comes from the growth of its own files (free space another program takes says nothing of it),
+// rises at once and decays while nothing is written, so a recorder stopped for want of room
+// resumes once the reserve is free again.
+TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
 {
+    constexpr qint64 MiB = 1 << 20;
+    struct Check
+    {
+        qint64 ms, written, free;  // clock, bytes the recorder wrote since the last check, free MiB
+    };
     const struct
     {
         const char *name;
         qint64 reserve;
-        std::vector<std::pair<qint64, qint64>> checks;  // (clock ms, free MiB) of each check
-        bool full;                                      // after the last
+        std::vector<Check> checks;
+        bool full;  // after the last
     } cases[] = {
-        {"reserve 0, room above the floor", 0, {{0, 9}}, false},
-        {"reserve 0, down to the floor", 0, {{0, 8}}, true},
-        {"2 MiB/s: 20 MiB kept", 0, {{0, 40}, {3000, 34}}, false},
-        {"2 MiB/s: at 20 MiB", 0, {{0, 26}, {3000, 20}}, true},
-        {"room made, the rate drops", 0, {{0, 26}, {3000, 20}, {6000, 60}}, false},
-        {"stopped, nothing written: still full", 0, {{0, 26}, {3000, 20}, {6000, 20}}, true},
-        {"stopped, room made below the floor", 0, {{0, 36}, {3000, 24}, {6000, 30}}, true},
-        {"the catch-up after a resume", 0, {{0, 26}, {3000, 20}, {6000, 80}, {9000, 60}}, false},
-        {"the rate after the catch-up", 0, {{0, 26}, {3000, 20}, {6000, 80}, {9000, 60}, {12000, 53}}, false},
-        {"the rate after the catch-up, filling", 0,
-         {{0, 26}, {3000, 20}, {6000, 80}, {9000, 60}, {12000, 53}, {15000, 23}}, true},
-        {"a reserve above the floor", 500, {{0, 500}}, true},
-        {"a reserve above the floor, room", 500, {{0, 501}}, false},
+        {"reserve 0, 1 MiB free", 0, {{0, 0, 1}}, false},
+        {"reserve 0, nothing free", 0, {{0, 0, 0}}, true},
+        {"2 MiB/s: 6 MiB a check, 7 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 7}}, false},
+        {"2 MiB/s: 6 MiB a check, 6 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}}, true},
+        {"another program fills the disk fast", 0, {{0, 0, 60}, {3000, 0, 30}, {6000, 0, 2}}, false},
+        {"stopped: the rate decays", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 6}, {9000, 0, 6}, {12000, 0, 6},
+                                         {15000, 0, 6}, {18000, 0, 6}}, false},
+        {"just stopped: still full", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 4}}, true},
+        {"a reserve of 500", 500, {{0, 0, 500}}, true},
+        {"a reserve of 500, room", 500, {{0, 0, 501}}, false},
+        {"a reserve of 16 at 2 MiB/s", 16, {{0, 0, 40}, {3000, 6 * MiB, 22}}, true},
+        {"a reserve of 16 at 2 MiB/s, room", 16, {{0, 0, 40}, {3000, 6 * MiB, 23}}, false},
     };
+    const QString held = m_dir.filePath("held.mp4");
     for (const auto &c : cases) {
+        QFile::remove(held);
+        {
+            QFile f(held);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
         bvLocalDiskMng disks;
         qint64 now = 0, free = 0;
         disks.clockMs = [&] { return now; };
         disks.freeMiB = [&](const QString &) { return free; };
         disks.volumeOf = [](const QString &) { return QStringLiteral("/v"); };
+        disks.heldFiles = [&] { return QStringList{held}; };
         disks.setPolicy(-1);
         disks.setSavePaths({{m_dir.path(), 2, c.reserve, 0}});
-        for (const auto &check : c.checks) {
-            now = check.first;
-            free = check.second;
+        for (const Check &check : c.checks) {
+            now = check.ms;
+            free = check.free;
+            QFile f(held);
+            ASSERT_TRUE(f.resize(QFileInfo(held).size() + check.written));
             disks.scanDisk();
         }
-        EXPECT_EQ(disks.getRecrodDir().isEmpty(), c.full) << c.name;
+        EXPECT_EQ(disks.getRecrodDir().isEmpty(), c.full) << c.name << ", line " << disks.reserveInForce(c.reserve);
     }
+    QFile::remove(held);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -330,12 +332,12 @@ TEST_F(LocalRecordSimTest, AFullDiskEndsEveryFileReadableAndEveryRowTrue)
     EXPECT_EQ(after.foreign, 0);
 }
 
-// Overwrite with a reserve of 0 on a small file system of its own: the reserve's floor makes the
-// disk check delete the oldest recordings, with their recovery indexes and cover pictures, before
-// the disk is full, so no write fails and every cycle leaves no orphan.
+// Overwrite with a reserve of 0 on a small file system of its own: the margin of the recorder's
+// writing makes the disk check delete the oldest recordings, with their recovery indexes and
+// cover pictures, before the disk is full, so no write fails and every cycle leaves no orphan.
 TEST_F(LocalRecordSimTest, OverwriteWithReserveZeroActsBeforeTheDiskIsFull)
 {
-    const qint64 floorBytes = bvLocalDiskMng::kReserveFloorMiB << 20;
+    const qint64 floorBytes = qint64(1) << 20;
     bvtest::SmallDisk disk(int((floorBytes >> 10) + 4096));
     if (disk.path().isEmpty())
         GTEST_SKIP() << disk.reason().toStdString();
@@ -558,7 +560,7 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     {
         QFile f(old.filePath);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(3 << 20));
+        ASSERT_TRUE(f.resize(8 << 20));
     }
     ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(old));
     disks.setPolicy(-1);
@@ -574,6 +576,207 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     recorder->stopChannels({31});
     pass();
     BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+}
+
+// A 64 MiB disk of its own, 16 channels, both overwrite modes, reserves 0 and 16 MiB: no
+// recording is deleted while free space is above the line (the reserve and one check interval of
+// the recorder's writing), never-overwrite stops at that line and not before, and once room is
+// back the next check resumes recording and says so.
+TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhenRoomIsBack)
+{
+    constexpr qint64 MiB = 1 << 20;
+    ASSERT_TRUE(newSim().start({"--channels", "16"}));
+    loginDevice(16);
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        int policy;
+        qint64 reserve;
+    } cases[] = {{0, 0}, {0, 16}, {-1, 0}, {-1, 16}};
+    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "policy " << c.policy << ", reserve " << c.reserve << " MiB");
+        bvtest::SmallDisk disk(64 * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+            BvLocalRecordFileInfoTable::delTableByName(t);
+        const QString dir = disk.path() + "/rec";
+        // Older recordings of 1 MiB each.
+        QStringList old;
+        ASSERT_TRUE(QDir().mkpath(dir + "/20200101"));
+        for (int i = 0; i < 24; ++i) {
+            BvLocalRecordFileInfo r;
+            r.ChannelId = 31;
+            r.filePath = QString("%1/20200101/31_old_20200101%2.mp4").arg(dir).arg(i, 2, 10, QChar('0'));
+            r.SaveStartTime = r.StartTime = QDateTime(QDate(2020, 1, 1), QTime(i, 0));
+            r.SaveTime = r.EndTime = QDateTime(QDate(2020, 1, 1), QTime(i, 59));
+            QFile out(r.filePath);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(QByteArray(int(MiB), 'o')), MiB);
+            out.close();
+            ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r));
+            old << r.filePath;
+        }
+        // What another program holds: some 4 MiB above the reserve are left.
+        const QString filler = disk.path() + "/filler";
+        {
+            QFile f(filler);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            const qint64 fill = disk.freeBytes() - (c.reserve + 4) * MiB;
+            ASSERT_GT(fill, 0);
+            ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
+        }
+        bvLocalDiskMng disks;
+        disks.freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
+        disks.volumeOf = [&](const QString &) { return disk.path(); };
+        BvLocalRecordFileInfoTable::volumeOf() = disks.volumeOf;
+        disks.setSavePaths({{dir, 2, c.reserve, 0}});
+        disks.setPolicy(c.policy);
+        makeRecorder(16, dir);
+        disks.heldFiles = [&] { return recorder->openFiles(); };
+        disks.recordingChannels = [] { return 16; };
+        QObject::connect(&disks, &bvLocalDiskMng::diskPathChange, recorder.get(), &BvLocalRecordOperator::setSaveDir,
+                         Qt::DirectConnection);
+        QSignalSpy failed(recorder.get(), &BvLocalRecordOperator::recordFileFailed);
+        QSignalSpy resumed(&disks, &bvLocalDiskMng::recordingResumed);
+        const auto gone = [&] {
+            int n = 0;
+            for (const QString &f : old)
+                n += !QFileInfo::exists(f);
+            return n;
+        };
+        pass();
+        int early = 0, checks = 0;
+        qint64 freeAtStop = -1, lowest = disk.freeBytes() >> 20;
+        QElapsedTimer paced;
+        paced.start();
+        const bool ended = bvtest::waitUntil([&] {
+            // A check every half second, a pass every second and a half.
+            if (paced.elapsed() < 500)
+                return false;
+            paced.restart();
+            const qint64 before = disk.freeBytes() >> 20;
+            lowest = std::min(lowest, before);
+            const int goneBefore = gone();
+            disks.scanDisk();
+            // Free space is measured a moment before the check: one MiB of slack.
+            if (gone() > goneBefore && before > disks.reserveInForce(c.reserve) + 1)
+                early += gone() - goneBefore;
+            if (++checks % 3 == 0)
+                pass();
+            if (c.policy == -1 && disks.getRecrodDir().isEmpty()) {
+                freeAtStop = before;
+                return true;
+            }
+            return c.policy == 0 && gone() >= 3;
+        }, 120000, 300);
+        ASSERT_TRUE(ended) << gone() << " deleted, free " << (disk.freeBytes() >> 20) << " MiB, line "
+                           << disks.reserveInForce(c.reserve);
+        EXPECT_EQ(early, 0) << "deleted while free space was above the line";
+        EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
+        int resumedAfter = -1;
+        if (c.policy == 0) {
+            EXPECT_FALSE(disks.getRecrodDir().isEmpty());
+            EXPECT_GE(lowest, c.reserve) << "the reserve was used";
+        } else {
+            EXPECT_EQ(gone(), 0);
+            EXPECT_GE(freeAtStop, c.reserve);
+            EXPECT_LE(freeAtStop, disks.reserveInForce(c.reserve) + 1) << "stopped before the line";
+            pass();
+            EXPECT_EQ(recorder->status(31), LocalRecStatus::NoSaveDir);
+            // Room again: the next check resumes recording and says so.
+            ASSERT_TRUE(QFile::remove(filler));
+            disks.scanDisk();
+            resumedAfter = 1;
+            EXPECT_EQ(disks.getRecrodDir(), dir);
+            EXPECT_EQ(resumed.size(), 1);
+            pass();
+            EXPECT_EQ(recorder->status(31), LocalRecStatus::Recording);
+            EXPECT_TRUE(waitForData(31, 1));
+        }
+        std::printf("small disk, 16 channels, policy %d, reserve %lld MiB: %d checks, deleted %d (early %d), lowest free "
+                    "%lld MiB, line %lld MiB, stopped at %lld MiB free, resumed after %d check(s), write failures %d\n",
+                    c.policy, c.reserve, checks, gone(), early, lowest, disks.reserveInForce(c.reserve), freeAtStop,
+                    resumedAfter, int(failed.size()));
+        QList<quint64> ids;
+        for (const LocalRecChannel &ch : chans)
+            ids << ch.id;
+        recorder->stopChannels(ids);
+        pass();
+        recorder.reset();
+        chans.clear();
+        BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+    }
+}
+
+// Two clients on one save folder, alarmed on the same channel in the same second, begin their
+// alarm recordings at the same moment: each keeps its own file and row, neither removes the other's.
+TEST_F(LocalRecordSimTest, TwoClientsAlarmedInTheSameSecondEachKeepTheirRecording)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    BvLocalAlarmRecordFileInfoTable::resetRememberedTable();
+    LocalRecChannel c;
+    c.id = 31;
+    c.devId = 7;
+    c.name = QStringLiteral("Gate:0");
+    c.strategyId = 1;
+    devices.refresh({c});
+    const QString dir = m_dir.filePath("shared");
+    const QDateTime base = QDateTime::currentDateTime();
+    constexpr int kRounds = 5;
+    int lost = 0;
+    QSet<QString> files;
+    for (int round = 0; round < kRounds; ++round) {
+        BvLocalRecordOperator first(&devices, &strategies), second(&devices, &strategies);
+        const QDateTime at = base.addSecs(round * 10);
+        for (BvLocalRecordOperator *r : {&first, &second}) {
+            r->setClock([at] { return at; });
+            r->setSaveDir(dir);
+            r->runPending();
+        }
+        QSignalSpy begun1(&first, &BvLocalRecordOperator::alarmRecordBegun);
+        QSignalSpy begun2(&second, &BvLocalRecordOperator::alarmRecordBegun);
+        QSignalSpy ended1(&first, &BvLocalRecordOperator::alarmRecordEnded);
+        QSignalSpy ended2(&second, &BvLocalRecordOperator::alarmRecordEnded);
+        first.startAlarmRecord(c, 3, 60000);
+        second.startAlarmRecord(c, 3, 60000);
+        // Both begin at once, as two processes would.
+        std::thread other([&] { second.runPending(); });
+        first.runPending();
+        other.join();
+        ASSERT_EQ(begun1.size(), 1);
+        ASSERT_EQ(begun2.size(), 1);
+        const QString f1 = begun1.at(0).at(1).toString(), f2 = begun2.at(0).at(1).toString();
+        EXPECT_NE(f1, f2);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return QFileInfo(f1).size() >= 20000 && QFileInfo(f2).size() >= 20000; },
+                                      15000));
+        first.stopAlarmRecord(c.id);
+        second.stopAlarmRecord(c.id);
+        first.runPending();
+        second.runPending();
+        for (QSignalSpy *ended : {&ended1, &ended2}) {
+            ASSERT_EQ(ended->size(), 1);
+            const QString file = ended->at(0).at(1).toString();
+            const bool kept = !file.isEmpty() && ended->at(0).at(3).toBool() && QFileInfo(file).size() > 0;
+            lost += kept ? 0 : 1;
+            files << file;
+        }
+    }
+    int rows = 0;
+    for (const QString &file : qAsConst(files)) {
+        const QList<BvLocalRecordFileInfo> inTable = BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(
+            BvLocalAlarmRecordFileInfoTable::getTableName(file));
+        for (const BvLocalRecordFileInfo &r : inTable)
+            rows += r.filePath == file && r.TimeValid ? 1 : 0;
+    }
+    std::printf("two clients, %d simultaneous alarms each: %d recordings lost, %d files, %d rows\n", kRounds, lost,
+                int(files.size()), rows);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(files.size(), 2 * kRounds);
+    EXPECT_EQ(rows, 2 * kRounds);
 }
 
 }  // namespace
