@@ -30,9 +30,10 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QRegExp>
+#include <QRegExpValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,7 +186,9 @@ void BvFaceID::buildForm()
     m_pSliderSimilarity->setRange(0, 100);
     m_pEditSimilarity = new QLineEdit(facePage);
     m_pEditSimilarity->setMaximumWidth(60);
-    m_pEditSimilarity->setValidator(new QIntValidator(0, 100, m_pEditSimilarity));
+    // 100 or two digits (one digit only while typing).
+    m_pEditSimilarity->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("^100|([0-9]{2})$"), Qt::CaseSensitive), this));
     sim->addWidget(m_pSliderSimilarity);
     sim->addWidget(m_pEditSimilarity);
     fv->addLayout(sim);
@@ -197,7 +200,8 @@ void BvFaceID::buildForm()
         if (ok)
             m_pSliderSimilarity->setValue(v);
     });
-    m_pSliderSimilarity->setValue(80);
+    m_pSliderSimilarity->setPageStep(1);
+    m_pSliderSimilarity->setValue(70);
     m_pBtnSearch = new QPushButton(LoadStringFromID(764), facePage);
     m_pBtnSearch->setMinimumSize(100, 35);
     fv->addWidget(m_pBtnSearch);
@@ -270,7 +274,7 @@ void BvFaceID::buildForm()
     m_pBtnPrev = pageButton(QStringLiteral("<"), pages);
     m_pEditPage = new QLineEdit(QStringLiteral("1"), pages);
     m_pEditPage->setFixedWidth(100);
-    m_pEditPage->setValidator(new QIntValidator(0, 100000, m_pEditPage));
+    m_pEditPage->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^[1-9]\\d*$"), Qt::CaseSensitive), this));
     m_pLabPage = new QLabel(QStringLiteral("/1"), pages);
     m_pBtnNext = pageButton(QStringLiteral(">"), pages);
     m_pBtnLast = pageButton(QStringLiteral(">|"), pages);
@@ -287,16 +291,19 @@ void BvFaceID::buildForm()
     m_pEditCh = readOnlyField(info);
     m_pEditStart = readOnlyField(info);
     m_pEditSimi = readOnlyField(info);
-    const int labels[] = {491, 808, 493, 796};
-    QLineEdit *edits[] = {m_pEditDevName, m_pEditCh, m_pEditStart, m_pEditSimi};
-    for (int i = 0; i < 4; ++i) {
-        if (!m_faceMode && i == 3)
-            break;
-        fields->addWidget(new QLabel(LoadStringFromID(labels[i]), info), i, 0);
-        fields->addWidget(edits[i], i, 1);
+    m_pEditID = readOnlyField(info);
+    m_pEditType = readOnlyField(info);
+    // Faces show their similarity; objects their capture id and kind.
+    const QList<QPair<int, QLineEdit *>> rows =
+        m_faceMode ? QList<QPair<int, QLineEdit *>>{{491, m_pEditDevName}, {808, m_pEditCh}, {493, m_pEditStart}, {796, m_pEditSimi}}
+                   : QList<QPair<int, QLineEdit *>>{{491, m_pEditDevName}, {808, m_pEditCh}, {493, m_pEditStart},
+                                                    {997, m_pEditID},       {492, m_pEditType}};
+    for (int i = 0; i < rows.size(); ++i) {
+        fields->addWidget(new QLabel(LoadStringFromID(rows.at(i).first), info), i, 0);
+        fields->addWidget(rows.at(i).second, i, 1);
     }
-    if (!m_faceMode)
-        m_pEditSimi->hide();
+    for (QLineEdit *e : m_faceMode ? QList<QLineEdit *>{m_pEditID, m_pEditType} : QList<QLineEdit *>{m_pEditSimi})
+        e->hide();
     il->addLayout(fields, 1);
     m_pFacePicWidget = new BvFacePicWidget(info);
     m_pFacePicWidget->setMinimumSize(160, 180);
@@ -643,7 +650,7 @@ bool BvFaceID::playerBusy() const { return m_fullScreen > 0 || m_pVideo->m_bPlay
 
 void BvFaceID::clearDetails()
 {
-    for (QLineEdit *e : {m_pEditDevName, m_pEditCh, m_pEditStart, m_pEditSimi})
+    for (QLineEdit *e : {m_pEditDevName, m_pEditCh, m_pEditStart, m_pEditSimi, m_pEditID, m_pEditType})
         e->clear();
     m_pFacePicWidget->setPicture(QByteArray());
     // The capture goes: so does its playback.
@@ -655,7 +662,12 @@ void BvFaceID::clearDetails()
 
 QString BvFaceID::detailText() const
 {
-    return QStringList{m_pEditDevName->text(), m_pEditCh->text(), m_pEditStart->text(), m_pEditSimi->text()}.join('|');
+    QStringList out{m_pEditDevName->text(), m_pEditCh->text(), m_pEditStart->text()};
+    if (m_faceMode)
+        out << m_pEditSimi->text();
+    else
+        out << m_pEditID->text() << m_pEditType->text();
+    return out.join('|');
 }
 
 FacePicInfo BvFaceID::faceInfo(DeviceIteminfo *dev) const
@@ -701,7 +713,14 @@ void BvFaceID::picClickRsp(QVariant id)
     m_pEditCh->setText(QStringLiteral("CH%1").arg(rec.value(QLatin1String("Chn")).toInt() + 1));
     m_pEditStart->setText(m_selStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     const QJsonValue s = rec.value(QLatin1String("Similarity"));
-    m_pEditSimi->setText(s.isDouble() ? QStringLiteral("%1%").arg(s.toInt()) : QString());
+    // The shortest general form: 85 shows 85%, 85.5 shows 85.5%.
+    m_pEditSimi->setText(QStringLiteral("%1%").arg(QString::number(s.toDouble(), 'g', 6)));
+    if (!m_faceMode) {
+        static const int kinds[] = {1431, 1006, 1007, 1414, 1413, 1415, 1416};
+        const int type = rec.value(QLatin1String("Type")).toInt();
+        m_pEditID->setText(QString::number(rec.value(QLatin1String("SnapId")).toVariant().toLongLong()));
+        m_pEditType->setText(type >= 0 && type < 7 ? LoadStringFromID(kinds[type]) : QStringLiteral(" "));
+    }
     const QString scene = rec.value(QLatin1String("Background")).toString();
     const QByteArray face = FaceRecords::pictureBytes(FaceRecords::pictureText(rec));
     // The player shows the scene until it plays; the face itself stands beside the fields.

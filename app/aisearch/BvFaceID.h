@@ -282,6 +282,8 @@ private:
     QLineEdit *m_pEditCh = nullptr;
     QLineEdit *m_pEditStart = nullptr;
     QLineEdit *m_pEditSimi = nullptr;
+    QLineEdit *m_pEditID = nullptr;
+    QLineEdit *m_pEditType = nullptr;
     BvFacePicWidget *m_pFacePicWidget = nullptr;
     BvFacePlaybackWidget *m_pVideo = nullptr;
     QToolButton *m_pBtnBack = nullptr;

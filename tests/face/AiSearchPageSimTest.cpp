@@ -5,6 +5,7 @@
 #include "FaceSimFixture.h"
 
 #include "aisearch/BvFaceID.h"
+#include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
 #include "face/FaceRecords.h"
 #include "face/PreViewFaceListItem.h"
@@ -217,6 +218,13 @@ TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
     ASSERT_TRUE(waitFor([&] { return !objects->isWaiting() && !objects->grid()->items().isEmpty(); }, 30000));
     for (const QJsonObject &r : objects->hvInfo(b).pagePics)
         EXPECT_EQ(r.value("Type").toInt(), 3) << "human, perimeter intrusion";
+    // An object's details: its capture id and its kind.
+    BvFacePicItem *first = objects->grid()->items().first();
+    objects->picClickRsp(first->id());
+    const QStringList detail = objects->detailText().split('|');
+    ASSERT_EQ(detail.size(), 5);
+    EXPECT_EQ(detail.at(3), QString::number(first->record().value("SnapId").toVariant().toLongLong()));
+    EXPECT_EQ(detail.at(4), LoadStringFromID(1414));
     EXPECT_TRUE(faces->grid()->items().isEmpty());
     EXPECT_TRUE(faces->faceInfo(b).allPics.isEmpty());
 

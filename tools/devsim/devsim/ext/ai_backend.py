@@ -186,6 +186,7 @@ def _record(o, uuid, with_images, data):
                     rec["FtVersion"] = 1
         else:
             rec["Type"] = 1 + r % 6
+            rec["SnapId"] = u
             if with_images:
                 rec["ObjectImage"] = jpeg("object")
                 if data.get("WithBackgroud"):
