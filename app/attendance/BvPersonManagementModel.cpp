@@ -82,7 +82,7 @@ QVariant BvPersonManagementModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case 1: return index.row() + 1;
     case 2: return p->Name;
-    case 3: return p->GrpId;
+    case 3: return groupText(p);
     case 4: return LoadStringFromID(p->Sex == 0 ? 1017 : 1018);
     case 5: return p->Age;
     case 6: return p->IdCode;
@@ -422,4 +422,17 @@ void BvPersonFillCheckModel::oncheckstatechange(int state)
         if (f)
             f->CheckState = state;
     endResetModel();
+}
+
+void BvPersonManagementModel::setGroupNames(const QMap<qint64, QString> &names)
+{
+    m_groupNames = names;
+    if (!m_persons.isEmpty())
+        emit dataChanged(index(0, 3), index(m_persons.size() - 1, 3), {Qt::DisplayRole});
+}
+
+QString BvPersonManagementModel::groupText(const BvPersonData *person) const
+{
+    const QString name = m_groupNames.value(person->GrpId);
+    return name.isEmpty() ? QString::number(person->GrpId) : name;
 }

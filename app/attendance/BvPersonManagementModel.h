@@ -40,6 +40,10 @@ public:
     void ClearAllFaceInfo();
     void getAllPersonInfo();
     void analyseDataChange();
+    // The face group names of the shown device, by group id: the group column names a person's
+    // group, or gives its id when the device lists no such group.
+    void setGroupNames(const QMap<qint64, QString> &names);
+    QString groupText(const BvPersonData *person) const;
 
     DeviceIteminfo *curDevice = nullptr;  // set and read by the pages only
 
@@ -69,6 +73,7 @@ private:
     // device load is merged, so that a load overtaken by a newer one never deletes rows.
     QQueue<Load> m_loads;
     QList<BvPersonData *> m_allLoaded;
+    QMap<qint64, QString> m_groupNames;
 };
 
 class BvPersonFillCheckModel : public QAbstractTableModel

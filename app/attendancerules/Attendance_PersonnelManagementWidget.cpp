@@ -308,6 +308,10 @@ void Attendance_PersonnelManagementWidget::ParsePersonnelObj_GetAddedFacesById(Q
         stopWaitForDialg();
         return;
     }
+    QMap<qint64, QString> groups;
+    for (auto it = m_device->m_faceGroupMap.cbegin(); it != m_device->m_faceGroupMap.cend(); ++it)
+        groups.insert(it.key(), it.value().value(QLatin1String("Name")).toString());
+    m_model->setGroupNames(groups);
     // SaveFaceInfoFinished ends the wait.
     m_model->AddPersonInfo(attendancefaces::faceObjects(faces), quint64(m_device->ID));
 }
@@ -442,7 +446,7 @@ void Attendance_PersonnelManagementWidget::exportFaceInfo()
         book.write(1, column++, LoadStringFromID(id));
     for (int n = 1; n <= persons.size(); ++n) {
         const BvPersonData *p = persons.at(n - 1);
-        const QStringList cells{QString::number(n), p->Name, QString::number(p->GrpId), LoadStringFromID(p->Sex == 0 ? 1017 : 1018),
+        const QStringList cells{QString::number(n), p->Name, m_model->groupText(p), LoadStringFromID(p->Sex == 0 ? 1017 : 1018),
                                 QString::number(p->Age), p->IdCode, p->Phone};
         for (int c = 0; c < cells.size(); ++c)
             book.write(n + 1, c + 1, cells.at(c));

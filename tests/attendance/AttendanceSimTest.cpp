@@ -304,12 +304,18 @@ TEST_F(AttendanceSimTest, PersonnelIsFetchedOnceExportedAndDeleted)
     bvtest::DevSim sim;
     DeviceIteminfo *d = attendanceDevice(sim);
     ASSERT_TRUE(d);
+    // Groups 1 and 2 have names on the device; group 3 has none and is shown by its id.
+    d->m_faceGroupMap[1] = QJsonObject{{"Id", 1}, {"Name", "Staff"}};
+    d->m_faceGroupMap[2] = QJsonObject{{"Id", 2}, {"Name", "Guests"}};
     Attendance_PersonnelManagementWidget page(nullptr, registry.get(), store.get());
     page.resize(850, 400);
     page.show();
     BvPersonManagementModel *model = AttendanceServices::personModel();
     page.quickOpenSelectDev(d);
     ASSERT_TRUE(waitFor([&] { return !page.isWaiting() && model->rowCount() == 10; }, 30000));
+    const QMap<int, QString> groupText{{1, "Staff"}, {2, "Guests"}, {3, "3"}};
+    for (int r = 0; r < model->rowCount(); ++r)
+        EXPECT_EQ(model->data(model->index(r, 3), Qt::DisplayRole).toString(), groupText.value(model->getRowPersonInfo(r)->GrpId)) << r;
     const QString idList = QStringLiteral("msg=AI_getAddedFacesId");
     EXPECT_EQ(sim.count("ai-request", idList), 1);
     page.quickOpenSelectDev(d);
@@ -333,7 +339,8 @@ TEST_F(AttendanceSimTest, PersonnelIsFetchedOnceExportedAndDeleted)
     EXPECT_EQ(cell(book, 2, 1), "1");
     EXPECT_EQ(cell(book, 2, 2), checked.at(0)->Name);
     EXPECT_EQ(cell(book, 3, 2), checked.at(1)->Name);
-    EXPECT_EQ(cell(book, 2, 3), QString::number(checked.at(0)->GrpId));
+    EXPECT_EQ(cell(book, 2, 3), groupText.value(checked.at(0)->GrpId));
+    EXPECT_EQ(cell(book, 3, 3), groupText.value(checked.at(1)->GrpId));
 
     // A deletion on the device, then the list fetched again.
     const QString gone = model->getRowPersonInfo(0)->Name;
@@ -737,6 +744,7 @@ TEST_F(AttendanceSimTest, AReplayOpensOnePlayerAtATime)
     EXPECT_EQ(lastToast(), LoadStringFromID(1377)) << "one player at a time";
     EXPECT_TRUE(waitFor([&] { return sim.count("record-search") > 0; }, 20000)) << "the device was asked";
     EXPECT_TRUE(waitFor([&] { return page->openPlayers() == 0; }, 40000)) << "March 2024 holds no recording";
+    EXPECT_TRUE(toasts.contains(154)) << "and the player says so";
     page->PlayRecordVideo(page->recordModel()->rowCount());
     EXPECT_EQ(page->openPlayers(), 0) << "a row past the end plays nothing";
     seams.playbackRight = keep;
