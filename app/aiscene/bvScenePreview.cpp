@@ -7,9 +7,12 @@
 #include "model/bvChannelData.h"
 #include "videowindow/PreviewVideo.h"
 
+#include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 
 bvScenePreview::bvScenePreview(QWidget *parent) : QFrame(parent)
@@ -38,6 +41,13 @@ bvScenePreview::bvScenePreview(QWidget *parent) : QFrame(parent)
     m_info->setMinimumWidth(60);
     m_info->setStyleSheet(QStringLiteral("color:white;background-color:black;"));
     m_info->hide();
+    // Once more 100 ms after the last resize, when the layout has settled.
+    m_pPointTimer = new QTimer(this);
+    m_pPointTimer->setInterval(100);
+    connect(m_pPointTimer, &QTimer::timeout, this, &bvScenePreview::setpoint);
+    // No video yet: the placeholder and the add control show.
+    m_video->hide();
+    readImage();
 }
 
 bvScenePreview::~bvScenePreview()
@@ -55,30 +65,59 @@ void bvScenePreview::setCurChannel(bvChannelData *channel)
         stopStream();
     m_channel = channel;
     disconnect(m_logout);
+    disconnect(m_gone);
     m_device = channel->getDevice();
-    if (m_device)
-        m_logout = connect(m_device.data(), &DeviceIteminfo::destroyed, this, [this] {
-            stopStream();
+    if (m_device) {
+        m_logout = connect(m_device.data(), &DeviceIteminfo::DevLogout, this,
+                           [this](qulonglong id, int ch) { logoutStreamstop(quint64(id), qint32(ch)); });
+        // The channel goes with its device: the cell must not keep it.
+        m_gone = connect(m_device.data(), &DeviceIteminfo::destroyed, this, [this] {
+            stopPreview();
             m_channel = nullptr;
         });
-    m_add->hide();
+    }
     startStream();
+}
+
+void bvScenePreview::logoutStreamstop(quint64, qint32) { stopPreview(); }
+
+void bvScenePreview::readImage()
+{
+    const QString path = ResFun::GetPngResUrlByName(QStringLiteral("file/black"), true);
+    if (!path.isEmpty())
+        m_image.load(path);
+    update();
 }
 
 void bvScenePreview::startStream()
 {
-    if (!m_channel || isStreaming())
+    // Without a logged-in device the start is skipped and the cell keeps its look.
+    if (!m_channel || isStreaming() || !m_device || !m_device->conn())
         return;
     m_video->setPreviewChannelForEMap(m_channel);
     // A channel the capability record gives no sub stream shows its main stream.
     const BvDevParamWrap *caps = m_device ? m_device->paramWrap() : nullptr;
+    m_video->show();
     m_video->startPreviewForMap(!caps || caps->isSupportSubStream(m_channel->m_chNo));
+    // A refused start (no session) shows the placeholder and, outside attendance, the add control.
+    const bool opened = m_video->hasSession();
+    if (!opened) {
+        if (m_video->isPlaying())
+            m_video->StopForMap();
+        m_video->hide();
+        readImage();
+    }
+    m_add->setVisible(!m_attendance && !opened);
 }
 
 void bvScenePreview::stopStream()
 {
-    if (m_video && (m_video->isPlaying() || m_video->hasSession()))
+    if (m_video && (m_video->isPlaying() || m_video->hasSession())) {
         m_video->StopForMap();
+        qDebug() << "close video";
+    }
+    if (m_video)
+        m_video->hide();
 }
 
 void bvScenePreview::setShowdisplaybar(bool show)
@@ -87,14 +126,15 @@ void bvScenePreview::setShowdisplaybar(bool show)
     if (show)
         startStream();
     else
-        stopStream();
+        stopPreview();
 }
 
 void bvScenePreview::setpoint()
 {
+    m_pPointTimer->stop();
     m_bar->hide();
     m_info->hide();
-    const QRect area = m_video->geometry();
+    const QRect area = rect();
     m_bar->setLayout(area.width() <= 300 || m_bCompactBar ? 1 : 0);
     const QPoint topLeft = mapToGlobal(area.topLeft());
     const int h = m_bar->height();
@@ -126,6 +166,16 @@ void bvScenePreview::stopPreview()
     stopStream();
     if (!m_attendance)
         m_add->show();
+    readImage();
+}
+
+void bvScenePreview::paintEvent(QPaintEvent *event)
+{
+    if (!m_image.isNull()) {
+        QPainter p(this);
+        p.drawImage(QRect(2, 2, width(), height()), m_image);
+    }
+    QFrame::paintEvent(event);
 }
 
 void bvScenePreview::mousePressEvent(QMouseEvent *event)
@@ -138,8 +188,8 @@ void bvScenePreview::mousePressEvent(QMouseEvent *event)
 void bvScenePreview::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    if (m_bar->isVisible() || m_info->isVisible())
-        setpoint();
+    setpoint();
+    m_pPointTimer->start();
 }
 
 void bvScenePreview::moveEvent(QMoveEvent *event)

@@ -7,10 +7,12 @@
 #include "aiscene/SceneCounts.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QPointer>
 
 class PreviewVideo;
 class QLabel;
+class QTimer;
 class QToolButton;
 class bvChannelData;
 class bvDisplayNumbar;
@@ -29,22 +31,32 @@ public:
     void setCurInfoHide(bool hide);
     void setIsAttendance(bool on);
     void stopPreview();
+    // Loads the black placeholder shown while no video runs.
+    void readImage();
 
     bvDisplayNumbar *numberBar() const { return m_bar; }
     QLabel *infoLabel() const { return m_info; }
     QToolButton *addControl() const { return m_add; }
     PreviewVideo *video() const { return m_video; }
     bool isStreaming() const;
+    QTimer *pointTimer() const { return m_pPointTimer; }
+    const QImage &placeholder() const { return m_image; }
+
 
     // Written by the grid.
     bool m_bDisplayBar = true;  // display bar allowed
     bool m_bCompactBar = false;
+
+public slots:
+    // A logout of the device, or the loss of any of its channels, stops the cell's video.
+    void logoutStreamstop(quint64 deviceId, qint32 channel);
 
 signals:
     void sendnumber(displayNumbar number);
     void toSetupWidget();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -56,7 +68,9 @@ private:
 
     bvChannelData *m_channel = nullptr;
     QPointer<DeviceIteminfo> m_device;
-    QMetaObject::Connection m_logout;
+    QMetaObject::Connection m_logout, m_gone;
+    QImage m_image;
+    QTimer *m_pPointTimer = nullptr;
     PreviewVideo *m_video = nullptr;
     bvDisplayNumbar *m_bar = nullptr;
     QLabel *m_info = nullptr;

@@ -11,6 +11,7 @@
 #include "aiscene/bvSceneImageStore.h"
 #include "aiscene/bvSceneImageWidget.h"
 #include "aiscene/bvScenePreview.h"
+#include "videowindow/PreviewVideo.h"
 #include "aiscenepage/bvAIScene.h"
 #include "aiscenepage/bvSceneAdvertising.h"
 #include "aiscenepage/bvEditSceneGroupEmapWidget.h"
@@ -221,6 +222,17 @@ TEST_F(SceneSimTest, BindingShowsFourLiveCellsCountsAndTheHourlyTableAndRefreshe
     ASSERT_TRUE(waitFor([&] { return sim.count("scene-statistics") >= 1; }));
     EXPECT_TRUE(sim.lines().filter("scene-statistics").last().contains("channels=0,1,2,3"));
     ASSERT_TRUE(waitFor([&] { return host->livePage()->hourlyModel()->rowCount() == 12; }));
+
+    // A logout (naming any channel) stops the cells: the placeholder and the add control show
+    // until the screen makes the cell active again.
+    ASSERT_TRUE(cellOf(1)->video()->hasSession());
+    EXPECT_TRUE(cellOf(1)->addControl()->isHidden());
+    emit registry->getDevItemByID(7)->DevLogout(7, 3);
+    EXPECT_FALSE(cellOf(1)->video()->hasSession());
+    EXPECT_FALSE(cellOf(1)->addControl()->isHidden());
+    cellOf(1)->setShowdisplaybar(true);
+    EXPECT_TRUE(cellOf(1)->video()->hasSession());
+    EXPECT_TRUE(cellOf(1)->addControl()->isHidden());
 
     // The clock of the refresh: a short interval stands in for 30 s.
     const int reads = sim.count("scene-realtime");

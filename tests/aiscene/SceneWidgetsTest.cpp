@@ -179,6 +179,27 @@ TEST_F(SceneWidgetsTest, AttendanceModeSetsNoBordersAndRelaysNoSetupRequest)
     EXPECT_EQ(setup.count(), 0);
 }
 
+// An empty cell: the black placeholder and the add control; a resize places the overlays again
+// once 100 ms after it.
+TEST_F(SceneWidgetsTest, EmptyCellShowsThePlaceholderAndReplacesItsOverlaysAfterAResize)
+{
+    bvScenePreview cell;
+    cell.resize(400, 300);
+    cell.show();
+    ASSERT_FALSE(cell.placeholder().isNull());
+    EXPECT_EQ(QColor(cell.placeholder().pixel(10, 10)), QColor(Qt::black));
+    EXPECT_TRUE(cell.addControl()->isVisible());
+    EXPECT_EQ(cell.grab().toImage().pixelColor(100, 20), QColor(Qt::black));
+    cell.setCurChannel(nullptr);
+    EXPECT_EQ(cell.getCurChannel(), nullptr);
+    cell.resize(300, 200);
+    EXPECT_TRUE(cell.pointTimer()->isActive());
+    EXPECT_EQ(cell.pointTimer()->interval(), 100);
+    EXPECT_TRUE(bvtest::waitUntil([&] { return !cell.pointTimer()->isActive(); }, 1000));
+    cell.setIsAttendance(true);
+    EXPECT_FALSE(cell.addControl()->isVisible());
+}
+
 TEST_F(SceneWidgetsTest, ImageManagerRefusesTheSeventeenthPictureOversizedFilesAndBrokenPictures)
 {
     QTemporaryDir dir;
