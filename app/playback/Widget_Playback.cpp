@@ -58,6 +58,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 SSToolButton *controlButton(QWidget *parent, const char *name, int tip, const char *picture, int step = 48)
@@ -702,8 +704,24 @@ QList<bvChannelData *> Widget_Playback::checkedChannels() const
         }
         return out;
     }
-    if (bvTreeModel *model = bvTreeServices::treeModel())
-        out = model->getPlaybackCheckLs();
+    bvTreeModel *model = bvTreeServices::treeModel();
+    if (!model)
+        return out;
+    out = model->getPlaybackCheckLs();
+    // A device's logout takes its channels out of the selection while their boxes stay ticked;
+    // once it logs in again, a ticked box is searched as the operator sees it.
+    for (bvChannelData *c : model->getAllChannel(bvTreeModel::AllChannels)) {
+        if (!c || c->m_pbCheck != Qt::Checked)
+            continue;
+        const DeviceIteminfo *d = c->getDevice();
+        if (!d || !d->conn())
+            continue;
+        const bool listed = std::any_of(out.cbegin(), out.cend(), [c](const bvChannelData *o) {
+            return o == c || (o->m_deviceID == c->m_deviceID && o->m_chNo == c->m_chNo);
+        });
+        if (!listed)
+            out << c;
+    }
     return out;
 }
 

@@ -296,6 +296,8 @@ private:
     void setControlBtnEnable(bool on);
     void syncTick();
     void stopSync();
+    void leaveClipMode();
+    bool clipRangeHoldsRecords(int row) const;
     void addDevLoginChannels();
     void onTreeDrop(Widget_Playback_Video *window, int kind, quint64 id);
     void setPlaybackTick(bvChannelData *channel, bool on);

@@ -77,6 +77,13 @@ void Widget_Playback::onBtnClipVideoClicked()
         setClipLook(m_pBtnClipVideo, true);
         m_pTimeBar->setVideoClipModel(true);
         m_pTimeBar->ShowDefaultThirtyMin();
+        // The default range starts at the window's pointer. Before anything played that is
+        // midnight, where the records rarely are: a range without any would only ever answer
+        // that there is nothing to download, so clip mode does not start and says why.
+        if (!clipRangeHoldsRecords(row)) {
+            leaveClipMode();
+            PlaybackEnv::toast(w->isPlaying() ? 824 : 1390);
+        }
         return;
     }
     const QDate day = m_pCalendar->getSelectDate();
@@ -123,13 +130,34 @@ void Widget_Playback::onBtnClipVideoClicked()
         clips << c;
     }
     if (clips.isEmpty()) {
-        // The range holds no recording of any chosen window.
+        // The range holds no recording of any chosen window; the press still ends clip mode,
+        // so that the button never stays stuck on an empty range.
         PlaybackEnv::toast(824);
+        leaveClipMode();
         return;
     }
     if (clips.size() == 1)
         clips[0].streamType = 0;
     downloadRecordByTime(clips);
+    leaveClipMode();
+}
+
+bool Widget_Playback::clipRangeHoldsRecords(int row) const
+{
+    const QList<_recfile_info_t> *records = m_pTimeBar->getAllRecFiles(row);
+    QTime a = m_pTimeBar->getCutStartTime(), b = m_pTimeBar->getCutEndTime();
+    if (!records || !a.isValid() || !b.isValid())
+        return false;
+    if (b < a)
+        std::swap(a, b);
+    const QDate day = m_pCalendar->getSelectDate();
+    DateTime begin = PlaybackRecords::toDateTime(QDateTime(day, a, Qt::UTC));
+    DateTime end = PlaybackRecords::toDateTime(QDateTime(day, b, Qt::UTC));
+    return PlaybackRecords::clipToRecords(*records, begin, end);
+}
+
+void Widget_Playback::leaveClipMode()
+{
     m_clipMode = false;
     setClipLook(m_pBtnClipVideo, false);
     m_pTimeBar->setVideoClipModel(false);

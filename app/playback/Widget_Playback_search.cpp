@@ -84,6 +84,9 @@ void Widget_Playback::searchRecFilesByDay()
         searchPicturesOrTags();
         return;
     }
+    // A new search replaces the rows a clip range was drawn on.
+    if (m_clipMode)
+        leaveClipMode();
     m_tags.clear();
     m_searchKind = DaySearch;
     m_pBtnSearch->setEnabled(false);

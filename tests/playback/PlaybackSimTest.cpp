@@ -19,6 +19,7 @@
 #include "videowindow/Widget_Playback_Controlbar.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "videowindow/BvModifyDownloadTime.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Playback_Video.h"
 #include "videowindow/Widget_Video.h"
@@ -724,4 +725,61 @@ TEST_F(PlaybackSimTest, TheRecordTypesChosenNarrowTheDaySearch)
     for (const _recfile_info_t &s : *segs)
         EXPECT_EQ(s.detail.type, 4);
     EXPECT_EQ(page->window(0)->recordType(), 0x4u) << "the window plays the same types";
+}
+
+// Clip mode starts at the window's pointer. Before anything played the pointer is at midnight,
+// where this day has no record: the button says the window is not playing back and stays out of
+// clip mode. With the pointer on a record it starts; a new search ends it, page and bar alike.
+TEST_F(PlaybackSimTest, ClipModeNeedsARecordInItsRangeAndANewSearchEndsIt)
+{
+    PlaybackEnv::seams().downloadRight = [](bvChannelData *) { return true; };
+    recordingDevice(1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    periodDateTimePopup *popup = page->periodEdit()->popup();
+    popup->startEdit()->setTime(QTime(8, 0, 0));
+    popup->endEdit()->setTime(QTime(12, 0, 0));
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    ASSERT_EQ(bar->getAllRecFilesCount(0), 1);
+    page->window(0)->setSelected(true);
+    ASSERT_TRUE(page->clipButton()->isEnabled());
+    toasts.clear();
+    for (int press = 0; press < 2; ++press) {
+        page->clipButton()->click();
+        EXPECT_FALSE(page->isClipMode()) << press;
+        EXPECT_FALSE(bar->isClipMode()) << press;
+    }
+    EXPECT_EQ(toasts, (QList<int>{1390, 1390}));
+
+    // A range narrowed to no record answers so, and the press still ends clip mode.
+    toasts.clear();
+    bar->SetPointerPos(0, 7, 50, 0, false);
+    page->clipButton()->click();
+    ASSERT_TRUE(page->isClipMode());
+    Widget_Playback_TimeCtrl::clipTimeDialogSeam() = [](QWidget *w, int) {
+        static_cast<BvModifyDownloadTime *>(w)->SetTime(QTime(7, 55, 0));
+        return true;
+    };
+    const QPoint at = bar->clipEndHandle().center();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &twice);
+    Widget_Playback_TimeCtrl::clipTimeDialogSeam() = nullptr;
+    ASSERT_EQ(bar->getCutEndTime(), QTime(7, 55, 0));
+    page->clipButton()->click();
+    EXPECT_EQ(toasts, QList<int>{824});
+    EXPECT_FALSE(page->isClipMode());
+    EXPECT_FALSE(bar->isClipMode());
+
+    toasts.clear();
+    bar->SetPointerPos(0, 8, 0, 0, false);
+    page->clipButton()->click();
+    ASSERT_TRUE(page->isClipMode());
+    EXPECT_TRUE(bar->isClipMode());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_FALSE(page->isClipMode());
+    EXPECT_FALSE(bar->isClipMode());
+    EXPECT_EQ(bar->getAllRecFilesCount(0), 1);
 }
