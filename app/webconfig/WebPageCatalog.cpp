@@ -1,13 +1,17 @@
 #include "webconfig/WebPageCatalog.h"
 
+#include "webconfig/WebFieldMeanings.h"
+
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
 #include "sdkwrapper/brevanto/parampages/PageFields.h"
 #include "sdkwrapper/brevanto/parampages/PageTable.h"
 #include "sdkwrapper/brevanto/parampages/ParamPage.h"
 
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -80,7 +84,7 @@ const char *kindName(Kind k)
     return "num";
 }
 
-QJsonObject fieldObject(const Field &f)
+QJsonObject fieldObject(int page, const Field &f)
 {
     QJsonObject o {{QStringLiteral("key"), QString::fromLatin1(f.key)}, {QStringLiteral("kind"), QString::fromLatin1(kindName(f.kind))},
                    {QStringLiteral("width"), int(f.width)}};
@@ -108,6 +112,14 @@ QJsonObject fieldObject(const Field &f)
     if (hi > 0) {
         o[QStringLiteral("min")] = lo;
         o[QStringLiteral("max")] = hi;
+    }
+    // What the key means: its range, where it has one, narrows the field's.
+    const QJsonObject m = WebFieldMeanings::meaning(page, f);
+    for (auto it = m.begin(); it != m.end(); ++it)
+        o[it.key()] = it.value();
+    if (m.contains(QStringLiteral("min")) && hi > 0) {
+        o[QStringLiteral("min")] = std::max(lo, m.value(QStringLiteral("min")).toDouble());
+        o[QStringLiteral("max")] = std::min(hi, m.value(QStringLiteral("max")).toDouble());
     }
     return o;
 }
@@ -146,11 +158,17 @@ QJsonArray pages()
             p[QStringLiteral("condition")] = condition;
         p[QStringLiteral("save")] = (ops & CParamBase::kSaveAll) ? 2000 : 0;
         QJsonArray fields;
+        QSet<QString> named;
         if (const auto *pp = dynamic_cast<const parampages::ParamPage *>(page.get()))
             for (const parampages::FieldTable &t : pp->tables())
                 for (const Field *f = t.begin; f != t.end; ++f)
-                    if (!f->hidden)
-                        fields.append(fieldObject(*f));
+                    if (!f->hidden) {
+                        fields.append(fieldObject(m.id, *f));
+                        named.insert(QString::fromLatin1(f->key));
+                    }
+        for (const QJsonValue &x : WebFieldMeanings::extras(m.id))
+            if (!named.contains(x.toObject().value(QStringLiteral("key")).toString()))
+                fields.append(x);
         p[QStringLiteral("fields")] = fields;
         // Lists of entries whose first "count" are in use: rows are added and removed there.
         if (m.id == 863)

@@ -182,6 +182,9 @@ const int kPageTextIds[] = {1, 3, 18, 8, 47, 68, 81, 146, 177, 215, 224, 271, 30
 // The settings pages' own words.
 constexpr int kSettingsTextFirst = 12800;
 constexpr int kSettingsTextLast = 12839;
+// The words of the fields' meanings and of the "Advanced" switch.
+constexpr int kMeaningTextFirst = 12850;
+constexpr int kMeaningTextLast = 12855;
 
 // The client's texts for its own pages, as a script that runs before theirs. The texts are
 // JSON-encoded, so no text can end the script early.
@@ -196,6 +199,8 @@ QWebEngineScript pageTextsScript()
     for (int id : kPageTextIds)
         add(id);
     for (int id = kSettingsTextFirst; id <= kSettingsTextLast; ++id)
+        add(id);
+    for (int id = kMeaningTextFirst; id <= kMeaningTextLast; ++id)
         add(id);
     QWebEngineScript script;
     script.setName(QStringLiteral("BvClientTexts"));

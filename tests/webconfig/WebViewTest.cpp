@@ -498,6 +498,70 @@ TEST_F(WebViewTest, EveryPageFormSavesBackTheBytesTheDeviceServed)
     }
 }
 
+// Every page shows what its keys mean: no key names, no "Reserver", no 32-bit integers in
+// place of masks, and the record as it came only with "Advanced" switched on.
+TEST_F(WebViewTest, EveryPageShowsMeaningsAndNoKeyNames)
+{
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    const char *scan = R"((function () {
+      var text = document.getElementById('ptitle').innerText + '\n' + document.getElementById('pform').innerText, keys = {}, bad = [];
+      Array.prototype.forEach.call(document.querySelectorAll('#pform option'), function (o) { text += '\n' + o.textContent; });
+      (function walk(x) { if (x && typeof x === 'object') Object.keys(x).forEach(function (k) { if (!Array.isArray(x)) keys[k] = 1; walk(x[k]); }); })(Pages.collect());
+      Object.keys(keys).forEach(function (k) {
+        if (/[a-z][A-Z]|_|[A-Za-z][0-9]/.test(k) && new RegExp('(^|[^A-Za-z0-9_])' + k + '([^A-Za-z0-9_]|$)').test(text)) bad.push(k);
+      });
+      if (/reserver/i.test(text)) bad.push('Reserver');
+      Array.prototype.forEach.call(document.querySelectorAll('#pform input'), function (i) {
+        var measured = i.parentNode.className === 'unit';  // a size in its unit, not a word of bits
+        if (i.type !== 'checkbox' && i.type !== 'password' && !measured && /^-?[0-9]{7,}$/.test(i.value.trim()))
+          bad.push(i.getAttribute('data-path') + '=' + i.value);
+      });
+      var raw = document.getElementById('praw');
+      if (raw.style.display !== 'none' || raw.textContent !== '') bad.push('raw view shown');
+      return bad.join(' ');
+    })())";
+    int shown = 0;
+    for (const QJsonValue &v : WebPageCatalog::pages()) {
+        const QJsonObject p = v.toObject();
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(p.value("id").toInt()).arg(p.value("name").toString()).toStdString());
+        if (!w.read(p.value("id").toInt()))
+            continue;  // a page the simulator does not answer shows no form
+        EXPECT_EQ(w.js(QLatin1String(scan)).toString().toStdString(), "");
+        ++shown;
+    }
+    EXPECT_GT(shown, 80);
+    // Switched on, the raw view shows the record the form edits.
+    ASSERT_TRUE(w.read(570));
+    w.js("document.getElementById('padv').click(); 1");
+    EXPECT_TRUE(w.js("document.getElementById('praw').textContent.indexOf('\"VideoEncType\"') >= 0").toBool());
+    w.js("document.getElementById('padv').click(); 1");
+}
+
+// A codec the device names by a value no one else names is shown as that value and goes back
+// unchanged when another field of the page is saved.
+TEST_F(WebViewTest, AnUnnamedValueSurvivesASaveOfThePage)
+{
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    ASSERT_TRUE(w.read(570));
+    w.js("var r = Pages.collect(); r[0].VideoEncType = 9; Pages.send(r); 1");
+    ASSERT_TRUE(w.saved()) << w.result().toStdString();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.js("Pages.collect()[0].VideoEncType === 9").toBool(); }, 20000));
+    const QString codec = QStringLiteral("document.querySelector('#pform select[data-path=\"0.VideoEncType\"]')");
+    EXPECT_EQ(w.js(codec + ".selectedOptions[0].textContent").toString(), QStringLiteral("9 (value without a name)"));
+    EXPECT_EQ(w.js(codec + ".options.length").toInt(), 6);
+    w.js("document.querySelector('#pform input[data-path=\"0.Fps\"]').value = '20'; document.getElementById('psave').click(); 1");
+    ASSERT_TRUE(w.saved()) << w.result().toStdString();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.js("Pages.collect()[0].Fps === 20").toBool(); }, 20000));
+    EXPECT_EQ(w.js("Pages.collect()[0].VideoEncType").toInt(), 9);
+    // A named one is chosen from the list.
+    w.js(codec + ".value = '1'; document.getElementById('psave').click(); 1");
+    ASSERT_TRUE(w.saved()) << w.result().toStdString();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.js("Pages.collect()[0].VideoEncType === 1").toBool(); }, 20000));
+    EXPECT_EQ(w.js(codec + ".options.length").toInt(), 5);
+}
+
 namespace {
 
 struct EditRow
@@ -521,6 +585,10 @@ TEST_F(WebViewTest, FormEditsAreSavedAndReadBack)
     const EditRow rows[] = {
         {"schedule", 520, "var c = document.querySelector('#pform table.grid td[data-slot=\"1:16\"]'); window.was = c.className; paint(c);",
          "document.querySelector('#pform table.grid td[data-slot=\"1:16\"]').className !== window.was"},
+        {"hour mask", 520, "var c = document.querySelector('#pform table.hours td[data-slot=\"2:5\"]'); window.was = c.className; paint(c);",
+         "document.querySelector('#pform table.hours td[data-slot=\"2:5\"]').className !== window.was"},
+        {"filter address", 547, "document.querySelector('#pform input.addr').value = '10.20.30.40';",
+         "Pages.collect().IpInfo[0].IPAddr_1 === 20 && Pages.collect().IpInfo[0].IPAddr_3 === 40"},
         {"motion grid", 516, "var c = document.querySelector('#pform table.mgrid td[data-cell=\"2:3\"]'); window.was = c.className; paint(c);",
          "document.querySelector('#pform table.mgrid td[data-cell=\"2:3\"]').className !== window.was"},
         {"IP channel", 530,
@@ -535,7 +603,7 @@ TEST_F(WebViewTest, FormEditsAreSavedAndReadBack)
          "window.was = document.querySelectorAll('#pform .records')[0].querySelectorAll('fieldset').length;"
          "document.querySelector('#pform .records button.add').click();"
          "var f = document.querySelectorAll('#pform .records')[0].querySelectorAll('fieldset');"
-         "var i = f[f.length - 1].querySelector('input[type=number]'); i.value = '10';"
+         "var i = f[f.length - 1].querySelector('input.addr'); i.value = '10.0.0.10';"
          "document.getElementById('psave').click();",
          "document.querySelectorAll('#pform .records')[0].querySelectorAll('fieldset').length === window.was + 1"},
     };
@@ -584,21 +652,38 @@ TEST_F(WebViewTest, ValuesOutOfRangeAreRefusedBeforeSending)
     }
     // A text one byte past its field (a two-byte letter counts twice).
     ASSERT_TRUE(w.read(511));
-    const QString longText = QStringLiteral(
-        "var i = Array.prototype.filter.call(document.querySelectorAll('#pform input'), function (x) {"
-        " return x.type !== 'number' && x.type !== 'checkbox' && !x.readOnly; })[0];"
-        "i.value = 'x'.repeat(200) + '\u00e9'; document.getElementById('psave').click(); 1");
-    w.js(longText);
-    EXPECT_TRUE(w.result().contains(QLatin1String("at most"))) << w.result().toStdString();
-    // A byte of an address, each held as {"item": v}, takes its array's range (the device would
-    // keep 300 as 44).
-    ASSERT_TRUE(w.read(511));
-    const QString octet = QStringLiteral("document.querySelector('#pform input[data-path=\"IPAddr.0.item\"]')");
-    ASSERT_TRUE(w.js(octet + " !== null").toBool());
-    for (const char *value : {"300", "-1"}) {
+    w.js("var i = document.querySelector('#pform input[data-path=\"Local_ipv6_addr\"]');"
+         "i.value = 'x'.repeat(200) + '\u00e9'; document.getElementById('psave').click(); 1");
+    EXPECT_EQ(w.result().toStdString(), "IPv6 address: at most 40 bytes");
+    // An address is one dotted text, each part a byte (the device would keep 300 as 44).
+    const QString address = QStringLiteral("document.querySelector('#pform input[data-path=\"IPAddr\"]')");
+    for (const char *value : {"192.168.1.300", "192.168.1", "-1.0.0.1", "a.b.c.d"}) {
         SCOPED_TRACE(value);
-        w.js(QStringLiteral("%1.value = '%2'; document.getElementById('psave').click(); 1").arg(octet, QLatin1String(value)));
-        EXPECT_EQ(w.result().toStdString(), "IPAddr 1: 0 to 255");
+        ASSERT_TRUE(w.read(511));
+        ASSERT_TRUE(w.js(address + " !== null").toBool());
+        w.js(QStringLiteral("%1.value = '%2'; document.getElementById('psave').click(); 1").arg(address, QLatin1String(value)));
+        EXPECT_EQ(w.result().toStdString(), "IP address: an address such as 192.168.1.10");
+    }
+    // A frame rate beyond the chosen resolution's highest one (30 on the simulator's main
+    // stream), and a bit rate no stream has, are refused with what they mean.
+    struct Meaning
+    {
+        const char *path;
+        const char *value;
+        const char *says;
+    } meanings[] = {
+        {"0.Fps", "99999", "Frame rate: 1 to 30 fps"},
+        {"0.Fps", "31", "Frame rate: 1 to 30 fps"},
+        {"0.Fps", "0", "Frame rate: 1 to 30 fps"},
+        {"0.CustomBitrate", "8", "User-defined bit rate: 32 to 65535 kbit/s"},
+    };
+    for (const Meaning &m : meanings) {
+        SCOPED_TRACE(std::string(m.path) + " = " + m.value);
+        ASSERT_TRUE(w.read(570));
+        const QString input = QStringLiteral("document.querySelector('#pform input[data-path=\"%1\"]')").arg(QLatin1String(m.path));
+        ASSERT_TRUE(w.js(input + " !== null").toBool());
+        w.js(QStringLiteral("%1.value = '%2'; document.getElementById('psave').click(); 1").arg(input, QLatin1String(m.value)));
+        EXPECT_EQ(w.result().toStdString(), m.says);
     }
     w.js("Pages.openPage(524); 1");
     ASSERT_TRUE(w.read(524));

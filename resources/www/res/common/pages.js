@@ -131,7 +131,7 @@ var Pages = (function () {
     var v = Number(String(text).trim());
     if (String(text).trim() === "" || !isFinite(v)) return {bad: label + ": " + "not a number"};
     if (d && d.min !== undefined && (v < d.min || v > d.max || (d.kind !== "float" && Math.floor(v) !== v)))
-      return {bad: label + ": " + d.min + " to " + d.max};
+      return {bad: label + ": " + rangeWords(d.min, d.max, d)};
     return {v: v};
   }
   function bind(input, read) { binds.push({input: input, read: read}); return input; }
@@ -139,24 +139,83 @@ var Pages = (function () {
     var p = el("div", {"class": "fld"}); p.appendChild(el("label", {}, label)); p.appendChild(input); parent.appendChild(p);
     return input;
   }
+  function shownAs(d) { return d && d.show ? d.show : ""; }
+  // What a key is called on the page: its meaning's words, else its parts spelled out.
+  function labelOf(key, d) { return d && d.label ? d.label : words(key); }
+  function rangeWords(lo, hi, d) { return lo + " to " + hi + (d && d.unit ? " " + d.unit : ""); }
+  // The upper bound the record itself gives (the chosen resolution's highest frame rate).
+  function limitOf(holder, d) {
+    if (!d || !d.limit) return null;
+    var a = holder[d.limit.key], i = holder[d.limit.index];
+    var v = Array.isArray(a) && typeof i === "number" ? a[i] : undefined;
+    if (v && typeof v === "object") v = v.item;
+    return typeof v === "number" && v > 0 ? v : null;
+  }
+  // A choice among named values; a value the device sends that has no name stays as it came.
+  function choiceInput(holder, key, d, path, options) {
+    var v = holder[key], s = el("select", {"data-path": path}), known = false;
+    options.forEach(function (o) {
+      var opt = el("option", {value: String(o[0])}, o[1]); if (o[0] === v) { opt.selected = true; known = true; } s.appendChild(opt);
+    });
+    if (!known) { var raw = el("option", {value: String(v)}, String(v) + " (" + T(12850, "value without a name") + ")"); raw.selected = true; s.insertBefore(raw, s.firstChild); }
+    if (d.ro) { s.disabled = true; return s; }
+    return bind(s, function () { holder[key] = Number(s.value); });
+  }
+  function optionsOf(holder, d) {
+    if (d.allowed) {
+      // The preset bit rates the chosen resolution allows, by their place in the list.
+      var a = holder[d.allowed.key], i = holder[d.allowed.index], m = Array.isArray(a) && typeof i === "number" ? a[i] : undefined;
+      if (m && typeof m === "object") m = m.item;
+      var out = [];
+      for (var b = 0; b < 32; b++) if (typeof m !== "number" || ((m >>> b) & 1)) out.push([b, T(12851, "Preset") + " " + (b + 1)]);
+      return out;
+    }
+    return d.values || [];
+  }
+  // A switch: off is 0; on keeps the device's own non-zero value, else 1.
+  function flagInput(holder, key, d, path) {
+    var v = holder[key], i = el("input", {type: "checkbox", "data-path": path});
+    i.checked = typeof v === "boolean" ? v : !!v;
+    if (d && d.ro) { i.disabled = true; return i; }
+    return bind(i, function () {
+      if (typeof v === "boolean") holder[key] = i.checked;
+      else holder[key] = i.checked ? (v ? v : 1) : 0;
+    });
+  }
+  function resolutionInput(holder, key, d, path) {
+    var w = holder.ResolutionWidth, h = holder.ResolutionHight, n = typeof holder.Num === "number" ? holder.Num : (w || []).length, o = [];
+    for (var r = 0; Array.isArray(w) && Array.isArray(h) && r < Math.min(n, w.length, h.length); r++)
+      if (w[r] > 0 && h[r] > 0) o.push([r, w[r] + " \u00d7 " + h[r]]);
+    return choiceInput(holder, key, d, path, o);
+  }
   function scalarInput(holder, key, d, label, path) {
-    var v = holder[key], i;
-    if (typeof v === "boolean") {
-      i = el("input", {type: "checkbox", "data-path": path}); i.checked = v;
-      return bind(i, function () { holder[key] = i.checked; });
+    var v = holder[key], i, sh = shownAs(d);
+    if (sh === "choice" && typeof v === "number") return choiceInput(holder, key, d, path, optionsOf(holder, d));
+    if (sh === "resolution" && typeof v === "number") return resolutionInput(holder, key, d, path);
+    if (sh === "flag" && (typeof v === "number" || typeof v === "boolean")) return flagInput(holder, key, d, path);
+    if (typeof v === "boolean") return flagInput(holder, key, d, path);
+    if (sh === "mask" && typeof v === "number") return maskInput(holder, key, path, d);
+    if ((d && (d.kept || d.ro || d.kind === "equals" || d.kind === "dotted")) || isListCount(key)) {
+      i = el("input", {"data-path": path, readonly: "readonly", "class": "ro"}); i.value = v === null ? "" : String(v);
+      if (!d || !d.unit) return i;
+      var ubox = el("span", {"class": "unit"}); ubox.appendChild(i); ubox.appendChild(el("span", {}, " " + d.unit)); return ubox;
     }
-    if ((d && (d.kept || d.kind === "equals" || d.kind === "dotted")) || isListCount(key)) {
-      i = el("input", {"data-path": path, readonly: "readonly", "class": "ro"}); i.value = v === null ? "" : String(v); return i;
-    }
-    if (typeof v === "number" && d && d.mask) return maskInput(holder, key, path);
+    if (typeof v === "number" && d && d.mask) return maskInput(holder, key, path, d);
     if (typeof v === "number") {
       i = el("input", {type: "number", "data-path": path}); i.value = String(v);
-      if (d && d.min !== undefined) { i.setAttribute("min", d.min); i.setAttribute("max", d.max); i.title = d.min + " - " + d.max; }
-      return bind(i, function () { var r = numberFrom(i.value, d, label); if (r.bad) return r.bad; holder[key] = r.v; });
+      var cap = limitOf(holder, d), dd = d;
+      if (d && d.min !== undefined) {
+        dd = {min: d.min, max: cap !== null ? Math.min(d.max, cap) : d.max, kind: d.kind, unit: d.unit};
+        i.setAttribute("min", dd.min); i.setAttribute("max", dd.max); i.title = rangeWords(dd.min, dd.max, d);
+      }
+      if (d && d.unit) { var box = el("span", {"class": "unit"}); box.appendChild(i); box.appendChild(el("span", {}, " " + d.unit)); }
+      // The device's own value goes back as it came, whatever its range; a new one is checked.
+      bind(i, function () { if (i.value === String(v)) return; var r = numberFrom(i.value, dd, label); if (r.bad) return r.bad; holder[key] = r.v; });
+      return box || i;
     }
     if (typeof v === "string") {
       i = el("input", {"data-path": path}); i.value = v;
-      if (/(pw|psw|passw)/i.test(String(key))) i.type = "password";
+      if (sh === "password" || (!sh && /(pw|psw|passw)/i.test(String(key)))) i.type = "password";
       return bind(i, function () {
         if (d && d.kind === "text" && utf8Length(i.value) > d.width) return label + ": at most " + d.width + " bytes";
         holder[key] = i.value;
@@ -165,20 +224,115 @@ var Pages = (function () {
     i = el("input", {"data-path": path, readonly: "readonly", "class": "ro"}); i.value = v === null ? "" : JSON.stringify(v);
     return i;
   }
-  // A 32-bit mask as a check list of channels; bits beyond the list keep their values.
-  function maskInput(holder, key, path) {
-    var box = el("span", {"class": "mask", "data-path": path}), n = Math.min(32, Math.max(channels, 1)), boxes = [];
-    var orig = holder[key] >>> 0;
-    for (var b = 0; b < n; b++) {
+  // A 32-bit mask as a check list of channels (or of the named bits of its meaning); bits
+  // beyond the list keep their values.
+  function maskInput(holder, key, path, d) {
+    var box = el("span", {"class": "mask", "data-path": path}), boxes = [];
+    var named = d && d.values ? d.values : null, n = Math.min(32, Math.max(channels, 1));
+    var orig = holder[key] >>> 0, bitsOf = named ? named.map(function (x) { return x[0]; }) : [];
+    if (!named) for (var b0 = 0; b0 < n; b0++) bitsOf.push(b0);
+    bitsOf.forEach(function (b, k) {
       var c = el("input", {type: "checkbox", "data-bit": b}); c.checked = ((orig >>> b) & 1) === 1; boxes.push(c);
-      var l = el("label", {"class": "bit"}); l.appendChild(c); l.appendChild(document.createTextNode(String(b + 1))); box.appendChild(l);
-    }
+      var l = el("label", {"class": "bit"}); l.appendChild(c); l.appendChild(document.createTextNode(named ? named[k][1] : String(b + 1))); box.appendChild(l);
+    });
     bind(box, function () {
       var v = orig;
-      boxes.forEach(function (c, b) { v = c.checked ? (v | (1 << b)) : (v & ~(1 << b)); });
+      boxes.forEach(function (c, k) { var b = bitsOf[k]; v = c.checked ? (v | (1 << b)) : (v & ~(1 << b)); });
       holder[key] = v >>> 0;
     });
     return box;
+  }
+  function itemOf(a, i) { var e = a[i]; return e && typeof e === "object" ? e.item : e; }
+  function setItem(a, i, v) { if (a[i] && typeof a[i] === "object") a[i].item = v; else a[i] = v; }
+  // Channel masks of 32 channels a word: one check box per channel of the device.
+  function wordsMask(a, path) {
+    var box = el("span", {"class": "mask", "data-path": path}), boxes = [], n = Math.min(a.length * 32, Math.max(channels, 1));
+    for (var c = 0; c < n; c++) {
+      var w = itemOf(a, c >> 5) >>> 0, x = el("input", {type: "checkbox", "data-bit": c}); x.checked = ((w >>> (c & 31)) & 1) === 1; boxes.push(x);
+      var l = el("label", {"class": "bit"}); l.appendChild(x); l.appendChild(document.createTextNode(String(c + 1))); box.appendChild(l);
+    }
+    bind(box, function () {
+      var words = a.map(function (e, i) { return itemOf(a, i) >>> 0; });
+      boxes.forEach(function (x, c) { var k = c >> 5, m = 1 << (c & 31); words[k] = (x.checked ? (words[k] | m) : (words[k] & ~m)) >>> 0; });
+      words.forEach(function (w, i) { if (w !== (itemOf(a, i) >>> 0)) setItem(a, i, w); });
+    });
+    return box;
+  }
+  // Switches held one byte each (nested lists as rows); on keeps the device's non-zero value.
+  function flagList(a, d, path) {
+    var box = el("span", {"class": "list", "data-path": path}), names = d && d.values ? d.values : null;
+    a.forEach(function (e, i) {
+      if (Array.isArray(e)) { var line = el("div", {"class": "line"}); line.appendChild(el("span", {}, String(i + 1) + ": ")); line.appendChild(flagList(e, null, path + "." + i)); box.appendChild(line); return; }
+      var l = el("label", {"class": "bit"}); l.appendChild(flagInput(a, i, null, path + "." + i));
+      l.appendChild(document.createTextNode(names && typeof names[i] === "string" ? names[i] : String(i + 1))); box.appendChild(l);
+    });
+    return box;
+  }
+  // An IPv4 address held as four bytes (plain or as {"item": v}), or as four keys of one record.
+  function dottedOf(bytes) { return bytes.join("."); }
+  function parseDotted(t) {
+    var m = /^\s*(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})\s*$/.exec(t);
+    if (!m) return null;
+    var b = m.slice(1).map(Number);
+    return b.every(function (x) { return x <= 255; }) ? b : null;
+  }
+  function addressInput(get, put, label, path, ro) {
+    var i = el("input", {"data-path": path, "class": ro ? "ro addr" : "addr"}); i.value = dottedOf(get());
+    if (ro) { i.readOnly = true; return i; }
+    return bind(i, function () {
+      if (i.value.trim() === dottedOf(get())) return;
+      var b = parseDotted(i.value); if (!b) return label + ": " + T(12852, "an address such as 192.168.1.10");
+      put(b);
+    });
+  }
+  // Sixteen bytes: an IPv4 address in the first four, or an IPv6 address in all of them.
+  function ipv6Text(b) {
+    var g = []; for (var k = 0; k < 16; k += 2) g.push(((b[k] << 8) | b[k + 1]).toString(16));
+    return g.join(":").replace(/(^|:)0(:0)+(:|$)/, "::");
+  }
+  function parseIpv6(t) {
+    t = t.trim(); if (!/^[0-9a-fA-F:]+$/.test(t) || t.split("::").length > 2) return null;
+    var halves = t.split("::"), head = halves[0] ? halves[0].split(":") : [], tail = halves.length > 1 && halves[1] ? halves[1].split(":") : [];
+    var fill = 8 - head.length - tail.length; if (fill < (halves.length > 1 ? 1 : 0) || (halves.length === 1 && fill !== 0)) return null;
+    var g = head.concat(new Array(fill).fill("0"), tail), out = [];
+    for (var k = 0; k < 8; k++) { if (!/^[0-9a-fA-F]{1,4}$/.test(g[k])) return null; var v = parseInt(g[k], 16); out.push(v >> 8, v & 255); }
+    return out;
+  }
+  function address16(holder, key, label, path) {
+    var a = holder[key], v6 = holder.IPType === 1, i = el("input", {"data-path": path, "class": "addr"});
+    var text = function () { return v6 ? ipv6Text(a) : dottedOf(a.slice(0, 4)); };
+    i.value = text();
+    return bind(i, function () {
+      if (i.value.trim() === text()) return;
+      var b = i.value.indexOf(":") >= 0 ? parseIpv6(i.value) : parseDotted(i.value);
+      if (!b) return label + ": " + T(12853, "an IPv4 or IPv6 address");
+      b.forEach(function (x, k) { a[k] = x; });
+    });
+  }
+  // Seven days of hour masks (bit h: the hour from h o'clock); the bits past 24 keep their values.
+  function hoursGrid(parent, a, path, label) {
+    var t = el("table", {"class": "grid hours", "data-path": path}), cells = [];
+    t.appendChild(el("caption", {}, label));
+    var head = el("tr"); head.appendChild(el("th"));
+    for (var hh = 0; hh < 24; hh++) head.appendChild(el("th", {"class": "hour"}, String(hh)));
+    t.appendChild(head);
+    a.slice(0, 7).forEach(function (e, d) {
+      var tr = el("tr"), w = itemOf(a, d) >>> 0, row = []; tr.appendChild(el("th", {}, dayWords[d] || String(d + 1)));
+      for (var h = 0; h < 24; h++) {
+        var td = el("td", {"data-slot": d + ":" + h, title: (dayWords[d] || d + 1) + " " + h + ":00", "class": ((w >>> h) & 1) ? "on" : ""});
+        paintable(td); tr.appendChild(td); row.push(td);
+      }
+      cells.push(row); t.appendChild(tr);
+    });
+    bind(t, function () {
+      cells.forEach(function (row, d) {
+        var old = itemOf(a, d), w = (old >>> 0) & 0xFF000000;
+        row.forEach(function (td, h) { if (td.className === "on") w |= (1 << h); });
+        var v = old < 0 ? (w | 0) : (w >>> 0);
+        if (v !== old) setItem(a, d, v);
+      });
+    });
+    parent.appendChild(t);
   }
   function isDayArray(a) {
     return a.length > 0 && a.every(function (e) {
@@ -249,16 +403,16 @@ var Pages = (function () {
     // The entries after it move up; the freed last one is cleared.
     function removeRow(i) { if (!collectInto()) return; a.splice(i, 1); a.push(zeroed(a[0])); setCount(shown - 1); }
     if (flat) {
-      var t = el("table"), cols = Object.keys(a[0]), h = el("tr");
-      h.appendChild(el("th", {}, "#")); cols.forEach(function (c) { h.appendChild(el("th", {}, words(c))); });
+      var t = el("table"), cols = Object.keys(a[0]).filter(function (c) { var cd = descOf(c, key); return !cd || (cd.show !== "internal" && cd.show !== "part"); }), h = el("tr");
+      h.appendChild(el("th", {}, "#")); cols.forEach(function (c) { h.appendChild(el("th", {}, labelOf(c, descOf(c, key)))); });
       if (list) h.appendChild(el("th")); t.appendChild(h);
       a.slice(0, shown).forEach(function (e, i) {
         var tr = el("tr"); tr.appendChild(el("td", {}, String(i + 1)));
         // A value wrapped as {"item": v} takes its array's range: the device keeps only its low bytes.
         cols.forEach(function (c) {
-          var wrapped = c === "item" && cols.length === 1 && !descOf(c, key), td = el("td");
-          td.appendChild(scalarInput(e, c, wrapped ? descOf(key, group) : descOf(c, key), wrapped ? words(key) + " " + (i + 1) : words(c),
-                                     path + "." + i + "." + c));
+          var wrapped = c === "item" && cols.length === 1 && !descOf(c, key), td = el("td"), cd = wrapped ? descOf(key, group) : descOf(c, key);
+          td.appendChild(fieldInput(e, c, cd, wrapped ? labelOf(key, descOf(key, group)) + " " + (i + 1) : labelOf(c, cd),
+                                    path + "." + i + "." + c));
           tr.appendChild(td);
         });
         if (list) {
@@ -271,7 +425,7 @@ var Pages = (function () {
       box.appendChild(t);
     } else {
       a.slice(0, shown).forEach(function (e, i) {
-        var fs = el("fieldset"); fs.appendChild(el("legend", {}, words(key) + " " + (i + 1)));
+        var fs = el("fieldset"); fs.appendChild(el("legend", {}, labelOf(key, descOf(key, group)) + " " + (i + 1)));
         render(fs, e, path + "." + i, key);
         if (list) button(fs, T(12801, "Remove"), function () { removeRow(i); }).className = "act del";
         box.appendChild(fs);
@@ -310,13 +464,22 @@ var Pages = (function () {
     });
     button(fs, T(12838, "All"), function () { cells.forEach(function (td) { td.className = "on"; }); });
     button(fs, T(12839, "None"), function () { cells.forEach(function (td) { td.className = ""; }); });
-    fs.appendChild(t); parent.appendChild(fs);
+    // The channel's live picture under the cells, so that the area is drawn over what the camera sees.
+    var view = el("div", {"class": "mview"}), pic = el("img", {id: "gridimg", alt: ""});
+    view.appendChild(pic); view.appendChild(t); fs.appendChild(view); parent.appendChild(fs);
+    if (online && picturePort && typeof obj.ch === "number") {
+      liveCh = obj.ch;
+      pic.src = "http://127.0.0.1:" + picturePort + "/action?ch=" + obj.ch + ",streamType=1,w=352,h=288,t=" + Date.now() + ",key=" + pictureKey + ",end";
+    }
   }
   // Plain arrays as rows of small inputs; an array of arrays as one row each.
   function listRow(v, d, label, path) {
-    var row = el("span", {"class": "list"});
+    var row = el("span", {"class": "list"}), names = d && Array.isArray(d.values) && typeof d.values[0] === "string" ? d.values : null;
     v.forEach(function (e, i) {
-      if (scalar(e)) row.appendChild(scalarInput(v, i, d, label + " " + (i + 1), path + "." + i));
+      var name = names && names[i] ? names[i] : String(i + 1);
+      if (names && (scalar(e) || Array.isArray(e))) row.appendChild(el("span", {"class": "ename"}, name + " "));
+      if (scalar(e)) row.appendChild(scalarInput(v, i, d && d.show === "list" ? {min: d.min, max: d.max, kind: d.kind, width: d.width, ro: d.ro, unit: d.unit} : d, label + " " + name, path + "." + i));
+      else if (Array.isArray(e) && names) { var nl = el("div", {"class": "line"}); nl.appendChild(el("span", {"class": "ename"}, name + " ")); nl.appendChild(listRow(e, {min: d.min, max: d.max, kind: d.kind, width: d.width}, label + " " + name, path + "." + i)); row.removeChild(row.lastChild); row.appendChild(nl); }
       else if (Array.isArray(e)) { var line = el("div", {"class": "line"}); line.appendChild(listRow(e, d, label + " " + (i + 1), path + "." + i)); row.appendChild(line); }
       else { var inner = el("fieldset"); render(inner, e, path + "." + i, null); row.appendChild(inner); }
     });
@@ -337,26 +500,48 @@ var Pages = (function () {
   function render(parent, obj, path, group) {
     var area = gridMode(obj) ? (obj.MbRow >= 200 && obj.MbRow <= 202 ? "rect" : "grid") : "";
     ordered(obj).forEach(function (k) {
-      var v = obj[k], p = path ? path + "." + k : k, d = descOf(k, group);
+      var v = obj[k], p = path ? path + "." + k : k, d = descOf(k, group), sh = shownAs(d), label = labelOf(k, d);
       // A detection area is a grid of cells or a set of rectangles, as the device's record says.
       if (area && k === "BlockRegion") { if (area === "grid") motionGrid(parent, obj, path); return; }
       if (area === "grid" && k === "RectRegion") return;
-      if (scalar(v)) { labelled(parent, words(k), scalarInput(obj, k, d, words(k), p)); return; }
+      // Sizes, counts and reserved bytes are the device's: kept as they came, never shown.
+      if (sh === "internal") return;
+      if (scalar(v) || sh === "octets") { labelled(parent, label, fieldInput(obj, k, d, label, p)); return; }
       if (Array.isArray(v)) {
-        if (isDayArray(v)) { var fs0 = el("fieldset"); fs0.appendChild(el("legend", {}, words(k))); scheduleGrid(fs0, v, p); parent.appendChild(fs0); return; }
+        if (sh === "hours") { hoursGrid(parent, v, p, label); return; }
+        if (isDayArray(v)) { var fs0 = el("fieldset"); fs0.appendChild(el("legend", {}, label)); scheduleGrid(fs0, v, p); parent.appendChild(fs0); return; }
+        if (sh === "address" || sh === "address16" || sh === "mask" || sh === "flags") { labelled(parent, label, fieldInput(obj, k, d, label, p)); return; }
         if (v.length && v.every(function (e) { return e && typeof e === "object" && !Array.isArray(e); })) {
-          var fs1 = el("fieldset"); fs1.appendChild(el("legend", {}, words(k))); recordTable(fs1, obj, k, p, group); parent.appendChild(fs1); return;
+          var fs1 = el("fieldset"); fs1.appendChild(el("legend", {}, label)); recordTable(fs1, obj, k, p, group); parent.appendChild(fs1); return;
         }
-        labelled(parent, words(k), listRow(v, d, words(k), p)); return;
+        labelled(parent, label, listRow(v, d, label, p)); return;
       }
-      var fs = el("fieldset"); fs.appendChild(el("legend", {}, words(k))); render(fs, v, p, k); parent.appendChild(fs);
+      var fs = el("fieldset"); fs.appendChild(el("legend", {}, label)); render(fs, v, p, k); parent.appendChild(fs);
     });
+  }
+  // The input of one key as its meaning says: addresses, masks and switch lists whole, else one value.
+  function fieldInput(obj, k, d, label, p) {
+    var v = obj[k], sh = shownAs(d);
+    if (sh === "octets") {
+      var keys = d.values;
+      return addressInput(function () { return keys.map(function (x) { return obj[x]; }); },
+                          function (b) { keys.forEach(function (x, i) { obj[x] = b[i]; }); }, label, p, d.ro);
+    }
+    if (Array.isArray(v) && sh === "address")
+      return addressInput(function () { return v.map(function (e, i) { return itemOf(v, i); }); },
+                          function (b) { b.forEach(function (x, i) { setItem(v, i, x); }); }, label, p, d.ro);
+    if (Array.isArray(v) && sh === "address16") return address16(obj, k, label, p);
+    if (Array.isArray(v) && sh === "mask") return wordsMask(v, p);
+    if (Array.isArray(v) && sh === "flags") return flagList(v, d, p);
+    if (Array.isArray(v)) return listRow(v, d, label, p);
+    return scalarInput(obj, k, d, label, p);
   }
   // The records a page edits: the answer itself, or its channels' list (a per-channel page).
   function records() { return pageEdit && !Array.isArray(pageEdit) && Array.isArray(pageEdit.AllChData) ? pageEdit.AllChData : pageEdit; }
   function redraw() {
     var form = $("pform"); if (!form) return;
     form.innerHTML = ""; binds = [];
+    if (liveCh >= 0 && !$("liveimg")) stopLive();
     var recs = records();
     if (recs === null || typeof recs !== "object") return;
     if (Array.isArray(recs) && !recs.length) { form.appendChild(el("div", {"class": "none"}, T(12836, "The device has none of these."))); return; }
@@ -375,6 +560,14 @@ var Pages = (function () {
     }
     if (pageNow.id === 530) ipChannels(form);
     if (pageNow.id === 827) certificatePage(form);
+    showRaw();
+  }
+  // The record as the device answered it, for those who switch "Advanced" on.
+  var advanced = false;
+  function showRaw() {
+    var r = $("praw"); if (!r) return;
+    r.style.display = advanced ? "" : "none";
+    r.textContent = advanced && pageEdit ? JSON.stringify(records(), null, 1) : "";
   }
   // Every input's value into the copy; the first value out of range refuses, and nothing is sent.
   function collectInto() {
@@ -419,6 +612,7 @@ var Pages = (function () {
     redraw();
   }
   function openPage(id) {
+    if (liveCh >= 0 && !$("liveimg")) stopLive();
     pageNow = null; pageAnswer = pageEdit = null; pageRecord = 0; certChoice = {};
     catalog.forEach(function (p) { if (p.id === id) pageNow = p; });
     Array.prototype.forEach.call(document.querySelectorAll("#pmenu button"), function (b) {
@@ -444,9 +638,14 @@ var Pages = (function () {
     var bar = el("div");
     button(bar, T(12808, "Refresh"), readPage, "pread");
     button(bar, T(224, "Save"), savePage, "psave");
+    var adv = el("input", {type: "checkbox", id: "padv"}); adv.checked = advanced;
+    adv.onchange = function () { advanced = adv.checked; showRaw(); };
+    var advl = el("label", {"for": "padv", "class": "adv"}); advl.appendChild(adv); advl.appendChild(document.createTextNode(" " + T(12854, "Advanced")));
+    bar.appendChild(advl);
     body.appendChild(bar);
     body.appendChild(el("div", {id: "presult"}));
     body.appendChild(el("div", {id: "pform"}));
+    body.appendChild(el("pre", {id: "praw", style: "display: none"}));
     main.appendChild(menu); main.appendChild(body);
     if (pageNow) openPage(pageNow.id);
   }, T(12809, "Settings"));
@@ -780,6 +979,10 @@ var Pages = (function () {
     button(main, "Face parameters", function () { Bridge.send(136, 0, {msgType: "getFaceConfig", data: {}}); }, "rface");
     button(main, "Online upgrade", function () { Bridge.control({msgID: 105}); }, "rauto");
     button(main, "Help (web)", function () { Bridge.control({msgID: 3, Url: "https://example.com/help"}); }, "rlink");
+    var adv = el("input", {type: "checkbox", id: "radv"}); adv.checked = advanced;
+    adv.onchange = function () { advanced = adv.checked; };
+    var advl = el("label", {"for": "radv", "class": "adv"}); advl.appendChild(adv); advl.appendChild(document.createTextNode(" " + T(12854, "Advanced")));
+    main.appendChild(advl);
     main.appendChild(el("pre", {id: "rresult"}));
   });
 
@@ -866,8 +1069,13 @@ var Pages = (function () {
       e.className = data.RetVal === 0 ? "ok" : "bad";
     });
     Bridge.on(17, function (sub, data) { log("face link: " + (data.ConStatus ? "up" : "down")); });
-    Bridge.on(18, function (sub, data) { var r = $("rresult"); if (r) r.textContent = JSON.stringify(data, null, 1); });
-    Bridge.on(19, function (sub, data) { var r = $("rresult"); if (r) r.textContent = JSON.stringify(data, null, 1); });
+    // The device's JSON answers as they came only with "Advanced" on; else that it answered.
+    function requestAnswer(data) {
+      var r = $("rresult"); if (!r) return;
+      r.textContent = advanced ? JSON.stringify(data, null, 1) : T(12855, "The device answered.");
+    }
+    Bridge.on(18, function (sub, data) { requestAnswer(data); });
+    Bridge.on(19, function (sub, data) { requestAnswer(data); });
     Bridge.on(54, function (sub, data) {
       if (sub === 58) { certificateAnswer(data); return; }
       if (data.Code) return;

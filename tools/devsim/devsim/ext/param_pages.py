@@ -39,7 +39,9 @@ OPTIONS.append(_options)
 
 
 def _pattern(size, salt):
-    rec = bytearray((i * 7 + salt) & 0xFF for i in range(size))
+    # Small values where a device keeps its settings: a switch, a level or a short count is 0
+    # to 3 in each field's first byte, so no word reads as a number no device sends.
+    rec = bytearray(((i * 7 + salt) & 3) if i % 4 == 0 else 0 for i in range(size))
     struct.pack_into("<I", rec, 0, size)
     return rec
 

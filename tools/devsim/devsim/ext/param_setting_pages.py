@@ -42,6 +42,13 @@ def _push(rec):
         rec[start:end] = bytes(end - start)
 
 
+def _rtsp(rec):
+    struct.pack_into("<III", rec, 4, 554, 1, 1)
+    _texts((16, 32, "rtspuser"), (48, 32, "rtsp-secret"))(rec)
+    rec[80:84] = bytes([1, 0, 0, 0])
+    struct.pack_into("<I", rec, 84, 554)
+
+
 def _smart(rec, ch):
     # Armed half hours hold 0x3F, the others 0, as a save writes them.
     for i in range(8, 8 + 8 * 48):
@@ -51,10 +58,14 @@ def _smart(rec, ch):
 def _plan(rec, ch):
     rec[136] = 1   # smart scheduling on (the save writes the one flag of the device into each)
     rec[137] = 1
+    # Smart resolutions per day, and hour masks (hours 8 to 19 normal, 20 to 7 motion).
+    rec[140:156] = bytes([1] * 8 + [2] * 8)
+    day, night = 0x000FFF00, 0x00F000FF
+    struct.pack_into("<8i8i8i8i", rec, 156, *([day] * 8 + [night] * 8 + [day] * 8 + [night] * 8))
 
 
 _PAGES = (
-    HeadPage(548, 88, _texts((16, 32, "rtspuser"), (48, 32, "rtsp-secret"))),
+    HeadPage(548, 88, lambda rec, ch=None: _rtsp(rec)),
     HeadPage(512, 304, _texts((4, 36, "cam.ddns.example"), (40, 36, "ddnsuser"), (76, 36, "ddns-secret"),
                               (120, 12, "DDNS-1"), (132, 36, "P2PKEY-1"), (176, 128, "https://update.example/"))),
     HeadPage(514, 264, _texts((4, 36, "smtp.example"), (40, 36, "cam@example"), (76, 36, "mail-secret"),
@@ -136,6 +147,19 @@ def _network_base(rec):
         _text(rec, off, 36, value)
     rec[265] = 1  # a static IPv6 address in use
     _text(rec, 400, 16, "198.51.100.7")
+    # Switches 0 or 1, ports a recorder uses, the built-in switch's own network.
+    rec[25] = 1
+    struct.pack_into("<H", rec, 26, 6036)
+    rec[252:260] = bytes([0, 0, 0, 0, 0, 0, 0, 0])
+    struct.pack_into("<H", rec, 262, 9000)
+    rec[264:280] = bytes([0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 192, 168, 2, 30, 0, 0])
+    rec[352:364] = bytes([10, 1, 1, 1, 255, 255, 255, 0, 10, 1, 1, 254])
+    struct.pack_into("<HH", rec, 364, 0, 0)
+    rec[368:392] = bytes(24)
+    rec[416:424] = bytes([1, 1, 0, 0, 0, 0, 1, 1])
+    struct.pack_into("<III", rec, 424, 6036, 8080, 6036)
+    rec[436:452] = bytes([1, 1, 0, 1, 1] + [0] * 11)
+    struct.pack_into("<II", rec, 452, 443, 443)
 
 
 def _ipv6(rec):

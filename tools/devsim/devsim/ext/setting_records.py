@@ -150,7 +150,55 @@ class CameraNetwork:
 # ---- record contents ----
 
 def _detection(rec, ch):
+    # Values a device holds: switches 0 or 1, times in seconds, this channel recorded.
+    rec[8:20] = bytes([4, 1, 0, 10]) + struct.pack("<I", 1 << (ch % 32)) + bytes([30, 1, 1, 0])
+    rec[20:52] = bytes(32)
     rec[52] = 201 if ch % 2 else 30   # rectangles on odd channels, a grid on even ones
+    rec[53] = 22
+    rec[54:72] = bytes([0, 10]) + bytes([1, 0] + [0] * 14)
+    if ch % 2:
+        rec[72:272] = bytes(200)
+        rec[72:76] = bytes([1, 1, 0, 0])
+        for k in range(4):
+            struct.pack_into("<hhhh", rec, 76 + 8 * k, 40 + 160 * k, 60, 120, 100)
+        rec[108:112] = bytes([4, 4, 4, 4])
+    else:
+        rec[72:272] = bytes(0xFF if 5 <= i // 3 % 22 <= 15 and 3 <= i // 3 // 22 < 12 else 0 for i in range(200))
+    rec[272:292] = bytes([1, 1, 0, 0, 0, 0, 10, 0, 0, 4, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0])
+    rec[292:312] = bytes(20)
+    struct.pack_into("<8I", rec, 312, 1 << (ch % 32), 0, 0, 0, 0, 0, 0, 0)
+    rec[344:440] = bytes(96)
+    if len(rec) > 440:
+        rec[440:] = bytes(len(rec) - 440)
+
+
+# Bit rates (kbit/s) and frame rates a camera's three streams use; eight resolutions, the
+# first three of them in use.
+_RESOLUTIONS = ((2560, 1440), (1920, 1080), (1280, 720), (704, 576), (640, 480), (352, 288), (320, 240), (176, 144))
+
+
+def _stream(main):
+    def fill(rec, ch):
+        rate, fps, first = (4096, 25, 0) if main else (512, 15, 3)
+        rec[8:20] = bytes([1, 10]) + struct.pack("<H", rate) + bytes([1, 3, 0, 3, 50, fps, 0, 1])
+        for k, (w, h) in enumerate(_RESOLUTIONS[first:first + 3] + ((0, 0),) * 5):
+            struct.pack_into("<BBHHHI", rec, 20 + 12 * k, 1 if w else 0, (30 if main else 25) if w else 0, 0, w, h,
+                             0x3FFF if w else 0)
+        rec[116:132] = bytes([1, 0, 1, 2, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0])
+    return fill
+
+
+def _filter_list(rec):
+    rec[4:16] = bytes([1, 1, 1, 0]) + struct.pack("<II", 2, 1)
+    rec[16:5136] = bytes(5120)
+
+    def entry(at, start, end, v6):
+        rec[at:at + 16] = start + bytes(16 - len(start))
+        rec[at + 16:at + 32] = end + bytes(16 - len(end))
+        rec[at + 32] = 1 if v6 else 0
+    entry(16, bytes([192, 168, 1, 100]), bytes([192, 168, 1, 120]), False)
+    entry(56, bytes([10, 0, 0, 0]), bytes([10, 0, 0, 255]), False)
+    entry(2576, bytes([0xfd] + [0] * 14 + [1]), bytes([0xfd] + [0] * 14 + [0xff]), True)
 
 
 def _ip_channel(rec, ch):
@@ -166,11 +214,12 @@ def _ip_channel(rec, ch):
 
 
 def _filter_head(rec):
-    pass
+    rec[4:8] = bytes([1, 0, 0, 0])
 
 
 def _filter_entry(rec, n):
     rec[8:12] = bytes((10, 0, 0, n + 1)) if n < 5 else bytes(4)
+    rec[12:16] = bytes([1 if n % 2 == 0 else 0, 0, 0, 0])
 
 
 def _ftp(rec):
@@ -289,14 +338,14 @@ for _p in (
         HeadPage(810, 160, _report), ListPage(518, 136), ListPage(531, 136), FixedList(808, 3632, 4),
         HeadList(814, 65544, 112), ListPage(599, 396, _capture_plan), HeadList(578, 1924, 392, _email_head, _email),
         FixedList(716, 392, 4), ListPage(701, 160, _chn_info), ListPage(597, 96, _analog), ListPage(598, 344, _capture),
-        ListPage(592, 88), HeadPage(818, 1056, _sensors), HeadPage(556, 88, _upgrade), ListPage(570, 132),
-        ListPage(571, 132), ListPage(815, 132), ListPage(572, 132), ListPage(704, 160), ListPage(838, 624, _flood),
+        ListPage(592, 88), HeadPage(818, 1056, _sensors), HeadPage(556, 88, _upgrade), ListPage(570, 132, _stream(True)),
+        ListPage(571, 132, _stream(False)), ListPage(815, 132, _stream(True)), ListPage(572, 132, _stream(False)), ListPage(704, 160), ListPage(838, 624, _flood),
         HeadList(549, 8800, 12, _ftp, None, count=1), HeadPage(711, 80, lambda r: None), HeadPage(722, 4348, _gb),
         HeadPage(709, 2400, _grid), HeadPage(804, 1028, _http), HeadPage(819, 104, _ieee),
         ListPage(706, 440, _target), ListPage(705, 440, _target), ListPage(568, 432, _goods),
         ListPage(725, 200, _intrusion), ListPage(826, 208), IpChannels(530, 528, _ip_channel),
         ListPage(587, 104), ListPage(712, 336), HeadList(547, 8, 16, _filter_head, _filter_entry, count=8),
-        HeadPage(863, 5136, lambda r: None), CameraNetwork()):
+        HeadPage(863, 5136, _filter_list), CameraNetwork()):
     PAGES[_p.code] = _p
 # The weekly recording schedules (520), which the intelligent schedule (522) reads and sets as
 # well, are served by param_setting_pages.py.

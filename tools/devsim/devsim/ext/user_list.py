@@ -64,6 +64,10 @@ def _record(name, password, admin):
     rec[34] = 1          # password on
     rec[35] = 1          # account on
     struct.pack_into("<I", rec, 40, 0xFFFFFFFF if admin else 0x4)
+    # Live view, playback, backup and PTZ of every channel for the administrator, two for others.
+    struct.pack_into("<IIII", rec, 44, *([0xFFFFFFFF if admin else 0x3] * 4))
+    rec[60:64] = bytes([1, 1, 1 if admin else 0, 1 if admin else 0])
+    rec[65] = 1 if admin else 0
     _put_text(rec, 80, 32, password)
     _put_text(rec, 112, 32, name)
     return rec

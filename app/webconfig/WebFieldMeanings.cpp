@@ -1,0 +1,517 @@
+#include "webconfig/WebFieldMeanings.h"
+
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using parampages::Field;
+using parampages::Kind;
+
+// One key of a page as the person editing it sees it. `in` is the enclosing object's key (none:
+// any); `values` "0=Off|1=On" for choices, masks' named bits and lists' element names; a range
+// of lo > hi leaves the field's own.
+struct Row
+{
+    int page;
+    const char *key;
+    const char *in;
+    const char *show;
+    const char *label;
+    const char *values = nullptr;
+    double lo = 1, hi = 0;
+    const char *unit = nullptr;
+    bool ro = false;
+};
+
+constexpr double kPort = 65535;
+
+// Pages that carry the records of another page: their keys mean the same.
+int sameAs(int page)
+{
+    switch (page) {
+    case 571: case 572: case 815: return 570;
+    case 160825: case 585: return 520;
+    case 723: return 516;
+    default: return 0;
+    }
+}
+
+const Row kRows[] = {
+    // ---- keys that mean the same on every page
+    {0, "ch", nullptr, "internal", ""},
+    {0, "StructSize", nullptr, "internal", ""},
+    {0, "PageBit", nullptr, "internal", ""},
+    {0, "onlySDexit", nullptr, "internal", ""},
+    // What a resolution allows is shown by the choices it gives, not as its own numbers.
+    {0, "BitrateRange", nullptr, "internal", ""},
+
+    // ---- stream encoding (main, sub, mobile and alarm streams)
+    {570, "BitRateMode", nullptr, "choice", "Bit rate mode", "0=From the preset list|1=User-defined"},
+    {570, "Bitrate", nullptr, "choice", "Preset bit rate"},
+    {570, "CustomBitrate", nullptr, "number", "User-defined bit rate", nullptr, 32, 65535, "kbit/s"},
+    {570, "BitrateType", nullptr, "choice", "Bit rate control", "0=Constant|1=Variable|2=Variable, average"},
+    {570, "VideoQuality", nullptr, "number", "Picture quality level"},
+    {570, "AudioSwitch", nullptr, "flag", "Audio in the stream"},
+    {570, "Num", nullptr, "internal", ""},
+    {570, "IFrameInterval", nullptr, "number", "I-frame interval", nullptr, 1, 255, "frames"},
+    {570, "Fps", nullptr, "number", "Frame rate", nullptr, 1, 120, "fps"},
+    {570, "ResolutionsetIndex", nullptr, "resolution", "Resolution"},
+    {570, "HaveAudio", nullptr, "flag", "The channel has audio", nullptr, 1, 0, nullptr, true},
+    {570, "VideoSwitch", nullptr, "flag", "Stream on"},
+    {570, "AudioEncType", nullptr, "internal", ""},
+    {570, "VideoEncType", nullptr, "choice", "Video codec", "0=H.264|1=H.265|2=MJPEG|3=H.264+|4=H.265+"},
+    {570, "ProfileLevel", nullptr, "number", "Codec profile level"},
+    {570, "UsedEncType", nullptr, "choice", "Codecs the channel offers",
+     "0=H.264 and H.265|1=H.264|2=H.265|6=H.264 and H.264+|7=H.265 and H.265+|8=H.264, H.265, H.264+ and H.265+|9=H.264 and H.264+"},
+    {570, "AMRSwitch", nullptr, "flag", "Further switch"},
+    {570, "SoleResolutionMode", nullptr, "internal", ""},
+    {570, "UseJPEG", nullptr, "flag", "MJPEG offered", nullptr, 1, 0, nullptr, true},
+    {570, "HideEncType", nullptr, "internal", ""},
+    {570, "FrameRateMin", nullptr, "internal", ""},
+    {570, "FrameRateMax", nullptr, "internal", ""},
+    {570, "ResolutionWidth", nullptr, "internal", ""},
+    {570, "ResolutionHight", nullptr, "internal", ""},
+    {570, "BitrateRange", nullptr, "internal", ""},
+    {570, "res_w", nullptr, "number", "Area width", nullptr, 1, 0, "pixels", true},
+    {570, "res_h", nullptr, "number", "Area height", nullptr, 1, 0, "pixels", true},
+    {570, "areaSwitch", nullptr, "flag", "Area on"},
+
+    // ---- recording schedules
+    {520, "SmartScheduleEnable", nullptr, "flag", "Smart schedule in use", nullptr, 1, 0, nullptr, true},
+    {520, "ScheduleMode", nullptr, "choice", "Scheduling", "0=By the week grids|1=Smart scheduling"},
+    {520, "SubNormalHour", nullptr, "hours", "Sub stream, normal recording"},
+    {520, "SubMotionHour", nullptr, "hours", "Sub stream, motion recording"},
+    {520, "SmartNormalHour", nullptr, "hours", "Smart recording, normal"},
+    {520, "SmartAlarmHour", nullptr, "hours", "Smart recording, alarm"},
+    {520, "SmartNormalResolution", nullptr, "list", "Smart normal recording resolution",
+     "Sun|Mon|Tue|Wed|Thu|Fri|Sat"},
+    {520, "SmartAlarmResolution", nullptr, "list", "Smart alarm recording resolution", "Sun|Mon|Tue|Wed|Thu|Fri|Sat"},
+    {520, "Normal", nullptr, "week", "Normal recording"},
+    {520, "Motion", nullptr, "week", "Motion recording"},
+    {520, "Alarm", nullptr, "week", "Alarm recording"},
+    {520, "Pir", nullptr, "week", "PIR recording"},
+    {520, "Intelligent", nullptr, "week", "Intelligent recording"},
+    {520, "Sound", nullptr, "week", "Sound recording"},
+    {520, "Smart", nullptr, "week", "Smart recording"},
+
+    // ---- motion detection (and the PIR page, its near copy)
+    {516, "Sensitivity", nullptr, "number", "Sensitivity"},
+    {516, "ChnSwitch", nullptr, "choice", "Motion detection", "0=Off|1=On|2=PIR and motion"},
+    {516, "SendEmail", nullptr, "flag", "Send e-mail"},
+    {516, "BuzzerMooTime", nullptr, "number", "Buzzer time", nullptr, 0, 255, "s"},
+    {516, "RecordChannel", nullptr, "mask", "Channels to record"},
+    {516, "RecordChannel_EX", nullptr, "mask", "Channels to record (all channels)"},
+    {516, "RecordDelayTime", nullptr, "number", "Recording delay", nullptr, 0, 255, "s"},
+    {516, "Record", nullptr, "flag", "Record on motion"},
+    {516, "ShowMessage", nullptr, "flag", "Show a message"},
+    {516, "FullScreen", nullptr, "flag", "Channel to full screen"},
+    {516, "RegionSetting", nullptr, "internal", ""},
+    {516, "MbRow", nullptr, "internal", ""},
+    {516, "MbCol", nullptr, "internal", ""},
+    {516, "AlarmOut", nullptr, "flag", "Alarm output"},
+    {516, "AlarmOutTime", nullptr, "number", "Alarm output time", nullptr, 0, 255, "s"},
+    {516, "AlarmOutManager", nullptr, "flags", "Alarm outputs"},
+    {516, "AlarmOutManagerEx", nullptr, "flags", "Alarm outputs (extended lists)"},
+    {516, "BlockRegion", nullptr, "internal", ""},
+    {516, "RectRegion", nullptr, "group", "Detection rectangles"},
+    {516, "MotionNum", "RectRegion", "list", "Rectangle value", "1|2|3|4"},
+    {516, "Rect", "RectRegion", "group", "Rectangle"},
+    {516, "x", "Rect", "number", "Left", nullptr, -704, 704},
+    {516, "y", "Rect", "number", "Top", nullptr, -576, 576},
+    {516, "w", "Rect", "number", "Width", nullptr, 0, 704},
+    {516, "h", "Rect", "number", "Height", nullptr, 0, 576},
+    {516, "Sensitivities", "RectRegion", "list", "Rectangle sensitivity", "1|2|3|4"},
+    {516, "FtpLink", nullptr, "flag", "FTP picture upload"},
+    {516, "PushSwitch", nullptr, "flag", "Push notification"},
+    {516, "WirelessAlarmSensor", nullptr, "flag", "Wireless alarm sensor"},
+    {516, "LlluminationRing", nullptr, "flag", "Illumination ring"},
+    {516, "AudioAlert", nullptr, "flag", "Audio alert"},
+    {516, "AudioSelect", nullptr, "number", "Selected audio"},
+    {516, "AlarmDurationTime", nullptr, "number", "Alarm duration", nullptr, 0, 255, "s"},
+    {516, "CloudNotify", nullptr, "flag", "Cloud notification"},
+    {516, "Pirflag", nullptr, "flag", "Also detects by PIR", nullptr, 1, 0, nullptr, true},
+    {516, "PIRFlag", nullptr, "flag", "Also detects by PIR", nullptr, 1, 0, nullptr, true},
+    {516, "Enable", nullptr, "flag", "PIR detection"},
+    {516, "SensitivityExNight", nullptr, "number", "Night sensitivity"},
+    {516, "sendToFTP", nullptr, "flag", "Send to FTP"},
+    {516, "LightLinkage", nullptr, "flag", "Light"},
+    {516, "LoudSpeaker", nullptr, "flag", "Loudspeaker"},
+    {516, "Distance", nullptr, "number", "Detection distance"},
+    {516, "FtpVideoLink", nullptr, "flag", "FTP video upload"},
+    {516, "CloudPicUpload", nullptr, "flag", "Cloud picture upload"},
+    {516, "CloudVideoUpload", nullptr, "flag", "Cloud video upload"},
+    {516, "FTPUpload", nullptr, "flag", "FTP upload"},
+    {516, "Snapshot", nullptr, "flag", "Snapshot"},
+    {516, "HumanDetect", nullptr, "flag", "Human detection"},
+
+    // ---- disks
+    {503, "HddTotalSize", nullptr, "number", "Capacity", nullptr, 1, 0, "MiB", true},
+    {503, "HddFreeSize", nullptr, "number", "Free space", nullptr, 1, 0, "MiB", true},
+
+    // ---- IP filter, older form
+    {547, "FilterSwitch", nullptr, "flag", "IP filter"},
+    {547, "Count", nullptr, "internal", ""},
+    {547, "IpInfo", nullptr, "group", "Addresses"},
+    {547, "IPAddr_0", nullptr, "octets", "Address", "IPAddr_0|IPAddr_1|IPAddr_2|IPAddr_3"},
+    {547, "IPAddr_1", nullptr, "internal", ""},
+    {547, "IPAddr_2", nullptr, "internal", ""},
+    {547, "IPAddr_3", nullptr, "internal", ""},
+    {547, "Enable", nullptr, "flag", "In force"},
+    // ---- address filter lists
+    {863, "EnableIPFilter", nullptr, "flag", "IP filter"},
+    {863, "ChooseIPFilter", nullptr, "choice", "List in force", "0=White list|1=Black list"},
+    {863, "RestrictedType", nullptr, "choice", "List to edit", "0=White list|1=Black list"},
+    {863, "BlacklistCount", nullptr, "internal", ""},
+    {863, "WhitelistCount", nullptr, "internal", ""},
+    {863, "Blacklist", nullptr, "group", "Black list"},
+    {863, "Whitelist", nullptr, "group", "White list"},
+    {863, "StartIPAddress", nullptr, "address16", "First address"},
+    {863, "EndIPAddress", nullptr, "address16", "Last address"},
+    {863, "IPType", nullptr, "choice", "Address type", "0=IPv4|1=IPv6"},
+
+    // ---- network
+    {511, "IPAddr", nullptr, "address", "IP address"},
+    {511, "NetMask", nullptr, "address", "Subnet mask"},
+    {511, "GateWay", nullptr, "address", "Gateway"},
+    {511, "Port", nullptr, "number", "Client port", nullptr, 1, kPort},
+    {511, "WebPort", nullptr, "number", "Web port", nullptr, 1, kPort},
+    {511, "NetworkMode", nullptr, "choice", "Network mode", "1=PPPoE|3=3G|4=Wireless"},
+    {511, "UseUPNP", nullptr, "flag", "UPnP"},
+    {511, "MobilePort", nullptr, "number", "Mobile client port", nullptr, 1, kPort},
+    {511, "dns1", nullptr, "address", "Preferred DNS server"},
+    {511, "dns2", nullptr, "address", "Alternate DNS server"},
+    {511, "PPPOEuser", nullptr, "text", "PPPoE user name"},
+    {511, "Password", nullptr, "password", "PPPoE password"},
+    {511, "APN", nullptr, "text", "3G access point name"},
+    {511, "DialCode", nullptr, "text", "3G dial code"},
+    {511, "WirelessUser", nullptr, "text", "Wireless network name"},
+    {511, "WirelessPwd", nullptr, "password", "Wireless password"},
+    {511, "EncodeFlag", nullptr, "flag", "Encryption"},
+    {511, "PPPoEState", nullptr, "choice", "PPPoE state", "0=Not connected|1=Connected", 1, 0, nullptr, true},
+    {511, "PPPoEIPaddr", nullptr, "address", "Address obtained by PPPoE", nullptr, 1, 0, nullptr, true},
+    {511, "BandWidth", nullptr, "number", "Bandwidth"},
+    {511, "IpKBPort", nullptr, "number", "IP keyboard port", nullptr, 0, kPort},
+    {511, "UseIPV6", nullptr, "flag", "Static IPv6 address", nullptr, 1, 0, nullptr, true},
+    {511, "EnablePPPOE", nullptr, "flag", "PPPoE"},
+    {511, "Enable3G", nullptr, "flag", "3G"},
+    {511, "EnableDHCP", nullptr, "flag", "DHCP"},
+    {511, "DownloadSpeed", nullptr, "number", "Download bandwidth limit"},
+    {511, "P2Pswitch", nullptr, "flag", "Peer-to-peer service"},
+    {511, "Connect_Procotol", nullptr, "number", "Connection protocol"},
+    {511, "WifiStation", nullptr, "choice", "Wireless connection", "0=Not connected|1=Connected", 1, 0, nullptr, true},
+    {511, "EnableWifi", nullptr, "flag", "Wireless instead of wired network"},
+    {511, "WifiIPAdrr", nullptr, "address", "Wireless IP address"},
+    {511, "DnsType", nullptr, "number", "DNS type"},
+    {511, "User3G", nullptr, "text", "3G user name"},
+    {511, "Pwd3G", nullptr, "password", "3G password"},
+    {511, "switchIPAddr", nullptr, "address", "Switch IP address"},
+    {511, "switchNetMask", nullptr, "address", "Switch subnet mask"},
+    {511, "switchGateWay", nullptr, "address", "Switch gateway"},
+    {511, "ClientAutoExtPort", nullptr, "number", "External client port (automatic mapping)", nullptr, 0, kPort},
+    {511, "WebAutoExtPort", nullptr, "number", "External web port (automatic mapping)", nullptr, 0, kPort},
+    {511, "TransmissionMode", nullptr, "list", "Switch port transmission mode", nullptr, 1, 0, nullptr, true},
+    {511, "SwitchMode", nullptr, "number", "Switch mode"},
+    {511, "TOEFlag", nullptr, "flag", "TCP offload"},
+    {511, "UpnpMapingStrategy", nullptr, "list", "UPnP mapping strategy", "1|2"},
+    {511, "HttpsAutoExtPort", nullptr, "number", "External HTTPS port (automatic mapping)", nullptr, 0, kPort},
+    {511, "RtspAutoExtPort", nullptr, "number", "External RTSP port (automatic mapping)", nullptr, 0, kPort},
+    {511, "ExternIP", nullptr, "text", "External address", nullptr, 1, 0, nullptr, true},
+    {511, "ExternPortStatus", nullptr, "choice", "UPnP, client port", "0=Inactive|1=Active", 1, 0, nullptr, true},
+    {511, "ExternWebPortStatus", nullptr, "choice", "UPnP, web port", "0=Inactive|1=Active", 1, 0, nullptr, true},
+    {511, "ExternMobilePortStatus", nullptr, "choice", "UPnP, mobile port", "0=Inactive|1=Active", 1, 0, nullptr, true},
+    {511, "ExternRtspPortStatus", nullptr, "choice", "UPnP, RTSP port", "0=Inactive|1=Active", 1, 0, nullptr, true},
+    {511, "ExternHttpsPortStatus", nullptr, "choice", "UPnP, HTTPS port", "0=Inactive|1=Active", 1, 0, nullptr, true},
+    {511, "useUPnPStrategy", nullptr, "internal", ""},
+    {511, "UPnPAutoSwitch", nullptr, "flag", "Automatic UPnP mapping"},
+    {511, "ClientExtPort", nullptr, "number", "External client port (manual mapping)", nullptr, 0, kPort},
+    {511, "WebExtPort", nullptr, "number", "External web port (manual mapping)", nullptr, 0, kPort},
+    {511, "MobileExtPort", nullptr, "number", "External mobile port", nullptr, 0, kPort},
+    {511, "UseUPNPsingle", nullptr, "flags", "UPnP per service", "Web|Client|3|RTSP|HTTPS"},
+    {511, "HttpsIntPort", nullptr, "number", "HTTPS port", nullptr, 1, kPort},
+    {511, "HttpsExtPort", nullptr, "number", "External HTTPS port (manual mapping)", nullptr, 0, kPort},
+    {511, "prefixlen", nullptr, "number", "IPv6 prefix length", nullptr, 0, 128},
+    {511, "Local_ipv6_addr", nullptr, "text", "IPv6 address"},
+    {511, "Global_ipv6_addr", nullptr, "text", "IPv6 gateway"},
+    {511, "ipv6_dns_addr", nullptr, "text", "IPv6 DNS server"},
+    {511, "RtspPort", nullptr, "number", "RTSP port", nullptr, 1, kPort},
+    {511, "IpEyeEnable", nullptr, "flag", "IPEYE (applied after a restart)"},
+    {511, "RtspExtPort", nullptr, "number", "External RTSP port", nullptr, 0, kPort},
+
+    // ---- on-screen display
+    {573, "ChnNamePos_X", nullptr, "number", "Channel name position, left"},
+    {573, "ChnNamePos_Y", nullptr, "number", "Channel name position, top"},
+    {573, "DateTimePos_X", nullptr, "number", "Date and time position, left"},
+    {573, "DateTimePos_Y", nullptr, "number", "Date and time position, top"},
+    {573, "ChnName", nullptr, "text", "Channel name"},
+    {573, "ChnNameFlag", nullptr, "flag", "Show the channel name"},
+    {573, "PreviewTimeFlag", nullptr, "flag", "Show the time in live view"},
+    {573, "TimeMode", nullptr, "number", "Time format", nullptr, 0, 15},
+    {573, "DateMode", nullptr, "number", "Date format", nullptr, 0, 15},
+    {573, "FlickerCtrl", nullptr, "number", "Flicker control"},
+    {573, "DisplayRule", nullptr, "number", "Display rule"},
+    {573, "Covert", nullptr, "flag", "Covert"},
+    {573, "Transparent", nullptr, "flag", "Transparent"},
+    {573, "RecTimeFlag", nullptr, "flag", "Show the time in recordings"},
+    {573, "AHD_QESwitch", nullptr, "flag", "AHD picture switch"},
+    {573, "NewNameFlag", nullptr, "internal", ""},
+    {573, "ChnName2Enable", nullptr, "internal", ""},
+    {573, "NewOsdLenEnable", nullptr, "internal", ""},
+    {573, "NewChNameStrlen", nullptr, "internal", ""},
+    {573, "ShowLiveFpsFlag", nullptr, "flag", "Show the live frame rate"},
+    {573, "signalStrength", nullptr, "number", "Signal strength"},
+    {573, "NewChName", nullptr, "text", "Long channel name"},
+    {573, "ChnNamePosX2", nullptr, "number", "Second channel name position, left"},
+    {573, "ChnNamePosY2", nullptr, "number", "Second channel name position, top"},
+    {573, "WaterMaskPosX", nullptr, "number", "Watermark position, left"},
+    {573, "WaterMaskPosY", nullptr, "number", "Watermark position, top"},
+    {573, "ShowChnNameFlag2", nullptr, "flag", "Show the second channel name"},
+    {573, "ChnAlarmPosX", nullptr, "number", "Alarm text position, left"},
+    {573, "ChnAlarmPosY", nullptr, "number", "Alarm text position, top"},
+    {573, "ChnName2", nullptr, "text", "Second channel name"},
+    {573, "MulitRowOsdPosX", nullptr, "number", "Multi-row text position, left", nullptr, 0, 65535},
+    {573, "MulitRowOsdPosY", nullptr, "number", "Multi-row text position, top", nullptr, 0, 65535},
+    {573, "MulitRowOsdContent", nullptr, "list", "Multi-row text, lines 1 to 11"},
+    {573, "ShowMulitRowOsdEnable", nullptr, "internal", ""},
+    {573, "ShowMulitRowOsdFlag", nullptr, "flag", "Show the multi-row text"},
+    {573, "TypeAlignment", nullptr, "number", "Text alignment"},
+    {573, "WaterMark", nullptr, "flag", "Watermark"},
+    {573, "FontSize", nullptr, "number", "Font size"},
+    {573, "ShowChnAlarmFlag", nullptr, "flag", "Show the alarm text"},
+    {573, "SupportChnAlarmFlag", nullptr, "internal", ""},
+    {573, "MulitRowOsdContent2", nullptr, "list", "Multi-row text, lines 12 to 20"},
+    {573, "ColorArr", nullptr, "colours", "Colour", "Date and time|Channel name|Colour 3|Multi-row text"},
+
+    // ---- user accounts
+    {505, "Password", nullptr, "password", "Password"},
+    {505, "Password2", nullptr, "password", "Confirm the password"},
+    {505, "UserName", nullptr, "text", "User name"},
+    {505, "HaveSwitch", nullptr, "flag", "Password on"},
+    {505, "HaveUser", nullptr, "flag", "Account on"},
+    {505, "UserStatus", nullptr, "number", "Account state", nullptr, 1, 0, nullptr, true},
+    {505, "UserSetRight", nullptr, "mask", "Rights",
+     "0=Parameter setup|1=Disk management|2=Remote login|3=Maintenance|4=Log search|5=Cruise|6=Sequence control|"
+     "7=Manual recording|8=Manual capture|9=Audio|10=Retail functions|11=Zero channel|12=Database management"},
+    {505, "PreviewChannel", nullptr, "mask", "Live view channels"},
+    {505, "PlayBackChannel", nullptr, "mask", "Playback channels"},
+    {505, "BackupChannel", nullptr, "mask", "Backup channels"},
+    {505, "PtzControlChannel", nullptr, "mask", "PTZ control channels"},
+    {505, "UserPreview", nullptr, "flag", "Live view"},
+    {505, "UserPlayBack", nullptr, "flag", "Playback"},
+    {505, "UserBackup", nullptr, "flag", "Backup"},
+    {505, "UserPtzControl", nullptr, "flag", "PTZ control"},
+    {505, "UserRtsp", nullptr, "flag", "RTSP access"},
+    {505, "OnivfRight", nullptr, "flag", "ONVIF access"},
+    {505, "c32Password", nullptr, "password", "Password (up to 32 characters)"},
+    {505, "UserName2", nullptr, "text", "Long user name"},
+    {505, "PreviewChannel_EX", nullptr, "mask", "Live view channels (all channels)"},
+    {505, "PlayBackChannel_EX", nullptr, "mask", "Playback channels (all channels)"},
+    {505, "BackupChannel_EX", nullptr, "mask", "Backup channels (all channels)"},
+    {505, "PtzControlChannel_EX", nullptr, "mask", "PTZ control channels (all channels)"},
+};
+
+const Row *find(int page, const char *key, const char *in)
+{
+    const Row *any = nullptr;
+    for (const Row &r : kRows) {
+        if (r.page != page || std::strcmp(r.key, key) != 0)
+            continue;
+        if (r.in && in && std::strcmp(r.in, in) == 0)
+            return &r;
+        if (!r.in)
+            any = any ? any : &r;
+    }
+    return any;
+}
+
+const Row *lookup(int page, const char *key, const char *in)
+{
+    if (const Row *r = find(page, key, in))
+        return r;
+    if (const int base = sameAs(page))
+        if (const Row *r = find(base, key, in))
+            return r;
+    return find(0, key, in);
+}
+
+QJsonArray valuesOf(const char *values)
+{
+    QJsonArray out;
+    if (!values)
+        return out;
+    for (const QString &part : QString::fromUtf8(values).split(QLatin1Char('|'))) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            out.append(QJsonArray {part.left(eq).toDouble(), part.mid(eq + 1)});
+        else
+            out.append(part);
+    }
+    return out;
+}
+
+QJsonObject rowObject(const Row &r)
+{
+    QJsonObject o {{QStringLiteral("show"), QString::fromLatin1(r.show)}, {QStringLiteral("label"), QString::fromUtf8(r.label)}};
+    const QJsonArray values = valuesOf(r.values);
+    if (!values.isEmpty())
+        o[QStringLiteral("values")] = values;
+    if (r.lo <= r.hi) {
+        o[QStringLiteral("min")] = r.lo;
+        o[QStringLiteral("max")] = r.hi;
+    }
+    if (r.unit)
+        o[QStringLiteral("unit")] = QString::fromUtf8(r.unit);
+    if (r.ro)
+        o[QStringLiteral("ro")] = true;
+    // The frame rate goes up to the chosen resolution's own highest one; the preset bit rates
+    // are those the chosen resolution allows.
+    if (std::strcmp(r.key, "Fps") == 0)
+        o[QStringLiteral("limit")] = QJsonObject {{QStringLiteral("key"), QStringLiteral("FrameRateMax")},
+                                                  {QStringLiteral("index"), QStringLiteral("ResolutionsetIndex")}};
+    if (std::strcmp(r.key, "Bitrate") == 0)
+        o[QStringLiteral("allowed")] = QJsonObject {{QStringLiteral("key"), QStringLiteral("BitrateRange")},
+                                                    {QStringLiteral("index"), QStringLiteral("ResolutionsetIndex")}};
+    return o;
+}
+
+bool reservedKey(const QString &key)
+{
+    static const QRegularExpression re(QStringLiteral("^(reserve[rd]?|res(erved)?\\d*|pad|padding|StructSize|Size|size|dwSize)(\\d+|_\\w*)?$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(key).hasMatch();
+}
+
+bool switchKey(const QString &key)
+{
+    static const QRegularExpression re(QStringLiteral("(Switch|Swhich|Enable|Enabled|^En[A-Z]|^Use[A-Z]|^Is[A-Z]|^b[A-Z]|^Show[A-Z]|Link$|Linkage$)"));
+    return re.match(key).hasMatch();
+}
+
+}  // namespace
+
+namespace WebFieldMeanings {
+
+QString wordsOf(const QString &key)
+{
+    // Misspellings of the device's keys and short forms, as words.
+    static const struct { const char *from, *to; } kFix[] = {
+        {"Lllumination", "Illumination"}, {"Moo", ""}, {"Hight", "Height"}, {"Swhich", "Switch"},
+        {"Mulit", "Multi"}, {"Procotol", "Protocol"}, {"Adrr", "Address"}, {"Addr", "Address"}, {"Onivf", "ONVIF"},
+        {"Maping", "Mapping"}, {"Chn", "Channel"}, {"Ch", "Channel"}, {"Rec", "Record"}, {"Pos", "Position"},
+        {"Num", "Number"}, {"Sw", "Switch"}, {"Ptz", "PTZ"}, {"PTZ", "PTZ"}, {"Ipc", "Camera"}, {"Ip", "IP"}, {"IP", "IP"},
+        {"Osd", "OSD"}, {"Dst", "Daylight saving"}, {"Ntp", "NTP"}, {"Pwd", "Password"}, {"Psw", "Password"},
+        {"Pw", "Password"}, {"Cfg", "Settings"}, {"Info", "Information"}, {"Dev", "Device"}, {"Ex", "Extended"},
+        {"EX", "Extended"}, {"Ftp", "FTP"}, {"Http", "HTTP"}, {"Https", "HTTPS"}, {"Rtsp", "RTSP"}, {"Dns", "DNS"},
+        {"Dhcp", "DHCP"}, {"Upnp", "UPnP"}, {"UPNP", "UPnP"}, {"Wifi", "Wi-Fi"}, {"Ddns", "DDNS"}, {"Smtp", "SMTP"},
+        {"Ssl", "SSL"}, {"Pir", "PIR"}, {"Ai", "AI"}, {"Id", "ID"}, {"Url", "URL"}, {"Mac", "MAC"}, {"Ipv6", "IPv6"},
+        {"Fps", "Frame rate"}, {"Cnt", "Count"}, {"Len", "Length"}, {"Mask", "Mask"}, {"Hdd", "Disk"}, {"Hd", "Disk"},
+        {"Chns", "Channels"}, {"Det", "Detection"}, {"Alm", "Alarm"}, {"Tm", "Time"}, {"Str", "Text"},
+    };
+    // Parts the splitting below would tear apart.
+    static const struct { const char *from, *to; } kWhole[] = {
+        {"P2p", "P2P "}, {"u64dev", "Device "}, {"R3dnr", "3D-noise-reduction "}, {"R2dnr", "2D-noise-reduction "},
+        {"Ieee8021x", "802.1X "}, {"Thresh", "Threshold"}, {"PPPOE", "PPPoE "}, {"PPPoE", "PPPoE "}, {"IPV6", "IPv6 "},
+        {"Ipv6", "IPv6 "}, {"IPV4", "IPv4 "}, {"Ipv4", "IPv4 "},
+    };
+    // Each such part stands in as a sign that no rule below splits or changes case.
+    QString s = key;
+    QStringList kept;
+    for (const auto &w : kWhole)
+        if (s.contains(QLatin1String(w.from))) {
+            s.replace(QLatin1String(w.from), QStringLiteral(" ") + QChar(0x2460 + kept.size()) + QStringLiteral(" "));
+            kept << QString::fromLatin1(w.to).trimmed().replace(QLatin1Char('-'), QLatin1Char(' '));
+        }
+    s.replace(QLatin1Char('_'), QLatin1Char(' '));
+    s.replace(QRegularExpression(QStringLiteral("([a-z0-9])([A-Z])")), QStringLiteral("\\1 \\2"));
+    s.replace(QRegularExpression(QStringLiteral("([A-Z]+)([A-Z][a-z])")), QStringLiteral("\\1 \\2"));
+    s.replace(QRegularExpression(QStringLiteral("([A-Za-z])([0-9])")), QStringLiteral("\\1 \\2"));
+    QStringList out;
+    const QStringList parts = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString p : parts) {
+        for (const auto &f : kFix)
+            if (p.compare(QLatin1String(f.from), Qt::CaseInsensitive) == 0) {
+                p = QString::fromLatin1(f.to);
+                break;
+            }
+        if (p.isEmpty())
+            continue;
+        if (p.size() > 1 && p.at(0).isLower() && p.at(1).isUpper())
+            p = p.mid(1);  // a type prefix: "uChannel", "cName"
+        const bool acronym = (p.size() > 1 && p == p.toUpper()) || p.size() == 1;
+        out << (out.isEmpty() || acronym ? p : p.toLower());
+    }
+    QString w = out.join(QLatin1Char(' '));
+    for (int i = 0; i < kept.size(); ++i) {
+        QString part = kept.at(i);
+        // A word of its own keeps its case; inside the words, plain words go small.
+        static const QRegularExpression plain(QStringLiteral("^[A-Z][a-z]+$"));
+        if (w.indexOf(QChar(0x2460 + i)) > 0 && plain.match(part).hasMatch())
+            part = part.toLower();
+        else if (w.indexOf(QChar(0x2460 + i)) > 0 && part.contains(QLatin1Char(' ')))
+            part = part.at(0) + part.mid(1).toLower();
+        w.replace(QChar(0x2460 + i), part);
+    }
+    if (!w.isEmpty())
+        w[0] = w.at(0).toUpper();
+    return w;
+}
+
+QJsonObject meaning(int page, const Field &f)
+{
+    if (const Row *r = lookup(page, f.key, f.group))
+        return rowObject(*r);
+    const QString key = QString::fromLatin1(f.key);
+    QJsonObject o {{QStringLiteral("label"), wordsOf(key)}};
+    QString show;
+    if (reservedKey(key))
+        show = QStringLiteral("internal");
+    else if (f.kind == Kind::Equals)
+        show = QStringLiteral("flag");
+    else if (f.kind == Kind::Dotted)
+        show = QStringLiteral("address");
+    else if (f.kind == Kind::Text)
+        show = QRegularExpression(QStringLiteral("(pw|psw|passw)"), QRegularExpression::CaseInsensitiveOption).match(key).hasMatch()
+                   ? QStringLiteral("password")
+                   : QStringLiteral("text");
+    else if (f.kind == Kind::DayMask)
+        show = QStringLiteral("week");
+    else if (f.kind == Kind::Bits && f.bits == 1)
+        show = QStringLiteral("flag");
+    else if (f.real)
+        show = QStringLiteral("mask");
+    else if (f.kind == Kind::Num && !f.count && f.width == 1 && switchKey(key))
+        show = QStringLiteral("flag");
+    else if (f.count)
+        show = QStringLiteral("list");
+    else
+        show = QStringLiteral("number");
+    o[QStringLiteral("show")] = show;
+    if (f.rule == parampages::Rule::Kept && show != QLatin1String("internal"))
+        o[QStringLiteral("ro")] = true;
+    return o;
+}
+
+QJsonArray extras(int page)
+{
+    // Keys of the answer that are not fields of the record: what a row says of them.
+    QJsonArray out;
+    const int base = sameAs(page) ? sameAs(page) : page;
+    for (const Row &r : kRows) {
+        if (r.page != base && r.page != 0)
+            continue;
+        QJsonObject o = rowObject(r);
+        o[QStringLiteral("key")] = QString::fromLatin1(r.key);
+        if (r.in)
+            o[QStringLiteral("in")] = QString::fromLatin1(r.in);
+        o[QStringLiteral("kind")] = QStringLiteral("extra");
+        out.append(o);
+    }
+    return out;
+}
+
+}  // namespace WebFieldMeanings
