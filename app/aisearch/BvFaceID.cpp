@@ -435,6 +435,7 @@ void BvFaceID::createDevBtn(const QList<DeviceIteminfo *> &devs)
         Tab t;
         t.dev = d;
         t.btn = new BvFaceDevBtn(d->Name, this);
+        t.btn->setObjectName(QStringLiteral("faceDevBtn"));
         t.btn->setSelectedEx(m_tabs.isEmpty(), false);
         m_pDevBtnHBox->insertWidget(m_tabs.size(), t.btn);
         BvFaceDevBtn *btn = t.btn;

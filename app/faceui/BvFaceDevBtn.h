@@ -1,26 +1,37 @@
 #pragma once
-// A device tab of a face page: the device's name and, once a search answered, its result
-// count ("%1[%2]"); a close button. Selection is a style property.
+// A tab-like button of a tab row: a name (a device's, or a page's) and an optional close mark.
+// The owner decides which one is selected; the look comes from the style sheet through the
+// "hover", "selected" and "pressed" properties, the label colour from the edition.
 #include <QFrame>
 
 class QLabel;
-class QToolButton;
+class SSToolButton;
 
 class BvFaceDevBtn : public QFrame
 {
     Q_OBJECT
 public:
-    explicit BvFaceDevBtn(const QString &name, QWidget *parent = nullptr);
+    explicit BvFaceDevBtn(QWidget *parent = nullptr);
+    BvFaceDevBtn(const QString &name, QWidget *parent);
 
+    void setName(const QString &name);
     QString name() const { return m_name; }
     QString text() const;
-    void updateBtnName(int count);
-    void setSelectedEx(bool selected, bool notify);
-    bool isSelected() const { return m_selected; }
-    // Buttons that only choose a page have no close mark.
-    void setCloseVisible(bool visible);
+    void setNameDirection(Qt::Alignment alignment);
     // Long names (some languages) wrap instead of being cut.
     void setWordWrap(bool on);
+    // force: apply the style even when the state does not change.
+    void setSelectedEx(bool selected, bool force);
+    bool isSelected() const { return m_selected; }
+    void hideClose();
+    void setCloseVisible(bool visible);
+    // On: entering and leaving change the label colour instead of the "hover" property.
+    void hoverColorChange(bool on) { m_hoverColour = on; }
+    SSToolButton *closeButton() const { return m_pBtnClose; }
+
+public slots:
+    // The name followed by the count: "name[12]".
+    void updateBtnName(int total);
 
 signals:
     void btnClicked();
@@ -28,10 +39,19 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
-    QString m_name;
+    enum LabelState { Selected, NotSelected, HoverEntered, HoverLeft };
+    static QString labelStyle(LabelState state);
+    void restyle();
+
+    QLabel *m_pLabName = nullptr;
+    SSToolButton *m_pBtnClose = nullptr;
+    bool m_armed = false;
     bool m_selected = false;
-    QLabel *m_label = nullptr;
-    QToolButton *m_close = nullptr;
+    bool m_hoverColour = false;
+    QString m_name;
 };

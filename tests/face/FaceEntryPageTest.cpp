@@ -6,6 +6,9 @@
 #include "aisearch/BvFaceID.h"
 #include "aisearch/BvFaceIDEx.h"
 #include "aisearch/bvFaceSearch.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
 #include "tree/BvEquipmentModel.h"
 
 #include <QMouseEvent>
@@ -103,13 +106,23 @@ TEST_F(FaceEntryPageTest, TheThirdTabIsMadeOnceAndLeavesTheSearchPagesAsTheyWere
         return new QWidget(parent);
     };
     bvFaceSearch window;
-    ASSERT_EQ(window.count(), 3);
-    window.setCurrentIndex(2);
-    window.setCurrentIndex(0);
-    window.setCurrentIndex(2);
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(window.currentWidget(), window.repeatVisitorsPage());
     EXPECT_NE(window.facePage(), nullptr);
+    EXPECT_EQ(window.objectPage(), nullptr) << "made on its first showing";
+    EXPECT_TRUE(window.tabButton(0)->property("selected").toBool());
+    window.tabButton(2)->click();
+    window.tabButton(0)->click();
+    window.tabButton(2)->click();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(window.stack()->currentIndex(), 2);
+    EXPECT_TRUE(window.repeatVisitorsPage()->isVisibleTo(window.stack()->currentWidget()));
+    const bool selected[] = {false, false, true};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(window.tabButton(i)->property("selected").toBool(), selected[i]);
+        EXPECT_EQ(window.tabButton(i)->objectName(), "tabbutton");
+        EXPECT_TRUE(window.tabButton(i)->text().isEmpty()) << "icons only";
+    }
+    window.tabButton(1)->click();
+    EXPECT_NE(window.objectPage(), nullptr);
     bvFaceSearch::repeatVisitorsFactory() = nullptr;
 }
 
