@@ -3,9 +3,11 @@
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "settings/BvAppSettings.h"
 #include "widgets/buttons/SSToolButton.h"
 
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -19,6 +21,12 @@ BvAttendanceScroll::BvAttendanceScroll(QWidget *parent) : QWidget(parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_line);
+    // The grey edition gives the frame its own grey; the others keep the default background.
+    if (const BvAppSettings *settings = BvAppSettings::instance())
+        if (settings->isEdition(81)) {
+            m_scroll->setBackgroundRole(QPalette::Window);
+            m_scroll->setStyleSheet(QStringLiteral("background-color: #777777;"));
+        }
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);

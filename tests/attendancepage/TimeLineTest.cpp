@@ -6,10 +6,14 @@
 #include "attendancepage/AttendanceDateFilter.h"
 #include "attendancepage/AttendanceTimeScale.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
+#include "attendancepage/FaceOption.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -144,6 +148,43 @@ TEST(AttendanceDateFilter, RangesOfAtMost31Dates)
     }
     const bool working[7] = {true, true, true, true, true, false, false};
     EXPECT_EQ(AttendanceDateFilter::restDays(working), (QList<int>{6, 7}));
+}
+
+// The date popup: both dates today, Sunday first in the week's rows with each box on its own
+// weekday, Monday to Friday ticked as working days, and closing it only hides it.
+TEST(AttendanceDateFilter, ThePopupFormAndItsRestDays)
+{
+    FaceOption popup;
+    EXPECT_EQ(popup.getStartTime(), QDate::currentDate());
+    EXPECT_EQ(popup.getEndTime(), QDate::currentDate());
+    EXPECT_EQ(popup.getRestDays(), (QList<int>{6, 7}));
+    EXPECT_EQ(popup.getAllDate(), QList<QDate>{QDate::currentDate()});
+    struct Row
+    {
+        const char *layout;
+        QStringList boxes;
+        QList<int> weekdays;
+    } rows[] = {{"horizontalLayout_4", {"m_pCheckSun", "m_pCheckMon", "m_pCheckTue", "m_pCheckWed"}, {7, 1, 2, 3}},
+                {"horizontalLayout_5", {"m_pCheckThu", "m_pCheckFri", "m_pCheckSat"}, {4, 5, 6}}};
+    for (const Row &r : rows) {
+        auto *layout = popup.findChild<QHBoxLayout *>(r.layout);
+        ASSERT_NE(layout, nullptr) << r.layout;
+        for (int i = 0; i < r.boxes.size(); ++i) {
+            auto *box = qobject_cast<QCheckBox *>(layout->itemAt(i)->widget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->objectName(), r.boxes.at(i));
+            EXPECT_EQ(box, popup.dayBox(r.weekdays.at(i))) << "the box of its own weekday";
+        }
+    }
+    for (const char *name : {"m_pLabStartTime", "m_pLabEndTime", "m_pLabWorkingDay"})
+        EXPECT_NE(popup.findChild<QLabel *>(name), nullptr) << name;
+    for (int d = 1; d <= 7; ++d)
+        popup.dayBox(d)->setChecked(false);
+    EXPECT_EQ(popup.getRestDays(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    popup.show();
+    popup.close();
+    EXPECT_TRUE(popup.isHidden());
+    EXPECT_FALSE(popup.dayBox(1)->isChecked()) << "the settings stay for the next showing";
 }
 
 // One person with the given captures on 7 March 2024 in a model of its own.
