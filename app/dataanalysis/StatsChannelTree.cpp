@@ -2,8 +2,8 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "dataanalysis/StatsCheckDelegates.h"
 #include "model/bvTreeKinds.h"
-#include "tree/BvRoleCheckDelegate.h"
 #include "tree/BvTreeView.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
@@ -25,7 +25,12 @@ bvTreeModelProxy *showChannelTree(BvTreeView *view, bvTreeModel *tree, int check
 {
     view->setFocusPolicy(Qt::NoFocus);
     view->setHeaderHidden(true);
-    view->setItemDelegate(new BvRoleCheckDelegate(checkRole, view));
+    if (checkRole == CrossCheckRole)
+        view->setItemDelegate(new bvCrossDelegate(view));
+    else if (checkRole == HeatMapCheckRole)
+        view->setItemDelegate(new BvHeatMapDelegate(view));
+    else
+        view->setItemDelegate(new BvFaceStatisticsDelegate(view));
     if (!tree)
         return nullptr;
     auto *proxy = new bvTreeModelProxy(true, owner);

@@ -1,5 +1,6 @@
 #include "dataanalysis/bvDataAnalysisFace.h"
 
+#include "dataanalysis/StatsCheckDelegates.h"
 #include "dataanalysis/StatsReplyCheck.h"
 
 #include "base/ResFun.h"
@@ -16,7 +17,6 @@
 #include "faceui/AlarmGrpWidget.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "tree/BvRoleCheckDelegate.h"
 #include "tree/BvTreeView.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
@@ -136,7 +136,7 @@ void bvDataAnalysisFace::init()
     });
     m_pFaceTree->setFocusPolicy(Qt::NoFocus);
     m_pFaceTree->setHeaderHidden(true);
-    m_pFaceTree->setItemDelegate(new BvRoleCheckDelegate(FaceStatisticsCheckRole, this));
+    m_pFaceTree->setItemDelegate(new BvFaceStatisticsDelegate(this));
     if (m_tree) {
         m_pTreeProxy = new bvTreeModelProxy(true, this);
         m_pTreeProxy->setRexType(bvTreeKind::REXTYPE_HEATMAP);

@@ -1,5 +1,6 @@
 #include "dataanalysis/bvDataAnalysisHumanVehicle.h"
 
+#include "dataanalysis/StatsCheckDelegates.h"
 #include "dataanalysis/StatsReplyCheck.h"
 
 #include "base/ResFun.h"
@@ -13,7 +14,6 @@
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "tree/BvRoleCheckDelegate.h"
 #include "tree/BvTreeView.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
@@ -137,7 +137,7 @@ void bvDataAnalysisHumanVehicle::init()
     m_pVehicleTree->setFocusPolicy(Qt::NoFocus);
     m_pVehicleTree->setHeaderHidden(true);
     m_pVehicleTree->header()->setStretchLastSection(true);
-    m_pVehicleTree->setItemDelegate(new BvRoleCheckDelegate(FaceStatisticsCheckRole, this));
+    m_pVehicleTree->setItemDelegate(new BvFaceStatisticsDelegate(this));
     if (m_tree) {
         m_pTreeProxy = new bvTreeModelProxy(true, this);
         m_pTreeProxy->setRexType(bvTreeKind::REXTYPE_HEATMAP);

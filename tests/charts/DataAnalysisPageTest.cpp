@@ -5,6 +5,8 @@
 #include "dataanalysis/bvDataAnalysisCross.h"
 #include "dataanalysis/bvDataAnalysisHeatMap.h"
 #include "dataanalysis/bvIntelligentWidget.h"
+#include "dataanalysis/StatsCheckDelegates.h"
+#include "model/bvTreeKinds.h"
 
 #include "base/XmlLanguage.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
@@ -15,7 +17,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QStyle>
 #include <QTimer>
+#include <QTreeView>
 #include <QValidator>
 #include <QtTest/QTest>
 
@@ -144,6 +151,63 @@ TEST(DataAnalysisPage, HourBoxesTakeOnlyTheHoursOfADay)
         QTest::keyClicks(box, QStringLiteral("abc"));
         EXPECT_EQ(box->text(), "");
     }
+}
+
+// The statistics trees' check delegates: which events they take and what a press in the box
+// writes to the page's role.
+TEST(DataAnalysisPage, CheckDelegatesTakeTheirEventsAndToggleThePagesRole)
+{
+    enum Kind { Cross, Face };
+    enum Act { LeftPress, LeftRelease, RightPress, PressBeside, Key };
+    const struct
+    {
+        Kind kind;
+        QVariant state;
+        Act act;
+        bool consumed;
+        QVariant after;
+    } cases[] = {
+        {Face, 0, LeftPress, true, 2},         {Face, 1, LeftPress, true, 2},       {Face, 2, LeftPress, true, 0},
+        {Face, 0, LeftRelease, true, 0},       {Face, 0, RightPress, false, 0},     {Face, 0, PressBeside, false, 0},
+        {Face, 0, Key, false, 0},              {Cross, 0, LeftPress, true, 2},      {Cross, 1, LeftPress, true, 0},
+        {Cross, 0, RightPress, true, 0},       {Cross, 0, PressBeside, true, 0},    {Cross, 0, Key, true, 0},
+        {Cross, "UnShowCheckBox", LeftPress, true, "UnShowCheckBox"},
+    };
+    for (bool enabled : {true, false})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QString("%1 %2 %3 %4").arg(c.kind).arg(c.state.toString()).arg(c.act).arg(enabled).toStdString());
+            const int role = c.kind == Face ? FaceStatisticsCheckRole : CrossCheckRole;
+            QStandardItemModel model;
+            auto *item = new QStandardItem(QStringLiteral("CH1"));
+            item->setFlags(enabled ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+            item->setData(c.state, role);
+            model.appendRow(item);
+            QTreeView view;
+            view.setModel(&model);
+            view.resize(300, 200);
+            view.show();
+            QAbstractItemDelegate *d = c.kind == Face ? static_cast<QAbstractItemDelegate *>(new BvFaceStatisticsDelegate(&view))
+                                                      : new bvCrossDelegate(&view);
+            view.setItemDelegate(d);
+            const QModelIndex index = model.index(0, 0);
+            QStyleOptionViewItem o;
+            o.initFrom(&view);
+            o.widget = &view;
+            o.rect = view.visualRect(index);
+            o.state |= QStyle::State_Enabled;
+            QStyleOptionViewItem boxed(o);
+            boxed.features |= QStyleOptionViewItem::HasCheckIndicator;
+            boxed.text = QStringLiteral("CH1");
+            const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &boxed, &view);
+            const QPoint at = c.act == PressBeside ? o.rect.topRight() - QPoint(5, -2) : box.center();
+            const Qt::MouseButton button = c.act == RightPress ? Qt::RightButton : Qt::LeftButton;
+            const QEvent::Type type = c.act == LeftRelease ? QEvent::MouseButtonRelease : QEvent::MouseButtonPress;
+            QMouseEvent mouse(type, at, button, button, Qt::NoModifier);
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+            QEvent *e = c.act == Key ? static_cast<QEvent *>(&key) : &mouse;
+            EXPECT_EQ(d->editorEvent(e, &model, o, index), enabled && c.consumed);
+            EXPECT_EQ(model.data(index, role), enabled ? c.after : c.state);
+        }
 }
 
 }  // namespace data_analysis_page_test
