@@ -20,12 +20,15 @@
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
 #include "tree/bvTreeServices.h"
+#include "faceui/BvFacePicItem.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QJsonArray>
+#include <QCheckBox>
 #include <QDebug>
 #include <QGridLayout>
 #include <QSignalBlocker>
@@ -121,6 +124,16 @@ BvRepeatVisitors::~BvRepeatVisitors()
     // The player stops its session itself; the answers of a search still running find no page.
     if (FaceOperateObj *client = FaceOperateObj::ofDevice(m_pSearchDev))
         disconnect(client, nullptr, this, nullptr);
+    if (bvTreeModel *model = bvTreeServices::treeModel())
+        model->clearChkForRepeatVisitors();
+    // The device is asked to stop its search; its answer is not awaited.
+    if (m_pSearchDev)
+        FaceOperateObj::sendRequest(m_pSearchDev, QStringLiteral("/API/AI/SnapedFaces/StopSearch"),
+                                    QJsonObject{{"msgType", "AI_stopSearchSnapedFaces"},
+                                                {"data", QJsonObject{{"MsgId", "VMS"}, {"Engine", QJsonArray{0, 1}}}}},
+                                    kRequestIndex);
+    if (m_pTableModel && m_pTableModel->rowCount() > 0)
+        m_pTableModel->ClearModel();
 }
 
 void BvRepeatVisitors::buildForm()
@@ -148,6 +161,7 @@ void BvRepeatVisitors::buildForm()
     if (bvTreeModel *model = bvTreeServices::treeModel()) {
         m_pTreeProxy->setSourceModel(model);
         connect(model, &bvTreeModel::UpdataRepeatVisitors, this, &BvRepeatVisitors::onTreeDevice);
+        connect(model, &bvTreeModel::delDevByIDSig, this, &BvRepeatVisitors::delDevByIDSlot);
     }
     m_pDeviceTree->setModel(m_pTreeProxy);
     m_pDeviceTree->setItemDelegate(new BvRoleCheckDelegate(RepeatVisitorsCheckRole, m_pDeviceTree));
@@ -239,6 +253,9 @@ void BvRepeatVisitors::buildForm()
     m_pBtnExit->setObjectName(QStringLiteral("m_pBtnExit"));
     m_pBtnExit->hide();
     head->addWidget(m_pBtnExit);
+    m_pCheckAll = new QCheckBox(LoadStringFromID(230), this);
+    m_pCheckAll->setObjectName(QStringLiteral("m_pCheckAll"));
+    head->addWidget(m_pCheckAll);
     right->addLayout(head);
     // The visitors' wall, or in the detail view one visitor's captures.
     m_PicWidget = new QStackedWidget(this);
@@ -308,6 +325,15 @@ void BvRepeatVisitors::buildForm()
         m_pLineSimilarity->setEnabled(m_selGroupIds.isEmpty() || (m_pCurDev && m_pCurDev->m_IsHttps == 2));
     });
     connect(m_pLineOccurrences, &QLineEdit::textChanged, this, &BvRepeatVisitors::OnOccurrencesChanged);
+    // An emptied similarity or interval shows the 0 that is sent.
+    for (QLineEdit *e : {m_pLineSimilarity, m_pLineInterval})
+        connect(e, &QLineEdit::textChanged, e, [e](const QString &text) {
+            if (text.isEmpty())
+                e->setText(QStringLiteral("0"));
+        });
+    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { (m_bDetailMode ? m_pDetail : m_pWidPic)->setAllChecked(on); });
+    connect(m_pWidPic, &BvSearchPicWidget::picSelReq, this, &BvRepeatVisitors::setSelAllChkBoxStatus);
+    connect(m_pDetail, &BvSearchPicWidget::picSelReq, this, &BvRepeatVisitors::setSelAllChkBoxStatus);
     connect(m_pComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &BvRepeatVisitors::OnSortChanged);
     connect(m_pBtnAttributes, &QPushButton::clicked, this, [this] {
         m_pAttributesWidget->move(m_pBtnAttributes->mapToGlobal(QPoint(0, m_pBtnAttributes->height())));
@@ -385,7 +411,7 @@ bool BvRepeatVisitors::search_check()
 void BvRepeatVisitors::SetPageBtn(bool inputs, bool paging)
 {
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnBackup, m_pLineOccurrences, m_pComboBox, m_pBtnGroup,
-                                                       m_pBtnSearch, m_pDateStart, m_pDateEnd, m_pLineSimilarity,
+                                                       m_pBtnSearch, m_pDateStart, m_pDateEnd, m_pCheckAll, m_pLineSimilarity,
                                                        m_pLineInterval, m_pWidPic, m_pBtnAttributes})
         w->setEnabled(inputs);
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast, m_pLinePage})
@@ -1048,7 +1074,7 @@ void BvRepeatVisitors::showDetailView()
     m_pBtnExit->show();
     m_detailPics = m_pTableModel->records();
     m_nCurPage = 1;
-    m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount()));
+    m_pLabPage->setText(QStringLiteral("/%1").arg(qMax(1, pageCount())));
     m_pLinePage->setText(QStringLiteral("1"));
     showPage();
 }
@@ -1278,4 +1304,35 @@ void BvRepeatVisitors::OnBtnGroupClick()
     m_pGroupWidget->resize(qMax(200, m_pSnapInfoTable->width() / 2), 240);
     m_pGroupWidget->move(at.x(), at.y() - m_pGroupWidget->height());
     m_pGroupWidget->show();
+}
+
+void BvRepeatVisitors::setSelAllChkBoxStatus(int)
+{
+    const BvSearchPicWidget *wall = m_bDetailMode ? m_pDetail : m_pWidPic;
+    int ticked = 0;
+    for (const BvFacePicItem *item : wall->items())
+        ticked += item->isChecked() ? 1 : 0;
+    const Qt::CheckState state = ticked == 0                     ? Qt::Unchecked
+                                 : ticked == wall->items().size() ? Qt::Checked
+                                                                  : Qt::PartiallyChecked;
+    m_pCheckAll->setCheckState(state);
+}
+
+void BvRepeatVisitors::delDevByIDSlot(qulonglong deviceId)
+{
+    if (!m_pCurDev || quint64(m_pCurDev->ID) != deviceId)
+        return;
+    if (bvTreeModel *model = bvTreeServices::treeModel())
+        model->removeRepeatvisitorsChForDev(deviceId);
+    m_pWidPic->AddRepeatVisitorsPic({});
+    if (m_pTableModel->rowCount() > 0)
+        m_pTableModel->ClearModel();
+    if (m_pVideo->m_bPlaying)
+        m_pVideo->OnStopBtnClick();
+    m_pCurDev = nullptr;
+}
+
+DeviceIteminfo *BvRepeatVisitors::chosenDevice() const
+{
+    return m_pCurDev;
 }

@@ -32,6 +32,7 @@ class DeviceIteminfo;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class AlarmGrpWidget;
@@ -78,6 +79,8 @@ public:
     QLineEdit *similarityEdit() const { return m_pLineSimilarity; }
     QLineEdit *intervalEdit() const { return m_pLineInterval; }
     QLineEdit *occurrencesEdit() const { return m_pLineOccurrences; }
+    QCheckBox *checkAll() const { return m_pCheckAll; }
+    DeviceIteminfo *chosenDevice() const;
     QLineEdit *pageField() const { return m_pLinePage; }
 
     // The sort of a visitor list (kinds: 0 earliest, 1 latest, 2 fewest, 3 most appearances).
@@ -127,6 +130,10 @@ public slots:
     // The tree's repeat-visitor ticks changed: their device is the chosen one.
     void onTreeDevice(DeviceIteminfo *device);
     void SaveSuccess(BvRepeatVisitorsObj *visitor);
+    // The select-all box follows the ticks of the current view's wall (the argument is not read).
+    void setSelAllChkBoxStatus(int state);
+    // The chosen device was deleted: its channels, tiles, captures and player go with it.
+    void delDevByIDSlot(qulonglong deviceId);
 
 signals:
     void closeDialog();
@@ -179,6 +186,7 @@ private:
     QDateTimeEdit *m_pDateEnd = nullptr;
     QLineEdit *m_pLineSimilarity = nullptr;
     QLineEdit *m_pLineInterval = nullptr;
+    QCheckBox *m_pCheckAll = nullptr;
     QLineEdit *m_pLineOccurrences = nullptr;
     QComboBox *m_pComboBox = nullptr;
     QPushButton *m_pBtnSearch = nullptr;

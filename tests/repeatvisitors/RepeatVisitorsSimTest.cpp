@@ -573,6 +573,57 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     BvRepeatVisitorsDetailInfomation::groupDialogRunner() = savedGroup;
 }
 
+// The page's own controls around a result: select-all follows the wall, an emptied field shows
+// the 0 it sends, the chosen device's deletion takes its tiles and captures, and the page's end
+// asks the device to stop searching.
+TEST_F(RepeatVisitorsSimTest, SelectAllEmptiedFieldsADeletedDeviceAndTheEnd)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = channelDevice(sim, args());
+    ASSERT_NE(d, nullptr);
+    tick(d);
+    BvRepeatVisitors *p = newPage();
+    ASSERT_TRUE(searched(p));
+    ASSERT_GE(p->wall()->items().size(), 3);
+    struct Case
+    {
+        QList<int> ticked;
+        Qt::CheckState state;
+    };
+    const int n = p->wall()->items().size();
+    QList<int> all;
+    for (int i = 0; i < n; ++i)
+        all << i;
+    for (const Case &c : {Case{{}, Qt::Unchecked}, Case{{1}, Qt::PartiallyChecked}, Case{all, Qt::Checked}}) {
+        for (int i = 0; i < n; ++i)
+            p->wall()->items().at(i)->setChecked(c.ticked.contains(i));
+        EXPECT_EQ(p->checkAll()->checkState(), c.state) << c.ticked.size();
+    }
+    p->checkAll()->click();  // from all ticked: none
+    EXPECT_TRUE(p->wall()->checkedRecords().isEmpty());
+    p->checkAll()->click();
+    EXPECT_EQ(p->wall()->checkedRecords().size(), n);
+
+    for (QLineEdit *e : {p->similarityEdit(), p->intervalEdit()}) {
+        e->setText(QString());
+        EXPECT_EQ(e->text(), "0");
+    }
+
+    ASSERT_TRUE(p->OnPicClickRsp(p->shownVisitors().at(0)->m_key));
+    ASSERT_TRUE(waitFor([&] { return !p->isTableBusy(); }));
+    ASSERT_GT(p->tableModel()->rowCount(), 0);
+    ASSERT_EQ(p->chosenDevice(), d);
+    p->delDevByIDSlot(qulonglong(d->ID) + 1);
+    EXPECT_EQ(p->chosenDevice(), d) << "another device's deletion changes nothing";
+    p->delDevByIDSlot(qulonglong(d->ID));
+    EXPECT_EQ(p->chosenDevice(), nullptr);
+    EXPECT_TRUE(p->wall()->items().isEmpty());
+    EXPECT_EQ(p->tableModel()->rowCount(), 0);
+
+    page.reset();
+    EXPECT_TRUE(sim.waitFor("ai-request", 1, 10000, "msg=AI_stopSearchSnapedFaces"));
+}
+
 // The device counts the minimum interval over the set one request gives it: every filter request
 // carries the whole remaining set, one at a time, and a visitor's count with an interval is the
 // count over all of its captures. Client and device run in a zone far from UTC.
