@@ -251,6 +251,7 @@ private:
     int m_faDaysChecked = 0, m_faChnChecked = 0, m_faGroupChecked = 0;
     int m_curType = -1;
     QString m_curChannel;
+    quint64 m_copySourceId = 0;  // device ID of the row the copy dialog was opened on
     QList<quint64> m_copyDevIds;  // 0 for a ticked row that is offline
     QStringList m_copyDevNames;   // the rows' names, beside their IDs
     QString m_copyTarget;         // the target being written

@@ -227,6 +227,8 @@ void bvAlarmWidget::copyDevToDevs()
 {
     QListWidgetItem *current = m_pListGroup->currentItem() ? m_pListGroup->currentItem() : m_pListGroup->item(0);
     const QString source = current ? current->text() : QString();
+    // The source is the device of the current row (by its ID), not the first row of its name.
+    m_copySourceId = current ? quint64(current->type()) : 0;
     QStringList names;
     for (int r = 0; r < m_pListGroup->count(); ++r)
         names << m_pListGroup->item(r)->text();
@@ -244,6 +246,7 @@ void bvAlarmWidget::copyDevToDevs()
     content.reset();
     if (!from.isEmpty() && !to.isEmpty())
         startCopy(from, to);
+    m_copySourceId = 0;
 }
 
 void bvAlarmWidget::startCopy(const QString &source, const QStringList &targets)
@@ -255,10 +258,17 @@ void bvAlarmWidget::startCopy(const QString &source, const QStringList &targets)
     DeviceIteminfo *sourceDev = nullptr;
     m_copyDevIds.clear();
     m_copyDevNames.clear();
+    // The row the copy was opened on names its device by ID; without one, the first row of the name.
+    int sourceRow = -1;
+    for (int r = 0; r < m_pListGroup->count() && sourceRow < 0; ++r) {
+        const QListWidgetItem *item = m_pListGroup->item(r);
+        if (item->text() == source && (!m_copySourceId || quint64(item->type()) == m_copySourceId))
+            sourceRow = r;
+    }
     for (int r = 0; r < m_pListGroup->count(); ++r) {
         const QListWidgetItem *item = m_pListGroup->item(r);
         DeviceIteminfo *d = item->type() ? deviceById(quint64(item->type())) : nullptr;
-        if (d && item->text() == source && !sourceDev) {
+        if (r == sourceRow) {
             sourceDev = d;
         } else if (targets.contains(item->text()) && item->text() != source) {
             m_copyDevIds << (d ? quint64(d->ID) : 0);

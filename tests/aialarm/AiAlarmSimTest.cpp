@@ -5,6 +5,7 @@
 #include "common/WebLogin.h"
 #include "DeviceObjectFixture.h"
 
+#include "aisetup/bvSetupCopyWidget.h"
 #include "aialarm/bvAlarmWidget.h"
 #include "aialarm/bvFDAlarmSchedulewidget.h"
 #include "aialarm/bvFDAlarmwidget.h"
@@ -285,6 +286,43 @@ TEST_F(AiAlarmSimTest, CopyToTwoDevicesStopsAtTheOneThatRefuses)
     tab->copyTo("hall", {"cellar"});
     EXPECT_FALSE(tab->isCopying());
     EXPECT_EQ(lastToast(), LoadStringFromID(1565) + ": cellar");
+}
+
+// Two devices of one name: the copy takes its settings from the device of the row it was opened
+// on, by ID, not from the first row of that name.
+TEST_F(AiAlarmSimTest, CopySourceIsTheDeviceOfTheCurrentRow)
+{
+    bvtest::DevSim a, b, c;
+    ASSERT_NE(aiDevice(a, {}, 11, "hall"), nullptr);
+    DeviceIteminfo *second = aiDevice(b, {}, 12, "hall");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(aiDevice(c, {}, 13, "yard"), nullptr);
+    openTab();
+    ASSERT_EQ(tab->deviceList()->count(), 3);
+    int row = -1;
+    for (int r = 0; r < 3; ++r)
+        if (quint64(tab->deviceList()->item(r)->type()) == 12)
+            row = r;
+    ASSERT_GE(row, 0);
+    choose(row);
+    tab->OnCrossCountingChick();
+    tab->comboFor("buzzer")->setCurrentText("40" + LoadStringFromID(1587));
+    tab->OnSharedSaveChick();
+    ASSERT_EQ(lastToast(), LoadStringFromID(225));
+    tab->deviceList()->setCurrentRow(row);
+    tab->setDialogRunner([](QWidget *content, const QString &) {
+        emit qobject_cast<bvAlarmCopyWidget *>(content)->copyRequest("hall", {"yard"});
+        return 0;
+    });
+    tab->copyDevToDevs();
+    ASSERT_TRUE(c.waitFor("ai-alarm-set", 1, 10000, "type=CrossCount"));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !tab->isCopying(); }, 10000));
+    EXPECT_EQ(tab->currentDevice(), second);
+    for (int r = 0; r < 3; ++r)
+        if (tab->deviceList()->item(r)->text() == "yard")
+            choose(r);
+    tab->OnCrossCountingChick();
+    EXPECT_EQ(tab->valueMap(bvAlarmWidget::CrossCounting)[ch(1)]["buzzer"].toString(), "40");
 }
 
 }  // namespace ai_alarm_sim_test
