@@ -62,10 +62,10 @@ void BvFaceConfigDataBaseDelegate::paint(QPainter *painter, const QStyleOptionVi
     if (index.column() == 2) {
         const bool on = index.data().toInt() == 1;
         QStyleOptionButton b;
-        b.rect = QRect(option.rect.left() + (option.rect.width() - 20) / 2, option.rect.top() + (option.rect.height() - 20) / 2, 20, 20);
+        b.rect = QRect(option.rect.left() + (option.rect.width() - 25) / 2, option.rect.top() + (option.rect.height() - 25) / 2, 25, 25);
         b.state = on ? QStyle::State_Enabled : QStyle::State_Off;
         b.icon = on ? m_online : m_offline;
-        b.iconSize = QSize(20, 20);
+        b.iconSize = QSize(25, 25);
         // Each template's own style, so that its sheet applies with or without the theme's.
         m_status->style()->drawControl(QStyle::CE_PushButton, &b, painter, m_status.get());
         return;
@@ -88,22 +88,15 @@ bool BvFaceConfigDataBaseDelegate::editorEvent(QEvent *event, QAbstractItemModel
     m_mousePos = mouse->pos();
     const QRect rects[2] = {buttonRect(option.rect, 0), buttonRect(option.rect, 1)};
     const ButtonPairCell::Tracked t = ButtonPairCell::track(*mouse, m_mousePos, rects, m_btnState);
+    // Moving over a button names it for five seconds.
+    if (mouse->type() == QEvent::MouseMove)
+        for (int which = 0; which < 2; ++which)
+            if (rects[which].contains(mouse->pos()))
+                QToolTip::showText(mouse->globalPos(), LoadStringFromID(which == 0 ? 815 : 1375),
+                                   const_cast<QWidget *>(option.widget), QRect(), 5000);
     if (t.clicked == 0)
         emit uploadData(index.row());
     else if (t.clicked == 1)
         emit downloadData(index.row());
     return t.handled;
-}
-
-bool BvFaceConfigDataBaseDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                             const QModelIndex &index)
-{
-    if (event && index.isValid() && index.column() == 3) {
-        for (int which = 0; which < 2; ++which)
-            if (buttonRect(option.rect, which).contains(event->pos())) {
-                QToolTip::showText(event->globalPos(), LoadStringFromID(which == 0 ? 1361 : 1362), view);
-                return true;
-            }
-    }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

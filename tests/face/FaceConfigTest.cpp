@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QListWidget>
 #include <QHeaderView>
 #include <QTableView>
@@ -450,6 +451,18 @@ TEST_F(FaceConfigWidgetTest, DatabaseTableDrawsItsStateIconAndButtonsUnderTheThe
         EXPECT_GT(pixelsNear(shot, cell(1, 2), QColor(0x8a, 0x94, 0x90)), 4) << "offline";
         EXPECT_EQ(pixelsNear(shot, cell(1, 2), QColor(0x3d, 0xdc, 0x84)), 0);
         EXPECT_GT(pixelsNear(shot, cell(0, 3), QColor(0xd8, 0xe6, 0xdf), 80), 10) << "upload and download";
+        // Moving over a button names it.
+        auto *delegate = qobject_cast<BvFaceConfigDataBaseDelegate *>(view.itemDelegate());
+        QStyleOptionViewItem opt;
+        opt.rect = cell(0, 3);
+        opt.widget = view.viewport();
+        for (int which : {0, 1}) {
+            const QPoint at = BvFaceConfigDataBaseDelegate::buttonRect(opt.rect, which).center();
+            QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            delegate->editorEvent(&move, &model, opt, model.index(0, 3));
+            EXPECT_EQ(QToolTip::text(), LoadStringFromID(which == 0 ? 815 : 1375));
+        }
     }
 }
 
