@@ -52,7 +52,7 @@ void openSwitchDeviceStatus(quint64 deviceId, QWidget *parent)
     DeviceIteminfo *device = switchOrToast(deviceId, QStringLiteral("Device Status"));
     if (device)
         runFrame(new BvDeviceStatusPage(device, nullptr),
-                 QCoreApplication::translate("BvDeviceStatusPage", "DeviceStatus Page"), parent);
+                 LoadStringFromID(10207), parent);
 }
 
 void openSwitchRemoteConfig(quint64 deviceId, QWidget *parent)

@@ -203,7 +203,7 @@ void BvNetTopology::openEvents(bvRectItem *node)
 {
     const quint64 id = m_model.node(node->node()).deviceId;
     auto *content = new bvEventHandling(id, node->name());
-    Dialog_Base frame(content, QCoreApplication::translate("bvEventHandling", "event Alarm"), nullptr, true, 0);
+    Dialog_Base frame(content, LoadStringFromID(10208), nullptr, true, 0);
     frame.setWindowModality(Qt::ApplicationModal);
     frame.show();
     frame.activateWindow();
@@ -241,7 +241,7 @@ void BvNetTopology::openPathDialog()
     grid->addWidget(nvrBox, 1, 1, 1, 2);
     grid->addWidget(ok, 2, 1);
     grid->addWidget(cancel, 2, 2);
-    Dialog_Base frame(content, QStringLiteral("ShowPath"), nullptr, true, 0);
+    Dialog_Base frame(content, LoadStringFromID(10206), nullptr, true, 0);
     frame.setWindowModality(Qt::ApplicationModal);
     int ipc = -1, nvr = -1;
     bool animate = true;
@@ -304,7 +304,7 @@ void BvNetTopology::openExportDialog()
     grid->addWidget(path, 0, 1);
     grid->addWidget(choose, 0, 2);
     grid->addWidget(save, 1, 2);
-    Dialog_Base frame(content, QStringLiteral("ExportImage"), nullptr, true, 0);
+    Dialog_Base frame(content, LoadStringFromID(10205), nullptr, true, 0);
     frame.setWindowModality(Qt::ApplicationModal);
     connect(choose, &QPushButton::clicked, &frame, [&] {
         const QString name = QFileDialog::getSaveFileName(content, LoadStringFromID(2014), folder, tr("PDF Files(*.pdf)"));
