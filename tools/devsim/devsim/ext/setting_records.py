@@ -153,7 +153,7 @@ def _detection(rec, ch):
     # Values a device holds: switches 0 or 1, times in seconds, this channel recorded.
     rec[8:20] = bytes([4, 1, 0, 10]) + struct.pack("<I", 1 << (ch % 32)) + bytes([30, 1, 1, 0])
     rec[20:52] = bytes(32)
-    rec[52] = 201 if ch % 2 else 30   # rectangles on odd channels, a grid on even ones
+    rec[52] = 201 if ch % 2 else 18   # rectangles on odd channels, a grid of 18 x 22 on even ones
     rec[53] = 22
     rec[54:72] = bytes([0, 10]) + bytes([1, 0] + [0] * 14)
     if ch % 2:
@@ -163,7 +163,10 @@ def _detection(rec, ch):
             struct.pack_into("<hhhh", rec, 76 + 8 * k, 40 + 160 * k, 60, 120, 100)
         rec[108:112] = bytes([4, 4, 4, 4])
     else:
-        rec[72:272] = bytes(0xFF if 5 <= i // 3 % 22 <= 15 and 3 <= i // 3 // 22 < 12 else 0 for i in range(200))
+        area = bytearray(200)
+        for n in (r * 22 + c for r in range(5, 12) for c in range(6, 16)):   # a block in the middle
+            area[n >> 3] |= 1 << (n & 7)
+        rec[72:272] = area
     rec[272:292] = bytes([1, 1, 0, 0, 0, 0, 10, 0, 0, 4, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0])
     rec[292:312] = bytes(20)
     struct.pack_into("<8I", rec, 312, 1 << (ch % 32), 0, 0, 0, 0, 0, 0, 0)
