@@ -1,10 +1,14 @@
 #include "attendancerules/BvHolidayCalendar.h"
 
 #include "attendance/HolidayRules.h"
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 
+#include <QColor>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -19,21 +23,17 @@ const QDate kLast(2050, 12, 31);
 QString styleOf(int status)
 {
     switch (status) {
-    case BvHolidayCalendarButton::Weekend:
-        return QStringLiteral("QPushButton{background:#f5f7f8;border:1px solid rgb(231,239,244);color:#999999;}"
-                              "QPushButton:hover,QPushButton:pressed{border:1px solid rgb(255,85,0);}");
-    case BvHolidayCalendarButton::HolidayDay:
-        return QStringLiteral("QPushButton{background:#fff1e6;border:1px solid rgb(231,239,244);color:black;}"
-                              "QPushButton:hover,QPushButton:pressed{border:1px solid rgb(255,85,0);}");
-    case BvHolidayCalendarButton::OtherMonth:
-        return QStringLiteral("QPushButton{background:white;border:1px solid rgb(231,239,244);color:#c8c8c8;}");
-    case BvHolidayCalendarButton::Today:
-        return QStringLiteral("QPushButton{background:white;border:1px solid rgb(255,85,0);color:rgb(255,85,0);}");
     case BvHolidayCalendarButton::Selected:
-        return QStringLiteral("QPushButton{background:rgb(59,139,208);border:1px solid rgb(59,139,208);color:white;}");
+        return QStringLiteral("QPushButton{border: 0px;color:black;border-radius:0px;background-color: rgb(51,110,211);}"
+                              "QPushButton:pressed{margin: 0px;}");
+    case BvHolidayCalendarButton::OtherMonth:
+        return QStringLiteral("QPushButton{background-color: rgb(255,255,255);border: 1px solid rgb(231,239,244);"
+                              "border-radius:0px; color:rgb(129,120,137);}QPushButton:hover{border-color: rgb(255,85,0);}"
+                              "QPushButton:pressed{margin: 0px;border-color: rgb(255,85,0);}");
     default:
-        return QStringLiteral("QPushButton{background:white;border:1px solid rgb(231,239,244);color:black;}"
-                              "QPushButton:hover,QPushButton:pressed{border:1px solid rgb(255,85,0);}");
+        return QStringLiteral("QPushButton{background-color: rgb(255,255,255);border: 1px solid rgb(231,239,244);"
+                              "border-radius:0px; color:black;}QPushButton:hover{border-color: rgb(255,85,0);}"
+                              "QPushButton:pressed{margin: 0px;border-color: rgb(255,85,0);}");
     }
 }
 
@@ -48,8 +48,7 @@ QDate clampDay(int year, int month, int day)
 
 BvHolidayCalendarButton::BvHolidayCalendarButton(int cellNumber, QWidget *parent) : QPushButton(parent), m_cell(cellNumber)
 {
-    setMinimumSize(40, 36);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setFixedSize(70, 70);
 }
 
 void BvHolidayCalendarButton::setDate(int year, int month, int day)
@@ -76,15 +75,20 @@ void BvHolidayCalendarButton::select(int status)
 void BvHolidayCalendarButton::paintEvent(QPaintEvent *event)
 {
     QPushButton::paintEvent(event);
+    if (!m_date.isValid())
+        return;
     QPainter p(this);
-    const QRect r = rect().adjusted(2, 2, -2, -2);
+    const int w = width(), h = height();
+    if (!m_holiday.isEmpty() && m_status != Selected)
+        p.fillRect(QRect(QPoint(1, 1), QPoint(w - 2, h - 2)), QColor(231, 239, 244));
     p.setPen(palette().color(QPalette::ButtonText));
-    p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, QString::number(m_date.day()));
+    const QFontMetrics fm = p.fontMetrics();
+    const QString day = QString::number(m_date.day());
+    p.drawText(8, fm.boundingRect(day).height() + 8, day);
     if (!m_holiday.isEmpty()) {
-        QFont f = p.font();
-        f.setPixelSize(10);
-        p.setFont(f);
-        p.drawText(r, Qt::AlignHCenter | Qt::AlignBottom, p.fontMetrics().elidedText(m_holiday, Qt::ElideRight, r.width()));
+        const QString name = fm.elidedText(m_holiday, Qt::ElideRight, w - 20);
+        const int tw = fm.horizontalAdvance(name), th = fm.height();
+        p.drawText((w - tw) / 2, (h - th) / 2 + th, name);
     }
 }
 
@@ -94,48 +98,70 @@ BvHolidayCalendar::BvHolidayCalendar(const QDate &date, QWidget *parent) : QFram
     for (int m = 0; m < 12; ++m)
         m_months << LoadStringFromID(521 + m);
     auto *top = new QVBoxLayout(this);
-    auto *nav = new QHBoxLayout;
-    auto button = [this](const char *name, const QString &text) {
+    auto *title = new QWidget(this);
+    title->setFixedHeight(40);
+    auto *nav = new QHBoxLayout(title);
+    nav->setSpacing(10);
+    nav->setContentsMargins(9, 10, -1, 10);
+    auto button = [this](const char *name, const char *picture) {
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
+        b->setFixedSize(20, 20);
+        b->setIconSize(QSize(20, 20));
+        b->setIcon(QIcon(ResFun::GetSvgResUrlByName(QString::fromLatin1(picture), true)));
         return b;
     };
-    QToolButton *yearBack = button("btn_lastyear", QStringLiteral("<<"));
-    QToolButton *monthBack = button("btn_lastmonth", QStringLiteral("<"));
-    QToolButton *monthForward = button("btn_nextmonth", QStringLiteral(">"));
-    QToolButton *yearForward = button("btn_nextyear", QStringLiteral(">>"));
+    QToolButton *monthBack = button("toolButton_monL", "playback/left");
+    QToolButton *monthForward = button("toolButton_monR", "playback/right");
+    QToolButton *yearBack = button("toolButton_yearL", "playback/left");
+    QToolButton *yearForward = button("toolButton_yearR", "playback/right");
     label_year = new QLabel(this);
     label_year->setObjectName(QStringLiteral("label_year"));
+    label_year->setAlignment(Qt::AlignCenter);
     label_mon = new QLabel(this);
     label_mon->setObjectName(QStringLiteral("label_mon"));
-    nav->addWidget(yearBack);
-    nav->addWidget(monthBack);
-    nav->addStretch();
-    nav->addWidget(label_year);
-    nav->addWidget(label_mon);
-    nav->addStretch();
-    nav->addWidget(monthForward);
-    nav->addWidget(yearForward);
-    top->addLayout(nav);
-    auto *grid = new QGridLayout;
+    label_mon->setAlignment(Qt::AlignCenter);
+    for (QWidget *w : std::initializer_list<QWidget *>{monthBack, label_mon, monthForward, yearBack, label_year, yearForward})
+        nav->addWidget(w);
+    top->addWidget(title);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    auto *grid = new QGridLayout(frame);
+    grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setSpacing(0);
-    for (int d = 0; d < 7; ++d) {
-        auto *l = new QLabel(LoadStringFromID(1702 + d), this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    // Sunday heads column 0 (label7), Monday to Saturday follow (label1 to label6).
+    for (int c = 0; c < 7; ++c) {
+        const int weekday = c == 0 ? 7 : c;
+        auto *l = new QLabel(LoadStringFromID(c == 0 ? 1325 : 1325 + c), frame);
+        l->setObjectName(QStringLiteral("BvHolidayCalendar_WeekLabel"));
+        l->setProperty("formName", QStringLiteral("label%1").arg(weekday));
+        l->setFixedHeight(30);
         l->setAlignment(Qt::AlignCenter);
-        grid->addWidget(l, 0, d);
+        grid->addWidget(l, 0, c);
     }
     for (int i = 0; i < 42; ++i) {
-        m_cells[i] = new BvHolidayCalendarButton(i, this);
+        m_cells[i] = new BvHolidayCalendarButton(i, frame);
         grid->addWidget(m_cells[i], 1 + i / 7, i % 7);
         connect(m_cells[i], &QPushButton::clicked, this, &BvHolidayCalendar::currentDateChanged);
     }
-    top->addLayout(grid);
+    top->addWidget(frame);
+    setFixedWidth(492);
     connect(monthBack, &QToolButton::clicked, this, &BvHolidayCalendar::backTOLastMonth);
     connect(monthForward, &QToolButton::clicked, this, &BvHolidayCalendar::forwordToMonth);
     connect(yearBack, &QToolButton::clicked, this, &BvHolidayCalendar::backTolastyear);
     connect(yearForward, &QToolButton::clicked, this, &BvHolidayCalendar::forwordToyear);
     calenderShow();
+}
+
+BvHolidayCalendarButton *BvHolidayCalendar::itemAt(const QPoint &point) const
+{
+    for (BvHolidayCalendarButton *c : m_cells)
+        if (QRect(c->mapTo(this, QPoint(0, 0)), c->size()).contains(point))
+            return c;
+    return nullptr;
 }
 
 void BvHolidayCalendar::setHoliday(const QList<Holiday_data_> &holidays)
@@ -162,31 +188,32 @@ QString BvHolidayCalendar::getHolidayName(const QDate &date) const
 void BvHolidayCalendar::calenderShow()
 {
     if (!m_date.isValid())
-        m_date = QDate::currentDate();
+        return;
     label_year->setText(QStringLiteral("%1").arg(m_date.year()));
     label_mon->setText(m_months.value(m_date.month() - 1));
-    const QDate first(m_date.year(), m_date.month(), 1);
-    // The grid starts on the Monday on or before the first of the month.
-    const QDate start = first.addDays(1 - first.dayOfWeek());
-    const QDate today = QDate::currentDate();
-    for (int i = 0; i < 42; ++i) {
-        BvHolidayCalendarButton *c = m_cells[i];
-        const QDate d = start.addDays(i);
-        c->setDate(d.year(), d.month(), d.day());
+    for (BvHolidayCalendarButton *c : m_cells)
         c->clearData();
-        const bool inMonth = d.month() == m_date.month();
-        if (inMonth)
-            c->setHoliday(getHolidayName(d));
-        int status = d.dayOfWeek() >= 6 ? BvHolidayCalendarButton::Weekend : BvHolidayCalendarButton::Weekday;
-        if (!inMonth)
-            status = BvHolidayCalendarButton::OtherMonth;
-        else if (d == m_date)
-            status = BvHolidayCalendarButton::Selected;
-        else if (!c->holiday().isEmpty())
-            status = BvHolidayCalendarButton::HolidayDay;
-        else if (d == today)
-            status = BvHolidayCalendarButton::Today;
-        c->select(status);
+    // The 1st sits in the column of its weekday, Sunday first: a month that begins on a Sunday
+    // leaves its first row to the month before.
+    const QDate first(m_date.year(), m_date.month(), 1);
+    const int e = first.dayOfWeek();
+    const int n = first.daysInMonth();
+    for (int k = 0; k < 42; ++k) {
+        BvHolidayCalendarButton *c = m_cells[k];
+        const QDate d = first.addDays(k - e);
+        c->setDate(d.year(), d.month(), d.day());
+        if (k < e || k >= e + n) {
+            c->select(BvHolidayCalendarButton::OtherMonth);
+            continue;
+        }
+        if (d == m_date)
+            c->select(BvHolidayCalendarButton::Selected);
+        else
+            c->select(d.dayOfWeek() >= 6 ? BvHolidayCalendarButton::Weekend : BvHolidayCalendarButton::Weekday);
+        const QString name = getHolidayName(d);
+        if (!name.isEmpty())
+            c->setHoliday(name);
+        c->update();
     }
     emit dateChanged(m_date);
 }

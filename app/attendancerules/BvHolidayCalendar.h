@@ -1,7 +1,7 @@
 #pragma once
-// The month calendar of the holiday page: 42 day cells, the holidays of the shown month with
-// their names, today and the selected day; months and years by buttons or the wheel, from
-// January 2000 to December 2050. Every redisplay reports the selected date.
+// The month calendar of the holiday page: 42 day cells from Sunday to Saturday, the holidays of
+// the shown month with their names and the selected day; months and years by buttons or the
+// wheel, from January 2000 to December 2050. Every redisplay reports the selected date.
 #include "attendance/AttendanceRecords.h"
 
 #include <QDate>
@@ -16,8 +16,8 @@ class BvHolidayCalendarButton : public QPushButton
 {
     Q_OBJECT
 public:
-    // 0 weekday, 1 weekend day, 2 holiday, 3 other month, 4 today, 5 selected
-    enum ButtonStatus { Weekday = 0, Weekend = 1, HolidayDay = 2, OtherMonth = 3, Today = 4, Selected = 5 };
+    // 0 weekday, 1 Saturday or Sunday, 2 the selected day, 3 a day of the next or previous month
+    enum ButtonStatus { Weekday = 0, Weekend = 1, Selected = 2, OtherMonth = 3 };
 
     BvHolidayCalendarButton(int cellNumber, QWidget *parent);
     void setDate(int year, int month, int day);
@@ -51,6 +51,8 @@ public:
     QDate getCurDate() const { return m_date; }
     QString getHolidayName(const QDate &date) const;
     BvHolidayCalendarButton *cell(int i) const { return i >= 0 && i < 42 ? m_cells[i] : nullptr; }
+    // The day cell under a point of the calendar, or null.
+    BvHolidayCalendarButton *itemAt(const QPoint &point) const;
     void calenderShow();
 
 public slots:

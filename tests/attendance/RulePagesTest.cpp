@@ -403,13 +403,31 @@ TEST(HolidayCalendar, NavigationAndNames)
     EXPECT_EQ(cal.getHolidayName(QDate(2024, 5, 2)), "First");
     EXPECT_TRUE(cal.getHolidayName(QDate(2025, 2, 28)).isEmpty());
     cal.setCurDate(2024, 5, 10);
-    // The grid starts on the Monday before the 1st: the last cells belong to June.
+    // Sunday heads the week: Wednesday the 1st sits in column 3, the last cells belong to June.
     BvHolidayCalendarButton *june = cal.cell(41);
     ASSERT_NE(june, nullptr);
     EXPECT_EQ(june->getDate().month(), 6);
     EXPECT_EQ(june->status(), BvHolidayCalendarButton::OtherMonth);
-    EXPECT_EQ(cal.cell(2)->getDate(), QDate(2024, 5, 1));
-    EXPECT_EQ(cal.cell(2)->holiday(), "First");
+    EXPECT_EQ(cal.cell(3)->getDate(), QDate(2024, 5, 1));
+    EXPECT_EQ(cal.cell(3)->holiday(), "First");
+    EXPECT_EQ(cal.cell(12)->status(), BvHolidayCalendarButton::Selected);
+    EXPECT_EQ(cal.cell(4)->status(), BvHolidayCalendarButton::Weekday) << "a holiday keeps its weekday's look";
+    EXPECT_EQ(cal.cell(4)->holiday(), "First");
+    EXPECT_EQ(cal.cell(6)->status(), BvHolidayCalendarButton::Weekend) << "Saturday the 4th";
+    EXPECT_TRUE(cal.cell(2)->holiday().isEmpty()) << "days of other months carry no names";
+    const QList<QLabel *> heads = cal.findChildren<QLabel *>("BvHolidayCalendar_WeekLabel");
+    ASSERT_EQ(heads.size(), 7);
+    EXPECT_EQ(heads.first()->text(), LoadStringFromID(1325));
+    cal.show();
+    cal.layout()->activate();
+    EXPECT_EQ(cal.itemAt(cal.cell(3)->mapTo(&cal, QPoint(5, 5))), cal.cell(3));
+    // A month that begins on a Sunday leaves its whole first row to the month before.
+    cal.setCurDate(2024, 9, 10);
+    EXPECT_EQ(cal.cell(7)->getDate(), QDate(2024, 9, 1));
+    EXPECT_EQ(cal.cell(6)->getDate(), QDate(2024, 8, 31));
+    EXPECT_EQ(cal.cell(0)->getDate(), QDate(2024, 8, 25));
+    cal.setCurDate(2024, 5, 10);
+    june = cal.cell(41);
     const QDate target = june->getDate();
     june->click();
     EXPECT_EQ(cal.getCurDate(), target);
