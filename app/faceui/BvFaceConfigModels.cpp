@@ -173,8 +173,12 @@ void BvApplyToDeviceModel::init(const QList<DeviceIteminfo *> &devices)
         m_rows << r;
     }
     endResetModel();
-    reportChecks();
+    // Only the opener's own row changes the header box; without it the box stays as it was.
+    if (!m_checked.isEmpty())
+        reportChecks();
 }
+
+void BvApplyToDeviceModel::updateHeaderView() { reportChecks(); }
 
 void BvApplyToDeviceModel::setResult(int row, const QString &text)
 {

@@ -92,6 +92,8 @@ public:
     quint64 currentDeviceId = 0;
     // Refills from the face-capable devices (ascending ID), checks the current device's row.
     void init(const QList<DeviceIteminfo *> &devices);
+    // Tells the header box the current check state.
+    void updateHeaderView();
     // The checked rows in the order they were checked.
     QList<int> getChkLs() const { return m_checked; }
     // Forgets the checks without a signal; the views show it when they next repaint.

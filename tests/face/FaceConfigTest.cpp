@@ -520,6 +520,14 @@ TEST_F(FaceConfigWidgetTest, ApplyTableTogglesOnlyOnALeftPressInsideTheCheckBox)
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     model.clearChk();
     EXPECT_TRUE(model.getChkLs().isEmpty());
+    // A fill without the opener's row leaves the header box as it was; asked, it is told.
+    header.clear();
+    model.currentDeviceId = 99;
+    model.init(FaceConfigEnv::devices());
+    EXPECT_EQ(header.count(), 0);
+    model.updateHeaderView();
+    ASSERT_EQ(header.count(), 1);
+    EXPECT_EQ(header.at(0).at(0).toInt(), 0);
 }
 
 TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannotBeConfigured)
