@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QCheckBox>
@@ -91,10 +92,24 @@ BvAttendanceDetail::BvAttendanceDetail(BvAttendance *page, BvAttendanceTableMode
     auto *dateLabel = new QLabel(LoadStringFromID(1345), this);
     dateLabel->setObjectName(QStringLiteral("m_pLabDate"));
     m_name = new QLabel(this);
-    m_onTime = new QLabel(this);
-    m_offTime = new QLabel(this);
-    m_onStateLabel = new QLabel(this);
-    m_offStateLabel = new QLabel(this);
+    const auto readOnly = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        e->setMinimumWidth(80);
+        return e;
+    };
+    m_onTime = readOnly("m_pLineTimeOn");
+    m_offTime = readOnly("m_pLineTimeOff");
+    m_onStateLabel = readOnly("m_pLineStateOn");
+    m_offStateLabel = readOnly("m_pLineStateOff");
+    for (QLabel **l : {&m_pStateOn, &m_pStateOff}) {
+        *l = new QLabel(this);
+        (*l)->setMinimumWidth(54);
+        (*l)->setMaximumHeight(22);
+    }
+    m_pStateOn->setObjectName(QStringLiteral("m_pStateOn"));
+    m_pStateOff->setObjectName(QStringLiteral("m_pStateOff"));
     m_detailModel = BvAttendanceDetailTableModel::shared();
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tableView"));
@@ -204,9 +219,29 @@ BvAttendanceDetail::BvAttendanceDetail(BvAttendance *page, BvAttendanceTableMode
     m_pFacePicOff->setObjectName(QStringLiteral("m_pFacePicOff"));
     for (BvFacePicWidget *w : {m_pFacePicOn, m_pFacePicOff})
         w->setMinimumSize(120, 150);
-    auto *g = new QGridLayout(duty);
-    g->addWidget(m_pFacePicOn, 5, 0);
-    g->addWidget(m_pFacePicOff, 5, 1);
+    auto *columns = new QHBoxLayout(duty);
+    auto *left = new QVBoxLayout;
+    // One pane for the start of the day, one for its end: title and state picture, state, time,
+    // the captured picture.
+    const auto pane = [this, duty, left](const char *title, int text, QLabel *picture, QLineEdit *state, QLineEdit *time,
+                                         BvFacePicWidget *face) {
+        auto *grid = new QGridLayout;
+        auto *head = new QLabel(LoadStringFromID(text), duty);
+        head->setObjectName(QString::fromLatin1(title));
+        grid->addWidget(head, 0, 0, 1, 2);
+        grid->addWidget(picture, 0, 2);
+        grid->addWidget(new QLabel(LoadStringFromID(1343), duty), 1, 0);
+        grid->addWidget(state, 1, 1, 1, 2);
+        grid->addWidget(new QLabel(LoadStringFromID(1344), duty), 2, 0);
+        grid->addWidget(time, 2, 1, 1, 2);
+        grid->addWidget(face, 3, 0, 1, 3);
+        left->addLayout(grid);
+    };
+    pane("m_pLabOnDuty", 1340, m_pStateOn, m_onStateLabel, m_onTime, m_pFacePicOn);
+    pane("m_pLabOffDuty", 1341, m_pStateOff, m_offStateLabel, m_offTime, m_pFacePicOff);
+    columns->addLayout(left, 2);
+    auto *g = new QGridLayout;
+    columns->addLayout(g, 7);
     auto *dateBar = new QHBoxLayout;
     dateBar->addWidget(dateLabel);
     dateBar->addWidget(m_date);
@@ -216,11 +251,7 @@ BvAttendanceDetail::BvAttendanceDetail(BvAttendance *page, BvAttendanceTableMode
     dateBar->addWidget(download);
     g->addLayout(dateBar, 0, 0, 1, 3);
     g->addWidget(m_name, 1, 0, 1, 3);
-    g->addWidget(m_onStateLabel, 2, 0);
-    g->addWidget(m_onTime, 2, 1);
-    g->addWidget(m_offStateLabel, 3, 0);
-    g->addWidget(m_offTime, 3, 1);
-    g->addWidget(m_table, 4, 0, 1, 3);
+    g->addWidget(m_table, 2, 0, 1, 3);
 
     m_stack->setCurrentIndex(0);  // opens on the information page
     connect(m_prev, &QToolButton::clicked, this, &BvAttendanceDetail::OnPrevious);
@@ -277,9 +308,14 @@ void BvAttendanceDetail::setInputs(const QList<QDate> &days, long long personId,
 QString BvAttendanceDetail::onDutyTimeText() const { return m_onTime->text(); }
 QString BvAttendanceDetail::offDutyTimeText() const { return m_offTime->text(); }
 
-void BvAttendanceDetail::showState(QLabel *label, State s)
+void BvAttendanceDetail::showState(QLineEdit *field, State s)
 {
-    label->setText(LoadStringFromID(stateText(s)));
+    static const char *const pictures[] = {"faceID/attendance_normal", "faceID/attendance_late", "faceID/attendance_leaveearly",
+                                           "faceID/attendance_absence"};
+    field->setText(LoadStringFromID(stateText(s)));
+    QLabel *picture = field == m_onStateLabel ? m_pStateOn : m_pStateOff;
+    picture->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QLatin1String(pictures[s]), true)));
+    picture->setProperty("statePicture", QLatin1String(pictures[s]));
 }
 
 void BvAttendanceDetail::cleanWid()

@@ -16,6 +16,7 @@ class BvAttendance;
 class BvAttendanceTableModel;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class DeviceIteminfo;
 
@@ -71,7 +72,7 @@ public:
 
 private:
     void cleanWid();
-    void showState(QLabel *label, State s);
+    void showState(QLineEdit *label, State s);
 
     BvAttendance *m_page = nullptr;
     BvAttendanceTableModel *m_model = nullptr;
@@ -85,10 +86,12 @@ private:
     class SSToolButton *m_prev = nullptr;
     class SSToolButton *m_next = nullptr;
     QLabel *m_name = nullptr;
-    QLabel *m_onTime = nullptr;
-    QLabel *m_offTime = nullptr;
-    QLabel *m_onStateLabel = nullptr;
-    QLabel *m_offStateLabel = nullptr;
+    QLineEdit *m_onTime = nullptr;
+    QLineEdit *m_offTime = nullptr;
+    QLineEdit *m_onStateLabel = nullptr;
+    QLineEdit *m_offStateLabel = nullptr;
+    QLabel *m_pStateOn = nullptr;
+    QLabel *m_pStateOff = nullptr;
     class QTableView *m_table = nullptr;
     class QCheckBox *m_headerCheck = nullptr;
     BvAttendanceDetailTableModel *m_detailModel = nullptr;

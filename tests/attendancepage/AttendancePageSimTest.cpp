@@ -367,6 +367,15 @@ TEST_F(AttendancePageSimTest, TheDetailWindowStepsDayByDay)
                 EXPECT_EQ(w->onDutyState(), s.on);
                 EXPECT_EQ(w->offDutyState(), s.off);
                 EXPECT_EQ(w->onDutyTimeText(), QString::fromLatin1(s.onTime));
+                // Each pane shows its state as text and as its picture.
+                static const int texts[] = {159, 1337, 1338, 1339};
+                static const char *const pictures[] = {"faceID/attendance_normal", "faceID/attendance_late",
+                                                       "faceID/attendance_leaveearly", "faceID/attendance_absence"};
+                EXPECT_EQ(w->findChild<QLineEdit *>("m_pLineStateOn")->text(), LoadStringFromID(texts[s.on]));
+                EXPECT_EQ(w->findChild<QLineEdit *>("m_pLineStateOff")->text(), LoadStringFromID(texts[s.off]));
+                EXPECT_EQ(w->findChild<QLabel *>("m_pStateOn")->property("statePicture").toString(), pictures[s.on]);
+                EXPECT_EQ(w->findChild<QLabel *>("m_pStateOff")->property("statePicture").toString(), pictures[s.off]);
+                EXPECT_EQ(w->findChild<QLineEdit *>("m_pLineTimeOn")->text(), QString::fromLatin1(s.onTime));
             }
         };
         page->openDetail(model->rowOrder.indexOf(id));
