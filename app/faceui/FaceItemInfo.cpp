@@ -120,9 +120,11 @@ QList<QJsonObject> FaceItemInfo::pick(DeviceIteminfo *dev)
         out = SelDevFacePicDialog::pick(dev);
         FaceOperateObj::s_EngineType = 0;
     } else if (source == AddOptionDialog::LocalFile) {
-        const QStringList files = QFileDialog::getOpenFileNames(
+        // One existing file.
+        const QString file = QFileDialog::getOpenFileName(
             nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
             QStringLiteral("*.jpg *.jpeg *.png "));
+        const QStringList files = file.isEmpty() ? QStringList() : QStringList{file};
         if (files.isEmpty() || files.size() > kMaxPicked) {
             if (!files.isEmpty())
                 toast(1024);
@@ -601,12 +603,15 @@ void FaceItemInfo::OnBtnAddImgClicked()
 
 void FaceItemInfo::AddExtraResp(const QJsonObject &data)
 {
-    // Every picture sent has its result: a missing one is a failure, not a success.
+    // Results count only when the device answered for every picture sent; otherwise its list,
+    // read again below, says what it took. Within such an answer a missing result is a failure.
     const QJsonArray results = data.value(QStringLiteral("Result")).toArray();
+    const int picked = m_extraPicks.size();
     int failed = 0;
-    for (int i = 0; i < m_extraPicks.size(); ++i)
-        if (i >= results.size() || !results.at(i).isDouble() || results.at(i).toInt(-1) != 0)
-            ++failed;
+    if (picked > 0 && data.value(QStringLiteral("Count")).toInt(-1) == picked)
+        for (int i = 0; i < picked; ++i)
+            if (i >= results.size() || !results.at(i).isDouble() || results.at(i).toInt(-1) != 0)
+                ++failed;
     if (failed > 0) {
         const QString text = QStringLiteral("Failed to add, %1 failed").arg(failed);
         if (textToastHook())

@@ -190,8 +190,10 @@ def answer(o, st, kind, data, out):
         _note("set-model", -1, -1, 0 if ok else 1)
         return {"result": "success" if ok else "fail", "data": {}}
     if refused:
-        items = _list(data, "Group") or _list(data, "FaceInfo") or [{}]
+        items = _list(data, "Group") or _list(data, "FaceInfo") or _list(data, "ExtFaceInfo") or [{}]
         out["Result"] = [1] * len(items)
+        if kind == "AI_addExtraFaces":
+            out.update({"Count": len(items), "Id": [-1] * len(items)})
         _note("refused", -1, -1, kind)
         return {"msgType": kind, "data": out}
     if kind == "AI_getGroupConfig":
@@ -279,7 +281,7 @@ def answer(o, st, kind, data, out):
         with_image = data.get("WithImage", 1)
         out.update({"ExtFaceInfo": [dict(e) if with_image else {"Id": e["Id"]} for e in faces], "Count": len(faces)})
     elif kind == "AI_addExtraFaces":
-        results = []
+        results, ids = [], []
         for f in _list(data, "ExtFaceInfo"):
             # Each picture names its person; a request-wide "FaceId" serves pictures that do not.
             pid = _int(f.get("FaceId", data.get("FaceId")))
@@ -288,7 +290,9 @@ def answer(o, st, kind, data, out):
                 lib.extra.setdefault(pid, []).append({"Id": lib.next_extra, "Image": f["Image"]})
                 lib.next_extra += 1
             results.append(0 if ok else 1)
-        out["Result"] = results or [1]
+            ids.append(lib.next_extra - 1 if ok else -1)
+        # One result and one new id per picture, and how many pictures the answer covers.
+        out.update({"Result": results or [1], "Id": ids, "Count": len(results)})
     elif kind == "AI_deleteExtraFaces":
         # Extra face ids are unique on the device: a removal may name the picture alone.
         gone = set(_int(f.get("Id")) for f in _list(data, "ExtFaceInfo"))
