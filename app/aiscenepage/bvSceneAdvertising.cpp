@@ -1,5 +1,6 @@
 #include "aiscenepage/bvSceneAdvertising.h"
 
+#include "aiscenepage/SceneCaption.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 
@@ -58,7 +59,7 @@ bvSceneAdvertising::bvSceneAdvertising(QWidget *parent) : QWidget(parent)
     v->addWidget(adCentred(column, "m_pLabPlease_2", LoadStringFromID(1654), QStringLiteral("font-size: 30px;")));
     v->addWidget(adCentred(column, "m_pIntAvailable_2", QStringLiteral("0"), QStringLiteral("font-size: 25px;color:green;")));
     v->addWidget(adCentred(column, "m_pLabAvailable_2", LoadStringFromID(1653), QStringLiteral("color:green;")));
-    const QString grey = QStringLiteral("color:rgb(0,0,0,60);");
+    const QString grey = QStringLiteral("color:%1;").arg(SceneCaption::colour());
     v->addWidget(adCentred(column, "m_pIntStay_2", QStringLiteral("0"), QStringLiteral("font-size: 25px;")));
     v->addWidget(adCentred(column, "m_pLabStay_2", LoadStringFromID(1650), grey));
     v->addWidget(adCentred(column, "m_pIntEnter_2", QStringLiteral("0"), QStringLiteral("font-size: 25px;")));

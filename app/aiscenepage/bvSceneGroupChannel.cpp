@@ -1,5 +1,6 @@
 #include "aiscenepage/bvSceneGroupChannel.h"
 
+#include "aiscenepage/SceneCaption.h"
 #include "aiscene/bvAISceneScreen.h"
 #include "aiscene/bvScenePreview.h"
 #include "aiscene/bvSceneSingleEmap.h"
@@ -257,7 +258,7 @@ void bvSceneGroupChannel::applyNormalStyles()
     for (QLabel *l : {m_pIntStay, m_pIntEnter, m_pIntExit, m_pLabCh})
         l->setStyleSheet(QStringLiteral("font-size: 25px;"));
     for (QLabel *l : {m_pLabStay, m_pLabEnter, m_pLabExit})
-        l->setStyleSheet(QStringLiteral("color:rgb(0,0,0,60);"));
+        l->setStyleSheet(QStringLiteral("color:%1;").arg(SceneCaption::colour()));
 }
 
 void bvSceneGroupChannel::init()
@@ -877,7 +878,7 @@ void bvSceneGroupChannel::setZoom()
         l->setStyleSheet(QStringLiteral("font-size: 100px;"));
     m_pLabCh->setStyleSheet(QStringLiteral("font-size: 80px;"));
     for (QLabel *l : {m_pLabStay, m_pLabEnter, m_pLabExit})
-        l->setStyleSheet(QStringLiteral("color:rgb(0,0,0,60);font-size: 50px;"));
+        l->setStyleSheet(QStringLiteral("color:%1;font-size: 50px;").arg(SceneCaption::colour()));
     label->setFixedSize(300, 300);
     m_pLabAvailable->setStyleSheet(QStringLiteral("color:%1;font-size: 50px;").arg(colour));
     m_pIntAvailable->setStyleSheet(QStringLiteral("font-size: 100px;color:%1;").arg(colour));

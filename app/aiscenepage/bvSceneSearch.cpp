@@ -1,5 +1,6 @@
 #include "aiscenepage/bvSceneSearch.h"
 
+#include "aiscenepage/SceneCaption.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "charts/BvChartLook.h"
@@ -224,9 +225,13 @@ void bvSceneSearch::init()
 
     auto *legend = new QHBoxLayout(m_pColorList);
     legend->setSpacing(6);
-    legend->addWidget(new BvPieProportionItem(kEnterColor, LoadStringFromID(1649), this));
-    legend->addWidget(new BvPieProportionItem(kStayColor, LoadStringFromID(1650), this));
-    legend->addWidget(new BvPieProportionItem(kExitColor, LoadStringFromID(1685), this));
+    for (const auto &entry : {qMakePair(kEnterColor, 1649), qMakePair(kStayColor, 1650), qMakePair(kExitColor, 1685)}) {
+        auto *item = new BvPieProportionItem(entry.first, LoadStringFromID(entry.second), this);
+        // The legend's texts would take the theme's dark text colour on the dark page.
+        for (QLabel *l : {item->nameLabel(), item->percentageLabel(), item->countLabel()})
+            l->setStyleSheet(QStringLiteral("color:%1;").arg(SceneCaption::colour()));
+        legend->addWidget(item);
+    }
 
     for (QwtPlot *plot : {m_qwtPlotBar, m_qwtPlotLine})
         BvChartLook::style(plot, QString());

@@ -77,6 +77,28 @@ TEST_F(SceneLivePageTest, RealTimeReplyFillsThePanelWithItsLastScenariosFirstCha
     EXPECT_EQ(text("m_pLabCh"), LoadStringFromID(1648) + "1") << "the group view opens on the first entry";
 }
 
+// The captions under the counts are drawn opaque enough to read on a dark page as on a light one.
+TEST_F(SceneLivePageTest, CountCaptionsReadOnADarkPage)
+{
+    for (const char *name : {"m_pLabStay", "m_pLabEnter", "m_pLabExit"}) {
+        QLabel *caption = page->panelLabel(name);
+        ASSERT_NE(caption, nullptr) << name;
+        QWidget dark;
+        dark.setStyleSheet(QStringLiteral("background-color:#1b1b1b;"));
+        dark.resize(200, 40);
+        QLabel copy(QStringLiteral("WWWWWWWW"), &dark);
+        copy.setStyleSheet(caption->styleSheet() + QStringLiteral("font-size:20px;"));
+        copy.resize(200, 40);
+        dark.show();
+        const QImage shot = dark.grab().toImage();
+        int brightest = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                brightest = qMax(brightest, qGray(shot.pixel(x, y)));
+        EXPECT_GT(brightest, 100) << name << " " << caption->styleSheet().toStdString();
+    }
+}
+
 TEST_F(SceneLivePageTest, PanelStateFollowsEnteredAvailableAndObjectType)
 {
     struct Case
