@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -554,8 +555,17 @@ int runChooser(QWidget *content, const QString &title, const QString &style, QWi
     QPointer<QWidget> keep(content);
     Dialog_Base frame(content, title, nullptr, true, 0);
     frame.setStyleSheet(style);
-    if (near)
-        frame.move(near->mapToGlobal(QPoint(near->width(), 0)));
+    if (near) {
+        // Beside the button, but kept on its screen: a long list would run off the bottom.
+        frame.adjustSize();
+        QPoint at = near->mapToGlobal(QPoint(near->width(), 0));
+        if (const QScreen *screen = near->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - frame.width() + 1)));
+            at.setY(qBound(room.top(), at.y(), qMax(room.top(), room.bottom() - frame.height() + 1)));
+        }
+        frame.move(at);
+    }
     const int result = frame.exec();
     if (keep)
         keep->setParent(nullptr);
