@@ -114,7 +114,13 @@ void bvHollowPieChart::setTotalNum(QMap<quint64, double> values, double total)
         onAverageClicked();
 }
 
-void bvHollowPieChart::setTitle(const QString &title) { m_pLabTitle->setText(title); }
+void bvHollowPieChart::setTitle(const QString &title)
+{
+    m_pLabTitle->setText(title);
+    // 90 px holds a short title only: a longer one ("Entered" at 25 px) widens the label.
+    m_pLabTitle->ensurePolished();
+    m_pLabTitle->resize(qMax(90, m_pLabTitle->sizeHint().width()), m_pLabTitle->height());
+}
 
 void bvHollowPieChart::hideTotal()
 {

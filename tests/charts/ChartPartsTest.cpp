@@ -211,6 +211,20 @@ TEST_F(ChartParts, PiePaintsSlicesAndTheEmptyDisc)
     EXPECT_EQ(img.pixelColor(224 - 40, 152 + 40), QColor(0, 0, 200));
 }
 
+// A title longer than the label's 90 px shows whole.
+TEST_F(ChartParts, PieTitleShowsWhole)
+{
+    bvHollowPieChart pie;
+    pie.resize(449, 305);
+    for (const QString &title : {QStringLiteral("In"), QStringLiteral("Entered"), QStringLiteral("Staying and entered")}) {
+        pie.setTitle(title);
+        QLabel *label = pie.findChild<QLabel *>(QStringLiteral("m_pLabTitle"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->width(), 90);
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(title)) << title.toStdString();
+    }
+}
+
 TEST_F(ChartParts, PieTotalsAndAverages)
 {
     bvHollowPieChart pie;
