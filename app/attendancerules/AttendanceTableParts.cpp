@@ -1,8 +1,13 @@
 #include "attendancerules/AttendanceTableParts.h"
 
 #include "attendance/BvHolidaySetupModel.h"
+#include "base/ResFun.h"
+#include "widgets/buttons/SSPushButton.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -105,11 +110,146 @@ bool AttendanceRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model
     return false;
 }
 
-BvHolidaySetupDelegate::BvHolidaySetupDelegate(QObject *parent) : AttendanceRowDelegate(BvHolidaySetupModel::CheckRole, 6, parent)
+BvHolidaySetupDelegate::BvHolidaySetupDelegate(QObject *parent)
+    : AttendanceRowDelegate(BvHolidaySetupModel::CheckRole, 6, parent), m_editBtn(new SSPushButton)
 {
-    connect(this, &AttendanceRowDelegate::buttonClicked, this, [this](int row) {
-        if (auto *view = qobject_cast<QAbstractItemView *>(this->parent()))
-            if (QAbstractItemModel *m = view->model())
-                emit modifyHoliday(m->index(row, 1).data().toString());
-    });
+    m_editBtn->setBorderImage(ResFun::GetSvgResUrlByName(QStringLiteral("Equipmentmanagement/Edit"), true), 3, 20, 6, 0);
+}
+
+BvHolidaySetupDelegate::~BvHolidaySetupDelegate()
+{
+    delete m_editBtn;
+}
+
+void BvHolidaySetupDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    if (!index.isValid() || !index.model())
+        return;
+    if (index.column() == 0) {
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = index.data(BvHolidaySetupModel::CheckRole).toBool() ? Qt::Checked : Qt::Unchecked;
+    }
+    QStyledItemDelegate::initStyleOption(option, index);
+}
+
+void BvHolidaySetupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.isValid() || !index.model())
+        return;
+    QStyleOptionViewItem o(option);
+    o.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, o, index);
+    if (index.column() != 6)
+        return;
+    QStyleOptionButton b;
+    b.rect = QRect(option.rect.left() + (option.rect.width() - m_btnWidth) / 2,
+                   option.rect.top() + (option.rect.height() - m_btnHeight) / 2, m_btnWidth, m_btnHeight);
+    b.state = QStyle::State_Enabled;
+    if (b.rect.contains(m_mousePos)) {
+        if (m_btnState == 1)
+            b.state |= QStyle::State_Sunken;
+        else if (m_btnState == 0)
+            b.state |= QStyle::State_MouseOver;
+    }
+    m_editBtn->style()->drawControl(QStyle::CE_PushButton, &b, painter, m_editBtn);
+}
+
+bool BvHolidaySetupDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index)
+{
+    if (!index.isValid() || !model || !(model->flags(index) & Qt::ItemIsEnabled))
+        return false;
+    QGuiApplication::restoreOverrideCursor();
+    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                       || event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonDblClick;
+    auto *m = mouse ? static_cast<QMouseEvent *>(event) : nullptr;
+    if (index.column() == 0) {
+        if (!m || event->type() != QEvent::MouseButtonPress || m->button() != Qt::LeftButton
+            || !(model->flags(index) & Qt::ItemIsUserCheckable))
+            return false;
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QWidget *view = option.widget;
+        const QStyle *style = view ? view->style() : QApplication::style();
+        if (!style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, view).contains(m->pos()))
+            return false;
+        model->setData(index, !index.data(BvHolidaySetupModel::CheckRole).toBool(), BvHolidaySetupModel::CheckRole);
+        return true;
+    }
+    if (index.column() != 6)
+        return false;
+    m_btnState = -1;
+    if (!m)
+        return false;
+    m_mousePos = m->pos();
+    const QRect button(option.rect.left() + (option.rect.width() - m_btnWidth) / 2,
+                       option.rect.top() + (option.rect.height() - m_btnHeight) / 2, m_btnWidth, m_btnHeight);
+    const bool inside = button.contains(m_mousePos);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (inside && m->button() == Qt::LeftButton)
+            m_btnState = 1;
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (inside && m->button() == Qt::LeftButton)
+            emit modifyHoliday(model->index(index.row(), 1).data(Qt::DisplayRole).toString());
+        return true;
+    case QEvent::MouseMove:
+        if (inside) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
+            m_btnState = 0;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+BvHolidaySetupHeaderView::BvHolidaySetupHeaderView(QWidget *parent) : AttendanceCheckHeader(parent), m_checkBox(new QCheckBox)
+{
+    m_checkBox->setObjectName(QStringLiteral("HeadercheckBox"));
+}
+
+BvHolidaySetupHeaderView::~BvHolidaySetupHeaderView()
+{
+    delete m_checkBox;
+}
+
+QRect BvHolidaySetupHeaderView::checkBoxRect(int column) const
+{
+    int x = 3;
+    for (int c = 0; c < column; ++c)
+        x += sectionSize(c);
+    return QRect(x, 9, 13, 13);
+}
+
+void BvHolidaySetupHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    painter->save();
+    if (logicalIndex != 0) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+    } else {
+        QStyleOptionButton o;
+        o.rect = QRect(3, 9, 13, 13);
+        o.state = QStyle::State_Enabled | (state() == Qt::Checked            ? QStyle::State_On
+                                           : state() == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                             : QStyle::State_Off);
+        m_checkBox->style()->drawControl(QStyle::CE_CheckBox, &o, painter, m_checkBox);
+    }
+    painter->restore();
+}
+
+void BvHolidaySetupHeaderView::mousePressEvent(QMouseEvent *event)
+{
+    if (logicalIndexAt(event->pos().x()) != 0) {
+        QHeaderView::mousePressEvent(event);
+        return;
+    }
+    if (QRect(QPoint(3, 9), QPoint(15, 21)).contains(event->pos())) {
+        setCheckState(state() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        viewport()->update();
+    } else {
+        QHeaderView::mousePressEvent(event);
+    }
+    emit checkStateChange(state());
 }

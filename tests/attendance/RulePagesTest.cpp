@@ -47,6 +47,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
@@ -623,6 +624,76 @@ TEST(LeaveTypeModel, ChecksAndDeletion)
     EXPECT_TRUE(groups.getData(5).isEmpty());
     groups.deleteItem(5);
     EXPECT_EQ(groups.rowCount(), 3);
+}
+
+// The holiday table: the edit picture reacts to the left button's release on it and points a hand
+// while hovered; the check mark toggles on a press on its indicator only; the header's box checks
+// all or none and every press in its section reports the state.
+TEST(HolidayTableParts, EditButtonCheckMarksAndHeaderBox)
+{
+    BvHolidaySetupModel model;
+    model.setHolidayData({attfix::holiday("Spring", QDate(2024, 3, 20), 1, 0), attfix::holiday("Autumn", QDate(2024, 9, 22), 1, 0)});
+    QTableView view;
+    view.setModel(&model);
+    BvHolidaySetupDelegate d(&view);
+    QSignalSpy edits(&d, &BvHolidaySetupDelegate::modifyHoliday);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 100, 30);
+    option.widget = &view;
+    const QPoint on(50, 15), off(2, 2);
+    auto mouse = [](QEvent::Type t, QPoint p, Qt::MouseButton b) { return QMouseEvent(t, p, p, b, b, Qt::NoModifier); };
+    struct Case
+    {
+        QEvent::Type type;
+        QPoint at;
+        Qt::MouseButton button;
+        bool handled;
+        int edits, state;
+    } cases[] = {{QEvent::MouseButtonPress, on, Qt::LeftButton, false, 0, 1},
+                 {QEvent::MouseButtonRelease, on, Qt::LeftButton, true, 1, -1},
+                 {QEvent::MouseButtonRelease, on, Qt::RightButton, true, 1, -1},
+                 {QEvent::MouseButtonRelease, off, Qt::LeftButton, true, 1, -1},
+                 {QEvent::MouseMove, on, Qt::NoButton, true, 1, 0}};
+    for (const Case &c : cases) {
+        QMouseEvent e = mouse(c.type, c.at, c.button);
+        EXPECT_EQ(d.editorEvent(&e, &model, option, model.index(0, 6)), c.handled) << int(c.type);
+        EXPECT_EQ(edits.count(), c.edits) << int(c.type);
+        EXPECT_EQ(d.buttonState(), c.state) << int(c.type);
+    }
+    EXPECT_EQ(edits.at(0).at(0).toString(), model.index(0, 1).data().toString());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    QMouseEvent leave = mouse(QEvent::MouseMove, off, Qt::NoButton);
+    d.editorEvent(&leave, &model, option, model.index(0, 2));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The check mark: a release or a press beside the indicator does nothing.
+    QStyleOptionViewItem checkOption = option;
+    checkOption.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &checkOption, &view).center();
+    const bool before = model.index(1, 0).data(BvHolidaySetupModel::CheckRole).toBool();
+    QMouseEvent release = mouse(QEvent::MouseButtonRelease, box, Qt::LeftButton);
+    EXPECT_FALSE(d.editorEvent(&release, &model, option, model.index(1, 0)));
+    QMouseEvent beside = mouse(QEvent::MouseButtonPress, QPoint(95, 25), Qt::LeftButton);
+    EXPECT_FALSE(d.editorEvent(&beside, &model, option, model.index(1, 0)));
+    EXPECT_EQ(model.index(1, 0).data(BvHolidaySetupModel::CheckRole).toBool(), before);
+    QMouseEvent press = mouse(QEvent::MouseButtonPress, box, Qt::LeftButton);
+    EXPECT_TRUE(d.editorEvent(&press, &model, option, model.index(1, 0)));
+    EXPECT_NE(model.index(1, 0).data(BvHolidaySetupModel::CheckRole).toBool(), before);
+
+    BvHolidaySetupHeaderView header;
+    header.setModel(&model);
+    header.resize(700, 30);
+    QSignalSpy states(&header, &AttendanceCheckHeader::checkStateChange);
+    EXPECT_EQ(header.checkBoxRect(0), QRect(3, 9, 13, 13));
+    header.onCheckStateChangeToTable(Qt::PartiallyChecked);
+    EXPECT_EQ(states.count(), 0) << "the model's report only repaints";
+    for (auto [at, after] : {std::pair{QPoint(8, 14), Qt::Checked}, {QPoint(8, 14), Qt::Unchecked}, {QPoint(40, 26), Qt::Unchecked}}) {
+        QMouseEvent e = mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        QApplication::sendEvent(header.viewport(), &e);
+        ASSERT_FALSE(states.isEmpty());
+        EXPECT_EQ(states.takeLast().at(0).value<Qt::CheckState>(), after);
+    }
 }
 
 TEST(AttendanceDelegates, ButtonsReportTheirRow)
