@@ -77,6 +77,9 @@ void MainWindow::startLocalRecording()
     // The windows may be made again (another user): one toast connection only.
     disconnect(service, &BvLocalRecordService::allSavePathsFull, this, nullptr);
     connect(service, &BvLocalRecordService::allSavePathsFull, this, [] { Msg() << LoadStringFromID(1125); });
+    disconnect(service, &BvLocalRecordService::recordingResumed, this, nullptr);
+    connect(service, &BvLocalRecordService::recordingResumed, this,
+            [](const QString &path) { Msg() << LoadStringFromID(12871).arg(path); });
     disconnect(service, &BvLocalRecordService::diskFullReq, this, nullptr);
     connect(service, &BvLocalRecordService::diskFullReq, this, &MainWindow::diskFullResponse);
     service->start();

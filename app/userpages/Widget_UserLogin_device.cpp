@@ -195,6 +195,15 @@ void Widget_UserLogin::deviceLoginStart()
         m_pLabDeviceTips->setText(LoadStringFromID(591));  // a press on an empty form says why nothing starts
         return;
     }
+    // The agent's port is another user's: its agent would answer for this user's P2P logins.
+    bvDoublecheckPross *watcher = bvSingleton<bvDoublecheckPross>::getInstance();
+    watcher->StartPross();
+    const DeviceLoginEnv &loginEnv = DeviceLoginEnv::get();
+    QString probe = address;
+    if (watcher->portTaken() && loginEnv.classify && loginEnv.classify(probe) != 0) {
+        m_pLabDeviceTips->setText(watcher->unavailableText());
+        return;
+    }
     m_agentRetries = 0;
     m_ticks = 0;
     m_agentTimer->start();
@@ -225,7 +234,9 @@ void Widget_UserLogin::SendcgiParam(const QString &tutk)
         const DeviceLoginEnv &env = DeviceLoginEnv::get();
         const int type = env.classify ? env.classify(address) : 0;
         body = QJsonObject{{"ip or id", address}, {"web port", port}};
-        if (type == 1 || type == 3 || type == 6 || type == 7 || type == 9) {
+        // An address needs no agent; the one on the port is another user's.
+        const bool agentTaken = type == 0 && bvSingleton<bvDoublecheckPross>::getInstance()->portTaken();
+        if (type == 1 || type == 3 || type == 6 || type == 7 || type == 9 || agentTaken) {
             // These IDs are resolved by the device library itself.
             m_agentTimer->stop();
             DeviceloginResponse(0);

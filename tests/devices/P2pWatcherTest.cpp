@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <signal.h>
@@ -102,4 +103,55 @@ TEST(P2pWatcher, AKilledAgentIsStartedAgainAndOnlyP2PDevicesLogInAgain)
     bvDoublecheckPross::setAgentPathOverride(QString());
     bvnet::SetP2PAgentPort(bvnet::kP2PAgentPort);
     bvnet::testing::SetRetryPauseMs(5000);
+}
+
+// Another user's program holds the agent's port (the agent of another user's client on this
+// machine): the watcher says once that P2P logins are unavailable, does not restart its agent in
+// a loop, does not tell the devices to log in again, and says so once more when its agent runs.
+TEST(P2pWatcher, APortHeldByAnotherUserIsSaidOnceAndTriedAgainSlowly)
+{
+    const quint16 agentPort = bvtest::freeLoopbackPort();
+    QProcess holder;
+    holder.setProgram(QStringLiteral("setpriv"));
+    holder.setArguments({"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+                         "import socket, sys, time\n"
+                         "s = socket.socket()\n"
+                         "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
+                         "s.listen()\n"
+                         "time.sleep(120)\n",
+                         QString::number(agentPort)});
+    holder.start();
+    if (!holder.waitForStarted(5000) ||
+        !bvtest::waitUntil([&] { return bvDoublecheckPross::portHolderUid(agentPort) == 65534; }, 5000)) {
+        bvtest::stopProcess(holder);
+        GTEST_SKIP() << "no program can listen as another user here (setpriv needs root)";
+    }
+    bvDoublecheckPross::setAgentPathOverride(QStringLiteral(BV_RUN_DIR "/RaZ2ARarive"),
+                                             {QStringLiteral("--port"), QString::number(agentPort)});
+    {
+        bvDoublecheckPross watcher;
+        QSignalSpy changed(&watcher, &bvDoublecheckPross::availabilityChanged);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return watcher.portTaken(); }, 10000));
+        QSignalSpy resets(&watcher, &bvDoublecheckPross::sendResetLoginP2PSig);
+        ASSERT_EQ(changed.size(), 1);
+        EXPECT_FALSE(changed.at(0).at(0).toBool());
+        EXPECT_EQ(watcher.unavailableText(), changed.at(0).at(1).toString());
+        // No loop: within the next seconds no agent runs and nothing more is said.
+        bvtest::waitUntil([] { return false; }, 4000);
+        EXPECT_FALSE(watcher.isRunning());
+        EXPECT_EQ(changed.size(), 1);
+        EXPECT_EQ(resets.size(), 0);
+
+        // The port is free again; a login's start of the agent (the slow retry does the same).
+        bvtest::stopProcess(holder);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return bvDoublecheckPross::portHolderUid(agentPort) < 0; }, 5000));
+        watcher.StartPross();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return changed.size() == 2; }, 10000));
+        EXPECT_TRUE(changed.at(1).at(0).toBool());
+        EXPECT_FALSE(watcher.portTaken());
+        EXPECT_TRUE(watcher.unavailableText().isEmpty());
+        EXPECT_EQ(resets.size(), 1) << "the devices log in again once the agent listens";
+        watcher.ExitCurP2pPross();
+    }
+    bvDoublecheckPross::setAgentPathOverride(QString());
 }

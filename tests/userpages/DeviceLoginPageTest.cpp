@@ -5,7 +5,10 @@
 #include "database/BvDevForCMSLogin.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "common/TestSupport.h"
 #include "devices/DeviceIteminfo.h"
+#include "devices/bvDoublecheckPross.h"
+#include "devices/bvSingleton.h"
 #include "settings/BvAppSettings.h"
 #include "userpages/BvComboBox.h"
 #include "userpages/DeviceLoginEnv.h"
@@ -20,11 +23,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -318,4 +323,75 @@ TEST_F(DevicePageTest, LogInWithoutAnAddressSaysSo)
         EXPECT_EQ(dlg.deviceLoginButton()->text(), T(973));
         EXPECT_TRUE(dlg.deviceAddressBox()->isEnabled());
     }
+}
+
+// A second user's client on this machine: the agent's port is held by another user's program,
+// so its own agent cannot listen. The dialog says that P2P logins are unavailable and sends its
+// check nowhere: the other user's agent would answer for this user's login.
+TEST_F(DevicePageTest, APortHeldByAnotherUserSaysP2PLoginsAreUnavailable)
+{
+    const quint16 port = bvtest::freeLoopbackPort();
+    QProcess holder;
+    holder.setProgram(QStringLiteral("setpriv"));
+    holder.setArguments({"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-u", "-c",
+                         "import socket, sys\n"
+                         "s = socket.socket()\n"
+                         "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
+                         "s.listen()\n"
+                         "while True:\n"
+                         "    c, _ = s.accept()\n"
+                         "    print('asked', flush=True)\n"
+                         "    c.close()\n",
+                         QString::number(port)});
+    holder.start();
+    if (!holder.waitForStarted(5000) ||
+        !bvtest::waitUntil([&] { return bvDoublecheckPross::portHolderUid(port) == 65534; }, 5000)) {
+        bvtest::stopProcess(holder);
+        GTEST_SKIP() << "no program can listen as another user here (setpriv needs root): "
+                     << holder.readAllStandardError().toStdString();
+    }
+    bvDoublecheckPross::setAgentPathOverride(bvtest::runDir() + "/RaZ2ARarive", {"--port", QString::number(port)});
+    const QString savedUrl = Widget_UserLogin::agentBaseUrl();
+    Widget_UserLogin::agentBaseUrl() = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    bvDoublecheckPross *watcher = bvSingleton<bvDoublecheckPross>::getInstance();
+    watcher->StartPross();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return watcher->portTaken(); }, 10000));
+    DeviceLoginEnv &env = DeviceLoginEnv::get();
+    const auto savedClassify = env.classify;
+    env.classify = [](QString &text) { return text.startsWith(QLatin1String("P2P")) ? 4 : 0; };
+    {
+        // A P2P ID: refused with the reason.
+        Widget_UserLogin dlg(nullptr, false);
+        dlg.lastLoginByDevice(true);
+        dlg.deviceAddressBox()->lineEdit()->setText(QStringLiteral("P2PABCDEFGHIJ0123"));
+        dlg.devicePortEdit()->setText(QStringLiteral("80"));
+        dlg.deviceLoginButton()->click();
+        const QString shown = dlg.deviceTipLabel()->text();
+        std::printf("agent port taken by another user: the dialog shows \"%s\"\n", qPrintable(shown));
+        EXPECT_EQ(shown, T(12870).arg(port));
+        EXPECT_TRUE(shown.contains(QString::number(port)));
+        EXPECT_FALSE(dlg.agentCheckRunning());
+        EXPECT_FALSE(dlg.deviceLoginRunning());
+        EXPECT_EQ(dlg.deviceLoginButton()->text(), T(973));
+        EXPECT_TRUE(dlg.deviceAddressBox()->isEnabled());
+    }
+    {
+        // An address needs no agent: its login goes on without the check.
+        Widget_UserLogin dlg(nullptr, false);
+        dlg.lastLoginByDevice(true);
+        dlg.deviceAddressBox()->lineEdit()->setText(QStringLiteral("127.0.0.1"));
+        dlg.devicePortEdit()->setText(QStringLiteral("1"));
+        dlg.deviceLoginButton()->click();
+        EXPECT_FALSE(dlg.agentCheckRunning());
+        EXPECT_TRUE(dlg.deviceLoginRunning());
+        dlg.deviceLoginButton()->click();  // cancels it
+        EXPECT_FALSE(dlg.deviceLoginRunning());
+    }
+    env.classify = savedClassify;
+    holder.waitForReadyRead(500);
+    EXPECT_FALSE(holder.readAllStandardOutput().contains("asked")) << "the check went to the other user's program";
+    watcher->ExitCurP2pPross();
+    bvtest::stopProcess(holder);
+    Widget_UserLogin::agentBaseUrl() = savedUrl;
+    bvDoublecheckPross::setAgentPathOverride(QString());
 }
