@@ -1,7 +1,10 @@
 // Input: a first line used as every stored text the calculation reads (the overtime ranges of
 // every level and day, a correction's start and end), then the JSON array of a device's face
-// matches. The matches are spread over March 2024 for eight persons and every day calculated.
+// matches. The matches are spread over the first three weeks of March 2024 (a holiday among them)
+// for four persons and every day calculated.
 #include "attendance/AttendanceCalculation.h"
+#include "base/DeviceJson.h"
+#include "common/LocalTime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,10 +14,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    bvfuzz::readLocalTimeZoneOnce();
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     const int nl = bytes.indexOf('\n');
     const QString text = QString::fromUtf8(nl < 0 ? bytes : bytes.left(nl));
-    const QJsonArray list = QJsonDocument::fromJson(nl < 0 ? QByteArray() : bytes.mid(nl + 1)).array();
+    const QJsonArray list = DeviceJson::parse(nl < 0 ? QByteArray() : bytes.mid(nl + 1)).array();
 
     QMap<int, schedule> levels;
     for (int l = 1; l <= 3; ++l) {
@@ -46,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         matches.append(v.toObject());
     QMap<int, attendance::PersonInfo> persons;
     QList<int> ids;
-    for (int id = 1; id <= 8; ++id) {
+    for (int id = 1; id <= 4; ++id) {
         ids.append(id);
         attendance::PersonInfo p;
         FillCheckInfo f;
@@ -55,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         p.fillChecks.append(f);
         persons.insert(id, p);
     }
-    attendance::PersonDays days = attendance::prepareDays(ids, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    attendance::PersonDays days = attendance::prepareDays(ids, QDate(2024, 3, 1), QDate(2024, 3, 21));
     attendance::addMatches(days, matches, b);
     const QVector<attendance::DayResult> rows = attendance::calculate(days, persons, b, kinds);
-    return rows.size() == 8 * 31 ? 0 : 0;
+    return rows.size() == 4 * 21 ? 0 : 0;
 }

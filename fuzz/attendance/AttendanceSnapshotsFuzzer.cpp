@@ -3,6 +3,8 @@
 // person's days; duty times come from the input's size so that odd ones are reached too.
 #include "attendance/BvAttendanceDataModel.h"
 #include "attendance/BvAttendanceTableModel.h"
+#include "base/DeviceJson.h"
+#include "common/LocalTime.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -13,8 +15,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    bvfuzz::readLocalTimeZoneOnce();
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    const QJsonArray list = QJsonDocument::fromJson(bytes).object().value("data").toObject().value("SnapedFaceInfo").toArray();
+    const QJsonArray list = DeviceJson::parse(bytes).object().value("data").toObject().value("SnapedFaceInfo").toArray();
 
     QList<QJsonObject> records;
     for (const QJsonValue &v : list)

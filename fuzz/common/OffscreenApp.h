@@ -2,6 +2,8 @@
 // For fuzz targets that need Qt's GUI: one application object on the offscreen platform for the
 // whole run, made at the first input. `warm` runs once right after it, so that what Qt fills on
 // first use (fonts, styles, texts) is charged to no input.
+#include "LocalTime.h"
+
 #include <QByteArray>
 
 namespace bvfuzz {
@@ -14,6 +16,7 @@ App *offscreenApp(Warm warm)
     static char *argv[] = {name, nullptr};
     static App *app = [&] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        readLocalTimeZoneOnce();
         auto *a = new App(argc, argv);
         warm();
         return a;
