@@ -2,6 +2,7 @@
 // and the playback of a capture.
 #include "aisearch/BvFaceID.h"
 
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
@@ -20,6 +21,7 @@
 #include "faceui/BvFacePlaybackWidget.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
@@ -64,6 +66,20 @@ QToolButton *pageButton(const QString &text, QWidget *parent)
     b->setText(text);
     return b;
 }
+
+}  // namespace
+
+// A paging button: its picture (four states side by side), at most 16 x 16.
+QToolButton *BvFaceID::pagingButton(const char *picture, const char *name, QWidget *parent)
+{
+    auto *b = new SSToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setMaximumSize(16, 16);
+    b->setBorderImage(ResFun::GetPngResUrlByName(QString::fromLatin1(picture), true), 3, 16, 6, 0);
+    return b;
+}
+
+namespace {
 
 }  // namespace
 
@@ -270,14 +286,14 @@ void BvFaceID::buildForm()
     pages->setObjectName(QStringLiteral("m_pPageBtnFrame"));
     auto *pr = new QHBoxLayout(pages);
     pr->addStretch();
-    m_pBtnFirst = pageButton(QStringLiteral("|<"), pages);
-    m_pBtnPrev = pageButton(QStringLiteral("<"), pages);
+    m_pBtnFirst = pagingButton("faceID/first", "m_pBtnFirst", pages);
+    m_pBtnPrev = pagingButton("faceID/prev", "m_pBtnPrev", pages);
     m_pEditPage = new QLineEdit(QStringLiteral("1"), pages);
     m_pEditPage->setFixedWidth(100);
     m_pEditPage->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^[1-9]\\d*$"), Qt::CaseSensitive), this));
     m_pLabPage = new QLabel(QStringLiteral("/1"), pages);
-    m_pBtnNext = pageButton(QStringLiteral(">"), pages);
-    m_pBtnLast = pageButton(QStringLiteral(">|"), pages);
+    m_pBtnNext = pagingButton("faceID/next", "m_pBtnNext", pages);
+    m_pBtnLast = pagingButton("faceID/last", "m_pBtnLast", pages);
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pEditPage, m_pLabPage, m_pBtnNext,
                                                        m_pBtnLast})
         pr->addWidget(w);

@@ -180,7 +180,7 @@ private:
     void OnSearchReq();
     void OnCompareReq(const QList<QJsonObject> &pics);
     void OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<DeviceIteminfo *> &devices,
-                              const QString &msgId);
+                              const QString &msgId, bool wait = true);
     bool send(DeviceIteminfo *dev, const QString &path, const QJsonObject &request);
     // The start of a search chain: details cleared, the kind and engine set (process-wide and
     // for this chain), channels and times checked; false (with its message) when it cannot start.
@@ -231,6 +231,7 @@ private:
     // from before (when known) leave the page.
     void refuse(DeviceIteminfo *dev = nullptr);
     void clearResults(DeviceIteminfo *dev);
+    static QToolButton *pagingButton(const char *picture, const char *name, QWidget *parent);
 
     bool m_faceMode;
     QPointer<DeviceIteminfo> m_curDevice;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QSlider>
@@ -25,10 +26,16 @@
 namespace {
 // A compare picture from a file: a photo, not a film.
 constexpr qint64 kMaxCompareFile = 4 * 1024 * 1024;
+constexpr int kMaxCompareFiles = 30;
 }
 
 bool BvFaceID::addComparePictureFiles(const QStringList &paths)
 {
+    // One to thirty pictures at a time.
+    if (paths.isEmpty() || paths.size() > kMaxCompareFiles) {
+        PlaybackEnv::toast(1861);
+        return false;
+    }
     QList<QJsonObject> pics;
     for (const QString &path : paths) {
         QFile f(path);
@@ -73,10 +80,10 @@ void BvFaceID::OnAddBtnClick()
     }
     const int option = sourceSeam() ? sourceSeam()() : AddOptionDialog::choose();
     if (option == AddOptionDialog::LocalFile) {
-        const QStringList files = QFileDialog::getOpenFileNames(this, LoadStringFromID(800), QString(),
-                                                                QStringLiteral("Pictures (*.jpg *.jpeg *.png)"));
-        if (!files.isEmpty())
-            addComparePictureFiles(files);
+        const QStringList files =
+            QFileDialog::getOpenFileNames(nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                          QStringLiteral("*.jpg *.jpeg *.png "));
+        addComparePictureFiles(files);
     } else if (option == AddOptionDialog::DeviceCapture) {
         addDevicePictures(devices);
     }
@@ -113,7 +120,7 @@ bool BvFaceID::addDevicePictures(const QList<DeviceIteminfo *> &devices)
 }
 
 void BvFaceID::OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<DeviceIteminfo *> &devices,
-                                    const QString &msgId)
+                                    const QString &msgId, bool wait)
 {
     QJsonArray faces;
     for (const QJsonObject &p : pics)
@@ -133,7 +140,8 @@ void BvFaceID::OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<
         PlaybackEnv::toast(FaceOperateObj::kFailureText);
         return;
     }
-    startWaitForDialg();
+    if (wait)
+        startWaitForDialg();
 }
 
 void BvFaceID::parseFaceObj_Add_ComparePic(DeviceIteminfo *dev, const QJsonObject &data, const QString &msgId)

@@ -2,6 +2,7 @@
 #include "aisearch/BvFaceID.h"
 
 #include "base/XmlLanguage.h"
+#include "face/FaceOperateObj.h"
 #include "faceui/BvAttributesWidget.h"
 #include "faceui/BvComparePicWidget.h"
 #include "faceui/BvExportFacePicDlg.h"
@@ -69,6 +70,11 @@ void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout 
         setTriState(m_pChkAll, checked ? 2 : 0);
     });
     connect(m_compare, &BvComparePicWidget::picSelReq, this, [this](int state) { setTriState(m_pChkAll, state); });
+    // A tile's menu sends its picture to the current device again; no wait, as at the first send.
+    connect(m_compare, &BvComparePicWidget::uploadPicReq, this, [this](const QJsonObject &pic) {
+        if (m_curDevice && FaceOperateObj::ofDevice(m_curDevice) && !pic.isEmpty())
+            OnFillComparePicJson({pic}, {m_curDevice.data()}, QStringLiteral("FaceID_Add_ComparePic_VMS"), false);
+    });
     buildGroupControls(times, compareRow);
 }
 

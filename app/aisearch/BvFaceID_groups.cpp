@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,21 +49,21 @@ void BvFaceID::buildGroupControls(QGridLayout *times, QHBoxLayout *compareRow)
     times->addWidget(m_pBtnAlarmGrp, 0, 2);
     connect(m_pBtnAlarmGrp, &QPushButton::clicked, this, &BvFaceID::OnAlarmGrpClick);
 
-    auto *prev = new QToolButton(this);
-    prev->setText(QStringLiteral("\u2039"));
-    auto *next = new QToolButton(this);
-    next->setText(QStringLiteral("\u203a"));
+    QToolButton *first = pagingButton("faceID/first", "m_pBtnFirst_3", this);
+    QToolButton *prev = pagingButton("faceID/prev", "m_pBtnPrev_3", this);
+    QToolButton *next = pagingButton("faceID/next", "m_pBtnNext_3", this);
+    QToolButton *last = pagingButton("faceID/last", "m_pBtnLast_3", this);
     m_pLinePage_2 = new QLineEdit(QStringLiteral("1"), this);
-    m_pLinePage_2->setFixedWidth(40);
-    m_pLinePage_2->setValidator(new QIntValidator(0, 100000, m_pLinePage_2));
+    m_pLinePage_2->setMaximumWidth(40);
+    m_pLinePage_2->setMinimumHeight(35);
     m_pLabPage_3 = new QLabel(QStringLiteral("/1"), this);
     const int at = compareRow->count() - 1;  // before the select-all box
-    compareRow->insertWidget(at, next);
-    compareRow->insertWidget(at, m_pLabPage_3);
-    compareRow->insertWidget(at, m_pLinePage_2);
-    compareRow->insertWidget(at, prev);
+    for (QWidget *w : std::initializer_list<QWidget *>{last, next, m_pLabPage_3, m_pLinePage_2, prev, first})
+        compareRow->insertWidget(at, w);
+    connect(first, &QToolButton::clicked, this, [this] { goToComparePage(1); });
     connect(prev, &QToolButton::clicked, this, [this] { goToComparePage(comparePage() - 1); });
     connect(next, &QToolButton::clicked, this, [this] { goToComparePage(comparePage() + 1); });
+    connect(last, &QToolButton::clicked, this, [this] { goToComparePage(comparePageCount()); });
     connect(m_pLinePage_2, &QLineEdit::returnPressed, this, [this] {
         if (m_pLinePage_2->text().toInt() <= 0) {
             PlaybackEnv::toast(195);

@@ -1,8 +1,15 @@
 #include "faceui/BvComparePicWidget.h"
 
+#include "base/XmlLanguage.h"
+#include "face/FaceOperateObj.h"
 #include "faceui/BvFacePicItem.h"
+#include "widgets/messages/Model_MsgHelper.h"
 
+#include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
 
 BvComparePicWidget::BvComparePicWidget(QWidget *parent) : QWidget(parent)
 {
@@ -10,6 +17,27 @@ BvComparePicWidget::BvComparePicWidget(QWidget *parent) : QWidget(parent)
     m_row->setContentsMargins(2, 2, 2, 2);
     m_row->setSpacing(4);
     m_row->addStretch();
+    // A tile's menu: its picture sent to the device again.
+    m_menu = new QMenu(this);
+    QAction *upload = m_menu->addAction(LoadStringFromID(1235));
+    connect(upload, &QAction::triggered, this, [this] {
+        if (m_menuItem.isNull())
+            return;
+        emit uploadPicReq(m_items.contains(m_menuItem.data()) ? m_menuItem->record() : QJsonObject());
+    });
+}
+
+bool BvComparePicWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        auto *item = qobject_cast<BvFacePicItem *>(watched);
+        if (press->button() == Qt::RightButton && item && m_items.contains(item)) {
+            m_menuItem = item;
+            m_menu->popup(press->globalPos() + QPoint(2, 2));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BvComparePicWidget::AddPicWidget(const QList<QJsonObject> &records, bool clear)
@@ -19,7 +47,18 @@ void BvComparePicWidget::AddPicWidget(const QList<QJsonObject> &records, bool cl
         m_items.clear();
     }
     for (const QJsonObject &r : records) {
+        if (m_items.size() >= kMaxPictures) {
+            // The strip holds so many and no more: say so, keep what is there.
+            emit addPicFinish();
+            if (FaceOperateObj::toastHook())
+                FaceOperateObj::toastHook()(1419);
+            else
+                Msg().setMsg(LoadStringFromID(1419), 0, false);
+            reportChecks();
+            return;
+        }
         auto *item = new BvFacePicItem(r, 2, this);
+        item->installEventFilter(this);
         item->setChecked(true);
         connect(item, &BvFacePicItem::checkChanged, this, &BvComparePicWidget::reportChecks);
         m_row->insertWidget(m_row->count() - 1, item);

@@ -3,9 +3,11 @@
 // each a tile with a check box; the checked ones go into a comparison.
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QHBoxLayout;
+class QMenu;
 class BvFacePicItem;
 
 class BvComparePicWidget : public QWidget
@@ -13,6 +15,7 @@ class BvComparePicWidget : public QWidget
     Q_OBJECT
 public:
     explicit BvComparePicWidget(QWidget *parent = nullptr);
+    static constexpr int kMaxPictures = 200;
 
     // The strip's pictures; with clear the strip is emptied first. New pictures come checked.
     void AddPicWidget(const QList<QJsonObject> &records, bool clear);
@@ -24,14 +27,22 @@ public:
     void delPicById(const QJsonObject &record);
     void setAllChecked(bool on);
     int count() const { return m_items.size(); }
+    QList<BvFacePicItem *> items() const { return m_items; }
+    QMenu *uploadMenu() const { return m_menu; }
 
 signals:
     void addPicFinish();
     void picSelReq(int state);  // 0 none, 1 some, 2 all checked
+    void uploadPicReq(QJsonObject record);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reportChecks();
 
     QHBoxLayout *m_row = nullptr;
     QList<BvFacePicItem *> m_items;
+    QMenu *m_menu = nullptr;
+    QPointer<BvFacePicItem> m_menuItem;  // the tile the menu was opened on
 };

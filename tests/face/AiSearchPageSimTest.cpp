@@ -35,6 +35,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTest>
+#include <QMenu>
 
 namespace face_client_sim_test {
 
@@ -99,7 +101,7 @@ protected:
     static void press(BvFaceID *p, const char *text)
     {
         for (QToolButton *b : p->findChildren<QToolButton *>())
-            if (b->text() == QLatin1String(text)) {
+            if (b->text() == QLatin1String(text) || b->objectName() == QLatin1String(text)) {
                 b->click();
                 return;
             }
@@ -144,11 +146,11 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     for (BvFacePicItem *i : p->grid()->items())
         EXPECT_TRUE(i->picture()->hasPicture()) << "every tile shown has its picture";
 
-    press(p, ">");
+    press(p, "m_pBtnNext");
     ASSERT_TRUE(settled(p, 30));
     EXPECT_EQ(p->curPage(), 2);
     EXPECT_LT(times(p).first(), shown.last());
-    press(p, ">|");
+    press(p, "m_pBtnLast");
     ASSERT_TRUE(settled(p, 30)) << "the last page repeats items of the one before";
     EXPECT_EQ(p->curPage(), p->pageCount());
 
@@ -184,6 +186,14 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
         return ids;
     };
     const QString upload = QStringLiteral("FaceID_Add_ComparePic_VMS");
+    // One to thirty files: none or 31 are refused with the reason, and nothing is sent.
+    for (int n : {0, 31}) {
+        toasts.clear();
+        EXPECT_FALSE(p->addComparePictureFiles(QVector<QString>(n, jpeg).toList()));
+        EXPECT_EQ(toasts, QList<int>{1861}) << n;
+    }
+    EXPECT_FALSE(p->isWaiting());
+    toasts.clear();
     ASSERT_TRUE(p->addComparePictureFiles({jpeg, dir.filePath("missing.jpg")}));
     // Both devices answer the upload; the second's picture (the same MD5) is held already.
     ASSERT_TRUE(waitFor([&] {
@@ -191,6 +201,12 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     })) << "answers " << msgIds(answersA).join(',').toStdString() << " and " << msgIds(answersB).join(',').toStdString()
         << ", waiting " << p->isWaiting();
     EXPECT_EQ(p->compareStrip()->count(), 1);
+    // The tile's menu sends its picture again to the shown device, with no wait.
+    const int before = msgIds(p->currentDevice() == a ? answersA : answersB).count(upload);
+    QTest::mousePress(p->compareStrip()->items().first(), Qt::RightButton);
+    p->compareStrip()->uploadMenu()->actions().first()->trigger();
+    EXPECT_FALSE(p->isWaiting());
+    EXPECT_TRUE(waitFor([&] { return msgIds(p->currentDevice() == a ? answersA : answersB).count(upload) == before + 1; }));
     p->setSimilarity(70);
     p->OnSearchBtnClick();
     ASSERT_TRUE(waitFor([&] {
