@@ -231,18 +231,18 @@ void BvFaceID::OnMCompareBtnClick()
 
 void BvFaceID::QuickCompareRsp(QVariant id)
 {
-    if (!m_curDevice)
+    if (!m_curDevice || !FaceOperateObj::ofDevice(m_curDevice))
         return;
+    // The capture is compared at once, as it is: nothing is uploaded and the strip stays.
+    const quint64 devId = quint64(m_curDevice->ID);
+    const QList<QJsonObject> page = m_faceMode ? m_facePicInfos.value(devId).pagePics : m_hvPicInfos.value(devId).pagePics;
     QJsonObject rec;
-    for (const QJsonObject &r : m_facePicInfos.value(quint64(m_curDevice->ID)).pagePics)
+    for (const QJsonObject &r : page)
         if (r.value(QLatin1String("UUId")).toVariant() == id)
             rec = r;
-    if (rec.isEmpty())
-        return;
+    const auto orNull = [](const QJsonValue &v) { return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v; };
     const QJsonObject pic{{"Id", 0},
-                          {"GrpId", 1},
-                          {"Image1", rec.value(QLatin1String("FaceImage"))},
-                          {"Feature", rec.value(QLatin1String("Feature"))},
-                          {"UIid", s_nUIid++}};
-    OnFillComparePicJson({pic}, {m_curDevice.data()}, QStringLiteral("FaceID_Add_ManualComparePic_VMS"));
+                          {"Image1", orNull(rec.value(QLatin1String("FaceImage")))},
+                          {"Feature", orNull(rec.value(QLatin1String("Feature")))}};
+    OnCompareReq({pic});
 }

@@ -218,6 +218,18 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
         EXPECT_GE(i->record().value("Similarity").toInt(), 70);
     }
     EXPECT_EQ(FaceOperateObj::s_SearchType, 1);
+
+    // A quick comparison of one capture: compared at once, nothing uploaded, the strip as it was.
+    const int uploads = msgIds(answersA).count(upload) + msgIds(answersB).count(upload);
+    const int held = p->compareStrip()->count();
+    p->QuickCompareRsp(p->grid()->items().first()->id());
+    EXPECT_TRUE(p->isWaiting());
+    ASSERT_TRUE(waitFor([&] {
+        return !p->isWaiting() && !p->grid()->items().isEmpty()
+               && p->grid()->items().first()->record().contains("Similarity");
+    }, 30000));
+    EXPECT_EQ(p->compareStrip()->count(), held);
+    EXPECT_EQ(msgIds(answersA).count(upload) + msgIds(answersB).count(upload), uploads);
     EXPECT_TRUE(toasts.isEmpty()) << toasts.first();
 }
 
