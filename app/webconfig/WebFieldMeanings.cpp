@@ -309,6 +309,8 @@ const Row kRows[] = {
     {505, "OnivfRight", nullptr, "flag", "ONVIF access"},
     {505, "c32Password", nullptr, "password", "Password (up to 32 characters)"},
     {505, "UserName2", nullptr, "text", "Long user name"},
+    {505, "IsHavePsw", nullptr, "flag", "Has a long password", nullptr, 1, 0, nullptr, true},
+    {505, "bChangedPsw", nullptr, "internal", ""},
     {505, "PreviewChannel_EX", nullptr, "mask", "Live view channels (all channels)"},
     {505, "PlayBackChannel_EX", nullptr, "mask", "Playback channels (all channels)"},
     {505, "BackupChannel_EX", nullptr, "mask", "Backup channels (all channels)"},

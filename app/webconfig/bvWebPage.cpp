@@ -184,7 +184,7 @@ constexpr int kSettingsTextFirst = 12800;
 constexpr int kSettingsTextLast = 12839;
 // The words of the fields' meanings and of the "Advanced" switch.
 constexpr int kMeaningTextFirst = 12850;
-constexpr int kMeaningTextLast = 12855;
+constexpr int kMeaningTextLast = 12856;
 
 // The client's texts for its own pages, as a script that runs before theirs. The texts are
 // JSON-encoded, so no text can end the script early.

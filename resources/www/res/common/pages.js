@@ -185,7 +185,7 @@ var Pages = (function () {
   function resolutionInput(holder, key, d, path) {
     var w = holder.ResolutionWidth, h = holder.ResolutionHight, n = typeof holder.Num === "number" ? holder.Num : (w || []).length, o = [];
     for (var r = 0; Array.isArray(w) && Array.isArray(h) && r < Math.min(n, w.length, h.length); r++)
-      if (w[r] > 0 && h[r] > 0) o.push([r, w[r] + " \u00d7 " + h[r]]);
+      if (itemOf(w, r) > 0 && itemOf(h, r) > 0) o.push([r, itemOf(w, r) + " \u00d7 " + itemOf(h, r)]);
     return choiceInput(holder, key, d, path, o);
   }
   function scalarInput(holder, key, d, label, path) {
@@ -197,6 +197,8 @@ var Pages = (function () {
     if (sh === "mask" && typeof v === "number") return maskInput(holder, key, path, d);
     if ((d && (d.kept || d.ro || d.kind === "equals" || d.kind === "dotted")) || isListCount(key)) {
       i = el("input", {"data-path": path, readonly: "readonly", "class": "ro"}); i.value = v === null ? "" : String(v);
+      // A password the device shows is never shown in clear, not even read-only.
+      if (sh === "password" || (!sh && /(pw|psw|passw)/i.test(String(key)))) i.type = "password";
       if (!d || !d.unit) return i;
       var ubox = el("span", {"class": "unit"}); ubox.appendChild(i); ubox.appendChild(el("span", {}, " " + d.unit)); return ubox;
     }
@@ -403,7 +405,7 @@ var Pages = (function () {
     // The entries after it move up; the freed last one is cleared.
     function removeRow(i) { if (!collectInto()) return; a.splice(i, 1); a.push(zeroed(a[0])); setCount(shown - 1); }
     if (flat) {
-      var t = el("table"), cols = Object.keys(a[0]).filter(function (c) { var cd = descOf(c, key); return !cd || (cd.show !== "internal" && cd.show !== "part"); }), h = el("tr");
+      var t = el("table"), cols = ordered(a[0]).filter(function (c) { var cd = descOf(c, key); return !cd || (cd.show !== "internal" && cd.show !== "part"); }), h = el("tr");
       h.appendChild(el("th", {}, "#")); cols.forEach(function (c) { h.appendChild(el("th", {}, labelOf(c, descOf(c, key)))); });
       if (list) h.appendChild(el("th")); t.appendChild(h);
       a.slice(0, shown).forEach(function (e, i) {
@@ -546,10 +548,14 @@ var Pages = (function () {
     if (recs === null || typeof recs !== "object") return;
     if (Array.isArray(recs) && !recs.length) { form.appendChild(el("div", {"class": "none"}, T(12836, "The device has none of these."))); return; }
     if (Array.isArray(recs) && recs.length && recs.every(function (e) { return e && typeof e === "object" && !Array.isArray(e); })) {
-      var pick = el("select", {id: "pchan"});
-      recs.forEach(function (e, i) { var o = el("option", {value: i}, T(3, "Channel") + " " + (i + 1)); if (i === pageRecord) o.selected = true; pick.appendChild(o); });
+      // The device's accounts are picked by their names, every other list by its channel.
+      var accounts = pageNow.id === 505, pick = el("select", {id: "pchan"});
+      recs.forEach(function (e, i) {
+        var o = el("option", {value: i}, accounts ? (e.UserName2 || e.UserName || T(12856, "Account") + " " + (i + 1)) : T(3, "Channel") + " " + (i + 1));
+        if (i === pageRecord) o.selected = true; pick.appendChild(o);
+      });
       pick.onchange = function () { if (collectInto()) { pageRecord = +pick.value; redraw(); } else pick.value = pageRecord; };
-      labelled(form, T(3, "Channel"), pick);
+      labelled(form, accounts ? T(12856, "Account") : T(3, "Channel"), pick);
       if (pageRecord >= recs.length) pageRecord = 0;
       render(form, recs[pageRecord], String(pageRecord), null);
     } else if (Array.isArray(recs)) {

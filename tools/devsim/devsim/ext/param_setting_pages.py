@@ -60,6 +60,10 @@ def _plan(rec, ch):
     rec[137] = 1
     # Smart resolutions per day, and hour masks (hours 8 to 19 normal, 20 to 7 motion).
     rec[140:156] = bytes([1] * 8 + [2] * 8)
+    # Normal recording 08:00 to 18:00 on weekdays, motion recording at all other times.
+    for d in range(7):
+        for k in range(48):
+            rec[348 + 48 * d + k] = 1 if 1 <= d <= 5 and 16 <= k < 36 else 2
     day, night = 0x000FFF00, 0x00F000FF
     struct.pack_into("<8i8i8i8i", rec, 156, *([day] * 8 + [night] * 8 + [day] * 8 + [night] * 8))
 
