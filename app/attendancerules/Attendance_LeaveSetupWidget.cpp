@@ -1,5 +1,7 @@
 #include "attendancerules/Attendance_LeaveSetupWidget.h"
 
+#include "widgets/buttons/SSPushButton.h"
+
 #include "attendance/bvLeaveTypeModels.h"
 #include "attendancerules/AttendanceTableParts.h"
 #include "base/ResFun.h"
@@ -9,6 +11,9 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyleOption>
+#include <QPixmap>
+#include <QColor>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,40 +39,102 @@ QToolButton *tableButton(int text, const char *icon, QWidget *parent)
 
 }  // namespace
 
-bvLeaveTypeListWidgetDelegate::bvLeaveTypeListWidgetDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+namespace {
+
+QPixmap holidayPicture()
+{
+    return QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("faceID/Holiday"), true));
+}
+
+}  // namespace
+
+bvLeaveTypeListWidgetDelegate::bvLeaveTypeListWidgetDelegate(QObject *parent) : QStyledItemDelegate(parent), m_editBtn(new SSPushButton)
+{
+    m_editBtn->setBorderImage(ResFun::GetSvgResUrlByName(QStringLiteral("Equipmentmanagement/Edit"), true), 3, 20, 6, 0);
+}
+
+bvLeaveTypeListWidgetDelegate::~bvLeaveTypeListWidgetDelegate()
+{
+    delete m_editBtn;
+}
+
+void bvLeaveTypeListWidgetDelegate::setSearchItemCheck(int row)
+{
+    m_markedRow = row;
+    emit updateListWidget();
+}
 
 void bvLeaveTypeListWidgetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyleOptionViewItem o(option);
-    initStyleOption(&o, index);
-    o.text = index.data(bvLeaveTypeListWidgetModel::NameRole).toString();
-    if (index.row() == m_found)
-        o.font.setBold(true);
-    QStyledItemDelegate::paint(painter, o, index);
+    const QRect r = option.rect;
+    const int row = index.row();
+    if (row == m_markedRow || row == m_hoverRow)
+        painter->fillRect(r, QColor(227, 228, 230));
+    painter->save();
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap pic = holidayPicture();
+    painter->drawPixmap(r.left() + 8, r.top() + (r.height() - pic.height()) / 2, pic);
+    const QString name = index.data(bvLeaveTypeListWidgetModel::NameRole).toString();
+    const int h = painter->fontMetrics().boundingRect(name).height();
+    painter->drawText(r.left() + pic.width() + 13, r.bottom() + 1 - (r.height() - h) / 2, name);
+    if (row == m_markedRow) {
+        painter->setPen(Qt::NoPen);
+        painter->fillRect(QRect(r.left(), r.top(), 4, r.height()), Qt::red);
+    }
+    if (row == m_hoverRow) {
+        QStyleOptionButton b;
+        b.rect = QRect(QPoint(r.right() - 14, r.top() + 2), QPoint(r.right(), r.bottom() - 3));
+        b.state = QStyle::State_Enabled;
+        m_editBtn->style()->drawControl(QStyle::CE_PushButton, &b, painter, m_editBtn);
+    }
+    painter->restore();
 }
 
 bool bvLeaveTypeListWidgetDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                                 const QModelIndex &index)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseMove)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const auto *m = static_cast<QMouseEvent *>(event);
+    const QPoint at = m->pos();
+    const QRect r = option.rect;
+    const int row = index.row();
+    if (t == QEvent::MouseButtonPress && m->button() == Qt::LeftButton && r.contains(at)) {
+        m_markedRow = row;
         emit getCurrentIndex(index);
         emit updateListWidget();
         emit closeEditor();
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
-        emit openPersistentEditorReq(index.row());
-        return true;
+    } else if (t == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton
+               && QRect(QPoint(r.right() - 14, r.top()), QPoint(r.right() - 3, r.bottom())).contains(at)) {
+        m_markedRow = row;
+        emit updateListWidget();
+        emit openPersistentEditorReq(row);
+    } else if (t == QEvent::MouseMove && r.contains(at)) {
+        m_hoverRow = row;
+        emit updateListWidget();
     }
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
+    return true;
 }
 
-QWidget *bvLeaveTypeListWidgetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+QWidget *bvLeaveTypeListWidgetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    return new QLineEdit(parent);
+    return index.isValid() ? new QLineEdit(parent) : nullptr;
 }
 
 void bvLeaveTypeListWidgetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    static_cast<QLineEdit *>(editor)->setText(index.data(bvLeaveTypeListWidgetModel::NameRole).toString());
+    // Repaints of the list never overwrite what is being typed.
+    auto *e = qobject_cast<QLineEdit *>(editor);
+    if (e && index.isValid() && e->text().isEmpty())
+        e->setText(index.data(bvLeaveTypeListWidgetModel::NameRole).toString());
+}
+
+void bvLeaveTypeListWidgetDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    const QRect r = option.rect;
+    editor->setGeometry(QRect(QPoint(r.left() + holidayPicture().width() + 11, r.top()), QPoint(r.right(), r.bottom())));
 }
 
 void bvLeaveTypeListWidgetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const

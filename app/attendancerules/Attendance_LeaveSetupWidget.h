@@ -17,8 +17,11 @@ class bvLeaveTypeListWidgetModel;
 class bvLeaveTypeModel;
 class BvLeaveTypeHeaderView;
 class AttendanceRowDelegate;
+class SSPushButton;
 
-// The group list's rows: a press makes the row current, a double click opens the rename
+// The group list's rows: the holiday picture and the name, a fill under the hovered and the
+// marked row, a red bar at the marked row's left edge and the edit picture at the hovered row's
+// right end. A press makes the row current; a release on the edit picture opens the rename
 // editor. A new name that is empty or already another group's is refused: group names are the
 // keys of the types.
 class bvLeaveTypeListWidgetDelegate : public QStyledItemDelegate
@@ -26,8 +29,10 @@ class bvLeaveTypeListWidgetDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     explicit bvLeaveTypeListWidgetDelegate(QObject *parent = nullptr);
-    void setSearchItemCheck(int row) { m_found = row; }
-    int searchItem() const { return m_found; }
+    ~bvLeaveTypeListWidgetDelegate() override;
+    void setSearchItemCheck(int row);
+    int searchItem() const { return m_markedRow; }
+    int hoverRow() const { return m_hoverRow; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -35,15 +40,18 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 signals:
+    void openPersistentEditorReq(int row);
     void getCurrentIndex(const QModelIndex &index);
     void updateListWidget();
-    void openPersistentEditorReq(int row);
     void closeEditor();
 
 private:
-    int m_found = -1;
+    int m_markedRow = -1;
+    int m_hoverRow = -1;
+    SSPushButton *m_editBtn = nullptr;  // carries the edit picture's look; never shown
 };
 
 class Attendance_LeaveSetupWidget : public QWidget

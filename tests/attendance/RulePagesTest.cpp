@@ -37,12 +37,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QAction>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -585,6 +587,52 @@ TEST(LeavePage, GroupsAreAddedRenamedSearchedAndSaved)
     EXPECT_EQ(types.value(base + "(2)").size(), 2);
     EXPECT_FALSE(types.contains("Trip")) << "an old name never reaches the database";
     EXPECT_FALSE(types.contains(base)) << "a deleted group's types are dropped";
+}
+
+// The group list's rows: a press marks and selects the row, a release on the edit picture at the
+// right end asks for the rename editor, a move marks the hovered row; the three are always taken,
+// and a double click opens nothing.
+TEST(LeavePage, GroupRowsMarkHoverAndRenameFromTheEditPicture)
+{
+    bvLeaveTypeListWidgetModel model;
+    model.setSrcData({"Leave", "Trip"});
+    bvLeaveTypeListWidgetDelegate d;
+    QSignalSpy current(&d, &bvLeaveTypeListWidgetDelegate::getCurrentIndex);
+    QSignalSpy rename(&d, &bvLeaveTypeListWidgetDelegate::openPersistentEditorReq);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 40, 200, 40);
+    const QModelIndex trip = model.index(1, 0);
+    auto mouse = [](QEvent::Type t, QPoint p, Qt::MouseButton b) { return QMouseEvent(t, p, p, b, b, Qt::NoModifier); };
+    struct Case
+    {
+        QEvent::Type type;
+        QPoint at;
+        Qt::MouseButton button;
+        bool handled;
+        int current, rename, marked, hover;
+    } cases[] = {{QEvent::MouseButtonPress, {50, 60}, Qt::LeftButton, true, 1, 0, 1, -1},
+                 {QEvent::MouseButtonRelease, {50, 60}, Qt::LeftButton, true, 1, 0, 1, -1},
+                 {QEvent::MouseButtonRelease, {190, 60}, Qt::RightButton, true, 1, 0, 1, -1},
+                 {QEvent::MouseButtonRelease, {190, 60}, Qt::LeftButton, true, 1, 1, 1, -1},
+                 {QEvent::MouseMove, {100, 60}, Qt::NoButton, true, 1, 1, 1, 1},
+                 {QEvent::MouseButtonDblClick, {190, 60}, Qt::LeftButton, false, 1, 1, 1, 1}};
+    for (const Case &c : cases) {
+        QMouseEvent e = mouse(c.type, c.at, c.button);
+        EXPECT_EQ(d.editorEvent(&e, &model, option, trip), c.handled) << int(c.type);
+        EXPECT_EQ(current.count(), c.current) << int(c.type);
+        EXPECT_EQ(rename.count(), c.rename) << int(c.type);
+        EXPECT_EQ(d.searchItem(), c.marked) << int(c.type);
+        EXPECT_EQ(d.hoverRow(), c.hover) << int(c.type);
+    }
+    EXPECT_EQ(rename.at(0).at(0).toInt(), 1);
+    // Painting the marked and hovered row draws its picture, name, bar and edit picture.
+    QImage image(200, 80, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    d.paint(&painter, option, trip);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(1, 60), QColor(Qt::red)) << "the marked row's bar";
+    EXPECT_EQ(image.pixelColor(100, 45), QColor(227, 228, 230)) << "the row's fill";
 }
 
 TEST(LeavePage, ATypeRenamedInPlaceIsKept)
