@@ -11,11 +11,15 @@
 #include "tree/bvTreeServices.h"
 #include "alarm/alarm_modelitem.h"
 
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QVarLengthArray>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 int BvEditEmapWidget::s_nDialogNums = 0;
 
@@ -228,17 +232,82 @@ void BvEditEmapWidget::rebuildView()
 
 void BvEditEmapWidget::paintEvent(QPaintEvent *event)
 {
-    if (m_view.isNull())
-        return;
     QPainter p(this);
     // Rectangle by rectangle: a blink repaints many small places, and copying each one is far
-    // cheaper than one copy of the whole view through a clip of all of them.
+    // cheaper than one copy of the whole view through a clip of all of them. The objects over a
+    // rectangle are drawn over it from the cached map, bottom to top.
     const QPoint origin = m_out.topLeft().toPoint();
     const QRect view(origin, m_view.size());
+    if (!m_indexValid)
+        indexObjects();
     for (const QRect &r : event->region()) {
+        p.setClipRect(r);
         const QRect part = r & view;
-        if (!part.isEmpty())
+        if (!m_view.isNull() && !part.isEmpty())
             p.drawPixmap(part.topLeft(), m_view, part.translated(-origin));
+        paintObjects(p, r);
+    }
+}
+
+void BvEditEmapWidget::objectAreaChanged(const QRect &area, bool geometry)
+{
+    if (geometry)
+        m_indexValid = false;
+    update(area);
+}
+
+void BvEditEmapWidget::childEvent(QChildEvent *event)
+{
+    // A child removed may be an object being deleted: nothing of it is read from here on.
+    if (event->added() || event->removed())
+        m_indexValid = false;
+    if (event->removed() && event->child()->isWidgetType())
+        update();
+    QWidget::childEvent(event);
+}
+
+void BvEditEmapWidget::indexObjects()
+{
+    m_painted.clear();
+    for (QObject *c : children())
+        if (auto *w = qobject_cast<Widget_emap_Object *>(c))
+            if (!w->isHidden() && w->paintedByView())
+                m_painted.append(w);
+    m_cellColumns = qMax(1, (width() + kCell - 1) / kCell);
+    const int rows = qMax(1, (height() + kCell - 1) / kCell);
+    m_cells = QVector<QVector<int>>(m_cellColumns * rows);
+    const QRect bounds(0, 0, m_cellColumns * kCell, rows * kCell);
+    for (int i = 0; i < m_painted.size(); ++i) {
+        const QRect g = m_painted.at(i)->geometry() & bounds;
+        if (g.isEmpty())
+            continue;
+        for (int y = g.top() / kCell; y <= g.bottom() / kCell; ++y)
+            for (int x = g.left() / kCell; x <= g.right() / kCell; ++x)
+                m_cells[y * m_cellColumns + x].append(i);
+    }
+    m_indexValid = true;
+}
+
+void BvEditEmapWidget::paintObjects(QPainter &p, const QRect &area)
+{
+    const int rows = m_cells.size() / m_cellColumns;
+    const QRect r = area & QRect(0, 0, m_cellColumns * kCell, rows * kCell);
+    if (r.isEmpty())
+        return;
+    QVarLengthArray<int, 32> over;
+    for (int y = r.top() / kCell; y <= r.bottom() / kCell; ++y)
+        for (int x = r.left() / kCell; x <= r.right() / kCell; ++x)
+            for (int i : m_cells.at(y * m_cellColumns + x))
+                if (m_painted.at(i)->geometry().intersects(r))
+                    over.append(i);
+    if (over.isEmpty())
+        return;
+    std::sort(over.begin(), over.end());
+    over.resize(int(std::unique(over.begin(), over.end()) - over.begin()));
+    // The painter is clipped to the rectangle by the caller.
+    for (int i : over) {
+        Widget_emap_Object *w = m_painted.at(i);
+        w->paintOnto(p, w->pos(), r);
     }
 }
 
@@ -395,6 +464,7 @@ void BvEditEmapWidget::mouseDoubleClickEvent(QMouseEvent *)
 void BvEditEmapWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_indexValid = false;
     if (!m_picture.isNull())
         m_fit = qMin(double(width()) / m_picture.width(), double(height()) / m_picture.height());
     caculateoutPutImageRect(0, 0);

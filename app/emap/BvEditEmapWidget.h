@@ -7,6 +7,7 @@
 // live video or a hot region's map on a double click in preview mode, and lights the alarms of
 // the alarm list on the hot spots. GUI thread only.
 #include <QList>
+#include <QVector>
 #include <QPixmap>
 #include <QPointer>
 #include <QRectF>
@@ -63,6 +64,10 @@ public:
     // The frame coordinates of a point of the view, as a drop or a move stores it.
     QPointF framePointOf(const QPointF &viewPoint) const;
 
+    // An area of the view (its coordinates) where an object it draws changed what it shows, or,
+    // with `geometry`, its place, size, stacking or visibility.
+    void objectAreaChanged(const QRect &area, bool geometry);
+
 signals:
     void onDbClickRegion(BvEmap *pEmap);
     void showEditEmapObjectButton(bool edit, int type);
@@ -96,6 +101,7 @@ public slots:
     void addHotRegion();
 
 protected:
+    void childEvent(QChildEvent *event) override;
     void customEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -117,6 +123,8 @@ private:
     void sweepRemovedChannels();
     void rebuildView();
     QRect thumbnailArea() const;
+    void indexObjects();
+    void paintObjects(QPainter &p, const QRect &area);
 
     Widget_emap_movePanel *m_pMovePanel = nullptr;
     widget_emap_thumbnails_preview *m_pPreview = nullptr;
@@ -125,6 +133,13 @@ private:
     QRectF m_src;
     QPixmap m_picture;
     QPixmap m_view;  // S scaled to O once per change of the view, so a repaint only copies
+    // The objects the view draws, bottom to top, and per square of kCell pixels of the view the
+    // ones over it (their places in m_painted, ascending), made again after a change of places.
+    static constexpr int kCell = 128;
+    QVector<Widget_emap_Object *> m_painted;
+    QVector<QVector<int>> m_cells;
+    int m_cellColumns = 0;
+    bool m_indexValid = false;
     double m_fit = 0;
     double m_zoom = 1.0;
     QPoint m_press{0, 0};

@@ -7,9 +7,13 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace {
 QPixmap themePicture(const char *name)
@@ -71,6 +75,11 @@ void BvLabelForAlarm::paintEvent(QPaintEvent *)
     // An opaque widget gets no background fill from Qt: the box is filled here in both phases,
     // or the icon drawn before (or whatever lay there) stays on screen after it goes off.
     QPainter p(this);
+    paintBox(p);
+}
+
+void BvLabelForAlarm::paintBox(QPainter &p) const
+{
     p.fillRect(rect(), palette().brush(backgroundRole()));
     if (!m_iconShown)
         return;
@@ -83,12 +92,17 @@ void BvLabelForAlarm::paintEvent(QPaintEvent *)
 
 QPixmap BvLabelForAlarm::icon() const
 {
+    // Looked up once per kind: the path is built from the theme's name each time.
+    if (m_iconType == m_type)
+        return m_icon;
     const QString path = getPngPathByType();
     QPixmap pic;
     if (!path.isEmpty() && !QPixmapCache::find(path, &pic)) {
         pic.load(path);
         QPixmapCache::insert(path, pic);
     }
+    m_icon = pic;
+    m_iconType = m_type;
     return pic;
 }
 
@@ -98,7 +112,11 @@ void BvLabelForAlarm::showIcon(bool on)
     if (m_iconShown == on)
         return;
     m_iconShown = on;
-    update();
+    auto *spot = qobject_cast<Widget_emap_Object *>(parentWidget());
+    if (spot && spot->paintedByView())
+        spot->repaintPart(geometry());
+    else
+        update();
 }
 
 Widget_emap_Object::Widget_emap_Object(BvEmapObject *object, QWidget *parent) : QWidget(parent), m_object(object)
@@ -119,6 +137,7 @@ Widget_emap_Object::Widget_emap_Object(BvEmapObject *object, QWidget *parent) : 
         l->move(x, y);
         l->m_type = type;
         l->hide();
+        l->installEventFilter(this);
         return l;
     };
     m_motion = label("m_motion", 60, 0, 0);
@@ -140,6 +159,64 @@ Widget_emap_Object::Widget_emap_Object(BvEmapObject *object, QWidget *parent) : 
         m_picture->setToolTip(object->Name);
     }
     m_picture->installEventFilter(this);
+    setPaintedByView(qobject_cast<BvEditEmapWidget *>(parent) != nullptr);
+}
+
+void Widget_emap_Object::setPaintedByView(bool on)
+{
+    if (on == m_paintedByView)
+        return;
+    m_paintedByView = on;
+    // Qt neither draws the object nor counts its labels as opaque over the view, which draws them.
+    setUpdatesEnabled(!on);
+    for (BvLabelForAlarm *l : alarmLabels()) {
+        l->setAutoFillBackground(!on);
+        l->setAttribute(Qt::WA_OpaquePaintEvent, !on);
+    }
+    if (on)
+        reportGeometry(geometry());
+}
+
+void Widget_emap_Object::repaintPart(const QRect &area)
+{
+    if (!m_paintedByView) {
+        update(area);
+        return;
+    }
+    if (auto *view = qobject_cast<BvEditEmapWidget *>(parentWidget()))
+        view->objectAreaChanged(area.translated(pos()), false);
+}
+
+void Widget_emap_Object::reportGeometry(const QRect &before)
+{
+    if (auto *view = qobject_cast<BvEditEmapWidget *>(parentWidget()))
+        view->objectAreaChanged(before | geometry(), true);
+}
+
+bool Widget_emap_Object::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        setPaintedByView(qobject_cast<BvEditEmapWidget *>(parentWidget()) != nullptr);
+        break;
+    case QEvent::Move:
+        if (m_paintedByView)
+            reportGeometry(QRect(static_cast<QMoveEvent *>(event)->oldPos(), size()));
+        break;
+    case QEvent::Resize:
+        if (m_paintedByView)
+            reportGeometry(QRect(pos(), static_cast<QResizeEvent *>(event)->oldSize()));
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        if (m_paintedByView)
+            reportGeometry(geometry());
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 BvLabelForAlarm *Widget_emap_Object::labelForType(int type) const
@@ -174,7 +251,7 @@ void Widget_emap_Object::setHotSpotWithLight(int type, bool on)
         l->show();
         l->timerStart(on);
     }
-    update();
+    repaintPart(rect());
 }
 
 void Widget_emap_Object::clearAlarmLight()
@@ -190,7 +267,7 @@ void Widget_emap_Object::setEmapObjectOnly()
 {
     for (BvLabelForAlarm *l : alarmLabels())
         l->hide();
-    update();
+    repaintPart(rect());
 }
 
 void Widget_emap_Object::mousePress()
@@ -250,16 +327,84 @@ bool Widget_emap_Object::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_picture && event->type() == QEvent::Paint)
         paintPicture();
+    if (m_paintedByView && watched->isWidgetType() && watched->parent() == this) {
+        auto *child = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+            repaintPart(child->geometry());
+            break;
+        case QEvent::Move:
+            repaintPart(child->geometry() | QRect(static_cast<QMoveEvent *>(event)->oldPos(), child->size()));
+            break;
+        case QEvent::Resize:
+            repaintPart(child->geometry() | QRect(child->pos(), static_cast<QResizeEvent *>(event)->oldSize()));
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void Widget_emap_Object::redrawPicture()
 {
     m_drawn = QPixmap();
-    m_picture->update();
+    if (m_paintedByView)
+        repaintPart(m_picture->geometry());
+    else
+        m_picture->update();
+}
+
+namespace {
+// A child's background as Qt draws it before the child's own paint (not for opaque children).
+void paintBackground(QPainter &p, QWidget *w)
+{
+    if (w->testAttribute(Qt::WA_OpaquePaintEvent) || w->testAttribute(Qt::WA_NoSystemBackground))
+        return;
+    if (w->autoFillBackground())
+        p.fillRect(w->rect(), w->palette().brush(w->backgroundRole()));
+    if (w->testAttribute(Qt::WA_StyledBackground)) {
+        QStyleOption option;
+        option.initFrom(w);
+        w->style()->drawPrimitive(QStyle::PE_Widget, &option, &p, w);
+    }
+}
+}  // namespace
+
+void Widget_emap_Object::paintOnto(QPainter &p, const QPoint &at, const QRect &clip)
+{
+    // Moves of the origin, not saves of the painter's state: a blink draws hundreds of these.
+    p.translate(at);
+    paintBackground(p, this);
+    p.translate(-at);
+    // The children in their stacking order, as Qt paints them over the object.
+    for (QObject *c : children()) {
+        if (!c->isWidgetType())
+            continue;
+        auto *w = static_cast<QWidget *>(c);
+        if (w->isHidden() || w->isWindow() || !clip.intersects(QRect(at + w->pos(), w->size())))
+            continue;
+        const QPoint origin = at + w->pos();
+        p.translate(origin);
+        if (auto *l = qobject_cast<BvLabelForAlarm *>(w)) {
+            l->paintBox(p);  // opaque to itself: no background under it
+        } else {
+            paintBackground(p, w);
+            if (w == m_picture)
+                drawPicture(p);
+        }
+        p.translate(-origin);
+    }
 }
 
 void Widget_emap_Object::paintPicture()
+{
+    QPainter p(m_picture);
+    drawPicture(p);
+}
+
+void Widget_emap_Object::drawPicture(QPainter &painter)
 {
     // Drawn once per change: spots lie close on a map, and every blink of a neighbour's label
     // repaints part of this one.
@@ -287,7 +432,7 @@ void Widget_emap_Object::paintPicture()
             p.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, getObjectNameDrawText());
         }
     }
-    QPainter(m_picture).drawPixmap(0, 0, m_drawn);
+    painter.drawPixmap(0, 0, m_drawn);
 }
 
 void Widget_emap_Object::mousePressEvent(QMouseEvent *event)

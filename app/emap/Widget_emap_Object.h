@@ -2,6 +2,9 @@
 // One object on a map: its picture, its name in a coloured box, four corner marks while it is
 // selected, and five alarm labels that blink one icon per alarm kind of a hot spot's channel.
 // The map editor owns the widgets; the object record stays the editor's. GUI thread only.
+// On a map view the view draws its objects itself (one painter for a blink of many spots, not
+// Qt's walk over hundreds of sibling widgets): the object's updates are off there, and each
+// change of what it shows or where is reported to the view as an area to repaint.
 #include <QColor>
 #include <QLabel>
 #include <QPixmap>
@@ -27,6 +30,8 @@ public:
     void showIcon(bool on);
     bool iconShown() const { return m_iconShown; }
     int m_type = -1;
+    // The box in either phase, at the painter's origin.
+    void paintBox(QPainter &p) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,6 +41,8 @@ private:
     QPixmap icon() const;
     QTimer m_timer;
     bool m_iconShown = false;
+    mutable QPixmap m_icon;  // the icon of m_iconType
+    mutable int m_iconType = -2;
 };
 
 class Widget_emap_Object : public QWidget
@@ -68,20 +75,33 @@ public:
     BvLabelForAlarm *labelForType(int type) const;
     QList<BvLabelForAlarm *> alarmLabels() const;
 
+    // Whether the map view draws this object (see the top of this file).
+    bool paintedByView() const { return m_paintedByView; }
+    // The object as Qt would draw it with its children, its top left at `at` of the painter,
+    // children outside `clip` (the painter's coordinates) skipped.
+    void paintOnto(QPainter &p, const QPoint &at, const QRect &clip);
+    // Repaints a part of the object (its coordinates), through the view when it draws the object.
+    void repaintPart(const QRect &area);
+
 signals:
     void eMapObjectPress();
     void eMapObjectDBPress();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void paintPicture();
+    void drawPicture(QPainter &p);
     void redrawPicture();
+    void setPaintedByView(bool on);
+    void reportGeometry(const QRect &before);
 
     bool m_selected = false;
+    bool m_paintedByView = false;
     BvEmapObject *m_object = nullptr;
     QString m_displayName;
     QColor m_textColor;

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QSlider>
 #include <QScopeGuard>
 #include <QTest>
@@ -278,6 +279,107 @@ TEST_F(EmapViewTest, AnAlarmLabelPaintsItsWholeBoxInEitherPhase)
             uniform = uniform && off.pixel(x, y) == off.pixel(0, 0);
     EXPECT_TRUE(uniform) << "no trace of the icon once the alarm has ended";
     EXPECT_NE(on, off) << "the icon phase differs from the blank one";
+}
+
+// The view draws its objects itself. What it shows must be what Qt shows for the same objects
+// as plain child widgets over the same map: overlapping spots in their stacking order, a
+// selected one's marks, a blinking label in either phase, and a spot hidden again.
+TEST_F(EmapViewTest, TheViewDrawsItsObjectsAsQtDrawsTheSameWidgets)
+{
+    BvEmap *map = addMap(QStringLiteral("Hall"), 420, 360);
+    ASSERT_NE(map, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        BvEmapObject o;
+        o.Type = i == 3 ? BvEmapObject::HotRegion : BvEmapObject::HotSpot;
+        o.EmapID = map->ID;
+        o.ChannelID = quint64(1001 + i);
+        o.Name = QStringLiteral("spot %1").arg(i);
+        o.CoordinateX = 60 + 30 * i;  // 60 view pixels apart: each box lies over the one before
+        o.CoordinateY = 80 + 10 * i;
+        ASSERT_TRUE(BvEmapObjectTable().addEmapObject(&o));
+    }
+    auto e = open(map);
+    e->show();
+    const QList<Widget_emap_Object *> spots = e->objectWidgets();
+    ASSERT_EQ(spots.size(), 4);
+    spots[0]->setHotSpotWithLight(0, true);
+    spots[1]->setHotSpotWithLight(9, true);
+    spots[2]->mousePress();
+    for (Widget_emap_Object *w : spots)
+        for (BvLabelForAlarm *l : w->alarmLabels())
+            l->timerStart(false);  // the phases are set by hand below
+
+    // The reference: the map as the view shows it without objects, and the same objects as
+    // child widgets of a plain widget over it.
+    for (Widget_emap_Object *w : spots)
+        w->hide();
+    const QImage map0 = e->grab().toImage();
+    for (Widget_emap_Object *w : spots)
+        w->show();
+    struct Stage : QWidget
+    {
+        QImage under;
+        void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, under); }
+    } stage;
+    stage.under = map0;
+    stage.resize(e->size());
+    QList<Widget_emap_Object *> twins;
+    for (Widget_emap_Object *w : spots) {
+        auto *t = new Widget_emap_Object(w->getEmapObject(), &stage);
+        t->move(w->pos());
+        twins << t;
+    }
+    twins[0]->setHotSpotWithLight(0, true);
+    twins[1]->setHotSpotWithLight(9, true);
+    twins[2]->mousePress();
+    for (Widget_emap_Object *t : twins) {
+        EXPECT_FALSE(t->paintedByView());
+        for (BvLabelForAlarm *l : t->alarmLabels())
+            l->timerStart(false);
+    }
+    stage.show();
+    EXPECT_TRUE(spots[0]->paintedByView());
+
+    // Compared where the objects lie (the view's panels paint as the window's activation has it).
+    QRect area;
+    for (Widget_emap_Object *w : spots)
+        area |= w->geometry().adjusted(-8, -8, 8, 8);
+    ASSERT_FALSE(area.intersects(e->movePanel()->geometry()));
+    auto part = [&](QWidget *w) { return w->grab(area).toImage(); };
+    for (const bool shown : {true, false, true}) {
+        spots[0]->labelForType(0)->showIcon(shown);
+        twins[0]->labelForType(0)->showIcon(shown);
+        const QImage view = part(e.get());
+        EXPECT_TRUE(view == part(&stage)) << "icon shown " << shown;
+        EXPECT_FALSE(view == map0.copy(area));
+    }
+    spots[1]->hide();
+    twins[1]->hide();
+    EXPECT_TRUE(part(e.get()) == part(&stage)) << "a hidden spot leaves the view";
+
+    // A grab paints everything; on screen a blink must ask the view for its label's box.
+    struct PaintRegions : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } regions;
+    e->installEventFilter(&regions);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();  // what is pending from the steps above
+    BvLabelForAlarm *blinking = spots[0]->labelForType(0);
+    const QRect box(blinking->mapTo(e.get(), QPoint()), blinking->size());
+    for (int step = 0; step < 2; ++step) {
+        regions.painted = QRegion();
+        blinking->showIcon(!blinking->iconShown());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE((QRegion(box) - regions.painted).isEmpty()) << step;
+        EXPECT_EQ(regions.painted.boundingRect(), box) << "only what changed";
+    }
 }
 
 TEST_F(EmapViewTest, EachAlarmKindBlinksItsLabelUntilItEndsOrIsCleared)
