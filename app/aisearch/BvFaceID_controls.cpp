@@ -93,7 +93,8 @@ void BvFaceID::OnExportClick()
         PlaybackEnv::toast(1232);
         return;
     }
-    auto *content = new BvExportFacePicDlg(pics);
+    // One file name chosen, the further pictures under it with "_1", "_2"...
+    auto *content = new BvExportFacePicDlg(pics, nullptr, BvExportFacePicDlg::Form::FileName);
     content->setFaceMode(m_faceMode);
     exportRunner()(content);
 }

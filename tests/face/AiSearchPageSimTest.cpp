@@ -395,16 +395,17 @@ TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPi
     p->OnExportClick();
     ASSERT_EQ(runs.size(), 1);
     std::unique_ptr<BvExportFacePicDlg> dlg(runs.first());
+    // One name chosen: the first picture under it, the others with "_1" to "_28".
     QTemporaryDir dir;
-    dlg->setFolder(dir.path() + "/missing");
-    EXPECT_EQ(dlg->exportPictures(), 0);
-    dlg->setFolder(dir.path());
-    EXPECT_EQ(dlg->exportPictures(), 29);
+    QSignalSpy done(dlg.get(), &BvExportFacePicDlg::exportDone);
+    ASSERT_TRUE(dlg->startExport(dir.filePath("faces.jpg")));
+    ASSERT_TRUE(waitFor([&] { return done.count() == 1; }, 30000));
+    EXPECT_EQ(done.at(0).at(0).toInt(), 0) << "all written";
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 29);
-    const QJsonObject second = p->grid()->items().at(1)->record();
-    EXPECT_TRUE(files.contains(BvExportFacePicDlg::fileNameOf(second, QByteArray())));
-    QImage written(dir.filePath(files.first()));
+    EXPECT_TRUE(files.contains("faces.jpg"));
+    EXPECT_TRUE(files.contains("faces_28.jpg"));
+    QImage written(dir.filePath("faces_1.jpg"));
     EXPECT_FALSE(written.isNull()) << "the file is the picture";
     BvFaceID::exportRunner() = nullptr;
 
