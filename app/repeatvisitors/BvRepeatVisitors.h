@@ -135,13 +135,16 @@ public slots:
     // The chosen device was deleted: its channels, tiles, captures and player go with it.
     void delDevByIDSlot(qulonglong deviceId);
 
+    // Forgets the results and the chain's progress, as a new search does first (the fuzz target
+    // clears its one page with it after each input).
+    void clearState();
+
 signals:
     void closeDialog();
 
 private:
     void buildForm();
     bool search_check();
-    void clearState();
     void SetPageBtn(bool inputs, bool paging);
     void setWidgetState(const QList<BvRepeatVisitorsObj *> &list, bool withNames);
     void showPage();

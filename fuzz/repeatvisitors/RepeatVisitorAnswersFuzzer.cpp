@@ -1,7 +1,8 @@
 // The repeat visitors page over device-chosen answers: each line of the input is one answer
 // envelope (read as the face client reads device text), routed by its MsgId to the chain's
 // handlers (counts, feature ids, filter results, representatives, library matches and entries, a
-// visitor's captures) in the order given, on a fresh page whose requests reach no device.
+// visitor's captures) in the order given, on a page whose requests reach no device. The page is
+// built once; each input leaves it cleared as a new search clears it.
 #include "base/DeviceJson.h"
 #include "repeatvisitors/BvRepeatVisitors.h"
 #include "videowindow/PlaybackEnv.h"
@@ -52,17 +53,21 @@ const char kWarmUp[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static BvRepeatVisitors *page = nullptr;
     bvfuzz::offscreenApp<QApplication>([] {
         // The messages a page shows are not what is fuzzed here.
         PlaybackEnv::seams().toast = [](int) {};
+        page = new BvRepeatVisitors;
         for (int i = 0; i < 2; ++i) {
-            BvRepeatVisitors warm;
-            runOn(warm, QByteArray(kWarmUp));
+            runOn(*page, QByteArray(kWarmUp));
+            page->clearState();
         }
     });
     if (size > (1u << 20))
         return 0;
-    BvRepeatVisitors page;
-    runOn(page, QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    runOn(*page, QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    // What the input left goes with it, as a new search clears it.
+    page->clearState();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
