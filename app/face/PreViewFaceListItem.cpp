@@ -3,6 +3,7 @@
 #include "face/FaceRecords.h"
 
 #include "base/DateTime.h"
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
@@ -33,12 +34,17 @@ void BvFacePicWidget::setPicture(const QByteArray &bytes)
 void BvFacePicWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (m_image.isNull()) {
-        if (m_bPlayMark)
-            p.fillRect(rect(), QColor(22, 25, 30));
+    if (!m_image.isNull())
+        p.drawImage(rect(), m_image);
+    if (!m_bPlayMark)
+        return;
+    if (m_picBytes.isEmpty()) {
+        // An event without a picture: a dark area, black in the edition that asks for it.
+        p.fillRect(rect(), bvNodeEnv::editionFlag(88) ? QColor(Qt::black) : QColor(18, 27, 35));
         return;
     }
-    p.drawImage(rect(), m_image);
+    static const QImage mark(ResFun::GetPngResUrlByName(QStringLiteral("file/video_playBtn"), true));
+    p.drawImage(QRect(width() / 2 - 19, height() / 2 - 19, 38, 38), mark);
 }
 
 namespace {
