@@ -1,6 +1,7 @@
 #include "attendancerules/AttendanceTableParts.h"
 
 #include "attendance/BvHolidaySetupModel.h"
+#include "attendance/bvLeaveTypeModels.h"
 #include "base/ResFun.h"
 #include "widgets/buttons/SSPushButton.h"
 
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -252,4 +254,106 @@ void BvHolidaySetupHeaderView::mousePressEvent(QMouseEvent *event)
         QHeaderView::mousePressEvent(event);
     }
     emit checkStateChange(state());
+}
+
+BvLeaveTypeHeaderView::BvLeaveTypeHeaderView(QWidget *parent) : BvHolidaySetupHeaderView(parent)
+{
+    setSortIndicatorShown(true);
+    setSectionsClickable(true);
+}
+
+bvLeaveTypeDelegate::bvLeaveTypeDelegate(QObject *parent) : QStyledItemDelegate(parent), m_editBtn(new SSPushButton)
+{
+    m_editBtn->setBorderImage(ResFun::GetSvgResUrlByName(QStringLiteral("Equipmentmanagement/Edit"), true), 3, 20, 6, 0);
+}
+
+bvLeaveTypeDelegate::~bvLeaveTypeDelegate()
+{
+    delete m_editBtn;
+}
+
+QRect bvLeaveTypeDelegate::buttonRect(const QRect &cell) const
+{
+    return QRect(cell.left() + (cell.width() - m_btnWidth) / 2, cell.top() + (cell.height() - m_btnHeight) / 2, m_btnWidth,
+                 m_btnHeight);
+}
+
+void bvLeaveTypeDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    if (!index.isValid() || !index.model())
+        return;
+    if (index.column() == 0) {
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = index.data(bvLeaveTypeModel::CheckRole).toBool() ? Qt::Checked : Qt::Unchecked;
+    }
+    QStyledItemDelegate::initStyleOption(option, index);
+}
+
+void bvLeaveTypeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.isValid() || !index.model())
+        return;
+    QStyledItemDelegate::paint(painter, option, index);
+    if (index.column() != 2)
+        return;
+    QStyleOptionButton b;
+    b.rect = buttonRect(option.rect);
+    b.state = QStyle::State_Enabled;
+    m_editBtn->style()->drawControl(QStyle::CE_PushButton, &b, painter, m_editBtn);
+}
+
+void bvLeaveTypeDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (!index.isValid() || index.column() != 1)
+        return;
+    if (auto *e = qobject_cast<QLineEdit *>(editor))
+        e->setText(index.data(Qt::DisplayRole).toString());
+}
+
+void bvLeaveTypeDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (!index.isValid() || index.column() != 1)
+        return;
+    if (auto *e = qobject_cast<QLineEdit *>(editor))
+        model->setData(index, e->text(), Qt::DisplayRole);
+}
+
+bool bvLeaveTypeDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index)
+{
+    if (!index.isValid() || !model)
+        return false;
+    const QEvent::Type t = event->type();
+    const bool press = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick;
+    auto *m = (press || t == QEvent::MouseButtonRelease) ? static_cast<QMouseEvent *>(event) : nullptr;
+    if (m && m->button() == Qt::LeftButton && m_editRow >= 0)
+        emit closeTypeEditor(m_editRow, m_editColumn);
+    if (index.column() == 2)
+        return OperateEvent(event, option, index);
+    if (index.column() != 0 || !(model->flags(index) & Qt::ItemIsUserCheckable) || t != QEvent::MouseButtonPress
+        || m->button() != Qt::LeftButton)
+        return false;
+    QStyleOptionViewItem o(option);
+    initStyleOption(&o, index);
+    const QWidget *view = option.widget;
+    const QStyle *style = view ? view->style() : QApplication::style();
+    if (!style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, view).contains(m->pos()))
+        return false;
+    model->setData(index, !index.data(bvLeaveTypeModel::CheckRole).toBool(), bvLeaveTypeModel::CheckRole);
+    return true;
+}
+
+bool bvLeaveTypeDelegate::OperateEvent(QEvent *event, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *m = static_cast<QMouseEvent *>(event);
+        if (m->button() == Qt::LeftButton && buttonRect(option.rect).contains(m->pos())) {
+            m_editRow = index.row();
+            m_editColumn = index.column() - 1;
+            emit Modifyitemindex(m_editRow, m_editColumn);
+        }
+    }
+    return true;
 }

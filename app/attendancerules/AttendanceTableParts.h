@@ -49,11 +49,13 @@ private:
     QCheckBox *m_checkBox = nullptr;  // lends its style sheet to the painted box; never shown
 };
 
-class BvLeaveTypeHeaderView : public AttendanceCheckHeader
+// The leave type table's header: the holiday header's box, and a sort arrow that clicks on the
+// other sections move (the table itself never sorts).
+class BvLeaveTypeHeaderView : public BvHolidaySetupHeaderView
 {
     Q_OBJECT
 public:
-    using AttendanceCheckHeader::AttendanceCheckHeader;
+    explicit BvLeaveTypeHeaderView(QWidget *parent = nullptr);
 };
 
 // checkRole: the model's role of the column-0 check flag (a bool); buttonColumn: the column of
@@ -80,6 +82,40 @@ private:
 // The holiday rows: column 0 toggles its check on a press on the indicator; column 6 paints the
 // edit picture, hovered and pressed, with a pointing hand over it, and a release on it asks to
 // edit the row's holiday.
+// The leave type rows: the check mark toggles on a press on its indicator; column 2 paints the
+// edit picture (20 x 20), whose release asks for the name editor of the row; a later left click
+// anywhere asks to close it.
+class bvLeaveTypeDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit bvLeaveTypeDelegate(QObject *parent = nullptr);
+    ~bvLeaveTypeDelegate() override;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    bool OperateEvent(QEvent *event, const QStyleOptionViewItem &option, const QModelIndex &index);
+
+signals:
+    void Modifyitemindex(int row, int column);
+    void closeTypeEditor(int row, int column);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    QRect buttonRect(const QRect &cell) const;
+
+    SSPushButton *m_editBtn = nullptr;  // carries the edit picture's look; never shown
+    int m_editRow = -1;
+    int m_editColumn = -1;
+    int m_btnWidth = 20;
+    int m_btnHeight = 20;
+};
+
 class BvHolidaySetupDelegate : public AttendanceRowDelegate
 {
     Q_OBJECT

@@ -204,7 +204,7 @@ Attendance_LeaveSetupWidget::Attendance_LeaveSetupWidget(QWidget *parent) : QWid
     m_GroupView->setModel(m_groupModel);
     m_GroupView->setItemDelegate(m_groupDelegate);
     m_typeModel = new bvLeaveTypeModel;
-    m_typeDelegate = new AttendanceRowDelegate(bvLeaveTypeModel::CheckRole, 2);
+    m_typeDelegate = new bvLeaveTypeDelegate;
     m_header = new BvLeaveTypeHeaderView(m_ChirdView);
     m_ChirdView->setModel(m_typeModel);
     m_ChirdView->setItemDelegate(m_typeDelegate);
@@ -227,13 +227,13 @@ Attendance_LeaveSetupWidget::Attendance_LeaveSetupWidget(QWidget *parent) : QWid
     connect(m_groupDelegate, &bvLeaveTypeListWidgetDelegate::getCurrentIndex, this, &Attendance_LeaveSetupWidget::setTypeData);
     connect(m_groupDelegate, &bvLeaveTypeListWidgetDelegate::updateListWidget, m_groupModel, &bvLeaveTypeListWidgetModel::updateWidgetSlot);
     connect(m_typeModel, &bvLeaveTypeModel::deleteBtnEnableSig, m_BtnChirdDel, &QToolButton::setEnabled);
-    connect(m_typeDelegate, &AttendanceRowDelegate::buttonClicked, this, [this](int row) {
-        const QModelIndex i = m_typeModel->index(row, 1);
+    connect(m_typeDelegate, &bvLeaveTypeDelegate::Modifyitemindex, this, [this](int row, int column) {
+        const QModelIndex i = m_typeModel->index(row, column);
         m_ChirdView->openPersistentEditor(i);
         m_ChirdView->setFocus(Qt::OtherFocusReason);
     });
-    // A later press in the table ends the rename of a type, keeping what was typed.
-    connect(m_ChirdView, &QTableView::pressed, this, [this](const QModelIndex &) { closeTypeEditors(); });
+    // A later left click in the table ends the rename of a type, keeping what was typed.
+    connect(m_typeDelegate, &bvLeaveTypeDelegate::closeTypeEditor, this, [this](int, int) { closeTypeEditors(); });
     connect(m_BtnGroupAdd, &QToolButton::clicked, this, &Attendance_LeaveSetupWidget::addGroup);
     connect(m_BtnGroupDel, &QToolButton::clicked, this, &Attendance_LeaveSetupWidget::deleteGroup);
     connect(m_BtnChirdAdd, &QToolButton::clicked, this, &Attendance_LeaveSetupWidget::addType);

@@ -17,6 +17,7 @@ class bvLeaveTypeListWidgetModel;
 class bvLeaveTypeModel;
 class BvLeaveTypeHeaderView;
 class AttendanceRowDelegate;
+class bvLeaveTypeDelegate;
 class SSPushButton;
 
 // The group list's rows: the holiday picture and the name, a fill under the hovered and the
@@ -100,6 +101,6 @@ private:
     bvLeaveTypeListWidgetModel *m_groupModel = nullptr;
     bvLeaveTypeListWidgetDelegate *m_groupDelegate = nullptr;
     bvLeaveTypeModel *m_typeModel = nullptr;
-    AttendanceRowDelegate *m_typeDelegate = nullptr;
+    bvLeaveTypeDelegate *m_typeDelegate = nullptr;
     BvLeaveTypeHeaderView *m_header = nullptr;
 };

@@ -635,15 +635,57 @@ TEST(LeavePage, GroupRowsMarkHoverAndRenameFromTheEditPicture)
     EXPECT_EQ(image.pixelColor(100, 45), QColor(227, 228, 230)) << "the row's fill";
 }
 
+// The type rows: a press on the indicator toggles the mark (a release does not), the edit picture's
+// release asks for the name editor of column 1, and every later left click asks to close it.
+TEST(LeavePage, TypeRowsCheckOnTheIndicatorAndEditFromThePicture)
+{
+    bvLeaveTypeModel model;
+    model.setTypeInfo({"Sick", "Annual"});
+    QTableView view;
+    view.setModel(&model);
+    bvLeaveTypeDelegate d;
+    QSignalSpy edit(&d, &bvLeaveTypeDelegate::Modifyitemindex);
+    QSignalSpy close(&d, &bvLeaveTypeDelegate::closeTypeEditor);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 100, 30);
+    option.widget = &view;
+    QStyleOptionViewItem checkOption = option;
+    checkOption.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &checkOption, &view).center();
+    auto mouse = [](QEvent::Type t, QPoint p) { return QMouseEvent(t, p, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier); };
+    QMouseEvent release = mouse(QEvent::MouseButtonRelease, box);
+    EXPECT_FALSE(d.editorEvent(&release, &model, option, model.index(1, 0)));
+    EXPECT_FALSE(model.index(1, 0).data(bvLeaveTypeModel::CheckRole).toBool());
+    QMouseEvent press = mouse(QEvent::MouseButtonPress, box);
+    EXPECT_TRUE(d.editorEvent(&press, &model, option, model.index(1, 0)));
+    EXPECT_TRUE(model.index(1, 0).data(bvLeaveTypeModel::CheckRole).toBool());
+    QMouseEvent onPicture = mouse(QEvent::MouseButtonPress, QPoint(50, 15));
+    EXPECT_FALSE(d.editorEvent(&onPicture, &model, option, model.index(1, 2))) << "the press still selects the row";
+    QMouseEvent up = mouse(QEvent::MouseButtonRelease, QPoint(50, 15));
+    EXPECT_TRUE(d.editorEvent(&up, &model, option, model.index(1, 2)));
+    ASSERT_EQ(edit.count(), 1);
+    EXPECT_EQ(edit.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(edit.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(close.count(), 0);
+    QMouseEvent later = mouse(QEvent::MouseButtonPress, QPoint(50, 15));
+    d.editorEvent(&later, &model, option, model.index(0, 1));
+    ASSERT_EQ(close.count(), 1);
+    EXPECT_EQ(close.at(0).at(0).toInt(), 1);
+}
+
 TEST(LeavePage, ATypeRenamedInPlaceIsKept)
 {
     Attendance_LeaveSetupWidget page;
     page.setLeaveTypeData({"Leave"}, {{"Leave", {"Sick"}}});
     page.setTypeData(page.groupModel()->index(0, 0));
     auto *table = child<QTableView>(&page, "m_ChirdView");
-    auto *delegate = qobject_cast<AttendanceRowDelegate *>(table->itemDelegate());
+    auto *delegate = qobject_cast<bvLeaveTypeDelegate *>(table->itemDelegate());
     ASSERT_NE(delegate, nullptr);
-    emit delegate->buttonClicked(0);
+    QStyleOptionViewItem cell;
+    cell.rect = table->visualRect(page.typeModel()->index(0, 2));
+    cell.widget = table;
+    QMouseEvent release(QEvent::MouseButtonRelease, cell.rect.center(), cell.rect.center(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(delegate->editorEvent(&release, page.typeModel(), cell, page.typeModel()->index(0, 2)));
     auto *editor = qobject_cast<QLineEdit *>(table->indexWidget(page.typeModel()->index(0, 1)));
     ASSERT_NE(editor, nullptr);
     editor->setText("Sick leave");
