@@ -69,6 +69,8 @@ class Widget_Playback : public QFrame, public BvIndexObject
 public:
     static constexpr int kWaitTimeoutMs = 30000;
     static constexpr int kSyncTickMs = 1000;
+    // Ticks after a synchronised start by which every member shows its own play time.
+    static constexpr int kSyncJoinTicks = 5;
     static constexpr quint32 kAllTypes = 4294967295u;
     enum SearchKind { MonthSearch = 0, DaySearch = 1, DropSearch = 2 };
 
@@ -297,6 +299,7 @@ private:
     void syncTick();
     void stopSync();
     void leaveClipMode();
+    void reportIdleMembers();
     bool clipRangeHoldsRecords(int row) const;
     void addDevLoginChannels();
     void onTreeDrop(Widget_Playback_Video *window, int kind, quint64 id);
@@ -393,6 +396,7 @@ private:
     devBase *m_pSyncDev = nullptr;
     QList<Widget_Playback_Video *> m_syncMembers;
     bool m_syncPaused = false;
+    int m_syncTicks = 0;
     int m_syncFaster = 6;
     int m_syncSlower = 4;
     int m_speedIcon = 5;

@@ -10,6 +10,8 @@
 #include "model/bvChannelData.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_Video.h"
+#include "videowindow/Widget_Video.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
@@ -19,6 +21,7 @@
 
 #include <QJsonDocument>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QJsonObject>
 #include <QTimer>
 #include <QToolButton>
@@ -104,6 +107,8 @@ void Widget_Playback::playVideo()
     Widget_Playback_Video *first = nullptr;
     m_syncMembers.clear();
     QList<void *> handles;
+    // A window with records that does not start would stay at its idle time: it says why.
+    QStringList left;
     for (Widget_Playback_Video *w : qAsConst(m_windows)) {
         w->setSyncPlay(true);
         if (m_pTimeBar->getAllRecFilesCount(w->getWndIndex()) <= 0)
@@ -114,8 +119,12 @@ void Widget_Playback::playVideo()
             m_syncMembers << w;
             if (!first)
                 first = w;
+        } else if (w->getChannel()) {
+            left << LoadStringFromID(w->device() ? 12662 : 12661).arg(w->getWndIndex() + 1);
         }
     }
+    if (!left.isEmpty())
+        PlaybackEnv::toastText(left.join(QLatin1Char('\n')));
     if (!first)
         return;
     m_pCalendar->setEnabled(false);
@@ -126,9 +135,17 @@ void Widget_Playback::playVideo()
     params.owner = this;
     params.user = this;
     m_hSync = dev->startSyncPlayback(handles, params);
-    if (!m_hSync)
+    if (!m_hSync) {
+        // The members were opened to be played by the group: without it they would sit still.
+        for (Widget_Playback_Video *w : qAsConst(m_syncMembers))
+            w->stop();
+        m_syncMembers.clear();
+        m_pCalendar->setEnabled(true);
+        PlaybackEnv::toast(12663);
         return;
+    }
     m_pSyncDev = dev;
+    m_syncTicks = 0;
     m_pSyncTimer->start();
     m_pTimeBar->ShowPointer(0, true, true);
     setPlayOrPauseState(true, 2);
@@ -435,6 +452,8 @@ void Widget_Playback::syncTick()
     devBase *dev = syncDevice();
     if (!dev || !m_hSync || m_syncMembers.isEmpty())
         return;
+    if (++m_syncTicks == kSyncJoinTicks)
+        reportIdleMembers();
     char buffer[64] = {};
     if (dev->getRemotePlayTime(m_syncMembers.first()->playHandle(), buffer, int(sizeof buffer)) < 0)
         return;
@@ -444,6 +463,19 @@ void Widget_Playback::syncTick()
     if (!now.isValid())
         return;
     m_pTimeBar->SetPointerPos(0, now.time().hour(), now.time().minute(), now.time().second(), true);
+}
+
+// A member that shows no picture (or no play time of its own) a few ticks after the start has not
+// joined the group: without a word it would look like a window that was never asked.
+void Widget_Playback::reportIdleMembers()
+{
+    QStringList idle;
+    for (Widget_Playback_Video *w : qAsConst(m_syncMembers)) {
+        if (w->isPlaying() && (!DeviceTime::fromText(w->timeText()).isValid() || !w->surface()->hasPicture()))
+            idle << LoadStringFromID(12664).arg(w->getWndIndex() + 1);
+    }
+    if (!idle.isEmpty())
+        PlaybackEnv::toastText(idle.join(QLatin1Char('\n')));
 }
 
 void Widget_Playback::updateSpeedIcon(quint8 code)

@@ -7,6 +7,11 @@
 
 #include "common/TestSupport.h"
 
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "model/bvTreeKinds.h"
+#include "net/DevSim.h"
 #include "videowindow/PlaybackEnv.h"
 #include "users/BvSession.h"
 #include "playback/Widget_Playback.h"
@@ -30,6 +35,8 @@
 #include "common/BarClick.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QMouseEvent>
 #include <QCheckBox>
@@ -782,4 +789,75 @@ TEST_F(PlaybackSimTest, ClipModeNeedsARecordInItsRangeAndANewSearchEndsIt)
     EXPECT_FALSE(page->isClipMode());
     EXPECT_FALSE(bar->isClipMode());
     EXPECT_EQ(bar->getAllRecFilesCount(0), 1);
+}
+
+namespace {
+
+// A text table whose entry n reads "T<n> %1", so a message shows its text and argument.
+class ArgumentTexts
+{
+public:
+    ArgumentTexts()
+    {
+        QFile f(m_dir.filePath(QStringLiteral("texts.xml")));
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root>";
+        for (int i = 0; i < 12700; ++i)
+            xml += "<string>T" + QByteArray::number(i) + " %1</string>";
+        f.write(xml + "</root>");
+        f.close();
+        InitXmlLanguage(f.fileName());
+    }
+    ~ArgumentTexts() { UnInitXmlLanguage(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+// Two recorders in step: the second one's only record starts hours after the first one's, so it
+// has no picture of the common time. Its window says so instead of sitting still without a word.
+TEST_F(PlaybackSimTest, AWindowWithoutAPictureOfTheCommonTimeSaysItHasNotJoined)
+{
+    ArgumentTexts words;
+    recordingDevice(1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    bvtest::DevSim yardSim;
+    ASSERT_TRUE(yardSim.start({"--channels", "1", "--record-dates", "2024-05-03", "--record-spans", "20:00:00+600"}));
+    DeviceIteminfo yard(true, nullptr);
+    yard.ID = 8;
+    yard.GroupID = 80;
+    yard.Name = QStringLiteral("yard");
+    yard.Address = QStringLiteral("127.000.000.001");
+    yard.Port = yardSim.port();
+    yard.User = QStringLiteral("admin");
+    yard.Password = QStringLiteral("123456");
+    yard.login(false, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return yard.isOnlineDev() && yard.conn(); }, 20000));
+    bvtest::nodeServices().deviceByIdFn = [this, &yard](quint64 id) -> DeviceIteminfo * {
+        return id == 8 ? &yard : dev && quint64(dev->ID) == id ? dev.get() : nullptr;
+    };
+    bvChannelData yardCh;
+    yardCh.m_deviceID = 8;
+    yardCh.m_chNo = 0;
+    yardCh.m_streamType = 0;
+    yardCh.m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+    checked << &yardCh;
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(page->timeBar()->getAllRecFilesCount(1), 0);
+    page->setSyncMode(true);
+    page->window(0)->setSelected(true);
+    texts.clear();
+    page->playVideo();
+    ASSERT_NE(page->syncSession(), nullptr);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !texts.isEmpty(); }, 10000));
+    EXPECT_EQ(texts, QStringList{"T12664 2"});
+    EXPECT_TRUE(page->window(0)->surface()->hasPicture());
+    page->stopVideo();
+    page.reset();
+    checked.clear();
+    yard.logout(false);
 }
