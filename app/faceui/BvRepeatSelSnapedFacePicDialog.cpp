@@ -1,4 +1,7 @@
 #include "faceui/BvRepeatSelSnapedFacePicDialog.h"
+
+#include "faceui/SelChannelWidget.h"
+#include "videowindow/PreviewDevList.h"
 #include "faceui/BvFaceImageWidget.h"
 #include "faceui/bvPicSelwidget.h"
 
@@ -194,16 +197,9 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     }
     outer->addLayout(row, 0);
 
-    // The channel popup: the device's channels, all checked.
-    m_pChannels = new QListWidget(this);
-    m_pChannels->setWindowFlags(Qt::Popup);
-    const int channels = m_device ? int(qMin<quint32>(m_device->ChannelNum, 4096)) : 0;
-    for (int c = 0; c < channels; ++c) {
-        auto *item = new QListWidgetItem(QStringLiteral("CH%1").arg(c + 1), m_pChannels);
-        item->setData(Qt::UserRole, c);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
-    }
+    // The channel popup: the device's channels by their tree names, all checked, under an all box.
+    m_pChannels = new SelChannelWidget(this);
+    m_pChannels->initChsList(m_device, false);
     m_pChannels->hide();
 }
 
@@ -281,10 +277,11 @@ void BvRepeatSelSnapedFacePicDialog::ToSearchSnapedFace(const QList<QJsonObject>
 {
     FaceOperateObj::s_SearchType = 1;
     FaceOperateObj::s_EngineType = 0;
+    QList<int> checked;
+    m_pChannels->getChkChannels(checked);
     QJsonArray chn;
-    for (int i = 0; i < m_pChannels->count(); ++i)
-        if (m_pChannels->item(i)->checkState() == Qt::Checked)
-            chn.append(m_pChannels->item(i)->data(Qt::UserRole).toInt());
+    for (int c : qAsConst(checked))
+        chn.append(c);
     if (chn.isEmpty()) {
         PlaybackEnv::toast(626);
         return;
@@ -509,3 +506,8 @@ void BvRepeatSelSnapedFacePicDialog::stopWaitForDialg()
 }
 
 void BvRepeatSelSnapedFacePicDialog::On_Req_Failed_Slot() { stopWaitForDialg(); }
+
+PreviewDevList *BvRepeatSelSnapedFacePicDialog::channelList() const
+{
+    return m_pChannels->list();
+}

@@ -22,6 +22,8 @@ class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class PreviewDevList;
+class SelChannelWidget;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -56,7 +58,8 @@ public:
     QLineEdit *pageField() const { return m_pLinePage; }
     QLineEdit *similarityField() const { return m_pLineSimilarity; }
     QComboBox *spanChoice() const { return m_pComBoxDaySearch; }
-    QListWidget *channelList() const { return m_pChannels; }
+    PreviewDevList *channelList() const;
+    SelChannelWidget *channelPopup() const { return m_pChannels; }
     void setTimeRange(const QDateTime &start, const QDateTime &end);
     QDateTime startTime() const;
     QDateTime endTime() const;
@@ -109,7 +112,7 @@ private:
     QComboBox *m_pComBoxDaySearch = nullptr;
     QToolButton *m_pBtnNextDay = nullptr;
     QPushButton *m_pBtnChannels = nullptr;
-    QListWidget *m_pChannels = nullptr;
+    SelChannelWidget *m_pChannels = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
     bvPicSelwidget *m_pHeadPic = nullptr;
     QCheckBox *m_pChkSelectAllHeadPic = nullptr;

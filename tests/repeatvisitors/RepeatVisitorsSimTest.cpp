@@ -18,6 +18,8 @@
 #include "faceui/bvPicSelwidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvRepeatSelSnapedFacePicDialog.h"
+#include "faceui/SelChannelWidget.h"
+#include "videowindow/PreviewDevList.h"
 #include "faceui/BvRepeatVisitorsAddGroupDialog.h"
 #include "faceui/BvRepeatVisitorsDetailInfomation.h"
 #include "faceui/BvSearchPicWidget.h"
@@ -857,6 +859,15 @@ TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPictu
     const QDateTime now = QDateTime::currentDateTime();
     picker.setTimeRange(now.addSecs(-25 * 3600), now.addSecs(3600));
     ASSERT_EQ(picker.channelList()->count(), 2);
+    // The channel popup's all box: none checked, the search says so and asks nothing.
+    ASSERT_TRUE(picker.channelPopup()->selectAll()->isChecked());
+    picker.channelPopup()->selectAll()->click();
+    toasts.clear();
+    const int searchesBefore = sim.count("ai-request", "msg=AI_searchSnapedFaces");
+    picker.OnSearchBtnClick();
+    EXPECT_TRUE(toasts.contains(626));
+    EXPECT_EQ(sim.count("ai-request", "msg=AI_searchSnapedFaces"), searchesBefore);
+    picker.channelPopup()->selectAll()->click();
     picker.OnSearchBtnClick();
     ASSERT_TRUE(waitFor([&] { return picker.resultCount() > 0; }, 30000));
     const int count = picker.resultCount();
