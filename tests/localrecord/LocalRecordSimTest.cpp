@@ -710,6 +710,54 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
     }
 }
 
+// Recording stopped for want of room and resumed keeps the frames that arrived meanwhile (up to
+// the live cache's 250 frames, 10 s here): each resumed file begins where the last one ended, at
+// the first key frame after it, also at the second stop.
+TEST_F(LocalRecordSimTest, AStopForWantOfRoomKeepsTheFramesThatArriveMeanwhile)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString dir = m_dir.filePath("rec");
+    makeRecorder(1, dir);
+    pass();
+    ASSERT_TRUE(waitForData(31));
+    constexpr int kStops = 2;
+    for (int i = 0; i < kStops; ++i) {
+        const QString before = recorder->currentFile(31);
+        recorder->setSaveDir(QString());
+        pass();
+        ASSERT_TRUE(recorder->currentFile(31).isEmpty());
+        // 8 s of 25 frames a second wait in the live cache.
+        bvtest::waitUntil([] { return false; }, 8000);
+        recorder->setSaveDir(dir);
+        pass();
+        ASSERT_TRUE(bvtest::waitUntil([&] {
+            const QString f = recorder->currentFile(31);
+            return !f.isEmpty() && f != before && QFileInfo(f).size() > 20000;
+        }, 15000));
+        bvtest::waitUntil([] { return false; }, 2000);
+    }
+    recorder->stopChannels({31});
+    pass();
+    QList<BvLocalRecordFileInfo> rows = allRows();
+    ASSERT_EQ(rows.size(), kStops + 1);
+    std::sort(rows.begin(), rows.end(),
+              [](const BvLocalRecordFileInfo &x, const BvLocalRecordFileInfo &y) { return x.StartTime < y.StartTime; });
+    QStringList lost;
+    for (int i = 1; i < rows.size(); ++i) {
+        QDateTime s1, e1, s2, e2;
+        ASSERT_TRUE(localrec::measureFile(0, rows[i - 1].filePath, s1, e1));
+        ASSERT_TRUE(localrec::measureFile(0, rows[i].filePath, s2, e2));
+        const qint64 gapMs = e1.msecsTo(s2);
+        lost << QString::number(std::max<qint64>(0, gapMs * 25 / 1000 - 1));
+        // The first key frame after the end: a second of frames at most.
+        EXPECT_LE(gapMs, 1100) << "stop " << i;
+        EXPECT_GE(gapMs, 0) << "stop " << i;
+    }
+    std::printf("stop and resume, 8 s each: frames lost per stop %s\n", qPrintable(lost.join(", ")));
+}
+
 // Two clients on one save folder, alarmed on the same channel in the same second, begin their
 // alarm recordings at the same moment: each keeps its own file and row, neither removes the other's.
 TEST_F(LocalRecordSimTest, TwoClientsAlarmedInTheSameSecondEachKeepTheirRecording)

@@ -209,6 +209,9 @@ protected:
     // Signalled when a step's scheduled flag is cleared; a stop waits on it.
     std::condition_variable_any m_stepsIdle;
     StreamInputQueue m_input;
+    // Frames an overflow dropped while no view and no recording took them (a recording stopped
+    // and not yet resumed): told, and cleared, when the next recording starts.
+    int64_t m_droppedUnrecorded = 0;
     // The render step's pictures (waiting, on screen, placeholder, black, the pool) and its
     // pacing and draw-here state.
     StreamRenderStep m_renderStep;

@@ -175,6 +175,8 @@ int64_t CNetStreamPlay::steadyMs()
 void CNetStreamPlay::dropOlderHalfLocked()
 {
     const StreamInputQueue::Dropped d = m_input.dropOlderHalf();
+    if (!m_render.hasWindow() && m_kind != 6)
+        m_droppedUnrecorded += int64_t(d.countBefore) - int64_t(m_input.size());
     char t1[16], t2[16];
     formatClock(d.firstTime, t1, sizeof t1);
     formatClock(d.lastTime, t2, sizeof t2);

@@ -3,6 +3,8 @@
 // from the key frame of the picture shown); the recorder's writer thread puts them into the file.
 #include "NetStreamPlay.h"
 
+#include <cstdio>
+
 int CNetStreamPlay::startRecording(const char* path, const char* picture, int splitMiB, const void* privateData,
                                    int32_t fromDecode)
 {
@@ -11,8 +13,21 @@ int CNetStreamPlay::startRecording(const char* path, const char* picture, int sp
     // Held throughout: a frame arriving meanwhile must not reach the file before the
     // frames that were already waiting.
     std::lock_guard<InstanceMutex> lock(m_mutex);
-    return m_recording.startLocked(path, picture, splitMiB, privateData, fromDecode, m_kind == 0 && m_render.hasWindow(),
-                                   shown, m_input);
+    const size_t waiting = m_input.size();
+    const int rc = m_recording.startLocked(path, picture, splitMiB, privateData, fromDecode,
+                                           m_kind == 0 && m_render.hasWindow(), shown, m_input);
+    // Without a view nothing else takes the queued frames off: the recording has them now, and
+    // left in the queue they would fill half the cache that the next stop of the recording has.
+    if (rc == 0 && !m_render.hasWindow() && m_kind != 6 && m_recording.atInputLocked()) {
+        if (waiting > 0 || m_droppedUnrecorded > 0)
+            std::printf("[%s ch:%d this:%p] recording begins with %d waiting frames, %lld dropped while none was "
+                        "recorded\n",
+                        "null", m_channel, static_cast<void*>(this), static_cast<int>(waiting),
+                        static_cast<long long>(m_droppedUnrecorded));
+        m_input.clear();
+        m_droppedUnrecorded = 0;
+    }
+    return rc;
 }
 
 int CNetStreamPlay::StartlocalrecordFile(BVFILE_INFO* info)
