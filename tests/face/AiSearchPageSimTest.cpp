@@ -32,7 +32,11 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
