@@ -481,7 +481,9 @@ void bvRecognition::onGroups(const QJsonObject &data)
         }
     }
     // "Count" rows, within what a device may have: a larger count than the list gives empty rows.
+    // A list replaces the one shown: a late answer after another one adds no second copy.
     const int count = qBound(0, data.value(QStringLiteral("Count")).toInt(), 1024);
+    m_groupRows.clear();
     for (int i = 0; i < count; ++i)
         m_groupRows << groups.at(i).toObject();
     m_groupModel->initData(m_groupRows);
