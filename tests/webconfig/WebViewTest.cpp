@@ -499,7 +499,7 @@ TEST_F(WebViewTest, EveryPageFormSavesBackTheBytesTheDeviceServed)
 }
 
 // Every page shows what its keys mean: no key names, no "Reserver", no 32-bit integers in
-// place of masks, and the record as it came only with "Advanced" switched on.
+// place of masks, no password in clear, and the record as it came only with "Advanced" on.
 TEST_F(WebViewTest, EveryPageShowsMeaningsAndNoKeyNames)
 {
     SettingsWindow w;
@@ -516,6 +516,12 @@ TEST_F(WebViewTest, EveryPageShowsMeaningsAndNoKeyNames)
         var measured = i.parentNode.className === 'unit';  // a size in its unit, not a word of bits
         if (i.type !== 'checkbox' && i.type !== 'password' && !measured && /^-?[0-9]{7,}$/.test(i.value.trim()))
           bad.push(i.getAttribute('data-path') + '=' + i.value);
+      });
+      // A password is never shown in clear, read-only or not.
+      Array.prototype.forEach.call(document.querySelectorAll('#pform input[data-path]'), function (i) {
+        var key = i.getAttribute('data-path').split('.').pop();
+        if (/(pw|psw|passw)/i.test(key) && i.type !== 'password' && i.type !== 'checkbox' && i.type !== 'number' && i.value !== '')
+          bad.push('clear ' + key);
       });
       var raw = document.getElementById('praw');
       if (raw.style.display !== 'none' || raw.textContent !== '') bad.push('raw view shown');
