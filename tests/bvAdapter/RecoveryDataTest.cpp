@@ -30,10 +30,10 @@ TEST(RecoveryData, Pbkdf2MatchesRfc7914)
     std::string out;
     ASSERT_TRUE(bvcrypto::pbkdf2Sha256("Password", "NaCl", 80000, 64, out));
     EXPECT_EQ(QByteArray::fromStdString(out).toHex().left(32), "4ddcd8f60b98be21830cee5ef22701f9");
-    // Counts a device may ask for: the floor and the cap hold.
-    EXPECT_FALSE(bvcrypto::pbkdf2Sha256("passwd", "salt", 1, 64, out));
-    EXPECT_FALSE(bvcrypto::pbkdf2Sha256("p", "s", 9999, 32, out));
-    EXPECT_TRUE(bvcrypto::pbkdf2Sha256("p", "s", 10000, 32, out));
+    // Counts a device may ask for: any from one up to the cap (the usual one-round SHA-256 vector).
+    ASSERT_TRUE(bvcrypto::pbkdf2Sha256("password", "salt", 1, 20, out));
+    EXPECT_EQ(QByteArray::fromStdString(out).toHex(), "120fb6cffcf8b32c43e7225256c4f837a86548c9");
+    EXPECT_TRUE(bvcrypto::pbkdf2Sha256("p", "s", 9999, 32, out));
     EXPECT_FALSE(bvcrypto::pbkdf2Sha256("p", "s", 0, 32, out));
     EXPECT_FALSE(bvcrypto::pbkdf2Sha256("p", "s", 1000001, 32, out));
 }
@@ -130,8 +130,6 @@ TEST(RecoveryData, AnswerHashing)
                {"long salt", b64(std::string(33, 'x')), 10000},
                {"not Base64", "%%%%", 10000},
                {"no iterations", b64(salt), 0},
-               {"one iteration", b64(salt), 1},
-               {"below the floor", b64(salt), 9999},
                {"too many iterations", b64(salt), 1000001}};
     for (const auto &b : bad) {
         u.setSalt(b.salt, 1, b.iter);
