@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include <memory>

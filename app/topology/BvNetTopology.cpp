@@ -16,6 +16,7 @@
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QAction>
 #include <QGraphicsScene>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -15,9 +15,12 @@
 #include "widgets/inputs/BvXPComboBox.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QStandardItemModel>
 #include <QSignalSpy>
 #include <QTest>

@@ -21,6 +21,7 @@
 #include "tree/bvTreeServices.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
