@@ -19,7 +19,7 @@ const QSet<QString> kShows {"choice", "flag", "address", "address16", "octets", 
 // A key as the device spells it, not a word: inner capitals, underscores, letters glued to digits.
 bool keyLike(const QString &word)
 {
-    static const QSet<QString> names {"IPv4", "IPv6", "3G", "802.1X", "PPPoE", "UPnP", "P2P", "2D", "3D", "H.264", "H.265"};
+    static const QSet<QString> names {"IPv4", "IPv6", "3G", "802.1X", "PPPoE", "UPnP", "P2P", "PoE", "2D", "3D", "H.264", "H.265"};
     static const QRegularExpression re(QStringLiteral("[a-z][A-Z]|_|[A-Za-z][0-9]|[0-9][A-Za-z]"));
     return !names.contains(word) && re.match(word).hasMatch();
 }
