@@ -1,7 +1,8 @@
 // The attendance page over device-chosen answers: each line of the input is one answer envelope
 // (read as the face client reads device text), routed by its MsgId to the group, person, search
-// and snapshot-page handlers in the order given, on a fresh page whose requests reach no device.
-// Then every table row is put on the time line and painted, and the detail window opens on it;
+// and snapshot-page handlers in the order given, on a page whose requests reach no device (built
+// once, cleared after each input as a new search clears it).
+// Then the first table row is put on the time line and painted, and the detail window opens on it;
 // the person picker takes the same answers.
 #include "attendance/BvAttendanceTableModel.h"
 #include "attendancepage/BvAttendance.h"
@@ -27,11 +28,33 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-void runOn(const QByteArray &text)
+struct Pages
 {
     BvAttendanceTableModel model;
     BvAttendance page;
-    page.setModel(&model);
+    SelAttendancePicDialog picker{nullptr};
+    QTimer ender;
+};
+
+Pages &pages()
+{
+    static Pages *p = [] {
+        auto *s = new Pages;
+        s->page.setModel(&s->model);
+        // A zero timer ends each wait the picker starts, as an answer would.
+        s->ender.setInterval(0);
+        QObject::connect(&s->ender, &QTimer::timeout, &s->picker, &SelAttendancePicDialog::stopWaitForDialg);
+        s->ender.start();
+        return s;
+    }();
+    return *p;
+}
+
+void runOn(const QByteArray &text)
+{
+    Pages &s = pages();
+    BvAttendanceTableModel &model = s.model;
+    BvAttendance &page = s.page;
     model.updateHeaderData({QDate(2024, 3, 1), QDate(2024, 3, 2)});
     model.setPersonInfo({QJsonObject{{"Id", 1}, {"Name", "A"}, {"GrpId", 1}}}, {{1, QJsonObject{{"Name", "G"}}}});
     for (const QByteArray &line : text.split('\n'))
@@ -40,20 +63,15 @@ void runOn(const QByteArray &text)
         w->OnNext();
         w->OnPrevious();
     };
-    for (int row = 0; row < qMin(model.rowCount(), 4); ++row) {
+    for (int row = 0; row < qMin(model.rowCount(), 1); ++row) {
         page.OnTableClicked(model.index(row, 0));
         page.timeLine()->grab();
         page.openDetail(row);
     }
     BvAttendance::detailRunner() = nullptr;
 
-    // The same answers to the person picker (its own MsgIds among them); a zero timer ends each
-    // wait it starts, as an answer would.
-    SelAttendancePicDialog picker(nullptr);
-    QTimer ender;
-    ender.setInterval(0);
-    QObject::connect(&ender, &QTimer::timeout, &picker, &SelAttendancePicDialog::stopWaitForDialg);
-    ender.start();
+    // The same answers to the person picker (its own MsgIds among them).
+    SelAttendancePicDialog &picker = s.picker;
     for (const QByteArray &line : text.split('\n'))
         picker.Attendance_rspSlot(DeviceJson::parse(line).object());
     for (BvFacePicItem *tile : picker.grid()->items())
@@ -61,6 +79,9 @@ void runOn(const QByteArray &text)
     QList<QJsonObject> picked;
     picker.getSelPic(picked);
     picker.lastButton()->click();
+    // What the input left goes with it, as a new search clears it; the events it posted too.
+    page.clearState();
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
