@@ -59,6 +59,9 @@ bvDataAnalysisFace::~bvDataAnalysisFace()
     m_pGrid->detach();
     delete m_barChart;
     delete m_pGrid;
+    // The face-statistics checks of the shared tree go with the page.
+    if (m_tree)
+        m_tree->clearChkForFaceStatistics();
 }
 
 void bvDataAnalysisFace::buildForm()
@@ -100,17 +103,18 @@ void bvDataAnalysisFace::buildForm()
     m_ExportFace->setObjectName(QStringLiteral("m_ExportFace"));
     exportRow->addWidget(m_ExportFace);
     right->addLayout(exportRow);
+    // The bars first, then the legend rows (left) beside the pie (right).
+    m_pFaceChart = new QwtPlot(this);
+    m_pFaceChart->setObjectName(QStringLiteral("m_pFaceChart"));
+    right->addWidget(m_pFaceChart, 1);
     auto *pieRow = new QHBoxLayout;
     m_pFacePieChart = new bvHollowPieChart(this);
     m_pFacePieChart->setObjectName(QStringLiteral("m_pFacePieChart"));
     m_pieListWidget = new QListWidget(this);
     m_pieListWidget->setObjectName(QStringLiteral("m_pieListWidget"));
+    pieRow->addWidget(m_pieListWidget, 1);
     pieRow->addWidget(m_pFacePieChart, 1);
-    pieRow->addWidget(m_pieListWidget);
     right->addLayout(pieRow, 1);
-    m_pFaceChart = new QwtPlot(this);
-    m_pFaceChart->setObjectName(QStringLiteral("m_pFaceChart"));
-    right->addWidget(m_pFaceChart, 1);
     columns->addLayout(left, 0);
     columns->addLayout(right, 1);
 }
