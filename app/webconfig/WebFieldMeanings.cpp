@@ -38,6 +38,7 @@ int sameAs(int page)
     case 571: case 572: case 815: return 570;
     case 160825: case 585: return 520;
     case 723: return 516;
+    case 813: case 564: return 514;
     default: return 0;
     }
 }
@@ -273,6 +274,24 @@ const Row kRows[] = {
     {525, "EnableUser", nullptr, "flag", "User switch", nullptr, 1, 0, nullptr, true},
     {525, "TimeFormat", nullptr, "number", "Time format", nullptr, 1, 0, nullptr, true},
     {525, "IRLed", nullptr, "flag", "Infrared lamp"},
+
+    // ---- e-mail accounts
+    {514, "SMTP", nullptr, "text", "SMTP server"},
+    {514, "SendEmail", nullptr, "text", "Sender address"},
+    {514, "SendEmailPW", nullptr, "password", "Sender password"},
+    {514, "RecvEmail", nullptr, "text", "Recipient"},
+    {514, "RecvEmail_0", nullptr, "text", "First recipient"},
+    {514, "RecvEmail_1", nullptr, "text", "Second recipient"},
+    {514, "RecvEmail_2", nullptr, "text", "Third recipient"},
+    {514, "Port", nullptr, "number", "SMTP port", nullptr, 1, kPort},
+    {514, "EmailSwitch", nullptr, "flag", "E-mail"},
+    {514, "SSLSwitch", nullptr, "flag", "SSL"},
+    {514, "intervaltime", nullptr, "choice", "Shortest interval between mails",
+     "0=1 minute|1=3 minutes|2=5 minutes|3=10 minutes"},
+    {514, "username", nullptr, "text", "SMTP login name"},
+    {813, "SSLSwitch", nullptr, "choice", "SSL", "0=Off|1=On|2=The device's default"},
+    {813, "EnReceivePasswd", nullptr, "flags", "Recipients of password mails", "First|Second|Third"},
+    {813, "StreamType", nullptr, "number", "Stream attached to mails"},
 
     // ---- disks
     {503, "HddTotalSize", nullptr, "number", "Capacity", nullptr, 1, 0, "MiB", true},
