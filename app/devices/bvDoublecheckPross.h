@@ -8,7 +8,8 @@
 // user's client on this machine), the agent cannot listen and ends at once. Then the watcher does
 // not restart it in a loop: it says once (log and availabilityChanged) that P2P logins are
 // unavailable because the port is taken, tries again every kPortTakenRetryMs, and says so once
-// more when its agent runs again. Meanwhile the devices are not told to register again.
+// more when its agent runs again. Meanwhile the devices are not told to register again, and the
+// network library sends nothing to that port (bvnet::SetP2PAgentRefused).
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>

@@ -19,10 +19,13 @@ namespace bvnet {
 
 namespace {
 std::atomic<uint16_t> g_agentPort{kP2PAgentPort};
+std::atomic<bool> g_agentRefused{false};
 }
 
 uint16_t P2PAgentPort() { return g_agentPort.load(); }
 void SetP2PAgentPort(uint16_t port) { g_agentPort.store(port ? port : kP2PAgentPort); }
+bool P2PAgentRefused() { return g_agentRefused.load(); }
+void SetP2PAgentRefused(bool refused) { g_agentRefused.store(refused); }
 
 // One exchange with the agent, run as a pool task; a stop shuts its socket down.
 struct CP2PServer::Session
@@ -60,6 +63,8 @@ std::string Compact(const Json::Value& v)
 // failure; `status` and `body` are the answer's.
 bool Exchange(CP2PServer::Session& s, int* status, std::string* body)
 {
+    if (P2PAgentRefused())
+        return false;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;

@@ -17,6 +17,10 @@ constexpr uint16_t kP2PAgentPort = 59528;
 // on a free port, beside other test programs).
 uint16_t P2PAgentPort();
 void SetP2PAgentPort(uint16_t port);
+// While set, nothing is sent to the agent's port: it is held by another user's program, whose
+// answers are not this user's. Every request then fails as when no agent answers.
+bool P2PAgentRefused();
+void SetP2PAgentRefused(bool refused);
 
 struct P2PResult
 {

@@ -12,6 +12,8 @@
 #include "devices/bvDoublecheckPross.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -113,12 +115,15 @@ TEST(P2pWatcher, APortHeldByAnotherUserIsSaidOnceAndTriedAgainSlowly)
     const quint16 agentPort = bvtest::freeLoopbackPort();
     QProcess holder;
     holder.setProgram(QStringLiteral("setpriv"));
-    holder.setArguments({"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+    holder.setArguments({"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-u", "-c",
                          "import socket, sys, time\n"
                          "s = socket.socket()\n"
                          "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
                          "s.listen()\n"
-                         "time.sleep(120)\n",
+                         "while True:\n"
+                         "    c, _ = s.accept()\n"
+                         "    print('asked', flush=True)\n"
+                         "    c.close()\n",
                          QString::number(agentPort)});
     holder.start();
     if (!holder.waitForStarted(5000) ||
@@ -136,11 +141,39 @@ TEST(P2pWatcher, APortHeldByAnotherUserIsSaidOnceAndTriedAgainSlowly)
         ASSERT_EQ(changed.size(), 1);
         EXPECT_FALSE(changed.at(0).at(0).toBool());
         EXPECT_EQ(watcher.unavailableText(), changed.at(0).at(1).toString());
+        // The network library's P2P requests go nowhere meanwhile.
+        EXPECT_TRUE(bvnet::P2PAgentRefused());
+        {
+            bvnet::SetP2PAgentPort(agentPort);
+            struct Outcome
+            {
+                std::atomic<int> calls{0};
+                std::atomic<int> port{-1};
+                static void callback(uint16_t port, const bvnet::P2PResult *r)
+                {
+                    auto *self = static_cast<Outcome *>(r->user);
+                    self->port = port;
+                    ++self->calls;
+                }
+            } o;
+            bvnet::P2PRequest r;
+            std::strncpy(r.ipOrId, "BV0123456789", sizeof r.ipOrId - 1);
+            r.p2pType = 24;
+            r.user = &o;
+            r.callback = &Outcome::callback;
+            bvnet::CP2PServer::instance().StartGetIPAndPort(r);
+            ASSERT_TRUE(bvtest::waitUntil([&] { return o.calls > 0; }, 10000));
+            EXPECT_EQ(o.port, 0);
+            bvnet::SetP2PAgentPort(bvnet::kP2PAgentPort);
+        }
         // No loop: within the next seconds no agent runs and nothing more is said.
         bvtest::waitUntil([] { return false; }, 4000);
         EXPECT_FALSE(watcher.isRunning());
         EXPECT_EQ(changed.size(), 1);
         EXPECT_EQ(resets.size(), 0);
+
+        holder.waitForReadyRead(300);
+        EXPECT_FALSE(holder.readAllStandardOutput().contains("asked")) << "a request reached the other user's program";
 
         // The port is free again; a login's start of the agent (the slow retry does the same).
         bvtest::stopProcess(holder);
@@ -150,6 +183,7 @@ TEST(P2pWatcher, APortHeldByAnotherUserIsSaidOnceAndTriedAgainSlowly)
         EXPECT_TRUE(changed.at(1).at(0).toBool());
         EXPECT_FALSE(watcher.portTaken());
         EXPECT_TRUE(watcher.unavailableText().isEmpty());
+        EXPECT_FALSE(bvnet::P2PAgentRefused());
         EXPECT_EQ(resets.size(), 1) << "the devices log in again once the agent listens";
         watcher.ExitCurP2pPross();
     }
