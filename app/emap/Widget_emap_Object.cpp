@@ -80,6 +80,31 @@ void BvLabelForAlarm::paintEvent(QPaintEvent *)
 
 void BvLabelForAlarm::paintBox(QPainter &p) const
 {
+    // Over a plain opaque background each phase is drawn once and then copied: a blink of many
+    // labels then neither fills nor scales the icon again.
+    const QBrush &brush = palette().brush(backgroundRole());
+    if (brush.style() != Qt::SolidPattern || !brush.isOpaque() || size().isEmpty()) {
+        drawBox(p);
+        return;
+    }
+    const QRgb background = brush.color().rgba();
+    if (m_faceSize != size() || m_faceType != m_type || m_faceBackground != background) {
+        m_faceSize = size();
+        m_faceType = m_type;
+        m_faceBackground = background;
+        m_faces[0] = m_faces[1] = QPixmap();
+    }
+    QPixmap &face = m_faces[m_iconShown ? 1 : 0];
+    if (face.isNull()) {
+        face = QPixmap(size());
+        QPainter fp(&face);
+        drawBox(fp);
+    }
+    p.drawPixmap(0, 0, face);
+}
+
+void BvLabelForAlarm::drawBox(QPainter &p) const
+{
     p.fillRect(rect(), palette().brush(backgroundRole()));
     if (!m_iconShown)
         return;

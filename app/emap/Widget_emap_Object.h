@@ -43,6 +43,13 @@ private:
     bool m_iconShown = false;
     mutable QPixmap m_icon;  // the icon of m_iconType
     mutable int m_iconType = -2;
+    void drawBox(QPainter &p) const;
+    // The box as each phase (blank, icon) last drew it over a plain opaque background, with
+    // what it was drawn for.
+    mutable QPixmap m_faces[2];
+    mutable QSize m_faceSize;
+    mutable int m_faceType = -2;
+    mutable QRgb m_faceBackground = 0;
 };
 
 class Widget_emap_Object : public QWidget

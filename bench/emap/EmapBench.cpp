@@ -1,5 +1,5 @@
 // E-map figures against their goals:
-//   one blink tick (100 of 500 hot spots toggle their icon, the view repaints what changed)
+//   one blink tick (100 of 500 hot spots toggle their theme icon, the view repaints what changed)
 //     <= 2 x a QImage::fill plus one drawImage of the same visible area (same rounds); beside it,
 //     the same tick of plain Qt widgets in the same tree (500 boxes with a 24 x 24 opaque child,
 //     100 of them repainted), which is what child widgets cost before any drawing of ours
@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -89,6 +90,11 @@ void BM_BlinkTick(benchmark::State &state)
         records.push_back(std::move(o));
     }
     bvbench::spin(200);
+    // The labels blink their theme icons, as in the client.
+    if (QPixmap(BvLabelForAlarm::pngPathForType(0)).isNull()) {
+        state.SkipWithError("the theme pictures are not linked in");
+        return;
+    }
 
     const QImage picture(planFile());
     QImage canvas(kView, QImage::Format_ARGB32_Premultiplied);
