@@ -502,12 +502,31 @@ const Row *find(int page, const char *key, const char *in)
     return any;
 }
 
+// The linkage of an alarm (what a detected event sets off) has the same keys on every alarm and
+// detection page: they mean what they mean on the motion page.
+bool linkageKey(const char *key)
+{
+    static const char *const kKeys[] = {
+        "SendEmail", "BuzzerMooTime", "RecordChannel", "RecordChannel_EX", "RecordDelayTime", "Record",
+        "ShowMessage", "FullScreen", "AlarmOut", "AlarmOutTime", "AlarmOutManager", "AlarmOutManagerEx",
+        "FtpLink", "PushSwitch", "sendToFTP", "FtpVideoLink", "CloudPicUpload", "CloudVideoUpload", "FTPUpload",
+        "Snapshot", "LightLinkage", "LoudSpeaker", "AudioAlert", "CloudNotify", "AlarmDurationTime",
+    };
+    for (const char *k : kKeys)
+        if (std::strcmp(k, key) == 0)
+            return true;
+    return false;
+}
+
 const Row *lookup(int page, const char *key, const char *in)
 {
     if (const Row *r = find(page, key, in))
         return r;
     if (const int base = sameAs(page))
         if (const Row *r = find(base, key, in))
+            return r;
+    if (linkageKey(key))
+        if (const Row *r = find(516, key, nullptr))
             return r;
     return find(0, key, in);
 }

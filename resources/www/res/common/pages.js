@@ -533,7 +533,8 @@ var Pages = (function () {
       return addressInput(function () { return v.map(function (e, i) { return itemOf(v, i); }); },
                           function (b) { b.forEach(function (x, i) { setItem(v, i, x); }); }, label, p, d.ro);
     if (Array.isArray(v) && sh === "address16") return address16(obj, k, label, p);
-    if (Array.isArray(v) && sh === "mask") return wordsMask(v, p);
+    // A channel list of one byte a channel is a list of switches, not of 32-bit words.
+    if (Array.isArray(v) && sh === "mask") return d.width === 1 ? flagList(v, null, p) : wordsMask(v, p);
     if (Array.isArray(v) && sh === "flags") return flagList(v, d, p);
     if (Array.isArray(v)) return listRow(v, d, label, p);
     return scalarInput(obj, k, d, label, p);
