@@ -203,7 +203,8 @@ void bvHollowPieChart::paintEvent(QPaintEvent *)
         const QColor color = colorAt(i);
         if (m_bShowLegend) {
             painter.fillRect(QRect(square.x() + square.width() + 10, legendTop, 10, 10), color);
-            painter.setPen(QColor(0, 0, 0));
+            // A mid grey: black vanished on the dark theme's page.
+            painter.setPen(QColor(0x8e, 0x9a, 0xa5));
             painter.drawText(QRect(square.x() + square.width() + 22, legendTop, 90, 16), Qt::AlignLeft | Qt::AlignTop,
                              lines.at(i));
             painter.setPen(Qt::NoPen);

@@ -211,6 +211,27 @@ TEST_F(ChartParts, PiePaintsSlicesAndTheEmptyDisc)
     EXPECT_EQ(img.pixelColor(224 - 40, 152 + 40), QColor(0, 0, 200));
 }
 
+// The legend lines read on a dark page.
+TEST_F(ChartParts, PieLegendReadsOnADarkPage)
+{
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; }"));
+    bvHollowPieChart pie;
+    pie.resize(449, 305);
+    pie.showLegend(true);
+    pie.setData({{0, 1}, {1, 3}}, 4, true);
+    const QImage img = pie.grab().toImage();
+    qApp->setStyleSheet(QString());
+    int brightest = 0;
+    // The legend lines stand right of the disc, around the middle of its height.
+    for (int y = img.height() / 3; y < img.height() * 2 / 3; ++y)
+        for (int x = img.width() / 2 + 30; x < img.width() * 3 / 4; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.saturation() < 40)  // the text, not the colour squares
+                brightest = qMax(brightest, qGray(c.rgb()));
+        }
+    EXPECT_GT(brightest, 100);
+}
+
 // A title longer than the label's 90 px shows whole.
 TEST_F(ChartParts, PieTitleShowsWhole)
 {
