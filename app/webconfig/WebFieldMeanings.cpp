@@ -321,6 +321,17 @@ const Row kRows[] = {
     {702, "RecStreamMode", nullptr, "number", "Recorded stream", nullptr, 1, 0, nullptr, true},
     {702, "RecordSwitch", nullptr, "flag", "Recording switch", nullptr, 1, 0, nullptr, true},
 
+    // ---- exceptions and reports
+    {517, "Enable", nullptr, "flag", "Exception alarm"},
+    {810, "ReportIpAddr1", nullptr, "text", "First report server"},
+    {810, "ReportIpAddr2", nullptr, "text", "Second report server"},
+    {810, "Port1", nullptr, "number", "First server port", nullptr, 0, kPort},
+    {810, "Port2", nullptr, "number", "Second server port", nullptr, 0, kPort},
+    {810, "ReportTypeMask", nullptr, "internal", ""},
+    {810, "ReportType", nullptr, "number", "Selected report types"},
+    {810, "ReportPeriod", nullptr, "number", "Report period"},
+    {810, "EnableReport", nullptr, "flag", "Reporting"},
+
     // ---- FTP upload
     {549, "FtpIpAddr", nullptr, "text", "Server address"},
     {549, "FtpLoginName", nullptr, "text", "Login name"},

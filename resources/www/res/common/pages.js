@@ -265,7 +265,8 @@ var Pages = (function () {
     var box = el("span", {"class": "list", "data-path": path}), names = d && d.values ? d.values : null;
     a.forEach(function (e, i) {
       if (Array.isArray(e)) { var line = el("div", {"class": "line"}); line.appendChild(el("span", {}, String(i + 1) + ": ")); line.appendChild(flagList(e, null, path + "." + i)); box.appendChild(line); return; }
-      var l = el("label", {"class": "bit"}); l.appendChild(flagInput(a, i, null, path + "." + i));
+      var wrapped = e && typeof e === "object" && typeof e.item === "number";
+      var l = el("label", {"class": "bit"}); l.appendChild(wrapped ? flagInput(e, "item", null, path + "." + i + ".item") : flagInput(a, i, null, path + "." + i));
       l.appendChild(document.createTextNode(names && typeof names[i] === "string" ? names[i] : String(i + 1))); box.appendChild(l);
     });
     return box;
