@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QStyleOption>
 #include <QPixmap>
+#include <QSize>
 #include <QColor>
 #include <QListView>
 #include <QMouseEvent>
@@ -77,6 +78,9 @@ void bvLeaveTypeListWidgetDelegate::paint(QPainter *painter, const QStyleOptionV
     painter->drawPixmap(r.left() + 8, r.top() + (r.height() - pic.height()) / 2, pic);
     const QString name = index.data(bvLeaveTypeListWidgetModel::NameRole).toString();
     const int h = painter->fontMetrics().boundingRect(name).height();
+    // On the light fill the theme's light text would not read.
+    if (row == m_markedRow || row == m_hoverRow)
+        painter->setPen(Qt::black);
     painter->drawText(r.left() + pic.width() + 13, r.bottom() + 1 - (r.height() - h) / 2, name);
     if (row == m_markedRow) {
         painter->setPen(Qt::NoPen);
@@ -129,6 +133,13 @@ void bvLeaveTypeListWidgetDelegate::setEditorData(QWidget *editor, const QModelI
     auto *e = qobject_cast<QLineEdit *>(editor);
     if (e && index.isValid() && e->text().isEmpty())
         e->setText(index.data(bvLeaveTypeListWidgetModel::NameRole).toString());
+}
+
+QSize bvLeaveTypeListWidgetDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // The row holds the picture with room around it, whatever the model's display role says.
+    const QSize base = QStyledItemDelegate::sizeHint(option, index);
+    return QSize(base.width(), qMax(base.height(), holidayPicture().height() + 16));
 }
 
 void bvLeaveTypeListWidgetDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
