@@ -5,14 +5,13 @@
 #include "face/FaceRecords.h"
 #include "faceui/BvFacePicItem.h"
 
-#include <QGridLayout>
+#include "widgets/layouts/BvFlowlayout.h"
 
 BvSearchPicWidget::BvSearchPicWidget(QWidget *parent) : QWidget(parent)
 {
-    m_grid = new QGridLayout(this);
-    m_grid->setContentsMargins(4, 4, 4, 4);
-    m_grid->setSpacing(6);
-    m_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Tiles flow left to right and wrap: the columns follow the grid's width.
+    m_grid = new BvFlowlayout(this);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void BvSearchPicWidget::AddPicWidget(const QList<QJsonObject> &pics) { fill(pics, 0); }
@@ -38,7 +37,7 @@ void BvSearchPicWidget::fill(const QList<QJsonObject> &pics, int kind, const QLi
     const QList<QJsonObject> page = pics.mid(0, FaceRecords::kPageSize);
     for (int i = 0; i < page.size(); ++i) {
         auto *item = new BvFacePicItem(page.at(i), kind, this);
-        m_grid->addWidget(item, i / kColumns, i % kColumns);
+        m_grid->addWidget(item);
         connect(item, &BvFacePicItem::clicked, this, [this, item](const QVariant &id) {
             for (BvFacePicItem *other : qAsConst(m_items))
                 other->setSelected(other == item);
@@ -81,4 +80,65 @@ void BvSearchPicWidget::reportChecks()
     for (BvFacePicItem *item : qAsConst(m_items))
         checked += item->isChecked() ? 1 : 0;
     emit picSelReq(checked == 0 ? 0 : checked == m_items.size() ? 2 : 1);
+}
+
+QString BvSearchPicWidget::titleOf(const BvFacePicItem *item)
+{
+    const QJsonValue name = item->record().value(QLatin1String("Name"));
+    return name.isString() ? name.toString() : item->timeText();
+}
+
+BvFacePicItem *BvSearchPicWidget::itemById(const QVariant &id) const
+{
+    for (BvFacePicItem *item : m_items)
+        if (item->id() == id)
+            return item;
+    return nullptr;
+}
+
+void BvSearchPicWidget::setChkStatus(const QVariant &id)
+{
+    if (BvFacePicItem *item = itemById(id))
+        item->setChecked(!item->isChecked());
+}
+
+void BvSearchPicWidget::setUnChecked(qint64 id)
+{
+    if (BvFacePicItem *item = itemById(QVariant(id)))
+        item->setChecked(false);
+}
+
+bool BvSearchPicWidget::judgePic(const QVariant &id) const
+{
+    // A stranger is a capture that matched no library face.
+    const BvFacePicItem *item = itemById(id);
+    return !item || item->record().value(QLatin1String("MatchedId")).toVariant().toLongLong() != -1;
+}
+
+void BvSearchPicWidget::compareName(const QString &text)
+{
+    for (BvFacePicItem *item : qAsConst(m_items)) {
+        item->setVisible(text.isEmpty() || titleOf(item).contains(text, Qt::CaseInsensitive));
+        update();
+    }
+}
+
+void BvSearchPicWidget::DelSelPic()
+{
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if ((*it)->isChecked()) {
+            delete *it;
+            it = m_items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    reportChecks();
+}
+
+void BvSearchPicWidget::DelAllPic()
+{
+    qDeleteAll(m_items);
+    m_items.clear();
+    reportChecks();
 }

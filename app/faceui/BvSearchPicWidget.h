@@ -1,11 +1,11 @@
 #pragma once
 // The result grid of a face page: the tiles of the page shown (at most one page of records is
-// ever made into tiles), six to a row.
+// ever made into tiles), flowing left to right and wrapping with the grid's width.
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
 
-class QGridLayout;
+class BvFlowlayout;
 class BvFacePicItem;
 
 class BvSearchPicWidget : public QWidget
@@ -13,8 +13,6 @@ class BvSearchPicWidget : public QWidget
     Q_OBJECT
 public:
     explicit BvSearchPicWidget(QWidget *parent = nullptr);
-
-    static constexpr int kColumns = 6;
 
     // Replaces the grid with the records' tiles (face results), then addPicFinish.
     void AddPicWidget(const QList<QJsonObject> &pics);
@@ -27,6 +25,14 @@ public:
     QList<BvFacePicItem *> items() const { return m_items; }
     QList<QJsonObject> checkedRecords() const;
     void setAllChecked(bool on);
+    // Lookups by a tile's identifier: the first tile whose id equals the value.
+    void setChkStatus(const QVariant &id);  // toggles its check box
+    void setUnChecked(qint64 id);
+    bool judgePic(const QVariant &id) const;  // false for a capture that matched nobody
+    // Shows the tiles whose title holds the text (any case); empty shows all.
+    void compareName(const QString &text);
+    void DelSelPic();
+    void DelAllPic();
 
 signals:
     void addPicFinish();
@@ -40,7 +46,9 @@ signals:
 private:
     void fill(const QList<QJsonObject> &pics, int kind, const QList<QJsonObject> &chosen = {});
     void reportChecks();
+    BvFacePicItem *itemById(const QVariant &id) const;
+    static QString titleOf(const BvFacePicItem *item);
 
-    QGridLayout *m_grid = nullptr;
+    BvFlowlayout *m_grid = nullptr;
     QList<BvFacePicItem *> m_items;
 };

@@ -24,3 +24,36 @@ TEST(ComparePicStripTest, TwoHundredPicturesAndNoMore)
     EXPECT_EQ(done.count(), 2);
     FaceOperateObj::toastHook() = nullptr;
 }
+
+#include "faceui/BvFacePicItem.h"
+#include "faceui/BvSearchPicWidget.h"
+
+TEST(SearchGridTest, LookupsNameFilterAndRemovals)
+{
+    BvSearchPicWidget grid;
+    grid.AddPicWidget({QJsonObject{{"UUId", 1}, {"Name", "xAByz"}}, QJsonObject{{"UUId", 2}, {"Name", "xyz"}},
+                       QJsonObject{{"UUId", 3}, {"Name", "Ab"}, {"MatchedId", -1}}});
+    ASSERT_EQ(grid.items().size(), 3);
+    grid.compareName(QStringLiteral("ab"));
+    EXPECT_FALSE(grid.items().at(0)->isHidden());
+    EXPECT_TRUE(grid.items().at(1)->isHidden());
+    grid.compareName(QString());
+    EXPECT_FALSE(grid.items().at(1)->isHidden());
+
+    grid.setChkStatus(grid.items().at(1)->id());
+    EXPECT_TRUE(grid.items().at(1)->isChecked());
+    grid.setUnChecked(grid.items().at(1)->id().toLongLong());
+    EXPECT_FALSE(grid.items().at(1)->isChecked());
+    grid.setChkStatus(QVariant(99));  // no such tile: nothing changes
+    EXPECT_TRUE(grid.checkedRecords().isEmpty());
+    EXPECT_FALSE(grid.judgePic(grid.items().at(2)->id())) << "a capture that matched nobody";
+    EXPECT_TRUE(grid.judgePic(grid.items().at(0)->id()));
+    EXPECT_TRUE(grid.judgePic(QVariant(99)));
+
+    grid.setChkStatus(grid.items().at(0)->id());
+    grid.DelSelPic();
+    ASSERT_EQ(grid.items().size(), 2);
+    EXPECT_EQ(grid.items().at(0)->record().value("UUId").toInt(), 2);
+    grid.DelAllPic();
+    EXPECT_TRUE(grid.items().isEmpty());
+}
