@@ -740,8 +740,9 @@ void BvFaceID::picClickRsp(QVariant id)
     }
     const QString scene = rec.value(QLatin1String("Background")).toString();
     const QByteArray face = FaceRecords::pictureBytes(FaceRecords::pictureText(rec));
-    // The player shows the scene until it plays; the face itself stands beside the fields.
-    m_pFacePicWidget->setPicture(face);
+    // The player shows the scene until it plays; beside the fields stands the face, or for an
+    // object the scene it was seen in.
+    m_pFacePicWidget->setPicture(m_faceMode || scene.isEmpty() ? face : FaceRecords::pictureBytes(scene));
     m_pVideo->setPlaybackParam(channelOfRecord(rec), m_selStart, m_selEnd,
                                scene.isEmpty() ? face : FaceRecords::pictureBytes(scene));
 }
