@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 
 #include <algorithm>
 #include <cstring>
@@ -114,7 +115,11 @@ void bvSetupScheduleFrame::drawScale()
     if (m_scale.isNull())
         return;
     QPainter p(&m_scale);
-    p.setPen(kScale);
+    // The day and hour labels take the theme's text colour: a fixed dark grey vanishes on a dark
+    // frame.
+    QColor scale = palette().color(QPalette::WindowText);
+    scale.setAlpha(kScale.alpha());
+    p.setPen(scale);
     p.setFont(scaleFont());
     for (int i = 0; i <= 48; ++i) {
         const int x = int(m_margin + i * m_cw);

@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QImage>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -183,6 +185,31 @@ TEST_F(SchedulePageTest, TheGridEditsOnlyInsideItsCellsAndOnlyWithTheLeftButton)
     grid.SetType("fd");
     drag(&grid, at(&grid, 8, 0, 0, 0), at(&grid, 8, 0, 0, 0));
     EXPECT_EQ(d[0], 0x5);
+}
+
+// The day and hour labels are drawn in the theme's text colour, so they read on a dark frame too:
+// the same frame with light text is lighter where the labels are than with dark text.
+TEST_F(SchedulePageTest, TheLabelsTakeTheThemesTextColour)
+{
+    auto labelLight = [](const QColor &text) {
+        bvSetupScheduleFrame grid;
+        QPalette pal = grid.palette();
+        pal.setColor(QPalette::WindowText, text);
+        grid.setPalette(pal);
+        grid.resize(1000, 800);
+        std::vector<quint8> bytes(336, 0);
+        bool changed = false;
+        grid.setData(bytes.data(), &changed, 1);
+        QImage shot(grid.size(), QImage::Format_ARGB32);
+        shot.fill(Qt::gray);
+        grid.render(&shot);
+        qint64 sum = 0;
+        for (int y = 0; y < 18; ++y)
+            for (int x = grid.leftMargin() - 6; x < grid.leftMargin() + 200; ++x)
+                sum += shot.pixelColor(x, y).lightness();
+        return sum;
+    };
+    EXPECT_GT(labelLight(Qt::white), labelLight(Qt::black) + 2000);
 }
 
 TEST_F(SchedulePageTest, TheCopyDialogOffersTargetsOnlyWhileADayIsTickedAndNeverTheSource)
