@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
@@ -192,7 +193,8 @@ void BvFaceID::buildForm()
     fv->addLayout(row);
     auto *strip = new QScrollArea(facePage);
     strip->setWidgetResizable(true);
-    strip->setMinimumHeight(120);
+    // A whole tile and the scroll bar below it: a strip lower than its tiles cuts them in half.
+    strip->setMinimumHeight(196 + 2 * strip->frameWidth() + strip->horizontalScrollBar()->sizeHint().height() + 4);
     m_compare = new BvComparePicWidget(strip);
     strip->setWidget(m_compare);
     fv->addWidget(strip);

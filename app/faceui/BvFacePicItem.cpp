@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
@@ -45,8 +46,12 @@ BvFacePicItem::BvFacePicItem(const QJsonObject &record, int kind, QWidget *paren
         lines << record.value(QLatin1String("VisitorName")).toString() << record.value(QLatin1String("VisitorCount")).toString();
     else if (kind != 2)
         lines << timeText() << channelText();
-    if (kind == 2 && record.value(QLatin1String("Name")).isString())
-        lines << record.value(QLatin1String("Name")).toString();
+    if (kind == 2 && record.value(QLatin1String("Name")).isString()) {
+        // A long name is cut to the tile with "…"; the whole name is the tile's tool tip.
+        const QString name = record.value(QLatin1String("Name")).toString();
+        lines << QFontMetrics(m_text->font()).elidedText(name, Qt::ElideRight, 120);
+        setToolTip(name);
+    }
     if (!similarityText().isEmpty())
         lines << similarityText();
     m_text->setText(lines.join(QLatin1Char('\n')));
