@@ -762,7 +762,7 @@ TEST_F(WebViewTest, FactoryDefaultsSendTheChosenGroups)
         SCOPED_TRACE(p.value("name").toString().toStdString());
         w.js(QStringLiteral("Pages.openPage(%1); 1").arg(p.value("id").toInt()));
         EXPECT_FALSE(w.js("document.getElementById('psave').disabled").toBool());
-        EXPECT_GT(w.js("document.querySelectorAll('#pform input[type=number]').length").toInt(), 0);
+        EXPECT_GT(w.js("document.querySelectorAll('#pform input').length").toInt(), 0);
         EXPECT_TRUE(w.js("document.querySelector('#pform [id^=certchoose_]') === null").toBool()) << "no file choosers";
     }
     w.js("Pages.openPage(521); 1");
@@ -771,10 +771,10 @@ TEST_F(WebViewTest, FactoryDefaultsSendTheChosenGroups)
     const int sets = s_sim->count("param-set", "code=521 ");
     w.js("document.getElementById('psave').click(); 1");
     EXPECT_EQ(w.result(), QStringLiteral("Nothing was changed."));
-    w.js(network + ".value = '256'; document.getElementById('psave').click(); 1");
-    EXPECT_TRUE(w.result().endsWith(QLatin1String("0 to 255"))) << w.result().toStdString();
     EXPECT_EQ(s_sim->count("param-set", "code=521 "), sets);
-    w.js(network + ".value = '1'; document.getElementById('psave').click(); 1");
+    // Each group is a switch: the network group's, checked.
+    EXPECT_EQ(w.js(network + ".type").toString(), QStringLiteral("checkbox"));
+    w.js(network + ".click(); document.getElementById('psave').click(); 1");
     ASSERT_TRUE(w.saved()) << w.result().toStdString();
     // The record: its size, then the network group's flag (byte 6) alone.
     QByteArray record(24, '\0');
