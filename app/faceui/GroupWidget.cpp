@@ -68,7 +68,11 @@ void GroupWidget::InitsingerWidget(DeviceGroups groupsPerDevice, DeviceIteminfo 
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     top->addWidget(m_list);
-    top->addLayout(m_grid);
+    // The boxes from the top, however few.
+    auto *boxes = new QVBoxLayout;
+    boxes->addLayout(m_grid);
+    boxes->addStretch();
+    top->addLayout(boxes);
     top->addStretch();
     v->addLayout(top);
     auto *buttons = new QHBoxLayout;
