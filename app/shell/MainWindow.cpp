@@ -23,10 +23,12 @@
 #include "sdkwrapper/devBase.h"
 #include "userpages/Widget_Account_Lock.h"
 #include "webconfig/bvWebPage.h"
+#include "widgets/messages/Widget_Popup.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QRect>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -172,6 +174,11 @@ void MainWindow::CreateLayout()
         Alarmdialog = new Dialog_Alarm(LoadStringFromID(60), this);
         // It goes with this window; the shared pointer must not outlive it.
         connect(Alarmdialog, &QObject::destroyed, [] { Alarmdialog = nullptr; });
+        Alarmdialog->installEventFilter(this);
+        Widget_Popup::keepClear() = [] {
+            QWidget *bar = Alarmdialog;
+            return bar && bar->isVisible() ? QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()) : QRect();
+        };
         Alarmdialog->hide();
         setAlarmPos();
         m_alarmBar->setPopVisiable(true);

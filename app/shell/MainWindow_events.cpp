@@ -103,11 +103,14 @@ void MainWindow::keepPagesAboveAlarmDock()
 {
     // The docked bar, and the alarm list once opened, lie over the window's bottom edge: the
     // pages end above them instead of hiding their bottom rows (Local Recording's Start and Stop).
+    // The urgent bar sits in the corner just above the dock; while it shows, the pages end above
+    // it too, so it never lies over their bottom-right controls (Start and Stop, the zoom).
     QLayout *own = layout();
     if (!own || !m_alarmDock)
         return;
     const bool docked = pageStack()->indexOf(m_alarmDock) < 0;
-    own->setContentsMargins(1, 1, 1, 1 + (docked ? m_alarmDock->height() : 0));
+    const bool urgent = Alarmdialog && Alarmdialog->parentWidget() == this && !Alarmdialog->isHidden();
+    own->setContentsMargins(1, 1, 1, 1 + (docked ? m_alarmDock->height() : 0) + (urgent ? Alarmdialog->height() : 0));
 }
 
 void MainWindow::setAlarmPos()
@@ -115,7 +118,20 @@ void MainWindow::setAlarmPos()
     keepPagesAboveAlarmDock();
     if (Model_ServiceLocator::bv_nLoginType != 0 || !Alarmdialog || !m_alarmDock)
         return;
-    Alarmdialog->move(width() - Alarmdialog->width(), height() - m_alarmDock->height() - Alarmdialog->height());
+    // With the alarm list a tab of its own there is no dock at the bottom edge: its page height
+    // would lift the bar to the window's top.
+    const bool docked = pageStack()->indexOf(m_alarmDock) < 0;
+    const int below = docked ? m_alarmDock->height() : 1;
+    Alarmdialog->move(width() - Alarmdialog->width(), height() - below - Alarmdialog->height());
+    Alarmdialog->raise();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The urgent bar shown or hidden by its raisers: the pages make room for it or take it back.
+    if (watched == Alarmdialog && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        keepPagesAboveAlarmDock();
+    return BvWindBase::eventFilter(watched, event);
 }
 
 void MainWindow::btnHideClicked(bool status)

@@ -23,10 +23,13 @@
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoWallPage.h"
+#include "widgets/messages/Widget_Popup.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -365,6 +368,69 @@ TEST_F(MainWindowPages, AlarmBarCollapseExpandAndTab)
     EXPECT_LT(window->pageStack()->indexOf(window->alarmDock()), 0);
     EXPECT_EQ(window->alarmDock()->parentWidget(), window.get());
     EXPECT_EQ(pagesBottom(), 1 + window->alarmDock()->height());
+}
+
+TEST_F(MainWindowPages, TheUrgentBarCoversNoControlOfThePageAndNoToastCoversIt)
+{
+    // A page whose controls sit in its bottom-right corner, as Local Recording's Start and Stop
+    // and the topology's zoom buttons do.
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addStretch();
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    auto *start = new QPushButton(QStringLiteral("Start"), page);
+    auto *stop = new QPushButton(QStringLiteral("Stop"), page);
+    row->addWidget(start);
+    row->addWidget(stop);
+    row->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
+    window->pageStack()->addWidget(page);
+    window->pageStack()->setCurrentWidget(page);
+    window->resize(1366, 768);
+    window->show();
+    QWidget *urgent = BvWindBase::Alarmdialog;
+    ASSERT_NE(urgent, nullptr);
+    const auto inWindow = [&](QWidget *w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
+    const auto uncovered = [&] {
+        QCoreApplication::processEvents();
+        return !inWindow(start).intersects(urgent->geometry()) && !inWindow(stop).intersects(urgent->geometry());
+    };
+
+    for (const bool open : {false, true}) {
+        window->btnHideClicked(!open);
+        urgent->show();
+        EXPECT_TRUE(uncovered()) << "list open " << open;
+        // Still in the corner just above the dock.
+        EXPECT_EQ(urgent->geometry().right(), window->width() - 1);
+        EXPECT_LE(urgent->geometry().bottom(), window->alarmDock()->geometry().top());
+        EXPECT_GE(urgent->geometry().bottom(), window->alarmDock()->geometry().top() - 2);
+        // A toast in the screen's corner is lifted above the bar instead of lying over it.
+        const QRect bar(urgent->mapToGlobal(QPoint(0, 0)), urgent->size());
+        ASSERT_TRUE(Widget_Popup::keepClear());
+        EXPECT_EQ(Widget_Popup::keepClear()(), bar);
+        const QSize toast(220, 165);
+        const QPoint lifted = Widget_Popup::clearOf(bar.bottomRight() - QPoint(100, 100), toast, bar);
+        EXPECT_FALSE(QRect(lifted, toast).intersects(bar));
+        EXPECT_EQ(lifted.y() + toast.height(), bar.top());
+        urgent->hide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->layout()->contentsMargins().bottom(), 1 + window->alarmDock()->height());
+        EXPECT_TRUE(Widget_Popup::keepClear()().isEmpty());
+    }
+    // Far from the bar a toast keeps its corner.
+    EXPECT_EQ(Widget_Popup::clearOf(QPoint(5, 5), QSize(220, 165), QRect(900, 700, 252, 32)), QPoint(5, 5));
+
+    // With the list a tab of its own the bar goes to the bottom edge, not up to the tab strip.
+    window->btnMaxClicked();
+    urgent->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(urgent->geometry().top(), window->height() - urgent->height() - 1);
+    urgent->hide();
+    window->closePage(window->alarmDock());
+    window->pageStack()->removeWidget(page);
+    delete page;
 }
 
 TEST_F(MainWindowPages, TheTallestPageDoesNotPushTheShownOneUnderTheAlarmList)

@@ -235,7 +235,22 @@ void Widget_Popup::moveToBottomRight()
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    move(bottomRightPosition(screen->availableGeometry(), size()));
+    const QPoint corner = bottomRightPosition(screen->availableGeometry(), size());
+    move(keepClear() ? clearOf(corner, size(), keepClear()()) : corner);
+}
+
+QPoint Widget_Popup::clearOf(const QPoint &pos, const QSize &popup, const QRect &clear)
+{
+    // A toast over the urgent bar would hide it, and its close button, while it lasts.
+    if (clear.isEmpty() || !QRect(pos, popup).intersects(clear))
+        return pos;
+    return QPoint(pos.x(), clear.top() - popup.height());
+}
+
+std::function<QRect()> &Widget_Popup::keepClear()
+{
+    static std::function<QRect()> area;
+    return area;
 }
 
 void Widget_Popup::closeResponse()

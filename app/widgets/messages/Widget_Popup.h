@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class Dialog_TitleBar;
 class Picture_label;
 class QLabel;
@@ -39,8 +41,13 @@ public:
 
     // Top-left corner that puts a popup of this size in the bottom-right corner of an area.
     static QPoint bottomRightPosition(const QRect &available, const QSize &popup);
-    // The same for the primary screen's available area.
+    // The same for the primary screen's available area, lifted above the screen area that
+    // `keepClear` names (empty: nothing to keep clear).
     void moveToBottomRight();
+    // Lifts a toast placed at `pos` above `clear` when it would lie over it.
+    static QPoint clearOf(const QPoint &pos, const QSize &popup, const QRect &clear);
+    // The screen area toasts must not cover (the urgent alarm bar while it shows).
+    static std::function<QRect()> &keepClear();
 
     // File suffixes (lower case, no dot) accepted for a kind of file link.
     static QStringList suffixesForKind(int kind);
