@@ -69,7 +69,12 @@ void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout 
         m_compare->setAllChecked(checked);
         setTriState(m_pChkAll, checked ? 2 : 0);
     });
-    connect(m_compare, &BvComparePicWidget::picSelReq, this, [this](int state) { setTriState(m_pChkAll, state); });
+    // "-" takes the checked compare pictures out: usable while the strip holds a checked one.
+    m_pBtnDel->setEnabled(false);
+    connect(m_compare, &BvComparePicWidget::picSelReq, this, [this](int state) {
+        setTriState(m_pChkAll, state);
+        m_pBtnDel->setEnabled(state != 0);
+    });
     // A tile's menu sends its picture to the current device again; no wait, as at the first send.
     connect(m_compare, &BvComparePicWidget::uploadPicReq, this, [this](const QJsonObject &pic) {
         if (m_curDevice && FaceOperateObj::ofDevice(m_curDevice) && !pic.isEmpty())

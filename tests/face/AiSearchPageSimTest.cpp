@@ -190,6 +190,11 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
         return ids;
     };
     const QString upload = QStringLiteral("FaceID_Add_ComparePic_VMS");
+    for (QToolButton *b : p->findChildren<QToolButton *>()) {
+        if (b->text() == QLatin1String("-")) {
+            EXPECT_FALSE(b->isEnabled()) << "nothing to take out yet";
+        }
+    }
     // One to thirty files: none or 31 are refused with the reason, and nothing is sent.
     for (int n : {0, 31}) {
         toasts.clear();
@@ -205,6 +210,12 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     })) << "answers " << msgIds(answersA).join(',').toStdString() << " and " << msgIds(answersB).join(',').toStdString()
         << ", waiting " << p->isWaiting();
     EXPECT_EQ(p->compareStrip()->count(), 1);
+    QToolButton *minus = nullptr;
+    for (QToolButton *b : p->findChildren<QToolButton *>())
+        if (b->text() == QLatin1String("-"))
+            minus = b;
+    ASSERT_NE(minus, nullptr);
+    EXPECT_TRUE(minus->isEnabled()) << "a checked compare picture can be taken out";
     // The tile's menu sends its picture again to the shown device, with no wait.
     const int before = msgIds(p->currentDevice() == a ? answersA : answersB).count(upload);
     QTest::mousePress(p->compareStrip()->items().first(), Qt::RightButton);
