@@ -1,7 +1,7 @@
 #include "devices/bvDoublecheckPross.h"
 
 #include "base/XmlLanguage.h"
-#include "BvNet/P2PAgentClient.h"
+#include "sdkwrapper/P2PAgentAccess.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -127,7 +127,7 @@ void bvDoublecheckPross::checkListening()
     }
     m_portTaken = false;
     m_holderUid = -1;
-    bvnet::SetP2PAgentRefused(false);
+    p2pagent::setRefused(false);
     m_delayMs = kFirstDelayMs;
     qWarning().noquote() << "P2P agent: port" << agentPort() << "is free again; P2P logins are available";
     emit availabilityChanged(true, QString());
@@ -151,7 +151,7 @@ void bvDoublecheckPross::ExitP2pProcess(int exitcode, QProcess::ExitStatus statu
             m_portTaken = true;
             m_holderUid = holder;
             // The network library's P2P logins would reach that program too.
-            bvnet::SetP2PAgentRefused(true);
+            p2pagent::setRefused(true);
             qWarning().noquote() << "P2P agent: port" << agentPort() << "is held by the program of user ID" << holder
                                  << "- P2P logins are unavailable; trying again every" << kPortTakenRetryMs / 1000 << "s";
             emit availabilityChanged(false, unavailableText());

@@ -9,7 +9,7 @@
 // not restart it in a loop: it says once (log and availabilityChanged) that P2P logins are
 // unavailable because the port is taken, tries again every kPortTakenRetryMs, and says so once
 // more when its agent runs again. Meanwhile the devices are not told to register again, and the
-// network library sends nothing to that port (bvnet::SetP2PAgentRefused).
+// network library sends nothing to that port (p2pagent::setRefused).
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
