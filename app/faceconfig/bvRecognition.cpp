@@ -259,15 +259,47 @@ void bvRecognition::showPage(int page)
 void bvRecognition::openDatabaseDialog(int row, int mode)
 {
     DeviceIteminfo *dev = FaceConfigEnv::deviceById(m_dbModel->deviceIdAt(row));
-    if (!dev) {
-        FaceConfigEnv::toast(642);
+    FaceOperateObj *client = dev && dev->m_bLogined ? FaceOperateObj::ofDevice(dev) : nullptr;
+    if (!client) {
+        FaceConfigEnv::toast(1310);
         return;
     }
-    const bool backup = mode == BvFaceConfigBackupDataBaseDialog::Backup;
+    if (mode != BvFaceConfigBackupDataBaseDialog::Backup) {
+        auto *dlg = new BvFaceConfigBackupDataBaseDialog(dev);
+        dlg->setOperateModel(mode);
+        if (FaceConfigEnv::runDialog(dlg, LoadStringFromID(1361)) == 1)
+            FaceConfigEnv::toast(1309);
+        return;
+    }
+    // A backup first asks which faces the device holds (the stranger group left out).
+    disconnect(m_faceIds);
+    m_downloadDevId = quint64(dev->ID);
+    m_faceIds = connect(client, &FaceOperateObj::QueryFacePicRes, this, &bvRecognition::QueryFacePicslot);
+    QJsonArray groups;
+    for (auto it = dev->m_faceGroupMap.cbegin(); it != dev->m_faceGroupMap.cend(); ++it)
+        if (!FaceLibraryRules::isStranger(it.key(), it.value()))
+            groups.append(it.key());
+    const QJsonObject query{{"msgType", "AI_getAddedFacesId"},
+                            {"data", QJsonObject{{"MsgId", "Recognition_QConfig_VMS"}, {"GrpId", groups}}}};
+    if (FaceOperateObj::sendRequest(dev, QStringLiteral("/API/AI/AddedFaces/GetId"), query, 104))
+        m_wait->open();
+}
+
+void bvRecognition::QueryFacePicslot(QJsonObject reply)
+{
+    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
+    if (data.value(QStringLiteral("MsgId")).toString() != QLatin1String("Recognition_QConfig_VMS"))
+        return;
+    m_wait->close();
+    DeviceIteminfo *dev = m_downloadDevId ? FaceConfigEnv::deviceById(m_downloadDevId) : nullptr;
+    if (!dev || data.value(QStringLiteral("FaceIds")).toArray().isEmpty()) {
+        FaceConfigEnv::toast(1458);
+        return;
+    }
     auto *dlg = new BvFaceConfigBackupDataBaseDialog(dev);
-    dlg->setOperateModel(mode);
-    if (FaceConfigEnv::runDialog(dlg, LoadStringFromID(backup ? 1362 : 1361)) == 1)
-        FaceConfigEnv::toast(backup ? 1308 : 1309);
+    dlg->setOperateModel(BvFaceConfigBackupDataBaseDialog::Backup);
+    if (FaceConfigEnv::runDialog(dlg, LoadStringFromID(1362)) == 1)
+        FaceConfigEnv::toast(1308);
 }
 
 void bvRecognition::updataDevLogin()

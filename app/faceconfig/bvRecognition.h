@@ -75,6 +75,8 @@ public slots:
     void SaveFaceGroupInfo();
     void DeleteFaceGroupInfo(int groupId);
     void showPage(int page);
+    // The face ids a backup asks for first: none, and there is nothing to back up.
+    void QueryFacePicslot(QJsonObject reply);
 
 private:
     void buildForm();
@@ -87,6 +89,9 @@ private:
 
     quint64 m_curDevId = 0;
     QMetaObject::Connection m_replies;
+    // The device of the last backup start and its face-id answers.
+    quint64 m_downloadDevId = 0;
+    QMetaObject::Connection m_faceIds;
     FaceWait *m_wait = nullptr;
     QToolButton *m_pBtnModelPage = nullptr;
     QToolButton *m_pBtnGroupPage = nullptr;

@@ -14,6 +14,7 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -272,8 +273,39 @@ TEST_F(FaceDatabaseSimTest, TheDatabasePageOpensTheDialogForTheRowsDevice)
     EXPECT_EQ(titles, QStringList{LoadStringFromID(1362)});
     EXPECT_EQ(toasts, QList<int>{1308});
     EXPECT_EQ(QFileInfo(file).size(), 2048);
+    // A row whose device is not logged in: text 1310, nothing asked, no dialog.
+    toasts.clear();
+    titles.clear();
+    emit tab->databaseDelegate()->downloadData(1);
+    emit tab->databaseDelegate()->uploadData(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toasts, (QList<int>{1310, 1310}));
+    EXPECT_TRUE(titles.isEmpty());
     mine.removeAll(offline);
     delete offline;
+}
+
+TEST_F(FaceDatabaseSimTest, ABackupOfALibraryWithoutFacesIsRefusedBeforeItsDialog)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, {"--ai-persons", "0"});
+    ASSERT_TRUE(a);
+    BvFaceConfig window;
+    auto *tab = qobject_cast<bvRecognition *>(window.page(0));
+    ASSERT_TRUE(tab);
+    tab->showPage(2);
+    tab->updataDevLogin();
+    int dialogs = 0;
+    FaceConfigEnv::seams().runDialog = [&](QWidget *content, const QString &) {
+        ++dialogs;
+        delete content;
+        return -1;
+    };
+    toasts.clear();
+    emit tab->databaseDelegate()->downloadData(0);
+    ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts, QList<int>{1458});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(tab->waiting());
 }
 
 }  // namespace face_client_sim_test
