@@ -720,6 +720,63 @@ const Row kRows[] = {
     {504, "KbSwitch", nullptr, "flag", "Keyboard"},
     {504, "FlowCtrl", nullptr, "number", "Flow control"},
 
+    // ---- intelligent detection rules (all intelligent pages)
+    {705, "ChnSwitch", nullptr, "flag", "Detection"},
+    {705, "RuleSwitch", nullptr, "mask", "Rules on", "0=Rule 1|1=Rule 2|2=Rule 3|3=Rule 4|4=Rule 5|5=Rule 6|6=Rule 7|7=Rule 8|8=Rule 9|9=Rule 10|10=Rule 11|11=Rule 12|12=Rule 13|13=Rule 14|14=Rule 15|15=Rule 16"},
+    {705, "RuleScene", nullptr, "choice", "Scene", "0=Indoor|1=Outdoor"},
+    {705, "Sensitive", nullptr, "number", "Sensitivity"},
+    {705, "RuleType", nullptr, "number", "Rule type"},
+    {705, "RuleTypeAdd", nullptr, "number", "Additional rule type"},
+    {705, "DrawLineEnable", nullptr, "flag", "Show the rules on live video"},
+    {705, "RuleRect", nullptr, "list", "Area segments (start and end points)"},
+    {705, "RuleLine", nullptr, "list", "Line segments (start and end points)"},
+    {705, "IVALines", nullptr, "flag", "Show the analysis lines on live video"},
+    {705, "SnapInterval", nullptr, "number", "Snapshot interval"},
+    {705, "SnapModel", nullptr, "number", "Snapshot mode"},
+    {705, "FaceType", nullptr, "number", "Face type"},
+    {705, "RollRange", nullptr, "number", "Face roll range"},
+    {705, "PitchRange", nullptr, "number", "Face pitch range"},
+    {705, "YawRange", nullptr, "number", "Face yaw range"},
+    {705, "BlurStage", nullptr, "number", "Blur filter stage"},
+    {705, "MinPixel", nullptr, "number", "Smallest target", nullptr, 0, 65535, "pixels"},
+    {705, "RuleKind", nullptr, "choice", "Rules are", "0=Areas|1=Lines"},
+    {705, "SnapNum", nullptr, "number", "Snapshots"},
+    {705, "DetectType", nullptr, "mask", "Targets", "0=Pedestrians|1=Vehicles"},
+    {705, "MotionDet", nullptr, "number", "Motion detection setting"},
+    {705, "FaceEnhance", nullptr, "flag", "Face enhancement"},
+    {705, "NewRuleType", nullptr, "number", "Rule kinds (two bits a rule)"},
+    {705, "AIChannel", nullptr, "number", "Channel that runs the analysis (-1: none)"},
+    {705, "RuleRectEnable", nullptr, "flags", "Areas on"},
+    {705, "DetonateTime", nullptr, "number", "Trigger time", nullptr, 0, 255, "s"},
+    {705, "totalPoints", nullptr, "internal", ""},
+    {705, "points", nullptr, "group", "Point"},
+    {705, "imgResizeFactor", nullptr, "number", "Image resize factor"},
+    {705, "minPersonConf", nullptr, "number", "Minimum person confidence"},
+    {705, "skipFrameNum", nullptr, "number", "Frames skipped between analysed frames"},
+    {705, "bgsUpdataFactor", nullptr, "number", "Background update factor"},
+    {705, "BBSInRoiThr", nullptr, "number", "Threshold: person box inside the area"},
+    {705, "fgInRoiThr", nullptr, "number", "Threshold: foreground inside the area"},
+    {705, "fgPesBBThr", nullptr, "number", "Threshold: foreground inside the person box"},
+    {705, "minOverlapRatio", nullptr, "number", "Minimum overlap ratio"},
+    {705, "pesRectRatio", nullptr, "number", "Person box ratio"},
+    {705, "pesRectMaxRatio", nullptr, "number", "Largest person box ratio"},
+    {705, "footRectRatioFrom", nullptr, "number", "Foot box ratio, lower bound"},
+    {705, "footRectRatioTo", nullptr, "number", "Foot box ratio, upper bound"},
+    {705, "delaycount", nullptr, "number", "Delay count"},
+    {705, "misscount", nullptr, "number", "Miss count"},
+    {705, "rminsize_w", nullptr, "number", "Smallest region width"},
+    {705, "rminsize_h", nullptr, "number", "Smallest region height"},
+    {705, "rmaxsize_w", nullptr, "number", "Largest region width"},
+    {705, "rmaxsize_h", nullptr, "number", "Largest region height"},
+    {705, "pminsize", nullptr, "number", "Smallest target size"},
+    {705, "pmaxsize", nullptr, "number", "Largest target size"},
+    {705, "cropused", nullptr, "flag", "Cropping"},
+    {705, "tframeNum", nullptr, "number", "Frame count"},
+    {705, "TolvIntSwitch", nullptr, "flag", "Analysis"},
+    {705, "SnapShotMode", nullptr, "choice", "Snapshot mode", "0=Best snapshot|1=Snapshots at intervals"},
+    {705, "SnapShotFrame", nullptr, "list", "Frames for each snapshot mode", "Best snapshot|At intervals"},
+    {705, "SavePic", nullptr, "flag", "Save pictures"},
+
     // ---- FTP upload
     {549, "FtpIpAddr", nullptr, "text", "Server address"},
     {549, "FtpLoginName", nullptr, "text", "Login name"},
@@ -1009,6 +1066,12 @@ const Row *lookup(int page, const char *key, const char *in)
     if (linkageKey(key))
         if (const Row *r = find(516, key, nullptr))
             return r;
+    // The intelligent pages share their rule keys with the human detection page.
+    static const int kIntelligent[] = {706, 817, 707, 703, 566, 725, 568, 724, 726, 826, 708, 522};
+    for (int p : kIntelligent)
+        if (p == page)
+            if (const Row *r = find(705, key, in))
+                return r;
     return find(0, key, in);
 }
 
