@@ -9,7 +9,9 @@
 #include "switches/config/bvEventHandling.h"
 #include "topology/BvNetTopology.h"
 #include "topology/BvTopologyExport.h"
+#include "topology/bvModifyName.h"
 #include "topology/bvRectItem.h"
+#include "topology/bvUnknownDevList.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
@@ -25,13 +27,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QCoreApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -44,18 +43,6 @@ QPushButton *tableButton(const QString &text, QWidget *parent)
     b->setObjectName(QStringLiteral("tablebtn"));
     b->setMinimumSize(80, 25);
     return b;
-}
-
-QString typeText(int type)
-{
-    switch (type) {
-    case kTopoSwitch: return QStringLiteral("Switch");
-    case kTopoNvr: return QStringLiteral("NVR");
-    case kTopoDvr: return QStringLiteral("DVR");
-    case kTopoIpc: return QStringLiteral("IPC");
-    case kTopoSilentSwitch: return QStringLiteral("Unknown Switch");
-    default: return QStringLiteral("Unknown");
-    }
 }
 
 }  // namespace
@@ -132,29 +119,13 @@ void BvNetTopology::openDetails(int node)
 
 void BvNetTopology::rename(bvRectItem *node)
 {
-    auto *content = new QWidget;
-    auto *edit = new QLineEdit(node->name(), content);
-    edit->setMinimumSize(200, 35);
-    QPushButton *ok = tableButton(LoadStringFromID(754), content);
-    QPushButton *cancel = tableButton(LoadStringFromID(28), content);
-    auto *grid = new QGridLayout(content);
-    grid->addWidget(new QLabel(LoadStringFromID(144), content), 0, 0);
-    grid->addWidget(edit, 0, 1, 1, 2);
-    grid->addWidget(ok, 1, 1);
-    grid->addWidget(cancel, 1, 2);
+    auto *content = new bvModifyName;
+    content->setName(node->name());
     Dialog_Base frame(content, LoadStringFromID(144), nullptr, true, 0);
     frame.setWindowModality(Qt::ApplicationModal);
-    connect(ok, &QPushButton::clicked, &frame, [&] {
-        if (edit->text().isEmpty()) {
-            Msg() << QStringLiteral("Name is not empty");
-            return;
-        }
-        frame.done(1);
-    });
-    connect(cancel, &QPushButton::clicked, &frame, [&] { frame.done(-1); });
     if (frame.exec() != 1)
         return;
-    const QString name = edit->text();
+    const QString name = content->getName();
     const int n = node->node();
     m_model.rename(n, name);
     node->setName(name);
@@ -166,34 +137,8 @@ void BvNetTopology::rename(bvRectItem *node)
 
 void BvNetTopology::openUnknownList(bvRectItem *node)
 {
-    auto *content = new QWidget;
-    content->setMinimumSize(900, 600);
-    auto *table = new QTableView(content);
-    auto *model = new QStandardItemModel(0, 6, content);
-    model->setHorizontalHeaderLabels({QStringLiteral("index"), QStringLiteral("device name"), QStringLiteral("equipment type"),
-                                      QStringLiteral("ip address"), QStringLiteral("mac address"), QStringLiteral("version")});
-    int row = 0;
-    for (const _otherdevInfo &o : m_model.node(node->node()).otherDevList) {
-        // Device names are the switches' texts: plain items, never markup.
-        QList<QStandardItem *> cells{new QStandardItem(QString::number(++row)), new QStandardItem(o.dev_name),
-                                     new QStandardItem(typeText(o.dev_type)), new QStandardItem(o.dev_ip),
-                                     new QStandardItem(o.dev_mac), new QStandardItem(o.dev_ver)};
-        for (QStandardItem *c : cells) {
-            c->setEditable(false);
-            c->setTextAlignment(Qt::AlignCenter);
-        }
-        model->appendRow(cells);
-    }
-    table->setModel(model);
-    table->verticalHeader()->hide();
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setAlternatingRowColors(true);
-    table->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {50, 100, 110, 130, 150};
-    for (int c = 0; c < 5; ++c)
-        table->setColumnWidth(c, widths[c]);
-    (new QGridLayout(content))->addWidget(table);
+    const auto &seen = m_model.node(node->node()).otherDevList;
+    auto *content = new bvUnknownDevList(QList<_otherdevInfo>(seen.begin(), seen.end()));
     Dialog_Base frame(content, QStringLiteral("Display device list"), nullptr, true, 0);
     frame.setWindowModality(Qt::ApplicationModal);
     frame.exec();

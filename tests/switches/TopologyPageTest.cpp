@@ -5,8 +5,11 @@
 #include "topology/BvNetTopology.h"
 #include "topology/BvTopologyExport.h"
 #include "topology/bvLineItem.h"
+#include "topology/bvModifyName.h"
 #include "topology/bvRectItem.h"
 #include "topology/bvSwitchConfig.h"
+#include "topology/bvUnknownDevList.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 
 #include "base/XmlLanguage.h"
 #include "common/SettingsFileSupport.h"
@@ -32,6 +35,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTableView>
 #include <QTimer>
 #include <QPushButton>
 #include <QProcess>
@@ -267,6 +271,68 @@ TEST(TopologyPage, NodeMenusByKindAndThePagesTheyOpen)
     Msg() << QStringLiteral("-");
     doubleClick(sw);
     EXPECT_EQ(lastToast(), "-");
+}
+
+TEST(TopologyPage, RenameRefusesAnEmptyNameAndTakesSpacesAsTyped)
+{
+    AnsweredPage p;
+    bvRectItem *sw = p.item(topo::dash(AnsweredPage::kSwitch));
+    ASSERT_TRUE(sw);
+    // What the operator types, and whether OK or Cancel ends the dialog.
+    const auto rename = [&](const QString &typed, bool ok) {
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *form = modal ? modal->findChild<bvModifyName *>() : nullptr;
+            ASSERT_TRUE(form);
+            EXPECT_EQ(form->lineEdit()->text(), sw->name());
+            form->lineEdit()->setText(QString());
+            Msg() << QStringLiteral("-");
+            form->okButton()->click();
+            EXPECT_EQ(lastToast(), "Name is not empty");
+            EXPECT_TRUE(modal->isVisible());
+            form->lineEdit()->setText(typed);
+            (ok ? form->okButton() : form->cancelButton())->click();
+        });
+        p.choose(sw, "Modify Name");
+    };
+    rename(QStringLiteral("  "), true);
+    EXPECT_EQ(sw->name(), "  ");
+    EXPECT_EQ(p.sw->Name, "  ");
+    rename(QStringLiteral("other"), false);
+    EXPECT_EQ(sw->name(), "  ");
+    EXPECT_EQ(p.sw->Name, "  ");
+}
+
+TEST(TopologyPage, UnknownDeviceTable)
+{
+    const auto dev = [](const char *name, int type) {
+        _otherdevInfo d;
+        d.dev_name = QString::fromLatin1(name);
+        d.dev_type = type;
+        d.dev_ip = QStringLiteral("10.0.0.9");
+        d.dev_mac = QStringLiteral("aa-bb-cc-dd-ee-ff");
+        d.dev_ver = QStringLiteral("V2");
+        return d;
+    };
+    bvUnknownDevList list({dev("a", 0), dev("b", 6), dev("c", 7), dev("d", 5), dev("e", 1)});
+    bvUnknownDevModel *m = list.model();
+    ASSERT_EQ(m->columnCount(), 6);
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "equipment type");
+    EXPECT_FALSE(m->headerData(6, Qt::Horizontal).isValid());
+    const char *types[] = {"Unknown", "Unknown", "Unknown", "Unknown Switch", "Switch"};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(m->index(r, 0).data().toInt(), r + 1);
+        EXPECT_EQ(m->index(r, 2).data().toString(), types[r]) << r;
+        EXPECT_EQ(m->index(r, 0).data(Qt::TextAlignmentRole).toInt(), 132);
+    }
+    EXPECT_EQ(m->index(0, 4).data().toString(), "aa-bb-cc-dd-ee-ff");
+    EXPECT_EQ(m->index(0, 5).data().toString(), "V2");
+    EXPECT_EQ(list.table()->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_FALSE(list.table()->showGrid());
+    QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+    m->addDevList({});
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(m->rowCount(), 0);
 }
 
 TEST(TopologyPage, DisplayLevelPopupKeepsItsLevel)
