@@ -8,7 +8,7 @@
 #include "switches/bvEventHandlingModel.h"
 #include "switches/config/bvEventHandling.h"
 #include "topology/BvNetTopology.h"
-#include "topology/BvTopologyExport.h"
+#include "topology/bvExportImage.h"
 #include "topology/bvModifyName.h"
 #include "topology/bvRectItem.h"
 #include "topology/bvUnknownDevList.h"
@@ -22,13 +22,10 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -235,41 +232,9 @@ void BvNetTopology::openPathDialog()
 
 void BvNetTopology::openExportDialog()
 {
-    QString folder;
-    if (const BvAppSettings *s = BvAppSettings::instance())
-        folder = QFileInfo(s->fileName()).absolutePath();
-    auto *content = new QWidget;
-    auto *path = new QLineEdit(content);
-    path->setObjectName(QStringLiteral("m_pLinePath"));
-    path->setMinimumHeight(35);
-    auto *choose = new QPushButton(QStringLiteral("..."), content);
-    QPushButton *save = tableButton(LoadStringFromID(224), content);
-    auto *grid = new QGridLayout(content);
-    grid->addWidget(new QLabel(LoadStringFromID(2013), content), 0, 0);
-    grid->addWidget(path, 0, 1);
-    grid->addWidget(choose, 0, 2);
-    grid->addWidget(save, 1, 2);
+    auto *content = new bvExportImage;
+    content->setScene(m_view->scene());
     Dialog_Base frame(content, LoadStringFromID(10205), nullptr, true, 0);
     frame.setWindowModality(Qt::ApplicationModal);
-    connect(choose, &QPushButton::clicked, &frame, [&] {
-        const QString name = QFileDialog::getSaveFileName(content, LoadStringFromID(2014), folder, tr("PDF Files(*.pdf)"));
-        if (name.isEmpty()) {
-            Msg() << LoadStringFromID(1420);
-            return;
-        }
-        path->setText(name);
-    });
-    connect(save, &QPushButton::clicked, &frame, [&] {
-        if (path->text().isEmpty()) {
-            Msg() << LoadStringFromID(1420);
-            return;
-        }
-        if (!exportPdf(BvTopologyExport::fileNameOf(path->text()))) {
-            Msg().setMsg(LoadStringFromID(10203).arg(path->text()), 0, false);
-            return;  // the dialog stays for another try
-        }
-        Msg() << LoadStringFromID(2016);
-        frame.done(1);
-    });
     frame.exec();
 }

@@ -1,5 +1,6 @@
 #include "topology/bvLineItem.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -9,13 +10,31 @@ bvLineItem::bvLineItem(QPoint start, QPoint end, QGraphicsItem *parent)
     , m_start(start)
     , m_end(end)
 {
-    const int x1 = start.x(), x2 = end.x();
-    m_rect = x1 == x2 ? QRectF(x1 - 10, start.y(), 20, end.y() - start.y())
-                      : QRectF(qMin(x1, x2), start.y(), qAbs(x2 - x1), end.y() - start.y());
+    m_rect = rectOf(start, end);
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(50);
     connect(m_pTimer, &QTimer::timeout, this, &bvLineItem::paintAnimation);
 }
+
+QRectF bvLineItem::rectOf(QPoint start, QPoint end)
+{
+    const int x1 = start.x(), x2 = end.x();
+    return x1 == x2 ? QRectF(x1 - 10, start.y(), 20, end.y() - start.y())
+                    : QRectF(qMin(x1, x2), start.y(), qAbs(x2 - x1), end.y() - start.y());
+}
+
+void bvLineItem::setLine(QPoint start, QPoint end)
+{
+    if (start == m_start && end == m_end)
+        return;
+    prepareGeometryChange();
+    m_start = start;
+    m_end = end;
+    m_rect = rectOf(start, end);
+    update();
+}
+
+void bvLineItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) { event->accept(); }
 
 void bvLineItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {

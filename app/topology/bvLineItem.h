@@ -17,11 +17,20 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void setAnimation();
     int animY() const { return m_nAnimY; }
+    // New end points; the same points change nothing.
+    void setLine(QPoint start, QPoint end);
+    QPoint getLastPoint() const { return m_end; }
+
+protected:
+    // A double click on a link opens nothing, and does not reach what lies under it.
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 public slots:
     void paintAnimation();
 
 private:
+    static QRectF rectOf(QPoint start, QPoint end);
+
     QPoint m_start;
     QPoint m_end;
     QRectF m_rect;

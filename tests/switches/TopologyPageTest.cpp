@@ -4,6 +4,7 @@
 
 #include "topology/BvNetTopology.h"
 #include "topology/BvTopologyExport.h"
+#include "topology/bvExportImage.h"
 #include "topology/bvLineItem.h"
 #include "topology/bvModifyName.h"
 #include "topology/bvRectItem.h"
@@ -26,6 +27,7 @@
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QTextDocument>
@@ -138,6 +140,12 @@ TEST(TopologyPage, LineGeometryAndAnimation)
     EXPECT_EQ(line.animY(), 70);
     line.paintAnimation();
     EXPECT_EQ(line.animY(), 170);
+    // The line's rectangle with room for the pen and the running triangle.
+    const auto drawn = [](const QRectF &r) { return r.adjusted(-12, -2, 12, 12); };
+    EXPECT_EQ(line.boundingRect(), drawn(QRectF(-10, 70, 20, 100)));
+    line.setLine(QPoint(0, 70), QPoint(-340, 170));
+    EXPECT_EQ(line.boundingRect(), drawn(QRectF(-340, 70, 340, 100)));
+    EXPECT_EQ(line.getLastPoint(), QPoint(-340, 170));
     QString text = QStringLiteral("a name far too long to fit in half of the box");
     EXPECT_TRUE(bvRectItem::geteElidedText(QFont(), text, 120));
     EXPECT_TRUE(text.endsWith(QChar(0x2026)));
@@ -333,6 +341,44 @@ TEST(TopologyPage, UnknownDeviceTable)
     m->addDevList({});
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(m->rowCount(), 0);
+}
+
+TEST(TopologyPage, ExportDialogWritesThePdfOfItsScene)
+{
+    QTemporaryDir dir;
+    QGraphicsScene scene;
+    scene.addRect(0, 0, 3000, 1000);
+    scene.setBackgroundBrush(Qt::black);
+    bvExportImage dialog;
+    QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
+    // Nothing to save: the operator is told and the dialog stays.
+    dialog.pathEdit()->setText(dir.filePath("net"));
+    dialog.saveImage();
+    EXPECT_EQ(lastToast(), LoadStringFromID(1420));
+    dialog.setScene(&scene);
+    dialog.setScene(nullptr);  // not taken
+    dialog.pathEdit()->clear();
+    dialog.saveImage();
+    EXPECT_EQ(done.count(), 0);
+    // A cancelled chooser keeps the field.
+    bvExportImage::chooseFile() = [](QWidget *, const QString &) { return QString(); };
+    dialog.pathEdit()->setText(dir.filePath("net"));
+    dialog.selectFile();
+    EXPECT_EQ(dialog.pathEdit()->text(), dir.filePath("net"));
+    EXPECT_EQ(lastToast(), LoadStringFromID(1420));
+    bvExportImage::chooseFile() = nullptr;
+    // A folder that does not exist: the failure names the file, the dialog stays.
+    dialog.pathEdit()->setText(dir.filePath("missing/net"));
+    dialog.saveImage();
+    EXPECT_EQ(lastToast(), LoadStringFromID(10203).arg(dir.filePath("missing/net.pdf")));
+    EXPECT_EQ(done.count(), 0);
+    // A name without a suffix gets ".pdf"; the scene keeps its own ground.
+    dialog.pathEdit()->setText(dir.filePath("net"));
+    dialog.saveImage();
+    EXPECT_TRUE(QFileInfo(dir.filePath("net.pdf")).size() > 0);
+    EXPECT_EQ(lastToast(), LoadStringFromID(2016));
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(scene.backgroundBrush().color(), QColor(Qt::black));
 }
 
 TEST(TopologyPage, DisplayLevelPopupKeepsItsLevel)
