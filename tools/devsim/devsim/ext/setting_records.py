@@ -206,8 +206,16 @@ def _filter_list(rec):
 
 def _ip_channel(rec, ch):
     rec[8:12] = bytes(12)[:4]
-    _texts(rec, [(16, 36), (52, 36), (104, 36), (140, 36), (176, 36), (212, 36), (248, 36), (288, 36),
-                 (328, 64), (410, 32), (456, 64)], "c%d-" % ch)
+    # What a camera bound to the channel reports: its login, MAC address, name, model, maker,
+    # firmware and the name shown on the video; free channels carry empty texts.
+    bound = ch < 2
+    for (off, width), text in zip([(16, 36), (52, 36), (104, 36), (140, 36), (176, 36), (212, 36), (248, 36), (288, 36),
+                                   (328, 64), (410, 32), (456, 64)],
+                                  ["admin", "cam-secret-%d" % ch, "00:11:22:33:44:%02X" % (0x20 + ch), "Camera %d" % (ch + 1),
+                                   "IPC-2M", "Brevanto", "V2.1.%d" % ch, "CH%d" % (ch + 1), "", "", ""]):
+        _text(rec, off, width, text if bound else "")
+    rec[88:96] = bytes([1 if bound else 0, 0, 0, 1 if bound else 0, 2 if ch == 0 else 0, 1 if bound else 0, 0, 0])
+    rec[392:408] = bytes([192, 168, 1, 1, 192, 168, 1, 1, 8, 8, 8, 8]) + struct.pack("<I", 80)
     rec[90] = 0
     if ch < 2:
         rec[8:12] = bytes((192, 168, 1, 20 + ch))
