@@ -413,7 +413,7 @@ var Pages = (function () {
         var tr = el("tr"); tr.appendChild(el("td", {}, String(i + 1)));
         // A value wrapped as {"item": v} takes its array's range: the device keeps only its low bytes.
         cols.forEach(function (c) {
-          var wrapped = c === "item" && cols.length === 1 && !descOf(c, key), td = el("td"), cd = wrapped ? descOf(key, group) : descOf(c, key);
+          var own = descOf(c, key), wrapped = c === "item" && cols.length === 1 && (!own || own.show === "group"), td = el("td"), cd = wrapped ? descOf(key, group) : descOf(c, key);
           td.appendChild(fieldInput(e, c, cd, wrapped ? labelOf(key, descOf(key, group)) + " " + (i + 1) : labelOf(c, cd),
                                     path + "." + i + "." + c));
           tr.appendChild(td);
