@@ -2,7 +2,6 @@
 // a node, a switch's alarm events, the path choice, the display level and the export.
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
-#include "devices/httpObj.h"
 #include "settings/BvAppSettings.h"
 #include "switches/SwitchPages.h"
 #include "switches/bvEventHandlingModel.h"
@@ -11,6 +10,7 @@
 #include "topology/bvExportImage.h"
 #include "topology/bvModifyName.h"
 #include "topology/bvRectItem.h"
+#include "topology/bvShowPath.h"
 #include "topology/bvUnknownDevList.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
@@ -21,28 +21,10 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
-#include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMenu>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <functional>
-
-namespace {
-
-QPushButton *tableButton(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QStringLiteral("tablebtn"));
-    b->setMinimumSize(80, 25);
-    return b;
-}
-
-}  // namespace
 
 QMenu *BvNetTopology::nodeMenu(bvRectItem *node)
 {
@@ -157,77 +139,16 @@ void BvNetTopology::openEvents(bvRectItem *node)
 
 void BvNetTopology::openPathDialog()
 {
-    QVector<int> ipcs, recorders;
-    for (int n : m_model.nodeList())
-        if (m_model.node(n).type == kTopoSwitch || m_model.node(n).type == kTopoNvr || m_model.node(n).type == kTopoDvr)
-            recorders << n;
-    for (int n : m_model.ipcList())
-        ipcs << n;
-    auto *content = new QWidget;
-    auto *ipcBox = new QComboBox(content);
-    auto *nvrBox = new QComboBox(content);
-    ipcBox->setMinimumSize(250, 35);
-    nvrBox->setMinimumSize(250, 35);
-    for (int n : ipcs)
-        ipcBox->addItem(QStringLiteral("%1  %2").arg(m_model.node(n).address, m_model.node(n).name), n);
-    for (int n : recorders)
-        nvrBox->addItem(QStringLiteral("%1  %2").arg(m_model.node(n).address, m_model.node(n).name), n);
-    ipcBox->setCurrentIndex(-1);
-    nvrBox->setCurrentIndex(-1);
-    QPushButton *ok = tableButton(LoadStringFromID(754), content);
-    QPushButton *cancel = tableButton(LoadStringFromID(755), content);
-    auto *grid = new QGridLayout(content);
-    grid->addWidget(new QLabel(LoadStringFromID(1988), content), 0, 0);
-    grid->addWidget(ipcBox, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(LoadStringFromID(1989), content), 1, 0);
-    grid->addWidget(nvrBox, 1, 1, 1, 2);
-    grid->addWidget(ok, 2, 1);
-    grid->addWidget(cancel, 2, 2);
+    auto *content = new bvShowPath(m_model, m_registry);
+    content->setSelectDevice(m_model.nodeList());
+    content->setSelectDevice(m_model.ipcList());
     Dialog_Base frame(content, LoadStringFromID(10206), nullptr, true, 0);
     frame.setWindowModality(Qt::ApplicationModal);
-    int ipc = -1, nvr = -1;
-    bool animate = true;
-    QPointer<DeviceIteminfo> asked;
-    QMetaObject::Connection reply;
-    connect(ok, &QPushButton::clicked, &frame, [&] {
-        if (ipcBox->currentIndex() < 0 || nvrBox->currentIndex() < 0)
-            return;
-        ipc = ipcBox->currentData().toInt();
-        nvr = nvrBox->currentData().toInt();
-        const BvTopologyNode &rec = m_model.node(nvr);
-        if (rec.type != kTopoNvr && rec.type != kTopoDvr) {
-            frame.done(1);
-            return;
-        }
-        DeviceIteminfo *dev = m_registry ? m_registry->getDevItemByMac(rec.mac) : nullptr;
-        if (dev && dev->isOnlineDev() && dev->http()) {
-            asked = dev;
-            const QString camera = m_model.node(ipc).mac;
-            disconnect(reply);
-            reply = connect(dev, &DeviceIteminfo::getDevChannelInfo, &frame, [&, camera](int index, QJsonObject obj, int) {
-                if (index != 180 || !obj.value(QLatin1String("result")).toString().contains(QLatin1String("success")))
-                    return;  // a failed or late query leaves the choice to the operator
-                disconnect(reply);
-                if (!BvTopologyRead::channelsHoldMac(obj, camera)) {
-                    animate = false;
-                    Msg() << LoadStringFromID(1992);
-                }
-                frame.done(1);
-            });
-            dev->http()->postAPI(QStringLiteral("/API/ChannelConfig/IPChannel/Get"), QJsonObject(), 180, kRequestTimeoutSec, -1);
-            return;
-        }
-        animate = false;
-        if (dev)
-            Msg() << LoadStringFromID(1990).arg(dev->Address);
-        Msg() << LoadStringFromID(1991).arg(rec.address);
-        frame.done(1);
-    });
-    connect(cancel, &QPushButton::clicked, &frame, [&] { frame.done(-1); });
     const int result = frame.exec();
-    disconnect(reply);
+    const int ipc = content->selectedIpc();
+    const int nvr = content->selectedNvr();
     if (result == 1 && ipc > 0 && nvr > 0)
-        showPath(nvr, ipc, animate);
+        showPath(nvr, ipc, content->getshowAnimationStatus());
 }
 
 void BvNetTopology::openExportDialog()

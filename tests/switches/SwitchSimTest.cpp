@@ -10,11 +10,15 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "face/FaceOperateObj.h"
+#include "topology/bvShowPath.h"
+#include "tree/BvEquipmentModel.h"
+#include "widgets/inputs/BvXPComboBox.h"
 
 #include "net/DevSim.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QTest>
@@ -179,6 +183,54 @@ TEST_F(SwitchSim, NineDevicesAnswerTheirOwnTablesAndMakeOneTree)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !channels.isEmpty(); }, 10000));
     EXPECT_TRUE(BvTopologyRead::channelsHoldMac(channels, macOf(4)));
     EXPECT_FALSE(BvTopologyRead::channelsHoldMac(channels, macOf(1)));
+
+    // The path choice asks the recorder itself: animated only for a camera it lists.
+    BvEquipmentModel registry;
+    auto *recorder = new DeviceIteminfo;
+    recorder->ID = 300;
+    recorder->m_HttpPort = devices[3]->m_HttpPort;
+    recorder->m_strHttpIp = recorder->Address = QStringLiteral("127.0.0.1");
+    recorder->m_IsHttps = 1;
+    recorder->m_strCookie = devices[3]->m_strCookie;
+    recorder->m_Httptoken = devices[3]->m_Httptoken;
+    recorder->m_strMac = devices[3]->m_strMac;
+    recorder->m_nLoginStatus = 1;
+    recorder->CreateConnection();
+    registry.addDeviceInfo(recorder, false);
+    int unlisted = -1;
+    for (int n : t.ipcList())
+        if (!BvTopologyRead::channelsHoldMac(channels, t.node(n).mac))
+            unlisted = n;
+    ASSERT_GT(unlisted, 0);
+    struct Choice
+    {
+        const char *name;
+        int ipc, nvr;
+        bool animated;
+        int asked;  // IP-channel requests the choice sends
+    } choices[] = {
+        {"a listed camera", t.placedNode(macOf(4)), t.placedNode(macOf(3)), true, 1},
+        {"a camera the recorder does not list", unlisted, t.placedNode(macOf(3)), false, 1},
+        {"a switch above", t.placedNode(macOf(4)), t.placedNode(macOf(1)), true, 0},
+    };
+    for (const Choice &c : choices) {
+        bvShowPath dialog(t, &registry);
+        dialog.setSelectDevice(t.nodeList());
+        dialog.setSelectDevice(t.ipcList());
+        QList<int> done;
+        QObject::connect(&dialog, &Widget_DialogBase::doneRequest, [&](int result, QObject *) { done << result; });
+        dialog.okButton()->click();  // both boxes empty: nothing
+        EXPECT_TRUE(done.isEmpty());
+        dialog.ipcBox()->setCurrentIndex(dialog.ipcBox()->findData(c.ipc));
+        dialog.nvrBox()->setCurrentIndex(dialog.nvrBox()->findData(c.nvr));
+        const int before = sim.count("switch-ipchannels");
+        dialog.okButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 1; }, 10000)) << c.name;
+        EXPECT_EQ(done.first(), 1) << c.name;
+        EXPECT_EQ(dialog.getshowAnimationStatus(), c.animated) << c.name;
+        EXPECT_EQ(dialog.selectedIpc(), c.ipc);
+        EXPECT_EQ(sim.count("switch-ipchannels") - before, c.asked) << c.name;
+    }
 
     // Later refreshes (and restarts) whose answers come in another order keep the chosen top.
     for (int again = 0; again < 3; ++again) {
