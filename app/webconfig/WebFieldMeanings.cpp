@@ -39,6 +39,7 @@ int sameAs(int page)
     case 160825: case 585: return 520;
     case 723: return 516;
     case 813: case 564: return 514;
+    case 728: return 596;
     default: return 0;
     }
 }
@@ -919,6 +920,20 @@ const Row kRows[] = {
     {817, "minFaceHeight", nullptr, "number", "Smallest face height"},
     {817, "maxFaceHeight", nullptr, "number", "Largest face height"},
     {817, "isSendFullImage", nullptr, "flag", "Send the full picture too"},
+
+    // ---- custom protocol, system ID
+    {589, "ProtocolMask", nullptr, "internal", ""},
+    {589, "EnableSubStream", nullptr, "flag", "Sub stream used"},
+    {589, "ProtocolName", nullptr, "text", "Protocol name"},
+    {589, "MainPort", nullptr, "number", "Main stream port", nullptr, 0, 65535},
+    {589, "MainType", nullptr, "choice", "Main stream type", "0=RTSP"},
+    {589, "MainTransmisson", nullptr, "choice", "Main stream transport", "0=Automatic|1=UDP|2=RTP"},
+    {589, "MainSourcePath", nullptr, "text", "Main stream source path"},
+    {589, "SubPort", nullptr, "number", "Sub stream port", nullptr, 0, 65535},
+    {589, "SubType", nullptr, "choice", "Sub stream type", "0=RTSP"},
+    {589, "SubTransmisson", nullptr, "choice", "Sub stream transport", "0=Automatic|1=UDP|2=RTP"},
+    {589, "SubSourcePath", nullptr, "text", "Sub stream source path"},
+    {558, "systemID", nullptr, "number", "System ID"},
 
     // ---- FTP upload
     {549, "FtpIpAddr", nullptr, "text", "Server address"},
