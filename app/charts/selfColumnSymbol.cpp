@@ -31,7 +31,9 @@ void selfColumnSymbol::draw(QPainter *painter, const QwtColumnRect &rect) const
     const QRectF label = labelRect(rect.toRect());
     painter->setPen(QColor(0, 0, 0));
     painter->setBrush(QBrush(QColor(0, 0, 0), Qt::SolidPattern));
+    // The box is 10 px high, less than a line of the canvas font: unclipped, the digits show
+    // whole instead of losing their bottom rows.
     if (m_value != 0)
-        painter->drawText(label, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("%1").arg(m_value));
+        painter->drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, QStringLiteral("%1").arg(m_value));
     painter->restore();
 }

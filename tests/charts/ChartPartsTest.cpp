@@ -87,6 +87,32 @@ TEST_F(ChartParts, BarColoursValuesAndLabelBoxes)
     EXPECT_EQ(selfColumnSymbol::labelRect(QRectF(100.7, 50.5, 31, 80)), QRectF(92.5, 37, 50, 10));
 }
 
+TEST_F(ChartParts, ABarsNumberIsDrawnWhole)
+{
+    // The number's box is 10 px high, less than a line of the canvas font: the digits are drawn
+    // whole below it instead of being cut at its bottom edge.
+    QImage image(200, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    painter.setFont(font);
+    const selfColumnSymbol bar(888, QColor(255, 255, 255));
+    QwtColumnRect column;
+    column.hInterval = QwtInterval(80, 120);
+    column.vInterval = QwtInterval(100, 190);
+    bar.draw(&painter, column);
+    painter.end();
+    const QRectF label = selfColumnSymbol::labelRect(column.toRect());
+    int lowest = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = int(label.left()); x < int(label.right()); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                lowest = y;
+    EXPECT_GE(lowest, int(label.bottom()) + 1);
+    EXPECT_LT(lowest, int(column.toRect().top()));
+}
+
 TEST_F(ChartParts, ChartsKeepTheirLightCanvasUnderTheThemeStyleSheet)
 {
     bvtest::ScopedThemeStyleSheet theme;
