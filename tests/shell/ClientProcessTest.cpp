@@ -45,6 +45,18 @@ protected:
         env = bvtest::clientEnvironment(home.path(), tmp.path());
     }
 
+    // One device of the simulator on that port, and a super user who logs in automatically.
+    void seedAutoLogin(int port)
+    {
+        QProcess seed;
+        seed.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"),
+                   {"--run-folder", run.path(), "--data-folder", home.path() + QStringLiteral("/BrevantoVMS"), "--name",
+                    "gate", "--port", QString::number(port), "--auto-login-user", "admin", "--auto-login-password",
+                    "Secret123"});
+        ASSERT_TRUE(seed.waitForFinished(30000));
+        ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+    }
+
     QString socketPath() const { return tmp.path() + QStringLiteral("/BrevantoVMS-") + QString::number(::getuid()); }
 
     bvtest::RunDirCopy run;
@@ -285,13 +297,8 @@ TEST_F(ClientProcess, SeededDevicesLogInAtStartUpAndOutWhenTheClientCloses)
 {
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--channels", "2"}));
-    QProcess seed;
-    seed.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"),
-               {"--run-folder", run.path(), "--data-folder", home.path() + QStringLiteral("/BrevantoVMS"), "--name",
-                "gate", "--port", QString::number(sim.port()), "--auto-login-user", "admin", "--auto-login-password",
-                "Secret123"});
-    ASSERT_TRUE(seed.waitForFinished(30000));
-    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+    seedAutoLogin(sim.port());
+    ASSERT_FALSE(HasFatalFailure());
 
     Client client(run.path(), env);
     ASSERT_TRUE(sim.waitFor(QStringLiteral("login"), 1, 120000, QStringLiteral("result=0")))
@@ -318,13 +325,8 @@ TEST_F(ClientProcess, DebugLinesAreOffUnlessTheLoggingRulesTurnThemOn)
 {
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--channels", "2"}));
-    QProcess seed;
-    seed.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"),
-               {"--run-folder", run.path(), "--data-folder", home.path() + QStringLiteral("/BrevantoVMS"), "--name",
-                "gate", "--port", QString::number(sim.port()), "--auto-login-user", "admin", "--auto-login-password",
-                "Secret123"});
-    ASSERT_TRUE(seed.waitForFinished(30000));
-    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+    seedAutoLogin(sim.port());
+    ASSERT_FALSE(HasFatalFailure());
     env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type}: %{message}"));
 
     for (const bool asked : {false, true}) {
