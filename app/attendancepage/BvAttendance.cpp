@@ -9,6 +9,7 @@
 #include "attendancepage/BvAttendanceScroll.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/FaceOption.h"
+#include "attendancepage/bvAttendanceCompareWidget.h"
 #include "attendancepage/SelAttendancePicDialog.h"
 #include "base/ResFun.h"
 #include "settings/BvAppSettings.h"
@@ -22,7 +23,6 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
-#include "faceui/BvComparePicWidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PlaybackEnv.h"
@@ -128,7 +128,8 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     connect(m_tableDelegate, &BvAttendanceTableDelegate::openDetail, this, &BvAttendance::openDetail);
 
     m_pVideo = new BvFacePlaybackWidget(this);
-    m_pComparePic = new BvComparePicWidget(this);
+    m_pComparePic = new bvAttendanceCompareWidget(this);
+    m_pComparePic->setObjectName(QStringLiteral("m_pComparePic"));
     m_pChart = new BvAttendanceScroll(this);
     m_timeLine = m_pChart->timeLine();
 
@@ -258,7 +259,6 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     auto *lay = new QVBoxLayout;
     lay->addLayout(m_deviceRow);
     lay->addLayout(top);
-    lay->addWidget(m_pComparePic);
     lay->addWidget(m_table, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_pChart, 2);
@@ -268,7 +268,14 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     auto *leftPanel = new QVBoxLayout;
     leftPanel->setContentsMargins(0, 0, 0, 0);
     leftPanel->addWidget(m_FilterEdit);
-    leftPanel->addWidget(m_treeView, 1);
+    leftPanel->addWidget(m_treeView, 2);
+    // The strip wraps its tiles to the panel's width and scrolls when they pass its height.
+    auto *stripArea = new QScrollArea(this);
+    stripArea->setObjectName(QStringLiteral("scrollArea_2"));
+    stripArea->setWidgetResizable(true);
+    stripArea->setMinimumHeight(265);
+    stripArea->setWidget(m_pComparePic);
+    leftPanel->addWidget(stripArea, 3);
     auto *pageLayout = new QHBoxLayout(this);
     pageLayout->setSpacing(0);
     pageLayout->addLayout(leftPanel, 1);
@@ -279,7 +286,7 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     connect(&m_unblockTimer, &QTimer::timeout, this, &BvAttendance::OntempTimerOut);
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &BvAttendance::stopWaitForDialg);
-    connect(m_pComparePic, &BvComparePicWidget::addPicFinish, this, &BvAttendance::stopWaitForDialg);
+    connect(m_pComparePic, &bvAttendanceCompareWidget::addPicFinish, this, &BvAttendance::stopWaitForDialg);
     connect(m_pBtnSearch, &QPushButton::clicked, this, &BvAttendance::OnBtnSearchClick);
     connect(m_pBtnExport, &QPushButton::clicked, this, &BvAttendance::OnBtnExportClick);
     connect(m_table, &QTableView::clicked, this, &BvAttendance::OnTableClicked);
@@ -287,8 +294,8 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvAttendance::OnFullScreenRsp);
     connect(m_pBtnSelGroup, &QPushButton::clicked, this, &BvAttendance::JudgeGroupOrPerson);
     connect(m_groupPopup, &AlarmGrpWidget::clickedGroup, this, &BvAttendance::showGroup);
-    connect(m_pCheckAll, &QCheckBox::clicked, m_pComparePic, &BvComparePicWidget::setAllChecked);
-    connect(m_pComparePic, &BvComparePicWidget::picSelReq, this, &BvAttendance::setSelAllChkBoxStatus);
+    connect(m_pCheckAll, &QCheckBox::clicked, m_pComparePic, &bvAttendanceCompareWidget::setAllPicChkStates);
+    connect(m_pComparePic, &bvAttendanceCompareWidget::picSelReq, this, &BvAttendance::setSelAllChkBoxStatus);
     connect(m_pBtnDeleteSel, &QToolButton::clicked, this, &BvAttendance::OnDelBtnClick);
     for (SSToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
         connect(b, &QToolButton::clicked, this, &BvAttendance::OnPageBtnClick);
@@ -371,7 +378,7 @@ void BvAttendance::setDevice(DeviceIteminfo *dev)
 bool BvAttendance::search_check()
 {
     int text = 0;
-    m_chosen = m_pComparePic->getSelPic(true);
+    m_pComparePic->getSelPic(m_chosen, true);
     if (m_chosen.isEmpty())
         text = 1456;
     else if (m_pVideo->m_bPlaying)
@@ -454,7 +461,7 @@ void BvAttendance::Attendance_rspSlot(QJsonObject reply)
 
 void BvAttendance::setChosenPersons(const QList<QJsonObject> &persons)
 {
-    m_pComparePic->AddPicWidget(persons, true);
+    m_pComparePic->AddPicWidget(persons);
     m_chosen = persons;
 }
 
@@ -506,7 +513,7 @@ void BvAttendance::parseAttendanceObj_GetAddedFacesById(const QJsonObject &data)
     QList<QJsonObject> list;
     for (const QJsonValue &v : data.value("FaceInfo").toArray())
         list << v.toObject();
-    m_pComparePic->AddPicWidget(list, true);  // ends the wait through addPicFinish
+    m_pComparePic->AddPicWidget(list);  // ends the wait through addPicFinish
 }
 
 void BvAttendance::parseAttendanceObj_SearchSnapedFaces(const QJsonObject &data)
@@ -683,7 +690,9 @@ void BvAttendance::openDetail(int row)
     auto *detail = new BvAttendanceDetail(this, m_model);
     detail->setDevice(m_device);
     detail->setInputs(m_option->getAllDate(), m_model->getPersonIdForIndex(row));
-    detail->setRecords(m_chosen, m_pComparePic->getSelPic(false), m_snapshots);
+    QList<QJsonObject> all;
+    m_pComparePic->getSelPic(all, false);
+    detail->setRecords(m_chosen, all, m_snapshots);
     detail->updateData();
     if (detailRunner()) {
         detailRunner()(detail);
@@ -892,7 +901,7 @@ void BvAttendance::showGroup(QList<QListWidgetItem *> items)
     }
     if (groups.isEmpty()) {
         // Nothing checked: the strip empties and the pages go.
-        m_pComparePic->AddPicWidget({}, true);
+        m_pComparePic->delAllPic();
         m_pCheckAll->setChecked(false);
         pageBtnShow(false);
         return;
@@ -945,12 +954,14 @@ void BvAttendance::ShowPersonPicByPage()
     QList<QJsonObject> page;
     for (int i = qMax(0, (p - 1) * kTilesPerPage); i < qMin(p * kTilesPerPage, m_picked.size()); ++i)
         page << m_picked.at(i);
-    m_pComparePic->AddPicWidget(page, true);
+    m_pComparePic->AddPicWidget(page);
 }
 
 void BvAttendance::setSelAllChkBoxStatus(int)
 {
-    const int checked = m_pComparePic->getSelPic(true).size();
+    QList<QJsonObject> sel;
+    m_pComparePic->getSelPic(sel, true);
+    const int checked = sel.size();
     const int all = m_pComparePic->count();
     m_pBtnDeleteSel->setEnabled(checked > 0);
     m_pCheckAll->setCheckState(checked == 0 ? Qt::Unchecked : checked == all ? Qt::Checked : Qt::PartiallyChecked);
@@ -958,7 +969,8 @@ void BvAttendance::setSelAllChkBoxStatus(int)
 
 void BvAttendance::OnDelBtnClick()
 {
-    const QList<QJsonObject> removed = m_pComparePic->removeChecked();
+    QList<QJsonObject> removed;
+    m_pComparePic->delSelPic(removed);
     m_pCheckAll->setChecked(false);
     QList<qint64> ids;
     for (const QJsonObject &o : removed)
@@ -1028,7 +1040,7 @@ void BvAttendance::OnUpdataAttendance(DeviceIteminfo *device)
     m_table->setShowGrid(false);
     m_table->viewport()->update();
     m_pCheckAll->setChecked(false);
-    m_pComparePic->AddPicWidget({}, true);
+    m_pComparePic->delAllPic();
     pageBtnShow(false);
     m_timeLine->updateData(-1, {}, m_onDuty, m_offDuty);
     m_timeLine->update();

@@ -47,7 +47,7 @@ public:
     void setDevice(DeviceIteminfo *dev);
     DeviceIteminfo *device() const { return m_device; }
     // The added-face records checked in the picture strip, and the channels checked in the tree.
-    // Shows the records as the strip's tiles (checked); the search takes the checked ones.
+    // Shows the records as the strip's tiles; the search takes the checked ones.
     void setChosenPersons(const QList<QJsonObject> &persons);
     // Loads the persons of whole face groups into the strip, 12 a page.
     void loadGroupFaces(const QList<qint64> &groupIds);
@@ -56,7 +56,7 @@ public:
     void parseAttendanceObj_GetAddedFacesById(const QJsonObject &data);
     int groupPageCount() const { return (m_groupFaceIds.size() + kTilesPerPage - 1) / kTilesPerPage; }
     const QList<qint64> &groupFaceIds() const { return m_groupFaceIds; }
-    class BvComparePicWidget *strip() const { return m_pComparePic; }
+    class bvAttendanceCompareWidget *strip() const { return m_pComparePic; }
     static constexpr int kTilesPerPage = 12;
     void setCheckedChannels(const QList<bvChannelData *> &channels) { m_channels = channels; }
 
@@ -183,7 +183,7 @@ private:
     QList<QJsonObject> m_picked;
     QList<QListWidgetItem *> m_savedPopupItems;
     class AlarmGrpWidget *m_groupPopup = nullptr;
-    class BvComparePicWidget *m_pComparePic = nullptr;
+    class bvAttendanceCompareWidget *m_pComparePic = nullptr;
     QList<bvChannelData *> m_channels;  // the tree's, not owned
     QList<QJsonObject> m_snapshots;
     int m_remaining = 0;

@@ -19,7 +19,8 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
-#include "faceui/BvComparePicWidget.h"
+#include "attendancepage/bvAttendanceCompareWidget.h"
+#include "attendancepage/bvAttendanceFaceImageWidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "videowindow/PlaybackEnv.h"
 #include "tree/BvEquipmentModel.h"
@@ -153,6 +154,11 @@ protected:
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, page.get(), &BvAttendance::stopWaitForDialg);
         watchdog.start(30000);
+        // Tiles come unticked; with none ticked the operator ticks them all.
+        QList<QJsonObject> ticked;
+        page->strip()->getSelPic(ticked, true);
+        if (ticked.isEmpty())
+            page->strip()->setAllPicChkStates(true);
         page->m_pBtnSearch->click();
         return watchdog.isActive() && !page->isWaiting();
     }
@@ -270,16 +276,19 @@ TEST_F(AttendancePageSimTest, ASearchThatCannotRunSaysWhy)
     bvtest::DevSim sim;
     DeviceIteminfo *d = attendanceDevice(sim);
     ASSERT_TRUE(d);
-    struct Case { const char *name; bool persons; bool device; bool channels; bool reversed; int text; };
+    // persons: 0 none, 1 shown but unticked, 2 ticked.
+    struct Case { const char *name; int persons; bool device; bool channels; bool reversed; int text; };
     const Case cases[] = {
-        {"no person", false, true, true, false, 1456},
-        {"no device", true, false, true, false, 1296},
-        {"no channel", true, true, false, false, 626},
-        {"end before start", true, true, true, true, 1349},
+        {"no person", 0, true, true, false, 1456},
+        {"no person ticked", 1, true, true, false, 1456},
+        {"no device", 2, false, true, false, 1296},
+        {"no channel", 2, true, false, false, 626},
+        {"end before start", 2, true, true, true, 1349},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         openPage(d, c.persons ? persons({1}) : QList<QJsonObject>());
+        page->strip()->setAllPicChkStates(c.persons == 2);
         if (!c.device)
             page->setDevice(nullptr);
         if (!c.channels)
@@ -560,7 +569,11 @@ TEST_F(AttendancePageSimTest, GroupPagesStepByTheButtonsAndTheReturnKey)
     struct Step { SSToolButton *button; const char *page; int tiles; int first; };
     const Step steps[] = {{page->m_pBtnPrev, "1", 12, 1}, {page->m_pBtnLast, "3", 6, 37}, {page->m_pBtnNext, "3", 6, 37},
                           {page->m_pBtnPrev, "2", 12, 19}, {page->m_pBtnFirst, "1", 12, 1}};
-    auto firstId = [&] { return page->strip()->getSelPic(false).value(0).value("Id").toInt(); };
+    auto firstId = [&] {
+        QList<QJsonObject> all;
+        page->strip()->getSelPic(all, false);
+        return all.value(0).value("Id").toInt();
+    };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.button->objectName().toStdString());
         s.button->click();
@@ -574,6 +587,8 @@ TEST_F(AttendancePageSimTest, GroupPagesStepByTheButtonsAndTheReturnKey)
     QTest::keyClick(page.get(), Qt::Key_Return);
     EXPECT_EQ(page->strip()->count(), 12) << "page 4 of 3 is refused (text 195)";
     // Deleting the checked tiles removes them from the pages: 18 of 30 left.
+    page->m_pCheckAll->click();
+    EXPECT_TRUE(page->m_pBtnDeleteSel->isEnabled());
     page->m_pBtnDeleteSel->click();
     EXPECT_EQ(page->groupFaceIds().size(), 18);
     EXPECT_EQ(page->m_pLabPage->text(), "/2");
