@@ -11,6 +11,9 @@
 #include <QTime>
 #include <QVariant>
 
+#include <memory>
+#include <vector>
+
 class BvAttendanceObj
 {
 public:
@@ -27,6 +30,33 @@ public:
         QVariant picId;
         int channel = 0;
     };
+
+    // A capture as the time line places it, in whole numbers of its day.
+    struct Mark
+    {
+        int startSec = 0;    // seconds of day of the start
+        int drawEndSec = 0;  // where the mark ends (a capture over midnight: start + 24 h)
+        int startMs = 0;     // for the duty-time colour, to the millisecond
+        int endMs = 0;
+        bool midnight = false;
+    };
+    // The marks of a set of captures in the captures' order, up to the first placeholder, with
+    // each date's range of them; `of` is the captures they were made from (shared, not a copy).
+    struct Marks
+    {
+        struct Day
+        {
+            QDate date;
+            int first = 0, end = 0;
+        };
+        std::vector<Mark> marks;
+        std::vector<Day> days;  // in date order
+        QMultiMap<QDate, HumanType> of;
+    };
+    static std::shared_ptr<const Marks> layOutMarks(const QMultiMap<QDate, HumanType> &captures);
+    // The marks of `captures`, laid out when they are loaded and again only after they changed:
+    // choosing a person then costs no walk over their captures.
+    std::shared_ptr<const Marks> marks() const;
 
     // A capture from device seconds (unsigned 32-bit, read as UTC wall clock).
     static HumanType capture(quint32 start, quint32 end, const QVariant &picId = QVariant(), int channel = 0);
@@ -45,4 +75,7 @@ public:
     QTime onDutyTime;
     QTime offDutyTime;
     QMap<QDate, int> dayStatus;
+
+private:
+    mutable std::shared_ptr<const Marks> m_marks;
 };

@@ -92,8 +92,10 @@ void BvAttendanceTableModel::setInfo(const QJsonArray &faces)
                                                f.value("UUId").toVariant(), f.value("Chn").toInt()));
     }
     endResetModel();
-    for (BvAttendanceObj *r : records)
+    for (BvAttendanceObj *r : records) {
         r->Analysis_data(onDutyTime, offDutyTime, dates, restWeekdays);
+        r->marks();  // laid out here, where the captures came, not when the person is chosen
+    }
 }
 
 void BvAttendanceTableModel::setFailInfo(const QList<long long> &ids)

@@ -29,7 +29,7 @@ void BvAttendanceTimeLine::updateData(long long id, QList<QDate> newDates, QTime
 {
     dates.clear();
     captures.clear();
-    ++m_capturesVersion;
+    m_newPerson = true;
     personId = id;
     BvAttendanceTableModel *m = model ? model : AttendanceServices::attendModel();
     BvAttendanceObj *rec = m ? m->getAttendanceForId(id) : nullptr;
@@ -39,7 +39,7 @@ void BvAttendanceTimeLine::updateData(long long id, QList<QDate> newDates, QTime
     onDutyTime = onDuty;
     offDutyTime = offDuty;
     captures = rec->captures;
-    ++m_capturesVersion;
+    m_layout = rec->marks();  // made when the captures were loaded
     layOut();  // once per person: zoom, paging and duty times reuse it
     update();
 }
@@ -128,19 +128,6 @@ void BvAttendanceTimeLine::resizeEvent(QResizeEvent *e)
 
 namespace {
 
-// Whether the end's day of the year is after the start's. Calendar dates are dear to take from
-// a QDateTime, so a capture whose two ends fall on the same UTC day skips them.
-bool passesMidnight(const BvAttendanceObj::HumanType &c)
-{
-    if (c.startDateTime.timeSpec() == Qt::UTC && c.endDateTime.timeSpec() == Qt::UTC) {
-        const qint64 day = 86400000;
-        const qint64 a = c.startDateTime.toMSecsSinceEpoch(), b = c.endDateTime.toMSecsSinceEpoch();
-        if ((a >= 0 ? a / day : (a - day + 1) / day) == (b >= 0 ? b / day : (b - day + 1) / day))
-            return false;
-    }
-    return c.endDateTime.date().dayOfYear() > c.startDateTime.date().dayOfYear();
-}
-
 // QTime orders a null time before every valid one.
 int msOf(const QTime &t) { return t.isValid() ? t.msecsSinceStartOfDay() : -1; }
 
@@ -155,61 +142,33 @@ constexpr qint64 kSharedPixels = 1920 * 1080 / 8;
 void BvAttendanceTimeLine::layOut()
 {
     // The members are public: a caller that replaced them without updateData is noticed too.
-    if (m_laidOut == m_capturesVersion && captures.isSharedWith(m_laidCaptures) && dates == m_laidDates)
+    const bool marksFit = m_layout && captures.isSharedWith(m_layout->of);
+    if (marksFit && !m_newPerson && dates == m_laidDates)
         return;
-    m_laidOut = m_capturesVersion;
-    m_laidCaptures = captures;
+    if (!marksFit)
+        m_layout = BvAttendanceObj::layOutMarks(captures);
+    m_newPerson = false;
     m_laidDates = dates;
     ++m_layoutGeneration;
-    m_marks.clear();
-    m_marks.reserve(size_t(captures.size()));
-    // Rows by date once, not a list search per capture; a date not listed goes below the last row.
+    // Each date's marks go to its row (the first, should a date be listed twice); a date not
+    // listed goes below the last row. Within a row they stay in the captures' (drawing) order.
     QHash<QDate, int> rowOf;
     for (int i = dates.size() - 1; i >= 0; --i)
         rowOf.insert(dates.at(i), i);
-    QDate lastKey;
-    int lastRow = dates.size();
-    for (auto it = captures.constBegin(); it != captures.constEnd(); ++it) {
-        const BvAttendanceObj::HumanType &c = it.value();
-        if (c.startTime.isNull() || c.endTime.isNull())
-            break;  // a person without captures holds only a placeholder
-        if (it.key() != lastKey) {
-            lastKey = it.key();
-            lastRow = rowOf.value(lastKey, dates.size());
-        }
-        Mark m;
-        m.row = lastRow;
-        m.startMs = c.startTime.msecsSinceStartOfDay();
-        m.endMs = c.endTime.msecsSinceStartOfDay();
-        m.startSec = m.startMs / 1000;
-        const int endSec = m.endMs / 1000;
-        m.midnight = passesMidnight(c);
-        if (m.midnight) {
-            m.drawEndSec = m.startSec + 86400;
-        } else {
-            // A capture shorter than its minute's seconds shows as half a minute.
-            const int sh = m.startSec / 3600, sm = m.startSec / 60 % 60, ss = m.startSec % 60;
-            const int eh = endSec / 3600, em = endSec / 60 % 60, es = endSec % 60;
-            m.drawEndSec = (sh == eh && sm == em && ss - es <= 14) ? (m.startSec + 30) % 86400 : endSec;
-        }
-        m_marks.push_back(m);
+    const size_t rowCount = size_t(dates.size()) + 1;
+    std::vector<int> rowOfDay;
+    rowOfDay.reserve(m_layout->days.size());
+    m_rowSpan.assign(rowCount + 1, 0);
+    for (const BvAttendanceObj::Marks::Day &d : m_layout->days) {
+        rowOfDay.push_back(rowOf.value(d.date, dates.size()));
+        ++m_rowSpan[size_t(rowOfDay.back()) + 1];
     }
-    // By row, each row's marks in the order they are drawn (only marks of one row overlap), so
-    // that a band of rows reads its own marks only.
-    m_rowStart.assign(size_t(dates.size()) + 2, 0);
-    for (const Mark &m : m_marks)
-        ++m_rowStart[size_t(m.row) + 1];
-    for (size_t r = 1; r < m_rowStart.size(); ++r)
-        m_rowStart[r] += m_rowStart[r - 1];
-    // The captures come by date, so with the dates listed in order the marks are grouped by row
-    // already: no copy then.
-    if (std::is_sorted(m_marks.begin(), m_marks.end(), [](const Mark &a, const Mark &b) { return a.row < b.row; }))
-        return;
-    std::vector<Mark> byRow(m_marks.size());
-    std::vector<int> next(m_rowStart.begin(), m_rowStart.end() - 1);
-    for (const Mark &m : m_marks)
-        byRow[size_t(next[size_t(m.row)]++)] = m;
-    m_marks.swap(byRow);
+    for (size_t r = 1; r < m_rowSpan.size(); ++r)
+        m_rowSpan[r] += m_rowSpan[r - 1];
+    m_spans.assign(m_layout->days.size(), {0, 0});
+    std::vector<int> next(m_rowSpan.begin(), m_rowSpan.end() - 1);
+    for (size_t i = 0; i < m_layout->days.size(); ++i)
+        m_spans[size_t(next[size_t(rowOfDay[i])]++)] = {m_layout->days[i].first, m_layout->days[i].end};
 }
 
 namespace {
@@ -365,14 +324,6 @@ void BvAttendanceTimeLine::prepareStrips(const StripKey &key)
     if (m_leftStrips.width() != qMax(1, opaqueFrom) || m_leftStrips.height() != rankRows)
         m_leftStrips = QImage(qMax(1, opaqueFrom), rankRows, QImage::Format_ARGB32_Premultiplied);
     m_bands.assign(size_t(rankRows), Band());
-    // A mark's colour follows the duty times only.
-    if (m_colouredOn != key.onDutyMs || m_colouredOff != key.offDutyMs || m_colouredGeneration != key.capturesVersion) {
-        m_colouredOn = key.onDutyMs;
-        m_colouredOff = key.offDutyMs;
-        m_colouredGeneration = key.capturesVersion;
-        for (Mark &m : m_marks)
-            m.inDuty = !(m.midnight || m.startMs < key.onDutyMs || m.endMs > key.offDutyMs);
-    }
 }
 
 void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
@@ -407,36 +358,43 @@ void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
     // A mark whose two ends lie this far after the window start lies wholly right of the widget.
     const qint64 offRight = dw > 0 ? (qint64(w - labelWidth) + 1) * D / dw + 1 : std::numeric_limits<int>::max();
     const int lw = labelWidth;
+    // A mark is red inside the duty hours, green outside them.
+    const int onMs = m_key.onDutyMs, offMs = m_key.offDutyMs;
     // Nothing laid out yet (a line never given a person) has no marks.
-    const bool laid = m_rowStart.size() > size_t(rowTo);
-    const size_t first = laid ? size_t(m_rowStart[size_t(rowFrom)]) : 0, last = laid ? size_t(m_rowStart[size_t(rowTo)]) : 0;
-    for (size_t i = first; i < last; ++i) {
-        const Mark &m = m_marks[i];
-        if (m.startSec - start > offRight && m.drawEndSec - start > offRight)
-            continue;
-        int left = lw, right = lw;
-        if (D > 0) {
-            left += column(m.startSec - start);
-            right += column(m.drawEndSec - start);
-        }
-        if (right < left)
-            std::swap(left, right);
-        left = qMax(0, left);
-        right = qMin(w - 1, right);
-        if (left > right)
-            continue;
-        const size_t k = size_t(m.row - rowFrom);
-        lo[k] = qMin(lo[k], left);
-        hi[k] = qMax(hi[k], right);
-        const QRgb colour = m.inDuty ? red : green;
-        QRgb *plain = strips + size_t(2 * m.row) * size_t(stride);
-        QRgb *middle = plain + stride;
-        for (int x = qMax(left, opaqueFrom); x <= right; ++x)
-            plain[x] = middle[x] = colour;
-        if (left < opaqueFrom) {
-            QRgb *line = leftStrips + size_t(m.row) * size_t(leftStride);
-            for (int x = left; x <= qMin(right, opaqueFrom - 1); ++x)
-                line[x] = colour;
+    const bool laid = m_layout && m_rowSpan.size() > size_t(rowTo);
+    const BvAttendanceObj::Mark *marks = laid ? m_layout->marks.data() : nullptr;
+    for (int row = rowFrom; laid && row < rowTo; ++row) {
+        for (int sp = m_rowSpan[size_t(row)]; sp < m_rowSpan[size_t(row) + 1]; ++sp) {
+            for (int i = m_spans[size_t(sp)].first; i < m_spans[size_t(sp)].second; ++i) {
+                const BvAttendanceObj::Mark &m = marks[i];
+                if (m.startSec - start > offRight && m.drawEndSec - start > offRight)
+                    continue;
+                int left = lw, right = lw;
+                if (D > 0) {
+                    left += column(m.startSec - start);
+                    right += column(m.drawEndSec - start);
+                }
+                if (right < left)
+                    std::swap(left, right);
+                left = qMax(0, left);
+                right = qMin(w - 1, right);
+                if (left > right)
+                    continue;
+                const size_t k = size_t(row - rowFrom);
+                lo[k] = qMin(lo[k], left);
+                hi[k] = qMax(hi[k], right);
+                const bool inDuty = !(m.midnight || m.startMs < onMs || m.endMs > offMs);
+                const QRgb colour = inDuty ? red : green;
+                QRgb *plain = strips + size_t(2 * row) * size_t(stride);
+                QRgb *middle = plain + stride;
+                for (int x = qMax(left, opaqueFrom); x <= right; ++x)
+                    plain[x] = middle[x] = colour;
+                if (left < opaqueFrom) {
+                    QRgb *line = leftStrips + size_t(row) * size_t(leftStride);
+                    for (int x = left; x <= qMin(right, opaqueFrom - 1); ++x)
+                        line[x] = colour;
+                }
+            }
         }
     }
     for (int r = rowFrom; r < rowTo; ++r) {

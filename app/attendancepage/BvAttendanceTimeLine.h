@@ -15,6 +15,8 @@
 #include <QFont>
 
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class BvAttendanceTableModel;
@@ -72,18 +74,6 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    // One capture laid out once per person: its row and its times as plain numbers, so that a
-    // new picture (zoom, paging, duty times) costs integer arithmetic and no QTime calls.
-    struct Mark
-    {
-        int row = 0;
-        int startSec = 0;    // seconds of day of the start
-        int drawEndSec = 0;  // where the mark ends (a capture over midnight: start + 24 h)
-        int startMs = 0;     // for the duty-time colour, to the millisecond
-        int endMs = 0;
-        bool midnight = false;
-        bool inDuty = false;  // red: inside the duty hours (set with the duty times)
-    };
     // What the mark strips depend on; the date labels and the selection are drawn apart.
     struct StripKey
     {
@@ -111,11 +101,13 @@ private:
     // [rowFrom, rowTo): rows apart may be composed on two threads at once.
     void prepareStrips(const StripKey &key);
     void composeRows(int rowFrom, int rowTo);
-    std::vector<Mark> m_marks;  // by row
-    std::vector<int> m_rowStart;  // per row, its first mark; then the end
-    quint64 m_laidOut = 0;  // the captures version m_marks holds
-    QMultiMap<QDate, BvAttendanceObj::HumanType> m_laidCaptures;  // shared with captures, not a copy
+    // The captures' marks (the model's, made when the captures were loaded), and per row the
+    // ranges of them it shows: m_spans[m_rowSpan[r] .. m_rowSpan[r + 1]).
+    std::shared_ptr<const BvAttendanceObj::Marks> m_layout;
+    std::vector<std::pair<int, int>> m_spans;
+    std::vector<int> m_rowSpan;
     QList<QDate> m_laidDates;
+    bool m_newPerson = false;
     quint64 m_layoutGeneration = 0;
     // Per row: the opaque part of its mark band [first, last] (first > last: no band), drawn as is
     // over everything under it, and the marks left of the scale, which text shows through.
@@ -129,8 +121,6 @@ private:
     std::map<int, std::vector<double>> m_fracMemos;
     const std::vector<double> *m_halves = nullptr;  // the memo of the scale composed for
     int m_memoDw = -1;
-    int m_colouredOn = -2, m_colouredOff = -2;  // the duty times the marks' colours are for
-    quint64 m_colouredGeneration = 0;
     QImage m_strips;      // one mark band per row, stacked
     QImage m_leftStrips;  // the marks left of the scale, transparent between them
     StripKey m_key;
@@ -169,7 +159,6 @@ private:
     LabelKey m_labelKey;
     QImage m_labelImage;
     bool m_stripsValid = false;
-    quint64 m_capturesVersion = 0;
     BvAttendanceTableModel *model = nullptr;
 };
 

@@ -440,6 +440,18 @@ TEST_F(TimeLineWidget, EveryWayOfDrawingGivesThePlainPicture)
              line.setPalette(pal);
          }},
         {"a smaller widget", [&] { line.resize(500, 300); }},
+        // The marks follow captures that change after they were loaded.
+        {"a capture added to the record, the person chosen again", [&] {
+             const qint64 at = QDateTime(dates.at(0), QTime(12, 20), Qt::UTC).toSecsSinceEpoch();
+             model.getAttendanceForId(5)->addCapture(BvAttendanceObj::capture(quint32(at), quint32(at + 600)));
+             line.updateData(5, dates, QTime(8, 30), QTime(17, 30));
+         }},
+        {"the captures replaced without choosing the person", [&] {
+             auto changed = line.captures;
+             const qint64 at = QDateTime(dates.at(1), QTime(12, 40), Qt::UTC).toSecsSinceEpoch();
+             changed.insert(dates.at(1), BvAttendanceObj::capture(quint32(at), quint32(at + 900)));
+             line.captures = changed;
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
