@@ -23,6 +23,7 @@
 #include "faceui/BvFacePicItem.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
 #include <QComboBox>
@@ -37,6 +38,8 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
+#include <QLayout>
+#include <QLayoutItem>
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
@@ -245,10 +248,6 @@ void BvRepeatVisitors::buildForm()
     m_pBtnBackup->setToolTip(LoadStringFromID(1266));
     m_pBtnBackup->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Export"), true)));
     head->addWidget(m_pBtnBackup);
-    m_pBtnInfo = new QPushButton(LoadStringFromID(1011), this);
-    m_pBtnInfo->setObjectName(QStringLiteral("m_pBtnInfo"));
-    m_pBtnInfo->setEnabled(false);
-    head->addWidget(m_pBtnInfo);
     m_pBtnExit = new QPushButton(LoadStringFromID(222), this);
     m_pBtnExit->setObjectName(QStringLiteral("m_pBtnExit"));
     m_pBtnExit->hide();
@@ -345,7 +344,6 @@ void BvRepeatVisitors::buildForm()
     connect(m_pBtnExit, &QPushButton::clicked, this, &BvRepeatVisitors::OnExitClick);
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvRepeatVisitors::OnFullScreenRsp);
     connect(m_pBtnBackup, &QToolButton::clicked, this, &BvRepeatVisitors::OnExportClick);
-    connect(m_pBtnInfo, &QPushButton::clicked, this, [this] { OnOpenInfoPageReq(m_clickedKey); });
     connect(m_pTableDelegate, &BvRepeatVisitorsTableDelegate::playVideo, this, &BvRepeatVisitors::OnPlayVideo);
     connect(m_pBtnFirst, &QToolButton::clicked, this, [this] { goToPage(1); });
     connect(m_pBtnPrev, &QToolButton::clicked, this, [this] { goToPage(m_nCurPage - 1); });
@@ -999,6 +997,28 @@ void BvRepeatVisitors::showPage()
         tiles << t;
     }
     m_pWidPic->AddRepeatVisitorsPic(tiles);
+    addInfoButtons();
+}
+
+void BvRepeatVisitors::addInfoButtons()
+{
+    // Each visitor tile carries its own button for the visitor's details, in its title row
+    // before the check box.
+    for (BvFacePicItem *tile : m_pWidPic->items()) {
+        QLayoutItem *first = tile->layout() ? tile->layout()->itemAt(0) : nullptr;
+        auto *row = first ? qobject_cast<QBoxLayout *>(first->layout()) : nullptr;
+        if (!row)
+            continue;
+        auto *info = new SSToolButton(tile);
+        info->setObjectName(QStringLiteral("m_pBtnInfo"));
+        info->setFixedSize(20, 20);
+        info->setToolTip(QStringLiteral("Edit"));
+        info->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Edit"), true, QStringLiteral("svg")), 3, 20,
+                             6, 0);
+        row->insertWidget(row->count() - 1, info);
+        const QVariant key = tile->id();
+        connect(info, &SSToolButton::clicked, this, [this, key] { OnOpenInfoPageReq(key); });
+    }
 }
 
 void BvRepeatVisitors::goToPage(int page)
@@ -1042,8 +1062,6 @@ bool BvRepeatVisitors::OnPicClickRsp(QVariant key)
         return false;
     }
     m_bPicReqBusy = true;
-    m_clickedKey = key;
-    m_pBtnInfo->setEnabled(true);
     m_selVisitorUUIds = QJsonArray();
     for (BvRepeatVisitorsObj *v : GetCurInfoLs())
         if (keyOf(v->m_key) == keyOf(key)) {

@@ -125,6 +125,8 @@ public slots:
     void OnExportClick();
     // The details of the visitor whose tile carries key (the visitor clicked last by the button).
     void OnOpenInfoPageReq(QVariant key);
+    // Puts the details button on each visitor tile of the wall.
+    void addInfoButtons();
     // The face groups of the chosen device, to tick for a group search.
     void OnBtnGroupClick();
     // The tree's repeat-visitor ticks changed: their device is the chosen one.
@@ -204,13 +206,11 @@ private:
     QLineEdit *m_pLinePage = nullptr;
     QLabel *m_pLabPage = nullptr;
     QToolButton *m_pBtnBackup = nullptr;
-    QPushButton *m_pBtnInfo = nullptr;
     QPushButton *m_pBtnGroup = nullptr;
     AlarmGrpWidget *m_pGroupWidget = nullptr;
     QLineEdit *m_FilterEdit = nullptr;
     QTreeView *m_pDeviceTree = nullptr;
     bvTreeModelProxy *m_pTreeProxy = nullptr;
-    QVariant m_clickedKey;
     QTableView *m_pSnapInfoTable = nullptr;
     BvFacePlaybackWidget *m_pVideo = nullptr;
     BvRepeatVisitorsTableModel *m_pTableModel = nullptr;

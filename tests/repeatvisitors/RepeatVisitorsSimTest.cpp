@@ -23,12 +23,16 @@
 #include "faceui/BvRepeatVisitorsAddGroupDialog.h"
 #include "faceui/BvRepeatVisitorsDetailInfomation.h"
 #include "faceui/BvSearchPicWidget.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "widgets/messages/Widget_Popup.h"
+#include "widgets/messages/Model_MsgHelper.h"
 #include "model/bvChannelData.h"
 #include "repeatvisitors/BvRepeatVisitors.h"
 #include "repeatvisitors/BvRepeatVisitorsTableDelegate.h"
 #include "repeatvisitors/BvRepeatVisitorsTableModel.h"
 #include "videowindow/PlaybackEnv.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -464,6 +468,28 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
         BvExportFacePicDlg::saveNameHook() = savedChooser;
         BvExportFacePicDlg::toastHook() = nullptr;
     }
+    // Start before a name is chosen says so on screen and starts nothing; the path is only chosen.
+    {
+        bool readOnly = false, started = true;
+        QString said;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dlg = w->findChild<BvExportFacePicDlg *>()) {
+                    readOnly = dlg->pathField()->isReadOnly();
+                    dlg->startButton()->click();
+                    started = dlg->exporting() || !dlg->startButton()->isEnabled();
+                    if (Widget_Popup *toast = Msg().toastPopup())
+                        if (toast->isVisible() && toast->textLabel())
+                            said = toast->textLabel()->text();
+                    if (auto *frame = qobject_cast<QDialog *>(w))
+                        frame->reject();
+                }
+        });
+        BvRepeatVisitors::exportSeam()(exported);
+        EXPECT_TRUE(readOnly);
+        EXPECT_FALSE(started);
+        EXPECT_EQ(said, LoadStringFromID(1766));
+    }
 
     // A double click shows the visitor's captures as tiles, 30 a page, until Back.
     p->OnPicDoubleClickReq(shown.at(0)->m_key);
@@ -537,7 +563,15 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
         EXPECT_TRUE(sim.waitFor("ai-request", 1, 10000, "msg=AI_getExtraFaces"));
         return 1;
     };
-    p->OnOpenInfoPageReq(shown.at(0)->m_key);
+    // The visitor's own tile opens them with its button.
+    SSToolButton *info = nullptr;
+    for (BvFacePicItem *tile : p->wall()->items())
+        if (tile->id().toString() == shown.at(0)->m_key.toString())
+            info = tile->findChild<SSToolButton *>("m_pBtnInfo");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->size(), QSize(20, 20));
+    EXPECT_EQ(p->findChildren<SSToolButton *>("m_pBtnInfo").size(), p->wall()->items().size()) << "one on every tile";
+    info->click();
     EXPECT_EQ(runs, 1);
 
     // A stranger goes into group 1 of this device with its snapped face.
