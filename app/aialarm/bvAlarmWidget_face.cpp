@@ -4,6 +4,7 @@
 
 #include "aialarm/bvalarmFDmodel.h"
 #include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
@@ -186,7 +187,14 @@ void bvAlarmWidget::updateFAInterface()
             const QStringList choices = aialarm::rangeChoices(it.value());
             const QJsonArray chosen = m_faValue.value(key).toJsonArray();
             for (const QString &c : choices) {
-                QCheckBox *b = makeBox(c, key);
+                // The device's choices are group ids; the box names the group as the device
+                // names it, its id where it names none.
+                QString name;
+                bool isId = false;
+                const qint64 id = c.toLongLong(&isId);
+                if (isId && m_curDev)
+                    name = m_curDev->m_faceGroupMap.value(id).value(QLatin1String("Name")).toString();
+                QCheckBox *b = makeBox(name.isEmpty() ? c : name, key);
                 m_GroupLayout->insertWidget(m_GroupLayout->count() - 1, b);
                 m_faGroupBoxes << b;
                 b->setProperty("choice", c);
@@ -323,5 +331,5 @@ void bvAlarmWidget::setFAWidgetStatus(bool status)
         w->setEnabled(status);
     for (const QList<QCheckBox *> &list : {m_faDayBoxes, m_faChannelBoxes, m_faGroupBoxes})
         for (QCheckBox *b : list)
-            b->setEnabled(status && b->text() != QLatin1String("3"));
+            b->setEnabled(status && !(list == m_faGroupBoxes && b->property("choice").toString() == QLatin1String("3")));
 }

@@ -585,6 +585,10 @@ TEST_F(AlarmWidgetTest, AttendanceSwitchedOffKeepsDaysChannelsAndGroups)
     add(1, "hall");
     open();
     choose(0);
+    ASSERT_TRUE(tab->currentDevice());
+    // The group boxes name the device's groups; a group it names not keeps its id.
+    tab->currentDevice()->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}},
+                                            {3, QJsonObject{{"Id", 3}, {"Name", "Guests"}}}};
     tab->OnFaceAttendanceChick();
     read(24, fixture("attendance-range.json"), fixture("attendance-get.json"));
     EXPECT_EQ(tab->stack()->currentIndex(), 2);
@@ -618,6 +622,9 @@ TEST_F(AlarmWidgetTest, AttendanceSwitchedOffKeepsDaysChannelsAndGroups)
     EXPECT_EQ(tab->attendanceBoxes("channel").at(9)->text(), ch(10));
     const QList<QCheckBox *> groups = tab->attendanceBoxes("group");
     ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(groups[0]->text(), "Staff");
+    EXPECT_EQ(groups[1]->text(), "2");
+    EXPECT_EQ(groups[2]->text(), "Guests");
     EXPECT_TRUE(groups[0]->isChecked());
     EXPECT_FALSE(groups[2]->isEnabled());
     EXPECT_FALSE(tab->attendanceAllBox("group")->isChecked());
