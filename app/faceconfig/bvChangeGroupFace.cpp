@@ -307,6 +307,9 @@ void bvChangeGroupFace::stopWaitForDialg() { m_wait->close(); }
 
 void bvChangeGroupFace::setGroupId(qint64 id)
 {
+    // Reading the same group again (after a change or a refresh) stays on the page shown, so
+    // that the next tick lands on the person the user sees; another group starts at page 1.
+    m_bKeepPage = id == m_nGroupId;
     m_nGroupId = id;
     post(QStringLiteral("/API/AI/AddedFaces/Search"), FaceConfigEnv::versioned({{"FaceInfo", QJsonArray{QJsonObject{{"GrpId", id}}}}}),
          kSearch);
@@ -356,8 +359,10 @@ void bvChangeGroupFace::updatePageCountRsp(int count)
 {
     m_nPageCount = FaceLibraryRules::pageCount(count);
     m_pLabPage->setText(QStringLiteral("/%1").arg(qMax(1, m_nPageCount)));
-    m_nCurPage = 0;
-    m_pEditPage->setText(QStringLiteral("1"));
+    // A page that a deletion emptied gives way to the last page left.
+    m_nCurPage = m_bKeepPage ? qBound(0, m_nCurPage, qMax(0, m_nPageCount - 1)) : 0;
+    m_bKeepPage = false;
+    m_pEditPage->setText(QString::number(m_nCurPage + 1));
 }
 
 void bvChangeGroupFace::getGrpAllFace()
@@ -409,6 +414,18 @@ void bvChangeGroupFace::analyzeGetById(const QJsonObject &reply, int result)
     m_pChkAll->setCheckState(Qt::Unchecked);
     picwidget->setPersons(m_listGrpPagePics);
     stopWaitForDialg();
+    if (m_bRefillForm) {
+        // After a save the form shows what the device now holds for that person.
+        m_bRefillForm = false;
+        const QJsonValue id = m_curFaceObj.value(QStringLiteral("Id"));
+        for (const QJsonObject &f : qAsConst(m_listGrpPagePics)) {
+            if (m_bEditFace && f.value(QStringLiteral("Id")) == id) {
+                m_curFaceObj = f;
+                fillFields(f);
+                break;
+            }
+        }
+    }
 }
 
 void bvChangeGroupFace::OnPageBtnClick(int which)
@@ -462,6 +479,7 @@ void bvChangeGroupFace::setSelAllChkBoxStatus(int state)
 void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
 {
     m_bEditFace = !face.isEmpty();
+    m_bRefillForm = false;
     m_labInformation->setText(LoadStringFromID(m_bEditFace ? 1692 : 1691));
     for (QWidget *w : {static_cast<QWidget *>(m_pComGroup), static_cast<QWidget *>(m_pLabGroup),
                        static_cast<QWidget *>(m_pLabAddFace), static_cast<QWidget *>(m_pAddPicEditPage)})
@@ -477,6 +495,20 @@ void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
     const int at = m_pComGroup->findText(grpName);
     if (at >= 0)
         m_pComGroup->setCurrentIndex(at);
+    fillFields(face);
+    m_listExtraFaces.clear();
+    m_pAddPicEditPage->DelAddPic(true);
+    m_pAddPicEditPage->setBtn(true);
+    if (m_bEditFace) {
+        showPicture(face.value(QStringLiteral("Image1")).toString().toLatin1());
+        requestExtraFaces();
+        for (int row : m_pApplyModel->getChkLs())
+            m_pApplyModel->setResult(row, QString());
+    }
+}
+
+void bvChangeGroupFace::fillFields(const QJsonObject &face)
+{
     auto text = [&face](const char *key) { return face.value(QLatin1String(key)).toString(); };
     m_pLineName->setText(text("Name"));
     m_pLineAge->setText(QString::number(face.value(QStringLiteral("Age")).toInt()));
@@ -490,15 +522,6 @@ void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
     m_pLineEmail->setText(text("Email"));
     m_pTextRemark->setPlainText(text("Remark"));
     m_pLineResidence->setText(text("Domicile"));
-    m_listExtraFaces.clear();
-    m_pAddPicEditPage->DelAddPic(true);
-    m_pAddPicEditPage->setBtn(true);
-    if (m_bEditFace) {
-        showPicture(face.value(QStringLiteral("Image1")).toString().toLatin1());
-        requestExtraFaces();
-        for (int row : m_pApplyModel->getChkLs())
-            m_pApplyModel->setResult(row, QString());
-    }
 }
 
 void bvChangeGroupFace::showPicture(const QByteArray &base64)
@@ -633,6 +656,7 @@ void bvChangeGroupFace::OnBtnSaveClick()
         FaceConfigEnv::toast(485);
         return;
     }
+    m_bSaveFailed = false;
     for (DeviceIteminfo *d : targets) {
         FaceOperateObj *client = FaceOperateObj::ofDevice(d);
         // Each device's failure is its own: the other devices' answers still reach their rows.
@@ -728,10 +752,29 @@ void bvChangeGroupFace::OnAddFaceFinish(int result, DeviceIteminfo *dev)
     m_saving.remove(id);
     m_pApplyModel->setResultFor(id, result == 0 ? LoadStringFromID(1847)
                                                 : QString::fromLatin1(editing ? kEditFailed : kAddFailed));
+    if (result != 0)
+        m_bSaveFailed = true;
     if (m_saving.isEmpty())
-        stopWaitForDialg();
-    if (result == 0 && id == m_devId)
+        saveFinished();
+    if (result == 0 && id == m_devId) {
+        m_bRefillForm = m_bEditFace;
         setGroupId(m_nGroupId);
+    }
+}
+
+void bvChangeGroupFace::saveFinished()
+{
+    stopWaitForDialg();
+    // The rows' result column lies right of the narrow form: it is brought into view, and the
+    // outcome of the whole save is said where the user looks.
+    const QList<int> rows = m_pApplyModel->getChkLs();
+    if (!rows.isEmpty())
+        m_pTableDev->scrollTo(m_pApplyModel->index(rows.first(), 3));
+    if (m_bEditFace)
+        FaceConfigEnv::toast(m_bSaveFailed ? 1020 : 1013);
+    else
+        FaceConfigEnv::toast(m_bSaveFailed ? 1019 : 1014);
+    m_bSaveFailed = false;
 }
 
 void bvChangeGroupFace::OnSearchFail(quint64 deviceId)
@@ -741,8 +784,9 @@ void bvChangeGroupFace::OnSearchFail(quint64 deviceId)
     FaceConfigEnv::toast(229);
     m_saving.remove(deviceId);
     m_pApplyModel->setResultFor(deviceId, QString::fromLatin1(m_bEditFace ? kEditFailed : kAddFailed));
+    m_bSaveFailed = true;
     if (m_saving.isEmpty())
-        stopWaitForDialg();
+        saveFinished();
 }
 
 // ---- deleting, moving, editing
@@ -844,7 +888,9 @@ void bvChangeGroupFace::ChangeFaceInfoSlot(QJsonObject face)
     dlg->initDataByObj(face);
     dlg->mode = 1;
     FaceConfigEnv::runDialog(dlg, LoadStringFromID(1010));
-    // Whatever ended the dialog, what it saved shows: the group is read again.
+    // Whatever ended the dialog, what it saved shows: the group is read again, and so is the
+    // form when it holds the person just edited.
+    m_bRefillForm = m_bEditFace && m_curFaceObj.value(QStringLiteral("Id")) == face.value(QStringLiteral("Id"));
     setGroupId(m_nGroupId);
 }
 

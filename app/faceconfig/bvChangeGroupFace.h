@@ -57,6 +57,7 @@ public:
     int pageCount() const { return m_nPageCount; }
     int currentPage() const { return m_nCurPage; }
     bool editMode() const { return m_bEditFace; }
+    QJsonObject currentFace() const { return m_curFaceObj; }
     bool waiting() const;
     qint64 groupId() const { return m_nGroupId; }
     QLineEdit *nameField() const { return m_pLineName; }
@@ -112,6 +113,8 @@ private:
     QString targetGroupName() const;
     QJsonObject faceRecord(qint64 groupId, bool modify) const;
     void showPicture(const QByteArray &base64);
+    void fillFields(const QJsonObject &face);
+    void saveFinished();
     // The extra-face strip reports an accepted add or removal: the list follows, the strip is rebuilt.
     void OnAddPicFinish();
     void OnDelPicFinish();
@@ -133,6 +136,9 @@ private:
     QList<QJsonObject> m_listExtraFaces;
     // Devices whose save is under way: the device ID and whether it modifies.
     QMap<quint64, bool> m_saving;
+    bool m_bSaveFailed = false;  // a device of the save under way refused it
+    bool m_bKeepPage = false;    // the next search reads the group shown again
+    bool m_bRefillForm = false;  // the next page fills the form with the saved person
     // Per device: its client's failure signal, connected once however often Save is pressed.
     QMap<quint64, QMetaObject::Connection> m_saveFailures;
     QMetaObject::Connection m_replies;

@@ -426,6 +426,45 @@ TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
     EXPECT_EQ(other->faceCount(), 2);
 }
 
+TEST_F(FaceConfigSimTest, AnEditOnTheSecondPageStaysThereSaysSoAndShowsWhatWasSaved)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north", {"--ai-library", "40"});
+    ASSERT_TRUE(a);
+    loadGroups(a);
+    bvChangeGroupFace *e = editorOf(a, 1);
+    e->resize(1238, 1020);
+    e->show();
+    ASSERT_TRUE(settled(e));
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
+    e->pagerButton(2)->click();
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 12; }));
+    const QJsonObject person = e->grid()->tiles().at(3)->person();
+    emit e->grid()->showinfo(person);
+    e->nameField()->setText("Edited");
+    e->phoneField()->setText("555-0100");
+    toasts.clear();
+    e->OnBtnSaveClick();
+    ASSERT_TRUE(waitFor([&] { return !e->waiting() && e->grid()->tiles().size() == 12 && e->currentFace().value("Name") == "Edited"; },
+                        30000));
+    // The page, the person and the outcome all stay in view.
+    EXPECT_EQ(e->currentPage(), 1);
+    EXPECT_EQ(e->grid()->tiles().at(3)->person().value("Id"), person.value("Id"));
+    EXPECT_TRUE(e->editMode());
+    EXPECT_EQ(e->nameField()->text(), "Edited");
+    EXPECT_EQ(e->currentFace().value("Phone").toString(), "555-0100");
+    EXPECT_EQ(toasts, QList<int>{1013});
+    EXPECT_EQ(results(e).value(0), LoadStringFromID(1847));
+    const QRect cell = e->deviceTable()->visualRect(e->applyModel()->index(0, 3));
+    EXPECT_TRUE(e->deviceTable()->viewport()->rect().intersects(cell));
+
+    // A refusal says so in the same place.
+    ASSERT_TRUE(north.control("ai-fault http500"));
+    toasts.clear();
+    e->OnBtnSaveClick();
+    ASSERT_TRUE(waitFor([&] { return toasts.contains(1020); }, 30000)) << toasts.size();
+    EXPECT_EQ(results(e).value(0), "Failed to Edit");
+}
+
 TEST_F(FaceConfigSimTest, AChannelsModelIsSwitchedAndReadBack)
 {
     DeviceIteminfo *d = aiDevice(north, 11, "north", {"--ai-models", "FR-A,FR-A,FR-B,FR-A"});
