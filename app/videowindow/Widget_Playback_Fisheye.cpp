@@ -302,8 +302,12 @@ void Widget_Playback_Fisheye::searchRecFile(bvChannelData *channel, int wndIndex
     m_pSearchTimer->stop();
     DeviceIteminfo *device = channel ? channel->getDevice() : nullptr;
     devBase *dev = device ? device->conn() : nullptr;
-    if (!dev || !begin.isValid())
+    if (!dev || !begin.isValid()) {
+        // Whoever waits for the outcome (and counts its open players) hears of it.
+        PlaybackEnv::toast(154);
+        emit getRecSuccess(false);
         return;
+    }
     m_channel = channel;
     if (isFaceMode()) {
         m_captureBtn->setEnabled(PlaybackEnv::mayCapture(channel));
@@ -335,8 +339,11 @@ void Widget_Playback_Fisheye::searchRecFile(bvChannelData *channel, int wndIndex
     params.user = reinterpret_cast<void *>(quintptr(ctx.token));
     params.json = json.constData();
     void *h = dev->searchRecordByDay(params);
-    if (!h)
+    if (!h) {
+        PlaybackEnv::toast(154);
+        emit getRecSuccess(false);
         return;
+    }
     channel->setRecordDayID(h);
     m_searchContexts << ctx;
     m_pSearchTimer->start();

@@ -50,7 +50,7 @@ public:
     ~Widget_Playback_Fisheye() override;
 
     // Searches the channel's records of [begin, end] (at least 30 s) and plays them once the
-    // list is complete; getRecSuccess tells the outcome.
+    // list is complete; getRecSuccess tells the outcome, also of a search that cannot start.
     void searchRecFile(bvChannelData *channel, int wndIndex, const QDateTime &begin, const QDateTime &end);
     // The page's hand-over: the channel and its sound wish, the window's row, its range.
     void SetPBChannel(bvChannelData *channel, int wndIndex, bool soundOn);

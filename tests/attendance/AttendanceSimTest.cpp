@@ -33,6 +33,7 @@
 #include "model/bvChannelData.h"
 #include "settings/BvAppSettings.h"
 #include "videowindow/PlaybackEnv.h"
+#include "videowindow/Widget_Playback_Fisheye.h"
 #include "tree/BvEquipmentModel.h"
 #include "users/BvSession.h"
 #include "utils/BvSpreadsheet.h"
@@ -42,7 +43,9 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -747,6 +750,57 @@ TEST_F(AttendanceSimTest, AReplayOpensOnePlayerAtATime)
     EXPECT_TRUE(toasts.contains(154)) << "and the player says so";
     page->PlayRecordVideo(page->recordModel()->rowCount());
     EXPECT_EQ(page->openPlayers(), 0) << "a row past the end plays nothing";
+    seams.playbackRight = keep;
+    seams.toast = keepToast;
+}
+
+// A device that never ends its record search: the player gives up after its search time, says
+// that nothing was found and frees its place, so the next replay can open. A player whose search
+// cannot start at all says so at once.
+TEST_F(AttendanceSimTest, AReplayWhoseSearchNeverEndsSaysSoAndFreesThePlayer)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim, QStringLiteral("2024-03"), {"--record-delay", "600"});
+    ASSERT_TRUE(d);
+    openTab(QDate(2024, 3, 1), QDate(2024, 3, 1));
+    tab->setCurDevice(d);
+    BvAttendanceRecordOrCalculation *page = tab->recordPage();
+    ASSERT_TRUE(settled(page));
+    ASSERT_GT(page->recordModel()->rowCount(), 0);
+    if (d->m_ownChannels.isEmpty())
+        for (int i = 0; i < 2; ++i) {
+            auto *c = new bvChannelData(d);
+            c->m_deviceID = quint64(d->ID);
+            c->m_chNo = quint64(i);
+            d->m_ownChannels << c;
+        }
+    auto &seams = PlaybackEnv::seams();
+    const auto keep = seams.playbackRight;
+    const auto keepToast = seams.toast;
+    QList<int> toasts;
+    seams.toast = [&](int id) { toasts << id; };
+    seams.playbackRight = [](bvChannelData *) { return true; };
+
+    page->PlayRecordVideo(0);
+    ASSERT_EQ(page->openPlayers(), 1);
+    EXPECT_TRUE(waitFor([&] { return sim.count("record-search") > 0; }, 20000)) << "the device was asked";
+    Widget_Playback_Fisheye *player = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<Widget_Playback_Fisheye *>(w))
+            player = p;
+    ASSERT_TRUE(player);
+    EXPECT_EQ(Widget_Playback_Fisheye::kSearchTimeoutMs, 30000);
+    player->setSearchTimeout(1500);  // the search time, shortened for the test (restarts it)
+    EXPECT_TRUE(waitFor([&] { return page->openPlayers() == 0; }, 10000)) << "the player gave up";
+    EXPECT_TRUE(toasts.contains(154));
+
+    Widget_Playback_Fisheye lone(nullptr, 1);
+    QSignalSpy outcome(&lone, &Widget_Playback_Fisheye::getRecSuccess);
+    toasts.clear();
+    lone.searchRecFile(nullptr, 0, QDateTime(QDate(2024, 3, 1), QTime(8, 0)), QDateTime());
+    ASSERT_EQ(outcome.count(), 1) << "no channel: the search cannot start";
+    EXPECT_FALSE(outcome.at(0).at(0).toBool());
+    EXPECT_EQ(toasts, QList<int>{154});
     seams.playbackRight = keep;
     seams.toast = keepToast;
 }
