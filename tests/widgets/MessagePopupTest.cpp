@@ -96,6 +96,29 @@ TEST(MessagePopup, PlacementTakesOnlyTheAreaSizeNotItsOrigin)
         EXPECT_EQ(Widget_Popup::bottomRightPosition(c.area, popup), c.want) << c.area.x() << "," << c.area.y();
 }
 
+TEST(MessagePopup, AToastNeverOpensUnderThePointer)
+{
+    const QSize popup(220, 165);
+    const QRect screen(0, 0, 1920, 1080);
+    const QPoint corner(1699, 875);
+    struct Case {
+        const char *name;
+        QPoint pointer;
+        QPoint want;
+    } cases[] = {
+        {"pointer elsewhere", QPoint(500, 500), corner},
+        {"on the zoom button under the corner", QPoint(1890, 988), QPoint(1890 - 8 - 220, 875)},
+        {"just beside the corner", QPoint(1695, 900), QPoint(1695 - 8 - 220, 875)},
+        {"no room on the left: above", QPoint(100, 900), QPoint(0, 900 - 8 - 165)},
+    };
+    for (const Case &c : cases) {
+        const QPoint from = c.pointer.x() < 300 ? QPoint(0, 875) : corner;
+        const QPoint at = Widget_Popup::clearOfPointer(from, popup, c.pointer, screen);
+        EXPECT_EQ(at, c.want) << c.name;
+        EXPECT_FALSE(QRect(at, popup).contains(c.pointer)) << c.name;
+    }
+}
+
 TEST(MessagePopup, FileLinksAreEscapedElidedAndRevealTheFile)
 {
     HelperScope s;

@@ -8,6 +8,7 @@
 #include "widgets/messages/Picture_label.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -236,7 +237,19 @@ void Widget_Popup::moveToBottomRight()
     if (!screen)
         return;
     const QPoint corner = bottomRightPosition(screen->availableGeometry(), size());
-    move(keepClear() ? clearOf(corner, size(), keepClear()()) : corner);
+    const QPoint placed = keepClear() ? clearOf(corner, size(), keepClear()()) : corner;
+    move(clearOfPointer(placed, size(), QCursor::pos(), screen->geometry()));
+}
+
+QPoint Widget_Popup::clearOfPointer(const QPoint &pos, const QSize &popup, const QPoint &pointer, const QRect &screen)
+{
+    constexpr int kMargin = 8;
+    if (!QRect(pos, popup).adjusted(-kMargin, -kMargin, kMargin, kMargin).contains(pointer))
+        return pos;
+    const int left = pointer.x() - kMargin - popup.width();
+    if (left >= screen.left())
+        return QPoint(left, pos.y());
+    return QPoint(pos.x(), pointer.y() - kMargin - popup.height());
 }
 
 QPoint Widget_Popup::clearOf(const QPoint &pos, const QSize &popup, const QRect &clear)

@@ -48,6 +48,10 @@ public:
     static QPoint clearOf(const QPoint &pos, const QSize &popup, const QRect &clear);
     // The screen area toasts must not cover (the urgent alarm bar while it shows).
     static std::function<QRect()> &keepClear();
+    // Moves a toast placed at `pos` off the mouse pointer (to its left, else above it), so the
+    // control just pressed stays reachable: a toast under the pointer would stay open while the
+    // pointer rests on it and take the clicks meant for that control.
+    static QPoint clearOfPointer(const QPoint &pos, const QSize &popup, const QPoint &pointer, const QRect &screen);
 
     // File suffixes (lower case, no dot) accepted for a kind of file link.
     static QStringList suffixesForKind(int kind);
