@@ -59,10 +59,12 @@ void BvComparePicWidget::AddPicWidget(const QList<QJsonObject> &records, bool cl
         }
         auto *item = new BvFacePicItem(r, 2, this);
         item->installEventFilter(this);
-        item->setChecked(true);
+        item->setChecked(m_mode != 5);
+        item->setChkVisible(m_mode != 5);
         connect(item, &BvFacePicItem::checkChanged, this, &BvComparePicWidget::reportChecks);
         m_row->insertWidget(m_row->count() - 1, item);
         m_items.append(item);
+        item->setNumber(m_items.size());
     }
     reportChecks();
     emit addPicFinish();
@@ -89,6 +91,7 @@ QList<QJsonObject> BvComparePicWidget::removeChecked()
             ++it;
         }
     }
+    SortPic();
     reportChecks();
     return out;
 }
@@ -112,6 +115,7 @@ void BvComparePicWidget::delPicById(const QJsonObject &record)
             ++it;
         }
     }
+    SortPic();
     reportChecks();
 }
 
@@ -119,6 +123,12 @@ void BvComparePicWidget::setAllChecked(bool on)
 {
     for (BvFacePicItem *item : qAsConst(m_items))
         item->setChecked(on);
+}
+
+void BvComparePicWidget::SortPic()
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items.at(i)->setNumber(i + 1);
 }
 
 void BvComparePicWidget::reportChecks()

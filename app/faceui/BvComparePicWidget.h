@@ -26,6 +26,11 @@ public:
     // Takes out the pictures of the same face as record: by "Id", else "SnapId", else "UUId".
     void delPicById(const QJsonObject &record);
     void setAllChecked(bool on);
+    // Gives each tile its place in the strip, counted from 1.
+    void SortPic();
+    // Mode 5 (a person's pictures shown for reading) gives later tiles no check box.
+    void setType(int mode) { m_mode = mode; }
+    int type() const { return m_mode; }
     int count() const { return m_items.size(); }
     QList<BvFacePicItem *> items() const { return m_items; }
     QMenu *uploadMenu() const { return m_menu; }
@@ -44,5 +49,6 @@ private:
     QHBoxLayout *m_row = nullptr;
     QList<BvFacePicItem *> m_items;
     QMenu *m_menu = nullptr;
+    int m_mode = 0;
     QPointer<BvFacePicItem> m_menuItem;  // the tile the menu was opened on
 };

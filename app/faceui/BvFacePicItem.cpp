@@ -26,6 +26,9 @@ BvFacePicItem::BvFacePicItem(const QJsonObject &record, int kind, QWidget *paren
     auto *top = new QHBoxLayout;
     m_check = new QCheckBox(this);
     top->addWidget(m_check);
+    m_numberLabel = new QLabel(this);
+    m_numberLabel->setObjectName(QStringLiteral("facePicNumber"));
+    top->addWidget(m_numberLabel);
     top->addStretch();
     if (kind == 0) {
         m_compare = new QToolButton(this);
@@ -72,6 +75,14 @@ void BvFacePicItem::setSelected(bool on)
     style()->polish(this);
     update();
 }
+
+void BvFacePicItem::setNumber(int number)
+{
+    m_number = number;
+    m_numberLabel->setText(number > 0 ? QString::number(number) : QString());
+}
+
+void BvFacePicItem::setChkVisible(bool visible) { m_check->setVisible(visible); }
 
 QString BvFacePicItem::timeText() const
 {

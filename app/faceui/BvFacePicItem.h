@@ -24,6 +24,10 @@ public:
     bool isChecked() const;
     void setChecked(bool on);
     void setSelected(bool on);
+    // The tile's place in its strip, shown beside its check box (0 shows none).
+    void setNumber(int number);
+    int number() const { return m_number; }
+    void setChkVisible(bool visible);
     QString timeText() const;
     QString channelText() const;
     QString similarityText() const;
@@ -43,6 +47,8 @@ private:
     QJsonObject m_record;
     BvFacePicWidget *m_pic = nullptr;
     QCheckBox *m_check = nullptr;
+    QLabel *m_numberLabel = nullptr;
+    int m_number = 0;
     QLabel *m_text = nullptr;
     QToolButton *m_compare = nullptr;
 };

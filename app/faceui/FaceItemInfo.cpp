@@ -251,6 +251,9 @@ void FaceItemInfo::Init()
     m_WidgetImage = new BvComparePicWidget(scrollArea);
     m_WidgetImage->setObjectName(QStringLiteral("m_WidgetImage"));
     scrollArea->setWidget(m_WidgetImage);
+    // A face alarm's details only show the person's pictures: nothing there to check.
+    if (m_mode == FaceDetails)
+        m_WidgetImage->setType(5);
     rv->addWidget(scrollArea);
     auto *rb = new QHBoxLayout;
     m_BtnOK = button(m_RightWidget, 754);

@@ -3,6 +3,7 @@
 #include "face/FaceOperateObj.h"
 #include "faceui/BvComparePicWidget.h"
 
+#include <QCheckBox>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,45 @@ TEST(ComparePicStripTest, TwoHundredPicturesAndNoMore)
 
 #include "faceui/BvFacePicItem.h"
 #include "faceui/BvSearchPicWidget.h"
+
+TEST(ComparePicStripTest, TilesAreNumberedInOrderAndRenumberedAfterARemoval)
+{
+    BvComparePicWidget strip;
+    QList<QJsonObject> records;
+    for (int i = 0; i < 5; ++i)
+        records << QJsonObject{{"Id", i}};
+    strip.AddPicWidget(records, false);
+    const auto numbers = [&strip] {
+        QList<int> out;
+        for (BvFacePicItem *t : strip.items())
+            out << t->number();
+        return out;
+    };
+    EXPECT_EQ(numbers(), (QList<int>{1, 2, 3, 4, 5}));
+    strip.setAllChecked(false);
+    strip.items().at(1)->setChecked(true);
+    strip.items().at(2)->setChecked(true);
+    EXPECT_EQ(strip.removeChecked().size(), 2);
+    EXPECT_EQ(numbers(), (QList<int>{1, 2, 3}));
+    strip.delPicById(QJsonObject{{"Id", 0}});
+    EXPECT_EQ(numbers(), (QList<int>{1, 2}));
+    EXPECT_EQ(strip.items().at(0)->record().value("Id").toInt(), 3);
+}
+
+TEST(ComparePicStripTest, AReadOnlyStripShowsNoCheckBoxesAndChecksNothing)
+{
+    BvComparePicWidget strip;
+    strip.setType(5);
+    strip.AddPicWidget({QJsonObject{{"Id", 1}}, QJsonObject{{"Id", 2}}}, false);
+    ASSERT_EQ(strip.count(), 2);
+    for (BvFacePicItem *t : strip.items()) {
+        EXPECT_FALSE(t->isChecked());
+        QCheckBox *box = t->findChild<QCheckBox *>();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->isHidden());
+    }
+    EXPECT_TRUE(strip.getSelPic(true).isEmpty());
+}
 
 TEST(SearchGridTest, LookupsNameFilterAndRemovals)
 {
