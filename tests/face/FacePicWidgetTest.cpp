@@ -48,3 +48,88 @@ TEST(FacePicWidgetTest, PictureDarkAreaAndPlayMark)
             EXPECT_NE(shot.pixelColor(75, 70), QColor(Qt::red)) << "the play symbol covers the centre";
     }
 }
+
+#include "faceui/BvFaceImageWidget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+namespace {
+void send(QWidget *w, QEvent::Type type, Qt::MouseButton button)
+{
+    QMouseEvent e(type, QPointF(10, 10), QPointF(10, 10), w->mapToGlobal(QPoint(10, 10)), button,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+TEST(FaceImageTileTest, HoverPressAndSelectionAreStatesAndAReleaseIsTheClick)
+{
+    BvFaceImageWidget tile(QByteArray(), 1);
+    QSignalSpy clicks(&tile, &BvFaceImageWidget::LeftbtnClicked);
+    QSignalSpy picks(&tile, &BvFaceImageWidget::picIsClick);
+    EXPECT_TRUE(tile.property("upload").toBool());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&tile, &enter);
+    EXPECT_TRUE(tile.property("hover").toBool());
+    send(&tile, QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_TRUE(tile.property("pressed").toBool());
+    EXPECT_EQ(picks.count(), 1);  // an unset id is still reported
+    EXPECT_EQ(clicks.count(), 0);
+    send(&tile, QEvent::MouseButtonRelease, Qt::LeftButton);
+    EXPECT_FALSE(tile.property("pressed").toBool());
+    EXPECT_EQ(clicks.count(), 1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&tile, &leave);
+    EXPECT_FALSE(tile.property("hover").toBool());
+    tile.setSelectRes(true);
+    EXPECT_TRUE(tile.property("selected").toBool());
+    EXPECT_TRUE(tile.isSelectRes());
+    // Id 0 names no picture: no click report, but still a press.
+    tile.m_id = 0;
+    send(&tile, QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(picks.count(), 1);
+    // Only a picked picture's tile shows an upload state.
+    tile.setUploadSuccess(false);
+    EXPECT_TRUE(tile.property("upload").toBool());
+    BvFaceImageWidget picked(QByteArray(), 0);
+    picked.setUploadSuccess(false);
+    EXPECT_FALSE(picked.property("upload").toBool());
+}
+
+TEST(FaceImageTileTest, KindsTitlesAndChecks)
+{
+    struct Case {
+        int kind;
+        bool bottom, similarity, check;
+    };
+    for (const Case &c : {Case{0, false, false, true}, Case{1, true, true, true}, Case{2, true, false, true},
+                          Case{3, false, false, true}, Case{4, true, true, true}, Case{5, true, true, false},
+                          Case{6, false, false, true}}) {
+        BvFaceImageWidget tile(QByteArray(), c.kind);
+        EXPECT_EQ(tile.bottomFrame()->isVisibleTo(&tile), c.bottom) << c.kind;
+        EXPECT_EQ(tile.similarityLabel()->isVisibleTo(&tile), c.similarity) << c.kind;
+        EXPECT_EQ(tile.findChild<QCheckBox *>()->isVisibleTo(&tile), c.check) << c.kind;
+    }
+    BvFaceImageWidget tile(QByteArray(), 1);
+    tile.resize(155, 200);
+    tile.show();
+    const QString longName = QStringLiteral("A visitor with a very long name indeed, longer than the tile");
+    tile.setTitleText(longName);
+    EXPECT_TRUE(tile.isElided());
+    EXPECT_EQ(tile.getTitleText(), longName);
+    EXPECT_NE(tile.getName(), longName);
+    EXPECT_TRUE(tile.getName().endsWith(QChar(0x2026)));
+    tile.setTitleText(QStringLiteral("12"));
+    EXPECT_FALSE(tile.isElided());
+    EXPECT_EQ(tile.getTitleText(), QStringLiteral("12"));
+    QSignalSpy checks(&tile, &BvFaceImageWidget::SendCurPicStatus);
+    tile.setChkState(true);
+    ASSERT_EQ(checks.count(), 1);
+    EXPECT_EQ(checks.at(0).at(1).toInt(), 2);
+    EXPECT_TRUE(tile.isSel());
+}
