@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -304,32 +305,52 @@ void BvFaceID::buildForm()
 
     auto *info = new QFrame(this);
     auto *il = new QHBoxLayout(info);
-    auto *fields = new QGridLayout;
-    m_pEditDevName = readOnlyField(info);
-    m_pEditCh = readOnlyField(info);
-    m_pEditStart = readOnlyField(info);
-    m_pEditSimi = readOnlyField(info);
-    m_pEditID = readOnlyField(info);
-    m_pEditType = readOnlyField(info);
-    // Faces show their similarity; objects their capture id and kind.
-    const QList<QPair<int, QLineEdit *>> rows =
-        m_faceMode ? QList<QPair<int, QLineEdit *>>{{491, m_pEditDevName}, {808, m_pEditCh}, {493, m_pEditStart}, {796, m_pEditSimi}}
-                   : QList<QPair<int, QLineEdit *>>{{491, m_pEditDevName}, {808, m_pEditCh}, {493, m_pEditStart},
-                                                    {997, m_pEditID},       {492, m_pEditType}};
-    for (int i = 0; i < rows.size(); ++i) {
-        fields->addWidget(new QLabel(LoadStringFromID(rows.at(i).first), info), i, 0);
-        fields->addWidget(rows.at(i).second, i, 1);
-    }
-    for (QLineEdit *e : m_faceMode ? QList<QLineEdit *>{m_pEditID, m_pEditType} : QList<QLineEdit *>{m_pEditSimi})
-        e->hide();
-    il->addLayout(fields, 1);
-    m_pFacePicWidget = new BvFacePicWidget(info);
-    m_pFacePicWidget->setMinimumSize(160, 180);
-    m_pFacePicWidget->setMaximumWidth(200);
-    il->addWidget(m_pFacePicWidget, 1);
+    il->setSpacing(2);
+    // Faces and objects each have their own details page: a face its similarity, an object its
+    // capture id and kind.
+    m_pInfoStacked = new QStackedWidget(info);
+    m_pInfoStacked->setObjectName(QStringLiteral("m_pInfoStacked"));
+    m_pInfoStacked->setMinimumHeight(245);
+    const auto infoPage = [this](const char *name, int header, const QList<QPair<int, QLineEdit **>> &rows, int fieldHeight,
+                                 BvFacePicWidget **picture) {
+        auto *page = new QGroupBox(m_pInfoStacked);
+        page->setObjectName(QLatin1String(name));
+        auto *row = new QHBoxLayout(page);
+        auto *col = new QVBoxLayout;
+        auto *title = new QLabel(LoadStringFromID(header), page);
+        QFont bold = title->font();
+        bold.setPointSize(10);
+        bold.setBold(true);
+        title->setFont(bold);
+        col->addWidget(title);
+        for (const auto &r : rows) {
+            auto *label = new QLabel(LoadStringFromID(r.first), page);
+            label->setMaximumWidth(150);
+            *r.second = readOnlyField(page);
+            (*r.second)->setMinimumHeight(fieldHeight);
+            col->addWidget(label);
+            col->addWidget(*r.second);
+        }
+        col->addStretch();
+        row->addLayout(col, 1);
+        *picture = new BvFacePicWidget(page);
+        (*picture)->setMinimumSize(160, 180);
+        (*picture)->setMaximumWidth(200);
+        row->addWidget(*picture, 1);
+        m_pInfoStacked->addWidget(page);
+        return page;
+    };
+    m_pFaceInfo = infoPage("m_pFaceInfo", 108,
+                           {{491, &m_pEditDevNameEx}, {808, &m_pEditChEx}, {493, &m_pEditStartEx}, {796, &m_pEditSimi}}, 35,
+                           &m_pFacePicWidget);
+    m_pHumanInfo = infoPage("m_pHumanInfo", 1026,
+                            {{491, &m_pEditDevName}, {808, &m_pEditCh}, {493, &m_pEditStart}, {997, &m_pEditID}, {492, &m_pEditType}},
+                            30, &m_pHVPicWidget);
+    m_pInfoStacked->setCurrentWidget(m_faceMode ? m_pFaceInfo : m_pHumanInfo);
+    il->addWidget(m_pInfoStacked, 1);
     m_pVideo = new BvFacePlaybackWidget(info);
     m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
-    il->addWidget(m_pVideo, 2);
+    il->addWidget(m_pVideo, 1);
     right->addWidget(info, 2);
     top->addLayout(right, 2);
 
@@ -669,9 +690,11 @@ bool BvFaceID::playerBusy() const { return m_fullScreen > 0 || m_pVideo->m_bPlay
 
 void BvFaceID::clearDetails()
 {
-    for (QLineEdit *e : {m_pEditDevName, m_pEditCh, m_pEditStart, m_pEditSimi, m_pEditID, m_pEditType})
+    for (QLineEdit *e : {m_pEditDevNameEx, m_pEditChEx, m_pEditStartEx, m_pEditSimi, m_pEditDevName, m_pEditCh, m_pEditStart,
+                         m_pEditID, m_pEditType})
         e->clear();
     m_pFacePicWidget->setPicture(QByteArray());
+    m_pHVPicWidget->setPicture(QByteArray());
     // The capture goes: so does its playback.
     if (m_pVideo->m_bPlaying)
         m_pVideo->OnStopBtnClick();
@@ -681,11 +704,11 @@ void BvFaceID::clearDetails()
 
 QString BvFaceID::detailText() const
 {
-    QStringList out{m_pEditDevName->text(), m_pEditCh->text(), m_pEditStart->text()};
+    QStringList out;
     if (m_faceMode)
-        out << m_pEditSimi->text();
+        out << m_pEditDevNameEx->text() << m_pEditChEx->text() << m_pEditStartEx->text() << m_pEditSimi->text();
     else
-        out << m_pEditID->text() << m_pEditType->text();
+        out << m_pEditDevName->text() << m_pEditCh->text() << m_pEditStart->text() << m_pEditID->text() << m_pEditType->text();
     return out.join('|');
 }
 
@@ -728,9 +751,12 @@ void BvFaceID::picClickRsp(QVariant id)
     m_selectedId = id;
     m_selStart = QDateTime::fromSecsSinceEpoch(quint32(rec.value(QLatin1String("StartTime")).toVariant().toLongLong()), Qt::UTC);
     m_selEnd = QDateTime::fromSecsSinceEpoch(quint32(rec.value(QLatin1String("EndTime")).toVariant().toLongLong()), Qt::UTC);
-    m_pEditDevName->setText(m_curDevice->Name);
-    m_pEditCh->setText(QStringLiteral("CH%1").arg(rec.value(QLatin1String("Chn")).toInt() + 1));
-    m_pEditStart->setText(m_selStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QLineEdit *devName = m_faceMode ? m_pEditDevNameEx : m_pEditDevName;
+    QLineEdit *channel = m_faceMode ? m_pEditChEx : m_pEditCh;
+    QLineEdit *start = m_faceMode ? m_pEditStartEx : m_pEditStart;
+    devName->setText(m_curDevice->Name);
+    channel->setText(QStringLiteral("CH%1").arg(rec.value(QLatin1String("Chn")).toInt() + 1));
+    start->setText(m_selStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     const QJsonValue s = rec.value(QLatin1String("Similarity"));
     // The shortest general form: 85 shows 85%, 85.5 shows 85.5%.
     m_pEditSimi->setText(QStringLiteral("%1%").arg(QString::number(s.toDouble(), 'g', 6)));
@@ -744,7 +770,10 @@ void BvFaceID::picClickRsp(QVariant id)
     const QByteArray face = FaceRecords::pictureBytes(FaceRecords::pictureText(rec));
     // The player shows the scene until it plays; beside the fields stands the face, or for an
     // object the scene it was seen in.
-    m_pFacePicWidget->setPicture(m_faceMode || scene.isEmpty() ? face : FaceRecords::pictureBytes(scene));
+    if (m_faceMode)
+        m_pFacePicWidget->setPicture(face);
+    else
+        m_pHVPicWidget->setPicture(scene.isEmpty() ? face : FaceRecords::pictureBytes(scene));
     m_pVideo->setPlaybackParam(channelOfRecord(rec), m_selStart, m_selEnd,
                                scene.isEmpty() ? face : FaceRecords::pictureBytes(scene));
 }

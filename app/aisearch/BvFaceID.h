@@ -119,6 +119,7 @@ public:
     BvComparePicWidget *compareStrip() const { return m_compare; }
     bool isWaiting() const { return m_wait != nullptr; }
     QString detailText() const;
+    QStackedWidget *infoStacked() const { return m_pInfoStacked; }
     // The small player of the selected capture.
     BvFacePlaybackWidget *player() const { return m_pVideo; }
     FacePicInfo faceInfo(DeviceIteminfo *dev) const;
@@ -279,6 +280,13 @@ private:
     QToolButton *m_pBtnLast = nullptr;
     QLineEdit *m_pEditPage = nullptr;
     QLabel *m_pLabPage = nullptr;
+    QStackedWidget *m_pInfoStacked = nullptr;
+    QWidget *m_pFaceInfo = nullptr;
+    QWidget *m_pHumanInfo = nullptr;
+    QLineEdit *m_pEditDevNameEx = nullptr;
+    QLineEdit *m_pEditChEx = nullptr;
+    QLineEdit *m_pEditStartEx = nullptr;
+    BvFacePicWidget *m_pHVPicWidget = nullptr;
     QLineEdit *m_pEditDevName = nullptr;
     QLineEdit *m_pEditCh = nullptr;
     QLineEdit *m_pEditStart = nullptr;

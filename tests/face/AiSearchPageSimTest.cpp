@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
@@ -163,6 +164,7 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     p->picClickRsp(tile->id());
     EXPECT_TRUE(p->detailText().startsWith(QStringLiteral("front|CH"))) << p->detailText().toStdString();
     EXPECT_TRUE(p->detailText().contains(tile->timeText()));
+    EXPECT_EQ(p->infoStacked()->currentWidget()->objectName(), "m_pFaceInfo");
     // The small player is set to the capture's channel and time, ready to play.
     ASSERT_NE(p->player()->channel(), nullptr);
     EXPECT_EQ(int(p->player()->channel()->m_chNo), tile->record().value("Chn").toInt());
@@ -268,6 +270,7 @@ TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
     ASSERT_EQ(detail.size(), 5);
     EXPECT_EQ(detail.at(3), QString::number(first->record().value("SnapId").toVariant().toLongLong()));
     EXPECT_EQ(detail.at(4), LoadStringFromID(1414));
+    EXPECT_EQ(objects->infoStacked()->currentWidget()->objectName(), "m_pHumanInfo");
     EXPECT_TRUE(faces->grid()->items().isEmpty());
     EXPECT_TRUE(faces->faceInfo(b).allPics.isEmpty());
 
