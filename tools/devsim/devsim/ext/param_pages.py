@@ -38,10 +38,14 @@ def _options(ap):
 OPTIONS.append(_options)
 
 
-def _pattern(size, salt):
-    # Small values where a device keeps its settings: a switch, a level or a short count is 0
-    # to 3 in each field's first byte, so no word reads as a number no device sends.
-    rec = bytearray(((i * 7 + salt) & 3) if i % 4 == 0 else 0 for i in range(size))
+def _pattern(size, salt, small=False):
+    """A record of `size` bytes with its size word. Byte i is i * 7 + salt, or with `small` the
+    values a device keeps in its settings: 0 to 3 in the first byte of each word, so that no
+    field reads as a number no device sends."""
+    if small:
+        rec = bytearray(((i * 7 + salt) & 3) if i % 4 == 0 else 0 for i in range(size))
+    else:
+        rec = bytearray((i * 7 + salt) & 0xFF for i in range(size))
     struct.pack_into("<I", rec, 0, size)
     return rec
 
@@ -84,7 +88,7 @@ class HeadPage:
         self.code, self.size, self.fill = code, size, fill
 
     def made(self):
-        rec = _pattern(self.size, self.code & 0xFF)
+        rec = _pattern(self.size, self.code & 0xFF, getattr(self, "small", False))
         self.fill(rec)
         return _resize(self.code, rec), [], 0
 
@@ -143,7 +147,7 @@ class ListPage:
     def made(self):
         items = []
         for ch in range(_opts.channels if _opts else 4):
-            rec = _pattern(self.size, (self.code + 31 * ch) & 0xFF)
+            rec = _pattern(self.size, (self.code + 31 * ch) & 0xFF, getattr(self, "small", False))
             struct.pack_into("<I", rec, 4, 1 << ch if ch < 32 else 0xFFFF0000 + ch)
             if self.fill:
                 self.fill(rec, ch)
@@ -233,6 +237,7 @@ def _colour(rec, ch):
 
 
 def _live(rec, ch):
+    struct.pack_into("<I", rec, 8, 1)   # the analysis overlay shown
     rec[22] = rec[23] = 0   # one-shot commands
     _text(rec, 24, 16, "2.4")
 
@@ -249,6 +254,9 @@ def _vpn(rec):
 for _p in (ClockPage(524, 292, _general), HeadPage(502, 700, _identity), HeadPage(803, 208, _second),
            ListPage(573, 1696, _display), ListPage(508, 96, _colour), ListPage(714, 32),
            ListPage(715, 64, _live), ListPage(868, 1560), ListPage(866, 456), HeadPage(872, 392, _vpn)):
+    # Settings a device would hold; the colour, focus and live-control records keep their byte
+    # patterns, which the live view's tests read back.
+    _p.small = _p.code not in (508, 714, 715)
     PAGES[_p.code] = _p
 
 
@@ -263,7 +271,9 @@ STARTUP.append(_startup)
 
 def identity_record(port, opts):
     """The identity record (502) of the device listening on `port`, as a parameter store keeps it."""
-    return HeadPage(502, 700, lambda rec: _identity(rec, port, opts)).made()
+    page = HeadPage(502, 700, lambda rec: _identity(rec, port, opts))
+    page.small = True
+    return page.made()
 
 
 async def _listening(dev, o, port):

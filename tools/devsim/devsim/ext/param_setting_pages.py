@@ -19,6 +19,8 @@ from ..events import event
 from ..params import PAGES
 from .param_pages import HeadPage, ListPage, _text
 
+_BEFORE = set(PAGES)
+
 
 def _texts(*fields):
     def fill(rec, ch=None):
@@ -344,3 +346,12 @@ class _StreamPage(ListPage):
 PAGES[503] = _HeadListPage(503, 912, 48, _disks, _disk, head_only=True)
 for _p in (ListPage(510, 1300, _ptz), ListPage(509, 308, _cover), _StreamPage(591, 208, _roi)):
     PAGES[_p.code] = _p
+
+
+_OWN = set(PAGES) - _BEFORE | {511, 600}
+
+# Every record this module serves holds settings a device would hold, not byte patterns.
+for _page in PAGES.values():
+    for _p in (_page, getattr(_page, "page", None)):
+        if _p is not None and getattr(_p, "code", None) in _OWN:
+            _p.small = True

@@ -62,7 +62,7 @@ class FixedList(ListPage):
     def made(self):
         items = []
         for n in range(self.count):
-            rec = _pattern(self.size, (self.code + 31 * n) & 0xFF)
+            rec = _pattern(self.size, (self.code + 31 * n) & 0xFF, True)
             if self.fill:
                 self.fill(rec, n)
             items.append(_resize(self.code, rec))
@@ -77,12 +77,12 @@ class HeadList:
         self.head_fill, self.item_fill, self.count = head_fill, item_fill, count
 
     def made(self):
-        head = _pattern(self.head_size, self.code & 0xFF)
+        head = _pattern(self.head_size, self.code & 0xFF, True)
         if self.head_fill:
             self.head_fill(head)
         items = []
         for n in range(self.count if self.count is not None else _channels()):
-            rec = _pattern(self.item_size, (self.code + 31 * n) & 0xFF)
+            rec = _pattern(self.item_size, (self.code + 31 * n) & 0xFF, True)
             struct.pack_into("<I", rec, 4, 1 << n if n < 32 else 0xFFFF0000 + n)
             if self.item_fill:
                 self.item_fill(rec, n)
@@ -357,6 +357,7 @@ for _p in (
         ListPage(725, 200, _intrusion), ListPage(826, 208), IpChannels(530, 528, _ip_channel),
         ListPage(587, 104), ListPage(712, 336), HeadList(547, 8, 16, _filter_head, _filter_entry, count=8),
         HeadPage(863, 5136, _filter_list), CameraNetwork()):
+    _p.small = True   # settings a device would hold, not byte patterns
     PAGES[_p.code] = _p
 # The weekly recording schedules (520), which the intelligent schedule (522) reads and sets as
 # well, are served by param_setting_pages.py.
