@@ -959,9 +959,10 @@ void BvRepeatVisitors::setWidgetState(const QList<BvRepeatVisitorsObj *> &list, 
         if (v && v->appearances() >= m_nMinOccurrences)
             m_shown << v;
     Array_Sort(m_nSortKind, m_shown);
-    m_pLabPage->setText(QStringLiteral("/%1").arg(qMax(1, pageCount())));
+    m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount()));
     m_nCurPage = 1;
     m_pLinePage->setText(QStringLiteral("1"));
+    m_pCheckAll->setEnabled(true);
     showPage();
 }
 
@@ -1092,7 +1093,7 @@ void BvRepeatVisitors::showDetailView()
     m_pBtnExit->show();
     m_detailPics = m_pTableModel->records();
     m_nCurPage = 1;
-    m_pLabPage->setText(QStringLiteral("/%1").arg(qMax(1, pageCount())));
+    m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount()));
     m_pLinePage->setText(QStringLiteral("1"));
     showPage();
 }
@@ -1113,7 +1114,7 @@ void BvRepeatVisitors::OnExitClick()
     m_pLineOccurrences->setEnabled(true);
     m_pComboBox->setEnabled(true);
     m_nCurPage = m_nSavedPage;
-    m_pLabPage->setText(QStringLiteral("/%1").arg(qMax(1, pageCount())));
+    m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount()));
     m_pLinePage->setText(QString::number(m_nCurPage));
     showPage();
 }

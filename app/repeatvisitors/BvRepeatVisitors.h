@@ -79,6 +79,7 @@ public:
     QLineEdit *similarityEdit() const { return m_pLineSimilarity; }
     QLineEdit *intervalEdit() const { return m_pLineInterval; }
     QLineEdit *occurrencesEdit() const { return m_pLineOccurrences; }
+    QLabel *pageLabel() const { return m_pLabPage; }
     QCheckBox *checkAll() const { return m_pCheckAll; }
     DeviceIteminfo *chosenDevice() const;
     QLineEdit *pageField() const { return m_pLinePage; }

@@ -392,7 +392,10 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
 
     // The tiles say who and how often.
     ASSERT_FALSE(p->wall()->items().isEmpty());
-    const QString first = p->wall()->items().first()->findChild<QLabel *>()->text();
+    QString first;
+    for (QLabel *l : p->wall()->items().first()->findChildren<QLabel *>())
+        if (l->text().contains(QLatin1Char('\n')))
+            first = l->text();  // the name and appearances lines
     EXPECT_TRUE(first.startsWith("Person 1\n")) << first.toStdString();
     EXPECT_TRUE(first.endsWith(":40")) << first.toStdString();
 
@@ -408,8 +411,15 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_TRUE(toasts.contains(195));
     EXPECT_EQ(p->curPage(), before);
 
-    // Minimum appearances: 3 keeps three visitors; emptied it becomes 1; 0 goes back.
+    // Minimum appearances: none reaches 999, no page; 3 keeps three visitors; emptied it
+    // becomes 1; 0 goes back.
+    p->occurrencesEdit()->setText("999");
+    EXPECT_TRUE(p->shownVisitors().isEmpty());
+    EXPECT_EQ(p->pageLabel()->text(), "/0");
+    EXPECT_EQ(p->pageField()->text(), "1");
+    EXPECT_TRUE(p->wall()->items().isEmpty());
     p->occurrencesEdit()->setText("3");
+    EXPECT_EQ(p->pageLabel()->text(), "/1");
     EXPECT_EQ(counts(p->shownVisitors()), (QList<int>{40, 5, 3}));
     EXPECT_EQ(p->curPage(), 1);
     p->occurrencesEdit()->setText("0");
