@@ -38,6 +38,7 @@
 #include <QTimeEdit>
 #include <QComboBox>
 #include <QDebug>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidgetItem>
@@ -239,26 +240,52 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
         l->setObjectName(QLatin1String(name));
         return l;
     };
-    auto *top = new QHBoxLayout;
-    top->addWidget(label("m_pLabSelectMode", LoadStringFromID(1332)));
-    top->addWidget(m_pComBoxGroup);
-    top->addWidget(m_pBtnSelGroup);
-    top->addWidget(label("m_pLabSetTime", LoadStringFromID(493)));
-    top->addWidget(m_pBtnPopUpTime);
-    top->addWidget(m_pCheckAll);
-    top->addWidget(m_pBtnDeleteSel);
+    // Left: the tree, then the persons' choice: mode and dates, the strip, its paging, and the
+    // select-all, similarity, delete, configuration and search controls.
+    auto *choice = new QGridLayout;
+    auto *modeRow = new QHBoxLayout;
+    auto *modeLabels = new QVBoxLayout;
+    modeLabels->addWidget(label("m_pLabSelectMode", LoadStringFromID(1332)));
+    modeLabels->addWidget(label("m_pLabSetTime", LoadStringFromID(493)));
+    modeRow->addLayout(modeLabels);
+    auto *modeControls = new QGridLayout;
+    modeControls->addWidget(m_pComBoxGroup, 0, 0);
+    modeControls->addWidget(m_pBtnSelGroup, 0, 1);
+    modeControls->addWidget(m_pBtnPopUpTime, 1, 0, 1, 2);
+    modeRow->addLayout(modeControls, 1);
+    choice->addLayout(modeRow, 0, 0);
+    // The strip wraps its tiles to the panel's width and scrolls when they pass its height.
+    auto *stripArea = new QScrollArea(this);
+    stripArea->setObjectName(QStringLiteral("scrollArea_2"));
+    stripArea->setWidgetResizable(true);
+    stripArea->setMinimumHeight(265);
+    stripArea->setWidget(m_pComparePic);
+    choice->addWidget(stripArea, 1, 0);
+    choice->setRowStretch(1, 1);
+    auto *paging = new QHBoxLayout;
+    paging->addStretch();
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext, m_pBtnLast})
-        top->addWidget(w);
-    top->addWidget(label("m_pLabSimilarity", LoadStringFromID(796)));
-    top->addWidget(m_pEditSimilarity);
-    top->addWidget(label("m_pLabPercent", QStringLiteral("%")));
-    top->addWidget(m_pBtnConfig);
-    top->addWidget(m_pBtnSearch);
-    top->addStretch();
-    top->addWidget(m_pBtnExport);
+        paging->addWidget(w);
+    choice->addLayout(paging, 2, 0);
+    auto *actions = new QHBoxLayout;
+    auto *selection = new QVBoxLayout;
+    selection->addWidget(m_pCheckAll);
+    auto *similarity = new QHBoxLayout;
+    similarity->addWidget(label("m_pLabSimilarity", LoadStringFromID(796)));
+    similarity->addWidget(m_pEditSimilarity);
+    similarity->addWidget(label("m_pLabPercent", QStringLiteral("%")));
+    selection->addLayout(similarity);
+    actions->addLayout(selection);
+    actions->addStretch();
+    auto *buttons = new QGridLayout;
+    buttons->addWidget(m_pBtnDeleteSel, 0, 0);
+    buttons->addWidget(m_pBtnConfig, 0, 1);
+    buttons->addWidget(m_pBtnSearch, 1, 0, 1, 2);
+    actions->addLayout(buttons);
+    choice->addLayout(actions, 3, 0);
+    m_deviceRow->addWidget(m_pBtnExport);
     auto *lay = new QVBoxLayout;
     lay->addLayout(m_deviceRow);
-    lay->addLayout(top);
     lay->addWidget(m_table, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_pChart, 2);
@@ -269,13 +296,7 @@ BvAttendance::BvAttendance(QWidget *parent) : QWidget(parent)
     leftPanel->setContentsMargins(0, 0, 0, 0);
     leftPanel->addWidget(m_FilterEdit);
     leftPanel->addWidget(m_treeView, 2);
-    // The strip wraps its tiles to the panel's width and scrolls when they pass its height.
-    auto *stripArea = new QScrollArea(this);
-    stripArea->setObjectName(QStringLiteral("scrollArea_2"));
-    stripArea->setWidgetResizable(true);
-    stripArea->setMinimumHeight(265);
-    stripArea->setWidget(m_pComparePic);
-    leftPanel->addWidget(stripArea, 3);
+    leftPanel->addLayout(choice, 3);
     auto *pageLayout = new QHBoxLayout(this);
     pageLayout->setSpacing(0);
     pageLayout->addLayout(leftPanel, 1);
