@@ -25,6 +25,9 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
+#include <QAction>
+#include <QIcon>
+#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -140,6 +143,11 @@ void BvFaceID::buildForm()
     left->setSpacing(4);
     m_FilterEdit = new QLineEdit(this);
     m_FilterEdit->setMinimumHeight(35);
+    m_FilterEdit->setPlaceholderText(LoadStringFromID(764));
+    m_FilterEdit->setClearButtonEnabled(true);
+    QAction *filter = new QAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)), QString(), m_FilterEdit);
+    m_FilterEdit->addAction(filter, QLineEdit::TrailingPosition);
+    connect(filter, &QAction::triggered, this, &BvFaceID::SearchFilter);
     left->addWidget(m_FilterEdit);
     m_pGrpTree = new QTreeView(this);
     m_pGrpTree->setObjectName(QStringLiteral("m_pGrpTree"));
@@ -155,9 +163,11 @@ void BvFaceID::buildForm()
     m_pGrpTree->setItemDelegate(
         new BvRoleCheckDelegate(m_faceMode ? FaceCheckRole : HumanVehicleCheckRole, m_pGrpTree));
     left->addWidget(m_pGrpTree, 1);
+    connect(m_FilterEdit, &QLineEdit::returnPressed, this, &BvFaceID::SearchFilter);
+    // The clear button brings every channel back without a further click.
     connect(m_FilterEdit, &QLineEdit::textChanged, this, [this](const QString &t) {
-        m_proxy->setRegExp(QRegExp(t, Qt::CaseInsensitive, QRegExp::FixedString));
-        m_proxy->update();
+        if (t.isEmpty())
+            SearchFilter();
     });
 
     auto *times = new QGridLayout;
@@ -211,16 +221,21 @@ void BvFaceID::buildForm()
     sim->addWidget(m_pSliderSimilarity);
     sim->addWidget(m_pEditSimilarity);
     fv->addLayout(sim);
-    connect(m_pSliderSimilarity, &QSlider::valueChanged, this,
-            [this](int v) { m_pEditSimilarity->setText(QString::number(v)); });
-    connect(m_pEditSimilarity, &QLineEdit::textChanged, this, [this](const QString &t) {
-        bool ok = false;
-        const int v = t.toInt(&ok);
-        if (ok)
-            m_pSliderSimilarity->setValue(v);
+    connect(m_pSliderSimilarity, &QSlider::valueChanged, this, [this](int v) {
+        const QSignalBlocker block(m_pEditSimilarity);
+        m_pEditSimilarity->setText(QString::number(v));
     });
+    connect(m_pEditSimilarity, &QLineEdit::textChanged, this, [this](const QString &t) {
+        const QSignalBlocker block(m_pSliderSimilarity);
+        // An emptied box reads as 0 and says so.
+        m_pSliderSimilarity->setValue(t.isEmpty() ? 0 : t.toInt());
+        if (t.isEmpty())
+            m_pEditSimilarity->setText(QStringLiteral("0"));
+    });
+    m_pEditSimilarity->installEventFilter(this);
     m_pSliderSimilarity->setPageStep(1);
     m_pSliderSimilarity->setValue(70);
+    m_pEditSimilarity->setText(QStringLiteral("70"));
     m_pBtnSearch = new QPushButton(LoadStringFromID(764), facePage);
     m_pBtnSearch->setMinimumSize(100, 35);
     fv->addWidget(m_pBtnSearch);
@@ -358,7 +373,7 @@ void BvFaceID::buildForm()
     connect(m_pBtnSearchHV, &QPushButton::clicked, this, &BvFaceID::OnHVSearchBtnClick);
     for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
         connect(b, &QToolButton::clicked, this, &BvFaceID::OnPageBtnClick);
-    connect(m_pEditPage, &QLineEdit::returnPressed, this, [this] { goToPage(m_pEditPage->text().toInt()); });
+    m_pEditPage->installEventFilter(this);
     connect(m_pSortComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &BvFaceID::OnSortComboBoxChanged);
     connect(m_grid, &BvSearchPicWidget::addPicFinish, this, &BvFaceID::stopWaitForDialg);
@@ -839,3 +854,30 @@ void BvFaceID::OnFullScreenRsp()
 
 // Keys typed outside the edits do nothing and never reach the host window.
 void BvFaceID::keyPressEvent(QKeyEvent *event) { event->accept(); }
+
+void BvFaceID::SearchFilter()
+{
+    m_proxy->setRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
+    m_proxy->update();
+    m_pGrpTree->expandAll();
+}
+
+bool BvFaceID::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || (watched != m_pEditSimilarity && watched != m_pEditPage))
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return QWidget::eventFilter(watched, event);
+    if (watched == m_pEditSimilarity) {
+        m_pSliderSimilarity->setValue(m_pEditSimilarity->text().toInt());
+        m_pEditSimilarity->setText(QString::number(m_pSliderSimilarity->value()));
+        return true;
+    }
+    if (playerBusy()) {
+        PlaybackEnv::toast(1377);
+        return true;
+    }
+    goToPage(m_pEditPage->text().toInt());
+    return true;
+}

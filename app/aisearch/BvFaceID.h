@@ -107,6 +107,9 @@ public:
     BvAttributesWidget *attributes() const { return m_pAttributes; }
     QCheckBox *resultsCheckAll() const { return m_pChkAllEx; }
     QLineEdit *pageEdit() const { return m_pEditPage; }
+    QLineEdit *similarityEdit() const { return m_pEditSimilarity; }
+    QSlider *similaritySlider() const { return m_pSliderSimilarity; }
+    QLineEdit *filterEdit() const { return m_FilterEdit; }
     QCheckBox *compareCheckAll() const { return m_pChkAll; }
     // The export dialog is run through this (tests replace it); the dialog frame by default.
     static std::function<void(BvExportFacePicDlg *)> &exportRunner();
@@ -162,8 +165,12 @@ signals:
     void removeDevBtn(QWidget *sender);
     void goBackMainWidget();
 
+public slots:
+    void SearchFilter();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Tab

@@ -1,17 +1,42 @@
 #include "faceui/BvSearchPicWidget.h"
 
+#include <QAction>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QSet>
 
+#include "base/XmlLanguage.h"
 #include "face/FaceRecords.h"
 #include "faceui/BvFacePicItem.h"
 
 #include "widgets/layouts/BvFlowlayout.h"
+#include "widgets/menus/bvPopMenuWidget.h"
 
 BvSearchPicWidget::BvSearchPicWidget(QWidget *parent) : QWidget(parent)
 {
     // Tiles flow left to right and wrap: the columns follow the grid's width.
     m_grid = new BvFlowlayout(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_menu = new bvPopMenuWidget(this);
+    QAction *compare = m_menu->addAction(LoadStringFromID(633));
+    connect(compare, &QAction::triggered, this, [this] {
+        // Only for a tile that is still in the grid.
+        if (!m_menuTile.isNull() && m_items.contains(m_menuTile.data()))
+            emit quickCompareReq(m_menuTile->id());
+    });
+}
+
+bool BvSearchPicWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_kind == 0) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        auto *tile = qobject_cast<BvFacePicItem *>(watched);
+        if (press->button() == Qt::RightButton && tile && m_items.contains(tile)) {
+            m_menuTile = tile;
+            m_menu->popup(press->globalPos() + QPoint(2, 2));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BvSearchPicWidget::AddPicWidget(const QList<QJsonObject> &pics) { fill(pics, 0); }
@@ -33,11 +58,13 @@ void BvSearchPicWidget::fill(const QList<QJsonObject> &pics, int kind, const QLi
             chosenIds.insert(c.value(QLatin1String("Id")).toVariant().toLongLong());
     qDeleteAll(m_items);
     m_items.clear();
+    m_kind = kind;
     // A page is at most one page of tiles, whatever the caller hands over.
     const QList<QJsonObject> page = pics.mid(0, FaceRecords::kPageSize);
     for (int i = 0; i < page.size(); ++i) {
         auto *item = new BvFacePicItem(page.at(i), kind, this);
         m_grid->addWidget(item);
+        item->installEventFilter(this);
         connect(item, &BvFacePicItem::clicked, this, [this, item](const QVariant &id) {
             for (BvFacePicItem *other : qAsConst(m_items))
                 other->setSelected(other == item);

@@ -3,10 +3,12 @@
 // ever made into tiles), flowing left to right and wrapping with the grid's width.
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class BvFlowlayout;
 class BvFacePicItem;
+class bvPopMenuWidget;
 
 class BvSearchPicWidget : public QWidget
 {
@@ -33,6 +35,9 @@ public:
     void compareName(const QString &text);
     void DelSelPic();
     void DelAllPic();
+    // A face tile's right press opens the quick-compare menu for that tile.
+    bvPopMenuWidget *quickCompareMenu() const { return m_menu; }
+    BvFacePicItem *menuTile() const { return m_menuTile.data(); }
 
 signals:
     void addPicFinish();
@@ -43,6 +48,9 @@ signals:
     // A tile's check changed: its record with "bFaceImage" (true when the picture is "FaceImage").
     void selPicObj(int state, QJsonObject record);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fill(const QList<QJsonObject> &pics, int kind, const QList<QJsonObject> &chosen = {});
     void reportChecks();
@@ -51,4 +59,7 @@ private:
 
     BvFlowlayout *m_grid = nullptr;
     QList<BvFacePicItem *> m_items;
+    bvPopMenuWidget *m_menu = nullptr;
+    QPointer<BvFacePicItem> m_menuTile;  // the tile the menu was opened on
+    int m_kind = 0;                      // of the tiles shown
 };

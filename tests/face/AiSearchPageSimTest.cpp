@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -621,6 +622,29 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
 }
 
 // The source chooser: each button ends it at once with its choice; closed, it stays -1.
+TEST(FaceSearchCriteriaTest, SimilarityBoxAndSliderFollowEachOther)
+{
+    BvFaceID p(true, nullptr);
+    EXPECT_EQ(p.similaritySlider()->value(), 70);
+    EXPECT_EQ(p.similarityEdit()->text(), "70");
+    EXPECT_EQ(p.filterEdit()->placeholderText(), LoadStringFromID(764));
+    p.similarityEdit()->setText("85");
+    EXPECT_EQ(p.similaritySlider()->value(), 85);
+    p.similaritySlider()->setValue(42);
+    EXPECT_EQ(p.similarityEdit()->text(), "42");
+    p.similarityEdit()->clear();
+    EXPECT_EQ(p.similaritySlider()->value(), 0);
+    EXPECT_EQ(p.similarityEdit()->text(), "0");
+    // Letters and 101 are refused while typing; Enter takes the box's number.
+    p.similarityEdit()->clear();
+    QTest::keyClicks(p.similarityEdit(), "1a01");
+    EXPECT_NE(p.similarityEdit()->text(), "101");
+    p.similarityEdit()->setText("63");
+    QTest::keyClick(p.similarityEdit(), Qt::Key_Return);
+    EXPECT_EQ(p.similaritySlider()->value(), 63);
+    EXPECT_EQ(p.similarityEdit()->text(), "63");
+}
+
 TEST(AddOptionDialogTest, EachButtonEndsWithItsChoice)
 {
     const struct

@@ -1,6 +1,7 @@
 // The compare strip holds at most 200 pictures: the rest are refused with the reason, and the
 // strip still reports that it is done.
 #include "face/FaceOperateObj.h"
+#include "base/XmlLanguage.h"
 #include "faceui/BvComparePicWidget.h"
 
 #include <QCheckBox>
@@ -96,4 +97,35 @@ TEST(SearchGridTest, LookupsNameFilterAndRemovals)
     EXPECT_EQ(grid.items().at(0)->record().value("UUId").toInt(), 2);
     grid.DelAllPic();
     EXPECT_TRUE(grid.items().isEmpty());
+}
+
+#include "widgets/menus/bvPopMenuWidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+
+TEST(SearchGridTest, ARightPressOnAFaceOffersItsQuickComparison)
+{
+    BvSearchPicWidget grid;
+    QSignalSpy compares(&grid, &BvSearchPicWidget::quickCompareReq);
+    // Without a tile the menu's action does nothing.
+    grid.quickCompareMenu()->actions().first()->trigger();
+    EXPECT_EQ(compares.count(), 0);
+    grid.AddPicWidget({QJsonObject{{"UUId", "u1"}}, QJsonObject{{"UUId", "u2"}}});
+    ASSERT_EQ(grid.items().size(), 2);
+    BvFacePicItem *second = grid.items().at(1);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(second, &press);
+    EXPECT_EQ(grid.menuTile(), second);
+    grid.quickCompareMenu()->hide();
+    EXPECT_EQ(grid.quickCompareMenu()->actions().first()->text(), LoadStringFromID(633));
+    grid.quickCompareMenu()->actions().first()->trigger();
+    ASSERT_EQ(compares.count(), 1);
+    EXPECT_EQ(compares.at(0).at(0).toString(), "u2");
+    // A new page drops the remembered tile.
+    grid.AddPicWidget({QJsonObject{{"UUId", "u3"}}});
+    grid.quickCompareMenu()->actions().first()->trigger();
+    EXPECT_EQ(compares.count(), 1);
 }
