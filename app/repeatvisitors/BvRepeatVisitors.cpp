@@ -46,6 +46,7 @@
 #include <QTreeView>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTimer>
@@ -238,9 +239,13 @@ void BvRepeatVisitors::buildForm()
     m_pDevname->setObjectName(QStringLiteral("m_pDevname"));
     m_pDevname->hide();
     head->addWidget(m_pDevname);
-    head->addWidget(new QLabel(LoadStringFromID(1352), this));
+    auto *sortLabel = new QLabel(LoadStringFromID(1352), this);
+    sortLabel->setObjectName(QStringLiteral("m_pLabSort"));
+    head->addWidget(sortLabel);
     head->addWidget(m_pComboBox);
-    head->addWidget(new QLabel(LoadStringFromID(1353), this));
+    auto *minimumLabel = new QLabel(LoadStringFromID(1353), this);
+    minimumLabel->setObjectName(QStringLiteral("m_pLabMinimum"));
+    head->addWidget(minimumLabel);
     head->addWidget(m_pLineOccurrences);
     head->addStretch();
     m_pBtnBackup = new QToolButton(this);
@@ -248,8 +253,11 @@ void BvRepeatVisitors::buildForm()
     m_pBtnBackup->setToolTip(LoadStringFromID(1266));
     m_pBtnBackup->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Export"), true)));
     head->addWidget(m_pBtnBackup);
-    m_pBtnExit = new QPushButton(LoadStringFromID(222), this);
+    m_pBtnExit = new SSToolButton(this);
     m_pBtnExit->setObjectName(QStringLiteral("m_pBtnExit"));
+    m_pBtnExit->setFixedSize(36, 36);
+    m_pBtnExit->setToolTip(LoadStringFromID(222));
+    m_pBtnExit->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("emap/back"), true), 3, 48, 6, 0);
     m_pBtnExit->hide();
     head->addWidget(m_pBtnExit);
     m_pCheckAll = new QCheckBox(LoadStringFromID(230), this);
@@ -274,19 +282,21 @@ void BvRepeatVisitors::buildForm()
     right->addWidget(m_PicWidget, 4);
     auto *paging = new QHBoxLayout;
     paging->addStretch();
-    const auto pageButton = [this](const char *text) {
-        auto *b = new QToolButton(this);
-        b->setText(QLatin1String(text));
+    const auto pageButton = [this](const char *name, const char *picture) {
+        auto *b = new SSToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(16, 16);
+        b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, 16, 6, 0);
         return b;
     };
-    m_pBtnFirst = pageButton("|<");
-    m_pBtnPrev = pageButton("<");
+    m_pBtnFirst = pageButton("m_pBtnFirst", "faceID/first");
+    m_pBtnPrev = pageButton("m_pBtnPrev", "faceID/prev");
     m_pLinePage = new QLineEdit(QStringLiteral("1"), this);
     m_pLinePage->setFixedWidth(60);
     m_pLinePage->setValidator(new QIntValidator(0, 100000, m_pLinePage));
     m_pLabPage = new QLabel(QStringLiteral("/1"), this);
-    m_pBtnNext = pageButton(">");
-    m_pBtnLast = pageButton(">|");
+    m_pBtnNext = pageButton("m_pBtnNext", "faceID/next");
+    m_pBtnLast = pageButton("m_pBtnLast", "faceID/last");
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext,
                                                        m_pBtnLast})
         paging->addWidget(w);
@@ -300,8 +310,17 @@ void BvRepeatVisitors::buildForm()
     m_pSnapInfoTable = new QTableView(videoAndInfo);
     m_pSnapInfoTable->setObjectName(QStringLiteral("m_pSnapInfoTable"));
     m_pSnapInfoTable->setModel(m_pTableModel);
+    m_pSnapInfoTable->setFocusPolicy(Qt::NoFocus);
+    m_pSnapInfoTable->horizontalHeader()->setFixedHeight(30);
+    m_pSnapInfoTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pSnapInfoTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pSnapInfoTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pSnapInfoTable->verticalHeader()->hide();
+    {
+        int column = 0;
+        for (int w : {20, 100, 160, 160, 80})
+            m_pSnapInfoTable->setColumnWidth(column++, w);
+    }
     m_pSnapInfoTable->horizontalHeader()->setStretchLastSection(true);
     m_pTableDelegate = new BvRepeatVisitorsTableDelegate(m_pSnapInfoTable);
     m_pSnapInfoTable->setItemDelegate(m_pTableDelegate);
@@ -341,7 +360,7 @@ void BvRepeatVisitors::buildForm()
     connect(m_pWidPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnPicClickRsp);
     connect(m_pWidPic, &BvSearchPicWidget::picDoubleClickReq, this, &BvRepeatVisitors::OnPicDoubleClickReq);
     connect(m_pDetail, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnDetailPicClickRsp);
-    connect(m_pBtnExit, &QPushButton::clicked, this, &BvRepeatVisitors::OnExitClick);
+    connect(m_pBtnExit, &QToolButton::clicked, this, &BvRepeatVisitors::OnExitClick);
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvRepeatVisitors::OnFullScreenRsp);
     connect(m_pBtnBackup, &QToolButton::clicked, this, &BvRepeatVisitors::OnExportClick);
     connect(m_pTableDelegate, &BvRepeatVisitorsTableDelegate::playVideo, this, &BvRepeatVisitors::OnPlayVideo);
@@ -1323,6 +1342,17 @@ void BvRepeatVisitors::OnBtnGroupClick()
     m_pGroupWidget->resize(qMax(200, m_pSnapInfoTable->width() / 2), 240);
     m_pGroupWidget->move(at.x(), at.y() - m_pGroupWidget->height());
     m_pGroupWidget->show();
+}
+
+void BvRepeatVisitors::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // The capture table's last column takes what the four fixed ones leave.
+    int column = 0;
+    for (int w : {20, 100, 160, 160})
+        m_pSnapInfoTable->setColumnWidth(column++, w);
+    const int width = m_pSnapInfoTable->width();
+    m_pSnapInfoTable->setColumnWidth(4, width > 480 ? width - 440 : 50);
 }
 
 void BvRepeatVisitors::setSelAllChkBoxStatus(int)

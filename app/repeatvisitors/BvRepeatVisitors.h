@@ -32,6 +32,7 @@ class DeviceIteminfo;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
+class QResizeEvent;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -145,6 +146,9 @@ public slots:
 signals:
     void closeDialog();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void buildForm();
     bool search_check();
@@ -219,7 +223,7 @@ private:
     QTimer *m_pStallTimer = nullptr;
     QStackedWidget *m_PicWidget = nullptr;
     BvSearchPicWidget *m_pDetail = nullptr;
-    QPushButton *m_pBtnExit = nullptr;
+    class SSToolButton *m_pBtnExit = nullptr;
     // The visitors found so far are shown at this pace, not after every one of them.
     QTimer *m_pProgressTimer = nullptr;
 

@@ -34,6 +34,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QResizeEvent>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QJsonDocument>
@@ -410,6 +411,17 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     emit p->pageField()->returnPressed();
     EXPECT_TRUE(toasts.contains(195));
     EXPECT_EQ(p->curPage(), before);
+
+    // The capture table's last column: what a table wider than 480 leaves after 440, else 50.
+    for (int width : {600, 400}) {
+        p->captureTable()->setFixedWidth(width);
+        QResizeEvent resize(p->size(), p->size());
+        QApplication::sendEvent(p, &resize);
+        EXPECT_EQ(p->captureTable()->columnWidth(4), width > 480 ? width - 440 : 50) << width;
+        EXPECT_EQ(p->captureTable()->columnWidth(2), 160);
+    }
+    p->captureTable()->setMinimumWidth(0);
+    p->captureTable()->setMaximumWidth(QWIDGETSIZE_MAX);
 
     // Minimum appearances: none reaches 999, no page; 3 keeps three visitors; emptied it
     // becomes 1; 0 goes back.
