@@ -25,6 +25,7 @@
 #include "videowindow/Widget_Playback_Fisheye.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/WaitingDialog.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -120,11 +121,13 @@ BvRepeatVisitors::BvRepeatVisitors(QWidget *parent) : QFrame(parent)
         }
         // A visitor's captures that never came: the tiles take clicks again.
         m_bPicReqBusy = false;
+        endCaptureWait();
     });
 }
 
 BvRepeatVisitors::~BvRepeatVisitors()
 {
+    endCaptureWait();
     // The player stops its session itself; the answers of a search still running find no page.
     if (FaceOperateObj *client = FaceOperateObj::ofDevice(m_pSearchDev))
         disconnect(client, nullptr, this, nullptr);
@@ -556,7 +559,14 @@ void BvRepeatVisitors::endSearch()
     }
     m_bSearching = false;
     m_bPicReqBusy = false;
+    endCaptureWait();
     SetPageBtn(true, true);
+}
+
+void BvRepeatVisitors::endCaptureWait()
+{
+    WaitingDialog::end(m_pWaitDlg);
+    m_pWaitDlg = nullptr;
 }
 
 void BvRepeatVisitors::On_Req_Failed_Slot() { endSearch(); }
@@ -1120,9 +1130,12 @@ void BvRepeatVisitors::showDetailView()
 void BvRepeatVisitors::OnPicDoubleClickReq(QVariant key)
 {
     m_bDetailMode = true;
-    // A click's request still running opens the view when it completes.
-    if (!m_bPicReqBusy)
-        OnPicClickRsp(key);
+    // A click's request still running opens the view when it completes, without a wait.
+    if (m_bPicReqBusy)
+        return;
+    // The operator waits for the captures the view will show; their end or a failure closes it.
+    if (OnPicClickRsp(key) && m_bPicReqBusy && !m_pWaitDlg)
+        m_pWaitDlg = WaitingDialog::showModeless(nullptr);
 }
 
 void BvRepeatVisitors::OnExitClick()
@@ -1159,9 +1172,10 @@ void BvRepeatVisitors::parseRepeatObj_GetInfoByTableClick(const QJsonObject &dat
     }
     SortSnapPicInfoByTime(m_snapInfos);
     m_pTableModel->setInfo(m_snapInfos, m_pSearchDev);
-    m_bPicReqBusy = false;
     if (m_bDetailMode)
         showDetailView();
+    m_bPicReqBusy = false;
+    endCaptureWait();
 }
 
 bvChannelData *BvRepeatVisitors::getChByPicID(const QVariant &uuid) const

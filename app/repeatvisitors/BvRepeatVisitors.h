@@ -105,6 +105,7 @@ public:
     QTableView *captureTable() const { return m_pSnapInfoTable; }
     const QList<QJsonObject> &snapInfos() const { return m_snapInfos; }
     bool isTableBusy() const { return m_bPicReqBusy; }
+    bool isWaitingForCaptures() const { return !m_pWaitDlg.isNull(); }
     int filterRequests() const { return m_nFilterRequests; }
     // The bytes of the filter requests written since the search began (sent or not).
     qint64 filterRequestBytes() const { return m_nFilterBytes; }
@@ -129,6 +130,7 @@ public slots:
     void OnOpenInfoPageReq(QVariant key);
     // Puts the details button on each visitor tile of the wall.
     void addInfoButtons();
+    void endCaptureWait();
     // The face groups of the chosen device, to tick for a group search.
     void OnBtnGroupClick();
     // The tree's repeat-visitor ticks changed: their device is the chosen one.
@@ -230,6 +232,8 @@ private:
     // The search.
     QPointer<DeviceIteminfo> m_pCurDev;
     QPointer<DeviceIteminfo> m_pSearchDev;
+    // The wait a double click opens until the visitor's captures are in.
+    QPointer<class WaitingDialog> m_pWaitDlg;
     QList<qint64> m_selGroupIds;
     bool m_bGroupSearch = false;
     bool m_bSearching = false;

@@ -515,7 +515,9 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
 
     // A double click shows the visitor's captures as tiles, 30 a page, until Back.
     p->OnPicDoubleClickReq(shown.at(0)->m_key);
+    EXPECT_TRUE(p->isWaitingForCaptures()) << "the operator waits for the captures";
     ASSERT_TRUE(waitFor([&] { return !p->isTableBusy() && p->isDetailMode(); }));
+    EXPECT_FALSE(p->isWaitingForCaptures()) << "and the wait ends with them";
     EXPECT_EQ(p->detailWall()->items().size(), 30);
     EXPECT_EQ(p->pageCount(), 2);
     // Export in the detail view takes the captures ticked there, whatever the visitor wall holds.
