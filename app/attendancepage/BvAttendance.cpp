@@ -629,7 +629,9 @@ void BvAttendance::OnTableClicked(const QModelIndex &index)
     if (!m_device || !FaceOperateObj::ofDevice(m_device))
         return;
     m_pChart->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_timeLine->updateData(m_model->getPersonIdForIndex(index.row()), m_option->getAllDate(), m_onDuty, m_offDuty);
+    // The duty times shown in the edits count, also before a refresh took them.
+    m_timeLine->updateData(m_model->getPersonIdForIndex(index.row()), m_option->getAllDate(), OnTime->time(),
+                           OffTime->time());
     m_timeLine->update();
     m_pChart->update();
 }

@@ -451,9 +451,12 @@ TEST_F(AttendancePageSimTest, AClickOnTheTimeLinePlaysTheCaptureWhenTheRightAllo
     page->OnTime->setTime(QTime(9, 0));  // the simulator's people start at nine
     page->m_pBtnRefresh->click();
     ASSERT_TRUE(search());
+    page->OffTime->setTime(QTime(18, 15));  // shown, not refreshed: the time line takes it
     page->OnTableClicked(model->index(0, 0));
     BvAttendanceTimeLine *line = page->timeLine();
     ASSERT_EQ(line->personId, 1);
+    EXPECT_EQ(line->onDutyTime, QTime(9, 0));
+    EXPECT_EQ(line->offDutyTime, QTime(18, 15));
 
     // Person 1 is seen at 08:50 on channel 1; a click at 08:20 of 21 March plays from there.
     struct Case { bool right; bool plays; int toast; };  // toast: the refusal
