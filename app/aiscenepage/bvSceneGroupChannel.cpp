@@ -393,6 +393,7 @@ QList<bvChannelData *> bvSceneGroupChannel::ownChannels(const QList<qint64> &num
 void bvSceneGroupChannel::setCurDevice(DeviceIteminfo *device)
 {
     if (m_curDevice || m_pushes) {
+        const bool hadGroups = m_pComGroup->count() > 0;
         disconnect(m_pushes);
         m_ChannelScreen->clearVideo();
         m_GroupScreen->clearVideo();
@@ -405,6 +406,10 @@ void bvSceneGroupChannel::setCurDevice(DeviceIteminfo *device)
         m_groupNames.clear();
         tableViewInit();
         setnumber(displayNumbar());
+        // The emptied list names no group: in map mode the old device's map goes with it, so it
+        // can neither be shown as this device's nor saved into one of its groups.
+        if (hadGroups)
+            changeCurGroup(-1);
     }
     m_curDevice = device;
     if (!device || device->m_nConnectFlag != 0)
@@ -573,12 +578,18 @@ void bvSceneGroupChannel::analyseGetCCScenario(QJsonObject reply, bool livePageS
                 names.insert(it.key(), LoadStringFromID(1648) + QString::number(it.key() + 1));
         }
         if (names != m_groupNames) {
+            const QVariant shown = m_pComGroup->currentData();
             m_groupNames = names;
             m_pComGroup->blockSignals(true);
             m_pComGroup->clear();
             for (auto it = names.cbegin(); it != names.cend(); ++it)
                 m_pComGroup->addItem(it.value(), QVariant::fromValue<qulonglong>(quint64(it.key())));
             m_pComGroup->blockSignals(false);
+            // The refill is silent, but when it leaves another group current that group takes
+            // over once: its videos and, in map mode, its own map, so that the map shown (and
+            // saved) is never the previous group's under the new group's id.
+            if (m_pComGroup->currentData() != shown)
+                changeCurGroup(m_pComGroup->currentIndex());
         }
         m_ChannelScreen->setChannelVideo(ownChannels(numbers));
         if (!sc.channels.isEmpty()) {

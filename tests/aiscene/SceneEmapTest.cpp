@@ -9,6 +9,7 @@
 #include "aiscenepage/bvSceneGroupEmap.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
+#include "devices/DeviceIteminfo.h"
 #include "emap/Widget_emap_movePanel.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QToolButton>
 #include <QSlider>
 #include <QTest>
 
@@ -178,6 +180,60 @@ TEST(SceneEmapExchangeTest, MapRepliesConvertToTheBaseFrameAndSavesConvertBack)
         {"CamPos", QJsonArray{QJsonObject{{"ChnId", 2}, {"XPos", 50}, {"YPos", 20}}}}}}});
     ASSERT_FALSE(map->m_listCamPos.isEmpty());
     EXPECT_EQ(map->m_listCamPos.last()->m_pos, QPointF(50, 20));
+}
+
+// The map shown belongs to the group the list shows: when a refill of the list or a change of
+// device leaves another group (or none) current, the old map goes, so it is never saved under
+// the new group's id.
+TEST(SceneEmapExchangeTest, AnotherGroupOrDeviceTakingOverTakesTheMapShownAway)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    bvSceneGroupChannel page;
+    page.resize(1200, 800);
+    page.show();
+    DeviceIteminfo first(true, nullptr), second(true, nullptr);
+    first.ID = 1;
+    second.ID = 2;
+    page.setCurDevice(&first);
+    const char twoGroups[] = R"({"result":"success","data":{"CCScenarioRTInfo":[{"Channels":[],"Groups":[
+        {"GroupId":0,"ChnDetail":[{"ChnId":1}]},{"GroupId":1,"ChnDetail":[]},{"GroupId":2,"ChnDetail":[{"ChnId":3}]}]}]}})";
+    const char threeGroups[] = R"({"result":"success","data":{"CCScenarioRTInfo":[{"Channels":[],"Groups":[
+        {"GroupId":0,"ChnDetail":[{"ChnId":1}]},{"GroupId":1,"ChnDetail":[{"ChnId":2}]},{"GroupId":2,"ChnDetail":[{"ChnId":3}]}]}]}})";
+    const QJsonObject mapOfGroup2{{"data", QJsonObject{{"RefWidth", 320}, {"RefHeight", 180},
+        {"CamPos", QJsonArray{QJsonObject{{"ChnId", 3}, {"XPos", 10}, {"YPos", 20}}}}}}};
+    auto showGroup2Map = [&] {
+        page.analyseGetCCScenario(json(twoGroups), true);
+        page.setCurScreen(1);
+        page.button("m_pBtnMap")->click();
+        page.groupList()->setCurrentIndex(1);
+        page.analyseGroupEmapCCScenario(mapOfGroup2);
+        ASSERT_EQ(page.groupList()->currentData().toULongLong(), 2u);
+        ASSERT_TRUE(page.groupEmap()->isEditable());
+        ASSERT_EQ(page.singleEmap()->m_listCamPos.size(), 1);
+    };
+
+    showGroup2Map();
+    page.analyseGetCCScenario(json(twoGroups), true);
+    EXPECT_TRUE(page.groupEmap()->isEditable()) << "the same groups leave the list and its map alone";
+    EXPECT_EQ(page.groupList()->currentData().toULongLong(), 2u);
+
+    page.analyseGetCCScenario(json(threeGroups), true);
+    EXPECT_EQ(page.groupList()->currentData().toULongLong(), 0u) << "the refilled list starts at its first group";
+    EXPECT_FALSE(page.groupEmap()->isEditable());
+    EXPECT_TRUE(page.singleEmap()->m_listCamPos.isEmpty());
+    QJsonObject body;
+    if (page.groupEmapBody(body)) {
+        EXPECT_TRUE(body["data"].toObject()["CamPos"].toArray().isEmpty()) << "group 2's cameras are not sent as group 0's";
+    }
+
+    page.setCurDevice(nullptr);
+    page.setCurDevice(&first);
+    showGroup2Map();
+    page.setCurDevice(&second);
+    EXPECT_EQ(page.groupList()->count(), 0);
+    EXPECT_FALSE(page.groupEmap()->isEditable()) << "another device does not show the old one's map";
+    EXPECT_TRUE(page.singleEmap()->m_listCamPos.isEmpty());
+    EXPECT_FALSE(page.groupEmapBody(body));
 }
 
 }  // namespace scene_emap_test
