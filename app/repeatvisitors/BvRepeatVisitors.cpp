@@ -16,6 +16,7 @@
 #include "repeatvisitors/BvRepeatVisitorsTableModel.h"
 #include "base/ResFun.h"
 #include "model/bvTreeKinds.h"
+#include "settings/BvAppSettings.h"
 #include "tree/BvRoleCheckDelegate.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
@@ -282,6 +283,13 @@ void BvRepeatVisitors::buildForm()
     m_pDetail->setObjectName(QStringLiteral("m_pDetail"));
     detailScroll->setWidget(m_pDetail);
     m_PicWidget->addWidget(detailScroll);
+    // The first grey edition gives both picture areas its grey.
+    if (const BvAppSettings *settings = BvAppSettings::instance())
+        if (settings->isEdition(81))
+            for (QScrollArea *area : {scroll, detailScroll}) {
+                area->setBackgroundRole(QPalette::Window);
+                area->setStyleSheet(QStringLiteral("background-color: #777777;"));
+            }
     right->addWidget(m_PicWidget, 4);
     auto *paging = new QHBoxLayout;
     paging->addStretch();
