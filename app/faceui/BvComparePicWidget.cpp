@@ -58,8 +58,10 @@ void BvComparePicWidget::AddPicWidget(const QList<QJsonObject> &records, bool cl
             return;
         }
         auto *item = new BvFacePicItem(r, 2, this);
-        item->installEventFilter(this);
-        item->setChecked(m_mode != 5);
+        // Only a picture not yet on the device offers to be sent again.
+        if (!r.value(QLatin1String("bUpload")).toBool())
+            item->installEventFilter(this);
+        item->setChecked(m_mode != 5 && r.value(QLatin1String("bSelOnUi")).toBool());
         item->setChkVisible(m_mode != 5);
         connect(item, &BvFacePicItem::checkChanged, this, &BvComparePicWidget::reportChecks);
         m_row->insertWidget(m_row->count() - 1, item);

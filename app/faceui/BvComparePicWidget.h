@@ -17,7 +17,8 @@ public:
     explicit BvComparePicWidget(QWidget *parent = nullptr);
     static constexpr int kMaxPictures = 200;
 
-    // The strip's pictures; with clear the strip is emptied first. New pictures come checked.
+    // The strip's pictures; with clear the strip is emptied first. A picture comes checked when
+    // its record says "bSelOnUi" true.
     void AddPicWidget(const QList<QJsonObject> &records, bool clear);
     // The checked pictures (all of them with checkedOnly false).
     QList<QJsonObject> getSelPic(bool checkedOnly) const;

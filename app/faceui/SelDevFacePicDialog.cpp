@@ -552,8 +552,12 @@ void SelDevFacePicDialog::stepPeriod(int direction)
 
 void SelDevFacePicDialog::selPicObjSlot(int state, const QJsonObject &obj)
 {
-    if (state != 0)
-        m_facePicWidget->AddPicWidget({obj}, false);
+    if (state != 0) {
+        // A picture just picked stands chosen in the strip.
+        QJsonObject picked = obj;
+        picked.insert(QStringLiteral("bSelOnUi"), true);
+        m_facePicWidget->AddPicWidget({picked}, false);
+    }
     else
         m_facePicWidget->delPicById(obj);
 }

@@ -219,12 +219,13 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
             minus = b;
     ASSERT_NE(minus, nullptr);
     EXPECT_TRUE(minus->isEnabled()) << "a checked compare picture can be taken out";
-    // The tile's menu sends its picture again to the shown device, with no wait.
+    // A picture the device holds already offers no sending again.
     const int before = msgIds(p->currentDevice() == a ? answersA : answersB).count(upload);
     QTest::mousePress(p->compareStrip()->items().first(), Qt::RightButton);
     p->compareStrip()->uploadMenu()->actions().first()->trigger();
     EXPECT_FALSE(p->isWaiting());
-    EXPECT_TRUE(waitFor([&] { return msgIds(p->currentDevice() == a ? answersA : answersB).count(upload) == before + 1; }));
+    QTest::qWait(300);
+    EXPECT_EQ(msgIds(p->currentDevice() == a ? answersA : answersB).count(upload), before);
     p->setSimilarity(70);
     p->OnSearchBtnClick();
     ASSERT_TRUE(waitFor([&] {

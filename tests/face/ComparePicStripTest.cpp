@@ -4,7 +4,11 @@
 #include "base/XmlLanguage.h"
 #include "faceui/BvComparePicWidget.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -67,6 +71,26 @@ TEST(ComparePicStripTest, AReadOnlyStripShowsNoCheckBoxesAndChecksNothing)
         EXPECT_TRUE(box->isHidden());
     }
     EXPECT_TRUE(strip.getSelPic(true).isEmpty());
+}
+
+TEST(ComparePicStripTest, ARecordSaysWhetherItsTileStartsCheckedAndWhetherItMayBeSentAgain)
+{
+    BvComparePicWidget strip;
+    strip.AddPicWidget({QJsonObject{{"Id", 1}, {"bSelOnUi", true}, {"bUpload", true}}, QJsonObject{{"Id", 2}}}, false);
+    ASSERT_EQ(strip.count(), 2);
+    EXPECT_TRUE(strip.items().at(0)->isChecked());
+    EXPECT_FALSE(strip.items().at(1)->isChecked());
+    QSignalSpy uploads(&strip, &BvComparePicWidget::uploadPicReq);
+    for (BvFacePicItem *t : strip.items()) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(t, &press);
+        strip.uploadMenu()->hide();
+        strip.uploadMenu()->actions().first()->trigger();
+    }
+    // Only the picture the device does not hold yet is offered again.
+    ASSERT_EQ(uploads.count(), 1);
+    EXPECT_EQ(uploads.at(0).at(0).value<QJsonObject>().value("Id").toInt(), 2);
 }
 
 TEST(SearchGridTest, LookupsNameFilterAndRemovals)

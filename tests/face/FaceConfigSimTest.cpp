@@ -818,8 +818,11 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsAndRemovesExtraFacesAndTakesAPicked
     EXPECT_EQ(texts, QStringList{"Failed to add, 1 failed"});
     ASSERT_TRUE(north.control("ai-refuse none"));
 
-    // The checked pictures go (all of them here), and the remove button with the last one.
+    // The person's pictures come unchecked; the checked ones go (all of them here), and the
+    // remove button with the last one.
     ASSERT_TRUE(waitFor([&] { return dlg.m_WidgetImage->count() == 2; }));
+    EXPECT_TRUE(dlg.m_WidgetImage->getSelPic(true).isEmpty());
+    dlg.m_WidgetImage->setAllChecked(true);
     dlg.m_BtnRemove->click();
     ASSERT_TRUE(waitFor([&] { return dlg.m_WidgetImage->count() == 0; }));
     EXPECT_TRUE(dlg.m_BtnRemove->isHidden());
