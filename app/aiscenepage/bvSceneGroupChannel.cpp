@@ -566,6 +566,7 @@ void bvSceneGroupChannel::analyseGetCCScenario(QJsonObject reply, bool livePageS
     if (reply.isEmpty() || !reply.value(QLatin1String("data")).isObject()
         || reply.value(QLatin1String("result")).toString() == QLatin1String("failed"))
         return;
+    const QVariant shownGroup = m_pComGroup->currentData();
     for (const SceneCounts::Scenario &sc : SceneCounts::scenarios(data)) {
         m_groupInfo.clear();
         QList<qint64> numbers;
@@ -578,18 +579,12 @@ void bvSceneGroupChannel::analyseGetCCScenario(QJsonObject reply, bool livePageS
                 names.insert(it.key(), LoadStringFromID(1648) + QString::number(it.key() + 1));
         }
         if (names != m_groupNames) {
-            const QVariant shown = m_pComGroup->currentData();
             m_groupNames = names;
             m_pComGroup->blockSignals(true);
             m_pComGroup->clear();
             for (auto it = names.cbegin(); it != names.cend(); ++it)
                 m_pComGroup->addItem(it.value(), QVariant::fromValue<qulonglong>(quint64(it.key())));
             m_pComGroup->blockSignals(false);
-            // The refill is silent, but when it leaves another group current that group takes
-            // over once: its videos and, in map mode, its own map, so that the map shown (and
-            // saved) is never the previous group's under the new group's id.
-            if (m_pComGroup->currentData() != shown)
-                changeCurGroup(m_pComGroup->currentIndex());
         }
         m_ChannelScreen->setChannelVideo(ownChannels(numbers));
         if (!sc.channels.isEmpty()) {
@@ -597,6 +592,11 @@ void bvSceneGroupChannel::analyseGetCCScenario(QJsonObject reply, bool livePageS
             setnumber(sc.channels.first());
         }
     }
+    // The list is refilled silently; when that left another group (or none) current, that group
+    // takes over once, as a choice in the list would: in map mode its own map is fetched, so the
+    // map shown (and saved) is never the previous group's under the new group's id.
+    if (m_pComGroup->currentData() != shownGroup)
+        changeCurGroup(m_pComGroup->currentIndex());
     analyseGroupChannel(m_pComGroup->currentIndex() >= 0 ? m_pComGroup->currentData().toULongLong() : 0);
     if (!livePageShown) {
         m_ChannelScreen->setdisplaybar(false);
