@@ -26,6 +26,8 @@ BvSearchPicWidget::BvSearchPicWidget(QWidget *parent) : QWidget(parent)
     });
 }
 
+BvFacePicItem *BvSearchPicWidget::menuTile() const { return m_menuTile.data(); }
+
 bool BvSearchPicWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && m_kind == 0) {

@@ -37,7 +37,7 @@ public:
     void DelAllPic();
     // A face tile's right press opens the quick-compare menu for that tile.
     bvPopMenuWidget *quickCompareMenu() const { return m_menu; }
-    BvFacePicItem *menuTile() const { return m_menuTile.data(); }
+    BvFacePicItem *menuTile() const;
 
 signals:
     void addPicFinish();
