@@ -133,10 +133,6 @@ int msOf(const QTime &t) { return t.isValid() ? t.msecsSinceStartOfDay() : -1; }
 
 constexpr int kMarkHeight(int half) { return 2 * half + 1; }
 
-// The smallest picture shared with the paint's helper thread: below it the hand-over costs more
-// than it saves.
-constexpr qint64 kSharedPixels = 1920 * 1080 / 8;
-
 }  // namespace
 
 void BvAttendanceTimeLine::layOut()
@@ -237,8 +233,21 @@ public:
         return fractions;
     }
 
-    ColumnOfOffset(int D, int dw, const std::vector<double> &fractions)
-        : D(D), dw(dw), byTwoD(2 * qint64(qMax(1, D))), byD(qMax(1, D)),
+    // The columns at exact halves for the first kTableDivisions divisions after the start, as
+    // the sum below gives them: entry qa * g + k for a / D == qa in fraction k's class.
+    static constexpr int kTableDivisions = 64;
+    static std::vector<int> halfColumns(const std::vector<double> &fractions, int dw)
+    {
+        const size_t g = fractions.size();
+        std::vector<int> columns(g * kTableDivisions);
+        for (int qa = 0; qa < kTableDivisions; ++qa)
+            for (size_t k = 0; k < g; ++k)
+                columns[size_t(qa) * g + k] = int(fractions[k] + double(qa) * dw + 0.5);
+        return columns;
+    }
+
+    ColumnOfOffset(int D, int dw, const std::vector<double> &fractions, const std::vector<int> &columns)
+        : D(D), dw(dw), classes(qint64(fractions.size())), atHalfColumn(columns.data()), byTwoD(2 * qint64(qMax(1, D))), byD(qMax(1, D)),
           byStep(qMax(1, D) / std::gcd(qMax(1, D), qMax(1, dw))), atHalf(fractions.data()),
           maxOffset(dw > 0 ? ((qint64(1) << 31) - 1 - qMax(0, D)) / (2 * qint64(dw)) : 0)
     {
@@ -253,12 +262,17 @@ public:
             return int(q);
         const qint64 qa = byD.quotient(a);
         const qint64 ra = a - qa * D;
-        return int(atHalf[byStep.quotient(ra)] + double(qa) * dw + 0.5);  // truncated, as std::trunc
+        const qint64 k = byStep.quotient(ra);
+        if (qa < kTableDivisions)
+            return atHalfColumn[qa * classes + k];
+        return int(atHalf[k] + double(qa) * dw + 0.5);  // truncated, as std::trunc
     }
 
 private:
     int D;
     int dw;
+    qint64 classes;
+    const int *atHalfColumn;
     Divider byTwoD, byD, byStep;
     const double *atHalf;
     qint64 maxOffset;
@@ -284,11 +298,15 @@ void BvAttendanceTimeLine::prepareStrips(const StripKey &key)
     if (m_memoDw != dw) {
         m_memoDw = dw;
         m_fracMemos.clear();
+        m_halfColumnMemos.clear();
     }
     auto memo = m_fracMemos.find(D);
-    if (memo == m_fracMemos.end())
+    if (memo == m_fracMemos.end()) {
         memo = m_fracMemos.emplace(D, ColumnOfOffset::halves(D, dw)).first;
+        m_halfColumnMemos[D] = ColumnOfOffset::halfColumns(memo->second, dw);
+    }
     m_halves = &memo->second;
+    m_halfColumns = &m_halfColumnMemos[D];
 
     // The lines right of the labels, as runs of one colour: the background with the edge and
     // duty lines, and the same with a date row's line under those.
@@ -334,7 +352,7 @@ void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
     const int D = scale.minutesPerDivision * 60;
     const int dw = scale.divisionWidth;
     const int opaqueFrom = qMax(0, labelWidth - 1);
-    const ColumnOfOffset column(D, dw, *m_halves);
+    const ColumnOfOffset column(D, dw, *m_halves, *m_halfColumns);
 
     // Each row's band is two lines (the row's line runs through the middle one only), laid with
     // what lies under the marks (the lines above) and the marks drawn over it in one pass, in
@@ -529,16 +547,17 @@ bool BvAttendanceTimeLine::drawDirectly(QPainter &p, const QRegion &region, bool
         prepareStrips(m_key);
     if (m_strips.width() < width())
         return false;
-    // Bands of rows, each composed where the scale changed and then written: on two threads
-    // for a picture this large, the bands composed and written apart.
+    // Bands of rows, each composed where the scale changed and then written while its lines are
+    // still in the cache. All on this thread: handing bands to a helper thread cost more than it
+    // saved here (a picture of this size on two processors shared with other work).
     const int rankRows = dates.size() + 1;
     const int bands = qMin(rankRows, 4);
-    m_paintBands.run(bands, qint64(width()) * height() >= kSharedPixels, [&](int b) {
+    for (int b = 0; b < bands; ++b) {
         const int rowFrom = rankRows * b / bands, rowTo = rankRows * (b + 1) / bands;
         if (compose)
             composeRows(rowFrom, rowTo);
         writeLines(target, b == 0 ? 0 : rowFrom * rowHeight, b == bands - 1 ? height() : rowTo * rowHeight);
-    });
+    }
     return true;
 }
 

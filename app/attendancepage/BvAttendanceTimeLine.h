@@ -5,7 +5,6 @@
 // clicked.
 #include "attendance/BvAttendanceObj.h"
 #include "attendancepage/AttendanceTimeScale.h"
-#include "widgets/paint/PaintBands.h"
 
 #include <QDate>
 #include <QFrame>
@@ -98,7 +97,7 @@ private:
     void layOut();
     void rebuildStrips(const StripKey &key);
     // What the bands of every row share (lines, images, colours), then the bands of rows
-    // [rowFrom, rowTo): rows apart may be composed on two threads at once.
+    // [rowFrom, rowTo): composed band by band.
     void prepareStrips(const StripKey &key);
     void composeRows(int rowFrom, int rowTo);
     // The captures' marks (the model's, made when the captures were loaded), and per row the
@@ -120,6 +119,8 @@ private:
     // Per seconds of a division, the scale's fractions at exact halves (ColumnOfOffset::halves).
     std::map<int, std::vector<double>> m_fracMemos;
     const std::vector<double> *m_halves = nullptr;  // the memo of the scale composed for
+    std::map<int, std::vector<int>> m_halfColumnMemos;  // the columns at those halves, per the same
+    const std::vector<int> *m_halfColumns = nullptr;
     int m_memoDw = -1;
     QImage m_strips;      // one mark band per row, stacked
     QImage m_leftStrips;  // the marks left of the scale, transparent between them
@@ -145,7 +146,6 @@ private:
     // changed; false where the target is not one to write into.
     bool drawDirectly(QPainter &p, const QRegion &region, bool compose);
     void writeLines(const DirectPaintTarget &target, int yFrom, int yTo) const;
-    PaintBands m_paintBands;
     struct Run
     {
         int from, to;  // widget columns [from, to)
