@@ -5,7 +5,8 @@
 // reach the pages as a device's do: the person lists into the shared person model (stored in a
 // real "base" database), the match counts and pages into the record table and the calculated
 // days. The device is online but has no link, so nothing the pages ask leaves. The rules, the
-// database, the device and the pages are made once; each input starts with no persons held.
+// database, the device and the pages are made once and left with no persons and no results
+// after each input.
 #include "attendance/AttendanceDb.h"
 #include "attendance/AttendanceServices.h"
 #include "attendance/BvAttendanceCalculationModel.h"
@@ -27,6 +28,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -161,8 +163,6 @@ void runOn(const QByteArray &text)
 {
     Pages &s = pages();
     BvPersonManagementModel *persons = AttendanceServices::personModel();
-    persons->ClearAllFaceInfo();
-    persons->curDevice = nullptr;
     for (const QByteArray &line : text.split('\n')) {
         if (line == "R")
             s.tab->recordPage()->OnSearchAttendanceRecord();
@@ -177,6 +177,17 @@ void runOn(const QByteArray &text)
     readTable(s.tab->recordPage()->recordModel());
     readTable(s.tab->calculationPage()->calculationModel());
     readTable(persons);
+
+    // What the input left goes with it, or each input that keeps more than the one before looks
+    // like a leak and costs a leak check: the persons dropped, and a page that holds results
+    // searches again for nobody, which clears it.
+    persons->ClearAllFaceInfo();
+    persons->curDevice = s.device;
+    for (BvAttendanceRecordOrCalculation *page : {s.tab->recordPage(), s.tab->calculationPage()})
+        if (!page->snapshots().isEmpty() || page->table()->model()->rowCount() > 0)
+            page->OnSearchAttendanceRecord();
+    persons->curDevice = nullptr;
+    settle();
 }
 
 const char kWarmUp[] =
