@@ -13,6 +13,7 @@ class BvDateTimeEdit;
 class BvTreeView;
 class BvXPComboBox;
 #include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
 class QAction;
 class QLabel;
 class QPushButton;
@@ -23,7 +24,6 @@ class QwtPlot;
 class QwtPlotCurve;
 class QwtPlotGrid;
 class bvBaseLineEdit;
-class bvChannelData;
 class bvTreeModel;
 class bvTreeModelProxy;
 class selfMultiBarChart;
@@ -88,7 +88,8 @@ private:
     bvTreeModel *m_tree = nullptr;
     QPointer<DeviceIteminfo> m_pDevice;
     QMetaObject::Connection m_replies;
-    bvChannelData *m_pCurChannel = nullptr;
+    // A channel removed from the tree (its device deleted) lets go of the page by itself.
+    QPointer<bvChannelData> m_pCurChannel;
     QList<int> m_listCount;
     QStringList m_listAxisText;
     QStandardItemModel *m_pTableModel = nullptr;

@@ -3,6 +3,7 @@
 // channel keeps heat maps and then for a space map (drawn over the channel's picture) or a
 // time map (charted as bars and exported) of a day, week, month or year.
 #include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
 
 #include <QJsonObject>
 #include <QMetaObject>
@@ -21,7 +22,6 @@ class QStackedWidget;
 class QwtPlot;
 class QwtPlotGrid;
 class bvBaseLineEdit;
-class bvChannelData;
 class bvHeatMapViewer;
 class bvTreeModel;
 class bvTreeModelProxy;
@@ -74,7 +74,8 @@ private:
     void showHours(bool shown);
 
     bvTreeModel *m_tree = nullptr;
-    bvChannelData *m_pCurChannel = nullptr;
+    // A channel removed from the tree (its device deleted) lets go of the page by itself.
+    QPointer<bvChannelData> m_pCurChannel;
     QPointer<DeviceIteminfo> m_pCurDevice;
     QMetaObject::Connection m_replies;
     QStringList m_listTime;

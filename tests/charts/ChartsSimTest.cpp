@@ -234,6 +234,29 @@ TEST_F(ChartsSimTest, MonthlyLeapFebruaryAndTheRefusals)
     EXPECT_TRUE(page->chartArea()->isHidden());
 }
 
+// A chosen channel that leaves the tree while its search is out (its device deleted): the
+// support reply finds no channel, says so and asks for no report; choosing another channel then
+// works as before.
+TEST_F(ChartsSimTest, ACrossChannelRemovedDuringItsSearchIsNoLongerChosen)
+{
+    DeviceIteminfo *d = statsDevice();
+    ASSERT_NE(d, nullptr) << sim.lines().join('\n').toStdString();
+    openCross();
+    page->onChannelChecked(channels[1], true);
+    page->searchButton()->click();
+    delete channels.takeAt(1);
+    EXPECT_EQ(page->channel(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return lastToast() == LoadStringFromID(626); }));
+    EXPECT_EQ(sim.count("ai-stat", "api=cc-get"), 1);
+    EXPECT_EQ(sim.count("ai-stat", "api=cc-set"), 0);
+
+    page->onChannelChecked(channels[0], true);
+    EXPECT_EQ(page->channel(), channels[0]);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return page->counts().size() == 24; })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(sim.count("ai-stat", "api=cc-set"), 1);
+}
+
 // The host's one waiting dialog opens with the request and closes with the reply.
 TEST_F(ChartsSimTest, HostWaitsForTheCrossReply)
 {
