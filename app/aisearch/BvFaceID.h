@@ -110,6 +110,7 @@ public:
     QLineEdit *similarityEdit() const { return m_pEditSimilarity; }
     QSlider *similaritySlider() const { return m_pSliderSimilarity; }
     QLineEdit *filterEdit() const { return m_FilterEdit; }
+    QLineEdit *comparePageEdit() const { return m_pLinePage_2; }
     QCheckBox *compareCheckAll() const { return m_pChkAll; }
     // The export dialog is run through this (tests replace it); the dialog frame by default.
     static std::function<void(BvExportFacePicDlg *)> &exportRunner();

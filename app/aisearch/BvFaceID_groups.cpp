@@ -65,10 +65,18 @@ void BvFaceID::buildGroupControls(QGridLayout *times, QHBoxLayout *compareRow)
     connect(next, &QToolButton::clicked, this, [this] { goToComparePage(comparePage() + 1); });
     connect(last, &QToolButton::clicked, this, [this] { goToComparePage(comparePageCount()); });
     connect(m_pLinePage_2, &QLineEdit::returnPressed, this, [this] {
+        // An empty strip has no page to go to; a playing capture keeps the page as it is.
+        if (m_pLabPage_3->text().mid(1).toInt() == 0)
+            return;
+        if (playerBusy()) {
+            PlaybackEnv::toast(1377);
+            return;
+        }
         if (m_pLinePage_2->text().toInt() <= 0) {
             PlaybackEnv::toast(195);
             return;
         }
+        clearDetails();
         getPicReq();
     });
 }

@@ -644,6 +644,16 @@ TEST(FaceSearchCriteriaTest, SimilarityBoxAndSliderFollowEachOther)
     QTest::keyClick(p.similarityEdit(), Qt::Key_Return);
     EXPECT_EQ(p.similaritySlider()->value(), 63);
     EXPECT_EQ(p.similarityEdit()->text(), "63");
+
+    // The page boxes refuse a page that is none.
+    QList<int> toasts;
+    PlaybackEnv::seams().toast = [&toasts](int id) { toasts.append(id); };
+    p.comparePageEdit()->setText("0");
+    QTest::keyClick(p.comparePageEdit(), Qt::Key_Return);
+    p.pageEdit()->setText("5");
+    QTest::keyClick(p.pageEdit(), Qt::Key_Return);
+    EXPECT_EQ(toasts, (QList<int>{195, 195}));
+    PlaybackEnv::seams() = PlaybackEnv::Seams();
 }
 
 TEST(AddOptionDialogTest, EachButtonEndsWithItsChoice)
