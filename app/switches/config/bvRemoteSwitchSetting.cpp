@@ -282,7 +282,7 @@ void bvRemoteSwitchSetting::connectPages()
     connect(m_attri, &bvRemoteSwitchSettingAttriConfig::refreshAttriConfig, this, [this] { GetSwitchInfo(6); });
     connect(m_longDistance, &bvRemoteSwitchSettingLongDistance::refreshLongDistance, this, [this] { GetSwitchInfo(7); });
     connect(m_poe, &bvRemoteSwitchSettingPOEportConfig::refreshPOEPort, this, [this] { GetSwitchInfo(8); });
-    connect(m_log, &bvRemoteSwitchSettingLog::SearchSwitchLogReq, this, [this] { send(kLogSearch, m_log->getSwitchLogObj()); });
+    connect(m_log, &bvRemoteSwitchSettingLog::SearchSwitchLogReq, this, &bvRemoteSwitchSetting::SearchSwitchLogRes);
     connect(m_user, &bvRemoteSwitchSettingUser::refreshUser, this, [this] { GetSwitchInfo(2); });
     connect(m_user, &bvRemoteSwitchSettingUser::UserSettingOperateSig, this, &bvRemoteSwitchSetting::getencryption);
     connect(m_main, &bvRemoteSwitchSettingSysMain::UserOperatesig, this, &bvRemoteSwitchSetting::getencryption);
@@ -378,6 +378,8 @@ void bvRemoteSwitchSetting::SavePortInfoRes()
 }
 
 void bvRemoteSwitchSetting::SaveNetWorkInfoRes(QJsonObject body) { send(kNetSet, body); }
+
+void bvRemoteSwitchSetting::SearchSwitchLogRes() { send(kLogSearch, m_log->getSwitchLogObj()); }
 
 void bvRemoteSwitchSetting::getPassWordRule() { send(kPasswordRules, QJsonObject{{"version", "1.0"}}); }
 

@@ -67,6 +67,7 @@ public slots:
     void SaveDevInfoRes();
     void SavePortInfoRes();
     void SaveNetWorkInfoRes(QJsonObject body);
+    void SearchSwitchLogRes();
     void getPassWordRule();
     void sendChangePassword(QJsonObject body);
     void getencryption(int kind);
