@@ -349,6 +349,28 @@ void bvAISceneAttendance::clearAttendance()
     m_mapAttendance.clear();
 }
 
+void bvAISceneAttendance::forgetAnswers()
+{
+    // The grids show the persons and groups: emptied before those go.
+    m_pWidGroup->clearRayout();
+    m_pWidFaceShow->clearRayout();
+    m_pWidAllGroupdata->setCurData(0, 0, 0, -1);
+    clearPersons();
+    clearAttendance();
+    m_listFaceInfo.clear();
+    m_arrFaceIds = QJsonArray();
+    m_arrMatchedFaceIds = QJsonArray();
+    m_mapGroupFaceIds.clear();
+    m_listPendingFaceId.clear();
+    m_nSnapCount = m_nSnapFetched = 0;
+    m_nFacePage = m_nFacePageCount = 0;
+    m_nPageCount = m_nGroupPage = 0;
+    m_nCurGroupId = 0;
+    m_pLabPage_2->setText(QStringLiteral("1"));
+    m_pEditPage_2->setText(QStringLiteral("1"));
+    setcurGroupdata();
+}
+
 void bvAISceneAttendance::offlineView()
 {
     m_pLabStatus->setStyleSheet(byTheme("font-size: 30px; color:#708090", "font-size: 30px; color:#708090",

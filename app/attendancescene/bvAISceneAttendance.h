@@ -57,6 +57,9 @@ public:
     void setCurCommuteTime();
     void setcurGroupdata();
     void saveDeviceInfo();
+    // Forgets what the device's answers brought (persons, captures, counts, pages, groups) and
+    // shows the page as before the first answer; the chosen device, channels and groups stay.
+    void forgetAnswers();
     static bool caseInsensitiveLessThan(AttendancePicInfo *a, AttendancePicInfo *b);
     // Runs a chooser in its frame and gives its result (0: OK); replaceable (tests), the default
     // is the modal frame.

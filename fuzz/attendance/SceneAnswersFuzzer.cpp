@@ -2,6 +2,7 @@
 // is one answer envelope (read as the face client reads device text), routed by its MsgId to the
 // pass's handlers in the order given; a line starting with "L" is a live recognition entry. The
 // page has no device, so nothing it asks leaves; person and group pages are stepped through.
+// The page is built once and forgets the answers after each input.
 #include "attendancescene/bvAISceneAttendance.h"
 #include "base/DeviceJson.h"
 #include "../common/OffscreenApp.h"
@@ -57,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     });
     if (size > (1u << 20))
         return 0;
-    bvAISceneAttendance page;
-    runOn(page, QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    // One page for the whole run, left as before the first answer after each input.
+    static bvAISceneAttendance *page = new bvAISceneAttendance;
+    runOn(*page, QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    page->forgetAnswers();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +151,30 @@ TEST(ScenePage, ButtonsWithoutTextShowTheirPictures)
     EXPECT_EQ(arrows, 4) << "the two pairs of page arrows";
 }
 
+// After forgetAnswers the page holds nothing the answers brought, and the same answers again
+// leave it as they did the first time.
+TEST(ScenePage, ForgottenAnswersLeaveNothingBehind)
+{
+    bvAISceneAttendance page;
+    const auto answer = [&page] {
+        page.Attendance_rspSlot(QJsonObject{
+            {"data", QJsonObject{{"MsgId", "Attendance_GetAddedFacesId_VMS"}, {"FaceIds", QJsonArray{1, 2}}}}});
+        for (int id : {7, 8, 7})
+            page.curDeviceattendanceChange(
+                QJsonObject{{"Id", id}, {"GrpId", 1}, {"Name", "p"}, {"StartTime", 200}, {"EndTime", 202}});
+    };
+    answer();
+    const QList<qint64> pending = page.pendingFaceIds();
+    ASSERT_FALSE(pending.isEmpty());
+    page.forgetAnswers();
+    EXPECT_TRUE(page.pendingFaceIds().isEmpty());
+    EXPECT_TRUE(page.persons().isEmpty());
+    EXPECT_TRUE(page.groups().isEmpty());
+    EXPECT_EQ(page.pageCount(), 0);
+    EXPECT_EQ(page.pageLabel()->text(), QStringLiteral("1"));
+    answer();
+    EXPECT_EQ(page.pendingFaceIds(), pending);
+}
 
 // On a 1280 x 720 screen with the alarm list open the main window gives the page about 430
 // lines, less than its cards need: every card can still be brought into view whole (the grids
