@@ -1,6 +1,7 @@
 #include "charts/HeatMapBlend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -149,7 +150,6 @@ __attribute__((target("avx2"))) void downRowAvx2(const quint8 *pairs, quint8 wlo
 // Lines and pairs per band, and the smallest area shared with the helper (a quarter of
 // 1920 x 1080): below it the hand-over costs more than it saves.
 constexpr int kBandLines = 48;
-constexpr int kBandPairs = 16;
 constexpr qint64 kSharedPixels = 1920 * 1080 / 4;
 
 
@@ -265,49 +265,78 @@ void HeatMapBlend::prepareRows(int cells, int lines)
     }
 }
 
-// Pairs first .. end - 1: each cell row stretched across once (a band keeps its last two, the
-// pairs come in row order), then each pair interleaved. Bands write apart from each other.
-void HeatMapBlend::makePairs(const quint32 *cells, int width, int first, int end)
+// What one thread keeps while it makes pairs: the last two cell rows stretched across, a padded
+// copy of a cell row, and a pair row of its own for a pair that the other thread is making.
+struct HeatMapBlend::PairWork
 {
-    const int pixels = m_pixelsAcross;
-    const int groups = pixels / 8;
-    const size_t rowBytes = size_t(pixels) * 8;
-    std::vector<quint32> rows[2] = {std::vector<quint32>(size_t(pixels)), std::vector<quint32>(size_t(pixels))};
+    explicit PairWork(int pixels, int cellsAcross)
+        : rows{std::vector<quint32>(size_t(pixels)), std::vector<quint32>(size_t(pixels))},
+          padded(size_t(cellsAcross) + 8)
+    {
+    }
+    std::vector<quint32> rows[2];
     int rowOf[2] = {-1, -1};
-    // The padded copy lets a group read 8 cells from any first cell of the row.
-    std::vector<quint32> padded(size_t(width) + 8);
+    std::vector<quint32> padded;
+    std::vector<quint8> own;
+};
+
+// Pair p into out: its two cell rows stretched across (a thread keeps its last two, the pairs come
+// in row order), then interleaved.
+void HeatMapBlend::makePair(int p, PairWork &work, quint8 *out) const
+{
+    const int pixels = m_pixelsAcross, width = m_cellsAcross;
+    const int groups = pixels / 8;
+    const quint32 *cells = m_cells.data();
     auto across = [&](int row) -> const quint32 * {
         for (int s = 0; s < 2; ++s)
-            if (rowOf[s] == row)
-                return rows[s].data();
-        const int s = rowOf[0] < rowOf[1] ? 0 : 1;
-        rowOf[s] = row;
-        quint32 *out = rows[s].data();
+            if (work.rowOf[s] == row)
+                return work.rows[s].data();
+        const int s = work.rowOf[0] < work.rowOf[1] ? 0 : 1;
+        work.rowOf[s] = row;
+        quint32 *line = work.rows[s].data();
         const quint32 *cellRow = cells + size_t(row) * size_t(width);
-        std::memcpy(padded.data(), cellRow, size_t(width) * sizeof(quint32));
-        std::fill(padded.begin() + width, padded.end(), cellRow[width - 1]);
+        // The padded copy lets a group read 8 cells from any first cell of the row.
+        std::memcpy(work.padded.data(), cellRow, size_t(width) * sizeof(quint32));
+        std::fill(work.padded.begin() + width, work.padded.end(), cellRow[width - 1]);
 #ifdef __x86_64__
-        acrossRowAvx2(padded.data(), m_groupCell.data(), m_groupIndex.data(), m_groupWeight.data(), groups, out);
+        acrossRowAvx2(work.padded.data(), m_groupCell.data(), m_groupIndex.data(), m_groupWeight.data(), groups, line);
 #endif
         for (int x = groups * 8; x < pixels; ++x) {
             const Tap t = tapOf(m_columns, x);
-            out[x] = lerpPixel(cellRow[t.lo], cellRow[t.hi], t.wlo, t.whi);
+            line[x] = lerpPixel(cellRow[t.lo], cellRow[t.hi], t.wlo, t.whi);
         }
-        return out;
+        return line;
     };
-    for (int p = first; p < end; ++p) {
-        const quint32 *top = across(m_pairLo[size_t(p)]);
-        const quint32 *bottom = across(m_pairHi[size_t(p)]);
-        quint8 *out = m_pairs.data() + size_t(p) * rowBytes;
+    const quint32 *top = across(m_pairLo[size_t(p)]);
+    const quint32 *bottom = across(m_pairHi[size_t(p)]);
 #ifdef __x86_64__
-        pairRowAvx2(top, bottom, groups, out);
+    pairRowAvx2(top, bottom, groups, out);
 #endif
-        for (int x = groups * 8; x < pixels; ++x)
-            for (int b = 0; b < 4; ++b) {
-                out[size_t(x) * 8 + 2 * b] = quint8(top[x] >> (8 * b));
-                out[size_t(x) * 8 + 2 * b + 1] = quint8(bottom[x] >> (8 * b));
-            }
+    for (int x = groups * 8; x < pixels; ++x)
+        for (int b = 0; b < 4; ++b) {
+            out[size_t(x) * 8 + 2 * b] = quint8(top[x] >> (8 * b));
+            out[size_t(x) * 8 + 2 * b + 1] = quint8(bottom[x] >> (8 * b));
+        }
+}
+
+// Pair p's row, made here if no thread has begun it. A pair the other thread is making is made
+// again into this thread's own row rather than waited for: that thread may not be scheduled.
+const quint8 *HeatMapBlend::pairRow(int p, PairWork &work) const
+{
+    const size_t rowBytes = size_t(m_pixelsAcross) * 8;
+    quint8 *row = m_pairs.data() + size_t(p) * rowBytes;
+    std::atomic<quint8> &state = m_pairState[size_t(p)];
+    quint8 seen = state.load(std::memory_order_acquire);
+    if (seen == kPairMade)
+        return row;
+    if (seen == kPairNone && state.compare_exchange_strong(seen, kPairMaking, std::memory_order_acq_rel)) {
+        makePair(p, work, row);
+        state.store(kPairMade, std::memory_order_release);
+        return row;
     }
+    work.own.resize(rowBytes);
+    makePair(p, work, work.own.data());
+    return work.own.data();
 }
 
 bool HeatMapBlend::prepare(const quint32 *cells, int width, int height, const QSize &area)
@@ -318,10 +347,18 @@ bool HeatMapBlend::prepare(const quint32 *cells, int width, int height, const QS
     if (!hasAvx2() || !cells || width <= 0 || height <= 0 || pixels < 8 || lines <= 0 || !prepareColumns(width, pixels))
         return false;
     prepareRows(height, lines);
-    const int pairs = int(m_pairLo.size());
-    m_pairs.resize(size_t(pixels) * 8 * size_t(pairs));
-    share((pairs + kBandPairs - 1) / kBandPairs, qint64(pixels) * lines >= kSharedPixels,
-          [&](int band) { makePairs(cells, width, band * kBandPairs, std::min(pairs, (band + 1) * kBandPairs)); });
+    const size_t pairs = m_pairLo.size();
+    m_pairs.resize(size_t(pixels) * 8 * pairs);
+    // The pairs are made as the lines that read them are first blended, by the thread that
+    // blends them: a new grid then costs one hand-over, and each pair is read back while it is
+    // still in that thread's cache.
+    m_cells.assign(cells, cells + size_t(width) * size_t(height));
+    if (m_pairStateSize != pairs) {
+        m_pairState.reset(new std::atomic<quint8>[pairs]);
+        m_pairStateSize = pairs;
+    }
+    for (size_t p = 0; p < pairs; ++p)
+        m_pairState[p].store(kPairNone, std::memory_order_relaxed);
     m_area = area;
     m_prepared = true;
     return true;
@@ -360,13 +397,18 @@ void HeatMapBlend::share(int bands, bool large, const std::function<void(int)> &
 void HeatMapBlend::blendLines(const QImage &background, const QRect &r, uchar *dst, qsizetype stride) const
 {
     const int pixels = m_area.width(), groups = pixels / 8;
-    const size_t rowBytes = size_t(pixels) * 8;
+    PairWork work(pixels, m_cellsAcross);
+    int pairOf = -1;
+    const quint8 *pair = nullptr;
     // Pixels before the first whole group and from the last one on go one at a time.
     const int x0 = r.left(), x1 = r.right() + 1;
     const int firstGroup = std::min((x0 + 7) / 8, groups), endGroup = std::max(firstGroup, std::min(x1 / 8, groups));
     const int headEnd = std::min(x1, firstGroup * 8), tailStart = std::max({x0, headEnd, endGroup * 8});
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        const quint8 *pair = m_pairs.data() + size_t(m_linePair[size_t(y)]) * rowBytes;
+        if (m_linePair[size_t(y)] != pairOf) {
+            pairOf = m_linePair[size_t(y)];
+            pair = pairRow(pairOf, work);
+        }
         const quint8 wlo = m_lineWeight[size_t(2 * y)], whi = m_lineWeight[size_t(2 * y + 1)];
         const quint32 *bg = reinterpret_cast<const quint32 *>(background.constScanLine(y));
         quint32 *out = reinterpret_cast<quint32 *>(dst);

@@ -1,20 +1,22 @@
 #pragma once
 // The heat-map viewer's pixel work: the cell grid stretched with bilinear blending over the
-// drawing area and laid over the background, without a QPainter call. A new grid is stretched
-// across once per cell row and each pair of neighbouring rows is interleaved byte by byte, so that
-// the one pass over every pixel of the area blends down and over the background with a single
-// byte multiply-add per channel. That pass can write any part of the area straight into the
-// paint target (a repaint is the pass again, there is no frame of our own). Called on the GUI
-// thread only; the buffers are kept from grid to grid. Large work (the pairs of a new grid, a
-// large part of the area) is shared with one helper thread of its own: both take bands in turn,
-// and the caller waits only for a band the helper has already begun (a helper that is not
-// scheduled leaves the bands to the caller).
+// drawing area and laid over the background, without a QPainter call. Each pair of neighbouring
+// cell rows is stretched across and interleaved byte by byte, when the first line that reads it
+// is blended, so that the one pass over every pixel of the area blends down and over the
+// background with a single byte multiply-add per channel. That pass can write any part of the
+// area straight into the paint target (a repaint is the pass again, there is no frame of our
+// own). Called on the GUI thread only; the buffers are kept from grid to grid. A large part of
+// the area is shared with one helper thread of its own: both take bands of lines in turn (each
+// making the pairs its lines read first), and the caller waits only for a band the helper has
+// already begun (a helper that is not scheduled leaves the bands to the caller).
 #include "widgets/paint/PaintBands.h"
 
 #include <QImage>
 #include <QRect>
 #include <QRgb>
 #include <QSize>
+
+#include <atomic>
 
 #include <cstdint>
 #include <functional>
@@ -67,7 +69,9 @@ private:
     void blendLines(const QImage &background, const QRect &rect, uchar *dst, qsizetype stride) const;
     bool prepareColumns(int cells, int pixels);
     void prepareRows(int cells, int lines);
-    void makePairs(const quint32 *cells, int width, int first, int end);
+    struct PairWork;
+    void makePair(int p, PairWork &work, quint8 *out) const;
+    const quint8 *pairRow(int p, PairWork &work) const;
 
     int m_cellsAcross = 0;
     int m_pixelsAcross = 0;
@@ -89,7 +93,12 @@ private:
     // Per pair, 8 bytes a pixel: the two rows' bytes interleaved, each group of 8 pixels in the
     // order the vector pass unpacks the background (pixels 0 1 4 5 2 3 6 7), the pixels after
     // the last group in their own order.
-    std::vector<quint8> m_pairs;
+    // Made as first read (blend is const, so these are mutable): per pair none, being made, made.
+    mutable std::vector<quint8> m_pairs;
+    static constexpr quint8 kPairNone = 0, kPairMaking = 1, kPairMade = 2;
+    std::unique_ptr<std::atomic<quint8>[]> m_pairState;
+    size_t m_pairStateSize = 0;
+    std::vector<quint32> m_cells;  // the grid's cells the pairs are made from
     QSize m_area;
     bool m_prepared = false;
     // Its helper thread made with the first part large enough to share, when the process may run

@@ -490,6 +490,55 @@ TEST_F(ChartParts, HeatBlendDrawsTheStretchedGrid)
     }
 }
 
+// A large grid's rows are readied as the lines that read them are first drawn, by whichever of the
+// two painting threads draws them: parts first and the rest after give the same pixels as the
+// whole at once.
+TEST_F(ChartParts, HeatMapDrawnInPartsEqualsTheWhole)
+{
+    QImage picture(640, 360, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    QVector<char> cells(192 * 108);
+    for (int i = 0; i < cells.size(); ++i)
+        cells[i] = char((i * 37 + i / 192 * 11) % 256);
+    QVector<char> earlier(cells.size());
+    for (int i = 0; i < earlier.size(); ++i)
+        earlier[i] = char((i * 13) % 256);
+    // The grid drawn after another one was drawn whole, where `afterAnother`.
+    auto draw = [&](const QList<QRegion> &parts, bool afterAnother = true) {
+        bvHeatMapViewer viewer;
+        viewer.resize(1920, 1080 + 42);
+        viewer.show();
+        viewer.setBackgroundImage(QPixmap::fromImage(picture));
+        viewer.setHeatMapSize(192, 108);
+        QImage out(viewer.size(), QImage::Format_ARGB32_Premultiplied);
+        if (afterAnother) {
+            viewer.setHeatMapData(earlier);
+            viewer.render(&out, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        }
+        viewer.setHeatMapData(cells);
+        out.fill(Qt::black);
+        for (const QRegion &part : parts)
+            viewer.render(&out, part.boundingRect().topLeft(), part, QWidget::DrawWindowBackground);
+        return out;
+    };
+    const QImage whole = draw({QRegion(0, 0, 1920, 1122)}, false);
+    const struct
+    {
+        const char *name;
+        QList<QRegion> parts;
+    } cases[] = {
+        {"the whole", {QRegion(0, 0, 1920, 1122)}},
+        {"a band across the middle, then the rest", {QRegion(0, 500, 1920, 300), QRegion(0, 0, 1920, 1122)}},
+        {"the left half, then the right", {QRegion(0, 0, 960, 1122), QRegion(960, 0, 960, 1122)}},
+        {"one line, then a large part over it, then the rest",
+         {QRegion(0, 301, 1920, 1), QRegion(0, 200, 1920, 700), QRegion(0, 0, 1920, 1122)}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(draw(c.parts), whole) << c.name;
+}
+
 // The viewer drawn through a picture recording (no pixels to write into): the composed frame.
 QImage presentPath(bvHeatMapViewer &viewer, const QSize &size)
 {
