@@ -279,7 +279,7 @@ void BvFaceID::buildForm()
     m_pSortComboBox = new QComboBox(tabs);
     m_pSortComboBox->addItem(LoadStringFromID(1774), 0);
     m_pSortComboBox->addItem(LoadStringFromID(1775), 1);
-    m_pSortComboBox->setCurrentIndex(1);
+    m_pSortComboBox->setCurrentIndex(0);
     m_pSortComboBox->setMinimumSize(100, 35);
     m_pDevBtnHBox->addWidget(m_pSortComboBox);
     m_pDevBtnHBox->addStretch();

@@ -111,6 +111,7 @@ public:
     QSlider *similaritySlider() const { return m_pSliderSimilarity; }
     QLineEdit *filterEdit() const { return m_FilterEdit; }
     QLineEdit *comparePageEdit() const { return m_pLinePage_2; }
+    QComboBox *sortBox() const { return m_pSortComboBox; }
     QCheckBox *compareCheckAll() const { return m_pChkAll; }
     // The export dialog is run through this (tests replace it); the dialog frame by default.
     static std::function<void(BvExportFacePicDlg *)> &exportRunner();

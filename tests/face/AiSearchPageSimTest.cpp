@@ -32,6 +32,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
@@ -133,6 +134,9 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     }
     BvFaceID *p = page(true);
     ASSERT_EQ(p->tabs().size(), 2);
+    // Oldest first at the start; chosen before any search, newest first takes effect with it.
+    EXPECT_EQ(p->sortBox()->currentData().toInt(), 0);
+    p->sortBox()->setCurrentIndex(1);
     p->OnSearchBtnClick();
     ASSERT_TRUE(settled(p, 30));
     ASSERT_TRUE(waitFor([&] { return p->tabs().at(1)->text().startsWith("side["); }));
