@@ -64,6 +64,7 @@ void BvComparePicWidget::AddPicWidget(const QList<QJsonObject> &records, bool cl
         item->setChecked(m_mode != 5 && r.value(QLatin1String("bSelOnUi")).toBool());
         item->setChkVisible(m_mode != 5);
         connect(item, &BvFacePicItem::checkChanged, this, &BvComparePicWidget::reportChecks);
+        connect(item, &BvFacePicItem::clicked, this, [this, item] { SetSelPicEffect(item); });
         m_row->insertWidget(m_row->count() - 1, item);
         m_items.append(item);
         item->setNumber(m_items.size());
@@ -125,6 +126,14 @@ void BvComparePicWidget::setAllChecked(bool on)
 {
     for (BvFacePicItem *item : qAsConst(m_items))
         item->setChecked(on);
+}
+
+void BvComparePicWidget::SetSelPicEffect(BvFacePicItem *tile)
+{
+    if (!tile || !m_items.contains(tile) || tile->property("selected").toBool())
+        return;
+    for (BvFacePicItem *item : qAsConst(m_items))
+        item->setSelected(item == tile);
 }
 
 void BvComparePicWidget::SortPic()

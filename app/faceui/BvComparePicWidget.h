@@ -29,6 +29,8 @@ public:
     void setAllChecked(bool on);
     // Gives each tile its place in the strip, counted from 1.
     void SortPic();
+    // Outlines the clicked tile alone.
+    void SetSelPicEffect(BvFacePicItem *tile);
     // Mode 5 (a person's pictures shown for reading) gives later tiles no check box.
     void setType(int mode) { m_mode = mode; }
     int type() const { return m_mode; }

@@ -56,6 +56,15 @@ TEST(ComparePicStripTest, TilesAreNumberedInOrderAndRenumberedAfterARemoval)
     strip.delPicById(QJsonObject{{"Id", 0}});
     EXPECT_EQ(numbers(), (QList<int>{1, 2}));
     EXPECT_EQ(strip.items().at(0)->record().value("Id").toInt(), 3);
+
+    // A click outlines its tile alone.
+    for (int clicked : {1, 0, 0}) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(strip.items().at(clicked), &press);
+        EXPECT_TRUE(strip.items().at(clicked)->property("selected").toBool());
+        EXPECT_FALSE(strip.items().at(1 - clicked)->property("selected").toBool());
+    }
 }
 
 TEST(ComparePicStripTest, AReadOnlyStripShowsNoCheckBoxesAndChecksNothing)
