@@ -440,4 +440,20 @@ KilledRecording recordInChildThenKill(const char *envName, const QString &envVal
     return r;
 }
 
+void listenAsAnotherUser(QProcess &holder, quint16 port)
+{
+    holder.setProgram(QStringLiteral("setpriv"));
+    holder.setArguments({"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-u", "-c",
+                         "import socket, sys\n"
+                         "s = socket.socket()\n"
+                         "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
+                         "s.listen()\n"
+                         "while True:\n"
+                         "    c, _ = s.accept()\n"
+                         "    print('asked', flush=True)\n"
+                         "    c.close()\n",
+                         QString::number(port)});
+    holder.start();
+}
+
 }  // namespace bvtest

@@ -128,6 +128,10 @@ bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 10000, int sli
 
 // Stops a running child: terminate, and kill it when it has not ended within terminateWaitMs.
 void stopProcess(QProcess &proc, int terminateWaitMs = 3000, int killWaitMs = 3000);
+// Starts a program that listens on the loopback port as another user (uid 65534, through
+// setpriv: root only) and prints "asked" for each connection it takes and closes. The caller
+// checks that it listens and skips where it cannot.
+void listenAsAnotherUser(QProcess &holder, quint16 port);
 
 // A child process stopped (terminate, then kill) when the object goes.
 class HelperProcess

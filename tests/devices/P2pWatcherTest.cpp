@@ -114,18 +114,7 @@ TEST(P2pWatcher, APortHeldByAnotherUserIsSaidOnceAndTriedAgainSlowly)
 {
     const quint16 agentPort = bvtest::freeLoopbackPort();
     QProcess holder;
-    holder.setProgram(QStringLiteral("setpriv"));
-    holder.setArguments({"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-u", "-c",
-                         "import socket, sys, time\n"
-                         "s = socket.socket()\n"
-                         "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
-                         "s.listen()\n"
-                         "while True:\n"
-                         "    c, _ = s.accept()\n"
-                         "    print('asked', flush=True)\n"
-                         "    c.close()\n",
-                         QString::number(agentPort)});
-    holder.start();
+    bvtest::listenAsAnotherUser(holder, agentPort);
     if (!holder.waitForStarted(5000) ||
         !bvtest::waitUntil([&] { return bvDoublecheckPross::portHolderUid(agentPort) == 65534; }, 5000)) {
         bvtest::stopProcess(holder);

@@ -332,18 +332,7 @@ TEST_F(DevicePageTest, APortHeldByAnotherUserSaysP2PLoginsAreUnavailable)
 {
     const quint16 port = bvtest::freeLoopbackPort();
     QProcess holder;
-    holder.setProgram(QStringLiteral("setpriv"));
-    holder.setArguments({"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-u", "-c",
-                         "import socket, sys\n"
-                         "s = socket.socket()\n"
-                         "s.bind(('127.0.0.1', int(sys.argv[1])))\n"
-                         "s.listen()\n"
-                         "while True:\n"
-                         "    c, _ = s.accept()\n"
-                         "    print('asked', flush=True)\n"
-                         "    c.close()\n",
-                         QString::number(port)});
-    holder.start();
+    bvtest::listenAsAnotherUser(holder, port);
     if (!holder.waitForStarted(5000) ||
         !bvtest::waitUntil([&] { return bvDoublecheckPross::portHolderUid(port) == 65534; }, 5000)) {
         bvtest::stopProcess(holder);
