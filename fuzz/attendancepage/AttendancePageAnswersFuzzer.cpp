@@ -2,11 +2,11 @@
 // (read as the face client reads device text), routed by its MsgId to the group, person, search
 // and snapshot-page handlers in the order given, on a page whose requests reach no device (built
 // once, cleared after each input as a new search clears it).
-// Then the first table row is put on the time line and painted, and the detail window opens on it;
-// the person picker takes the same answers.
+// Then the first table row is put on the time line and painted; the person picker takes the same
+// answers. The detail window is left out: it reads nothing from the device, only the row the page
+// made, and built per input it halved the inputs a second.
 #include "attendance/BvAttendanceTableModel.h"
 #include "attendancepage/BvAttendance.h"
-#include "attendancepage/BvAttendanceDetail.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/SelAttendancePicDialog.h"
 #include "faceui/BvFacePicItem.h"
@@ -59,16 +59,10 @@ void runOn(const QByteArray &text)
     model.setPersonInfo({QJsonObject{{"Id", 1}, {"Name", "A"}, {"GrpId", 1}}}, {{1, QJsonObject{{"Name", "G"}}}});
     for (const QByteArray &line : text.split('\n'))
         page.Attendance_rspSlot(DeviceJson::parse(line).object());
-    BvAttendance::detailRunner() = [](BvAttendanceDetail *w) {
-        w->OnNext();
-        w->OnPrevious();
-    };
     for (int row = 0; row < qMin(model.rowCount(), 1); ++row) {
         page.OnTableClicked(model.index(row, 0));
         page.timeLine()->grab();
-        page.openDetail(row);
     }
-    BvAttendance::detailRunner() = nullptr;
 
     // The same answers to the person picker (its own MsgIds among them).
     SelAttendancePicDialog &picker = s.picker;
