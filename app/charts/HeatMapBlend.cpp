@@ -267,12 +267,16 @@ void HeatMapBlend::prepareRows(int cells, int lines)
 
 // What one thread keeps while it makes pairs: the last two cell rows stretched across, a padded
 // copy of a cell row, and a pair row of its own for a pair that the other thread is making.
+// Sized when the first pair is made: a repaint makes none.
 struct HeatMapBlend::PairWork
 {
-    explicit PairWork(int pixels, int cellsAcross)
-        : rows{std::vector<quint32>(size_t(pixels)), std::vector<quint32>(size_t(pixels))},
-          padded(size_t(cellsAcross) + 8)
+    void size(int pixels, int cellsAcross)
     {
+        if (!padded.empty())
+            return;
+        rows[0].resize(size_t(pixels));
+        rows[1].resize(size_t(pixels));
+        padded.resize(size_t(cellsAcross) + 8);
     }
     std::vector<quint32> rows[2];
     int rowOf[2] = {-1, -1};
@@ -287,6 +291,7 @@ void HeatMapBlend::makePair(int p, PairWork &work, quint8 *out) const
     const int pixels = m_pixelsAcross, width = m_cellsAcross;
     const int groups = pixels / 8;
     const quint32 *cells = m_cells.data();
+    work.size(pixels, width);
     auto across = [&](int row) -> const quint32 * {
         for (int s = 0; s < 2; ++s)
             if (work.rowOf[s] == row)
@@ -397,7 +402,7 @@ void HeatMapBlend::share(int bands, bool large, const std::function<void(int)> &
 void HeatMapBlend::blendLines(const QImage &background, const QRect &r, uchar *dst, qsizetype stride) const
 {
     const int pixels = m_area.width(), groups = pixels / 8;
-    PairWork work(pixels, m_cellsAcross);
+    PairWork work;
     int pairOf = -1;
     const quint8 *pair = nullptr;
     // Pixels before the first whole group and from the last one on go one at a time.
