@@ -39,6 +39,13 @@ QString detailUtcText(const QJsonValue &seconds)
     return BvRepeatVisitorsObj::timeOf(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
+// A number the device did not send is left out: a 0 would read as a real value.
+QString detailNumberText(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isUndefined() || v.isNull() ? QString() : QString::number(v.toVariant().toLongLong());
+}
+
 QByteArray detailPictureOf(const QJsonObject &o, const char *key)
 {
     return FaceRecords::pictureBytes(o.value(QLatin1String(key)).toString());
@@ -186,8 +193,11 @@ void BvRepeatVisitorsDetailInfomation::buildForm()
         snapGrid->addWidget(new QLabel(LoadStringFromID(row.first), matched), r, 0);
         snapGrid->addWidget(line(matched, row.second, true), r++, 1);
     }
+    snapGrid->setColumnStretch(0, 1);
+    snapGrid->setColumnStretch(1, 2);
     snapRow->addLayout(snapGrid, 1);
     snapPane->addLayout(snapRow);
+    snapPane->addStretch();
     m_PicSnapedBody = new BvFacePicWidget(matched);
     m_PicSnapedBody->setMaximumSize(380, 260);
     m_PicSnapedBody->setMinimumSize(190, 130);
@@ -200,20 +210,32 @@ void BvRepeatVisitorsDetailInfomation::buildForm()
     m_PicMatched->setMaximumSize(154, 150);
     m_PicMatched->setMinimumSize(100, 100);
     matchRow->addWidget(m_PicMatched);
+    // Beside the picture the person's short fields; below both the long ones.
     auto *matchGrid = new QGridLayout;
+    matchGrid->setColumnStretch(0, 1);
+    matchGrid->setColumnStretch(1, 3);
     r = 0;
-    for (const auto &row : std::initializer_list<std::pair<int, const char *>>{{1034, "m_pLineGroup"},
-                                                                               {1036, "m_pLineAge"},
-                                                                               {1035, "m_pLineSex"}}) {
+    for (const auto &row : std::initializer_list<std::pair<int, const char *>>{
+             {1034, "m_pLineGroup"}, {761, "m_pLineName"}, {1036, "m_pLineAge"},
+             {1035, "m_pLineSex"}, {1037, "m_pLineCountry"}, {1038, "m_pLineNationality"}}) {
         matchGrid->addWidget(new QLabel(LoadStringFromID(row.first), matched), r, 0);
         matchGrid->addWidget(line(matched, row.second, true), r++, 1);
     }
-    for (const DetailPersonField &f : kDetailPersonFields) {
-        matchGrid->addWidget(new QLabel(LoadStringFromID(f.label), matched), r, 0);
-        matchGrid->addWidget(line(matched, f.detail, true), r++, 1);
-    }
     matchRow->addLayout(matchGrid, 1);
     matchPane->addLayout(matchRow);
+    auto *longGrid = new QGridLayout;
+    longGrid->setVerticalSpacing(12);
+    longGrid->setColumnStretch(0, 1);
+    longGrid->setColumnStretch(1, 4);
+    r = 0;
+    for (const DetailPersonField &f : kDetailPersonFields) {
+        if (qstrcmp(f.member, "Name") == 0 || qstrcmp(f.member, "Country") == 0 || qstrcmp(f.member, "Nation") == 0)
+            continue;
+        longGrid->addWidget(new QLabel(LoadStringFromID(f.label), matched), r, 0);
+        longGrid->addWidget(line(matched, f.detail, true), r++, 1);
+    }
+    matchPane->addLayout(longGrid);
+    matchPane->addStretch();
     matchPane->addWidget(new QLabel(LoadStringFromID(1359), matched));
     m_AddPic = new bvPicSelwidget(matched);
     m_AddPic->setObjectName(QStringLiteral("m_AddPic"));
@@ -240,6 +262,7 @@ void BvRepeatVisitorsDetailInfomation::buildForm()
     }
     strRow->addLayout(strGrid, 1);
     sl->addLayout(strRow);
+    sl->addStretch();
     m_PicSnapedBodyStrangerPage = new BvFacePicWidget(stranger);
     m_PicSnapedBodyStrangerPage->setMaximumSize(380, 260);
     m_PicSnapedBodyStrangerPage->setMinimumSize(190, 130);
@@ -254,22 +277,38 @@ void BvRepeatVisitorsDetailInfomation::buildForm()
     // Page 1: the person's form.
     auto *edit = new QWidget(m_StackDetailAndEdit);
     auto *el = new QVBoxLayout(edit);
+    // Two columns of fields, the long ones across, the head picture in the last column.
     auto *eg = new QGridLayout;
-    r = 0;
-    for (const auto &row : std::initializer_list<std::pair<int, const char *>>{{1036, "m_pLineAgeEditPage"}}) {
-        eg->addWidget(new QLabel(LoadStringFromID(row.first), edit), r, 0);
-        eg->addWidget(line(edit, row.second, false), r++, 1);
+    struct EditCell
+    {
+        int label;
+        const char *field;
+        int row, labelCol, labelSpan, fieldCol, fieldSpan;
+    };
+    const EditCell cells[] = {
+        {761, "m_pLineNameEditPage", 0, 0, 1, 1, 1},
+        {1036, "m_pLineAgeEditPage", 1, 0, 1, 1, 1},
+        {1037, "m_pLineCountryEditPage", 1, 2, 1, 4, 1},
+        {1038, "m_pLineNationalityEditPage", 2, 0, 1, 1, 1},
+        {1039, "m_pLineNativePlaceEditPage", 2, 2, 2, 4, 1},
+        {1041, "m_pLineIdCodeEditPage", 3, 0, 1, 1, 4},
+        {1042, "m_pLineOccupationEditPage", 4, 0, 1, 1, 4},
+        {1040, "m_pLinePhoneNumEditPage", 5, 0, 1, 1, 1},
+        {907, "m_pLineEmailEditPage", 5, 2, 1, 3, 2},
+        {1346, "m_pLineResidenceEditPage", 6, 0, 1, 1, 5},
+        {1044, "m_pLineRemarkEditPage", 7, 0, 1, 1, 5},
+    };
+    for (const EditCell &c : cells) {
+        eg->addWidget(new QLabel(LoadStringFromID(c.label), edit), c.row, c.labelCol, 1, c.labelSpan);
+        eg->addWidget(line(edit, c.field, false), c.row, c.fieldCol, 1, c.fieldSpan);
     }
-    eg->addWidget(new QLabel(LoadStringFromID(1035), edit), r, 0);
+    eg->addWidget(new QLabel(LoadStringFromID(1035), edit), 0, 2);
     m_pComboSexEditPage = new QComboBox(edit);
     m_pComboSexEditPage->setObjectName(QStringLiteral("m_pComboSexEditPage"));
     m_pComboSexEditPage->addItem(LoadStringFromID(1017));
     m_pComboSexEditPage->addItem(LoadStringFromID(1018));
-    eg->addWidget(m_pComboSexEditPage, r++, 1);
-    for (const DetailPersonField &f : kDetailPersonFields) {
-        eg->addWidget(new QLabel(LoadStringFromID(f.label), edit), r, 0);
-        eg->addWidget(line(edit, f.edit, false), r++, 1);
-    }
+    m_pComboSexEditPage->setMinimumHeight(35);
+    eg->addWidget(m_pComboSexEditPage, 0, 4);
     auto *head = new QVBoxLayout;
     m_PicWidEditPage = new BvFacePicWidget(edit);
     m_PicWidEditPage->setFixedSize(150, 154);
@@ -279,7 +318,7 @@ void BvRepeatVisitorsDetailInfomation::buildForm()
     m_pBtnChangeHead->setMinimumSize(100, 25);
     head->addWidget(m_pBtnChangeHead);
     head->addStretch();
-    eg->addLayout(head, 0, 2, 6, 1);
+    eg->addLayout(head, 0, 5, 6, 1);
     el->addLayout(eg);
     el->addWidget(new QLabel(LoadStringFromID(1359), edit));
     m_pAddPicEditPage = new bvPicSelwidget(edit);
@@ -290,6 +329,7 @@ void BvRepeatVisitorsDetailInfomation::buildForm()
     m_pBtnSaveEditPage->setObjectName(QStringLiteral("m_pBtnSaveEditPage"));
     m_pBtnSaveEditPage->setMinimumSize(100, 25);
     el->addWidget(m_pBtnSaveEditPage, 0, Qt::AlignRight);
+    el->addStretch();
     m_StackDetailAndEdit->addWidget(edit);
     outer->addWidget(m_StackDetailAndEdit);
 }
@@ -361,8 +401,10 @@ void BvRepeatVisitorsDetailInfomation::setSnapedFaceInfo(const QJsonObject &snap
     for (const char *n : {"m_pLineEndTime", "m_pLineEndTimeSnaped"})
         setFieldText(n, detailUtcText(snap.value(QLatin1String("EndTime"))));
     for (const char *n : {"m_pLineScore", "m_pLineScoreSnaped"})
-        setFieldText(n, QString::number(snap.value(QLatin1String("Score")).toInt()));
-    setFieldText("m_pLineFaceId", QString::number(m_pVisitor ? m_pVisitor->m_nSnapId : -1));
+        setFieldText(n, detailNumberText(snap, "Score"));
+    setFieldText("m_pLineFaceId", m_pVisitor && snap.contains(QLatin1String("SnapId"))
+                                      ? QString::number(m_pVisitor->m_nSnapId)
+                                      : QString());
     setFieldText("m_pLineAlarm", QLatin1String(m_pVisitor && m_pVisitor->m_nAllowDeny == 0 ? "Allow" : "Deny"));
     const QByteArray face = detailPictureOf(snap, "FaceImage");
     const QByteArray scene = detailPictureOf(snap, "Background");
@@ -384,7 +426,7 @@ void BvRepeatVisitorsDetailInfomation::setMatchedFaceInfo(const QJsonObject &fac
         setFieldText(f.detail, text);
         setFieldText(f.edit, text);
     }
-    const QString age = QString::number(face.value(QLatin1String("Age")).toInt());
+    const QString age = detailNumberText(face, "Age");
     setFieldText("m_pLineAge", age);
     setFieldText("m_pLineAgeEditPage", age);
     const int sex = face.value(QLatin1String("Sex")).toInt(-1);
@@ -464,7 +506,14 @@ int BvRepeatVisitorsDetailInfomation::formHeight(int wanted) const
 {
     // Under the theme's padded fields the person form's fourteen rows need more than the
     // form's own height: squeezed below their minimum they could not be read.
-    return qMax(wanted, layout() ? layout()->minimumSize().height() : 0);
+    // Only the edit page counts: the stack would also ask for the taller detail page, and the
+    // form would stand in a large empty area.
+    QWidget *edit = m_StackDetailAndEdit->widget(1);
+    if (!layout() || !edit || !edit->layout())
+        return wanted;
+    const QMargins m = layout()->contentsMargins();
+    const int tabs = m_DetailPage->minimumSizeHint().height();
+    return qMax(wanted, m.top() + m.bottom() + tabs + layout()->spacing() + edit->layout()->minimumSize().height());
 }
 
 void BvRepeatVisitorsDetailInfomation::OnDetailPageClick()

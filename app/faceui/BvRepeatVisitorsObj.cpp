@@ -9,7 +9,10 @@ QDateTime BvRepeatVisitorsObj::timeOf(const QJsonValue &seconds)
 void BvRepeatVisitorsObj::setRepresentative(const QJsonObject &capture)
 {
     m_snapFaceInfo = capture;
-    m_nSnapId = capture.value(QLatin1String("SnapId")).toVariant().toLongLong();
+    // A capture without a snap id keeps "none" (-1) rather than a made-up 0.
+    m_nSnapId = capture.contains(QLatin1String("SnapId"))
+                    ? capture.value(QLatin1String("SnapId")).toVariant().toLongLong()
+                    : -1;
     m_startTime = timeOf(capture.value(QLatin1String("StartTime")));
     m_endTime = timeOf(capture.value(QLatin1String("EndTime")));
 }

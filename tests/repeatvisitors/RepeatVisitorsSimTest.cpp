@@ -217,6 +217,52 @@ TEST(RepeatVisitorsTest, LocalHeadPictureIsOnePictureFile)
     PlaybackEnv::seams() = PlaybackEnv::Seams();
 }
 
+// A visitor's details show only what the device sent: an absent snap id, score or age is an
+// empty field, not a 0 that reads as a value; the panes fill the dialog without a large gap.
+TEST(RepeatVisitorsTest, DetailsLeaveOutWhatTheDeviceDidNotSend)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    struct Case
+    {
+        QJsonObject snap, face;
+        qint64 snapId;
+        QString faceId, score, age;
+    } cases[] = {
+        {QJsonObject{{"Chn", 0}, {"StartTime", 100}}, QJsonObject{{"Name", "Person 1"}}, -1, "", "", ""},
+        {QJsonObject{{"Chn", 0}, {"SnapId", 0}, {"Score", 0}}, QJsonObject{{"Age", 0}}, 0, "0", "0", "0"},
+        {QJsonObject{{"SnapId", 41}, {"Score", 87}}, QJsonObject{{"Age", 33}}, 41, "41", "87", "33"},
+    };
+    for (const Case &c : cases) {
+        BvRepeatVisitorsObj visitor;
+        visitor.setRepresentative(c.snap);
+        EXPECT_EQ(visitor.m_nSnapId, c.snapId);
+        visitor.m_nMatchedFaceId = 2;
+        visitor.m_matchedFaceInfo = c.face;
+        DeviceIteminfo dev;
+        BvRepeatVisitorsDetailInfomation dlg;
+        dlg.m_bMatched = true;
+        dlg.updateInfo(&visitor, &dev, true);
+        EXPECT_EQ(dlg.fieldText("m_pLineFaceId"), c.faceId);
+        EXPECT_EQ(dlg.fieldText("m_pLineScore"), c.score);
+        EXPECT_EQ(dlg.fieldText("m_pLineScoreSnaped"), c.score);
+        EXPECT_EQ(dlg.fieldText("m_pLineAge"), c.age);
+        EXPECT_EQ(dlg.fieldText("m_pLineAgeEditPage"), c.age);
+        dlg.show();
+        QApplication::processEvents();
+        // The last control of each pane ends near the dialog's foot.
+        for (const char *last : {"m_AddPic", "m_pAddPicEditPage"}) {
+            if (QString(last) == "m_pAddPicEditPage") {
+                dlg.OnEditPageClick();
+                QApplication::processEvents();
+            }
+            auto *w = dlg.findChild<QWidget *>(last);
+            ASSERT_TRUE(w);
+            const int bottom = w->mapTo(&dlg, QPoint(0, w->height())).y();
+            EXPECT_GT(bottom, dlg.height() - 120) << last << " ends at " << bottom << " of " << dlg.height();
+        }
+    }
+}
+
 // The page's buttons without text show their pictures (the export button beside Person Details
 // among them), so none is an empty square.
 TEST(RepeatVisitorsTest, ButtonsWithoutTextShowTheirPictures)
@@ -613,8 +659,15 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
             bvtest::ScopedThemeStyleSheet theme;
             EXPECT_TRUE(theme.loaded());
             dlg->findChild<QPushButton *>("m_pBtnModifyStrangerPage")->click();
-            EXPECT_TRUE(dlg->layout() && dlg->height() >= dlg->layout()->minimumSize().height())
-                << "no row squeezed below its height: " << dlg->height();
+            QWidget *form = dlg->pages()->currentWidget();
+            EXPECT_TRUE(form->layout() && dlg->layout());
+            if (!form->layout() || !dlg->layout())
+                return 0;
+            const QMargins m = dlg->layout()->contentsMargins();
+            const int needed = m.top() + m.bottom() + dlg->layout()->spacing() +
+                               dlg->findChild<QWidget *>("DetailPage")->minimumSizeHint().height() +
+                               form->layout()->minimumSize().height();
+            EXPECT_GE(dlg->height(), needed) << "no row squeezed below its height";
         }
         EXPECT_EQ(dlg->saveMode(), 1);
         EXPECT_EQ(dlg->groupId(), 1);
