@@ -112,16 +112,19 @@ TEST(OneRecordPlayer, ButtonsByModeAndTheFisheyeButtonsWayBack)
         p.button("slowBtn")->click();
         EXPECT_EQ(p.speedPicture(), "playback/faster_nor");
         EXPECT_EQ(p.playPicture(), "playback/Play");
-        // No device: no search, no message, no signal.
+        // No device: no search, and the outcome (nothing found) is reported once, so whoever opened
+        // the player does not wait for it.
         QSignalSpy found(&p, &Widget_Playback_Fisheye::getRecSuccess);
         bvChannelData orphan;
         p.searchRecFile(&orphan, 0, QDateTime(QDate(2024, 5, 3), QTime(10, 0, 0)), QDateTime());
         EXPECT_FALSE(p.isSearching());
         EXPECT_FALSE(p.button("fisheyeBtn")->isVisible());
+        ASSERT_EQ(found.count(), 1);
+        EXPECT_FALSE(found.first().first().toBool());
         // An event of no search of this player is dropped.
         QCoreApplication::postEvent(&p, new QDevDataEvent(DevEvent::RecordByDay, "", reinterpret_cast<void *>(quintptr(99))));
         QCoreApplication::processEvents();
-        EXPECT_EQ(found.count(), 0);
+        EXPECT_EQ(found.count(), 1);
         p.SetDisableLayout();
         EXPECT_FALSE(p.sidePanel()->isVisible());
     }
