@@ -182,9 +182,10 @@ void bvSceneCCountWidget::createConnect()
         }
     });
     connect(f.m_BtnCCsave, &QPushButton::clicked, this, [this] {
-        // A window that ends before it starts is not sent: the old one would be saved instead.
-        if (saveCCountChannelConfig())
-            sendHttpReq(kSetCode);
+        // A window that ends before it starts is not taken, but what is already stored (the line,
+        // its zone and direction) still goes out.
+        saveCCountChannelConfig();
+        sendHttpReq(kSetCode);
     });
     connect(this, &bvSceneCCountWidget::sendPicture, this, &bvSceneCCountWidget::recvPixmap, Qt::QueuedConnection);
     m_waitTimer.setSingleShot(true);
@@ -347,10 +348,10 @@ void bvSceneCCountWidget::updateCCInterface()
 
 void bvSceneCCountWidget::ruleTypeChange(const QString &curType)
 {
-    // A channel the device did not serve gets no invented entry: it would go out in the Set.
+    // A channel the device did not serve gets an entry holding only its rule.
     auto entry = m_valueMap.find(m_curChannel);
     if (entry == m_valueMap.end())
-        return;
+        entry = m_valueMap.insert(m_curChannel, {});
     QJsonObject rule = entry->value(QStringLiteral("rule_info")).toJsonObject();
     rule.insert(QStringLiteral("rule_type"), curType);
     entry->insert(QStringLiteral("rule_info"), rule);

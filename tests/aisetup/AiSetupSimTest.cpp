@@ -43,6 +43,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 
 #include <functional>
 #include <vector>
@@ -517,6 +518,14 @@ TEST_F(AiSetupSimTest, TheSceneRulePopupShowsItsLivePictureAndSavesItsRule)
     EXPECT_EQ(lastToast(), LoadStringFromID(225));
     EXPECT_EQ(sim.count("ai-setup-set", "type=CrossCount"), 1);
 
+    // A window ending before it starts is not taken, yet the stored rule still goes out.
+    popup->form().m_TimeCCstartTime->setTime(QTime(23, 59, 0));
+    popup->form().m_TimeCCendTime->setTime(QTime(0, 1, 0));
+    const QString storedStart = popup->valueMap().value("CH2").value("start_time").toString();
+    popup->form().m_BtnCCsave->click();
+    ASSERT_TRUE(waitFor([&] { return sim.count("ai-setup-set", "type=CrossCount") == 2; }, 15000));
+    EXPECT_EQ(popup->valueMap().value("CH2").value("start_time").toString(), storedStart);
+
     // A new popup reads the rule back from the device; closing it stops its stream.
     popup.reset();
     auto again = std::make_unique<bvSceneCCountWidget>(device, 1, nullptr, registry.get());
@@ -526,6 +535,7 @@ TEST_F(AiSetupSimTest, TheSceneRulePopupShowsItsLivePictureAndSavesItsRule)
     EXPECT_EQ(read["rule_rect"].toObject(), drawn["rule_rect"].toObject());
     EXPECT_EQ(read["rule_type"].toString(), QStringLiteral("B->A"));
     EXPECT_EQ(again->form().m_CombCCruleType->currentText(), QStringLiteral("B->A"));
+    EXPECT_EQ(again->valueMap().value("CH2").value("start_time").toString(), storedStart);
 }
 
 TEST_F(AiSetupSimTest, RefusedSetsSayWhyAndAnOfflineDeviceIsNotAsked)

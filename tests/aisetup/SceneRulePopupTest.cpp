@@ -157,7 +157,7 @@ TEST_F(SceneRulePopupTest, RefusedSavesAndFailedReadsSaySo)
     EXPECT_EQ(popup.form().m_labHint->text(), LoadStringFromID(378));
 }
 
-TEST_F(SceneRulePopupTest, AChannelTheRangeLacksShowsTheHintAndAnUnservedOneGetsNoEntry)
+TEST_F(SceneRulePopupTest, AChannelTheRangeLacksShowsTheHintAndAnUnservedOneGetsOnlyAChosenDirection)
 {
     bvSceneCCountWidget third(nullptr, 2);
     third.HttpRespSlot(75, reply(QJsonObject{{"CH1", ccRange()}}, true), 0);
@@ -165,8 +165,11 @@ TEST_F(SceneRulePopupTest, AChannelTheRangeLacksShowsTheHintAndAnUnservedOneGets
     EXPECT_FALSE(third.form().m_labHint->isHidden());
     EXPECT_EQ(third.form().m_labHint->text(), LoadStringFromID(1147));
     load(QJsonObject{{"reason", "busy"}}, ccValues(kRect, kLine));
-    popup.ruleTypeChange("B->A");
     EXPECT_EQ(popup.getJsonObject()["data"].toObject()["channel_info"].toObject().keys(), QStringList{"CH1"});
+    popup.ruleTypeChange("B->A");
+    EXPECT_EQ(popup.getJsonObject()["data"].toObject()["channel_info"].toObject().keys(), (QStringList{"CH1", "CH2"}));
+    EXPECT_EQ(sent("CH2").keys(), QStringList{"rule_info"}) << "the direction alone, nothing invented";
+    EXPECT_EQ(sent("CH2")["rule_info"].toObject()["rule_number1"].toObject()["rule_type"].toString(), "B->A");
 }
 
 TEST_F(SceneRulePopupTest, ThePictureAreaIsSizedByTheFirstPaintAndThePopupKeepsItsSize)
