@@ -1,0 +1,166 @@
+// The result grid's face picture fills: visitors, a visitor's appearances and library persons,
+// with their titles, checks, lookups, the name filter and the management add tile.
+#include "face/FaceOperateObj.h"
+#include "faceui/BvFaceImageWidget.h"
+#include "faceui/BvRepeatVisitorsObj.h"
+#include "faceui/BvSearchPicWidget.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+void leftClick(QWidget *w)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(10, 10), QPointF(10, 10), w->mapToGlobal(QPoint(10, 10)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+BvFaceImageWidget *tileTitled(const BvSearchPicWidget &grid, const QString &title)
+{
+    for (BvFaceImageWidget *t : grid.faceTiles())
+        if (t->getTitleText() == title)
+            return t;
+    return nullptr;
+}
+
+struct Visitors
+{
+    std::vector<std::unique_ptr<BvRepeatVisitorsObj>> owned;
+    QList<BvRepeatVisitorsObj *> list;
+    BvRepeatVisitorsObj *add(int seen, qint64 matched, const QJsonObject &face, int uuid)
+    {
+        owned.push_back(std::make_unique<BvRepeatVisitorsObj>());
+        BvRepeatVisitorsObj *v = owned.back().get();
+        for (int i = 0; i < seen; ++i)
+            v->m_UUIds.append(uuid * 10 + i);
+        v->m_nMatchedFaceId = matched;
+        v->m_bStranger = matched == -1;
+        v->m_matchedFaceInfo = face;
+        v->m_snapFaceInfo = QJsonObject{{"UUId", uuid}, {"Chn", 0}};
+        v->m_key = uuid;
+        list << v;
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST(SearchPicGridTest, AppearancesComeOldestFirstAndAnEmptyFillStillEnds)
+{
+    BvSearchPicWidget grid;
+    QSignalSpy sel(&grid, &BvSearchPicWidget::picSelReq);
+    QSignalSpy done(&grid, &BvSearchPicWidget::addPicFinish);
+    QList<QJsonObject> pics{{{"UUId", 3}, {"StartTime", 300}}, {{"UUId", 1}, {"StartTime", 100}},
+                            {{"UUId", 2}, {"StartTime", 200}}};
+    grid.AddDoubleClickedPic(pics);
+    ASSERT_EQ(pics.size(), 3);
+    EXPECT_EQ(pics.at(0).value("StartTime").toInt(), 100);
+    EXPECT_EQ(pics.at(2).value("StartTime").toInt(), 300);
+    EXPECT_TRUE(tileTitled(grid, "1970-01-01 00:01:40"));
+    EXPECT_FALSE(grid.judgePic(1)) << "an appearance has no library face";
+    EXPECT_EQ(sel.count(), 1);
+    EXPECT_EQ(done.count(), 1);
+    QList<QJsonObject> none;
+    grid.AddDoubleClickedPic(none);
+    EXPECT_TRUE(grid.faceTiles().isEmpty());
+    EXPECT_EQ(sel.count(), 2);
+    EXPECT_EQ(sel.last().at(0).toInt(), 0);
+    EXPECT_EQ(done.count(), 2);
+}
+
+TEST(SearchPicGridTest, VisitorTilesSayWhoAndHowOften)
+{
+    Visitors vs;
+    vs.add(1, -1, {}, 1);                         // a stranger seen once
+    vs.add(3, 7, QJsonObject{{"Name", "Ann"}}, 2);  // a library person
+    vs.add(4, 8, {}, 3);                           // matched, but no record: no title
+    BvSearchPicWidget grid;
+    grid.AddRepeatVisitorsPic(vs.list, false, 0, 3);
+    ASSERT_EQ(grid.faceTiles().size(), 2) << "the visitor seen once is left out";
+    EXPECT_TRUE(tileTitled(grid, "Ann"));
+    EXPECT_TRUE(tileTitled(grid, ""));
+    EXPECT_TRUE(grid.judgePic(2));
+    EXPECT_TRUE(grid.judgePic(99)) << "no tile: not a stranger";
+
+    grid.AddSearchPic(vs.list, true);
+    ASSERT_EQ(grid.faceTiles().size(), 3);
+    EXPECT_FALSE(grid.judgePic(1)) << "the stranger";
+    BvFaceImageWidget *ann = tileTitled(grid, "Ann");
+    ASSERT_TRUE(ann);
+    // Toggling twice leaves the tile as it was; an unknown id changes nothing.
+    grid.setChkStatus(2);
+    EXPECT_TRUE(ann->isSel());
+    grid.setChkStatus(2);
+    EXPECT_FALSE(ann->isSel());
+    grid.setChkStatus(42);
+    grid.setChkStatus(2);
+    grid.setUnChecked(2);
+    EXPECT_FALSE(ann->isSel());
+    // A click outlines that tile alone.
+    leftClick(ann);
+    for (BvFaceImageWidget *t : grid.faceTiles())
+        EXPECT_EQ(t->isSelectRes(), t == ann);
+    grid.AddSearchPic(vs.list, false);
+    for (BvFaceImageWidget *t : grid.faceTiles())
+        EXPECT_TRUE(t->getTitleText().isEmpty());
+}
+
+TEST(SearchPicGridTest, PersonsCheckedByIdAndTheManagementAddTile)
+{
+    const QList<QJsonObject> persons{{{"Id", 1}, {"Name", "xAByz"}}, {{"Id", 2}, {"Name", "xyz"}}};
+    BvSearchPicWidget grid;
+    grid.AddPicPersonSerach(persons, {1}, false);
+    BvFaceImageWidget *ab = tileTitled(grid, "xAByz");
+    BvFaceImageWidget *xyz = tileTitled(grid, "xyz");
+    ASSERT_TRUE(ab && xyz);
+    EXPECT_TRUE(ab->isSel());
+    EXPECT_FALSE(xyz->isSel());
+    grid.compareName("ab");
+    EXPECT_FALSE(ab->isHidden());
+    EXPECT_TRUE(xyz->isHidden());
+    grid.compareName("");
+    EXPECT_FALSE(xyz->isHidden());
+    QList<QJsonObject> chosen;
+    grid.getSelPic(chosen);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().value("Name").toString(), "xAByz");
+
+    QSignalSpy info(&grid, &BvSearchPicWidget::showinfo);
+    QSignalSpy sel(&grid, &BvSearchPicWidget::picSelReq);
+    QSignalSpy done(&grid, &BvSearchPicWidget::addPicFinish);
+    grid.AddPicPersonSerach(persons, {1}, true);
+    ASSERT_EQ(grid.faceTiles().size(), 3);
+    EXPECT_EQ(sel.count(), 0) << "management mode ends with addPicFinish alone";
+    EXPECT_EQ(done.count(), 1);
+    BvFaceImageWidget *add = nullptr;
+    for (BvFaceImageWidget *t : grid.faceTiles()) {
+        EXPECT_EQ(t->kind(), 6);
+        if (grid.recordOf(t).isEmpty())
+            add = t;
+        else
+            EXPECT_FALSE(t->isSel()) << "no checks from the id list in management mode";
+    }
+    ASSERT_TRUE(add);
+    leftClick(add);
+    ASSERT_EQ(info.count(), 1);
+    EXPECT_TRUE(info.first().at(0).toJsonObject().isEmpty()) << "the add tile asks for a new person";
+    grid.setAllPicChkStates(true);
+    chosen.clear();
+    grid.getSelPic(chosen);
+    EXPECT_EQ(chosen.size(), 2) << "never the add tile's empty record";
+    add->setChkState(false);
+    grid.DelSelPic();
+    EXPECT_EQ(grid.faceTiles(), QList<BvFaceImageWidget *>{add}) << "the checked tiles went";
+    grid.DelAllPic();
+    EXPECT_TRUE(grid.faceTiles().isEmpty());
+}
