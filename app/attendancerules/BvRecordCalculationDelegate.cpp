@@ -30,13 +30,13 @@ void checkColumnStyle(QStyleOptionViewItem *option, const QModelIndex &index)
     }
 }
 
-// A press inside the check indicator toggles the row between checked and unchecked.
-bool toggleCheck(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index)
+// A press inside the check indicator toggles the row between checked and unchecked. The option
+// is the one the cell was painted with, so the indicator is found where it is drawn.
+bool toggleCheck(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QStyleOptionViewItem &o,
+                 const QModelIndex &index)
 {
     if (event->type() != QEvent::MouseButtonPress)
         return false;
-    QStyleOptionViewItem o(option);
-    o.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
     const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, option.widget);
     if (!box.contains(static_cast<QMouseEvent *>(event)->pos()))
@@ -98,8 +98,12 @@ bool BvRecordCalculationDelegate::editorEvent(QEvent *event, QAbstractItemModel 
 {
     if (!index.isValid() || !(index.flags() & Qt::ItemIsEnabled))
         return false;
-    if (index.column() == 0 && (index.flags() & Qt::ItemIsUserCheckable) && toggleCheck(event, model, option, index))
-        return true;
+    if (index.column() == 0 && (index.flags() & Qt::ItemIsUserCheckable)) {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        if (toggleCheck(event, model, option, o, index))
+            return true;
+    }
     if (index.column() == buttonColumn())
         return buttonEvent(event, option, index);
     return false;
@@ -178,7 +182,9 @@ bool bvPersonFillCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *m
         --m_cursorPushes;
     }
     if (index.column() == 0 && (index.flags() & Qt::ItemIsUserCheckable)) {
-        toggleCheck(event, model, option, index);
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        toggleCheck(event, model, option, o, index);
         return true;
     }
     if (index.column() != 2)

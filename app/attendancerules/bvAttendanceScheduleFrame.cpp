@@ -97,13 +97,13 @@ void bvAttendanceScheduleFrame::setGradeState(int grade, bool enabled)
 
 void bvAttendanceScheduleFrame::initGradeData(int grade, bool enabled)
 {
+    auto none = [this] { return !m_enabled[0] && !m_enabled[1] && !m_enabled[2]; };
+    if (none())
+        std::fill(std::begin(m_b), std::end(m_b), 0);
     if (grade < 1 || grade > 3) {
         update();
         return;
     }
-    auto none = [this] { return !m_enabled[0] && !m_enabled[1] && !m_enabled[2]; };
-    if (none())
-        std::fill(std::begin(m_b), std::end(m_b), 0);
     for (int d = 0; d < 7; ++d) {
         int *b = m_b + 4 * d;
         switch (grade * 2 + (enabled ? 1 : 0)) {

@@ -217,6 +217,11 @@ TEST(OvertimeGrid, SwitchingGradesGivesDefaultLengths)
     full.setData(3, 1, 0, 22);
     full.initGradeData(3, true);
     EXPECT_EQ(full.boundary(3), 48) << "the end stops at 24 h";
+
+    bvAttendanceScheduleFrame idle;
+    idle.setData(1, 1, 1, 2);
+    idle.initGradeData(4, true);
+    EXPECT_EQ(idle.boundary(1), 0) << "with no grade on, even an unknown grade clears the grid";
 }
 
 TEST(OvertimeGrid, DraggingStopsAtTheNeighbours)
