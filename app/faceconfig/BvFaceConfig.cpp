@@ -3,6 +3,7 @@
 #include "attendancerules/bvAttendanceWidget.h"
 
 #include "base/XmlLanguage.h"
+#include "model/bvNodeEnv.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +31,11 @@ void BvFaceConfig::init()
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(245, 247, 248));
+    // The grey editions have their own window colour; flag 81 decides first.
+    const QColor window = bvNodeEnv::editionFlag(81)   ? QColor(119, 119, 119)
+                          : bvNodeEnv::editionFlag(65) ? QColor(185, 185, 185)
+                                                       : QColor(245, 247, 248);
+    pal.setColor(QPalette::Window, window);
     setPalette(pal);
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab{width:200}"));
     for (const Tab &t : tabs())

@@ -7,6 +7,7 @@
 #include "aisetup/bvSetupWidget.h"
 #include "attendancerules/bvAttendanceWidget.h"
 #include "faceconfig/BvFaceConfig.h"
+#include "common/NodeTestServices.h"
 #include "faceconfig/BvSelectFaceGroupDialog.h"
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvFaceConfigWidget.h"
@@ -32,6 +33,8 @@
 #include "widgets/switches/BvAlarmConfigBtn.h"
 #include "common/ThemeStyleSheet.h"
 
+#include <QTabBar>
+#include <QSet>
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -528,6 +531,28 @@ TEST_F(FaceConfigWidgetTest, ApplyTableTogglesOnlyOnALeftPressInsideTheCheckBox)
     model.updateHeaderView();
     ASSERT_EQ(header.count(), 1);
     EXPECT_EQ(header.at(0).at(0).toInt(), 0);
+}
+
+// The window's background follows the edition, flag 81 before flag 65.
+TEST(FaceConfigWindowTest, EditionsGiveTheWindowColour)
+{
+    struct Case
+    {
+        QSet<int> flags;
+        QColor colour;
+    } cases[] = {{{}, QColor(245, 247, 248)},
+                 {{65}, QColor(185, 185, 185)},
+                 {{81}, QColor(119, 119, 119)},
+                 {{65, 81}, QColor(119, 119, 119)}};
+    for (const Case &c : cases) {
+        bvtest::nodeServices().editionFlagFn = [&c](int flag) { return c.flags.contains(flag); };
+        BvFaceConfig window;
+        EXPECT_TRUE(window.autoFillBackground());
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            EXPECT_EQ(window.palette().color(g, QPalette::Window), c.colour) << c.flags.size();
+        EXPECT_EQ(window.tabWidget()->tabBar()->objectName(), "tabbar");
+    }
+    bvtest::resetNodeServices();
 }
 
 TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannotBeConfigured)
