@@ -21,6 +21,7 @@
 #include "tree/bvTreeModelProxy.h"
 #include "tree/bvTreeServices.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/delegates/BvItemDelegate.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "faceui/BvFacePlaybackWidget.h"
@@ -768,10 +769,12 @@ void BvAttendance::OnBtnExportClick()
     if (saveFileSeam()) {
         path = saveFileSeam()();
     } else {
+        BvItemDelegate rows;  // the common row look in the dialog's lists; outlives the dialog
         QFileDialog dlg;
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setNameFilter(QStringLiteral(".xlsx"));
+        dlg.setItemDelegate(&rows);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             path = dlg.selectedFiles().first();
     }
