@@ -179,13 +179,13 @@ void bvRecognition::buildForm()
 
     // Page 2: the face database of each device, backed up (download) or imported (upload).
     m_pDataBaseView = new QTableView(stackedWidget);
-    m_pDataBaseView->setObjectName(QStringLiteral("m_pDataBaseView"));
+    m_pDataBaseView->setObjectName(QStringLiteral("m_pDataView"));
     m_dbModel = new BvFaceConfigDateBaseModel(this);
     m_pDataBaseView->setModel(m_dbModel);
     m_dbDelegate = new BvFaceConfigDataBaseDelegate(m_pDataBaseView);
     m_pDataBaseView->setItemDelegate(m_dbDelegate);
-    m_pDataBaseView->setMouseTracking(true);
-    setUpTable(m_pDataBaseView, {100, 300, 100});
+    m_pDataBaseView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpTable(m_pDataBaseView, {100, 150, 300, 300});
     stackedWidget->addWidget(m_pDataBaseView);
     connect(m_dbDelegate, &BvFaceConfigDataBaseDelegate::uploadData, this, [this](int row) {
         QMetaObject::invokeMethod(this, [this, row] { openDatabaseDialog(row, BvFaceConfigBackupDataBaseDialog::Import); },

@@ -565,6 +565,13 @@ TEST_F(FaceConfigWidgetTest, TabsAreBuiltWhenFirstShownAndTheListSkipsWhatCannot
     ASSERT_EQ(window.tabWidget()->count(), BvFaceConfig::tabs().size());
     auto *tab = qobject_cast<bvRecognition *>(window.page(0));
     ASSERT_TRUE(tab);
+    // The database table: its four columns' widths, the last stretching, and no editing.
+    QTableView *db = tab->databaseView();
+    EXPECT_EQ(db->objectName(), "m_pDataView");
+    EXPECT_EQ(db->editTriggers(), QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(db->columnWidth(c), (QList<int>{100, 150, 300}).at(c)) << c;
+    EXPECT_TRUE(db->horizontalHeader()->stretchLastSection());
     for (int i = 1; i < window.tabWidget()->count(); ++i)
         EXPECT_EQ(window.page(i), nullptr);
     window.tabWidget()->setCurrentIndex(2);
