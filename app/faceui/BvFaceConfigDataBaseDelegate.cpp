@@ -87,7 +87,11 @@ bool BvFaceConfigDataBaseDelegate::editorEvent(QEvent *event, QAbstractItemModel
         return true;
     m_mousePos = mouse->pos();
     const QRect rects[2] = {buttonRect(option.rect, 0), buttonRect(option.rect, 1)};
-    const ButtonPairCell::Tracked t = ButtonPairCell::track(*mouse, m_mousePos, rects, m_btnState);
+    // Only the upload button shows a pressed look; the download button would need the row's
+    // tool-tip data set, which the model never gives. Its release still counts.
+    const ButtonPairCell::Tracked t = ButtonPairCell::track(
+        *mouse, m_mousePos, rects, m_btnState,
+        [&index](int which) { return which == 0 || index.data(Qt::ToolTipRole).toBool(); });
     // Moving over a button names it for five seconds.
     if (mouse->type() == QEvent::MouseMove)
         for (int which = 0; which < 2; ++which)

@@ -465,6 +465,19 @@ TEST_F(FaceConfigWidgetTest, DatabaseTableDrawsItsStateIconAndButtonsUnderTheThe
                              Qt::NoModifier);
             delegate->editorEvent(&move, &model, opt, model.index(0, 3));
             EXPECT_EQ(QToolTip::text(), LoadStringFromID(which == 0 ? 815 : 1375));
+            // A press looks pressed on the upload button only; both releases are clicks.
+            QSignalSpy up(delegate, &BvFaceConfigDataBaseDelegate::uploadData);
+            QSignalSpy down(delegate, &BvFaceConfigDataBaseDelegate::downloadData);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                delegate->editorEvent(&e, &model, opt, model.index(0, 3));
+                if (type == QEvent::MouseButtonPress) {
+                    EXPECT_EQ(delegate->buttonState(), which == 0 ? 1 : -1) << which;
+                }
+            }
+            EXPECT_EQ(up.count(), which == 0 ? 1 : 0);
+            EXPECT_EQ(down.count(), which == 1 ? 1 : 0);
         }
     }
 }
