@@ -37,6 +37,8 @@ bvAttendanceWidget::bvAttendanceWidget(QWidget *parent, bvAttendanceConfigTable 
         m_buttons[i]->setFixedWidth(150);
         m_buttons[i]->setMinimumHeight(25);
         m_buttons[i]->setCloseVisible(false);
+        m_buttons[i]->setWordWrap(true);
+        m_buttons[i]->setNameDirection(Qt::AlignRight | Qt::AlignVCenter);
         column->addWidget(m_buttons[i]);
     }
     column->addStretch();
