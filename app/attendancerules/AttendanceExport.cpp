@@ -4,6 +4,7 @@
 #include "attendance/BvAttendanceCalculationModel.h"
 #include "attendance/BvAttendanceDataModel.h"
 #include "base/XmlLanguage.h"
+#include "widgets/delegates/BvItemDelegate.h"
 
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -71,10 +72,12 @@ bool saveWithDialog(const BvSpreadsheet &book)
     if (saveFileSeam()) {
         chosen = saveFileSeam()();
     } else {
+        BvItemDelegate rows;  // the common row look in the dialog's lists; outlives the dialog
         QFileDialog dialog;
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(QStringLiteral(".xlsx"));
+        dialog.setItemDelegate(&rows);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().first();
     }
