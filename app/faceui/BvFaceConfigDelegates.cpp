@@ -206,6 +206,12 @@ bool BvFaceGroupsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     if (!index.isValid() || !(index.flags() & Qt::ItemIsEnabled))
         return false;
     using M = BvFaceGroupsConfigModel;
+    // A pointing hand while the pointer moves over a drawn button: every event takes it back
+    // and only a move still inside shows it again. It is the table's own cursor, so it never
+    // stays on the rest of the window once the pointer leaves the table.
+    auto *surface = const_cast<QWidget *>(option.widget);
+    if (surface)
+        surface->unsetCursor();
     const int col = index.column();
     if (col != 0 && col != 2 && col != 3)
         return false;
@@ -238,8 +244,11 @@ bool BvFaceGroupsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
         }
         return true;
     case QEvent::MouseMove:
-        if (inside)
+        if (inside) {
             m_pressState = 0;
+            if (surface)
+                surface->setCursor(Qt::PointingHandCursor);
+        }
         return true;
     default: return true;
     }

@@ -425,6 +425,21 @@ TEST(FaceGroupTableTest, PolicySquaresAndRowButtonsShowUnderTheTheme)
         EXPECT_GT(pixelsNear(shot, square(0, 2), glyph, 80), 5);
         EXPECT_GT(pixelsNear(shot, square(0, 3), glyph, 80), 5);
         EXPECT_EQ(pixelsNear(shot, square(2, 2), glyph, 80), 0) << "no delete button where the group cannot go";
+        // A pointing hand over a drawn button only, taken back by the next event elsewhere.
+        auto *delegate = qobject_cast<BvFaceGroupsDelegate *>(view.itemDelegate());
+        QStyleOptionViewItem opt;
+        opt.widget = view.viewport();
+        const auto moveTo = [&](int r, int c, const QPoint &at) {
+            opt.rect = view.visualRect(model.index(r, c));
+            QMouseEvent move(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            delegate->editorEvent(&move, &model, opt, model.index(r, c));
+            return view.viewport()->cursor().shape();
+        };
+        EXPECT_EQ(moveTo(0, 2, square(0, 2).center()), Qt::PointingHandCursor);
+        EXPECT_EQ(moveTo(0, 2, view.visualRect(model.index(0, 2)).topLeft()), Qt::ArrowCursor) << "beside it";
+        EXPECT_EQ(moveTo(0, 3, square(0, 3).center()), Qt::PointingHandCursor);
+        EXPECT_EQ(moveTo(0, 1, view.visualRect(model.index(0, 1)).center()), Qt::ArrowCursor) << "the name cell";
     }
 }
 
