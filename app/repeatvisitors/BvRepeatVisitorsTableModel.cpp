@@ -91,7 +91,8 @@ void BvRepeatVisitorsTableModel::setInfo(const QList<QJsonObject> &records, Devi
         auto r = std::make_unique<BvRepeatVisitorsBaseObj>();
         r->m_startTime = BvRepeatVisitorsObj::timeOf(rec.value(QLatin1String("StartTime")));
         r->m_endTime = BvRepeatVisitorsObj::timeOf(rec.value(QLatin1String("EndTime")));
-        r->m_UUId = rec.value(QLatin1String("UUId")).toVariant();
+        if (rec.contains(QLatin1String("UUId")))  // else the row keeps its -1
+            r->m_UUId = rec.value(QLatin1String("UUId")).toVariant();
         const int chn = rec.value(QLatin1String("Chn")).toInt();
         if (channelNameSeam()) {
             r->m_chName = channelNameSeam()(device, chn);

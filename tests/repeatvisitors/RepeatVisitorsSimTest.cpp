@@ -104,6 +104,12 @@ TEST(RepeatVisitorsTest, SortKindsAndTheRecordsAtRest)
     EXPECT_EQ(fresh.m_nMatchedFaceId, -1);
     EXPECT_FALSE(fresh.m_key.isValid());
     EXPECT_EQ(BvRepeatVisitorsBaseObj().m_UUId, QVariant(-1));
+    BvRepeatVisitorsTableModel::channelNameSeam() = [](DeviceIteminfo *, int) { return QStringLiteral("CH1"); };
+    BvRepeatVisitorsTableModel rows;
+    rows.setInfo({QJsonObject{{"StartTime", 10}, {"UUId", 7}}, QJsonObject{{"StartTime", 20}}}, nullptr);
+    BvRepeatVisitorsTableModel::channelNameSeam() = nullptr;
+    EXPECT_EQ(rows.row(0)->m_UUId.toInt(), 7);
+    EXPECT_EQ(rows.row(1)->m_UUId, QVariant(-1)) << "a capture without its id keeps the row's -1";
 
     QList<QJsonObject> caps{{{"StartTime", 30}}, {{"StartTime", 10}}, {{"StartTime", 20}}};
     BvRepeatVisitors::SortSnapPicInfoByTime(caps);
