@@ -556,6 +556,8 @@ void FaceItemInfo::OnBtnModifyClicked()
     modify->InitModifyWidget();
     if (runFrame()(modify, LoadStringFromID(768)) == 1)
         toast(1013);
+    // Whatever the nested dialog did, the extra faces and the person are read again.
+    GetExtraFace();
     GetFaceInfoById(m_faceObj.value(QStringLiteral("Id")).toVariant().toLongLong());
 }
 

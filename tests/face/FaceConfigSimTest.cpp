@@ -760,9 +760,13 @@ TEST_F(FaceConfigSimTest, ThePersonDialogModifiesAddsAndReportsARefusal)
             return r;
         };
         toasts.clear();
+        const int extraAsked = north.count("ai-request", "msg=AI_getExtraFaces");
         details.m_BtnModify->click();
         EXPECT_EQ(toasts, QList<int>{1013});
         ASSERT_TRUE(waitFor([&] { return details.m_EdtName->text() == "Twice renamed"; }));
+        // The details read the person's extra faces again too (the nested dialog asked once).
+        EXPECT_TRUE(waitFor([&] { return north.count("ai-request", "msg=AI_getExtraFaces") >= extraAsked + 2; }))
+            << north.count("ai-request", "msg=AI_getExtraFaces") - extraAsked;
         EXPECT_TRUE(closed.isEmpty());
         FaceItemInfo::runFrame() = frame;
     }
