@@ -15,6 +15,15 @@
 
 namespace {
 
+// Column 0 shows the row's check flag (a bool under that role) as a check indicator.
+void showCheckInFirstColumn(QStyleOptionViewItem *option, const QModelIndex &index, int role)
+{
+    if (index.column() != 0)
+        return;
+    option->features |= QStyleOptionViewItem::HasCheckIndicator;
+    option->checkState = index.data(role).toBool() ? Qt::Checked : Qt::Unchecked;
+}
+
 QRect checkRect(const QRect &cell)
 {
     return QRect(cell.x() + (cell.width() - 14) / 2, cell.y() + (cell.height() - 14) / 2, 14, 14);
@@ -127,10 +136,7 @@ void BvHolidaySetupDelegate::initStyleOption(QStyleOptionViewItem *option, const
 {
     if (!index.isValid() || !index.model())
         return;
-    if (index.column() == 0) {
-        option->features |= QStyleOptionViewItem::HasCheckIndicator;
-        option->checkState = index.data(BvHolidaySetupModel::CheckRole).toBool() ? Qt::Checked : Qt::Unchecked;
-    }
+    showCheckInFirstColumn(option, index, BvHolidaySetupModel::CheckRole);
     QStyledItemDelegate::initStyleOption(option, index);
 }
 
@@ -282,10 +288,7 @@ void bvLeaveTypeDelegate::initStyleOption(QStyleOptionViewItem *option, const QM
 {
     if (!index.isValid() || !index.model())
         return;
-    if (index.column() == 0) {
-        option->features |= QStyleOptionViewItem::HasCheckIndicator;
-        option->checkState = index.data(bvLeaveTypeModel::CheckRole).toBool() ? Qt::Checked : Qt::Unchecked;
-    }
+    showCheckInFirstColumn(option, index, bvLeaveTypeModel::CheckRole);
     QStyledItemDelegate::initStyleOption(option, index);
 }
 
