@@ -260,15 +260,25 @@ bool BvExportFacePicDlg::startExport(const QString &chosenPath)
 
 void BvExportFacePicDlg::stopExport() { m_bStop = true; }
 
+QString BvExportFacePicDlg::pictureText(const QJsonObject &record, bool face, bool playBack)
+{
+    if (playBack) {
+        const QJsonValue image = record.value(QLatin1String("Image"));
+        if (!image.isUndefined() && !image.isNull())
+            return image.toString();
+        return record.value(QLatin1String("picture")).toObject().value(QLatin1String("image")).toString();
+    }
+    return record.value(QLatin1String(face ? "FaceImage" : "ObjectImage")).toString();
+}
+
 void BvExportFacePicDlg::OnExportFacePic(const QString &base, const QString &suffix, const QString &folder)
 {
-    const QLatin1String key(m_face ? "FaceImage" : "ObjectImage");
     for (int i = 0; i < m_pictures.size(); ++i) {
         if (m_bStop.exchange(false)) {
             emit SendStopExport();
             return;
         }
-        const QByteArray bytes = FaceRecords::pictureBytes(m_pictures.at(i).value(key).toString());
+        const QByteArray bytes = FaceRecords::pictureBytes(pictureText(m_pictures.at(i), m_face, m_playBack));
         QImage image;
         // The size a picture claims is checked before a pixel is decoded.
         QBuffer buffer;

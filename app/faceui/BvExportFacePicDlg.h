@@ -32,6 +32,11 @@ public:
     BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidget *parent = nullptr, Form form = Form::Folder);
     // Face pictures ("FaceImage", true) or object pictures ("ObjectImage", false).
     void setFaceMode(bool face) { m_face = face; }
+    // Picture records of remote playback: "Image", else "image" inside "picture"; this wins over
+    // the face mode.
+    void setPlayBackMode(bool playBack) { m_playBack = playBack; }
+    // The Base64 text of a record's picture for the given kind of records.
+    static QString pictureText(const QJsonObject &record, bool face, bool playBack);
     // The folder to write into (tests; the dialog's browse button sets it too).
     void setFolder(const QString &folder);
     // Writes every picture; the number written. Stops at the first write error, which is shown.
@@ -79,6 +84,7 @@ private:
 
     QList<QJsonObject> m_pictures;
     bool m_face = true;
+    bool m_playBack = false;
     QLineEdit *m_folder = nullptr;
     QLabel *m_result = nullptr;
     QPushButton *m_export = nullptr;

@@ -352,6 +352,28 @@ TEST(FacePictureExportTest, PicturesGoUnderTheChosenNameWithProgressAndAnOutcome
     BvExportFacePicDlg::toastHook() = nullptr;
 }
 
+TEST(FacePictureExportTest, PictureMemberFollowsTheKindOfRecords)
+{
+    const QJsonObject all{{"Image", "P"}, {"FaceImage", "F"}, {"ObjectImage", "O"},
+                          {"picture", QJsonObject{{"image", "N"}}}};
+    const struct {
+        QJsonObject record;
+        bool face, playBack;
+        const char *want;
+    } cases[] = {
+        {all, true, false, "F"},
+        {all, false, false, "O"},
+        {all, true, true, "P"},
+        {all, false, true, "P"},
+        {QJsonObject{{"Image", QJsonValue::Null}, {"picture", QJsonObject{{"image", "N"}}}}, true, true, "N"},
+        {QJsonObject{{"picture", QJsonObject{{"image", "N"}}}}, false, true, "N"},
+        {QJsonObject{{"FaceImage", "F"}}, true, true, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BvExportFacePicDlg::pictureText(c.record, c.face, c.playBack), QString::fromLatin1(c.want))
+            << c.face << c.playBack;
+}
+
 TEST(FacePictureExportTest, FileNameFormChoosesANameStartsCancelsAndEndsItsFrame)
 {
     QTemporaryDir dir;
