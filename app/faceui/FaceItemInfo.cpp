@@ -58,7 +58,6 @@ QLineEdit *editor(QGridLayout *grid, QWidget *parent, int textId)
     grid->addWidget(new QLabel(LoadStringFromID(textId), parent), row, 0);
     auto *e = new bvBaseLineEdit(parent);
     e->setMinimumHeight(35);
-    e->setMaxLength(64);
     grid->addWidget(e, row, 1);
     return e;
 }

@@ -253,7 +253,8 @@ TEST(FacePersonDialogTest, AgeFieldAndWhatOkMaySend)
     modify.InitdetailsInfo(QJsonObject{{"FaceInfo", QJsonArray{}}});
     EXPECT_TRUE(modify.personToSend().isEmpty());  // an empty list changes nothing
     modify.InitdetailsInfo(QJsonObject{{"FaceInfo", QJsonArray{QJsonObject{
-                                                       {"Id", 5}, {"GrpId", 2}, {"Name", "Ana"}, {"Sex", 1}, {"Age", 30}, {"FaceImage", "QUJD"}}}}});
+                                                       {"Id", 5}, {"GrpId", 2}, {"Name", "Ana"}, {"Sex", 1}, {"Age", 30}, {"FaceImage", "QUJD"},
+                                                       {"Remark", QString(100, QLatin1Char('r'))}}}}});
     EXPECT_EQ(modify.m_ComSex->currentIndex(), 1);
     modify.m_EdtAge->clear();
     const QJsonObject sent = modify.personToSend();
@@ -262,6 +263,8 @@ TEST(FacePersonDialogTest, AgeFieldAndWhatOkMaySend)
     EXPECT_EQ(sent.value("GrpId").toInt(), 2);
     EXPECT_EQ(sent.value("Image1").toString(), "QUJD");
     EXPECT_TRUE(sent.value("Feature").isNull());
+    // A long remark the device keeps goes back whole.
+    EXPECT_EQ(sent.value("Remark").toString(), QString(100, QLatin1Char('r')));
 
     FaceItemInfo add(FaceItemInfo::AddTo, nullptr, QJsonObject{{"Chn", 1}, {"Image2", "WFla"}, {"Feature", "f"}});
     add.InitAddToWidget(7);
