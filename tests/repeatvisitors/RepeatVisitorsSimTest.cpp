@@ -44,6 +44,8 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QToolButton>
+#include "widgets/dialogs/WaitingDialog.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -678,8 +680,16 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
         EXPECT_EQ(dlg->saveMode(), 1);
         EXPECT_EQ(dlg->groupId(), 1);
         dlg->setFieldText("m_pLineNameEditPage", "Visitor three");
+        const auto waiting = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<WaitingDialog *>(w) && w->isVisible())
+                    return true;
+            return false;
+        };
         dlg->OnBtnSaveClick();
+        EXPECT_TRUE(waiting()) << "the add shows that it waits for the device";
         EXPECT_TRUE(waitFor([&] { return !dlg->isBusy(); }));
+        EXPECT_FALSE(waiting());
         return 1;
     };
     p->OnOpenInfoPageReq(stranger->m_key);
@@ -771,10 +781,21 @@ TEST_F(RepeatVisitorsSimTest, AMinimumIntervalCountsOverTheWholeSet)
     ASSERT_EQ(times.value(1).size(), 40);
     ASSERT_EQ(times.value(2).size(), 5);
 
+    // Each search's filter requests, as the device logged them: (set, matched) per request.
+    static const QRegularExpression re(QStringLiteral("repeat-filter set=(\\d+) matched=(\\d+)"));
+    QList<QList<QPair<int, int>>> searches;
     for (const int interval : {600, 3600, 4 * 3600}) {
         p->intervalEdit()->setText(QString::number(interval));
         const int before = sim.count("ai-request", "msg=AI_filterSnapedFaces");
+        const int linesBefore = sim.lines().size();
         ASSERT_TRUE(searched(p));
+        QList<QPair<int, int>> sets;
+        for (const QString &l : sim.lines().mid(linesBefore)) {
+            const QRegularExpressionMatch m = re.match(l);
+            if (m.hasMatch())
+                sets << qMakePair(m.captured(1).toInt(), m.captured(2).toInt());
+        }
+        searches << sets;
         const int requests = sim.count("ai-request", "msg=AI_filterSnapedFaces") - before;
         EXPECT_EQ(requests, p->filterRequests());
         for (auto it = times.cbegin(); it != times.cend(); ++it) {
@@ -794,20 +815,15 @@ TEST_F(RepeatVisitorsSimTest, AMinimumIntervalCountsOverTheWholeSet)
             EXPECT_EQ(got, expected) << "person " << it.key() << ", interval " << interval;
         }
     }
-    // The first request of a search holds every capture; each next one what is left.
-    static const QRegularExpression re(QStringLiteral("repeat-filter set=(\\d+) matched=(\\d+)"));
-    QList<QPair<int, int>> sets;
-    for (const QString &l : sim.lines()) {
-        const QRegularExpressionMatch m = re.match(l);
-        if (m.hasMatch())
-            sets << qMakePair(m.captured(1).toInt(), m.captured(2).toInt());
+    // The first request of a search holds every capture the device has by then (it keeps
+    // capturing while the test runs); each next one what is left.
+    for (int n = 0; n < searches.size(); ++n) {
+        const QList<QPair<int, int>> &sets = searches.at(n);
+        ASSERT_FALSE(sets.isEmpty()) << "search " << n;
+        EXPECT_GE(sets.first().first, captures) << "search " << n;
+        for (int k = 1; k < sets.size(); ++k)
+            EXPECT_EQ(sets.at(k).first, sets.at(k - 1).first - sets.at(k - 1).second) << "search " << n << ", request " << k;
     }
-    ASSERT_FALSE(sets.isEmpty());
-    EXPECT_EQ(sets.first().first, captures);
-    for (int k = 1; k < sets.size(); ++k)
-        if (sets.at(k).first != captures) {
-            EXPECT_EQ(sets.at(k).first, sets.at(k - 1).first - sets.at(k - 1).second) << "request " << k;
-        }
 }
 
 // The search period is read on the device's wall clock, which runs in the operator's zone: the
