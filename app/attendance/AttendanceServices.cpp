@@ -57,4 +57,10 @@ DetailsHook detailsHook()
     return s_details;
 }
 
+bool &personsRequested()
+{
+    static bool asked = false;
+    return asked;
+}
+
 }  // namespace AttendanceServices

@@ -24,4 +24,9 @@ using DetailsHook = void (*)(BvPersonData *person);
 void setDetailsHook(DetailsHook hook);
 DetailsHook detailsHook();
 
+// Set once a device's persons have been asked for in this process (the personnel page, a quick
+// opening of the records); the attendance scene clears it when its device changes, so the next
+// quick opening reads the persons afresh.
+bool &personsRequested();
+
 }  // namespace AttendanceServices

@@ -250,6 +250,7 @@ void Attendance_PersonnelManagementWidget::quickOpenSelectDev(DeviceIteminfo *de
         m_devices->setCurrentIndex(at);
     // Fetched once per device: a second opening shows what the model holds.
     const bool held = m_model->curDevice == dev;
+    AttendanceServices::personsRequested() = true;
     showDevice(dev);
     if (!held)
         sendIdList();

@@ -140,6 +140,8 @@ void BvAttendanceRecordOrCalculation::SetAttendancePage(bool record)
     m_built = true;
     m_record = record;
     m_header = new AttendanceCheckHeader(m_table);
+    // The style's minimum section would widen the narrow check and number columns.
+    m_header->setMinimumSectionSize(20);
     m_table->setHorizontalHeader(m_header);
     if (record) {
         m_recordModel = new BvAttendanceDataModel(this);
@@ -303,7 +305,14 @@ void BvAttendanceRecordOrCalculation::quickSetCurDevice(DeviceIteminfo *device)
     if (at >= 0)
         m_source->setCurrentIndex(at);
     attachDevice(device);
-    OnSearchAttendanceRecord();
+    // The first quick opening in this process (or after the scene changed its device) reads the
+    // device's persons afresh; after that the persons held are searched with.
+    if (AttendanceServices::personsRequested()) {
+        OnSearchAttendanceRecord();
+        return;
+    }
+    AttendanceServices::personsRequested() = true;
+    emit updataCurModel(device);
 }
 
 void BvAttendanceRecordOrCalculation::RecordAnalysisRes(QJsonObject obj)
@@ -448,7 +457,7 @@ void BvAttendanceRecordOrCalculation::sizeColumns()
     m_table->setColumnWidth(2, 150);
     const int rest = (m_table->width() - 200) / (columns - 2);
     for (int c = 3; c < columns; ++c)
-        m_table->setColumnWidth(c, std::max(rest, 40));
+        m_table->setColumnWidth(c, rest);
 }
 
 void BvAttendanceRecordOrCalculation::resizeEvent(QResizeEvent *event)

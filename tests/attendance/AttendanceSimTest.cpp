@@ -97,6 +97,7 @@ protected:
         store->insertHolidayData(attmonth::holidays());
         registry = std::make_unique<BvEquipmentModel>();
         AttendanceServices::personModel()->curDevice = nullptr;
+        AttendanceServices::personsRequested() = false;
         BvAttendanceRecordOrCalculation::saveFileSeam() = [this] { return chosenFile; };
         // The scene page stores the device it shows in the settings, which live as long as the
         // process: each test starts with none stored, as it does in a process of its own.
@@ -260,6 +261,49 @@ TEST_F(AttendanceSimTest, AMonthCalculatesIntoTheExpectedTableInAnyZone)
     EXPECT_EQ(cell(results, 2, 3), "2024-03-01");
     EXPECT_EQ(cell(results, 2, 4), "Arrange work");
     EXPECT_EQ(cell(results, 2, 6), "08:50:00");
+}
+
+TEST_F(AttendanceSimTest, AQuickOpeningReadsThePersonsAfreshOnceThenSearchesWithThem)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openTab(QDate(2024, 3, 1), QDate(2024, 3, 2));
+    BvAttendanceRecordOrCalculation *page = tab->recordPage();
+    const QString idList = QStringLiteral("msg=AI_getAddedFacesId");
+    // The model already holds this device's persons, yet the first quick opening reads them.
+    AttendanceServices::personModel()->curDevice = d;
+    tab->setCurDevice(d);
+    ASSERT_TRUE(settled(page));
+    EXPECT_EQ(sim.count("ai-request", idList), 1);
+    EXPECT_EQ(sim.count("attendance-search"), 1);
+
+    tab->setCurDevice(d);
+    ASSERT_TRUE(waitFor([&] { return sim.count("attendance-search") == 2 && !page->isWaiting(); }, 30000));
+    EXPECT_EQ(sim.count("ai-request", idList), 1) << "the persons held are searched with";
+
+    // Cleared as the scene does on a device change: read afresh again.
+    AttendanceServices::personsRequested() = false;
+    tab->setCurDevice(d);
+    ASSERT_TRUE(waitFor([&] { return sim.count("attendance-search") == 3 && !page->isWaiting() && !tab->isWaiting(); }, 30000));
+    EXPECT_EQ(sim.count("ai-request", idList), 2);
+
+    // Beyond the check, number and name columns the width is shared out evenly.
+    for (BvAttendanceRecordOrCalculation *p : {tab->recordPage(), tab->calculationPage()}) {
+        if (p == page)
+            tab->OnAttendanceDataRecordClick();
+        else
+            tab->OnAttendanceDataCalculationClick();
+        tab->resize(p == page ? 1300 : 1337, 800);
+        QApplication::processEvents();
+        QTableView *t = p->table();
+        const int columns = t->model()->columnCount();
+        EXPECT_EQ(t->columnWidth(0), 20);
+        EXPECT_EQ(t->columnWidth(1), 30);
+        EXPECT_EQ(t->columnWidth(2), 150);
+        for (int c = 3; c < columns - 1; ++c)
+            EXPECT_EQ(t->columnWidth(c), (t->width() - 200) / (columns - 2)) << columns << " " << c;
+    }
 }
 
 TEST_F(AttendanceSimTest, BadChoicesSayWhyAndSendNothing)
