@@ -15,6 +15,7 @@
 #include "faceui/BvRepeatVisitorsObj.h"
 #include "videowindow/PlaybackEnv.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/WaitingDialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -643,6 +644,7 @@ void BvRepeatVisitorsDetailInfomation::startWaitForDialg()
         return;
     m_bBusy = true;
     m_pBtnSaveEditPage->setEnabled(false);
+    m_pWaitDlg = WaitingDialog::showModeless(nullptr);
     m_pWaitTimer->start(kWaitMs);
 }
 
@@ -651,6 +653,8 @@ void BvRepeatVisitorsDetailInfomation::stopWaitForDialg()
     if (!m_bBusy)
         return;
     m_pWaitTimer->stop();
+    WaitingDialog::end(m_pWaitDlg);
+    m_pWaitDlg = nullptr;
     m_bBusy = false;
     m_pBtnSaveEditPage->setEnabled(true);
 }

@@ -104,6 +104,7 @@ private:
     int m_nSaveMode = -1;
     QTimer *m_pWaitTimer = nullptr;
     bool m_bBusy = false;
+    QPointer<QWidget> m_pWaitDlg;  // the busy indicator shown while a save or add is under way
     QJsonObject m_MatchedFace;
     QJsonObject m_SnapedFace;
     QList<QJsonObject> m_ExtraFaces;

@@ -31,6 +31,7 @@
 #include "repeatvisitors/BvRepeatVisitorsTableDelegate.h"
 #include "repeatvisitors/BvRepeatVisitorsTableModel.h"
 #include "videowindow/PlaybackEnv.h"
+#include "widgets/dialogs/WaitingDialog.h"
 
 #include <QDialog>
 #include <QFile>
@@ -44,8 +45,6 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QToolButton>
-#include "widgets/dialogs/WaitingDialog.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
