@@ -4,7 +4,9 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
+#include "faceui/AddOptionDialog.h"
 #include "faceui/BvFaceImageWidget.h"
+#include "faceui/BvRepeatSelSnapedFacePicDialog.h"
 #include "faceui/BvRepeatVisitorsFaceImage.h"
 #include "face/FaceRecords.h"
 #include "faceui/FaceLibraryRules.h"
@@ -191,9 +193,12 @@ BvRepeatVisitorsFaceImage *bvPicSelwidget::addTile() const
 
 void bvPicSelwidget::OnPicIsClickReq(int)
 {
-    // Snapped faces of the device are not offered here yet: the add tile picks local files.
     QList<QJsonObject> picked;
-    selPicByLocal(picked);
+    const int source = seams().chooseSource ? seams().chooseSource() : AddOptionDialog::choose();
+    if (source == AddOptionDialog::DeviceCapture)
+        selPicByDevCapture(picked);
+    else if (source == AddOptionDialog::LocalFile)
+        selPicByLocal(picked);
     if (!picked.isEmpty())
         OnAddExtrPicJson(picked);
     // The chooser and the question took the mouse release: the add tile would stay pressed and
@@ -231,6 +236,50 @@ void bvPicSelwidget::selPicByLocal(QList<QJsonObject> &out)
                            {"FaceId", m_PersonObj.value(QStringLiteral("Id"))},
                            {"Image", QString::fromLatin1(pic.bytes.toBase64())}};
     }
+}
+
+QJsonObject bvPicSelwidget::captureRecord(const QJsonObject &chosen, const QJsonValue &personId)
+{
+    const QJsonValue own = chosen.value(QStringLiteral("bFaceImage"));
+    const bool registered = !own.isUndefined() && !own.toBool();
+    return QJsonObject{{"Id", -1},
+                       {"FaceId", personId},
+                       {"Image", chosen.value(registered ? QStringLiteral("Image1") : QStringLiteral("FaceImage"))}};
+}
+
+bool bvPicSelwidget::selPicByDevCapture(QList<QJsonObject> &out)
+{
+    if (!m_device)
+        return false;
+    FaceOperateObj::s_EngineType = 1;
+    auto *chooser = new BvRepeatSelSnapedFacePicDialog(m_device, nullptr);
+    chooser->m_nSelMode = 2;
+    chooser->setPic(m_PersonObj);
+    chooser->hideChk(true);
+    int result = 0;
+    if (seams().runCapture) {
+        result = seams().runCapture(chooser);
+    } else {
+        Dialog_Base frame(chooser, LoadStringFromID(631), nullptr);
+        frame.activateWindow();
+        frame.raise();
+        result = frame.exec();
+        chooser->hide();
+        chooser->setParent(nullptr);
+    }
+    QList<QJsonObject> chosen;
+    chooser->getSelPic(chosen);
+    delete chooser;
+    FaceOperateObj::s_EngineType = 0;
+    if (result != 1)
+        return false;
+    if (chosen.isEmpty()) {
+        toast(1280, false);
+        return false;
+    }
+    for (const QJsonObject &c : qAsConst(chosen))
+        out << captureRecord(c, m_PersonObj.value(QStringLiteral("Id")));
+    return true;
 }
 
 void bvPicSelwidget::OnAddExtrPicJson(const QList<QJsonObject> &pics)

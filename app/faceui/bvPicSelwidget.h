@@ -15,6 +15,7 @@
 
 class BvFaceImageWidget;
 class BvRepeatVisitorsFaceImage;
+class BvRepeatSelSnapedFacePicDialog;
 class DeviceIteminfo;
 class QListWidget;
 class QListWidgetItem;
@@ -37,6 +38,8 @@ public:
         std::function<bool(int textId)> confirm;      // yes to the question of that text
         std::function<QStringList()> pickFiles;       // local pictures chosen (none: cancelled)
         std::function<void(int textId, const QString &text, bool success)> toast;  // textId 0: a fixed text
+        std::function<int()> chooseSource;            // 0 local files, 1 the device's snapped faces, else none
+        std::function<int(BvRepeatSelSnapedFacePicDialog *)> runCapture;  // the snapped-face chooser's result
     };
     static Seams &seams();
 
@@ -55,6 +58,10 @@ public:
 
     // Records picked from local files (checked and sized for the device) appended to out.
     void selPicByLocal(QList<QJsonObject> &out);
+    // Records picked from the device's snapped faces appended to out; false when none was picked.
+    bool selPicByDevCapture(QList<QJsonObject> &out);
+    // The new extra face made of one snapped face the user chose.
+    static QJsonObject captureRecord(const QJsonObject &chosen, const QJsonValue &personId);
     void OnAddExtrPicJson(const QList<QJsonObject> &pics);
 
     // Face picture tiles (checked at first) for the records not shown yet; with replace the face

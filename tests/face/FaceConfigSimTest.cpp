@@ -20,6 +20,7 @@
 #include "faceui/BvPersonGrid.h"
 #include "faceui/FaceLibraryRules.h"
 #include "faceui/BvRepeatVisitorsFaceImage.h"
+#include "faceui/AddOptionDialog.h"
 #include "faceui/bvPicSelwidget.h"
 #include "face/PreViewFaceListItem.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -541,6 +542,7 @@ TEST_F(FaceConfigSimTest, ExtraFacesAreAddedAndRemovedFromThePersonsStrip)
     QList<int> shown;  // text ids toasted by the strip (0: the fixed 30-pictures text)
     QList<int> asked;
     bool yes = false;
+    bvPicSelwidget::seams().chooseSource = [] { return int(AddOptionDialog::LocalFile); };
     bvPicSelwidget::seams().pickFiles = [&] { return QStringList{picture, corrupt}; };
     bvPicSelwidget::seams().confirm = [&](int id) { asked << id; return yes; };
     bvPicSelwidget::seams().toast = [&](int id, const QString &, bool) { shown << id; };
@@ -597,6 +599,7 @@ TEST_F(FaceConfigSimTest, ACancelledOrFailedAdditionOfExtraFacesLeavesTheAddTile
         QList<int> shown;
         int picked = 0;
         QStringList files;  // none first: the chooser cancelled
+        bvPicSelwidget::seams().chooseSource = [] { return int(AddOptionDialog::LocalFile); };
         bvPicSelwidget::seams().pickFiles = [&] { ++picked; return files; };
         bvPicSelwidget::seams().confirm = [](int) { return true; };
         bvPicSelwidget::seams().toast = [&](int id, const QString &, bool) { shown << id; };

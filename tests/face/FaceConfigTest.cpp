@@ -815,6 +815,45 @@ TEST_F(FaceConfigWidgetTest, ExtraFaceStripShowsItsModesAndHearsOnlyItsOwnAnswer
     bvPicSelwidget::seams() = bvPicSelwidget::Seams();
 }
 
+TEST_F(FaceConfigWidgetTest, ExtraFacesFromTheDevicesSnappedFaces)
+{
+    // A snapped face gives its own picture; a registered one ("bFaceImage" false) the library's.
+    const struct {
+        QJsonObject chosen;
+        const char *image;
+    } cases[] = {
+        {{{"FaceImage", "F"}, {"Image1", "L"}}, "F"},
+        {{{"FaceImage", "F"}, {"Image1", "L"}, {"bFaceImage", true}}, "F"},
+        {{{"FaceImage", "F"}, {"Image1", "L"}, {"bFaceImage", false}}, "L"},
+    };
+    for (const auto &c : cases) {
+        const QJsonObject r = bvPicSelwidget::captureRecord(c.chosen, QJsonValue(42));
+        EXPECT_EQ(r, (QJsonObject{{"Id", -1}, {"FaceId", 42}, {"Image", c.image}}));
+    }
+    // The add tile offers the device's snapped faces: OK with none chosen says so and sends
+    // nothing, a cancel says nothing; the engine type is back to 0 either way.
+    DeviceIteminfo *d = add(1, "north");
+    bvPicSelwidget strip;
+    strip.FaceConfigAddEtrFace({}, d, QJsonObject{{"Id", 42}});
+    QList<int> shown, asked, engine;
+    bvPicSelwidget::seams().chooseSource = [] { return int(AddOptionDialog::DeviceCapture); };
+    bvPicSelwidget::seams().confirm = [&](int id) { asked << id; return true; };
+    bvPicSelwidget::seams().toast = [&](int id, const QString &, bool) { shown << id; };
+    for (int result : {1, 0}) {
+        bvPicSelwidget::seams().runCapture = [&, result](BvRepeatSelSnapedFacePicDialog *) {
+            engine << FaceOperateObj::s_EngineType;
+            return result;
+        };
+        strip.OnPicIsClickReq(-1);
+        EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+    }
+    EXPECT_EQ(engine, (QList<int>{1, 1}));
+    EXPECT_EQ(shown, QList<int>{1280});
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(strip.m_AddPicList.isEmpty());
+    bvPicSelwidget::seams() = bvPicSelwidget::Seams();
+}
+
 TEST_F(FaceConfigWidgetTest, HeadPictureComesFromAFileOrExactlyOneDeviceSnapshot)
 {
     DeviceIteminfo *d = add(1, "north");
