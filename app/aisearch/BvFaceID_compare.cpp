@@ -27,6 +27,9 @@ namespace {
 // A compare picture from a file: a photo, not a film.
 constexpr qint64 kMaxCompareFile = 4 * 1024 * 1024;
 constexpr int kMaxCompareFiles = 30;
+
+// A key the source record lacks still goes out, as null: inserting an undefined value would drop it.
+QJsonValue orNull(const QJsonValue &v) { return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v; }
 }
 
 bool BvFaceID::addComparePictureFiles(const QStringList &paths)
@@ -108,8 +111,8 @@ bool BvFaceID::addDevicePictures(const QList<DeviceIteminfo *> &devices)
         pics << QJsonObject{{"Id", -1},
                             {"GrpId", 1},
                             {"Image1", text},
-                            {"Feature", r.value(QLatin1String("Feature"))},
-                            {"FtVersion", r.value(QLatin1String("FtVersion"))},
+                            {"Feature", orNull(r.value(QLatin1String("Feature")))},
+                            {"FtVersion", orNull(r.value(QLatin1String("FtVersion")))},
                             {"MD5", r.value(QLatin1String("MD5"))},
                             {"UIid", s_nUIid++}};
     }
@@ -122,6 +125,8 @@ bool BvFaceID::addDevicePictures(const QList<DeviceIteminfo *> &devices)
 void BvFaceID::OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<DeviceIteminfo *> &devices,
                                     const QString &msgId, bool wait)
 {
+    if (pics.isEmpty())
+        return;
     QJsonArray faces;
     for (const QJsonObject &p : pics)
         faces.append(p);
@@ -219,9 +224,9 @@ void BvFaceID::OnMCompareBtnClick()
         const bool face = !r.contains(QLatin1String("bFaceImage")) || r.value(QLatin1String("bFaceImage")).toBool();
         pics << QJsonObject{{"Id", -1},
                             {"GrpId", 1},
-                            {"Image1", r.value(QLatin1String(face ? "FaceImage" : "Image1"))},
-                            {"Feature", r.value(QLatin1String("Feature"))},
-                            {"FtVersion", r.value(QLatin1String("FtVersion"))},
+                            {"Image1", orNull(r.value(QLatin1String(face ? "FaceImage" : "Image1")))},
+                            {"Feature", orNull(r.value(QLatin1String("Feature")))},
+                            {"FtVersion", orNull(r.value(QLatin1String("FtVersion")))},
                             {"UIid", s_nUIid++}};
     }
     if (pics.isEmpty())
@@ -240,7 +245,6 @@ void BvFaceID::QuickCompareRsp(QVariant id)
     for (const QJsonObject &r : page)
         if (r.value(QLatin1String("UUId")).toVariant() == id)
             rec = r;
-    const auto orNull = [](const QJsonValue &v) { return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v; };
     const QJsonObject pic{{"Id", 0},
                           {"Image1", orNull(rec.value(QLatin1String("FaceImage")))},
                           {"Feature", orNull(rec.value(QLatin1String("Feature")))}};

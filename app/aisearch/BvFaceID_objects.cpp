@@ -19,6 +19,8 @@ void BvFaceID::OnHVSearchBtnClick()
         PlaybackEnv::toast(1377);
         return;
     }
+    // The shown object goes first, so a refused search never leaves details without their grid.
+    clearDetails();
     if (checkedChannels().isEmpty()) {
         PlaybackEnv::toast(626);
         return;

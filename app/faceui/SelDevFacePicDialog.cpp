@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -206,7 +207,8 @@ void SelDevFacePicDialog::CreateConnect()
     connect(m_pBtnNextDay, &QToolButton::clicked, this, &SelDevFacePicDialog::OnNextDayBtnClick);
     connect(m_pBtnChannels, &QPushButton::clicked, this, [this] {
         const QPoint at = m_pBtnChannels->mapToGlobal(QPoint(0, m_pBtnChannels->height()));
-        m_pSelChannel->move(at);
+        // As wide as its button, tall enough for a long channel list.
+        m_pSelChannel->setGeometry(QRect(at, QSize(m_pBtnChannels->width(), 450)));
         m_pSelChannel->show();
     });
     connect(m_faceTree, &QTreeView::clicked, this, [this](const QModelIndex &index) {

@@ -60,6 +60,7 @@ public:
     BvSearchPicWidget *grid() const { return m_pSearchPic; }
     BvComparePicWidget *strip() const { return m_facePicWidget; }
     SelChannelWidget *channels() const { return m_pSelChannel; }
+    QPushButton *channelsButton() const { return m_pBtnChannels; }
     QDateTimeEdit *startEdit() const { return m_pDateStart; }
     QDateTimeEdit *endEdit() const { return m_pDateEnd; }
     QComboBox *periodCombo() const { return m_pComDay; }

@@ -277,6 +277,16 @@ TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
     EXPECT_EQ(detail.at(3), QString::number(first->record().value("SnapId").toVariant().toLongLong()));
     EXPECT_EQ(detail.at(4), LoadStringFromID(1414));
     EXPECT_EQ(objects->infoStacked()->currentWidget()->objectName(), "m_pHumanInfo");
+    // Neither kind ticked: the reason, and the grid and the shown object's details go together.
+    objects->setObjectKinds(false, false, 1);
+    toasts.clear();
+    objects->OnHVSearchBtnClick();
+    EXPECT_EQ(toasts, QList<int>{1426});
+    EXPECT_TRUE(objects->grid()->items().isEmpty());
+    EXPECT_EQ(objects->detailText(), QStringLiteral("||||"));
+    objects->setObjectKinds(true, false, 1);
+    objects->OnHVSearchBtnClick();
+    ASSERT_TRUE(waitFor([&] { return !objects->isWaiting() && !objects->grid()->items().isEmpty(); }, 30000));
     EXPECT_TRUE(faces->grid()->items().isEmpty());
     EXPECT_TRUE(faces->faceInfo(b).allPics.isEmpty());
 
@@ -534,6 +544,9 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting(); }, 30000));
         EXPECT_EQ(dlg.currentStackPage(), 1);
         EXPECT_EQ(dlg.channels()->list()->count(), 2);
+        dlg.channelsButton()->click();
+        EXPECT_EQ(dlg.channels()->size(), QSize(dlg.channelsButton()->width(), 450));
+        dlg.channels()->hide();
         // A start after the end: the reason, and nothing asked.
         dlg.startEdit()->setDateTime(end);
         dlg.endEdit()->setDateTime(end.addSecs(-3600));
