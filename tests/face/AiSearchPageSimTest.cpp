@@ -621,9 +621,18 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         dlg.doTreeItemClicked(&snapped);
         ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->items().isEmpty(); }, 30000));
         dlg.grid()->items().at(0)->setChecked(true);
+        // A library face too: the device keeps no feature with it.
+        bvChannelData group;
+        group.m_deviceID = quint64(a->ID);
+        group.m_chNo = 1;
+        dlg.doTreeItemClicked(&group);
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->items().isEmpty(); }, 30000));
+        dlg.grid()->items().at(0)->setChecked(true);
         bool flag = false;
         dlg.getSelPic(picked, flag);
     }
+    ASSERT_EQ(picked.size(), 2);
+    ASSERT_FALSE(picked.at(1).contains("Feature"));
     int engineWhilePicking = -1;
     BvFaceID::sourceSeam() = [] { return int(AddOptionDialog::DeviceCapture); };
     BvFaceID::devicePickSeam() = [&](DeviceIteminfo *) {
@@ -635,8 +644,16 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
     BvFaceID::devicePickSeam() = nullptr;
     EXPECT_EQ(engineWhilePicking, 1);
     EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
-    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == 1; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == 2; }, 30000));
     EXPECT_TRUE(toasts.isEmpty()) << toasts.first();
+    // Both pictures went out with each upload, the library face's feature as null, never left out.
+    const auto sent = [&](const char *feature) {
+        const QString match = QStringLiteral("feature=%1").arg(QLatin1String(feature));
+        return viaChannel.count("ai-compare-face", match) + viaHttp.count("ai-compare-face", match);
+    };
+    EXPECT_GE(sent("set"), 1);
+    EXPECT_EQ(sent("null"), sent("set"));
+    EXPECT_EQ(sent("absent"), 0);
 }
 
 // The source chooser: each button ends it at once with its choice; closed, it stays -1.

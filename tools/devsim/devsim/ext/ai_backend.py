@@ -30,7 +30,8 @@ Options:
                         25 s), http500, late=S (HTTP answers after S seconds); also as control
                         input "ai-fault KIND" ("ai-fault none")
 
-EVENT lines: ai-request (road=http|channel, msg, count), ai-fault (kind, road).
+EVENT lines: ai-request (road=http|channel, msg, count), ai-fault (kind, road),
+ai-compare-face (feature=set|null|absent: one per compare picture received).
 """
 
 import asyncio
@@ -343,6 +344,8 @@ def handle(o, req):
             if not isinstance(f, dict) or not isinstance(f.get("Image1"), str):
                 results.append(1)
                 continue
+            # What the client sent for the feature: a picture without one must still name the key.
+            event("ai-compare-face", feature="absent" if "Feature" not in f else "null" if f["Feature"] is None else "set")
             st.next_compare += 1
             rec = {"Id": st.next_compare, "GrpId": f.get("GrpId", 1), "Image1": f["Image1"],
                    "MD5": hashlib.md5(f["Image1"].encode()).hexdigest()}
