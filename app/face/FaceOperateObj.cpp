@@ -206,23 +206,9 @@ void FaceOperateObj::parseReport(const QByteArray &data, const QString &descript
             qWarning() << "face alarm report refused: malformed or oversized entry";
             return;
         }
-    // Live recognitions reach the reporting device's own client whether or not the feed keeps
-    // the entry (a full cache drops the file, not the arrival).
-    if (arrayName == QLatin1String("FaceInfo") && m_reportDevice)
-        if (FaceOperateObj *own = ofDevice(m_reportDevice))
-            for (const QJsonValue &v : entries) {
-                QJsonObject entry = v.toObject();
-                entry.insert(QStringLiteral("alarmType"), arrayName);
-                entry.insert(QStringLiteral("DeviceName"), deviceName);
-                emit own->UpdataAttendancePic(entry);
-            }
-    if (m_folder.isEmpty())
-        return;
+    // Every entry gets its identity first: the attendance page sees the same entry the feed shows.
+    QList<QJsonObject> completed;
     for (const QJsonValue &v : entries) {
-        if (pendingCount() >= kPendingLimit) {
-            qWarning() << "face alarm entries dropped: the cache holds" << pendingCount();
-            return;
-        }
         QJsonObject entry = v.toObject();
         const int chn = entry.value(QLatin1String("Chn")).toInt(0);
         // The name is made of numbers and a fresh UUID only: nothing the device wrote.
@@ -233,8 +219,24 @@ void FaceOperateObj::parseReport(const QByteArray &data, const QString &descript
         entry.insert(QStringLiteral("UniquelyId"), id);
         entry.insert(QStringLiteral("alarmType"), arrayName);
         entry.insert(QStringLiteral("DeviceName"), deviceName);
+        completed << entry;
+    }
+    // Live recognitions reach the reporting device's own client whether or not the feed keeps
+    // the entry (a full cache drops the file, not the arrival).
+    if (arrayName == QLatin1String("FaceInfo") && m_reportDevice)
+        if (FaceOperateObj *own = ofDevice(m_reportDevice))
+            for (const QJsonObject &entry : qAsConst(completed))
+                emit own->UpdataAttendancePic(entry);
+    if (m_folder.isEmpty())
+        return;
+    for (const QJsonObject &entry : qAsConst(completed)) {
+        if (pendingCount() >= kPendingLimit) {
+            qWarning() << "face alarm entries dropped: the cache holds" << pendingCount();
+            return;
+        }
         ++m_writesInFlight;
-        m_disk->saveData(entry, m_folder + QLatin1Char('/') + id + QStringLiteral(".face"));
+        m_disk->saveData(entry, m_folder + QLatin1Char('/') + entry.value(QLatin1String("UniquelyId")).toString()
+                                    + QStringLiteral(".face"));
     }
 }
 

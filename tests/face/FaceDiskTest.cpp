@@ -2,11 +2,13 @@
 // object, an empty one nothing), a folder that does not exist, the cache emptied in-process and
 // the worker stopped with entries pending, and the shared feed's stop on the close path.
 #include "common/TestSupport.h"
+#include "devices/DeviceIteminfo.h"
 #include "face/DiskThreadWrap.h"
 #include "face/FaceOperateObj.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -136,6 +138,38 @@ TEST(FaceDiskTest, TheClosePathStopsTheSharedFeedWithEntriesPending)
     QCoreApplication::processEvents();
     EXPECT_EQ(shown.count(), 0);
     FaceOperateObj::stopSharedDisk();  // twice is harmless
+    FaceOperateObj::setShared(nullptr);
+}
+
+TEST(FaceDiskTest, AttendanceGetsEachFaceWithTheIdentityOfItsFeedFile)
+{
+    QTemporaryDir root;
+    const QString cache = root.filePath("facePicChche");
+    FaceOperateObj feed(cache);
+    FaceOperateObj::setShared(&feed);
+    feed.PauseFaceTimer();
+    DeviceIteminfo dev;
+    dev.ID = 41;
+    dev.Name = QStringLiteral("north");
+    auto *own = new FaceOperateObj(&dev);  // a child of the device
+    QSignalSpy attendance(own, &FaceOperateObj::UpdataAttendancePic);
+    feed.ParseFaceAlarmData(R"({"FaceInfo":[{"Chn":2,"Id":5},{"Chn":2,"Id":6}]})", R"({"report type":1})", &dev);
+    ASSERT_EQ(attendance.count(), 2);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return feed.writtenCount() == 2; }));
+    QStringList files = QDir(cache).entryList({"*.face"}, QDir::Files);
+    QStringList ids;
+    for (const QList<QVariant> &args : attendance) {
+        const QJsonObject entry = args.at(0).toJsonObject();
+        EXPECT_EQ(entry.value("alarmType").toString(), "FaceInfo");
+        EXPECT_EQ(entry.value("DeviceName").toString(), "north");
+        const QString id = entry.value("UniquelyId").toString();
+        EXPECT_TRUE(id.startsWith("41-2-{")) << id.toStdString();
+        ids << id + ".face";
+    }
+    files.sort();
+    ids.sort();
+    EXPECT_EQ(files, ids);
+    FaceOperateObj::stopSharedDisk();
     FaceOperateObj::setShared(nullptr);
 }
 
