@@ -462,7 +462,11 @@ void BvRepeatVisitorsDetailInfomation::getExtraFaces()
 void BvRepeatVisitorsDetailInfomation::redrawStrips()
 {
     m_AddPic->RepeatAddPicWidget(m_ExtraFaces, bvPicSelwidget::ViewOnly, m_pDevice);
-    m_pAddPicEditPage->RepeatAddPicWidget(m_ExtraFaces, bvPicSelwidget::Edit, m_pDevice);
+    // The edit strip adds pictures to the visitor's library person: it needs that person's id.
+    QJsonObject person = m_MatchedFace;
+    if (m_pVisitor)
+        person.insert(QStringLiteral("Id"), m_pVisitor->m_nMatchedFaceId);
+    m_pAddPicEditPage->FaceConfigAddEtrFace(m_ExtraFaces, m_pDevice, person);
 }
 
 void BvRepeatVisitorsDetailInfomation::parseRepeatDetailObj_GetExtraFaces(const QJsonObject &data)

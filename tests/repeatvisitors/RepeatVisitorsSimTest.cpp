@@ -15,6 +15,7 @@
 #include "faceui/BvFacePicItem.h"
 #include "face/PreViewFaceListItem.h"
 #include "faceui/BvFaceImageWidget.h"
+#include "faceui/AddOptionDialog.h"
 #include "faceui/bvPicSelwidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvRepeatSelSnapedFacePicDialog.h"
@@ -638,6 +639,29 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
         EXPECT_EQ(dlg->fieldText("m_pLineGroup"), "Allow list");
         EXPECT_EQ(dlg->fieldText("m_pLineAlarm"), "Allow");
         EXPECT_TRUE(sim.waitFor("ai-request", 1, 10000, "msg=AI_getExtraFaces"));
+        // An extra picture added on the edit page goes to this visitor's library person.
+        auto *strip = dlg->findChild<bvPicSelwidget *>("m_pAddPicEditPage");
+        EXPECT_TRUE(strip && waitFor([&] { return strip->extraTiles().size() == 1; })) << "the add tile";
+        if (!strip)
+            return 1;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("extra.png");
+        QImage face(120, 150, QImage::Format_RGB32);
+        face.fill(Qt::darkCyan);
+        EXPECT_TRUE(face.save(file));
+        const bvPicSelwidget::Seams savedSeams = bvPicSelwidget::seams();
+        bvPicSelwidget::seams().chooseSource = [] { return int(AddOptionDialog::LocalFile); };
+        bvPicSelwidget::seams().pickFiles = [&] { return QStringList{file}; };
+        bvPicSelwidget::seams().confirm = [](int) { return true; };
+        QList<int> stripToasts;
+        bvPicSelwidget::seams().toast = [&](int id, const QString &, bool) { stripToasts << id; };
+        dlg->OnEditPageClick();
+        strip->OnPicIsClickReq(-1);
+        EXPECT_TRUE(waitFor([&] { return strip->extraTiles().size() == 2 && !strip->isWaiting(); }))
+            << "the device took the picture and the strip shows it beside the add tile";
+        EXPECT_EQ(stripToasts, QList<int>{1429});
+        EXPECT_EQ(sim.count("ai-request", "msg=AI_getExtraFaces"), 2) << "asked again after the add";
+        bvPicSelwidget::seams() = savedSeams;
         return 1;
     };
     // The visitor's own tile opens them with its button.
