@@ -14,6 +14,7 @@
 #include "model/bvChannelData.h"
 #include "faceui/BvRepeatVisitorsObj.h"
 #include "videowindow/PlaybackEnv.h"
+#include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
@@ -97,9 +98,12 @@ std::function<int()> &BvRepeatVisitorsDetailInfomation::headSourceSeam()
 std::function<QStringList()> &BvRepeatVisitorsDetailInfomation::localFilesSeam()
 {
     static std::function<QStringList()> seam = [] {
-        return QFileDialog::getOpenFileNames(nullptr, QString(),
-                                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                             QStringLiteral("*.jpg *.jpeg *.png "));
+        BvFileDialog chooser;
+        chooser.fileMode = QFileDialog::ExistingFiles;
+        chooser.nameFilter = QStringLiteral("*.jpg *.jpeg *.png ");
+        chooser.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        chooser.showDialog();
+        return chooser.selectedFiles;
     };
     return seam;
 }
