@@ -34,21 +34,30 @@ bool BvRoleCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
     if (!index.isValid() || !model)
         return false;
     const Qt::ItemFlags f = index.flags();
-    if (!(f & Qt::ItemIsUserCheckable) || !(f & Qt::ItemIsEnabled))
+    if (!(f & Qt::ItemIsUserCheckable) || !(f & Qt::ItemIsEnabled) || !(option.state & QStyle::State_Enabled))
         return false;
     const QVariant v = index.data(m_role);
     if (!v.isValid() || v.toString() == QLatin1String("UnShowCheckBox"))
         return false;
     const QEvent::Type t = event->type();
-    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) {
-        auto *me = static_cast<QMouseEvent *>(event);
-        QStyleOptionViewItem o(option);
-        initStyleOption(&o, index);
-        const QWidget *w = option.widget;
-        QStyle *style = w ? w->style() : QApplication::style();
-        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, w);
-        if (me->button() == Qt::LeftButton && box.contains(me->pos()) && t != QEvent::MouseButtonRelease)
-            model->setData(index, v.toInt() == 0 ? Qt::Checked : Qt::Unchecked, m_role);
+    // Keys never toggle: anything but a mouse button is taken without change.
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick)
+        return true;
+    auto *me = static_cast<QMouseEvent *>(event);
+    QStyleOptionViewItem o(option);
+    initStyleOption(&o, index);
+    const QWidget *w = option.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, w);
+    // Right clicks and clicks beside the box belong to the view (selection, context menu).
+    if (me->button() != Qt::LeftButton || !box.contains(me->pos()))
+        return false;
+    if (t != QEvent::MouseButtonRelease) {
+        bool ok = false;
+        const int cur = v.toInt(&ok);
+        // A partly checked row becomes checked; an unknown value stays as it is.
+        if (ok && cur >= Qt::Unchecked && cur <= Qt::Checked)
+            model->setData(index, cur == Qt::Checked ? Qt::Unchecked : Qt::Checked, m_role);
     }
     return true;
 }
