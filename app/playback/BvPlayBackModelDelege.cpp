@@ -22,4 +22,5 @@ BvPlayBackModelDelege::BvPlayBackModelDelege(int kind, QObject *parent)
     : BvRoleCheckDelegate(roleOfKind(kind), parent)
     , m_kind(kind)
 {
+    setTakesEveryClick(true);
 }

@@ -34,7 +34,8 @@ bool BvRoleCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
     if (!index.isValid() || !model)
         return false;
     const Qt::ItemFlags f = index.flags();
-    if (!(f & Qt::ItemIsUserCheckable) || !(f & Qt::ItemIsEnabled) || !(option.state & QStyle::State_Enabled))
+    if (!(f & Qt::ItemIsUserCheckable) || !(f & Qt::ItemIsEnabled)
+        || (!m_takesEveryClick && !(option.state & QStyle::State_Enabled)))
         return false;
     const QVariant v = index.data(m_role);
     if (!v.isValid() || v.toString() == QLatin1String("UnShowCheckBox"))
@@ -50,7 +51,13 @@ bool BvRoleCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
     QStyle *style = w ? w->style() : QApplication::style();
     const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, w);
     // Right clicks and clicks beside the box belong to the view (selection, context menu).
-    if (me->button() != Qt::LeftButton || !box.contains(me->pos()))
+    const bool inBox = me->button() == Qt::LeftButton && box.contains(me->pos());
+    if (m_takesEveryClick) {
+        if (inBox && t != QEvent::MouseButtonRelease)
+            model->setData(index, v.toInt() == 0 ? Qt::Checked : Qt::Unchecked, m_role);
+        return true;
+    }
+    if (!inBox)
         return false;
     if (t != QEvent::MouseButtonRelease) {
         bool ok = false;

@@ -17,8 +17,12 @@ public:
                      const QModelIndex &index) override;
 
 protected:
+    // The playback trees take every mouse event of a checkable row and untick a partly checked
+    // one; the other trees leave right clicks and clicks beside the box to the view.
+    void setTakesEveryClick(bool on) { m_takesEveryClick = on; }
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     int m_role;
+    bool m_takesEveryClick = false;
 };
