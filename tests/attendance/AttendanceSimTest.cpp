@@ -165,6 +165,19 @@ protected:
     QString chosenFile;
 };
 
+// The records' channels, for a device whose login listed none.
+void giveTwoChannels(DeviceIteminfo *d)
+{
+    if (!d->m_ownChannels.isEmpty())
+        return;
+    for (int i = 0; i < 2; ++i) {
+        auto *c = new bvChannelData(d);
+        c->m_deviceID = quint64(d->ID);
+        c->m_chNo = quint64(i);
+        d->m_ownChannels << c;
+    }
+}
+
 TEST_F(AttendanceSimTest, AMonthOfRecordsComesInPagesOf200AndExportsAsText)
 {
     bvtest::DevSim sim;
@@ -762,13 +775,7 @@ TEST_F(AttendanceSimTest, AReplayOpensOnePlayerAtATime)
     BvAttendanceRecordOrCalculation *page = tab->recordPage();
     ASSERT_TRUE(settled(page));
     ASSERT_GT(page->recordModel()->rowCount(), 0);
-    if (d->m_ownChannels.isEmpty())
-        for (int i = 0; i < 2; ++i) {
-            auto *c = new bvChannelData(d);
-            c->m_deviceID = quint64(d->ID);
-            c->m_chNo = quint64(i);
-            d->m_ownChannels << c;
-        }
+    giveTwoChannels(d);
     QList<bvChannelData *> channels;
     d->getChsForDev(channels, page->recordModel()->rows().at(0)->channel);
     ASSERT_FALSE(channels.isEmpty());
@@ -811,13 +818,7 @@ TEST_F(AttendanceSimTest, AReplayWhoseSearchNeverEndsSaysSoAndFreesThePlayer)
     BvAttendanceRecordOrCalculation *page = tab->recordPage();
     ASSERT_TRUE(settled(page));
     ASSERT_GT(page->recordModel()->rowCount(), 0);
-    if (d->m_ownChannels.isEmpty())
-        for (int i = 0; i < 2; ++i) {
-            auto *c = new bvChannelData(d);
-            c->m_deviceID = quint64(d->ID);
-            c->m_chNo = quint64(i);
-            d->m_ownChannels << c;
-        }
+    giveTwoChannels(d);
     auto &seams = PlaybackEnv::seams();
     const auto keep = seams.playbackRight;
     const auto keepToast = seams.toast;
