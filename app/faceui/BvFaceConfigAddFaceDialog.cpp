@@ -627,9 +627,23 @@ void BvFaceConfigAddFaceDialog::OnAddFaceFinish(int result, DeviceIteminfo *dev)
             m_model->setResult(row, result == 0 ? LoadStringFromID(1847)
                                                 : QString::fromLatin1(editing ? kApEditFailed : kApAddFailed));
     }
+    if (result != 0)
+        m_bSaveFailed = true;
     stopWaitForDialg();
     if (m_tableHidden && id == m_devId)
         emit doneRequest(result == 0 ? 1 : 0, nullptr);
+    if (!m_tableHidden && m_saving.isEmpty()) {
+        // The rows' result column lies right of the narrow dialog: it is brought into view, and
+        // the outcome of the whole save is said where the user looks.
+        const QList<int> rows = m_model->getChkLs();
+        if (!rows.isEmpty())
+            m_pTableDev->scrollTo(m_model->index(rows.first(), 3));
+        if (editing)
+            toast(m_bSaveFailed ? 1020 : 1013);
+        else
+            toast(m_bSaveFailed ? 1019 : 1014);
+        m_bSaveFailed = false;
+    }
 }
 
 void BvFaceConfigAddFaceDialog::stopWaitForDialg() { m_wait->close(); }

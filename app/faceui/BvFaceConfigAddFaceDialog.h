@@ -118,6 +118,7 @@ private:
     void showExtraFaces();
 
     bool m_tableHidden = false;
+    bool m_bSaveFailed = false; // any device of the current save refused
     quint64 m_devId = 0;
     QJsonObject m_lastPerson;
     QJsonObject m_editedPerson;

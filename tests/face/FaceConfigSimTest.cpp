@@ -829,7 +829,7 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsAndRemovesExtraFacesAndTakesAPicked
     // remove button with the last one.
     ASSERT_TRUE(waitFor([&] { return dlg.m_WidgetImage->count() == 2; }));
     EXPECT_TRUE(dlg.m_WidgetImage->getSelPic(true).isEmpty());
-    dlg.m_WidgetImage->setAllChecked(true);
+    dlg.m_WidgetImage->setAllPicChkStates(true);
     dlg.m_BtnRemove->click();
     ASSERT_TRUE(waitFor([&] { return dlg.m_WidgetImage->count() == 0; }));
     EXPECT_TRUE(dlg.m_BtnRemove->isHidden());
@@ -889,6 +889,8 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsToTwoDevicesEditsFromATileAndServes
         return rows.size() == 2 && rows.at(0).result == LoadStringFromID(1847) && rows.at(1).result == "Failed to add";
     }, 30000));
     EXPECT_FALSE(add->waiting());
+    // Once every device answered the outcome is said (one refused), not only in the far column.
+    EXPECT_TRUE(waitFor([&] { return toasts.contains(1019); })) << toasts.size();
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=add-person"));
     EXPECT_TRUE(south.waitFor("face-library", 1, 5000, "action=add-group"));
     EXPECT_NE(FaceLibraryRules::groupIdByName(b->m_faceGroupMap, "Staff"), -1) << "the created group is cached";
@@ -909,9 +911,11 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsToTwoDevicesEditsFromATileAndServes
             EXPECT_EQ(dlg->nameField()->text(), "Ada");
             EXPECT_EQ(dlg->groupBox()->currentText(), "Staff");
             dlg->nameField()->setText("Ada L");
+            toasts.clear();
             dlg->saveButton()->click();
             waitFor([&] { return !dlg->waiting(); }, 30000);
             EXPECT_EQ(dlg->applyModel()->rowsList().value(0).result, LoadStringFromID(1847));
+            EXPECT_TRUE(waitFor([&] { return toasts.contains(1013); })) << toasts.size();
         }
         delete content;
         return -1;
