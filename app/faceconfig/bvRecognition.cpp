@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -522,6 +523,9 @@ void bvRecognition::onGroups(const QJsonObject &data)
     for (int r = 0; r < m_groupModel->rowCount(); ++r) {
         m_pFaceView->openPersistentEditor(m_groupModel->index(r, 1));
         m_pFaceView->openPersistentEditor(m_groupModel->index(r, 4));
+        // The view selects an opened editor's text; every row's name showed as selected.
+        if (auto *name = qobject_cast<QLineEdit *>(m_pFaceView->indexWidget(m_groupModel->index(r, 1))))
+            name->deselect();
     }
     stopWaitForDialg();
 }

@@ -180,6 +180,7 @@ TEST_F(FaceConfigSimTest, GroupsAreListedAddedRenamedAndRemoved)
     BvFaceGroupsConfigModel *m = tab->groupTable();
     auto *name = qobject_cast<QLineEdit *>(tab->groupView()->indexWidget(m->index(4, 1)));
     ASSERT_TRUE(name);
+    EXPECT_FALSE(name->hasSelectedText()) << "a row's name must not look selected";
     name->setText("Staff");
     m->setData(m->index(4, 0), 1, BvFaceGroupsConfigModel::PolicyRole);
     toasts.clear();
