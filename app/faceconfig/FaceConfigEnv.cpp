@@ -7,6 +7,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceObjectServices.h"
 #include "tree/BvEquipmentModel.h"
+#include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -88,8 +89,11 @@ QList<QJsonObject> pickDevicePictures(DeviceIteminfo *dev)
         Dialog_Base frame(picker, LoadStringFromID(631), nullptr);
         frame.activateWindow();
         frame.raise();
-        if (frame.exec() == 1)
+        if (frame.exec() == 1) {
             picker->getSelPic(picked);
+            if (picked.isEmpty())
+                toast(1280);  // OK with nothing chosen
+        }
     }
     FaceOperateObj::s_EngineType = 0;
     return picked;
@@ -99,15 +103,15 @@ QString pickPicture()
 {
     if (seams().pickPicture)
         return seams().pickPicture();
-    const QStringList files = QFileDialog::getOpenFileNames(
-        nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-        QStringLiteral("*.jpg *.jpeg *.png "));
-    if (files.size() != 1) {
-        if (!files.isEmpty())
-            toast(1280);
-        return QString();
-    }
-    return files.first();
+    BvFileDialog chooser;
+    chooser.fileMode = QFileDialog::ExistingFiles;
+    QString filter;
+    for (const char *suffix : {"jpg", "jpeg", "png"})
+        filter += QStringLiteral("*.%1 ").arg(QLatin1String(suffix));
+    chooser.nameFilter = filter;
+    chooser.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    chooser.showDialog();
+    return chooser.selectedFiles.size() == 1 ? chooser.selectedFiles.first() : QString();
 }
 
 bool connected(const DeviceIteminfo *dev) { return dev && dev->m_bLogined && dev->isOnlineDev(); }

@@ -22,7 +22,7 @@ struct Seams
     std::function<QList<DeviceIteminfo *>()> devices;
     // Runs content (owned by the call) in a modal frame titled title; its result.
     std::function<int(QWidget *content, const QString &title)> runDialog;
-    // One local picture file ("" when none or several were chosen).
+    // One local picture file ("" when none or several were chosen; the caller says so).
     std::function<QString()> pickPicture;
     // The pictures picked on a device.
     std::function<QList<QJsonObject>(DeviceIteminfo *)> pickDevicePictures;

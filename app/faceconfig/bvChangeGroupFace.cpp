@@ -18,6 +18,7 @@
 #include "faceui/FaceLibraryRules.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,13 +53,7 @@ const char kSaveMsgId[] = "FaceConfigImage_modifyFaces_VMS";
 const char kGroupMsgId[] = "FaceConfigImage_addGroup_VMS";
 const char kExtraMsgId[] = "FaceConfigImage_getExtraFaces_VMS";
 
-QLineEdit *field(QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setMinimumHeight(35);
-    e->setMaxLength(64);
-    return e;
-}
+QLineEdit *field(QWidget *parent) { return new bvBaseLineEdit(parent); }
 
 }  // namespace
 
@@ -101,8 +96,13 @@ void bvChangeGroupFace::buildForm()
     // Left: tools, tiles, pager.
     auto *left = new QVBoxLayout;
     auto *tools = new QHBoxLayout;
+    m_pBtnAdd = new QPushButton(LoadStringFromID(767), this);
+    m_pBtnAdd->setObjectName(QStringLiteral("tablebtn"));
+    m_pBtnAdd->hide();
+    tools->addWidget(m_pBtnAdd);
     tools->addStretch();
     m_pChkAll = new QCheckBox(LoadStringFromID(1468), this);
+    m_pChkAll->setCheckState(Qt::Unchecked);
     m_pBtnRefresh = new QPushButton(LoadStringFromID(1342), this);
     m_pBtnDelete = new QPushButton(LoadStringFromID(54), this);
     tools->addWidget(m_pChkAll);
@@ -112,9 +112,10 @@ void bvChangeGroupFace::buildForm()
     }
     left->addLayout(tools);
     auto *scroll = new QScrollArea(this);
-    scroll->setMinimumSize(790, 560);
+    scroll->setMinimumSize(790, 760);
     scroll->setWidgetResizable(true);
     picwidget = new BvPersonGrid(scroll);
+    picwidget->setMinimumHeight(750);
     scroll->setWidget(picwidget);
     left->addWidget(scroll, 1);
     auto *pager = new QHBoxLayout;
@@ -128,10 +129,11 @@ void bvChangeGroupFace::buildForm()
         connect(b, &QToolButton::clicked, this, [this, i] { OnPageBtnClick(i); });
         *btns[i] = b;
     }
-    m_pEditPage = new QLineEdit(QStringLiteral("1"), this);
+    m_pEditPage = new bvBaseLineEdit(this);
+    m_pEditPage->setText(QStringLiteral("1"));
+    // The field only shows the page: a typed number would lead nowhere.
     m_pEditPage->setReadOnly(true);
     m_pEditPage->setFixedWidth(100);
-    m_pEditPage->setMinimumHeight(35);
     m_pLabPage = new QLabel(QStringLiteral("/1"), this);
     for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
                        static_cast<QWidget *>(m_pEditPage), static_cast<QWidget *>(m_pLabPage),
@@ -210,16 +212,23 @@ void bvChangeGroupFace::buildForm()
     m_pTableDev = new QTableView(right);
     m_pTableDev->setModel(m_pApplyModel);
     m_pTableDev->setItemDelegate(new BvApplyToDeviceDelegate(m_pTableDev));
+    m_pTableDev->setFocusPolicy(Qt::NoFocus);
+    m_pTableDev->horizontalHeader()->setFixedHeight(30);
+    m_pTableDev->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTableDev->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pTableDev->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTableDev->verticalHeader()->hide();
     m_pTableDev->horizontalHeader()->setStretchLastSection(true);
-    m_pTableDev->setSelectionMode(QAbstractItemView::NoSelection);
     m_pTableDev->setMinimumHeight(160);
     m_pTableDev->setWordWrap(false);
+    // Narrower than the header's 100/100/300: the result column must fit beside them in the form.
     const int widths[] = {48, 110, 60};
     for (int c = 0; c < 3; ++c)
         m_pTableDev->setColumnWidth(c, widths[c]);
-    m_pHeaderChkBox = new QCheckBox(m_pTableDev->horizontalHeader());
+    m_pHeaderChkBox = new QCheckBox(m_pTableDev->horizontalHeader()->viewport());
     m_pHeaderChkBox->setTristate(true);
+    m_pHeaderChkBox->setCheckState(Qt::Unchecked);
+    m_pHeaderChkBox->setMinimumSize(20, 20);
     m_pHeaderChkBox->move(6, 6);
     rv->addWidget(m_pTableDev);
     auto *saveRow = new QHBoxLayout;
@@ -240,6 +249,7 @@ void bvChangeGroupFace::buildForm()
     column->addLayout(saveRow);
     grid->addLayout(column, 0, 1);
 
+    connect(m_pBtnAdd, &QPushButton::clicked, this, &bvChangeGroupFace::OnAddBtnClick);
     connect(m_pBtnDelete, &QPushButton::clicked, this, &bvChangeGroupFace::OnDeleteBtnClick);
     connect(m_pBtnRefresh, &QPushButton::clicked, this, &bvChangeGroupFace::OnRefreshBtnClick);
     connect(m_pBtnSave, &QPushButton::clicked, this, &bvChangeGroupFace::OnBtnSaveClick);
@@ -257,18 +267,39 @@ void bvChangeGroupFace::buildForm()
         picwidget->setAllPicChkStates(checked);
     });
     connect(this, &bvChangeGroupFace::headerViewStateChange, m_pApplyModel, &BvApplyToDeviceModel::headerViewStateToTable);
-    connect(m_pHeaderChkBox, &QCheckBox::clicked, this, [this] {
-        if (m_pHeaderChkBox->checkState() == Qt::PartiallyChecked) {
-            m_pHeaderChkBox->setCheckState(Qt::Checked);
-            emit headerViewStateChange(2);
-        } else {
-            emit headerViewStateChange(int(m_pHeaderChkBox->checkState()));
-        }
-    });
-    connect(m_pApplyModel, &BvApplyToDeviceModel::checkStateToHeaderView, this, [this](int state) {
-        const QSignalBlocker block(m_pHeaderChkBox);
-        m_pHeaderChkBox->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
-    });
+    connect(m_pHeaderChkBox, &QCheckBox::clicked, this, &bvChangeGroupFace::headerCheckBoxRsp);
+    connect(m_pApplyModel, &BvApplyToDeviceModel::checkStateToHeaderView, this, &bvChangeGroupFace::tableItemChangedRsp);
+}
+
+void bvChangeGroupFace::headerCheckBoxRsp()
+{
+    // A click checks every row or none: a partly checked box goes on to checked.
+    if (m_pHeaderChkBox->checkState() == Qt::PartiallyChecked) {
+        m_pHeaderChkBox->setCheckState(Qt::Checked);
+        emit headerViewStateChange(2);
+    } else {
+        emit headerViewStateChange(int(m_pHeaderChkBox->checkState()));
+    }
+}
+
+void bvChangeGroupFace::tableItemChangedRsp(int state)
+{
+    const QSignalBlocker block(m_pHeaderChkBox);
+    m_pHeaderChkBox->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+void bvChangeGroupFace::setVisibleAdd(bool on)
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_pLabGroup), static_cast<QWidget *>(m_pComGroup),
+                       static_cast<QWidget *>(m_pLabAddFace), static_cast<QWidget *>(m_pAddPicEditPage)})
+        w->setVisible(on);
+}
+
+QString bvChangeGroupFace::GetGroupName(DeviceIteminfo *device, qint64 id)
+{
+    if (!device || !device->m_faceGroupMap.contains(id))
+        return QString();
+    return device->m_faceGroupMap.value(id).value(QStringLiteral("Name")).toString();
 }
 
 QToolButton *bvChangeGroupFace::pagerButton(int which) const
@@ -285,10 +316,13 @@ QToolButton *bvChangeGroupFace::pagerButton(int which) const
 void bvChangeGroupFace::fillGroupBox()
 {
     m_pComGroup->clear();
-    if (DeviceIteminfo *dev = device())
-        for (auto it = dev->m_faceGroupMap.constBegin(); it != dev->m_faceGroupMap.constEnd(); ++it)
-            if (!FaceLibraryRules::isStranger(it.key(), it.value()))
-                m_pComGroup->addItem(it.value().value(QStringLiteral("Name")).toString(), it.key());
+    DeviceIteminfo *dev = device();
+    if (!dev)
+        return;
+    const QMap<qint64, QJsonObject> groups = dev->m_faceGroupMap;
+    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it)
+        if (!FaceLibraryRules::isStranger(it.key(), it.value()))
+            m_pComGroup->addItem(it.value().value(QStringLiteral("Name")).toString(), m_pComGroup->count());
 }
 
 // ---- requests and replies of the group's device
@@ -315,7 +349,14 @@ void bvChangeGroupFace::setGroupId(qint64 id)
          kSearch);
 }
 
-void bvChangeGroupFace::OnRefreshBtnClick() { setGroupId(m_nGroupId); }
+void bvChangeGroupFace::OnRefreshBtnClick()
+{
+    // The reload every change ends with: no tile counts as checked until the group is read again.
+    m_nChkCount = 0;
+    m_listSelFaces.clear();
+    m_pChkAll->setCheckState(Qt::Unchecked);
+    setGroupId(m_nGroupId);
+}
 
 void bvChangeGroupFace::recHttpResp(int index, QJsonObject reply, int result)
 {
@@ -346,10 +387,7 @@ void bvChangeGroupFace::analyzeSearchFaces(const QJsonObject &reply, int result)
     if (m_nFaceCount < 1) {
         m_listGrpPagePics.clear();
         m_listPageFaceIds.clear();
-        m_nChkCount = 0;
-        m_listSelFaces.clear();
-        m_pChkAll->setCheckState(Qt::Unchecked);
-        picwidget->setPersons({});
+        AddPicSerach(m_listGrpPagePics, m_listPageFaceIds);
     } else {
         getGrpAllFace();
     }
@@ -401,18 +439,12 @@ void bvChangeGroupFace::analyzeGetById(const QJsonObject &reply, int result)
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     if (result != 0 || data.value(QStringLiteral("Result")).toInt() != 0)
         FaceConfigEnv::toast(1515);
+    // The tiles carry each face as the device sent it: a delete or move sends it back whole.
     m_listGrpPagePics.clear();
     const QJsonArray faces = data.value(QStringLiteral("FaceInfo")).toArray();
-    for (int i = 0; i < faces.size() && i < FaceLibraryRules::kPageSize; ++i) {
-        QJsonObject f = faces.at(i).toObject();
-        // The tile needs its picture; the feature is never shown and is dropped at once.
-        f.remove(QStringLiteral("Feature"));
-        m_listGrpPagePics << f;
-    }
-    m_nChkCount = 0;
-    m_listSelFaces.clear();
-    m_pChkAll->setCheckState(Qt::Unchecked);
-    picwidget->setPersons(m_listGrpPagePics);
+    for (int i = 0; i < faces.size() && i < FaceLibraryRules::kPageSize; ++i)
+        m_listGrpPagePics << faces.at(i).toObject();
+    AddPicSerach(m_listGrpPagePics, m_listPageFaceIds.mid(0, FaceLibraryRules::kPageSize));
     stopWaitForDialg();
     if (m_bRefillForm) {
         // After a save the form shows what the device now holds for that person.
@@ -426,6 +458,15 @@ void bvChangeGroupFace::analyzeGetById(const QJsonObject &reply, int result)
             }
         }
     }
+}
+
+void bvChangeGroupFace::AddPicSerach(const QList<QJsonObject> &faces, const QList<qint64> &ids)
+{
+    Q_UNUSED(ids)  // the tiles carry their faces, Ids included
+    m_nChkCount = 0;
+    m_listSelFaces.clear();
+    m_pChkAll->setCheckState(Qt::Unchecked);
+    picwidget->setPersons(faces);
 }
 
 void bvChangeGroupFace::OnPageBtnClick(int which)
@@ -489,10 +530,7 @@ void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
         m_newPicObj = QJsonObject();
     }
     m_curFaceObj = face;
-    const qint64 grp = face.value(QStringLiteral("GrpId")).toVariant().toLongLong();
-    DeviceIteminfo *dev = device();
-    const QString grpName = dev ? dev->m_faceGroupMap.value(grp).value(QStringLiteral("Name")).toString() : QString();
-    const int at = m_pComGroup->findText(grpName);
+    const int at = m_pComGroup->findText(GetGroupName(device(), face.value(QStringLiteral("GrpId")).toVariant().toLongLong()));
     if (at >= 0)
         m_pComGroup->setCurrentIndex(at);
     fillFields(face);
@@ -506,6 +544,8 @@ void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
             m_pApplyModel->setResult(row, QString());
     }
 }
+
+void bvChangeGroupFace::selPicObjSlot(QJsonObject face) { fillFields(face); }
 
 void bvChangeGroupFace::fillFields(const QJsonObject &face)
 {
@@ -533,8 +573,11 @@ void bvChangeGroupFace::showPicture(const QByteArray &base64)
 void bvChangeGroupFace::getLocalPicSLOT()
 {
     const QString path = FaceConfigEnv::pickPicture();
-    if (!path.isEmpty())
-        setPictureFile(path);
+    if (path.isEmpty()) {
+        FaceConfigEnv::toast(1280);  // none or several chosen
+        return;
+    }
+    setPictureFile(path);
 }
 
 void bvChangeGroupFace::getRemotePicSLOT()
@@ -639,19 +682,8 @@ void bvChangeGroupFace::OnBtnSaveClick()
         FaceConfigEnv::toast(1316);
         return;
     }
-    // Targets: the checked usable rows, by device ID, logged in; checked rows that cannot
-    // take the person say so.
     QList<DeviceIteminfo *> targets;
-    for (int row : m_pApplyModel->getChkLs()) {
-        const ApplyToDevice &r = m_pApplyModel->rowsList().at(row);
-        DeviceIteminfo *d = FaceConfigEnv::deviceById(r.deviceId);
-        if (!r.usable || !d || !d->m_bLogined || !FaceOperateObj::ofDevice(d)) {
-            m_pApplyModel->setResult(row, QString::fromLatin1(kUnsupported));
-            continue;
-        }
-        if (!targets.contains(d))
-            targets << d;
-    }
+    getSelDeviceInfoByTable(targets);
     if (targets.isEmpty()) {
         FaceConfigEnv::toast(485);
         return;
@@ -674,6 +706,24 @@ void bvChangeGroupFace::OnBtnSaveClick()
     m_wait->open();
 }
 
+void bvChangeGroupFace::getSelDeviceInfoByTable(QList<DeviceIteminfo *> &devices)
+{
+    // The checked usable rows by device ID; a checked row that cannot take the person says so.
+    QList<quint64> wanted;
+    for (int row : m_pApplyModel->getChkLs()) {
+        const ApplyToDevice &r = m_pApplyModel->rowsList().at(row);
+        DeviceIteminfo *d = FaceConfigEnv::deviceById(r.deviceId);
+        if (!r.usable || !d || !d->m_bLogined || !FaceOperateObj::ofDevice(d))
+            m_pApplyModel->setResult(row, QString::fromLatin1(kUnsupported));
+        else
+            wanted << r.deviceId;
+    }
+    // Sent in the registry's order (ascending ID), each device once, whatever the order of the checks.
+    for (DeviceIteminfo *d : FaceConfigEnv::devices())
+        if (wanted.contains(quint64(d->ID)) && !devices.contains(d))
+            devices << d;
+}
+
 void bvChangeGroupFace::AddGroupReq(DeviceIteminfo *dev)
 {
     const QJsonObject msg{
@@ -693,8 +743,7 @@ void bvChangeGroupFace::AddFaceInfoReq(DeviceIteminfo *dev, qint64 groupId)
         OnAddFaceFinish(-1, dev);
         return;
     }
-    const bool modify = m_bEditFace && quint64(dev->ID) == m_devId
-                        && groupId == m_curFaceObj.value(QStringLiteral("GrpId")).toVariant().toLongLong();
+    const bool modify = m_bEditFace && quint64(dev->ID) == m_devId && groupId == m_nGroupId;
     const QJsonObject msg{{"msgType", modify ? "AI_modifyFaces" : "AI_addFaces"},
                           {"data", QJsonObject{{"MsgId", kSaveMsgId}, {"FaceInfo", QJsonArray{faceRecord(groupId, modify)}}}}};
     m_saving.insert(quint64(dev->ID), modify);
@@ -748,17 +797,29 @@ void bvChangeGroupFace::OnAddFaceFinish(int result, DeviceIteminfo *dev)
     const quint64 id = quint64(dev->ID);
     if (!m_saving.contains(id))
         return;
-    const bool editing = m_bEditFace;
     m_saving.remove(id);
-    m_pApplyModel->setResultFor(id, result == 0 ? LoadStringFromID(1847)
-                                                : QString::fromLatin1(editing ? kEditFailed : kAddFailed));
+    finishRows(id, result == 0);
     if (result != 0)
         m_bSaveFailed = true;
     if (m_saving.isEmpty())
         saveFinished();
     if (result == 0 && id == m_devId) {
         m_bRefillForm = m_bEditFace;
-        setGroupId(m_nGroupId);
+        OnRefreshBtnClick();
+    }
+}
+
+void bvChangeGroupFace::finishRows(quint64 deviceId, bool ok)
+{
+    // Each row of the device ends what it said it was doing; another text stays.
+    const QList<ApplyToDevice> &rows = m_pApplyModel->rowsList();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).deviceId != deviceId)
+            continue;
+        if (rows.at(i).result == QLatin1String(kAdding))
+            m_pApplyModel->setResult(i, ok ? LoadStringFromID(1847) : QString::fromLatin1(kAddFailed));
+        else if (rows.at(i).result == QLatin1String(kEditing))
+            m_pApplyModel->setResult(i, ok ? LoadStringFromID(1847) : QString::fromLatin1(kEditFailed));
     }
 }
 
@@ -783,7 +844,7 @@ void bvChangeGroupFace::OnSearchFail(quint64 deviceId)
         return;
     FaceConfigEnv::toast(229);
     m_saving.remove(deviceId);
-    m_pApplyModel->setResultFor(deviceId, QString::fromLatin1(m_bEditFace ? kEditFailed : kAddFailed));
+    finishRows(deviceId, false);
     m_bSaveFailed = true;
     if (m_saving.isEmpty())
         saveFinished();
@@ -791,18 +852,11 @@ void bvChangeGroupFace::OnSearchFail(quint64 deviceId)
 
 // ---- deleting, moving, editing
 
-void bvChangeGroupFace::removeFaces(const QList<QJsonObject> &faces)
+void bvChangeGroupFace::DeleteFaceInfoSlot(QJsonObject face)
 {
-    QJsonArray list;
-    for (const QJsonObject &f : faces) {
-        QJsonObject sent = f;
-        sent.remove(QStringLiteral("Image1"));  // the device needs the person, not the picture back
-        list.append(sent);
-    }
-    post(QStringLiteral("/API/AI/Faces/Remove"), FaceConfigEnv::versioned({{"FaceInfo", list}, {"Count", list.size()}}), kRemove);
+    // The tile's face goes back whole, as the device listed it.
+    post(QStringLiteral("/API/AI/Faces/Remove"), FaceConfigEnv::versioned({{"FaceInfo", QJsonArray{face}}, {"Count", 1}}), kRemove);
 }
-
-void bvChangeGroupFace::DeleteFaceInfoSlot(QJsonObject face) { removeFaces(QList<QJsonObject>{face}); }
 
 void bvChangeGroupFace::OnDeleteBtnClick()
 {
@@ -821,7 +875,7 @@ void bvChangeGroupFace::OnDeleteBtnClick()
     dlg->m_listFaces = m_listSelFaces;
     FaceConfigEnv::runDialog(dlg, LoadStringFromID(54));
     initDataByObj(QJsonObject());
-    setGroupId(m_nGroupId);
+    OnRefreshBtnClick();
 }
 
 void bvChangeGroupFace::analyzeRemoveFace(const QJsonObject &reply)
@@ -829,8 +883,9 @@ void bvChangeGroupFace::analyzeRemoveFace(const QJsonObject &reply)
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     const QJsonValue results = data.value(QStringLiteral("Result"));
     stopWaitForDialg();
-    if (data.isEmpty() || results.toArray().isEmpty()) {
-        FaceConfigEnv::toast(1549);
+    if (data.isEmpty() || (!results.isDouble() && results.toArray().isEmpty())) {
+        // The device said nothing about the persons: nothing is claimed either way.
+        qCDebug(lcFaceConfig) << "analyzeRemoveFace: no result";
         return;
     }
     if (!FaceLibraryRules::allZero(results)) {
@@ -838,7 +893,7 @@ void bvChangeGroupFace::analyzeRemoveFace(const QJsonObject &reply)
         return;
     }
     initDataByObj(QJsonObject());
-    setGroupId(m_nGroupId);
+    OnRefreshBtnClick();
 }
 
 void bvChangeGroupFace::MoveToFaceInfoSlot(QJsonObject face)
@@ -857,19 +912,19 @@ void bvChangeGroupFace::MoveToFaceInfoSlot(QJsonObject face)
     FaceConfigEnv::runDialog(dlg, LoadStringFromID(1551));
     if (*target < 0)
         return;
-    QJsonObject sent = face;
-    sent.remove(QStringLiteral("Image1"));
-    post(QStringLiteral("/API/AI/FDGroup/Change"),
-         FaceConfigEnv::versioned({{"Count", 1}, {"FaceInfo", QJsonArray{sent}}, {"Group", *target}}), kMove);
+    if (dev->http())
+        post(QStringLiteral("/API/AI/FDGroup/Change"),
+             FaceConfigEnv::versioned({{"Count", 1}, {"FaceInfo", QJsonArray{face}}, {"Group", *target}}), kMove);
 }
 
 void bvChangeGroupFace::analyzeMoveToFace(const QJsonObject &reply)
 {
     const QJsonValue results = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("Result"));
     stopWaitForDialg();
-    if (results.toArray().isEmpty() || FaceLibraryRules::allZero(results)) {
+    // No result at all counts as moved; a single number is read like the list (a refusal is no success).
+    if ((!results.isDouble() && results.toArray().isEmpty()) || FaceLibraryRules::allZero(results)) {
         initDataByObj(QJsonObject());
-        setGroupId(m_nGroupId);
+        OnRefreshBtnClick();
     } else {
         FaceConfigEnv::toast(1550);
     }
@@ -891,7 +946,24 @@ void bvChangeGroupFace::ChangeFaceInfoSlot(QJsonObject face)
     // Whatever ended the dialog, what it saved shows: the group is read again, and so is the
     // form when it holds the person just edited.
     m_bRefillForm = m_bEditFace && m_curFaceObj.value(QStringLiteral("Id")) == face.value(QStringLiteral("Id"));
-    setGroupId(m_nGroupId);
+    OnRefreshBtnClick();
+}
+
+void bvChangeGroupFace::OnAddBtnClick()
+{
+    DeviceIteminfo *dev = device();
+    if (!dev) {
+        FaceConfigEnv::toast(642);
+        return;
+    }
+    if (dev->m_faceGroupMap.isEmpty()) {
+        FaceConfigEnv::toast(1314);
+        return;
+    }
+    auto *dlg = new BvFaceConfigAddFaceDialog(nullptr, dev);
+    dlg->mode = 0;
+    if (FaceConfigEnv::runDialog(dlg, LoadStringFromID(767)) != 1)
+        OnRefreshBtnClick();
 }
 
 // ---- extra faces

@@ -42,6 +42,12 @@ public:
 
     void setGroupId(qint64 id);
     void initDataByObj(const QJsonObject &face);
+    // Fills the person's texts and sex from a face, nothing else.
+    void selPicObjSlot(QJsonObject face);
+    // Shows or hides the group row and the extra faces together.
+    void setVisibleAdd(bool on);
+    // The "Name" of the device's group id, empty without such a group or device.
+    static QString GetGroupName(DeviceIteminfo *device, qint64 id);
     // The person's picture from a local file (checked and scaled for the device).
     void setPictureFile(const QString &path);
     // The person's picture from pictures picked on the device (exactly one is taken).
@@ -66,6 +72,8 @@ public:
     BvXPComboBox *groupBox() const { return m_pComGroup; }
     QCheckBox *checkAll() const { return m_pChkAll; }
     QToolButton *pagerButton(int which) const;  // 0 first, 1 previous, 2 next, 3 last
+    QLabel *pageLabel() const { return m_pLabPage; }
+    QLineEdit *pageField() const { return m_pEditPage; }
     QList<QJsonObject> selectedFaces() const { return m_listSelFaces; }
     bvPicSelwidget *extraFaces() const { return m_pAddPicEditPage; }
     QList<QJsonObject> extraFaceList() const { return m_listExtraFaces; }
@@ -73,6 +81,7 @@ public:
 public slots:
     void OnBtnSaveClick();
     void OnDeleteBtnClick();
+    void OnAddBtnClick();
     void OnRefreshBtnClick();
     void OnPageBtnClick(int which);
     void DeleteFaceInfoSlot(QJsonObject face);
@@ -82,6 +91,8 @@ public slots:
     void FaceConfigAddFaceDialogSlot(QJsonObject reply, DeviceIteminfo *device);
     void OnSearchFail(quint64 deviceId);
     void stopWaitForDialg();
+    void headerCheckBoxRsp();
+    void tableItemChangedRsp(int state);
     // The picture tile's menu: a local file, or one picture picked on the device.
     void getLocalPicSLOT();
     void getRemotePicSLOT();
@@ -101,19 +112,21 @@ private:
     void analyzeRemoveFace(const QJsonObject &reply);
     void analyzeMoveToFace(const QJsonObject &reply);
     void updatePageCountRsp(int count);
+    void AddPicSerach(const QList<QJsonObject> &faces, const QList<qint64> &ids);
     void chkPicObjSlot(int state, const QJsonObject &face);
     void setSelAllChkBoxStatus(int state);
     qint64 IsHaveGroup(const QMap<qint64, QJsonObject> &groups) const;
+    void getSelDeviceInfoByTable(QList<DeviceIteminfo *> &devices);
     void AddGroupReq(DeviceIteminfo *device);
     void AddFaceInfoReq(DeviceIteminfo *device, qint64 groupId);
     void OnAddGroupFinish(const QJsonObject &data, DeviceIteminfo *device);
     void OnAddFaceFinish(int result, DeviceIteminfo *device);
-    void removeFaces(const QList<QJsonObject> &faces);
     void fillGroupBox();
     QString targetGroupName() const;
     QJsonObject faceRecord(qint64 groupId, bool modify) const;
     void showPicture(const QByteArray &base64);
     void fillFields(const QJsonObject &face);
+    void finishRows(quint64 deviceId, bool ok);
     void saveFinished();
     // The extra-face strip reports an accepted add or removal: the list follows, the strip is rebuilt.
     void OnAddPicFinish();
@@ -146,6 +159,7 @@ private:
     BvApplyToDeviceModel *m_pApplyModel = nullptr;
 
     BvPersonGrid *picwidget = nullptr;
+    QPushButton *m_pBtnAdd = nullptr;
     QCheckBox *m_pChkAll = nullptr;
     QPushButton *m_pBtnRefresh = nullptr;
     QPushButton *m_pBtnDelete = nullptr;

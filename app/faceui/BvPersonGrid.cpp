@@ -1,5 +1,6 @@
 #include "faceui/BvPersonGrid.h"
 
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,10 +50,13 @@ BvPersonTile::BvPersonTile(const QJsonObject &person, QWidget *parent) : QFrame(
     m_pic->setMinimumHeight(kTileH - 28);
     v->addWidget(m_pic, 1);
     if (person.isEmpty()) {
-        m_pic->setText(QStringLiteral("+"));
-        QFont f = m_pic->font();
-        f.setPointSize(28);
-        m_pic->setFont(f);
+        // The theme's add picture, fitted to the tile.
+        const QPixmap add(ResFun::GetPngResUrlByName(QStringLiteral("emap/AddMap"), true));
+        if (!add.isNull())
+            m_pic->setPixmap(add.scaled(kTileW, kTileH - 8, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        else
+            m_pic->setText(QStringLiteral("+"));
+        m_hasPicture = !add.isNull();
         m_pic->setToolTip(LoadStringFromID(1691));
         return;
     }

@@ -26,9 +26,9 @@ Options:
   --ai-seed S           seed of the captures (default 1)
   --ai-hours H          hours back from now that hold captures (default 24)
   --ai-persons N        library persons (default 6)
-  --ai-fault KIND       result=N (every answer "Result" N), nonjson, stall (no answer; HTTP after
-                        25 s), http500, late=S (HTTP answers after S seconds); also as control
-                        input "ai-fault KIND" ("ai-fault none")
+  --ai-fault KIND       result=N or result=[N,...] (every answer's "Result"), nonjson, stall
+                        (no answer; HTTP after 25 s), http500, late=S (HTTP answers after S
+                        seconds); also as control input "ai-fault KIND" ("ai-fault none")
 
 EVENT lines: ai-request (road=http|channel, msg, count), ai-fault (kind, road),
 ai-compare-face (feature=set|null|absent: one per compare picture received).
@@ -366,8 +366,20 @@ def handle(o, req):
     else:
         out["Result"] = 1
     if st.fault.startswith("result="):
-        out["Result"] = int(st.fault.partition("=")[2] or 1)
+        out["Result"] = fault_result(st.fault)
     return {"msgType": kind, "data": out}
+
+
+def fault_result(fault):
+    """The "Result" of a result= fault: a number, or a JSON list such as [0,5] or []."""
+    text = fault.partition("=")[2] or "1"
+    try:
+        value = json.loads(text)
+    except ValueError:
+        return 1
+    if isinstance(value, list) and all(isinstance(v, int) for v in value):
+        return value
+    return value if isinstance(value, int) and not isinstance(value, bool) else 1
 
 
 def _count(answer):

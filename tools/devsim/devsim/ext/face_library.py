@@ -30,7 +30,8 @@ Options:
   --ai-duplicates X     "allow" (default) or "refuse": a group name, or a person's name within
                         a group, that exists already is refused with "Result" 2
 
-EVENT lines: face-library (action, group, id, result) for every change.
+EVENT lines: face-library (action, group, id, result) for every change; a move or removal also
+names the members each person record came with (members=GrpId,Id,Image1,...).
 """
 
 import base64
@@ -131,8 +132,13 @@ def _picture_ok(text):
     return raw[:3] == b"\xff\xd8\xff" or raw[:8] == b"\x89PNG\r\n\x1a\n"
 
 
-def _note(action, group, pid, result):
-    event("face-library", action=action, group=group, id=pid, result=result)
+def _note(action, group, pid, result, **more):
+    event("face-library", action=action, group=group, id=pid, result=result, **more)
+
+
+def _members(f):
+    """Which members of a person record came with a request, sorted: "GrpId,Id,Image1,Name"."""
+    return ",".join(sorted(k.replace(" ", "_") for k in f if isinstance(k, str)))
 
 
 def _groups(lib, data, out, o):
@@ -238,7 +244,7 @@ def answer(o, st, kind, data, out):
             if ok:
                 p["GrpId"] = gid
             results.append(0 if ok else 1)
-            _note("move-person", gid, f.get("Id"), results[-1])
+            _note("move-person", gid, f.get("Id"), results[-1], members=_members(f))
         out["Result"] = results or [1]
     elif kind in ("AI_addFaces", "AI_modifyFaces"):
         results, made = [], []
@@ -274,7 +280,7 @@ def answer(o, st, kind, data, out):
                 del lib.persons[pid]
                 lib.extra.pop(pid, None)
             results.append(0 if ok else 1)
-            _note("remove-person", -1, pid, results[-1])
+            _note("remove-person", -1, pid, results[-1], members=_members(f))
         out["Result"] = results or [1]
     elif kind == "AI_getExtraFaces":
         faces = lib.extra.get(_int(data.get("FaceId")), [])
@@ -313,7 +319,7 @@ def answer(o, st, kind, data, out):
         out.update({"FaceInfo": [{"Id": p["Id"], "GrpId": p["GrpId"], "Name": p.get("Name", "")} for p in page],
                     "Count": len(page)})
     if st.fault.startswith("result="):
-        out["Result"] = int(st.fault.partition("=")[2] or 1)
+        out["Result"] = ai_backend.fault_result(st.fault)
     return {"msgType": kind, "data": out}
 
 
