@@ -382,8 +382,22 @@ void BvFaceID::buildForm()
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvFaceID::OnFullScreenRsp);
     connect(m_pBtnAdd, &QToolButton::clicked, this, &BvFaceID::OnAddBtnClick);
     connect(m_pBtnDel, &QToolButton::clicked, this, [this] {
-        for (const QJsonObject &r : m_compare->removeChecked())
+        QList<QJsonObject> removed;
+        m_compare->delSelPic(removed);
+        m_compare->SortPic();
+        // The same face is stored once per device answer: its "MD5" finds the others.
+        for (const QJsonObject &r : qAsConst(removed)) {
             m_comparePics.remove(r.value(QLatin1String("Id")).toVariant().toLongLong());
+            const QString md5 = r.value(QLatin1String("MD5")).toString();
+            if (md5.isEmpty())
+                continue;
+            for (auto it = m_comparePics.begin(); it != m_comparePics.end();) {
+                if (it.value().value(QLatin1String("MD5")).toString() == md5)
+                    it = m_comparePics.erase(it);
+                else
+                    ++it;
+            }
+        }
         getPicReq();
     });
 }

@@ -219,8 +219,10 @@ void BvFaceID::OnMCompareBtnClick()
     }
     if (!m_curDevice)
         return;
+    QList<QJsonObject> checked;
+    m_grid->getSelPic(checked);
     QList<QJsonObject> pics;
-    for (const QJsonObject &r : m_grid->checkedRecords()) {
+    for (const QJsonObject &r : qAsConst(checked)) {
         const bool face = !r.contains(QLatin1String("bFaceImage")) || r.value(QLatin1String("bFaceImage")).toBool();
         pics << QJsonObject{{"Id", -1},
                             {"GrpId", 1},

@@ -7,7 +7,6 @@
 #include "faceui/BvComparePicWidget.h"
 #include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvSearchPicWidget.h"
-#include "faceui/BvFacePicItem.h"
 #include "videowindow/PlaybackEnv.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
@@ -54,11 +53,12 @@ void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout 
     tabs->addWidget(m_pBtnBackup);
     connect(m_pBtnBackup, &QToolButton::clicked, this, &BvFaceID::OnExportClick);
     connect(m_pChkAllEx, &QCheckBox::clicked, this, [this](bool checked) {
-        m_grid->setAllChecked(checked);
+        m_grid->setAllPicChkStates(checked);
         // A click on a partly checked box checks everything: the box shows what it did.
         setTriState(m_pChkAllEx, checked ? 2 : 0);
     });
-    connect(m_grid, &BvSearchPicWidget::picSelReq, this, [this](int state) {
+    connect(m_grid, &BvSearchPicWidget::picSelReq, this, [this](int) {
+        const int state = m_grid->selState();
         setTriState(m_pChkAllEx, state);
         m_pBtnMCompare->setEnabled(state != 0);
     });
@@ -66,14 +66,21 @@ void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout 
     m_pChkAll = new QCheckBox(LoadStringFromID(914), this);
     compareRow->insertWidget(compareRow->count() - 1, m_pChkAll);
     connect(m_pChkAll, &QCheckBox::clicked, this, [this](bool checked) {
-        m_compare->setAllChecked(checked);
+        m_compare->setAllPicChkStates(checked);
         setTriState(m_pChkAll, checked ? 2 : 0);
     });
     // "-" takes the checked compare pictures out: usable while the strip holds a checked one.
     m_pBtnDel->setEnabled(false);
-    connect(m_compare, &BvComparePicWidget::picSelReq, this, [this](int state) {
-        setTriState(m_pChkAll, state);
-        m_pBtnDel->setEnabled(state != 0);
+    connect(m_compare, &BvComparePicWidget::picSelReq, this, [this](int) {
+        const int checked = m_compare->getSelPic(true).size();
+        setTriState(m_pChkAll, checked == 0 ? 0 : checked == m_compare->count() ? 2 : 1);
+        m_pBtnDel->setEnabled(checked != 0);
+    });
+    // The store follows the strip's check boxes, so a page shown again keeps them.
+    connect(m_compare, &BvComparePicWidget::updataCurPicStatus, this, [this](const QJsonObject &pic) {
+        const qint64 id = pic.value(QLatin1String("Id")).toVariant().toLongLong();
+        if (m_comparePics.contains(id))
+            m_comparePics.insert(id, pic);
     });
     // A tile's menu sends its picture to the current device again; no wait, as at the first send.
     connect(m_compare, &BvComparePicWidget::uploadPicReq, this, [this](const QJsonObject &pic) {
@@ -93,7 +100,8 @@ void BvFaceID::OnAttributesClick()
 
 void BvFaceID::OnExportClick()
 {
-    const QList<QJsonObject> pics = m_grid->checkedRecords();
+    QList<QJsonObject> pics;
+    m_grid->getSelPic(pics);
     if (pics.isEmpty()) {
         PlaybackEnv::toast(1232);
         return;

@@ -4,7 +4,6 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
-#include "faceui/BvFacePicItem.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "faceui/bvPicSelwidget.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -144,7 +143,7 @@ SelAttendancePicDialog::SelAttendancePicDialog(DeviceIteminfo *device, QWidget *
     for (SSToolButton *b : {m_pBtnFirst, m_pBtnLast, m_pBtnPrev, m_pBtnNext})
         connect(b, &QToolButton::clicked, this, &SelAttendancePicDialog::OnPageBtnClick);
     connect(m_pEditName, &QLineEdit::textChanged, this, &SelAttendancePicDialog::OnNameEditTextChange);
-    connect(m_pChkAll, &QCheckBox::clicked, m_pSearchPic, &BvSearchPicWidget::setAllChecked);
+    connect(m_pChkAll, &QCheckBox::clicked, m_pSearchPic, &BvSearchPicWidget::setAllPicChkStates);
     connect(m_pChkSelAll, &QCheckBox::clicked, m_facePicWidget, &bvPicSelwidget::selPic);
     connect(m_pSearchPic, &BvSearchPicWidget::addPicFinish, this, &SelAttendancePicDialog::stopWaitForDialg);
     connect(m_pSearchPic, &BvSearchPicWidget::selPicObj, this, &SelAttendancePicDialog::selPicObjSlot);
@@ -270,10 +269,7 @@ void SelAttendancePicDialog::Attendance_rspSlot(QJsonObject reply)
         QList<QJsonObject> persons;
         for (const QJsonValue &v : data.value(QLatin1String("FaceInfo")).toArray())
             persons << v.toObject();
-        QList<QJsonObject> chosen;
-        for (qint64 sid : m_selectedIds)
-            chosen << QJsonObject{{"Id", double(sid)}};
-        m_pSearchPic->AddGrpFacePic(persons, chosen);  // ends the wait through addPicFinish
+        m_pSearchPic->AddPicPersonSerach(persons, m_selectedIds, false);  // ends the wait through addPicFinish
         m_pChkAll->show();
         OnNameEditTextChange(m_pEditName->text());
         JudgeChkAllState();
@@ -331,10 +327,7 @@ void SelAttendancePicDialog::keyPressEvent(QKeyEvent *event)
 
 void SelAttendancePicDialog::OnNameEditTextChange(const QString &text)
 {
-    for (BvFacePicItem *tile : m_pSearchPic->items()) {
-        const QString name = tile->record().value(QLatin1String("Name")).toString();
-        tile->setVisible(text.isEmpty() || name.contains(text, Qt::CaseInsensitive));
-    }
+    m_pSearchPic->compareName(text);
 }
 
 void SelAttendancePicDialog::selPicObjSlot(int state, QJsonObject person)
@@ -363,11 +356,8 @@ void SelAttendancePicDialog::selPicObjSlot(int state, QJsonObject person)
 void SelAttendancePicDialog::JudgeChkAllState()
 {
     const QSignalBlocker block(m_pChkAll);
-    int onPage = 0;
-    for (BvFacePicItem *tile : m_pSearchPic->items())
-        onPage += tile->isChecked();
-    const int tiles = m_pSearchPic->items().size();
-    m_pChkAll->setCheckState(onPage == 0 ? Qt::Unchecked : onPage == tiles ? Qt::Checked : Qt::PartiallyChecked);
+    const int state = m_pSearchPic->selState();
+    m_pChkAll->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
 void SelAttendancePicDialog::JudgeChkSelAllState()

@@ -9,7 +9,6 @@
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
-#include "faceui/BvFacePicItem.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "videowindow/PlaybackEnv.h"
 
@@ -92,7 +91,7 @@ BvRepeatSelSnapedFacePicDialog::BvRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
         m_pHeadPic->selPic(on);
         setSelAllChkBoxStatus(0);
     });
-    connect(m_pChkSelectAll, &QCheckBox::clicked, this, [this](bool on) { m_pWidSelPic->setAllChecked(on); });
+    connect(m_pChkSelectAll, &QCheckBox::clicked, m_pWidSelPic, &BvSearchPicWidget::setAllPicChkStates);
     for (QToolButton *b : {m_pBtnFirst, m_pBtnLast, m_pBtnPrev, m_pBtnNext})
         connect(b, &QToolButton::clicked, this, &BvRepeatSelSnapedFacePicDialog::OnPageBtnClick);
     connect(m_pBtnPrevDay, &QToolButton::clicked, this, &BvRepeatSelSnapedFacePicDialog::OnPrevDayBtnClick);
@@ -234,7 +233,7 @@ void BvRepeatSelSnapedFacePicDialog::setPic(const QJsonObject &picture)
     showHeadPics(m_headPics);
 }
 
-void BvRepeatSelSnapedFacePicDialog::getSelPic(QList<QJsonObject> &out) const { out << m_pWidSelPic->checkedRecords(); }
+void BvRepeatSelSnapedFacePicDialog::getSelPic(QList<QJsonObject> &out) const { m_pWidSelPic->getSelPic(out); }
 
 void BvRepeatSelSnapedFacePicDialog::hideChk(bool visible) { m_pChkSelectAll->setVisible(visible); }
 
@@ -262,7 +261,8 @@ void BvRepeatSelSnapedFacePicDialog::OnSearchBtnClick()
     m_nRemaining = 0;
     m_results.clear();
     m_compares.clear();
-    const QList<QJsonObject> checked = m_pWidSelPic->checkedRecords();
+    QList<QJsonObject> checked;
+    m_pWidSelPic->getSelPic(checked);
     m_pWidSelPic->AddPicWidget({});
     m_nResultCount = 0;
     m_pLabPage->setText(QStringLiteral("/0"));
@@ -442,13 +442,13 @@ void BvRepeatSelSnapedFacePicDialog::OnNextDayBtnClick()
 
 void BvRepeatSelSnapedFacePicDialog::OnPicClickReq(QVariant id)
 {
-    for (BvFacePicItem *item : m_pWidSelPic->items())
-        if (item->id() == id) {
+    for (const QJsonObject &r : qAsConst(m_results))
+        if (r.value(QLatin1String("UUId")).toVariant() == id) {
             if (m_nSelMode == 1) {
-                m_pWidSelPic->setAllChecked(false);
-                item->setChecked(true);
+                m_pWidSelPic->setAllPicChkStates(false);
+                m_pWidSelPic->setOnePicChkStates(r);
             } else {
-                item->setChecked(!item->isChecked());
+                m_pWidSelPic->setChkStatus(id);
             }
             return;
         }
@@ -462,13 +462,11 @@ void BvRepeatSelSnapedFacePicDialog::OnPicClickReq(QVariant id)
 
 void BvRepeatSelSnapedFacePicDialog::setSelAllChkBoxStatus(int)
 {
-    const auto checkedOf = [](BvSearchPicWidget *w) {
-        int n = 0;
-        for (BvFacePicItem *i : w->items())
-            n += i->isChecked() ? 1 : 0;
-        return n;
-    };
-    m_pChkSelectAll->setCheckState(pickerStateOf(checkedOf(m_pWidSelPic), m_pWidSelPic->items().size()));
+    int checked = 0;
+    const QList<BvFaceImageWidget *> tiles = m_pWidSelPic->faceTiles();
+    for (BvFaceImageWidget *t : tiles)
+        checked += t->isSel() ? 1 : 0;
+    m_pChkSelectAll->setCheckState(pickerStateOf(checked, tiles.size()));
     int heads = 0;
     for (BvFaceImageWidget *t : m_pHeadPic->faceTiles())
         heads += t->isSel() ? 1 : 0;

@@ -3,207 +3,22 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDateTime>
-#include <QPixmap>
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QMetaType>
 #include <QMouseEvent>
-#include <QSet>
+#include <QPixmap>
+#include <QSizePolicy>
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "face/FaceRecords.h"
 #include "face/FaceOperateObj.h"
+#include "face/FaceRecords.h"
 #include "faceui/BvFaceImageWidget.h"
-#include "faceui/BvFacePicItem.h"
 #include "faceui/BvRepeatVisitorsObj.h"
-
 #include "widgets/layouts/BvFlowlayout.h"
 #include "widgets/menus/bvPopMenuWidget.h"
-
-BvSearchPicWidget::BvSearchPicWidget(QWidget *parent) : QWidget(parent)
-{
-    // Tiles flow left to right and wrap: the columns follow the grid's width.
-    m_grid = new BvFlowlayout(this);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_menu = new bvPopMenuWidget(this);
-    QAction *compare = m_menu->addAction(LoadStringFromID(633));
-    connect(compare, &QAction::triggered, this, [this] {
-        // Only for a tile that is still in the grid.
-        if (!m_menuTile.isNull() && m_items.contains(m_menuTile.data()))
-            emit quickCompareReq(m_menuTile->id());
-    });
-}
-
-BvFacePicItem *BvSearchPicWidget::menuTile() const { return m_menuTile.data(); }
-
-bool BvSearchPicWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress && m_kind == 0) {
-        auto *press = static_cast<QMouseEvent *>(event);
-        auto *tile = qobject_cast<BvFacePicItem *>(watched);
-        if (press->button() == Qt::RightButton && tile && m_items.contains(tile)) {
-            m_menuTile = tile;
-            m_menu->popup(press->globalPos() + QPoint(2, 2));
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void BvSearchPicWidget::AddPicWidget(const QList<QJsonObject> &pics) { fill(pics, 0); }
-
-void BvSearchPicWidget::AddHVPicWidget(const QList<QJsonObject> &pics) { fill(pics, 1); }
-
-void BvSearchPicWidget::AddGrpFacePic(const QList<QJsonObject> &pics, const QList<QJsonObject> &chosen)
-{
-    fill(pics, 2, chosen);
-}
-
-void BvSearchPicWidget::AddRepeatVisitorsPic(const QList<QJsonObject> &pics) { fill(pics, 3); }
-
-void BvSearchPicWidget::fill(const QList<QJsonObject> &pics, int kind, const QList<QJsonObject> &chosen)
-{
-    QSet<qint64> chosenIds;
-    for (const QJsonObject &c : chosen)
-        if (c.contains(QLatin1String("Id")))
-            chosenIds.insert(c.value(QLatin1String("Id")).toVariant().toLongLong());
-    clearTiles();
-    m_kind = kind;
-    // A page is at most one page of tiles, whatever the caller hands over.
-    const QList<QJsonObject> page = pics.mid(0, FaceRecords::kPageSize);
-    for (int i = 0; i < page.size(); ++i) {
-        auto *item = new BvFacePicItem(page.at(i), kind, this);
-        m_grid->addWidget(item);
-        item->installEventFilter(this);
-        connect(item, &BvFacePicItem::clicked, this, [this, item](const QVariant &id) {
-            for (BvFacePicItem *other : qAsConst(m_items))
-                other->setSelected(other == item);
-            emit picClickReq(id);
-        });
-        connect(item, &BvFacePicItem::quickCompare, this, &BvSearchPicWidget::quickCompareReq);
-        connect(item, &BvFacePicItem::doubleClicked, this, &BvSearchPicWidget::picDoubleClickReq);
-        if (kind == 2 && chosenIds.contains(page.at(i).value(QLatin1String("Id")).toVariant().toLongLong()))
-            item->setChecked(true);  // before the connections: a face already chosen stays chosen
-        connect(item, &BvFacePicItem::checkChanged, this, &BvSearchPicWidget::reportChecks);
-        connect(item, &BvFacePicItem::checkChanged, this, [this, item](bool on) {
-            QJsonObject r = item->record();
-            r.insert(QStringLiteral("bFaceImage"), r.contains(QLatin1String("FaceImage")));
-            emit selPicObj(on ? 2 : 0, r);
-        });
-        m_items.append(item);
-    }
-    reportChecks();
-    emit addPicFinish();
-}
-
-QList<QJsonObject> BvSearchPicWidget::checkedRecords() const
-{
-    QList<QJsonObject> out;
-    for (BvFacePicItem *item : m_items)
-        if (item->isChecked())
-            out << item->record();
-    return out;
-}
-
-void BvSearchPicWidget::setAllChecked(bool on)
-{
-    for (BvFacePicItem *item : qAsConst(m_items))
-        item->setChecked(on);
-}
-
-void BvSearchPicWidget::reportChecks()
-{
-    int checked = 0;
-    for (BvFacePicItem *item : qAsConst(m_items))
-        checked += item->isChecked() ? 1 : 0;
-    emit picSelReq(checked == 0 ? 0 : checked == m_items.size() ? 2 : 1);
-}
-
-QString BvSearchPicWidget::titleOf(const BvFacePicItem *item)
-{
-    const QJsonValue name = item->record().value(QLatin1String("Name"));
-    return name.isString() ? name.toString() : item->timeText();
-}
-
-BvFacePicItem *BvSearchPicWidget::itemById(const QVariant &id) const
-{
-    for (BvFacePicItem *item : m_items)
-        if (item->id() == id)
-            return item;
-    return nullptr;
-}
-
-void BvSearchPicWidget::setChkStatus(const QVariant &id)
-{
-    if (BvFaceImageWidget *tile = faceTileById(id)) {
-        tile->setChkState(!tile->isSel());
-        return;
-    }
-    if (BvFacePicItem *item = itemById(id))
-        item->setChecked(!item->isChecked());
-}
-
-void BvSearchPicWidget::setUnChecked(qint64 id)
-{
-    if (BvFaceImageWidget *tile = faceTileById(QVariant(id))) {
-        tile->setChkState(false);
-        return;
-    }
-    if (BvFacePicItem *item = itemById(QVariant(id)))
-        item->setChecked(false);
-}
-
-bool BvSearchPicWidget::judgePic(const QVariant &id) const
-{
-    // A stranger is a capture that matched no library face.
-    if (const BvFaceImageWidget *tile = faceTileById(id))
-        return tile->m_matchedId != -1;
-    const BvFacePicItem *item = itemById(id);
-    return !item || item->record().value(QLatin1String("MatchedId")).toVariant().toLongLong() != -1;
-}
-
-void BvSearchPicWidget::compareName(const QString &text)
-{
-    for (BvFaceImageWidget *tile : m_faceTiles.keys()) {
-        tile->setVisible(text.isEmpty() || tile->getTitleText().contains(text, Qt::CaseInsensitive));
-        update();
-    }
-    for (BvFacePicItem *item : qAsConst(m_items)) {
-        item->setVisible(text.isEmpty() || titleOf(item).contains(text, Qt::CaseInsensitive));
-        update();
-    }
-}
-
-void BvSearchPicWidget::DelSelPic()
-{
-    for (BvFaceImageWidget *tile : m_faceTiles.keys())
-        if (tile->isSel()) {
-            m_faceTiles.remove(tile);
-            delete tile;
-        }
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        if ((*it)->isChecked()) {
-            delete *it;
-            it = m_items.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    reportChecks();
-}
-
-void BvSearchPicWidget::DelAllPic()
-{
-    clearTiles();
-    reportChecks();
-}
-
-void BvSearchPicWidget::clearTiles()
-{
-    qDeleteAll(m_items);
-    m_items.clear();
-    const QList<BvFaceImageWidget *> tiles = m_faceTiles.keys();
-    m_faceTiles.clear();
-    qDeleteAll(tiles);
-}
 
 namespace {
 
@@ -215,23 +30,134 @@ QString utcTimeOf(const QJsonObject &r)
     return QDateTime::fromSecsSinceEpoch(qint64(secs), Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-QString channelOf(const QJsonObject &r)
+QString channelOf(const QJsonObject &r, const char *prefix)
 {
-    return QStringLiteral("Ch") + QString::number(r.value(QLatin1String("Chn")).toInt() + 1);
+    return QLatin1String(prefix) + QString::number(r.value(QLatin1String("Chn")).toInt() + 1);
+}
+
+QString similarityOf(const QJsonObject &r)
+{
+    if (!r.contains(QLatin1String("Similarity")))
+        return QString();
+    return QString::number(r.value(QLatin1String("Similarity")).toDouble(), 'g', 6) + QLatin1Char('%');
+}
+
+QByteArray pictureOf(const QJsonObject &r, const char *key)
+{
+    return FaceRecords::pictureBytes(r.value(QLatin1String(key)).toString());
 }
 
 }  // namespace
 
-BvFaceImageWidget *BvSearchPicWidget::addFaceTile(const QJsonObject &record, const char *pictureKey, int kind,
+BvSearchPicWidget::BvSearchPicWidget(QWidget *parent) : QFrame(parent)
+{
+    qRegisterMetaType<QJsonObject>("QJsonObject");
+    // Tiles flow left to right and wrap: the columns follow the grid's width.
+    m_grid = new BvFlowlayout(this, -1, -1, -1);
+    setLayout(m_grid);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_menu = new bvPopMenuWidget(this);
+    QAction *compare = m_menu->addAction(LoadStringFromID(633));
+    connect(compare, &QAction::triggered, this, [this] {
+        // Only for a tile that is still in the grid.
+        if (!m_menuTile.isNull() && m_faceTiles.contains(m_menuTile.data()))
+            emit quickCompareReq(m_menuTile->m_id);
+    });
+}
+
+bool BvSearchPicWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // A right press on a face result remembers it and offers its quick comparison; every event
+    // still reaches the tile.
+    if (m_quickCompare && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        auto *tile = qobject_cast<BvFaceImageWidget *>(watched);
+        if (press->button() == Qt::RightButton && tile && m_faceTiles.contains(tile)) {
+            m_menuTile = tile;
+            m_menu->popup(press->globalPos() + QPoint(2, 2));
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void BvSearchPicWidget::clearTiles()
+{
+    const QList<BvFaceImageWidget *> tiles = m_faceTiles.keys();
+    m_faceTiles.clear();
+    m_menuTile.clear();
+    m_quickCompare = false;
+    qDeleteAll(tiles);
+}
+
+BvFaceImageWidget *BvSearchPicWidget::addFaceTile(const QJsonObject &record, const QByteArray &picture, int kind,
                                                   bool info)
 {
-    const QByteArray picture = FaceRecords::pictureBytes(record.value(QLatin1String(pictureKey)).toString());
     auto *tile = new BvFaceImageWidget(picture, kind, this, info);
     tile->installEventFilter(this);
     m_grid->addWidget(tile);
     m_faceTiles.insert(tile, record);
     connect(tile, &BvFaceImageWidget::LeftbtnClicked, this, [this, tile] { SetSelPicEffect(tile); });
     return tile;
+}
+
+void BvSearchPicWidget::connectChecks(BvFaceImageWidget *tile)
+{
+    connect(tile, &BvFaceImageWidget::sendChkStatus, this, &BvSearchPicWidget::picSelReq);
+    connect(tile, &BvFaceImageWidget::sendChkStatus, this, &BvSearchPicWidget::selPicStatus);
+}
+
+void BvSearchPicWidget::AddPicWidget(const QList<QJsonObject> &pics)
+{
+    clearTiles();
+    m_quickCompare = true;
+    for (const QJsonObject &r : pics) {
+        BvFaceImageWidget *tile = addFaceTile(r, pictureOf(r, "FaceImage"), faceKind(), false);
+        tile->setTitleText(utcTimeOf(r));
+        tile->setChNameText(channelOf(r, "Ch"));
+        tile->setSimilarityText(similarityOf(r));
+        tile->m_id = r.value(QLatin1String("UUId")).toVariant();
+        connect(tile, &BvFaceImageWidget::picIsClick, this, &BvSearchPicWidget::picClickReq);
+        connectChecks(tile);
+    }
+    emit picSelReq(0);
+    emit addPicFinish();
+}
+
+void BvSearchPicWidget::AddHVPicWidget(const QList<QJsonObject> &pics)
+{
+    clearTiles();
+    for (const QJsonObject &r : pics) {
+        BvFaceImageWidget *tile = addFaceTile(r, pictureOf(r, "ObjectImage"), 4, false);
+        tile->setTitleText(utcTimeOf(r));
+        tile->setChNameText(channelOf(r, "CH"));
+        tile->m_id = r.value(QLatin1String("UUId")).toVariant();
+        connect(tile, &BvFaceImageWidget::picIsClick, this, &BvSearchPicWidget::picClickReq);
+        connectChecks(tile);
+    }
+    emit picSelReq(0);
+    emit addPicFinish();
+}
+
+void BvSearchPicWidget::AddGrpFacePic(const QList<QJsonObject> &pics, const QMap<BvFaceImageWidget *, QJsonObject> &chosen)
+{
+    AddGrpFacePic(pics, chosen.values());
+}
+
+void BvSearchPicWidget::AddGrpFacePic(const QList<QJsonObject> &pics, const QList<QJsonObject> &chosen)
+{
+    clearTiles();
+    for (const QJsonObject &r : pics) {
+        BvFaceImageWidget *tile = addFaceTile(r, pictureOf(r, "Image1"), 3, false);
+        tile->setTitleText(r.value(QLatin1String("Name")).toString());
+        const QJsonValue id = r.value(QLatin1String("Id"));
+        for (const QJsonObject &c : chosen)
+            if (c.value(QLatin1String("Id")) == id) {
+                tile->setChkState(true);  // before the connections: a member already chosen stays chosen
+                break;
+            }
+        connectChecks(tile);
+    }
+    emit addPicFinish();
 }
 
 void BvSearchPicWidget::sortByRule(QList<QJsonObject> &pics)
@@ -249,16 +175,14 @@ void BvSearchPicWidget::AddDoubleClickedPic(QList<QJsonObject> &pics)
 {
     sortByRule(pics);
     clearTiles();
-    m_kind = -1;
     for (const QJsonObject &r : qAsConst(pics)) {
-        BvFaceImageWidget *tile = addFaceTile(r, "FaceImage", faceKind(), false);
+        BvFaceImageWidget *tile = addFaceTile(r, pictureOf(r, "FaceImage"), faceKind(), false);
         tile->setTitleText(utcTimeOf(r));
-        tile->setChNameText(channelOf(r));
+        tile->setChNameText(channelOf(r, "Ch"));
         tile->setSimilarityText(QString());
         tile->m_id = r.value(QLatin1String("UUId")).toVariant();
         connect(tile, &BvFaceImageWidget::picIsClick, this, &BvSearchPicWidget::picClickReq);
-        connect(tile, &BvFaceImageWidget::sendChkStatus, this, &BvSearchPicWidget::picSelReq);
-        connect(tile, &BvFaceImageWidget::sendChkStatus, this, &BvSearchPicWidget::selPicStatus);
+        connectChecks(tile);
     }
     emit picSelReq(0);
     emit addPicFinish();
@@ -267,8 +191,8 @@ void BvSearchPicWidget::AddDoubleClickedPic(QList<QJsonObject> &pics)
 void BvSearchPicWidget::addVisitorTile(BvRepeatVisitorsObj *visitor, const QString &title, const QVariant &id)
 {
     const QJsonObject &face = visitor->m_snapFaceInfo;
-    BvFaceImageWidget *tile =
-        addFaceTile(face, face.contains(QLatin1String("Image1")) ? "Image1" : "FaceImage", faceKind(), true);
+    const char *key = face.contains(QLatin1String("Image1")) ? "Image1" : "FaceImage";
+    BvFaceImageWidget *tile = addFaceTile(face, pictureOf(face, key), faceKind(), true);
     if (!title.isNull())
         tile->setTitleText(title);
     tile->setChNameText(LoadStringFromID(1859) + QLatin1Char(':') + QString::number(visitor->m_UUIds.size()));
@@ -278,14 +202,12 @@ void BvSearchPicWidget::addVisitorTile(BvRepeatVisitorsObj *visitor, const QStri
     connect(tile, &BvFaceImageWidget::picIsClick, this, &BvSearchPicWidget::picClickReq);
     connect(tile, &BvFaceImageWidget::DoubleClicked, this, &BvSearchPicWidget::picDoubleClickReq);
     connect(tile, &BvFaceImageWidget::OpenInfo, this, &BvSearchPicWidget::OpenInfoPage);
-    connect(tile, &BvFaceImageWidget::sendChkStatus, this, &BvSearchPicWidget::picSelReq);
-    connect(tile, &BvFaceImageWidget::sendChkStatus, this, &BvSearchPicWidget::selPicStatus);
+    connectChecks(tile);
 }
 
 void BvSearchPicWidget::AddRepeatVisitorsPic(QList<BvRepeatVisitorsObj *> &visitors, bool, int, int minCount)
 {
     clearTiles();
-    m_kind = -1;
     for (BvRepeatVisitorsObj *v : qAsConst(visitors)) {
         if (!v || v->m_UUIds.size() < minCount)
             continue;
@@ -303,7 +225,6 @@ void BvSearchPicWidget::AddRepeatVisitorsPic(QList<BvRepeatVisitorsObj *> &visit
 void BvSearchPicWidget::AddSearchPic(const QList<BvRepeatVisitorsObj *> &visitors, bool withName)
 {
     clearTiles();
-    m_kind = -1;
     for (BvRepeatVisitorsObj *v : visitors) {
         if (!v)
             continue;
@@ -321,7 +242,6 @@ void BvSearchPicWidget::AddPicPersonSerach(const QList<QJsonObject> &persons, co
                                            bool manage)
 {
     clearTiles();
-    m_kind = -1;
     const int kind = manage ? 6 : faceKind();
     if (manage) {
         // The add tile: a click on it asks for a new person (an empty record).
@@ -329,27 +249,22 @@ void BvSearchPicWidget::AddPicPersonSerach(const QList<QJsonObject> &persons, co
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("emap/AddMap"), true, QString())).save(&buffer, "PNG");
-        auto *add = new BvFaceImageWidget(png, 6, this, false);
-        add->installEventFilter(this);
+        BvFaceImageWidget *add = addFaceTile(QJsonObject(), png, 6, false);
         add->setChkState(false);
         add->setChkVisible(false);
-        m_grid->addWidget(add);
-        m_faceTiles.insert(add, QJsonObject());
         connect(add, &BvFaceImageWidget::LeftbtnClicked, this, [this, add] {
-            SetSelPicEffect(add);
             if (add->kind() == 6)
                 emit showinfo(m_faceTiles.value(add));
         });
     }
     for (const QJsonObject &p : persons) {
-        BvFaceImageWidget *tile = addFaceTile(p, "Image1", kind, false);
+        BvFaceImageWidget *tile = addFaceTile(p, pictureOf(p, "Image1"), kind, false);
         tile->setTitleText(p.value(QLatin1String("Name")).toString());
-        tile->setChNameText(channelOf(p));
+        tile->setChNameText(channelOf(p, "Ch"));
         if (!manage && checkedIds.contains(p.value(QLatin1String("Id")).toVariant().toLongLong()))
             tile->setChkState(true);
         connect(tile, &BvFaceImageWidget::picIsClick, this, &BvSearchPicWidget::picClickReq);
-        connect(tile, &BvFaceImageWidget::sendChkStatus, this, &BvSearchPicWidget::picSelReq);
-        connect(tile, &BvFaceImageWidget::sendChkStatus, this, &BvSearchPicWidget::selPicStatus);
+        connectChecks(tile);
         connect(tile, &BvFaceImageWidget::LeftbtnClicked, this, [this, tile] {
             if (tile->kind() == 6)
                 emit showinfo(m_faceTiles.value(tile));
@@ -393,7 +308,6 @@ void BvSearchPicWidget::setAllPicChkStates(bool on)
 {
     for (BvFaceImageWidget *tile : m_faceTiles.keys())
         tile->setChkState(on);
-    setAllChecked(on);
 }
 
 void BvSearchPicWidget::setOnePicChkStates(const QJsonObject &record)
@@ -405,6 +319,32 @@ void BvSearchPicWidget::setOnePicChkStates(const QJsonObject &record)
         }
 }
 
+BvFaceImageWidget *BvSearchPicWidget::faceTileById(const QVariant &id) const
+{
+    for (auto it = m_faceTiles.constBegin(); it != m_faceTiles.constEnd(); ++it)
+        if (it.key()->m_id.isValid() && it.key()->m_id == id)
+            return it.key();
+    return nullptr;
+}
+
+void BvSearchPicWidget::setChkStatus(const QVariant &id)
+{
+    if (BvFaceImageWidget *tile = faceTileById(id))
+        tile->setChkState(!tile->isSel());
+}
+
+void BvSearchPicWidget::setUnChecked(qint64 id)
+{
+    if (BvFaceImageWidget *tile = faceTileById(QVariant(id)))
+        tile->setChkState(false);
+}
+
+bool BvSearchPicWidget::judgePic(const QVariant &id) const
+{
+    const BvFaceImageWidget *tile = faceTileById(id);
+    return !tile || tile->m_matchedId != -1;
+}
+
 void BvSearchPicWidget::SetSelPicEffect(BvFaceImageWidget *tile)
 {
     if (!tile || tile->isSelectRes())
@@ -414,10 +354,41 @@ void BvSearchPicWidget::SetSelPicEffect(BvFaceImageWidget *tile)
     tile->setSelectRes(true);
 }
 
-BvFaceImageWidget *BvSearchPicWidget::faceTileById(const QVariant &id) const
+void BvSearchPicWidget::compareName(const QString &text)
 {
-    for (auto it = m_faceTiles.constBegin(); it != m_faceTiles.constEnd(); ++it)
-        if (it.key()->m_id.isValid() && it.key()->m_id == id)
-            return it.key();
-    return nullptr;
+    for (BvFaceImageWidget *tile : m_faceTiles.keys()) {
+        tile->setVisible(text.isEmpty() || tile->getTitleText().contains(text, Qt::CaseInsensitive));
+        update();
+    }
 }
+
+void BvSearchPicWidget::DelSelPic()
+{
+    for (BvFaceImageWidget *tile : m_faceTiles.keys())
+        if (tile->isSel()) {
+            m_faceTiles.remove(tile);
+            delete tile;  // leaves the layout with it
+        }
+}
+
+void BvSearchPicWidget::DelAllPic() { clearTiles(); }
+
+QList<BvFaceImageWidget *> BvSearchPicWidget::faceTiles() const
+{
+    QList<BvFaceImageWidget *> out;
+    for (int i = 0; i < m_grid->count(); ++i)
+        if (auto *tile = qobject_cast<BvFaceImageWidget *>(m_grid->itemAt(i)->widget()))
+            if (m_faceTiles.contains(tile))
+                out << tile;
+    return out;
+}
+
+int BvSearchPicWidget::selState() const
+{
+    int checked = 0;
+    for (BvFaceImageWidget *tile : m_faceTiles.keys())
+        checked += tile->isSel() ? 1 : 0;
+    return checked == 0 ? 0 : checked == m_faceTiles.size() ? 2 : 1;
+}
+
+BvFaceImageWidget *BvSearchPicWidget::menuTile() const { return m_menuTile.data(); }

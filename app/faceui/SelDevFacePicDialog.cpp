@@ -6,8 +6,8 @@
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
 #include "faceui/BvComparePicWidget.h"
-#include "faceui/BvFacePicItem.h"
 #include "faceui/BvSearchPicWidget.h"
+#include "faceui/bvAttendanceFaceImageWidget.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
 #include "tree/bvTreeModel.h"
@@ -218,19 +218,20 @@ void SelDevFacePicDialog::CreateConnect()
         if (node && node->m_treeItemType == bvTreeKind::FaceEntry)
             doTreeItemClicked(static_cast<bvChannelData *>(node));
     });
-    connect(m_pEditName, &QLineEdit::textChanged, this, [this](const QString &text) {
-        for (BvFacePicItem *item : m_pSearchPic->items())
-            item->setVisible(text.isEmpty() || item->record().value(QLatin1String("Name")).toString().contains(
-                                                   text, Qt::CaseInsensitive));
-    });
+    connect(m_pEditName, &QLineEdit::textChanged, m_pSearchPic, &BvSearchPicWidget::compareName);
     connect(m_pSearchPic, &BvSearchPicWidget::selPicObj, this, &SelDevFacePicDialog::selPicObjSlot);
-    connect(m_pSearchPic, &BvSearchPicWidget::picSelReq, this, [this](int state) {
+    connect(m_pSearchPic, &BvSearchPicWidget::picSelReq, this, [this](int) {
+        const int state = m_pSearchPic->selState();
         m_pChkAllEx->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
     });
     connect(m_pSearchPic, &BvSearchPicWidget::addPicFinish, this, &SelDevFacePicDialog::stopWaitForDialg);
-    connect(m_pChkAllEx, &QCheckBox::clicked, this, [this](bool on) { m_pSearchPic->setAllChecked(on); });
-    connect(m_pChkSelAll, &QCheckBox::clicked, this, [this](bool on) { m_facePicWidget->setAllChecked(on); });
-    connect(m_pBtnCancel, &QPushButton::clicked, this, [this] { m_facePicWidget->removeChecked(); });
+    connect(m_pChkAllEx, &QCheckBox::clicked, m_pSearchPic, &BvSearchPicWidget::setAllPicChkStates);
+    connect(m_pChkSelAll, &QCheckBox::clicked, m_facePicWidget, &BvComparePicWidget::setAllPicChkStates);
+    connect(m_pBtnCancel, &QPushButton::clicked, this, [this] {
+        QList<QJsonObject> removed;
+        m_facePicWidget->delSelPic(removed);
+        m_facePicWidget->SortPic();
+    });
     connect(m_pBtnOK, &QPushButton::clicked, this, [this] {
         if (!m_facePicWidget->getSelPic(true).isEmpty())
             emit doneRequest(1, nullptr);
@@ -567,7 +568,10 @@ void SelDevFacePicDialog::selPicObjSlot(int state, const QJsonObject &obj)
 void SelDevFacePicDialog::getSelPic(QList<QJsonObject> &list, bool &flag) const
 {
     Q_UNUSED(flag)
-    list += m_facePicWidget->getSelPic(true);
+    // In the order the strip shows them: the order they were picked in.
+    for (bvAttendanceFaceImageWidget *tile : m_facePicWidget->tiles())
+        if (tile->isSel())
+            list << m_facePicWidget->recordOf(tile);
 }
 
 void SelDevFacePicDialog::startWaitForDialg()

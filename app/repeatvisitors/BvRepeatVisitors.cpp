@@ -21,7 +21,7 @@
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
 #include "tree/bvTreeServices.h"
-#include "faceui/BvFacePicItem.h"
+#include "faceui/BvFaceImageWidget.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -360,7 +360,7 @@ void BvRepeatVisitors::buildForm()
             if (text.isEmpty())
                 e->setText(QStringLiteral("0"));
         });
-    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { (m_bDetailMode ? m_pDetail : m_pWidPic)->setAllChecked(on); });
+    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { (m_bDetailMode ? m_pDetail : m_pWidPic)->setAllPicChkStates(on); });
     connect(m_pWidPic, &BvSearchPicWidget::picSelReq, this, &BvRepeatVisitors::setSelAllChkBoxStatus);
     connect(m_pDetail, &BvSearchPicWidget::picSelReq, this, &BvRepeatVisitors::setSelAllChkBoxStatus);
     connect(m_pComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &BvRepeatVisitors::OnSortChanged);
@@ -371,6 +371,7 @@ void BvRepeatVisitors::buildForm()
     connect(m_pWidPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnPicClickRsp);
     connect(m_pWidPic, &BvSearchPicWidget::picDoubleClickReq, this, &BvRepeatVisitors::OnPicDoubleClickReq);
     connect(m_pDetail, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnDetailPicClickRsp);
+    connect(m_pWidPic, &BvSearchPicWidget::OpenInfoPage, this, &BvRepeatVisitors::OnOpenInfoPageReq);
     connect(m_pBtnExit, &QToolButton::clicked, this, &BvRepeatVisitors::OnExitClick);
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvRepeatVisitors::OnFullScreenRsp);
     connect(m_pBtnBackup, &QToolButton::clicked, this, &BvRepeatVisitors::OnExportClick);
@@ -453,7 +454,8 @@ void BvRepeatVisitors::clearState()
     if (m_pTableModel->rowCount() > 0)
         m_pTableModel->ClearModel();
     m_shown.clear();
-    m_pWidPic->AddPicWidget({});
+    QList<BvRepeatVisitorsObj *> none;
+    m_pWidPic->AddRepeatVisitorsPic(none, m_bGroupSearch, m_nSortKind, m_nMinOccurrences);
     m_pLabPage->setText(QStringLiteral("/1"));
     m_pLinePage->setText(QStringLiteral("1"));
     m_nCurPage = 1;
@@ -1017,46 +1019,13 @@ QList<BvRepeatVisitorsObj *> BvRepeatVisitors::pageVisitors() const
 void BvRepeatVisitors::showPage()
 {
     if (m_bDetailMode) {
-        m_pDetail->AddPicWidget(m_detailPics.mid((m_nCurPage - 1) * kPageSize, kPageSize));
+        QList<QJsonObject> page = m_detailPics.mid((m_nCurPage - 1) * kPageSize, kPageSize);
+        m_pDetail->AddDoubleClickedPic(page);
         return;
     }
-    // One tile per visitor of the page: its representative face, its key as the tile's id, the
-    // library name (text 1009 for a stranger) once known, and the number of appearances.
-    QList<QJsonObject> tiles;
-    for (BvRepeatVisitorsObj *v : pageVisitors()) {
-        QJsonObject t = v->m_snapFaceInfo;
-        t.insert(QStringLiteral("UUId"), uuidValue(v->m_key));
-        if (v->m_snapFaceInfo.contains(QLatin1String("Image1")))
-            t.insert(QStringLiteral("FaceImage"), v->m_snapFaceInfo.value(QLatin1String("Image1")));
-        const QString name = v->m_nMatchedFaceId == -1 ? LoadStringFromID(1009)
-                                                       : v->m_matchedFaceInfo.value(QLatin1String("Name")).toString();
-        t.insert(QStringLiteral("VisitorName"), m_bWithNames ? name : QString());
-        t.insert(QStringLiteral("VisitorCount"), LoadStringFromID(1859) + QLatin1Char(':') + QString::number(v->appearances()));
-        tiles << t;
-    }
-    m_pWidPic->AddRepeatVisitorsPic(tiles);
-    addInfoButtons();
-}
-
-void BvRepeatVisitors::addInfoButtons()
-{
-    // Each visitor tile carries its own button for the visitor's details, in its title row
-    // before the check box.
-    for (BvFacePicItem *tile : m_pWidPic->items()) {
-        QLayoutItem *first = tile->layout() ? tile->layout()->itemAt(0) : nullptr;
-        auto *row = first ? qobject_cast<QBoxLayout *>(first->layout()) : nullptr;
-        if (!row)
-            continue;
-        auto *info = new SSToolButton(tile);
-        info->setObjectName(QStringLiteral("m_pBtnInfo"));
-        info->setFixedSize(20, 20);
-        info->setToolTip(QStringLiteral("Edit"));
-        info->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Edit"), true, QStringLiteral("svg")), 3, 20,
-                             6, 0);
-        row->insertWidget(row->count() - 1, info);
-        const QVariant key = tile->id();
-        connect(info, &SSToolButton::clicked, this, [this, key] { OnOpenInfoPageReq(key); });
-    }
+    // One tile per visitor of the page: its representative face, the library name (text 1009
+    // for a stranger) once known, the number of appearances and a button for its details.
+    m_pWidPic->AddSearchPic(pageVisitors(), m_bWithNames);
 }
 
 void BvRepeatVisitors::goToPage(int page)
@@ -1260,7 +1229,8 @@ void BvRepeatVisitors::OnExportClick()
 {
     // The detail view exports the captures ticked on its own wall, as they are.
     if (m_bDetailMode) {
-        const QList<QJsonObject> ticked = m_pDetail->checkedRecords();
+        QList<QJsonObject> ticked;
+        m_pDetail->getSelPic(ticked);
         if (ticked.isEmpty()) {
             PlaybackEnv::toast(1232);
             return;
@@ -1269,9 +1239,10 @@ void BvRepeatVisitors::OnExportClick()
         return;
     }
     QJsonArray uuids;
-    for (const QJsonObject &tile : m_pWidPic->checkedRecords())
+    // A ticked tile names its visitor by the visitor's key, also before its face has arrived.
+    for (BvFaceImageWidget *tile : m_pWidPic->faceTiles())
         for (BvRepeatVisitorsObj *v : GetCurInfoLs())
-            if (keyOf(v->m_key) == keyOf(tile.value(QLatin1String("UUId")).toVariant())) {
+            if (tile->isSel() && keyOf(v->m_key) == keyOf(tile->m_id)) {
                 for (const QJsonValue &u : qAsConst(v->m_UUIds))
                     uuids.append(u);
                 break;
@@ -1310,7 +1281,7 @@ void BvRepeatVisitors::OnOpenInfoPageReq(QVariant key)
         delete dialog;
         return;
     }
-    dialog->m_bMatched = visitor->m_nMatchedFaceId != -1;
+    dialog->m_bMatched = m_pWidPic->judgePic(key);
     dialog->updateInfo(visitor, m_pSearchDev, dialog->m_bMatched);
     connect(this, &BvRepeatVisitors::closeDialog, dialog, &BvRepeatVisitorsDetailInfomation::closeDialogSlot);
     connect(dialog, &BvRepeatVisitorsDetailInfomation::SaveFinshed, this, &BvRepeatVisitors::SaveSuccess);
@@ -1379,14 +1350,8 @@ void BvRepeatVisitors::resizeEvent(QResizeEvent *event)
 
 void BvRepeatVisitors::setSelAllChkBoxStatus(int)
 {
-    const BvSearchPicWidget *wall = m_bDetailMode ? m_pDetail : m_pWidPic;
-    int ticked = 0;
-    for (const BvFacePicItem *item : wall->items())
-        ticked += item->isChecked() ? 1 : 0;
-    const Qt::CheckState state = ticked == 0                     ? Qt::Unchecked
-                                 : ticked == wall->items().size() ? Qt::Checked
-                                                                  : Qt::PartiallyChecked;
-    m_pCheckAll->setCheckState(state);
+    const int state = (m_bDetailMode ? m_pDetail : m_pWidPic)->selState();
+    m_pCheckAll->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
 void BvRepeatVisitors::delDevByIDSlot(qulonglong deviceId)
@@ -1395,7 +1360,8 @@ void BvRepeatVisitors::delDevByIDSlot(qulonglong deviceId)
         return;
     if (bvTreeModel *model = bvTreeServices::treeModel())
         model->removeRepeatvisitorsChForDev(deviceId);
-    m_pWidPic->AddRepeatVisitorsPic({});
+    QList<BvRepeatVisitorsObj *> none;
+    m_pWidPic->AddRepeatVisitorsPic(none, m_bGroupSearch, m_nSortKind, m_nMinOccurrences);
     if (m_pTableModel->rowCount() > 0)
         m_pTableModel->ClearModel();
     if (m_pVideo->m_bPlaying)

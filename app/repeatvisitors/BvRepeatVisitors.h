@@ -128,8 +128,6 @@ public slots:
     void OnExportClick();
     // The details of the visitor whose tile carries key (the visitor clicked last by the button).
     void OnOpenInfoPageReq(QVariant key);
-    // Puts the details button on each visitor tile of the wall.
-    void addInfoButtons();
     void endCaptureWait();
     // The face groups of the chosen device, to tick for a group search.
     void OnBtnGroupClick();

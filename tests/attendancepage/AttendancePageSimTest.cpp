@@ -13,7 +13,7 @@
 #include "attendancepage/FaceOption.h"
 #include "attendancepage/SelAttendancePicDialog.h"
 #include "faceui/AlarmGrpWidget.h"
-#include "faceui/BvFacePicItem.h"
+#include "faceui/BvFaceImageWidget.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "faceui/bvPicSelwidget.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -512,25 +512,25 @@ TEST_F(AttendancePageSimTest, ThePersonPickerPagesAGroupAndHandsBackTheCheckedPe
         EXPECT_EQ(w->groupList()->count(), 2) << "policy 2, id 4 and \"Stranger\" are left out, \"stranger\" is not";
         EXPECT_EQ(w->pageLabel()->text(), "/3");
         EXPECT_EQ(w->pageEdit()->text(), "1");
-        EXPECT_EQ(w->grid()->items().size(), 20);
+        EXPECT_EQ(w->grid()->faceTiles().size(), 20);
         EXPECT_FALSE(w->isWaiting());
         for (int i = 0; i < 3; ++i)
-            w->grid()->items().at(i)->setChecked(true);
+            w->grid()->faceTiles().at(i)->setChkState(true);
         const int asked = sim.count("ai-request", "AI_getAddedFacesById");
         w->prevButton()->click();  // on page 1: nothing
         EXPECT_EQ(sim.count("ai-request", "AI_getAddedFacesById"), asked);
         w->lastButton()->click();
         EXPECT_EQ(w->pageEdit()->text(), "3");
-        EXPECT_EQ(w->grid()->items().size(), 5) << "page 3 holds persons 41 to 45 of the group";
+        EXPECT_EQ(w->grid()->faceTiles().size(), 5) << "page 3 holds persons 41 to 45 of the group";
         w->nextButton()->click();  // on the last page: nothing
         EXPECT_EQ(sim.count("ai-request", "AI_getAddedFacesById"), asked + 1);
-        w->grid()->items().at(0)->setChecked(true);
-        w->grid()->items().at(1)->setChecked(true);
+        w->grid()->faceTiles().at(0)->setChkState(true);
+        w->grid()->faceTiles().at(1)->setChkState(true);
         EXPECT_EQ(w->strip()->faceTiles().size(), 5);
         EXPECT_EQ(w->checkAllSelected()->checkState(), Qt::Checked);
         w->nameEdit()->setText("PERSON 121");  // a filter in capitals keeps "Person 121"
         int shown = 0;
-        for (BvFacePicItem *t : w->grid()->items())
+        for (BvFaceImageWidget *t : w->grid()->faceTiles())
             shown += !t->isHidden();
         EXPECT_EQ(shown, 1);
         w->pageEdit()->setText("0");

@@ -14,7 +14,9 @@
 #include "faceui/BvComparePicWidget.h"
 #include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFaceDevBtn.h"
-#include "faceui/BvFacePicItem.h"
+#include "faceui/BvFaceImageWidget.h"
+#include "faceui/bvAttendanceFaceImageWidget.h"
+#include "widgets/menus/bvPopMenuWidget.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "faceui/GroupWidget.h"
@@ -96,13 +98,13 @@ protected:
     }
     bool settled(BvFaceID *p, int tiles)
     {
-        return waitFor([&] { return !p->isWaiting() && p->grid()->items().size() == tiles; }, 30000);
+        return waitFor([&] { return !p->isWaiting() && p->grid()->faceTiles().size() == tiles; }, 30000);
     }
     static QList<quint32> times(BvFaceID *p)
     {
         QList<quint32> out;
-        for (BvFacePicItem *i : p->grid()->items())
-            out << quint32(i->record().value("StartTime").toVariant().toULongLong());
+        for (BvFaceImageWidget *i : p->grid()->faceTiles())
+            out << quint32(p->grid()->recordOf(i).value("StartTime").toVariant().toULongLong());
         return out;
     }
     static void press(BvFaceID *p, const char *text)
@@ -153,7 +155,7 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     QList<quint32> shown = times(p);
     EXPECT_EQ(shown.first(), latest);
     EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
-    for (BvFacePicItem *i : p->grid()->items())
+    for (BvFaceImageWidget *i : p->grid()->faceTiles())
         EXPECT_TRUE(i->picture()->hasPicture()) << "every tile shown has its picture";
 
     press(p, "m_pBtnNext");
@@ -165,15 +167,15 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     EXPECT_EQ(p->curPage(), p->pageCount());
 
     // A tile's details.
-    BvFacePicItem *tile = p->grid()->items().at(3);
-    p->picClickRsp(tile->id());
+    BvFaceImageWidget *tile = p->grid()->faceTiles().at(3);
+    p->picClickRsp(tile->m_id);
     EXPECT_TRUE(p->detailText().startsWith(QStringLiteral("front|CH"))) << p->detailText().toStdString();
-    EXPECT_TRUE(p->detailText().contains(tile->timeText()));
+    EXPECT_TRUE(p->detailText().contains(tile->getTitleText()));
     EXPECT_EQ(p->infoStacked()->currentWidget()->objectName(), "m_pFaceInfo");
     // The small player is set to the capture's channel and time, ready to play.
     ASSERT_NE(p->player()->channel(), nullptr);
-    EXPECT_EQ(int(p->player()->channel()->m_chNo), tile->record().value("Chn").toInt());
-    EXPECT_EQ(p->player()->beginTime().toSecsSinceEpoch(), tile->record().value("StartTime").toVariant().toLongLong());
+    EXPECT_EQ(int(p->player()->channel()->m_chNo), p->grid()->recordOf(tile).value("Chn").toInt());
+    EXPECT_EQ(p->player()->beginTime().toSecsSinceEpoch(), p->grid()->recordOf(tile).value("StartTime").toVariant().toLongLong());
     EXPECT_TRUE(p->player()->playButton()->isEnabled());
 
     // The other tab's device answered over the HTTP API; its page shows on a switch.
@@ -225,7 +227,7 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     EXPECT_TRUE(minus->isEnabled()) << "a checked compare picture can be taken out";
     // A picture the device holds already offers no sending again.
     const int before = msgIds(p->currentDevice() == a ? answersA : answersB).count(upload);
-    QTest::mousePress(p->compareStrip()->items().first(), Qt::RightButton);
+    QTest::mousePress(p->compareStrip()->tiles().first(), Qt::RightButton);
     p->compareStrip()->uploadMenu()->actions().first()->trigger();
     EXPECT_FALSE(p->isWaiting());
     QTest::qWait(300);
@@ -233,23 +235,23 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     p->setSimilarity(70);
     p->OnSearchBtnClick();
     ASSERT_TRUE(waitFor([&] {
-        return !p->isWaiting() && !p->grid()->items().isEmpty()
-               && p->grid()->items().first()->record().contains("Similarity");
+        return !p->isWaiting() && !p->grid()->faceTiles().isEmpty()
+               && p->grid()->recordOf(p->grid()->faceTiles().first()).contains("Similarity");
     }, 30000));
-    for (BvFacePicItem *i : p->grid()->items()) {
-        EXPECT_TRUE(i->similarityText().endsWith('%'));
-        EXPECT_GE(i->record().value("Similarity").toInt(), 70);
+    for (BvFaceImageWidget *i : p->grid()->faceTiles()) {
+        EXPECT_TRUE(i->similarityLabel()->text().endsWith('%'));
+        EXPECT_GE(p->grid()->recordOf(i).value("Similarity").toInt(), 70);
     }
     EXPECT_EQ(FaceOperateObj::s_SearchType, 1);
 
     // A quick comparison of one capture: compared at once, nothing uploaded, the strip as it was.
     const int uploads = msgIds(answersA).count(upload) + msgIds(answersB).count(upload);
     const int held = p->compareStrip()->count();
-    p->QuickCompareRsp(p->grid()->items().first()->id());
+    p->QuickCompareRsp(p->grid()->faceTiles().first()->m_id);
     EXPECT_TRUE(p->isWaiting());
     ASSERT_TRUE(waitFor([&] {
-        return !p->isWaiting() && !p->grid()->items().isEmpty()
-               && p->grid()->items().first()->record().contains("Similarity");
+        return !p->isWaiting() && !p->grid()->faceTiles().isEmpty()
+               && p->grid()->recordOf(p->grid()->faceTiles().first()).contains("Similarity");
     }, 30000));
     EXPECT_EQ(p->compareStrip()->count(), held);
     EXPECT_EQ(msgIds(answersA).count(upload) + msgIds(answersB).count(upload), uploads);
@@ -266,15 +268,15 @@ TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
     BvFaceID *faces = page(true);  // a second page on the same device takes nothing of the first's
     objects->setObjectKinds(true, false, 1);
     objects->OnHVSearchBtnClick();
-    ASSERT_TRUE(waitFor([&] { return !objects->isWaiting() && !objects->grid()->items().isEmpty(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !objects->isWaiting() && !objects->grid()->faceTiles().isEmpty(); }, 30000));
     for (const QJsonObject &r : objects->hvInfo(b).pagePics)
         EXPECT_EQ(r.value("Type").toInt(), 3) << "human, perimeter intrusion";
     // An object's details: its capture id and its kind.
-    BvFacePicItem *first = objects->grid()->items().first();
-    objects->picClickRsp(first->id());
+    BvFaceImageWidget *first = objects->grid()->faceTiles().first();
+    objects->picClickRsp(first->m_id);
     const QStringList detail = objects->detailText().split('|');
     ASSERT_EQ(detail.size(), 5);
-    EXPECT_EQ(detail.at(3), QString::number(first->record().value("SnapId").toVariant().toLongLong()));
+    EXPECT_EQ(detail.at(3), QString::number(objects->grid()->recordOf(first).value("SnapId").toVariant().toLongLong()));
     EXPECT_EQ(detail.at(4), LoadStringFromID(1414));
     EXPECT_EQ(objects->infoStacked()->currentWidget()->objectName(), "m_pHumanInfo");
     // Neither kind ticked: the reason, and the grid and the shown object's details go together.
@@ -282,23 +284,23 @@ TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
     toasts.clear();
     objects->OnHVSearchBtnClick();
     EXPECT_EQ(toasts, QList<int>{1426});
-    EXPECT_TRUE(objects->grid()->items().isEmpty());
+    EXPECT_TRUE(objects->grid()->faceTiles().isEmpty());
     EXPECT_EQ(objects->detailText(), QStringLiteral("||||"));
     objects->setObjectKinds(true, false, 1);
     objects->OnHVSearchBtnClick();
-    ASSERT_TRUE(waitFor([&] { return !objects->isWaiting() && !objects->grid()->items().isEmpty(); }, 30000));
-    EXPECT_TRUE(faces->grid()->items().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !objects->isWaiting() && !objects->grid()->faceTiles().isEmpty(); }, 30000));
+    EXPECT_TRUE(faces->grid()->faceTiles().isEmpty());
     EXPECT_TRUE(faces->faceInfo(b).allPics.isEmpty());
 
     faces->OnSearchBtnClick();
-    ASSERT_TRUE(waitFor([&] { return !faces->isWaiting() && !faces->grid()->items().isEmpty(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !faces->isWaiting() && !faces->grid()->faceTiles().isEmpty(); }, 30000));
     EXPECT_TRUE(objects->hvInfo(b).allPics.size() > 0) << "the object page keeps its results";
 
     // Failures, refused and unreadable: the text, and the last search's results leave the page.
     for (const char *fault : {"result=1", "nonjson"}) {
         SCOPED_TRACE(fault);
         faces->OnSearchBtnClick();
-        ASSERT_TRUE(waitFor([&] { return !faces->isWaiting() && !faces->grid()->items().isEmpty(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return !faces->isWaiting() && !faces->grid()->faceTiles().isEmpty(); }, 30000));
         ASSERT_TRUE(viaHttp.control(QStringLiteral("ai-fault %1").arg(fault)));
         toasts.clear();
         faces->OnSearchBtnClick();
@@ -306,7 +308,7 @@ TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
         EXPECT_TRUE(waitFor([&] { return !faces->isWaiting(); }));
         EXPECT_EQ(this->toasts, QList<int>{1312}) << "the client's failure text";
         EXPECT_TRUE(faces->findChildren<QPushButton *>().first()->isEnabled());
-        EXPECT_TRUE(faces->grid()->items().isEmpty());
+        EXPECT_TRUE(faces->grid()->faceTiles().isEmpty());
         EXPECT_TRUE(faces->faceInfo(b).allPics.isEmpty());
         EXPECT_EQ(faces->pageEdit()->text(), "0");
         ASSERT_TRUE(viaHttp.control("ai-fault none"));
@@ -410,8 +412,8 @@ TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPi
     p->OnSearchBtnClick();
     ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->faceInfo(d).allPics.size() < all; }, 30000));
     ASSERT_TRUE(settled(p, 30));
-    for (BvFacePicItem *i : p->grid()->items())
-        EXPECT_EQ(i->record().value("Gender").toInt(-1), 0);
+    for (BvFaceImageWidget *i : p->grid()->faceTiles())
+        EXPECT_EQ(p->grid()->recordOf(i).value("Gender").toInt(-1), 0);
     EXPECT_GT(p->faceInfo(d).allPics.size(), 0);
 
     // Select-all follows the tiles: all, then one taken out.
@@ -421,9 +423,11 @@ TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPi
     EXPECT_TRUE(runs.isEmpty()) << "nothing checked, no dialog";
     EXPECT_EQ(toasts.value(toasts.size() - 1), 1232);
     p->resultsCheckAll()->click();
-    EXPECT_EQ(p->grid()->checkedRecords().size(), 30);
+    QList<QJsonObject> checked;
+    p->grid()->getSelPic(checked);
+    EXPECT_EQ(checked.size(), 30);
     EXPECT_EQ(p->resultsCheckAll()->checkState(), Qt::Checked);
-    p->grid()->items().first()->setChecked(false);
+    p->grid()->faceTiles().first()->setChkState(false);
     EXPECT_EQ(p->resultsCheckAll()->checkState(), Qt::PartiallyChecked);
 
     p->OnExportClick();
@@ -447,8 +451,8 @@ TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPi
     // ones), then the comparison's matches with their similarity.
     p->OnMCompareBtnClick();
     ASSERT_TRUE(waitFor([&] {
-        return !p->isWaiting() && !p->grid()->items().isEmpty()
-               && p->grid()->items().first()->record().contains("Similarity");
+        return !p->isWaiting() && !p->grid()->faceTiles().isEmpty()
+               && p->grid()->recordOf(p->grid()->faceTiles().first()).contains("Similarity");
     }, 30000));
     EXPECT_EQ(p->compareStrip()->count(), 1);
 }
@@ -482,9 +486,9 @@ TEST_F(AiSearchPageSimTest, ChosenFaceGroupsFillTheCompareStripTwelveAPage)
     EXPECT_EQ(p->comparePictureCount(), 20);
     EXPECT_EQ(p->comparePageCount(), 2);
     QList<int> ids;
-    for (const QJsonObject &r : p->compareStrip()->getSelPic(false))
-        ids << r.value("Id").toInt();
-    EXPECT_EQ(ids, (QList<int>{1, 2, 4, 5, 7, 8, 10, 11, 13, 14, 16, 17})) << "the lowest ids first";
+    for (bvAttendanceFaceImageWidget *t : p->compareStrip()->tiles())
+        ids << p->compareStrip()->recordOf(t).value("Id").toInt();
+    EXPECT_EQ(ids, (QList<int>{1, 2, 4, 5, 7, 8, 10, 11, 13, 14, 16, 17})) << "the lowest ids first, in the order shown";
 
     // The second page fetches what it lacks, then shows it.
     p->goToComparePage(2);
@@ -527,7 +531,7 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         tick(d, 1);
     }
     const auto settledPicker = [&](SelDevFacePicDialog &dlg, int tiles) {
-        return waitFor([&] { return !dlg.isWaiting() && dlg.grid()->items().size() == tiles; }, 30000);
+        return waitFor([&] { return !dlg.isWaiting() && dlg.grid()->faceTiles().size() == tiles; }, 30000);
     };
     for (DeviceIteminfo *d : {a, b}) {
         SCOPED_TRACE(d->Name.toStdString());
@@ -571,10 +575,10 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         QSignalSpy done(&dlg, &Widget_DialogBase::doneRequest);
         dlg.okButton()->click();
         EXPECT_EQ(done.count(), 0);
-        dlg.grid()->items().at(0)->setChecked(true);
-        dlg.grid()->items().at(0)->setChecked(false);
+        dlg.grid()->faceTiles().at(0)->setChkState(true);
+        dlg.grid()->faceTiles().at(0)->setChkState(false);
         EXPECT_EQ(dlg.strip()->count(), 0);
-        dlg.grid()->items().at(0)->setChecked(true);
+        dlg.grid()->faceTiles().at(0)->setChkState(true);
         dlg.okButton()->click();
         ASSERT_EQ(done.count(), 1);
         EXPECT_EQ(done.at(0).at(0).toInt(), 1);
@@ -584,12 +588,12 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         group.m_deviceID = quint64(d->ID);
         group.m_chNo = 1;
         dlg.doTreeItemClicked(&group);
-        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->items().isEmpty(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->faceTiles().isEmpty(); }, 30000));
         EXPECT_EQ(dlg.currentStackPage(), 0);
-        dlg.grid()->items().at(0)->setChecked(true);
+        dlg.grid()->faceTiles().at(0)->setChkState(true);
         dlg.doTreeItemClicked(&group);
-        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->items().isEmpty(); }, 30000));
-        EXPECT_TRUE(dlg.grid()->items().at(0)->isChecked());
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->faceTiles().isEmpty(); }, 30000));
+        EXPECT_TRUE(dlg.grid()->faceTiles().at(0)->isSel());
         QList<QJsonObject> chosen;
         bool flag = true;
         dlg.getSelPic(chosen, flag);
@@ -619,15 +623,15 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         snapped.m_deviceID = quint64(a->ID);
         snapped.m_bSnappedFaces = true;
         dlg.doTreeItemClicked(&snapped);
-        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->items().isEmpty(); }, 30000));
-        dlg.grid()->items().at(0)->setChecked(true);
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->faceTiles().isEmpty(); }, 30000));
+        dlg.grid()->faceTiles().at(0)->setChkState(true);
         // A library face too: the device keeps no feature with it.
         bvChannelData group;
         group.m_deviceID = quint64(a->ID);
         group.m_chNo = 1;
         dlg.doTreeItemClicked(&group);
-        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->items().isEmpty(); }, 30000));
-        dlg.grid()->items().at(0)->setChecked(true);
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->faceTiles().isEmpty(); }, 30000));
+        dlg.grid()->faceTiles().at(0)->setChkState(true);
         bool flag = false;
         dlg.getSelPic(picked, flag);
     }

@@ -164,3 +164,102 @@ TEST(SearchPicGridTest, PersonsCheckedByIdAndTheManagementAddTile)
     grid.DelAllPic();
     EXPECT_TRUE(grid.faceTiles().isEmpty());
 }
+
+#include "base/XmlLanguage.h"
+#include "face/PreViewFaceListItem.h"
+#include "widgets/menus/bvPopMenuWidget.h"
+
+#include <QAction>
+#include <QLabel>
+
+// Results, objects and group members: each fill's kind, texts, identifier, checks and end signals.
+TEST(SearchPicGridTest, ResultObjectAndMemberFillsShowTheirRecords)
+{
+    enum Fill { Faces, Objects, Members };
+    struct Case
+    {
+        Fill fill;
+        int engine;
+        QJsonObject record;
+        int kind;
+        QString title, channel, similarity;
+        QVariant id;
+        bool checked;
+        int selSignals;
+    };
+    const QList<QJsonObject> chosen{{{"Id", 5}}};
+    const Case cases[] = {
+        {Faces, 0, {{"UUId", "u1"}, {"StartTime", 100}, {"Chn", 2}, {"Similarity", 87.5}}, 1, "1970-01-01 00:01:40", "Ch3",
+         "87.5%", QVariant("u1"), false, 1},
+        {Faces, 0, {{"UUId", 7}, {"Similarity", 90}}, 1, "1970-01-01 00:00:00", "Ch1", "90%", QVariant(7.0), false, 1},
+        {Faces, 1, {{"UUId", "u2"}, {"StartTime", 4294967295.0}}, 2, "2106-02-07 06:28:15", "Ch1", "", QVariant("u2"), false,
+         1},
+        {Objects, 0, {{"UUId", "o1"}, {"Chn", 0}, {"Similarity", 50}}, 4, "1970-01-01 00:00:00", "CH1", "", QVariant("o1"),
+         false, 1},
+        {Members, 0, {{"Id", 5}, {"Name", "Ann"}, {"Chn", 3}}, 3, "Ann", "", "", QVariant(), true, 0},
+        {Members, 0, {{"Id", 6}, {"Name", "Bo"}}, 3, "Bo", "", "", QVariant(), false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        FaceOperateObj::s_EngineType = c.engine;
+        BvSearchPicWidget grid;
+        QSignalSpy sel(&grid, &BvSearchPicWidget::picSelReq);
+        QSignalSpy done(&grid, &BvSearchPicWidget::addPicFinish);
+        if (c.fill == Faces)
+            grid.AddPicWidget({c.record});
+        else if (c.fill == Objects)
+            grid.AddHVPicWidget({c.record});
+        else
+            grid.AddGrpFacePic({c.record}, chosen);
+        FaceOperateObj::s_EngineType = 0;
+        ASSERT_EQ(grid.faceTiles().size(), 1);
+        BvFaceImageWidget *tile = grid.faceTiles().first();
+        EXPECT_EQ(tile->kind(), c.kind);
+        EXPECT_EQ(tile->getTitleText(), c.title);
+        EXPECT_EQ(tile->findChild<QLabel *>("m_pLabCh")->text(), c.channel);
+        EXPECT_EQ(tile->similarityLabel()->text(), c.similarity);
+        EXPECT_EQ(tile->m_id, c.id);
+        EXPECT_EQ(tile->isSel(), c.checked) << "members already chosen come checked";
+        EXPECT_EQ(sel.count(), c.selSignals);
+        EXPECT_EQ(done.count(), 1);
+        EXPECT_EQ(grid.recordOf(tile), c.record);
+
+        // A check change reports the record with where its picture is.
+        QSignalSpy picked(&grid, &BvSearchPicWidget::selPicObj);
+        QSignalSpy clicks(&grid, &BvSearchPicWidget::picClickReq);
+        tile->setChkState(!c.checked);
+        ASSERT_EQ(picked.count(), 1);
+        EXPECT_EQ(picked.first().at(0).toInt(), c.checked ? 0 : 2);
+        EXPECT_FALSE(picked.first().at(1).toJsonObject().value("bFaceImage").toBool());
+        EXPECT_EQ(grid.selState(), c.checked ? 0 : 2);
+        leftClick(tile);
+        EXPECT_EQ(clicks.count(), c.fill == Members ? 0 : 1) << "a member's click asks for nothing";
+        EXPECT_TRUE(tile->isSelectRes());
+    }
+}
+
+TEST(SearchPicGridTest, AFaceResultsRightPressOffersItsQuickComparison)
+{
+    BvSearchPicWidget grid;
+    QSignalSpy compares(&grid, &BvSearchPicWidget::quickCompareReq);
+    grid.quickCompareMenu()->actions().first()->trigger();
+    EXPECT_EQ(compares.count(), 0) << "without a tile the menu does nothing";
+    EXPECT_EQ(grid.quickCompareMenu()->actions().first()->text(), LoadStringFromID(633));
+    grid.AddPicWidget({QJsonObject{{"UUId", "u1"}}, QJsonObject{{"UUId", "u2"}}});
+    BvFaceImageWidget *second = grid.faceTiles().at(1);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(second, &press);
+    EXPECT_EQ(grid.menuTile(), second);
+    grid.quickCompareMenu()->hide();
+    grid.quickCompareMenu()->actions().first()->trigger();
+    ASSERT_EQ(compares.count(), 1);
+    EXPECT_EQ(compares.at(0).at(0).toString(), "u2");
+    // A new page drops the remembered tile; objects offer no comparison.
+    grid.AddHVPicWidget({QJsonObject{{"UUId", "o1"}}});
+    grid.quickCompareMenu()->actions().first()->trigger();
+    QApplication::sendEvent(grid.faceTiles().first(), &press);
+    grid.quickCompareMenu()->hide();
+    grid.quickCompareMenu()->actions().first()->trigger();
+    EXPECT_EQ(compares.count(), 1);
+}

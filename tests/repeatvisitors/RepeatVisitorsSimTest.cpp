@@ -12,7 +12,6 @@
 #include "common/ThemeStyleSheet.h"
 #include "faceui/AlarmGrpWidget.h"
 #include "faceui/BvExportFacePicDlg.h"
-#include "faceui/BvFacePicItem.h"
 #include "face/PreViewFaceListItem.h"
 #include "faceui/BvFaceImageWidget.h"
 #include "faceui/AddOptionDialog.h"
@@ -446,19 +445,18 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_FALSE(shown.at(0)->m_snapFaceInfo.value("FaceImage").toString().isEmpty());
 
     // The tiles say who and how often.
-    ASSERT_FALSE(p->wall()->items().isEmpty());
-    QString first;
-    for (QLabel *l : p->wall()->items().first()->findChildren<QLabel *>())
-        if (l->text().contains(QLatin1Char('\n')))
-            first = l->text();  // the name and appearances lines
-    EXPECT_TRUE(first.startsWith("Person 1\n")) << first.toStdString();
-    EXPECT_TRUE(first.endsWith(":40")) << first.toStdString();
+    ASSERT_FALSE(p->wall()->faceTiles().isEmpty());
+    BvFaceImageWidget *firstTile = p->wall()->faceTiles().first();
+    EXPECT_EQ(firstTile->getTitleText(), "Person 1");
+    const QLabel *count = firstTile->findChild<QLabel *>("m_pLabCh");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->text(), LoadStringFromID(1859) + ":40");
 
     // 30 tiles a page.
     EXPECT_EQ(p->pageCount(), (shown.size() + 29) / 30);
-    EXPECT_EQ(p->wall()->items().size(), qMin(30, shown.size()));
+    EXPECT_EQ(p->wall()->faceTiles().size(), qMin(30, shown.size()));
     p->goToPage(p->pageCount());
-    EXPECT_EQ(p->wall()->items().size(), shown.size() - (p->pageCount() - 1) * 30);
+    EXPECT_EQ(p->wall()->faceTiles().size(), shown.size() - (p->pageCount() - 1) * 30);
     // A page number past the last one says so and changes nothing.
     const int before = p->curPage();
     p->pageField()->setText(QString::number(p->pageCount() + 1));
@@ -483,7 +481,7 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_TRUE(p->shownVisitors().isEmpty());
     EXPECT_EQ(p->pageLabel()->text(), "/0");
     EXPECT_EQ(p->pageField()->text(), "1");
-    EXPECT_TRUE(p->wall()->items().isEmpty());
+    EXPECT_TRUE(p->wall()->faceTiles().isEmpty());
     p->occurrencesEdit()->setText("3");
     EXPECT_EQ(p->pageLabel()->text(), "/1");
     EXPECT_EQ(counts(p->shownVisitors()), (QList<int>{40, 5, 3}));
@@ -511,7 +509,7 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     p->OnExportClick();
     EXPECT_TRUE(toasts.contains(1277)) << "nothing ticked";
     p->goToPage(1);
-    p->wall()->items().at(1)->setChecked(true);
+    p->wall()->faceTiles().at(1)->setChkState(true);
     p->OnExportClick();
     ASSERT_TRUE(waitFor([&] { return !exported.isEmpty(); }));
     EXPECT_EQ(exported.size(), shown.at(1)->appearances());
@@ -572,7 +570,7 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_TRUE(p->isWaitingForCaptures()) << "the operator waits for the captures";
     ASSERT_TRUE(waitFor([&] { return !p->isTableBusy() && p->isDetailMode(); }));
     EXPECT_FALSE(p->isWaitingForCaptures()) << "and the wait ends with them";
-    EXPECT_EQ(p->detailWall()->items().size(), 30);
+    EXPECT_EQ(p->detailWall()->faceTiles().size(), 30);
     EXPECT_EQ(p->pageCount(), 2);
     // Export in the detail view takes the captures ticked there, whatever the visitor wall holds.
     {
@@ -584,28 +582,30 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
             got.clear();
             toasts.clear();
             QList<qint64> want;
-            for (int i = 0; i < p->detailWall()->items().size(); ++i) {
-                p->detailWall()->items().at(i)->setChecked(ticks.contains(i));
+            for (int i = 0; i < p->detailWall()->faceTiles().size(); ++i) {
+                p->detailWall()->faceTiles().at(i)->setChkState(ticks.contains(i));
                 if (ticks.contains(i))
-                    want << p->detailWall()->items().at(i)->record().value("UUId").toVariant().toLongLong();
+                    want << p->detailWall()->recordOf(p->detailWall()->faceTiles().at(i)).value("UUId").toVariant().toLongLong();
             }
             p->OnExportClick();
             QList<qint64> exportedIds;
             for (const QJsonObject &r : got)
                 exportedIds << r.value("UUId").toVariant().toLongLong();
+            // The grid lists its ticked tiles in its own order, not the one shown.
+            std::sort(exportedIds.begin(), exportedIds.end());
+            std::sort(want.begin(), want.end());
             EXPECT_EQ(exportedIds, want) << ticks.size();
             EXPECT_EQ(toasts.contains(1232), ticks.isEmpty()) << ticks.size();
         }
-        for (auto *item : p->detailWall()->items())
-            item->setChecked(false);
+        p->detailWall()->setAllPicChkStates(false);
         BvRepeatVisitors::exportSeam() = saved;
     }
     p->goToPage(2);
-    EXPECT_EQ(p->detailWall()->items().size(), 10);
+    EXPECT_EQ(p->detailWall()->faceTiles().size(), 10);
     p->OnExitClick();
     EXPECT_FALSE(p->isDetailMode());
     EXPECT_EQ(p->curPage(), 1);
-    EXPECT_EQ(p->wall()->items().size(), qMin(30, p->shownVisitors().size()));
+    EXPECT_EQ(p->wall()->faceTiles().size(), qMin(30, p->shownVisitors().size()));
 
     // The row's play button plays the capture in the page's player; while it plays a tile click
     // says so.
@@ -666,12 +666,16 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     };
     // The visitor's own tile opens them with its button.
     SSToolButton *info = nullptr;
-    for (BvFacePicItem *tile : p->wall()->items())
-        if (tile->id().toString() == shown.at(0)->m_key.toString())
-            info = tile->findChild<SSToolButton *>("m_pBtnInfo");
+    int infoButtons = 0;
+    for (BvFaceImageWidget *tile : p->wall()->faceTiles()) {
+        SSToolButton *button = tile->findChild<SSToolButton *>("m_pBtnInfo");
+        infoButtons += button && !button->isHidden() ? 1 : 0;
+        if (tile->m_id.toString() == shown.at(0)->m_key.toString())
+            info = button;
+    }
     ASSERT_TRUE(info);
     EXPECT_EQ(info->size(), QSize(20, 20));
-    EXPECT_EQ(p->findChildren<SSToolButton *>("m_pBtnInfo").size(), p->wall()->items().size()) << "one on every tile";
+    EXPECT_EQ(infoButtons, p->wall()->faceTiles().size()) << "one on every tile";
     info->click();
     EXPECT_EQ(runs, 1);
 
@@ -736,25 +740,25 @@ TEST_F(RepeatVisitorsSimTest, SelectAllEmptiedFieldsADeletedDeviceAndTheEnd)
     tick(d);
     BvRepeatVisitors *p = newPage();
     ASSERT_TRUE(searched(p));
-    ASSERT_GE(p->wall()->items().size(), 3);
+    ASSERT_GE(p->wall()->faceTiles().size(), 3);
     struct Case
     {
         QList<int> ticked;
         Qt::CheckState state;
     };
-    const int n = p->wall()->items().size();
+    const int n = p->wall()->faceTiles().size();
     QList<int> all;
     for (int i = 0; i < n; ++i)
         all << i;
     for (const Case &c : {Case{{}, Qt::Unchecked}, Case{{1}, Qt::PartiallyChecked}, Case{all, Qt::Checked}}) {
         for (int i = 0; i < n; ++i)
-            p->wall()->items().at(i)->setChecked(c.ticked.contains(i));
+            p->wall()->faceTiles().at(i)->setChkState(c.ticked.contains(i));
         EXPECT_EQ(p->checkAll()->checkState(), c.state) << c.ticked.size();
     }
     p->checkAll()->click();  // from all ticked: none
-    EXPECT_TRUE(p->wall()->checkedRecords().isEmpty());
+    EXPECT_EQ(p->wall()->selState(), 0);
     p->checkAll()->click();
-    EXPECT_EQ(p->wall()->checkedRecords().size(), n);
+    EXPECT_EQ(p->wall()->selState(), 2);
 
     for (QLineEdit *e : {p->similarityEdit(), p->intervalEdit()}) {
         e->setText(QString());
@@ -769,7 +773,7 @@ TEST_F(RepeatVisitorsSimTest, SelectAllEmptiedFieldsADeletedDeviceAndTheEnd)
     EXPECT_EQ(p->chosenDevice(), d) << "another device's deletion changes nothing";
     p->delDevByIDSlot(qulonglong(d->ID));
     EXPECT_EQ(p->chosenDevice(), nullptr);
-    EXPECT_TRUE(p->wall()->items().isEmpty());
+    EXPECT_TRUE(p->wall()->faceTiles().isEmpty());
     EXPECT_EQ(p->tableModel()->rowCount(), 0);
 
     page.reset();
@@ -1029,17 +1033,17 @@ TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPictu
     const int count = picker.resultCount();
     EXPECT_EQ(sim.count("ai-request", "msg=AI_getSnapedFaces "), (count + 199) / 200);
     EXPECT_EQ(picker.pageLabel()->text(), QStringLiteral("/%1").arg((count + 9) / 10));
-    ASSERT_EQ(picker.grid()->items().size(), 10);
+    ASSERT_EQ(picker.grid()->faceTiles().size(), 10);
     picker.lastButton()->click();
     EXPECT_EQ(picker.pageField()->text().toInt(), (count + 9) / 10);
-    EXPECT_EQ(picker.grid()->items().size(), count - ((count + 9) / 10 - 1) * 10);
+    EXPECT_EQ(picker.grid()->faceTiles().size(), count - ((count + 9) / 10 - 1) * 10);
     picker.nextButton()->click();
     EXPECT_EQ(picker.pageField()->text().toInt(), (count + 9) / 10) << "no page after the last";
 
     // A checked result becomes a compare picture; the next search compares with it.
     picker.pageField()->setText("1");
     picker.OnPageBtnClick();
-    picker.OnPicClickReq(picker.grid()->items().at(0)->id());
+    picker.OnPicClickReq(picker.grid()->faceTiles().at(0)->m_id);
     picker.OnSearchBtnClick();
     ASSERT_TRUE(waitFor([&] { return !picker.isWaiting() && picker.resultCount() > 0; }, 30000));
     EXPECT_EQ(picker.headPictures().size(), 1);
@@ -1053,13 +1057,13 @@ TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPictu
 
     // Single mode: a second click leaves only that face checked, and OK takes it.
     picker.m_nSelMode = 1;
-    ASSERT_GE(picker.grid()->items().size(), 2);
-    picker.OnPicClickReq(picker.grid()->items().at(0)->id());
-    picker.OnPicClickReq(picker.grid()->items().at(1)->id());
+    ASSERT_GE(picker.grid()->faceTiles().size(), 2);
+    picker.OnPicClickReq(picker.grid()->faceTiles().at(0)->m_id);
+    picker.OnPicClickReq(picker.grid()->faceTiles().at(1)->m_id);
     QList<QJsonObject> chosen;
     picker.getSelPic(chosen);
     ASSERT_EQ(chosen.size(), 1);
-    EXPECT_EQ(chosen.first().value("UUId"), picker.grid()->items().at(1)->record().value("UUId"));
+    EXPECT_EQ(chosen.first().value("UUId"), picker.grid()->recordOf(picker.grid()->faceTiles().at(1)).value("UUId"));
 
     // The detail dialog's new head picture from the picker.
     BvRepeatVisitorsObj visitor;
@@ -1075,8 +1079,8 @@ TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPictu
         p->setTimeRange(now.addSecs(-25 * 3600), now.addSecs(3600));
         p->OnSearchBtnClick();
         EXPECT_TRUE(waitFor([&] { return p->resultCount() > 0; }, 30000));
-        p->OnPicClickReq(p->grid()->items().at(2)->id());
-        picked = p->grid()->items().at(2)->record().value("FaceImage").toString();
+        p->OnPicClickReq(p->grid()->faceTiles().at(2)->m_id);
+        picked = p->grid()->recordOf(p->grid()->faceTiles().at(2)).value("FaceImage").toString();
         return 1;
     };
     dlg.findChild<QPushButton *>("m_pBtnChangeHead")->click();

@@ -1,4 +1,4 @@
-#include "attendancepage/bvAttendanceFaceImageWidget.h"
+#include "faceui/bvAttendanceFaceImageWidget.h"
 
 #include "face/PreViewFaceListItem.h"
 
