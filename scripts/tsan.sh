@@ -41,13 +41,7 @@ targets=(
 #     child makes the deliberately wrong call and aborts halfway through it, and TSan's report
 #     on that dying child is about the abort, not a race. The check itself runs in the normal
 #     test run.
-#   LocalRecordSimTest.AStopForWantOfRoomKeepsTheFramesThatArriveMeanwhile: it measures the
-#     recorded frames' times across two stops against a live 25-fps stream with fixed waits (8 s
-#     stopped, a gap of at most one key-frame interval); under TSan at -O0 the recorder and the
-#     stream run several times slower and the files' times came 31 s apart, with no race
-#     reported. The recorder's threads are covered by the other local-recording tests here; the
-#     measure itself runs in the normal test run.
-exclude="NetHandles\.StoppingTheConnectionFromItsOwnCallbackFailsLoudly|LocalRecordSimTest\.AStopForWantOfRoomKeepsTheFramesThatArriveMeanwhile"
+exclude="NetHandles\.StoppingTheConnectionFromItsOwnCallbackFailsLoudly"
 
 step="${BV_STEP:-all}"
 if [ "$step" != run ]; then

@@ -183,11 +183,12 @@ double timeoutScale()
 
 int scaledMs(int ms) { return int(ms * timeoutScale()); }
 
-bool waitUntil(const std::function<bool()> &cond, int timeoutMs, int sliceMs)
+namespace {
+
+bool waitUntilFor(const std::function<bool()> &cond, qint64 limit, int sliceMs)
 {
     const QCoreApplication *app = QCoreApplication::instance();
     const bool pump = app && app->thread() == QThread::currentThread();
-    const qint64 limit = scaledMs(timeoutMs);
     QElapsedTimer t;
     t.start();
     while (!cond()) {
@@ -199,6 +200,15 @@ bool waitUntil(const std::function<bool()> &cond, int timeoutMs, int sliceMs)
     }
     return true;
 }
+
+}  // namespace
+
+bool waitUntil(const std::function<bool()> &cond, int timeoutMs, int sliceMs)
+{
+    return waitUntilFor(cond, scaledMs(timeoutMs), sliceMs);
+}
+
+void runFor(int ms) { waitUntilFor([] { return false; }, ms, 20); }
 
 void stopProcess(QProcess &proc, int terminateWaitMs, int killWaitMs)
 {

@@ -125,6 +125,9 @@ int scaledMs(int ms);
 // no application object) it sleeps in short steps. The one wait of the tests: use it rather
 // than a fixed sleep before an assertion.
 bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 10000, int sliceMs = 20);
+// Runs the events as waitUntil does for ms, not scaled: for a pause that is itself what a test
+// measures (a stop shorter than a cache), which a sanitizer's scale would make another case.
+void runFor(int ms);
 
 // Stops a running child: terminate, and kill it when it has not ended within terminateWaitMs.
 void stopProcess(QProcess &proc, int terminateWaitMs = 3000, int killWaitMs = 3000);

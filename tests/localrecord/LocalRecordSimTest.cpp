@@ -728,15 +728,15 @@ TEST_F(LocalRecordSimTest, AStopForWantOfRoomKeepsTheFramesThatArriveMeanwhile)
         recorder->setSaveDir(QString());
         pass();
         ASSERT_TRUE(recorder->currentFile(31).isEmpty());
-        // 8 s of 25 frames a second wait in the live cache.
-        bvtest::waitUntil([] { return false; }, 8000);
+        // 8 s of 25 frames a second wait in the live cache (10 s): not scaled for slow builds.
+        bvtest::runFor(8000);
         recorder->setSaveDir(dir);
         pass();
         ASSERT_TRUE(bvtest::waitUntil([&] {
             const QString f = recorder->currentFile(31);
             return !f.isEmpty() && f != before && QFileInfo(f).size() > 20000;
         }, 15000));
-        bvtest::waitUntil([] { return false; }, 2000);
+        bvtest::runFor(2000);
     }
     recorder->stopChannels({31});
     pass();
