@@ -36,6 +36,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace face_client_sim_test {
@@ -426,6 +429,123 @@ TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
     EXPECT_EQ(toasts, QList<int>{1311});
     // The other device's editor saw none of it.
     EXPECT_EQ(other->faceCount(), 2);
+}
+
+TEST_F(FaceConfigSimTest, PagesFollowTheGroupsCountAndTheLastPageAsksForWhatIsLeft)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north", {"--ai-library", "28"});  // group 1: 30 persons
+    ASSERT_TRUE(a);
+    loadGroups(a);
+    QFile head(picture);
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    const QString image = QString::fromLatin1(head.readAll().toBase64());
+    ask(a, "/API/AI/FDGroup/Add", envelope("AI_addGroup", {{"MsgId", "FaceID_config_VMS"}, {"Group", QJsonArray{QJsonObject{{"Name", "Empty"}}}}}));
+    loadGroups(a);
+    const qint64 empty = FaceLibraryRules::groupIdByName(a->m_faceGroupMap, "Empty");
+    ASSERT_GT(empty, 4);
+    const struct {
+        const char *what;
+        qint64 group;
+        bool addOne;  // one more person in the group first
+        int faces, pages;
+        const char *label;
+        int lastTiles;
+    } cases[] = {
+        {"empty group", empty, false, 0, 0, "/1", 0},
+        {"exactly one page", 1, false, 30, 1, "/1", 30},
+        {"one person over", 1, true, 31, 2, "/2", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.addOne)
+            ask(a, "/API/AI/Faces/Add",
+                envelope("AI_addFaces", {{"MsgId", "FaceID_config_VMS"},
+                                         {"FaceInfo", QJsonArray{QJsonObject{{"Name", "Extra"}, {"GrpId", c.group}, {"Image1", image}}}}}));
+        bvChangeGroupFace *e = editorOf(a, c.group);
+        ASSERT_TRUE(settled(e));
+        ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == qMin(c.faces, 30) && !e->waiting(); }))
+            << e->faceCount() << " " << e->grid()->tiles().size();
+        EXPECT_EQ(e->faceCount(), c.faces);
+        EXPECT_EQ(e->pageCount(), c.pages);
+        EXPECT_EQ(e->pageLabel()->text(), c.label);
+        EXPECT_EQ(e->pageField()->text(), "1");
+        const int pageAsks = north.count("ai-request", "msg=AI_getAddedFaces ");
+        e->pagerButton(3)->click();
+        if (c.pages < 2) {
+            EXPECT_EQ(e->currentPage(), 0);
+            EXPECT_FALSE(e->waiting());  // nothing was sent
+            EXPECT_EQ(north.count("ai-request", "msg=AI_getAddedFaces "), pageAsks);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == c.lastTiles && !e->waiting(); }));
+        EXPECT_EQ(e->pageField()->text(), QString::number(c.pages));
+        EXPECT_TRUE(north.waitFor("ai-request", 1, 5000, QStringLiteral("msg=AI_getAddedFaces count=%1").arg(c.lastTiles)));
+    }
+}
+
+TEST_F(FaceConfigSimTest, ARemovalOrMoveSendsTheTilesFaceWholeAndFollowsItsResult)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north", {"--ai-library", "10"});
+    ASSERT_TRUE(a);
+    loadGroups(a);
+    FaceConfigEnv::seams().runDialog = [](QWidget *content, const QString &) {
+        int r = -1;
+        if (auto *dlg = qobject_cast<BvSelectFaceGroupDialog *>(content)) {
+            dlg->groups()->setCurrentIndex(dlg->groups()->findText("VIP"));
+            QObject::connect(dlg, &BvSelectFaceGroupDialog::doneRequest, [&r](int v, QObject *) { r = v; });
+            dlg->moveToclicked();
+        }
+        delete content;
+        return r;
+    };
+    bvChangeGroupFace *e = editorOf(a, 1);
+    const struct {
+        const char *what;
+        const char *fault;
+        bool move;
+        QList<int> toasts;
+        bool done;  // the form empties and the group is read again
+    } cases[] = {
+        {"removed", "none", false, {}, true},
+        {"one of two refused", "result=[0,5]", false, {1549}, false},
+        {"removal without results", "result=[]", false, {}, false},
+        {"moved", "none", true, {}, true},
+        {"move refused as a number", "result=5", true, {1550}, false},
+        {"move without results", "result=[]", true, {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(settled(e));
+        ASSERT_TRUE(waitFor([&] { return !e->grid()->tiles().isEmpty() && !e->waiting(); }));
+        const QJsonObject face = e->grid()->tiles().at(0)->person();
+        const int extraAsks = north.count("ai-request", "msg=AI_getExtraFaces");
+        emit e->grid()->showinfo(face);
+        ASSERT_TRUE(e->editMode());
+        // The person's extra faces are answered before the fault applies.
+        ASSERT_TRUE(waitFor([&] { return north.count("ai-request", "msg=AI_getExtraFaces") > extraAsks; }));
+        ASSERT_TRUE(north.control(QStringLiteral("ai-fault %1").arg(c.fault)));
+        const char *action = c.move ? "action=move-person" : "action=remove-person";
+        const int before = north.count("face-library", action);
+        QSignalSpy replies(a, &DeviceIteminfo::sendHttpObjSigChangeGroup);
+        toasts.clear();
+        if (c.move)
+            e->MoveToFaceInfoSlot(face);
+        else
+            e->DeleteFaceInfoSlot(face);
+        ASSERT_TRUE(waitFor([&] { return !replies.isEmpty(); }, 30000));
+        // The reply has been handled: a reload is out only when the change counted as done.
+        EXPECT_EQ(e->waiting(), c.done);
+        EXPECT_EQ(toasts, c.toasts);
+        EXPECT_EQ(e->editMode(), !c.done);
+        ASSERT_TRUE(north.control("ai-fault none"));
+        ASSERT_EQ(north.count("face-library", action), before + 1);
+        // The device received the face as it listed it, picture and all.
+        const QString line = north.lines().filter(action).last();
+        for (const char *member : {"Id", "GrpId", "Name", "Image1"})
+            EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("[=,]%1(,|$)").arg(QLatin1String(member))))) << member;
+        if (!c.done)
+            e->OnRefreshBtnClick();  // the next case starts from what the device holds
+    }
 }
 
 TEST_F(FaceConfigSimTest, AnEditOnTheSecondPageStaysThereSaysSoAndShowsWhatWasSaved)

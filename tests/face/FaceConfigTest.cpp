@@ -15,6 +15,7 @@
 #include "faceconfig/bvChangeGroupFace.h"
 #include "faceui/AddOptionDialog.h"
 #include "faceui/BvApplyToDeviceDelegate.h"
+#include "faceui/BvFaceConfigAddFaceDialog.h"
 #include "faceui/BvFaceImageWidget.h"
 #include "faceui/BvPersonGrid.h"
 #include "faceui/BvFaceConfigDataBaseDelegate.h"
@@ -46,6 +47,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolTip>
+#include <QLabel>
 #include <QListWidget>
 #include <QHeaderView>
 #include <QTableView>
@@ -883,14 +885,71 @@ TEST_F(FaceConfigWidgetTest, HeadPictureComesFromAFileOrExactlyOneDeviceSnapshot
         EXPECT_EQ(!editor.newPicture().value("Image1").toString().isEmpty(), c.taken);
         EXPECT_EQ(editor.pictureTile()->getPicName() != bvFaceConfigWidget::placeholderPicture(), c.taken);
     }
-    // The first entry takes a local file, checked like any picture; a cancelled chooser picks nothing.
+    // The first entry takes a local file, checked like any picture; a chooser left without one
+    // file picks nothing and says so.
     bvChangeGroupFace editor(nullptr, d);
     EXPECT_TRUE(qobject_cast<BvApplyToDeviceDelegate *>(editor.deviceTable()->itemDelegate()));
     int chooser = 0;
     FaceConfigEnv::seams().pickPicture = [&] { ++chooser; return QString(); };
+    toasts.clear();
     editor.pictureTile()->localAction()->trigger();
     EXPECT_EQ(chooser, 1);
     EXPECT_TRUE(editor.newPicture().isEmpty());
+    EXPECT_EQ(toasts, QList<int>{1280});
+}
+
+TEST_F(FaceConfigWidgetTest, MemberEditorFormTextsAndItsAddButton)
+{
+    DeviceIteminfo *d = add(1, "north");
+    d->m_faceGroupMap.insert(1, QJsonObject{{"Id", 1}, {"Name", "Staff"}});
+    d->m_faceGroupMap.insert(4, QJsonObject{{"Id", 4}, {"Name", "Stranger"}});
+    d->m_faceGroupMap.insert(7, QJsonObject{{"Id", 7}, {"Name", "VIP"}});
+    bvChangeGroupFace editor(nullptr, d);
+    QStringList labels;
+    for (QLabel *l : editor.findChildren<QLabel *>())
+        labels << l->text();
+    for (int id : {761, 1035, 1036, 1037, 1038, 1039, 1041, 1042, 1040, 907, 1346, 1044, 1046, 1693, 1691})
+        EXPECT_TRUE(labels.contains(LoadStringFromID(id))) << id;
+    EXPECT_TRUE(labels.contains(LoadStringFromID(1031) + ' ' + LoadStringFromID(1034)));
+    EXPECT_EQ(editor.pageLabel()->text(), "/1");
+    EXPECT_EQ(editor.pageField()->text(), "1");
+    // The table buttons share one style name; the add button is there, hidden.
+    QMap<QString, bool> buttons;
+    for (QPushButton *b : editor.findChildren<QPushButton *>(QStringLiteral("tablebtn")))
+        buttons.insert(b->text(), b->isVisibleTo(&editor));
+    EXPECT_EQ(buttons, (QMap<QString, bool>{{LoadStringFromID(767), false},
+                                             {LoadStringFromID(1342), true},
+                                             {LoadStringFromID(54), true},
+                                             {LoadStringFromID(224), true}}));
+    // The group box offers the groups less the stranger group, its items numbered in order.
+    ASSERT_EQ(editor.groupBox()->count(), 2);
+    EXPECT_EQ(editor.groupBox()->itemText(1), "VIP");
+    EXPECT_EQ(editor.groupBox()->itemData(1).toInt(), 1);
+    EXPECT_FALSE(editor.groupBox()->isVisibleTo(&editor));
+    EXPECT_TRUE(editor.grid()->addTile()->hasPicture());
+    EXPECT_EQ(editor.deviceTable()->horizontalHeader()->height(), 30);
+    EXPECT_EQ(editor.deviceTable()->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    // Add: without a device, without groups, then the add dialog titled 767 in its add mode.
+    QList<QString> titles;
+    QList<int> modes;
+    FaceConfigEnv::seams().runDialog = [&](QWidget *content, const QString &title) {
+        titles << title;
+        if (auto *dlg = qobject_cast<BvFaceConfigAddFaceDialog *>(content))
+            modes << dlg->mode;
+        delete content;
+        return -1;
+    };
+    bvChangeGroupFace lone(nullptr, nullptr);
+    DeviceIteminfo *bare = add(2, "south");
+    bvChangeGroupFace empty(nullptr, bare);
+    toasts.clear();
+    lone.OnAddBtnClick();
+    empty.OnAddBtnClick();
+    editor.OnAddBtnClick();
+    EXPECT_EQ(toasts, (QList<int>{642, 1314}));
+    EXPECT_EQ(titles, QList<QString>{LoadStringFromID(767)});
+    EXPECT_EQ(modes, QList<int>{0});
 }
 
 TEST(FacePictureTileTest, ShowsThePlaceholderAPictureOrTheBackgroundAndOffersTwoSources)
