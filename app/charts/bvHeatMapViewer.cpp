@@ -112,10 +112,19 @@ void bvHeatMapViewer::setHeatMapSize(int width, int height)
     m_nHeatHeight = height;
 }
 
+namespace {
+
+bool gridFits(int width, int height, int size)
+{
+    return size > 0 && width > 0 && height > 0 && width <= BvStatsReplies::kMaxHeatSide &&
+           height <= BvStatsReplies::kMaxHeatSide && qint64(width) * height == size;
+}
+
+}  // namespace
+
 QImage bvHeatMapViewer::heatImage(int width, int height, const char *values, int size)
 {
-    if (size <= 0 || width <= 0 || height <= 0 || width > BvStatsReplies::kMaxHeatSide ||
-        height > BvStatsReplies::kMaxHeatSide || qint64(width) * height != size)
+    if (!gridFits(width, height, size))
         return QImage();
     QImage image(width, height, QImage::Format_ARGB32);
     if (image.isNull())
@@ -132,16 +141,17 @@ QImage bvHeatMapViewer::heatImage(int width, int height, const char *values, int
 
 void bvHeatMapViewer::setCells(const char *values, int size)
 {
-    const QImage image = heatImage(m_nHeatWidth, m_nHeatHeight, values, size);
-    if (image.isNull()) {
-        m_pixHeat = QPixmap();
+    m_pixHeat = QPixmap();
+    if (!gridFits(m_nHeatWidth, m_nHeatHeight, size)) {
+        m_heatValues.clear();
         m_blendCells.clear();
         // No repaint is asked for; the next one draws no heat layer.
         m_frameDirty = true;
         m_blendDirty = true;
         return;
     }
-    m_pixHeat = QPixmap::fromImage(image);
+    // The painter's heat layer is made only where it is asked for: the blend reads the cells.
+    m_heatValues = QByteArray(values, size);
     const quint32 *table = blendTable();
     const uchar *v = reinterpret_cast<const uchar *>(values);
     m_blendCells.resize(size_t(size));
@@ -153,6 +163,14 @@ void bvHeatMapViewer::setCells(const char *values, int size)
     invalidate();
 }
 
+const QPixmap &bvHeatMapViewer::heatLayer() const
+{
+    if (m_pixHeat.isNull() && !m_blendCells.empty())
+        m_pixHeat = QPixmap::fromImage(
+            heatImage(m_blendWidth, m_blendHeight, m_heatValues.constData(), int(m_heatValues.size())));
+    return m_pixHeat;
+}
+
 void bvHeatMapViewer::setHeatMapData(const QVector<char> &values) { setCells(values.constData(), values.size()); }
 
 void bvHeatMapViewer::setHeatMapData(const QByteArray &values) { setCells(values.constData(), values.size()); }
@@ -161,6 +179,7 @@ void bvHeatMapViewer::clear()
 {
     m_pixBackground = QPixmap();
     m_pixHeat = QPixmap();
+    m_heatValues.clear();
     m_blendCells.clear();
     m_blendDirty = true;
     m_backgroundDirty = true;
@@ -221,7 +240,7 @@ void bvHeatMapViewer::compose()
         m_frame = QImage();
         return;
     }
-    if (m_pixHeat.isNull()) {
+    if (m_blendCells.empty()) {
         // The background alone: the frame shares its pixels.
         m_frame = m_scaledBackground;
         return;
@@ -241,7 +260,7 @@ void bvHeatMapViewer::compose()
     m_frame = m_scaledBackground.copy();
     QPainter painter(&m_frame);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawPixmap(QRect(QPoint(0, 0), size), m_pixHeat);
+    painter.drawPixmap(QRect(QPoint(0, 0), size), heatLayer());
 }
 
 void bvHeatMapViewer::paintMargins(QPainter &painter, const QRegion &region)
@@ -277,7 +296,7 @@ bool bvHeatMapViewer::paintDirectly(QPainter &painter, const QRegion &area)
         scaleBackground(size);
     if (m_scaledBackground.isNull() || !m_backgroundOpaque)
         return false;
-    const bool heat = !m_pixHeat.isNull();
+    const bool heat = !m_blendCells.empty();
     if (heat) {
         if (m_blendDirty || m_blend.area() != size) {
             m_blend.prepare(m_blendCells.data(), m_blendWidth, m_blendHeight, size);

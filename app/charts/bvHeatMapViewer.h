@@ -35,7 +35,8 @@ public:
     static QImage heatImage(int width, int height, const char *values, int size);
 
     QRect drawRect() const { return m_rectDraw; }
-    const QPixmap &heatLayer() const { return m_pixHeat; }
+    // The grid's cells as a pixmap, one pixel per cell; null without a grid.
+    const QPixmap &heatLayer() const;
     const QPixmap &background() const { return m_pixBackground; }
     QLabel *legendLabel() const { return m_pLegendLabel; }
     // How many paints wrote the drawing area straight into their target's pixels.
@@ -57,7 +58,9 @@ private:
     void paintMargins(QPainter &painter, const QRegion &region);
 
     QPixmap m_pixLegend;
-    QPixmap m_pixHeat;
+    // Made from the values when first asked for (the blend does not need it).
+    mutable QPixmap m_pixHeat;
+    QByteArray m_heatValues;
     QPixmap m_pixBackground;
     QRect m_rectDraw;
     QLabel *m_pLegendLabel = nullptr;

@@ -8,6 +8,7 @@
 #include "charts/bvHollowPieChart.h"
 #include "charts/selfColumnSymbol.h"
 #include "charts/selfMultiBarChart.h"
+#include "widgets/paint/PaintBands.h"
 
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
@@ -34,8 +35,12 @@
 #include <qwt_scale_div.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -711,6 +716,34 @@ TEST_F(ChartParts, HeatMapPaintsItsWindowDirectly)
         for (int x = area.left(); x <= area.right(); ++x)
             wrong += window.pixel(x, y) != rendered.pixel(x, y - area.top());
     EXPECT_EQ(wrong, 0);
+}
+
+// The bands shared with the helper thread: every band runs once per run, whichever thread takes
+// it, with runs right after each other, after the helper has gone to sleep, and with a slow last
+// band that the caller has to wait for; what the bands wrote is seen when run returns.
+TEST_F(ChartParts, PaintBandsRunEveryBandOnce)
+{
+    PaintBands bands;
+    for (int run = 0; run < 400; ++run) {
+        const int count = 2 + run % 29;
+        std::vector<int> hits(size_t(count), 0);
+        std::vector<std::atomic<int>> taken(static_cast<size_t>(count));
+        bands.run(count, true, [&](int b) {
+            if (run % 40 == 7 && b == count - 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            taken[size_t(b)].fetch_add(1, std::memory_order_relaxed);
+            ++hits[size_t(b)];
+        });
+        for (int b = 0; b < count; ++b) {
+            ASSERT_EQ(hits[size_t(b)], 1) << run << " " << b;
+            ASSERT_EQ(taken[size_t(b)].load(), 1) << run << " " << b;
+        }
+        if (run % 50 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int ran = 0;
+    bands.run(5, false, [&](int) { ++ran; });
+    EXPECT_EQ(ran, 5);
 }
 
 TEST_F(ChartParts, CountExportKeepsCellTypes)

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -10,48 +11,99 @@
 #ifdef __linux__
 #include <sched.h>
 #endif
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// How long a thread with nothing to do polls before it sleeps: the helper for the next job (a
+// frame painted right after another one then costs no wake-up, which takes tens of microseconds
+// on a busy machine), the caller for a band the helper is finishing.
+constexpr std::chrono::microseconds kHelperPoll(150);
+constexpr std::chrono::microseconds kCallerPoll(60);
+
+// The job word: its number in the upper 32 bits, its band count in the next 16, the next band to
+// take in the lowest 16. A band is taken by one compare-exchange of the whole word, so it is only
+// ever taken for the job (and count) it belongs to: a helper that wakes late takes nothing of a
+// later job.
+constexpr int kMaxShared = 0xffff;
+inline quint32 jobOf(quint64 v) { return quint32(v >> 32); }
+inline int countOf(quint64 v) { return int(quint32(v >> 16) & 0xffffu); }
+inline int bandOf(quint64 v) { return int(quint32(v) & 0xffffu); }
+
+inline void relax()
+{
+#ifdef __x86_64__
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Polls until ready() or the time is up; true when ready. Yields the processor now and then, so a
+// thread that shares it with this one is not held up for long.
+template <typename Ready>
+bool poll(std::chrono::microseconds limit, Ready ready)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (int i = 1;; ++i) {
+        if (ready())
+            return true;
+        relax();
+        if (i % 64 == 0) {
+            if (std::chrono::steady_clock::now() >= end)
+                return ready();
+            std::this_thread::yield();
+        }
+    }
+}
+
+}  // namespace
 
 struct PaintBands::Helper
 {
-    struct Job
-    {
-        const std::function<void(int)> *band = nullptr;
-        int bands = 0;
-    };
-
     std::mutex mutex;
     std::condition_variable wake, done;
-    // Under the mutex: the job handed over, its number, the bands finished, the stop request.
-    Job job;
-    quint32 number = 0;
-    int finished = 0;
-    bool stop = false;
-    // The job's number in the upper half, the next band to take in the lower: a band is taken
-    // only for the job it belongs to, so a helper that wakes late takes nothing of a later one.
     std::atomic<quint64> next{0};
+    // The current job's function (stored before its word is published) and its bands finished.
+    std::atomic<const std::function<void(int)> *> band{nullptr};
+    std::atomic<int> finished{0};
+    // Set by a thread that sleeps on wake (the helper) or on done (the caller), so that the
+    // other one takes the mutex and notifies only then.
+    std::atomic<bool> helperAsleep{false};
+    std::atomic<bool> callerAsleep{false};
+    std::atomic<bool> stop{false};
+    quint32 number = 0;  // the caller's last job
     std::thread thread;
 
     Helper() : thread([this] { run(); }) {}
     ~Helper()
     {
+        stop.store(true);
         {
             std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
         }
         wake.notify_one();
         thread.join();
     }
 
-    // Takes and runs bands of job n until none is left; how many it ran.
-    int work(quint32 n, const Job &j)
+    // Takes and runs bands of job n until none is left; how many this thread ran. The helper
+    // counts each band as it finishes, waking a caller that sleeps for the last one.
+    int work(quint32 n, bool helper)
     {
         int mine = 0;
         quint64 v = next.load(std::memory_order_acquire);
-        while (quint32(v >> 32) == n && int(quint32(v)) < j.bands) {
+        while (jobOf(v) == n && bandOf(v) < countOf(v)) {
             if (!next.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
-            (*j.band)(int(quint32(v)));
+            // The job cannot end before this band is counted, so the function is still its own.
+            (*band.load(std::memory_order_acquire))(bandOf(v));
             ++mine;
+            if (helper && finished.fetch_add(1) + 1 == countOf(v) && callerAsleep.load()) {
+                std::lock_guard<std::mutex> lock(mutex);
+                done.notify_one();
+            }
             v = next.load(std::memory_order_acquire);
         }
         return mine;
@@ -59,21 +111,43 @@ struct PaintBands::Helper
 
     void run()
     {
-        std::unique_lock<std::mutex> lock(mutex);
         quint32 seen = 0;
+        auto posted = [&] { return stop.load(std::memory_order_acquire) || jobOf(next.load()) != seen; };
         for (;;) {
-            wake.wait(lock, [&] { return stop || number != seen; });
-            if (stop)
+            if (!poll(kHelperPoll, posted)) {
+                std::unique_lock<std::mutex> lock(mutex);
+                helperAsleep.store(true);
+                wake.wait(lock, posted);
+                helperAsleep.store(false);
+            }
+            if (stop.load(std::memory_order_acquire))
                 return;
-            seen = number;
-            const Job j = job;
-            lock.unlock();
-            const int mine = work(seen, j);
-            lock.lock();
-            finished += mine;
-            if (mine && finished == j.bands)
-                done.notify_one();
+            seen = jobOf(next.load(std::memory_order_acquire));
+            work(seen, true);
         }
+    }
+
+    void runShared(int bands, const std::function<void(int)> &fn)
+    {
+        const quint32 n = ++number;
+        band.store(&fn, std::memory_order_relaxed);
+        finished.store(0, std::memory_order_relaxed);
+        next.store(quint64(n) << 32 | quint64(bands) << 16);
+        if (helperAsleep.load()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+            }
+            wake.notify_one();
+        }
+        const int mine = work(n, false);
+        // Only bands the helper has begun are left to wait for.
+        auto all = [&] { return finished.load() == bands; };
+        if (finished.fetch_add(mine) + mine == bands || poll(kCallerPoll, all))
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        callerAsleep.store(true);
+        done.wait(lock, all);
+        callerAsleep.store(false);
     }
 };
 
@@ -97,29 +171,12 @@ bool PaintBands::twoProcessors()
 
 void PaintBands::run(int bands, bool share, const std::function<void(int)> &band)
 {
-    if (!share || bands < 2 || !twoProcessors()) {
+    if (!share || bands < 2 || bands > kMaxShared || !twoProcessors()) {
         for (int b = 0; b < bands; ++b)
             band(b);
         return;
     }
     if (!m_helper)
         m_helper = std::make_unique<Helper>();
-    Helper &h = *m_helper;
-    Helper::Job j;
-    j.band = &band;
-    j.bands = bands;
-    quint32 n;
-    {
-        std::lock_guard<std::mutex> lock(h.mutex);
-        n = ++h.number;
-        h.job = j;
-        h.finished = 0;
-        h.next.store(quint64(n) << 32, std::memory_order_release);
-    }
-    h.wake.notify_one();
-    const int mine = h.work(n, j);
-    // Only bands the helper has begun are left to wait for.
-    std::unique_lock<std::mutex> lock(h.mutex);
-    h.finished += mine;
-    h.done.wait(lock, [&] { return h.finished == j.bands; });
+    m_helper->runShared(bands, band);
 }
