@@ -469,6 +469,18 @@ TEST_F(FaceConfigSimTest, PagesFollowTheGroupsCountAndTheLastPageAsksForWhatIsLe
         EXPECT_EQ(e->pageCount(), c.pages);
         EXPECT_EQ(e->pageLabel()->text(), c.label);
         EXPECT_EQ(e->pageField()->text(), "1");
+        if (c.faces == 30) {
+            // The select-all box follows the tiles: all, some, none.
+            for (BvPersonTile *t : e->grid()->tiles())
+                t->setChecked(true);
+            EXPECT_EQ(e->checkAll()->checkState(), Qt::Checked);
+            e->grid()->tiles().at(0)->setChecked(false);
+            EXPECT_EQ(e->checkAll()->checkState(), Qt::PartiallyChecked);
+            for (BvPersonTile *t : e->grid()->tiles())
+                t->setChecked(false);
+            EXPECT_EQ(e->checkAll()->checkState(), Qt::Unchecked);
+            EXPECT_TRUE(e->selectedFaces().isEmpty());
+        }
         const int pageAsks = north.count("ai-request", "msg=AI_getAddedFaces ");
         e->pagerButton(3)->click();
         if (c.pages < 2) {
@@ -545,6 +557,45 @@ TEST_F(FaceConfigSimTest, ARemovalOrMoveSendsTheTilesFaceWholeAndFollowsItsResul
             EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("[=,]%1(,|$)").arg(QLatin1String(member))))) << member;
         if (!c.done)
             e->OnRefreshBtnClick();  // the next case starts from what the device holds
+    }
+}
+
+TEST_F(FaceConfigSimTest, ASaveReachesAChannelDeviceSkipsAnUnusableRowAndSaysAFailureOnce)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *c = channelDevice(south, {});  // no HTTP API: the face client carries it all
+    ASSERT_TRUE(a && c);
+    c->ID = 12;
+    c->Name = QStringLiteral("south");
+    c->SupportFaceOP = true;
+    DeviceIteminfo *off = device(1, "123456");  // never logged in
+    off->ID = 13;
+    off->Name = QStringLiteral("east");
+    off->SupportFaceOP = true;
+    mine << c << off;
+    loadGroups(a);
+    bvChangeGroupFace *e = editorOf(a, 3);  // VIP
+    ASSERT_TRUE(settled(e));
+    e->setPictureFile(picture);
+    e->nameField()->setText("Eve");
+    e->ageField()->setText("52");
+    emit e->headerViewStateChange(2);
+    e->OnBtnSaveClick();
+    ASSERT_TRUE(waitFor([&] { return !e->waiting() && !results(e).contains("Adding face"); }, 30000)) << results(e).join("|").toStdString();
+    EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), LoadStringFromID(1847), "Device unsupport"}));
+    // The channel device's groups came with its link: the person went straight into its VIP.
+    EXPECT_EQ(south.count("ai-request", "road=channel msg=AI_addFaces"), 1);
+    EXPECT_EQ(south.count("ai-request", "msg=AI_addGroup"), 0);
+
+    // A device whose request fails says so once per save, however often Save was pressed.
+    ASSERT_TRUE(north.control("ai-fault http500"));
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        toasts.clear();
+        e->OnBtnSaveClick();
+        ASSERT_TRUE(waitFor([&] { return !e->waiting() && !results(e).contains("Adding face"); }, 30000));
+        EXPECT_EQ(toasts.count(229), 1);
+        EXPECT_EQ(results(e).value(0), "Failed to add");
     }
 }
 

@@ -927,6 +927,19 @@ TEST_F(FaceConfigWidgetTest, MemberEditorFormTextsAndItsAddButton)
     EXPECT_EQ(editor.groupBox()->itemData(1).toInt(), 1);
     EXPECT_FALSE(editor.groupBox()->isVisibleTo(&editor));
     EXPECT_TRUE(editor.grid()->addTile()->hasPicture());
+    // A person fills the form; the add tile empties it again.
+    editor.initDataByObj(QJsonObject{{"Id", 5}, {"GrpId", 7}, {"Name", "Ann"}, {"Age", 30}, {"Sex", 1},
+                                     {"Image1", QString::fromLatin1(pngBytes().toBase64())}});
+    EXPECT_TRUE(editor.groupBox()->isVisibleTo(&editor));
+    EXPECT_EQ(editor.groupBox()->currentText(), "VIP");
+    EXPECT_EQ(editor.ageField()->text(), "30");
+    emit editor.grid()->showinfo(QJsonObject());
+    EXPECT_FALSE(editor.editMode());
+    EXPECT_TRUE(editor.nameField()->text().isEmpty());
+    EXPECT_EQ(editor.ageField()->text(), "0");
+    EXPECT_FALSE(editor.groupBox()->isVisibleTo(&editor));
+    EXPECT_FALSE(editor.extraFaces()->isVisibleTo(&editor));
+    EXPECT_EQ(editor.pictureTile()->getPicName(), bvFaceConfigWidget::placeholderPicture());
     EXPECT_EQ(editor.deviceTable()->horizontalHeader()->height(), 30);
     EXPECT_EQ(editor.deviceTable()->selectionBehavior(), QAbstractItemView::SelectRows);
 
