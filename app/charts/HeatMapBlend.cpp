@@ -265,38 +265,52 @@ void HeatMapBlend::prepareRows(int cells, int lines)
     }
 }
 
-// What one thread keeps while it makes pairs: the last two cell rows stretched across, a padded
-// copy of a cell row, and a pair row of its own for a pair that the other thread is making.
-// Sized when the first pair is made: a repaint makes none.
+// What one thread keeps while it makes pairs: the last two cell rows stretched across (of the grid
+// `grid`), a padded copy of a cell row, and a pair row of its own for a pair that the other thread
+// is making. One per thread, kept from band to band and grid to grid, so that a band starts with
+// the rows the band before it stretched and allocates nothing.
 struct HeatMapBlend::PairWork
 {
-    void size(int pixels, int cellsAcross)
+    void size(quint64 forGrid, int pixels, int cellsAcross)
     {
-        if (!padded.empty())
+        if (grid == forGrid)
             return;
+        grid = forGrid;
+        rowOf[0] = rowOf[1] = -1;
         rows[0].resize(size_t(pixels));
         rows[1].resize(size_t(pixels));
         padded.resize(size_t(cellsAcross) + 8);
     }
+    quint64 grid = 0;
     std::vector<quint32> rows[2];
     int rowOf[2] = {-1, -1};
     std::vector<quint32> padded;
     std::vector<quint8> own;
 };
 
-// Pair p into out: its two cell rows stretched across (a thread keeps its last two, the pairs come
-// in row order), then interleaved.
+namespace {
+
+// Every prepared grid of every blend gets its own number, so a thread's kept rows are never taken
+// for another grid's.
+std::atomic<quint64> gGrids{0};
+
+}  // namespace
+
+// Pair p into out: its two cell rows stretched across (a thread keeps its last two: within a band
+// the pairs come in row order), then interleaved.
 void HeatMapBlend::makePair(int p, PairWork &work, quint8 *out) const
 {
     const int pixels = m_pixelsAcross, width = m_cellsAcross;
     const int groups = pixels / 8;
     const quint32 *cells = m_cells.data();
-    work.size(pixels, width);
-    auto across = [&](int row) -> const quint32 * {
+    work.size(m_grid, pixels, width);
+    // The slot of a row stretched across, made in the slot of the lower row unless that one is
+    // `keep` (the pair's other row).
+    auto across = [&](int row, int keep) -> int {
         for (int s = 0; s < 2; ++s)
             if (work.rowOf[s] == row)
-                return work.rows[s].data();
-        const int s = work.rowOf[0] < work.rowOf[1] ? 0 : 1;
+                return s;
+        const int s = keep >= 0 ? 1 - keep : work.rowOf[0] < work.rowOf[1] ? 0 : 1;
         work.rowOf[s] = row;
         quint32 *line = work.rows[s].data();
         const quint32 *cellRow = cells + size_t(row) * size_t(width);
@@ -310,10 +324,11 @@ void HeatMapBlend::makePair(int p, PairWork &work, quint8 *out) const
             const Tap t = tapOf(m_columns, x);
             line[x] = lerpPixel(cellRow[t.lo], cellRow[t.hi], t.wlo, t.whi);
         }
-        return line;
+        return s;
     };
-    const quint32 *top = across(m_pairLo[size_t(p)]);
-    const quint32 *bottom = across(m_pairHi[size_t(p)]);
+    const int topSlot = across(m_pairLo[size_t(p)], -1);
+    const quint32 *top = work.rows[topSlot].data();
+    const quint32 *bottom = work.rows[across(m_pairHi[size_t(p)], topSlot)].data();
 #ifdef __x86_64__
     pairRowAvx2(top, bottom, groups, out);
 #endif
@@ -330,7 +345,7 @@ const quint8 *HeatMapBlend::pairRow(int p, PairWork &work) const
 {
     const size_t rowBytes = size_t(m_pixelsAcross) * 8;
     quint8 *row = m_pairs.data() + size_t(p) * rowBytes;
-    std::atomic<quint8> &state = m_pairState[size_t(p)];
+    std::atomic<quint8> &state = m_pairState[size_t(p)].state;
     quint8 seen = state.load(std::memory_order_acquire);
     if (seen == kPairMade)
         return row;
@@ -359,11 +374,12 @@ bool HeatMapBlend::prepare(const quint32 *cells, int width, int height, const QS
     // still in that thread's cache.
     m_cells.assign(cells, cells + size_t(width) * size_t(height));
     if (m_pairStateSize != pairs) {
-        m_pairState.reset(new std::atomic<quint8>[pairs]);
+        m_pairState.reset(new PairState[pairs]);
         m_pairStateSize = pairs;
     }
     for (size_t p = 0; p < pairs; ++p)
-        m_pairState[p].store(kPairNone, std::memory_order_relaxed);
+        m_pairState[p].state.store(kPairNone, std::memory_order_relaxed);
+    m_grid = ++gGrids;
     m_area = area;
     m_prepared = true;
     return true;
@@ -402,7 +418,7 @@ void HeatMapBlend::share(int bands, bool large, const std::function<void(int)> &
 void HeatMapBlend::blendLines(const QImage &background, const QRect &r, uchar *dst, qsizetype stride) const
 {
     const int pixels = m_area.width(), groups = pixels / 8;
-    PairWork work;
+    static thread_local PairWork work;
     int pairOf = -1;
     const quint8 *pair = nullptr;
     // Pixels before the first whole group and from the last one on go one at a time.

@@ -6,9 +6,10 @@
 // background with a single byte multiply-add per channel. That pass can write any part of the
 // area straight into the paint target (a repaint is the pass again, there is no frame of our
 // own). Called on the GUI thread only; the buffers are kept from grid to grid. A large part of
-// the area is shared with one helper thread of its own: both take bands of lines in turn (each
-// making the pairs its lines read first), and the caller waits only for a band the helper has
-// already begun (a helper that is not scheduled leaves the bands to the caller).
+// the area is shared with one helper thread of its own: the caller takes bands of lines from the
+// top, the helper from the bottom (each making the pairs its lines read first, with the rows it
+// stretched for the band before), and the caller waits only for a band the helper has already
+// begun (a helper that is not scheduled leaves the bands to the caller).
 #include "widgets/paint/PaintBands.h"
 
 #include <QImage>
@@ -96,9 +97,15 @@ private:
     // Made as first read (blend is const, so these are mutable): per pair none, being made, made.
     mutable std::vector<quint8> m_pairs;
     static constexpr quint8 kPairNone = 0, kPairMaking = 1, kPairMade = 2;
-    std::unique_ptr<std::atomic<quint8>[]> m_pairState;
+    // One cache line each: the two threads set the states of neighbouring pairs.
+    struct alignas(64) PairState
+    {
+        std::atomic<quint8> state{0};
+    };
+    std::unique_ptr<PairState[]> m_pairState;
     size_t m_pairStateSize = 0;
     std::vector<quint32> m_cells;  // the grid's cells the pairs are made from
+    quint64 m_grid = 0;            // the prepared grid's number
     QSize m_area;
     bool m_prepared = false;
     // Its helper thread made with the first part large enough to share, when the process may run

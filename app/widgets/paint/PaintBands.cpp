@@ -23,14 +23,16 @@ namespace {
 constexpr std::chrono::microseconds kHelperPoll(150);
 constexpr std::chrono::microseconds kCallerPoll(60);
 
-// The job word: its number in the upper 32 bits, its band count in the next 16, the next band to
-// take in the lowest 16. A band is taken by one compare-exchange of the whole word, so it is only
-// ever taken for the job (and count) it belongs to: a helper that wakes late takes nothing of a
-// later job.
+// The job word: its number in the upper 32 bits, then the first band not yet taken from the front
+// and the end of the bands not yet taken from the back, 16 bits each. The caller takes bands from
+// the front, the helper from the back, so each runs a stretch of neighbouring bands (the rows they
+// share are read back from one cache) and the two meet once. A band is taken by one
+// compare-exchange of the whole word, so it is only ever taken for the job it belongs to: a helper
+// that wakes late takes nothing of a later job.
 constexpr int kMaxShared = 0xffff;
 inline quint32 jobOf(quint64 v) { return quint32(v >> 32); }
-inline int countOf(quint64 v) { return int(quint32(v >> 16) & 0xffffu); }
-inline int bandOf(quint64 v) { return int(quint32(v) & 0xffffu); }
+inline int frontOf(quint64 v) { return int(quint32(v >> 16) & 0xffffu); }
+inline int backOf(quint64 v) { return int(quint32(v) & 0xffffu); }
 
 inline void relax()
 {
@@ -66,8 +68,10 @@ struct PaintBands::Helper
     std::mutex mutex;
     std::condition_variable wake, done;
     std::atomic<quint64> next{0};
-    // The current job's function (stored before its word is published) and its bands finished.
+    // The current job's function and band count (stored before its word is published) and its
+    // bands finished.
     std::atomic<const std::function<void(int)> *> band{nullptr};
+    std::atomic<int> bands{0};
     std::atomic<int> finished{0};
     // Set by a thread that sleeps on wake (the helper) or on done (the caller), so that the
     // other one takes the mutex and notifies only then.
@@ -88,19 +92,21 @@ struct PaintBands::Helper
         thread.join();
     }
 
-    // Takes and runs bands of job n until none is left; how many this thread ran. The helper
-    // counts each band as it finishes, waking a caller that sleeps for the last one.
+    // Takes and runs bands of job n until none is left, from the front or (the helper) the back;
+    // how many this thread ran. The helper counts each band as it finishes, waking a caller that
+    // sleeps for the last one.
     int work(quint32 n, bool helper)
     {
         int mine = 0;
         quint64 v = next.load(std::memory_order_acquire);
-        while (jobOf(v) == n && bandOf(v) < countOf(v)) {
-            if (!next.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+        while (jobOf(v) == n && frontOf(v) < backOf(v)) {
+            const quint64 taken = helper ? v - 1 : v + (quint64(1) << 16);
+            if (!next.compare_exchange_weak(v, taken, std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
-            // The job cannot end before this band is counted, so the function is still its own.
-            (*band.load(std::memory_order_acquire))(bandOf(v));
+            // The job cannot end before this band is counted, so the function and count are its own.
+            (*band.load(std::memory_order_acquire))(helper ? backOf(v) - 1 : frontOf(v));
             ++mine;
-            if (helper && finished.fetch_add(1) + 1 == countOf(v) && callerAsleep.load()) {
+            if (helper && finished.fetch_add(1) + 1 == bands.load(std::memory_order_relaxed) && callerAsleep.load()) {
                 std::lock_guard<std::mutex> lock(mutex);
                 done.notify_one();
             }
@@ -127,12 +133,13 @@ struct PaintBands::Helper
         }
     }
 
-    void runShared(int bands, const std::function<void(int)> &fn)
+    void runShared(int count, const std::function<void(int)> &fn)
     {
         const quint32 n = ++number;
         band.store(&fn, std::memory_order_relaxed);
+        bands.store(count, std::memory_order_relaxed);
         finished.store(0, std::memory_order_relaxed);
-        next.store(quint64(n) << 32 | quint64(bands) << 16);
+        next.store(quint64(n) << 32 | quint64(count));
         if (helperAsleep.load()) {
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -141,8 +148,8 @@ struct PaintBands::Helper
         }
         const int mine = work(n, false);
         // Only bands the helper has begun are left to wait for.
-        auto all = [&] { return finished.load() == bands; };
-        if (finished.fetch_add(mine) + mine == bands || poll(kCallerPoll, all))
+        auto all = [&] { return finished.load() == count; };
+        if (finished.fetch_add(mine) + mine == count || poll(kCallerPoll, all))
             return;
         std::unique_lock<std::mutex> lock(mutex);
         callerAsleep.store(true);
