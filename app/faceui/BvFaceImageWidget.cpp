@@ -35,6 +35,8 @@ BvFaceImageWidget::BvFaceImageWidget(const QByteArray &picture, int kind, QWidge
     m_pFrameTitle->setObjectName(QStringLiteral("m_pFrameTitle"));
     m_pFrameTitle->setFrameShape(QFrame::StyledPanel);
     m_pFrameTitle->setFrameShadow(QFrame::Raised);
+    // Its own height only: a kind without the bottom line leaves the room below the picture.
+    m_pFrameTitle->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *horizontalLayout = new QHBoxLayout(m_pFrameTitle);
     horizontalLayout->setContentsMargins(2, 2, 2, 2);
     m_pLabTime = new QLabel(m_pFrameTitle);
@@ -119,6 +121,11 @@ void BvFaceImageWidget::setChkVisible(bool visible) { m_pChkSel->setVisible(visi
 void BvFaceImageWidget::setTitleText(const QString &text)
 {
     m_fullTitle = text;
+    // A tile not shown yet has not placed its label: measure against the width it will have, not
+    // the label's first guess, or every capture time would be cut.
+    m_pLabTime->ensurePolished();
+    layout()->activate();
+    m_pFrameTitle->layout()->activate();
     const QFontMetrics metrics(m_pLabTime->font());
     int width = m_pLabTime->width();
     QString shown = text;
