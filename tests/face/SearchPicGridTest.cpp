@@ -263,3 +263,18 @@ TEST(SearchPicGridTest, AFaceResultsRightPressOffersItsQuickComparison)
     grid.quickCompareMenu()->actions().first()->trigger();
     EXPECT_EQ(compares.count(), 1);
 }
+
+TEST(SearchPicGridTest, ATitleIsMeasuredAgainstTheLabelsRealWidthBeforeTheTileIsShown)
+{
+    BvSearchPicWidget grid;
+    grid.AddPicWidget({QJsonObject{{"UUId", 1}, {"StartTime", 100}}});
+    BvFaceImageWidget *tile = grid.faceTiles().first();
+    const QLabel *title = tile->findChild<QLabel *>("m_pLabTime");
+    const int before = title->width();
+    const bool fits = title->fontMetrics().horizontalAdvance("1970-01-01 00:01:40") <= before;
+    EXPECT_EQ(tile->isElided(), !fits);
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(title->width(), before) << "the width measured is the one shown";
+    EXPECT_GT(before, 100) << "not the label's first guess";
+}
