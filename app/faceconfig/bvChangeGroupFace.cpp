@@ -221,8 +221,9 @@ void bvChangeGroupFace::buildForm()
     m_pTableDev->horizontalHeader()->setStretchLastSection(true);
     m_pTableDev->setMinimumHeight(160);
     m_pTableDev->setWordWrap(false);
-    // Narrower than the header's 100/100/300: the result column must fit beside them in the form.
-    const int widths[] = {48, 110, 60};
+    // Narrower than 100/100/300, so that the result column fits beside them in the form; the
+    // first stays wide enough for its header text to clear the header's check box.
+    const int widths[] = {76, 110, 60};
     for (int c = 0; c < 3; ++c)
         m_pTableDev->setColumnWidth(c, widths[c]);
     m_pHeaderChkBox = new QCheckBox(m_pTableDev->horizontalHeader()->viewport());

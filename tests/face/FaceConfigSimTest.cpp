@@ -5,6 +5,8 @@
 // model switched and read back, and a window torn down while its request is out.
 #include "FaceSimFixture.h"
 
+#include "common/ThemeStyleSheet.h"
+
 #include "faceconfig/BvFaceConfig.h"
 #include "faceconfig/BvSelectFaceGroupDialog.h"
 #include "faceconfig/FaceConfigEnv.h"
@@ -49,6 +51,8 @@ protected:
     void SetUp() override
     {
         FaceClientSimTest::SetUp();
+        // The pages' own texts: a row's result is told from an empty one.
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
         FaceConfigEnv::seams().toast = [this](int id) { toasts.append(id); };
         FaceConfigEnv::seams().devices = [this] { return mine; };
         // The shared face dialogs find the devices through the registry.
@@ -70,6 +74,7 @@ protected:
         FaceConfigEnv::seams() = FaceConfigEnv::Seams();
         bvPicSelwidget::seams() = bvPicSelwidget::Seams();
         bvtest::deviceServices().allDevicesFn = nullptr;  // the devices go next
+        UnInitXmlLanguage();
         FaceClientSimTest::TearDown();
     }
     // An AI device over the HTTP API, logged in, with its own face client.
@@ -113,6 +118,13 @@ protected:
                     return true;
             return false;
         }, 10000);
+    }
+    // A picture of the window for a trial under a real display (BV_SHOTS_DIR set).
+    static void shot(QWidget *w, const char *name)
+    {
+        const QString dir = qEnvironmentVariable("BV_SHOTS_DIR");
+        if (!dir.isEmpty())
+            w->window()->grab().save(dir + '/' + QLatin1String(name) + ".png");
     }
     bool settled(bvRecognition *tab) { return waitFor([&] { return !tab->waiting(); }, 30000); }
     bool settled(bvChangeGroupFace *e) { return waitFor([&] { return !e->waiting(); }, 30000); }
@@ -604,6 +616,7 @@ TEST_F(FaceConfigSimTest, AnEditOnTheSecondPageStaysThereSaysSoAndShowsWhatWasSa
     DeviceIteminfo *a = aiDevice(north, 11, "north", {"--ai-library", "40"});
     ASSERT_TRUE(a);
     loadGroups(a);
+    bvtest::ScopedThemeStyleSheet theme;
     bvChangeGroupFace *e = editorOf(a, 1);
     e->resize(1238, 1020);
     e->show();
@@ -613,6 +626,7 @@ TEST_F(FaceConfigSimTest, AnEditOnTheSecondPageStaysThereSaysSoAndShowsWhatWasSa
     ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 12; }));
     const QJsonObject person = e->grid()->tiles().at(3)->person();
     emit e->grid()->showinfo(person);
+    shot(e, "member-editor-page2-person");
     e->nameField()->setText("Edited");
     e->phoneField()->setText("555-0100");
     toasts.clear();
@@ -629,6 +643,7 @@ TEST_F(FaceConfigSimTest, AnEditOnTheSecondPageStaysThereSaysSoAndShowsWhatWasSa
     EXPECT_EQ(results(e).value(0), LoadStringFromID(1847));
     const QRect cell = e->deviceTable()->visualRect(e->applyModel()->index(0, 3));
     EXPECT_TRUE(e->deviceTable()->viewport()->rect().intersects(cell));
+    shot(e, "member-editor-saved");
 
     // A refusal says so in the same place.
     ASSERT_TRUE(north.control("ai-fault http500"));
