@@ -59,6 +59,10 @@ BvFacePlaybackWidget::BvFacePlaybackWidget(QWidget *parent) : QWidget(parent)
     m_pLimitTimer = new QTimer(this);
     m_pLimitTimer->setSingleShot(true);
     connect(m_pLimitTimer, &QTimer::timeout, this, &BvFacePlaybackWidget::onRelayLimit);
+    m_pSearchTimer = new QTimer(this);
+    m_pSearchTimer->setSingleShot(true);
+    m_pSearchTimer->setInterval(kSearchTimeoutMs);
+    connect(m_pSearchTimer, &QTimer::timeout, this, &BvFacePlaybackWidget::onSearchTimeout);
     Init();
     CreateConnect();
 }
@@ -266,23 +270,43 @@ void BvFacePlaybackWidget::OnPlayBtnClick()
     if (device->paramWrap() && device->paramWrap()->isNewRecordSearch())
         request.insert(QStringLiteral("detail info"), true);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    // A search still running is replaced: its answers would mix with the new one's.
+    // A search still running is replaced: its answers, also those already on their way, would
+    // mix with the new one's.
     endSearch();
     m_bFindRec = false;
+    const quintptr token = ++m_lastToken;
     _Record_Params_ params;
     params.owner = this;
-    params.user = this;
+    params.user = reinterpret_cast<void *>(token);
     params.json = json.constData();
-    m_pSearchDev = dev;
     m_searchHandle = dev->searchRecordByDay(params);
+    if (!m_searchHandle) {
+        PlaybackEnv::toast(154);
+        return;
+    }
+    m_pSearchDev = dev;
+    m_searchToken = token;
+    m_pSearchTimer->start();
 }
 
 void BvFacePlaybackWidget::endSearch()
 {
+    m_pSearchTimer->stop();
     if (m_searchHandle && devBase::isDevExist(m_pSearchDev))
         m_pSearchDev->stopRecordSearch(m_searchHandle);
     m_searchHandle = nullptr;
     m_pSearchDev = nullptr;
+    m_searchToken = 0;
+}
+
+void BvFacePlaybackWidget::onSearchTimeout()
+{
+    // A device that never ends its list: the search gives up as one that found nothing.
+    if (!m_searchToken)
+        return;
+    endSearch();
+    m_bFindRec = false;
+    PlaybackEnv::toast(154);
 }
 
 void BvFacePlaybackWidget::customEvent(QEvent *event)
@@ -291,8 +315,10 @@ void BvFacePlaybackWidget::customEvent(QEvent *event)
     if (!e)
         return;
     const QByteArray text = e->m_data ? QByteArray(e->m_data) : QByteArray();
-    if (int(event->type()) == DevEvent::RecordByDay)
-        onRecordText(text);
+    if (int(event->type()) == DevEvent::RecordByDay) {
+        if (m_searchToken && e->m_user == reinterpret_cast<void *>(m_searchToken))
+            onRecordText(text);
+    }
     else if (int(event->type()) == DevEvent::RemotePlay)
         onStatusText(text);
 }
@@ -300,7 +326,15 @@ void BvFacePlaybackWidget::customEvent(QEvent *event)
 void BvFacePlaybackWidget::onRecordText(const QByteArray &text)
 {
     // Anything that is not an object reads as the empty object: the end of the list.
-    if (!QJsonDocument::fromJson(text).object().isEmpty()) {
+    const QJsonObject o = QJsonDocument::fromJson(text).object();
+    if (o.value(QLatin1String("status")).toString() == QLatin1String("no authority")) {
+        // The device refused the search; nothing follows a refusal.
+        endSearch();
+        m_bFindRec = false;
+        PlaybackEnv::toast(255);
+        return;
+    }
+    if (!o.isEmpty()) {
         m_bFindRec = true;
         return;
     }
@@ -395,6 +429,8 @@ void BvFacePlaybackWidget::searchRecFile()
     DeviceIteminfo *device = m_pChannel->getDevice();
     if (device && relayLimited(device->P2PID, device->m_nRelayMode == 1))
         m_pLimitTimer->start(kRelayLimitMs);
+    else
+        m_pLimitTimer->stop();  // an earlier relay session's limit does not cut this one short
 }
 
 void BvFacePlaybackWidget::isAttendancePlayback()
@@ -414,6 +450,9 @@ void BvFacePlaybackWidget::isAttendancePlayback()
     }
     m_bPlaying = true;
     m_nSpeed = kNormalStep;
+    // The surface shows the session's pictures only while it renders.
+    m_pWidgetVideo->setRender(true);
+    m_pLimitTimer->stop();
 }
 
 void BvFacePlaybackWidget::OnStopBtnClick()

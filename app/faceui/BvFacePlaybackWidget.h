@@ -9,7 +9,9 @@
 // The device object is valid from its device's login to its logout: it is taken afresh from the
 // channel at every start and checked before every call. The session ends on Stop, at the end of
 // the records, at the device's logout, at the relay limit, when the panel is hidden and in the
-// destructor.
+// destructor. A record search carries a token of its own as user pointer, so the answers of a
+// replaced search are dropped; one that the device refuses, that cannot start or that has not
+// ended after kSearchTimeoutMs says so.
 #include "model/bvChannelData.h"
 
 #include <QByteArray>
@@ -34,6 +36,7 @@ public:
     static constexpr int kMinSpanSecs = 30;
     static constexpr int kMinAttendanceSpanSecs = 10;
     static constexpr int kRelayLimitMs = 300000;
+    static constexpr int kSearchTimeoutMs = 30000;
     static constexpr int kNormalStep = 5;
 
     explicit BvFacePlaybackWidget(QWidget *parent = nullptr);
@@ -65,6 +68,8 @@ public:
     bool isAttendanceMode() const { return m_bAttendance; }
     int speedStep() const { return m_nSpeed; }
     QTimer *limitTimer() const { return m_pLimitTimer; }
+    QTimer *searchTimer() const { return m_pSearchTimer; }
+    bool isSearching() const { return m_searchToken != 0; }
     BvFacePicWidget *pictureView() const { return m_pWidgetPic; }
     Widget_Video *videoSurface() const { return m_pWidgetVideo; }
     BvVolumeWidget *volumeControl() const { return m_volWid; }
@@ -124,6 +129,7 @@ private:
     void onRecordText(const QByteArray &text);
     void onStatusText(const QByteArray &text);
     void onRelayLimit();
+    void onSearchTimeout();
     void endSearch();
     void repaintBar();
 
@@ -141,14 +147,17 @@ private:
     SSToolButton *m_pBtnSound = nullptr;
     SSToolButton *m_pBtnFullScreen = nullptr;
     QTimer *m_pLimitTimer = nullptr;
+    QTimer *m_pSearchTimer = nullptr;
 
     QPointer<bvChannelData> m_pChannel;
     QDateTime m_beginTime;
     QDateTime m_endTime;
-    // The running record search and the device object it was started on: stopped before the
-    // panel goes, so that no answer is posted for it afterwards.
+    // The running record search, the device object it was started on and its token (0: none):
+    // stopped before the panel goes, so that no answer is posted for it afterwards.
     devBase *m_pSearchDev = nullptr;
     void *m_searchHandle = nullptr;
+    quintptr m_searchToken = 0;
+    quintptr m_lastToken = 0;
     bool m_bPaused = false;
     bool m_bSingleFrame = false;
     bool m_bSoundOn = false;

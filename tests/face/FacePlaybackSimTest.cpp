@@ -1,23 +1,31 @@
-// The face-event player: its span rules, button states and speed table without a device, and
-// against the simulator's recordings the record search, the remote playback of the span, pause,
-// resume, speed and single frame, the end of the records, the device's logout and a hidden panel.
+// The face-event player: its span rules, button states, theme and speed table without a device,
+// and against the simulator's recordings the record search (refused, never ending, replaced), the
+// remote playback of the span, pause, resume, speed and single frame, the end of the records,
+// another client's playback, the device's logout, a hidden panel, attendance mode and the relay
+// time limit.
 #include "FaceSimFixture.h"
 
 #include "BvPlay/BvPlay.h"
 #include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
+#include "common/ThemeStyleSheet.h"
 #include "face/PreViewFaceListItem.h"
 #include "faceui/BvFacePlaybackWidget.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Video.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/volume/BvVolumeWidget.h"
 
 #include <QBuffer>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 namespace face_client_sim_test {
 
@@ -64,6 +72,22 @@ TEST(FacePlaybackTest, ShortSpansAreWidenedFromTheirBegin)
         EXPECT_EQ(p.beginTime(), utc(8, 0, 0));
         EXPECT_EQ(p.beginTime().secsTo(p.endTime()), c.expectedSecs) << c.lengthSecs;
     }
+}
+
+TEST(FacePlaybackTest, TheThemeDarkensTheBarAndLightensTheSpeedText)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    BvFacePlaybackWidget p;
+    p.resize(400, 232);
+    p.show();
+    auto *bar = p.findChild<QFrame *>(QStringLiteral("m_pFrameCtrFacePB"));
+    ASSERT_NE(bar, nullptr);
+    const QImage shot = bar->grab().toImage();
+    // The spacer's middle: nothing but the bar's own background.
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(32, 37, 41));
+    p.speedText()->ensurePolished();
+    EXPECT_EQ(p.speedText()->palette().color(QPalette::WindowText), QColor(0xf5, 0xf7, 0xf8));
 }
 
 TEST(FacePlaybackTest, RestStatesSpeedStepsAndTheRelayLimitRule)
@@ -142,15 +166,17 @@ protected:
     void SetUp() override
     {
         FaceClientSimTest::SetUp();
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
         zone = std::make_unique<bvtest::ScopedZone>("UTC");
         PlaybackEnv::Seams &s = PlaybackEnv::seams();
         s.toast = [this](int id) { toasts.append(id); };
         s.playbackRight = [this](bvChannelData *) { return mayPlay; };
         s.playbackOperation = [this](bvChannelData *, bool start) { logRows << (start ? "start" : "stop"); };
+        // The latest device of an ID: a table of cases logs a new one in for each.
         bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
-            for (DeviceIteminfo *d : devices)
-                if (quint64(d->ID) == id)
-                    return d;
+            for (int i = devices.size() - 1; i >= 0; --i)
+                if (quint64(devices.at(i)->ID) == id)
+                    return devices.at(i);
             return nullptr;
         };
     }
@@ -159,11 +185,13 @@ protected:
         PlaybackEnv::seams() = PlaybackEnv::Seams();
         bvtest::resetNodeServices();
         zone.reset();
+        UnInitXmlLanguage();
         FaceClientSimTest::TearDown();
     }
-    DeviceIteminfo *recording(bvtest::DevSim &sim)
+    DeviceIteminfo *recording(bvtest::DevSim &sim, const QStringList &extra = {})
     {
-        DeviceIteminfo *d = loggedIn(sim, {"--record-dates", "2024-05-03", "--playback-speed", "1"});
+        DeviceIteminfo *d =
+            loggedIn(sim, QStringList{"--record-dates", "2024-05-03", "--playback-speed", "1", "--control"} + extra);
         if (d) {
             ch.m_deviceID = quint64(d->ID);
             ch.m_chNo = 0;
@@ -275,6 +303,19 @@ TEST_F(FacePlaybackSimTest, EndOfRecordsHiddenPanelNoRecordAndNoRight)
     EXPECT_FALSE(p->m_bPlaying);
     EXPECT_TRUE(p->videoSurface()->isHidden());
 
+    // A search replaced while the answers of the one before are on their way: only the new
+    // one's answers count, so its records play and the old "nothing" is not shown.
+    toasts.clear();
+    const int searched = sim.count("record-search");
+    p->OnPlayBtnClick();
+    ASSERT_TRUE(sim.waitFor("record-search", searched + 1, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the answer arrives, unread
+    p->setPlaybackParam(&ch, utc(8, 0, 10), utc(8, 0, 40), QByteArray());
+    p->OnPlayBtnClick();
+    ASSERT_TRUE(waitFor([&] { return p->m_bPlaying; }));
+    EXPECT_FALSE(toasts.contains(154));
+    p->OnStopBtnClick();
+
     // Without the playback right the panel stays at rest after the search.
     mayPlay = false;
     p->setPlaybackParam(&ch, utc(8, 0, 10), utc(8, 0, 40), QByteArray());
@@ -290,8 +331,104 @@ TEST_F(FacePlaybackSimTest, EndOfRecordsHiddenPanelNoRecordAndNoRight)
     p->OnPlayBtnClick();
     ASSERT_TRUE(waitFor([&] { return p->m_bPlaying; }));
     ASSERT_TRUE(sim.waitFor("playback-open", opened + 1, 10000));
+    const int stops = logRows.count("stop");
     p.reset();
-    EXPECT_EQ(logRows.count("stop"), 3);
+    EXPECT_EQ(logRows.count("stop"), stops + 1);
+}
+
+// Searches that end without a list: the device refuses them, or never ends them; either way the
+// player says so, searches no more and stays at rest.
+TEST_F(FacePlaybackSimTest, SearchesWithoutAListSaySoAndEnd)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList args;
+        int toast;
+    } cases[] = {{"refused", {"--record-refuse"}, 255}, {"never ends", {"--record-delay", "600"}, 154}};
+    for (const Case &c : cases) {
+        bvtest::DevSim sim;
+        ASSERT_NE(recording(sim, c.args), nullptr) << c.name;
+        toasts.clear();
+        BvFacePlaybackWidget p;
+        p.setPlaybackParam(&ch, utc(8, 0, 10), utc(8, 0, 40), QByteArray());
+        p.OnPlayBtnClick();
+        EXPECT_TRUE(p.isSearching()) << c.name;
+        EXPECT_EQ(p.searchTimer()->interval(), BvFacePlaybackWidget::kSearchTimeoutMs);
+        ASSERT_TRUE(sim.waitFor("record-search", 1, 10000)) << c.name;
+        if (p.isSearching())
+            p.searchTimer()->start(1500);  // the search time, shortened for the test
+        EXPECT_TRUE(waitFor([&] { return toasts.contains(c.toast); }, 10000)) << c.name;
+        EXPECT_EQ(toasts, QList<int>{c.toast}) << c.name;
+        EXPECT_FALSE(p.isSearching()) << c.name;
+        EXPECT_FALSE(p.m_bPlaying) << c.name;
+        EXPECT_EQ(buttons(p), "100001") << c.name;
+        EXPECT_EQ(sim.count("playback-open"), 0) << c.name;
+    }
+}
+
+// Attendance mode plays its own pair (at least 10 s) without log rows or limit; another
+// client's playback of the device is said and leaves the panel playing; a relay session of the
+// family stops after its limit, and a direct session after it is not cut short by that limit.
+TEST_F(FacePlaybackSimTest, AttendanceAnotherClientAndTheRelayLimit)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = recording(sim);
+    ASSERT_NE(d, nullptr);
+    {
+        BvFacePlaybackWidget p;
+        p.resize(400, 232);
+        p.show();
+        p.setAttendancePlaybackParam(&ch, utc(8, 0, 10), utc(8, 0, 12), true);
+        p.m_attendanceBeginTime = utc(8, 0, 10);
+        p.m_attendanceEndTime = utc(8, 0, 15);
+        p.OnPlayBtnClick();
+        ASSERT_TRUE(waitFor([&] { return p.m_bPlaying; }));
+        EXPECT_EQ(p.m_attendanceEndTime, utc(8, 0, 20));
+        ASSERT_TRUE(sim.waitFor("playback-open", 1, 10000, "end=2024-05-03_08:00:20"));
+        EXPECT_TRUE(waitFor([&] { return p.videoSurface()->hasPicture(); }, 15000)) << "the pictures are shown";
+        EXPECT_FALSE(p.limitTimer()->isActive());
+        p.OnStopBtnClick();
+        EXPECT_EQ(buttons(p), "000000");
+        EXPECT_EQ(logRows, QStringList{"stop"}) << "its start writes no row";
+    }
+
+    BvFacePlaybackWidget p;
+    p.show();
+    p.setPlaybackParam(&ch, utc(8, 0, 10), utc(8, 0, 40), QByteArray());
+    ASSERT_TRUE(sim.control("reply 322 main=121"));
+    p.OnPlayBtnClick();
+    ASSERT_TRUE(waitFor([&] { return toasts.contains(1146); }, 15000));
+    EXPECT_TRUE(p.m_bPlaying) << "not stopped";
+    EXPECT_FALSE(p.videoSurface()->isHidden());
+    p.OnStopBtnClick();
+
+    logRows.clear();
+    d->P2PID = QStringLiteral("bvV0123456789abcdef");  // 19 characters
+    d->m_nRelayMode = 1;
+    p.OnPlayBtnClick();
+    ASSERT_TRUE(waitFor([&] { return p.m_bPlaying; }));
+    ASSERT_TRUE(p.limitTimer()->isActive());
+    EXPECT_EQ(p.limitTimer()->interval(), BvFacePlaybackWidget::kRelayLimitMs);
+    p.limitTimer()->start(200);  // the limit, shortened for the test
+    ASSERT_TRUE(waitFor([&] { return !p.m_bPlaying; }, 5000));
+    ASSERT_TRUE(Msg().toastPopup() && Msg().toastPopup()->textLabel());
+    EXPECT_EQ(Msg().toastPopup()->textLabel()->text(), LoadStringFromID(996));
+    EXPECT_FALSE(LoadStringFromID(996).isEmpty());
+    EXPECT_EQ(logRows, (QStringList{"start", "stop"}));
+    EXPECT_FALSE(p.pictureView()->isHidden());
+
+    // Armed by a relay session and left running by its stop, the limit does not end the direct
+    // session that follows.
+    p.OnPlayBtnClick();
+    ASSERT_TRUE(waitFor([&] { return p.m_bPlaying; }));
+    p.OnStopBtnClick();
+    EXPECT_TRUE(p.limitTimer()->isActive()) << "a stop leaves it";
+    d->m_nRelayMode = 0;
+    p.OnPlayBtnClick();
+    ASSERT_TRUE(waitFor([&] { return p.m_bPlaying; }));
+    EXPECT_FALSE(p.limitTimer()->isActive());
+    p.OnStopBtnClick();
 }
 
 }  // namespace face_client_sim_test
