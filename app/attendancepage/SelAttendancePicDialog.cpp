@@ -266,9 +266,13 @@ void SelAttendancePicDialog::Attendance_rspSlot(QJsonObject reply)
         m_pEditPage->setText(QStringLiteral("1"));
         getPicReq();
     } else if (id == QLatin1String(kFacesMsg)) {
+        // A page asks for 20 persons: a longer answer is not made into more tiles.
         QList<QJsonObject> persons;
-        for (const QJsonValue &v : data.value(QLatin1String("FaceInfo")).toArray())
+        for (const QJsonValue &v : data.value(QLatin1String("FaceInfo")).toArray()) {
+            if (persons.size() == kPageSize)
+                break;
             persons << v.toObject();
+        }
         m_pSearchPic->AddPicPersonSerach(persons, m_selectedIds, false);  // ends the wait through addPicFinish
         m_pChkAll->show();
         OnNameEditTextChange(m_pEditName->text());
