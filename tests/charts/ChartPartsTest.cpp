@@ -496,8 +496,8 @@ TEST_F(ChartParts, HeatBlendDrawsTheStretchedGrid)
 }
 
 // A large grid's rows are readied as the lines that read them are first drawn, by whichever of the
-// two painting threads draws them: parts first and the rest after give the same pixels as the
-// whole at once.
+// two painting threads draws them, each keeping the rows it stretched last: parts first and the
+// rest after, in any order, give the same pixels as the whole at once.
 TEST_F(ChartParts, HeatMapDrawnInPartsEqualsTheWhole)
 {
     QImage picture(640, 360, QImage::Format_RGB32);
@@ -537,6 +537,7 @@ TEST_F(ChartParts, HeatMapDrawnInPartsEqualsTheWhole)
         {"the whole", {QRegion(0, 0, 1920, 1122)}},
         {"a band across the middle, then the rest", {QRegion(0, 500, 1920, 300), QRegion(0, 0, 1920, 1122)}},
         {"the left half, then the right", {QRegion(0, 0, 960, 1122), QRegion(960, 0, 960, 1122)}},
+        {"the lower half, then the upper", {QRegion(0, 561, 1920, 561), QRegion(0, 0, 1920, 561)}},
         {"one line, then a large part over it, then the rest",
          {QRegion(0, 301, 1920, 1), QRegion(0, 200, 1920, 700), QRegion(0, 0, 1920, 1122)}},
     };
