@@ -490,12 +490,39 @@ TEST_F(AiSearchPageSimTest, ChosenFaceGroupsFillTheCompareStripTwelveAPage)
         ids << p->compareStrip()->recordOf(t).value("Id").toInt();
     EXPECT_EQ(ids, (QList<int>{1, 2, 4, 5, 7, 8, 10, 11, 13, 14, 16, 17})) << "the lowest ids first, in the order shown";
 
-    // The second page fetches what it lacks, then shows it.
+    // A click unchecks a picture; the select-all box and "-" follow the strip's checks.
+    QToolButton *minus = nullptr;
+    for (QToolButton *b : p->findChildren<QToolButton *>())
+        if (b->text() == QLatin1String("-"))
+            minus = b;
+    ASSERT_NE(minus, nullptr);
+    EXPECT_TRUE(minus->isEnabled());
+    bvAttendanceFaceImageWidget *second = p->compareStrip()->tiles().at(1);
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_FALSE(second->isSel());
+    EXPECT_TRUE(second->selectRes()) << "the clicked picture is outlined";
+
+    // The second page fetches what it lacks, then shows it; back on page 1 the unchecked
+    // picture is still unchecked.
     p->goToComparePage(2);
     ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == 8; }));
     EXPECT_EQ(p->comparePage(), 2);
     p->goToComparePage(3);
     EXPECT_EQ(p->comparePage(), 2) << "no third page";
+    p->goToComparePage(1);
+    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == 12; }));
+    QList<int> unchecked;
+    for (bvAttendanceFaceImageWidget *t : p->compareStrip()->tiles())
+        if (!t->isSel())
+            unchecked << p->compareStrip()->recordOf(t).value("Id").toInt();
+    EXPECT_EQ(unchecked, QList<int>{2});
+    p->compareStrip()->setAllPicChkStates(false);
+    EXPECT_FALSE(minus->isEnabled()) << "nothing checked, nothing to take out";
+    QTest::mouseClick(p->compareStrip()->tiles().at(0), Qt::LeftButton);
+    minus->click();
+    EXPECT_EQ(p->comparePictureCount(), 19) << "the checked picture left the store";
+    ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == 12; }));
+    EXPECT_EQ(p->compareStrip()->recordOf(p->compareStrip()->tiles().at(0)).value("Id").toInt(), 2);
 
     // The choice is kept: the dialog opens with the same checks; cancelling changes nothing.
     QList<bool> checks;
@@ -506,7 +533,7 @@ TEST_F(AiSearchPageSimTest, ChosenFaceGroupsFillTheCompareStripTwelveAPage)
     };
     p->OnAlarmGrpClick();
     EXPECT_EQ(checks, (QList<bool>{true, true, false}));
-    EXPECT_EQ(p->comparePictureCount(), 20);
+    EXPECT_EQ(p->comparePictureCount(), 19);
     BvFaceID::groupDialogRunner() = nullptr;
 }
 
