@@ -185,8 +185,9 @@ void BvFaceImageWidget::mousePressEvent(QMouseEvent *event)
         QFrame::mousePressEvent(event);
         return;
     }
-    // The integer 0 is the id of no picture; an unset id still reports the click.
-    if (!(m_id.type() == QVariant::Int && m_id.toInt() == 0))
+    // 0 is the id of no picture (also when it came from JSON as 0.0); an unset id still reports
+    // the click.
+    if (!(m_id.isValid() && m_id == QVariant(0)))
         emit picIsClick(m_id);
     if (!property("pressed").toBool()) {
         m_pressMark = true;

@@ -90,9 +90,13 @@ TEST(FaceImageTileTest, HoverPressAndSelectionAreStatesAndAReleaseIsTheClick)
     EXPECT_TRUE(tile.property("selected").toBool());
     EXPECT_TRUE(tile.isSelectRes());
     // Id 0 names no picture: no click report, but still a press.
-    tile.m_id = 0;
-    send(&tile, QEvent::MouseButtonPress, Qt::LeftButton);
-    EXPECT_EQ(picks.count(), 1);
+    for (const QVariant &none : {QVariant(0), QVariant(0.0)}) {  // 0.0 as a JSON number reads
+        tile.m_id = none;
+        send(&tile, QEvent::MouseButtonRelease, Qt::LeftButton);
+        send(&tile, QEvent::MouseButtonPress, Qt::LeftButton);
+        EXPECT_EQ(picks.count(), 1);
+    }
+    send(&tile, QEvent::MouseButtonRelease, Qt::LeftButton);
     // Only a picked picture's tile shows an upload state.
     tile.setUploadSuccess(false);
     EXPECT_TRUE(tile.property("upload").toBool());
