@@ -256,6 +256,19 @@ TEST_F(FacePlaybackSimTest, PlaysTheEventsSpanWithPauseSpeedAndSingleFrame)
         p.OnSlowBtnClick();
     EXPECT_EQ(p.speedStep(), 1) << "the slowest step stays";
 
+    // The volume control shows only while playing; its switch opens and closes the session's
+    // sound, and a stop switches it off first.
+    p.soundButton()->click();
+    EXPECT_FALSE(p.volumeControl()->isHidden());
+    p.volumeControl()->openOrCloseSound();
+    EXPECT_EQ(p.soundPicture(), "playback/Controlbar_volume");
+    p.volumeControl()->openOrCloseSound();
+    EXPECT_FALSE(p.isSoundOn()) << "switched off";
+    EXPECT_EQ(p.soundPicture(), "playback/Controlbar_mute");
+    p.volumeControl()->openOrCloseSound();
+    EXPECT_TRUE(p.isSoundOn());
+    QSignalSpy flip(&p, &BvFacePlaybackWidget::openOrCloseSoundSig);
+
     // Another channel's logout leaves it playing; its own channel's stops it.
     emit d->DevLogout(qulonglong(d->ID), 1);
     EXPECT_TRUE(p.m_bPlaying);
@@ -269,6 +282,13 @@ TEST_F(FacePlaybackSimTest, PlaysTheEventsSpanWithPauseSpeedAndSingleFrame)
     EXPECT_EQ(logRows, (QStringList{"start", "stop"}));
     EXPECT_EQ(p.speedStep(), 5);
     EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(flip.count(), 1) << "the stop switched the sound off";
+    EXPECT_FALSE(p.volumeControl()->isOn());
+    EXPECT_FALSE(p.isSoundOn());
+    EXPECT_TRUE(p.volumeControl()->isHidden());
+    p.soundButton()->setEnabled(true);
+    p.soundButton()->click();
+    EXPECT_TRUE(p.volumeControl()->isHidden()) << "nothing plays";
 }
 
 TEST_F(FacePlaybackSimTest, EndOfRecordsHiddenPanelNoRecordAndNoRight)
