@@ -204,9 +204,11 @@ void BvFaceID::buildForm()
     fv->addLayout(row);
     auto *strip = new QScrollArea(facePage);
     strip->setWidgetResizable(true);
-    // A whole tile and the scroll bar below it: a strip lower than its tiles cuts them in half.
+    // The tiles wrap and scroll down: at least one whole row and most of the next stay in view,
+    // a strip lower than its tiles would cut them in half.
     strip->setMinimumHeight(196 + 2 * strip->frameWidth() + strip->horizontalScrollBar()->sizeHint().height() + 4);
     m_compare = new BvComparePicWidget(strip);
+    m_compare->setObjectName(QStringLiteral("m_pComparePic"));
     strip->setWidget(m_compare);
     fv->addWidget(strip);
     auto *sim = new QHBoxLayout;
@@ -296,6 +298,7 @@ void BvFaceID::buildForm()
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     m_grid = new BvSearchPicWidget(scroll);
+    m_grid->setObjectName(QStringLiteral("m_pSearchPic"));
     scroll->setWidget(m_grid);
     right->addWidget(scroll, 4);
     buildControls(times, m_pDevBtnHBox, row);
