@@ -151,7 +151,7 @@ void BM_FaceSearchChain(benchmark::State &state)
     state.counters["ratio"] = plainNs > 0 ? double(ns) / double(plainNs) : 0;
     state.counters["plain_ms"] = double(plainNs) / double(n) / 1e6;
     state.counters["longest_ms"] = double(longest) / 1e6;
-    state.counters["tiles"] = f.grid.items().size();
+    state.counters["tiles"] = f.grid.faceTiles().size();
     // Where the time goes, once: the device-text parse, the list's reading, the page's tiles.
     QElapsedTimer one;
     one.start();

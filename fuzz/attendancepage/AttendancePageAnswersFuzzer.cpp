@@ -9,7 +9,6 @@
 #include "attendancepage/BvAttendance.h"
 #include "attendancepage/BvAttendanceTimeLine.h"
 #include "attendancepage/SelAttendancePicDialog.h"
-#include "faceui/BvFacePicItem.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "base/DeviceJson.h"
@@ -68,8 +67,7 @@ void runOn(const QByteArray &text)
     SelAttendancePicDialog &picker = s.picker;
     for (const QByteArray &line : text.split('\n'))
         picker.Attendance_rspSlot(DeviceJson::parse(line).object());
-    for (BvFacePicItem *tile : picker.grid()->items())
-        tile->setChecked(true);
+    picker.grid()->setAllPicChkStates(true);
     QList<QJsonObject> picked;
     picker.getSelPic(picked);
     picker.lastButton()->click();
