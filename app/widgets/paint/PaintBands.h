@@ -1,10 +1,11 @@
 #pragma once
-// Paint work cut into bands that the painting thread and one helper thread of its own take in
-// turn, for pictures large enough that handing work over pays. The caller waits only for a band
-// the helper has already begun: a helper that is not scheduled leaves the bands to the caller.
-// After a job the helper polls for the next one for a short while before it sleeps, so frames
-// painted one after another cost no wake-up. Used from one thread at a time (the GUI thread); the
-// helper is made with the first shared run.
+// Paint work cut into bands that the painting thread and one helper thread of its own take (the
+// caller from the first band on, the helper from the last one back), for pictures large enough
+// that handing work over pays. The caller waits only for a band the helper has already begun: a
+// helper that is not scheduled leaves the bands to the caller. After a job the helper polls for
+// the next one for a short while before it sleeps, so frames painted one after another cost no
+// wake-up. Used from one thread at a time (the GUI thread); the helper is made with the first
+// shared run.
 #include <functional>
 #include <memory>
 
