@@ -12,11 +12,13 @@
 
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
 #include <vector>
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 BvAttendanceTimeLine::BvAttendanceTimeLine(QWidget *parent) : QFrame(parent), frame(parent)
 {
@@ -169,9 +171,7 @@ void BvAttendanceTimeLine::layOut()
 
 namespace {
 
-// n pixels of one colour. wchar_t is 32 bits here, and glibc's wmemset stores whole vectors:
-// faster than a fill loop, and than memset or memcpy, whose large sizes take the string
-// instructions.
+// n pixels of one colour. wchar_t is 32 bits here, and glibc's wmemset stores whole vectors.
 static_assert(sizeof(wchar_t) == sizeof(QRgb), "wmemset fills 32-bit pixels");
 inline void fill32(QRgb *p, QRgb v, int n)
 {
@@ -183,100 +183,62 @@ inline void fill32(QRgb *p, QRgb v, int n)
         p[i] = v;
 }
 
-// n / d for 0 <= n < 2^31 by a multiply and a shift (the quotient exact for every such n: the
-// multiplier is 2^(31 + l) / d rounded up, l the bits of d).
-class Divider
+// n pixels copied from a line hot in the cache into the picture. A plain vector loop: glibc's
+// memcpy of these sizes (a line of a few kilobytes, again and again from the same source) costs
+// nearly two fills here, the loop about one. 32-byte moves where the processor has them, as Qt's
+// own fill.
+#ifdef __x86_64__
+__attribute__((target("avx2"))) void copyAvx2(QRgb *dst, const QRgb *src, int n)
 {
-public:
-    explicit Divider(qint64 d) : d(d)
-    {
-        int bits = 0;
-        while ((qint64(1) << bits) < d)
-            ++bits;
-        shift = 31 + bits;
-        multiplier = d > 0 ? ((quint64(1) << shift) + quint64(d) - 1) / quint64(d) : 0;
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i + 8));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i + 16));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i + 24));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i + 8), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i + 16), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i + 24), d);
     }
-    [[gnu::always_inline]] qint64 quotient(qint64 n) const { return qint64((quint64(n) * multiplier) >> shift); }
-    qint64 d;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i)));
+    for (; i < n; ++i)
+        dst[i] = src[i];
+}
 
-private:
-    quint64 multiplier = 0;
-    int shift = 0;
-};
-
-// The column of a time `a` seconds after the window start, as AttendanceTimeScale::posOfOffset
-// gives it: the nearest to a * dw / D, an exact half decided by that function's floating-point
-// arithmetic. Here without a division: the quotient of (2 a dw + D) / 2D; at an exact half
-// (remainder 0) the function's own sum with its fraction of a % D from `halves`. A time before
-// the start, or too far for the quotient, goes the function's own way. For D > 0.
-class ColumnOfOffset
+void copySse2(QRgb *dst, const QRgb *src, int n)
 {
-public:
-    // The fractions at exact halves: a % D is then one of gcd(D, dw) remainders spaced
-    // D / gcd(D, dw) apart, whatever a is; entry k holds the fraction for the remainder in
-    // [k * step, (k + 1) * step).
-    static std::vector<double> halves(int D, int dw)
-    {
-        std::vector<double> fractions;
-        if (D <= 0 || dw <= 0)
-            return fractions;
-        const int g = std::gcd(D, dw), step = D / g;
-        fractions.assign(size_t(g), 0.0);
-        // The first remainder where a * dw is D / 2 (mod D), if any: the rest follow by steps.
-        for (int r = 0; r < step; ++r) {
-            if ((2 * qint64(r) * dw + D) % (2 * qint64(D)) != 0)
-                continue;
-            for (int k = 0; k < g; ++k)
-                fractions[size_t(k)] = double(r + k * step) / double(D) * dw;
-            break;
-        }
-        return fractions;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 4));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 8));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 4), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 8), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 12), d);
     }
+    for (; i < n; ++i)
+        dst[i] = src[i];
+}
+#endif
 
-    // The columns at exact halves for the first kTableDivisions divisions after the start, as
-    // the sum below gives them: entry qa * g + k for a / D == qa in fraction k's class.
-    static constexpr int kTableDivisions = 64;
-    static std::vector<int> halfColumns(const std::vector<double> &fractions, int dw)
-    {
-        const size_t g = fractions.size();
-        std::vector<int> columns(g * kTableDivisions);
-        for (int qa = 0; qa < kTableDivisions; ++qa)
-            for (size_t k = 0; k < g; ++k)
-                columns[size_t(qa) * g + k] = int(fractions[k] + double(qa) * dw + 0.5);
-        return columns;
-    }
+using CopyPixels = void (*)(QRgb *, const QRgb *, int);
 
-    ColumnOfOffset(int D, int dw, const std::vector<double> &fractions, const std::vector<int> &columns)
-        : D(D), dw(dw), classes(qint64(fractions.size())), atHalfColumn(columns.data()), byTwoD(2 * qint64(qMax(1, D))), byD(qMax(1, D)),
-          byStep(qMax(1, D) / std::gcd(qMax(1, D), qMax(1, dw))), atHalf(fractions.data()),
-          maxOffset(dw > 0 ? ((qint64(1) << 31) - 1 - qMax(0, D)) / (2 * qint64(dw)) : 0)
-    {
-    }
-    [[gnu::always_inline]] int operator()(int a) const
-    {
-        if (quint64(qint64(a)) > quint64(maxOffset))  // before the start, or too far
-            return int(std::trunc(double(a % D) / double(D) * dw + double(a / D) * dw + 0.5));
-        const qint64 n = 2 * qint64(a) * dw + D;
-        const qint64 q = byTwoD.quotient(n);
-        if (n - q * byTwoD.d != 0)
-            return int(q);
-        const qint64 qa = byD.quotient(a);
-        const qint64 ra = a - qa * D;
-        const qint64 k = byStep.quotient(ra);
-        if (qa < kTableDivisions)
-            return atHalfColumn[qa * classes + k];
-        return int(atHalf[k] + double(qa) * dw + 0.5);  // truncated, as std::trunc
-    }
+CopyPixels pixelCopier()
+{
+#ifdef __x86_64__
+    return __builtin_cpu_supports("avx2") ? copyAvx2 : copySse2;
+#else
+    return [](QRgb *dst, const QRgb *src, int n) { std::memcpy(dst, src, size_t(qMax(0, n)) * sizeof(QRgb)); };
+#endif
+}
 
-private:
-    int D;
-    int dw;
-    qint64 classes;
-    const int *atHalfColumn;
-    Divider byTwoD, byD, byStep;
-    const double *atHalf;
-    qint64 maxOffset;
-};
+// Columns past the table's end lie right of the widget, whatever their exact value.
+constexpr int kPastRight = std::numeric_limits<qint16>::max();
 
 }  // namespace
 
@@ -294,48 +256,56 @@ void BvAttendanceTimeLine::prepareStrips(const StripKey &key)
     const int dw = scale.divisionWidth;
     const int opaqueFrom = qMax(0, labelWidth - 1);
 
-    // The fractions at exact halves, per zoom step, kept while the division width stays.
-    if (m_memoDw != dw) {
+    // A mark's columns looked up per offset from the window start: the scale's own arithmetic
+    // (floating point, exact halves its way), computed once per zoom step and widths. Offsets
+    // past the right edge stay out of the table; a widget too wide for its entries, or a scale
+    // without divisions, has none.
+    if (m_memoDw != dw || m_memoWidth != w || m_memoLabelWidth != labelWidth) {
         m_memoDw = dw;
-        m_fracMemos.clear();
-        m_halfColumnMemos.clear();
+        m_memoWidth = w;
+        m_memoLabelWidth = labelWidth;
+        m_columnMemos.clear();
     }
-    auto memo = m_fracMemos.find(D);
-    if (memo == m_fracMemos.end()) {
-        memo = m_fracMemos.emplace(D, ColumnOfOffset::halves(D, dw)).first;
-        m_halfColumnMemos[D] = ColumnOfOffset::halfColumns(memo->second, dw);
+    m_columns = nullptr;
+    if (D > 0 && dw > 0 && w < kPastRight / 2) {
+        auto memo = m_columnMemos.find(D);
+        if (memo == m_columnMemos.end()) {
+            // The last offset whose column can still lie on the widget.
+            const qint64 last = (qint64(qMax(0, w - labelWidth)) + 1) * D / dw + 1;
+            std::vector<qint16> columns;
+            if (last < (qint64(1) << 22)) {
+                columns.resize(size_t(last) + 1);
+                for (int a = 0; a <= int(last); ++a)
+                    columns[size_t(a)] = qint16(qMin(kPastRight, scale.posOfOffset(a)));
+            }
+            memo = m_columnMemos.emplace(D, std::move(columns)).first;
+        }
+        if (!memo->second.empty())
+            m_columns = &memo->second;
     }
-    m_halves = &memo->second;
-    m_halfColumns = &m_halfColumnMemos[D];
 
-    // The lines right of the labels, as runs of one colour: the background with the edge and
-    // duty lines, and the same with a date row's line under those.
+    // The lines without marks, the whole width: the background (also under the labels) with the
+    // edge and duty lines, and the same with a date row's line under those.
     const int scaleW = scale.scaleWidth();
     const QRgb bg = key.background;
-    const QRgb lineColour = QColor(199, 214, 222).rgba(), black = QColor(Qt::black).rgba();
-    const int labelCol = qBound(0, labelWidth - 1, w);
-    auto runsOf = [&](bool rowLine) {
-        std::vector<QRgb> line(size_t(qMax(1, w)), bg);
-        if (rowLine)
-            for (int x = qMax(labelWidth, labelCol); x <= qMin(w - 1, labelWidth + scaleW); ++x)
-                line[size_t(x)] = lineColour;
-        for (int x : {key.onDutyX, key.offDutyX, labelWidth})
-            if (x >= 0)
-                for (int c : {x - 1, x})
-                    if (c >= labelCol && c < w)
-                        line[size_t(c)] = black;
-        std::vector<Run> runs;
-        for (int x = labelCol; x < w;) {
-            int end = x + 1;
-            while (end < w && line[size_t(end)] == line[size_t(x)])
-                ++end;
-            runs.push_back({x, end, line[size_t(x)]});
-            x = end;
+    const std::vector<int> linesKey{w, int(bg), key.onDutyX, key.offDutyX, labelWidth, scaleW};
+    if (linesKey != m_linesKey) {
+        m_linesKey = linesKey;
+        const QRgb lineColour = QColor(199, 214, 222).rgba(), black = QColor(Qt::black).rgba();
+        const int labelCol = qBound(0, labelWidth - 1, w);
+        for (bool rowLine : {false, true}) {
+            std::vector<QRgb> &line = rowLine ? m_rowLine : m_baseLine;
+            line.assign(size_t(qMax(1, w)), bg);
+            if (rowLine)
+                for (int x = qMax(labelWidth, labelCol); x <= qMin(w - 1, labelWidth + scaleW); ++x)
+                    line[size_t(x)] = lineColour;
+            for (int x : {key.onDutyX, key.offDutyX, labelWidth})
+                if (x >= 0)
+                    for (int c : {x - 1, x})
+                        if (c >= labelCol && c < w)
+                            line[size_t(c)] = black;
         }
-        return runs;
-    };
-    m_baseRuns = runsOf(false);
-    m_rowRuns = runsOf(true);
+    }
 
     if (m_strips.width() != qMax(1, w) || m_strips.height() != rankRows * 2)
         m_strips = QImage(qMax(1, w), rankRows * 2, QImage::Format_ARGB32_Premultiplied);
@@ -350,9 +320,7 @@ void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
     const QRgb green = QColor(Qt::green).rgba(), red = QColor(Qt::red).rgba();
     const int start = scale.startSeconds();
     const int D = scale.minutesPerDivision * 60;
-    const int dw = scale.divisionWidth;
     const int opaqueFrom = qMax(0, labelWidth - 1);
-    const ColumnOfOffset column(D, dw, *m_halves, *m_halfColumns);
 
     // Each row's band is two lines (the row's line runs through the middle one only), laid with
     // what lies under the marks (the lines above) and the marks drawn over it in one pass, in
@@ -363,18 +331,27 @@ void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
     // The engine's pixels of images not shared: bits() would detach nothing, constBits is enough.
     QRgb *strips = reinterpret_cast<QRgb *>(const_cast<uchar *>(m_strips.constBits()));
     QRgb *leftStrips = reinterpret_cast<QRgb *>(const_cast<uchar *>(m_leftStrips.constBits()));
+    const size_t lineBytes = size_t(qMin(w, m_strips.width())) * sizeof(QRgb);
     for (int r = rowFrom; r < rowTo; ++r) {
         QRgb *plain = strips + size_t(2 * r) * size_t(stride);
-        for (const Run &run : m_baseRuns)
-            fill32(plain + run.from, run.colour, run.to - run.from);
-        for (const Run &run : r < dates.size() ? m_rowRuns : m_baseRuns)
-            fill32(plain + stride + run.from, run.colour, run.to - run.from);
+        std::memcpy(plain, m_baseLine.data(), lineBytes);
+        std::memcpy(plain + stride, (r < dates.size() ? m_rowLine : m_baseLine).data(), lineBytes);
         fill32(leftStrips + size_t(r) * size_t(leftStride), 0, opaqueFrom);
+        Band &b = m_bands[size_t(r)];
+        b.first = opaqueFrom;
+        b.last = w - 1;
     }
-    const int rows = rowTo - rowFrom;
-    std::vector<int> lo(size_t(qMax(0, rows)), w), hi(size_t(qMax(0, rows)), -1);
-    // A mark whose two ends lie this far after the window start lies wholly right of the widget.
-    const qint64 offRight = dw > 0 ? (qint64(w - labelWidth) + 1) * D / dw + 1 : std::numeric_limits<int>::max();
+    // The columns of offsets from the window start: looked up, past the table right of the
+    // widget, before the start (or without a table) the scale's own arithmetic.
+    const qint16 *table = m_columns ? m_columns->data() : nullptr;
+    const unsigned lastOffset = m_columns ? unsigned(m_columns->size() - 1) : 0;
+    auto column = [&](int a) -> int {
+        if (unsigned(a) <= lastOffset && table)
+            return table[a];
+        if (table && a > 0)
+            return kPastRight;
+        return D > 0 ? scale.posOfOffset(a) : 0;
+    };
     const int lw = labelWidth;
     // A mark is red inside the duty hours, green outside them.
     const int onMs = m_key.onDutyMs, offMs = m_key.offDutyMs;
@@ -382,49 +359,40 @@ void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
     const bool laid = m_layout && m_rowSpan.size() > size_t(rowTo);
     const BvAttendanceObj::Mark *marks = laid ? m_layout->marks.data() : nullptr;
     for (int row = rowFrom; laid && row < rowTo; ++row) {
+        QRgb *plain = strips + size_t(2 * row) * size_t(stride);
+        QRgb *middle = plain + stride;
+        int leftFirst = w, leftLast = -1;
         for (int sp = m_rowSpan[size_t(row)]; sp < m_rowSpan[size_t(row) + 1]; ++sp) {
             for (int i = m_spans[size_t(sp)].first; i < m_spans[size_t(sp)].second; ++i) {
                 const BvAttendanceObj::Mark &m = marks[i];
-                if (m.startSec - start > offRight && m.drawEndSec - start > offRight)
-                    continue;
-                int left = lw, right = lw;
-                if (D > 0) {
-                    left += column(m.startSec - start);
-                    right += column(m.drawEndSec - start);
-                }
+                const int a0 = m.startSec - start, a1 = m.drawEndSec - start;
+                if (table && unsigned(a0) > lastOffset && unsigned(a1) > lastOffset && a0 > 0 && a1 > 0)
+                    continue;  // wholly right of the widget
+                int left = lw + column(a0), right = lw + column(a1);
                 if (right < left)
                     std::swap(left, right);
                 left = qMax(0, left);
                 right = qMin(w - 1, right);
                 if (left > right)
                     continue;
-                const size_t k = size_t(row - rowFrom);
-                lo[k] = qMin(lo[k], left);
-                hi[k] = qMax(hi[k], right);
                 const bool inDuty = !(m.midnight || m.startMs < onMs || m.endMs > offMs);
                 const QRgb colour = inDuty ? red : green;
-                QRgb *plain = strips + size_t(2 * row) * size_t(stride);
-                QRgb *middle = plain + stride;
-                for (int x = qMax(left, opaqueFrom); x <= right; ++x)
-                    plain[x] = middle[x] = colour;
                 if (left < opaqueFrom) {
                     QRgb *line = leftStrips + size_t(row) * size_t(leftStride);
-                    for (int x = left; x <= qMin(right, opaqueFrom - 1); ++x)
+                    const int to = qMin(right, opaqueFrom - 1);
+                    for (int x = left; x <= to; ++x)
                         line[x] = colour;
+                    leftFirst = qMin(leftFirst, left);
+                    leftLast = qMax(leftLast, to);
+                    left = opaqueFrom;
                 }
+                for (int x = left; x <= right; ++x)
+                    plain[x] = middle[x] = colour;
             }
         }
-    }
-    for (int r = rowFrom; r < rowTo; ++r) {
-        const int first = lo[size_t(r - rowFrom)], last = hi[size_t(r - rowFrom)];
-        if (first > last)
-            continue;
-        Band &b = m_bands[size_t(r)];
-        b.first = qMax(first, opaqueFrom);
-        b.last = last;
-        if (first < opaqueFrom) {
-            b.leftFirst = first;
-            b.leftLast = qMin(last, opaqueFrom - 1);
+        if (leftFirst <= leftLast) {
+            m_bands[size_t(row)].leftFirst = leftFirst;
+            m_bands[size_t(row)].leftLast = leftLast;
         }
     }
 }
@@ -566,11 +534,11 @@ void BvAttendanceTimeLine::writeLines(const DirectPaintTarget &target, int yFrom
     const int w = width();
     const int markHeight = kMarkHeight(markHalfHeight);
     const int labelCol = qBound(0, labelWidth - 1, w);
-    const QRgb background = m_key.background;
     const int leftStride = m_leftStrips.bytesPerLine() / int(sizeof(QRgb));
     const QRgb *leftStrips = reinterpret_cast<const QRgb *>(m_leftStrips.constBits());
     const int stripStride = m_strips.bytesPerLine() / int(sizeof(QRgb));
     const QRgb *strips = reinterpret_cast<const QRgb *>(m_strips.constBits());
+    static const CopyPixels copy = pixelCopier();
     for (const QRect &r : target.area) {
         const QRect widgetRect = r.translated(-target.offset) & QRect(0, yFrom, width(), yTo - yFrom);
         if (widgetRect.isEmpty())
@@ -583,47 +551,29 @@ void BvAttendanceTimeLine::writeLines(const DirectPaintTarget &target, int yFrom
                 ++row;
                 within = 0;
             }
-            // Pixels [from, to) in widget columns.
             QRgb *const dst = reinterpret_cast<QRgb *>(target.pixel(x0 + target.offset.x(), y + target.offset.y()));
-            auto copy = [&](const QRgb *src, int from, int to) {
-                if (from < to)
-                    std::memcpy(dst + (from - x0), src + from, size_t(to - from) * sizeof(QRgb));
-            };
-            auto fill = [&](QRgb colour, int from, int to) {
-                if (from < to)
-                    fill32(dst + (from - x0), colour, to - from);
-            };
-            auto runs = [&](const std::vector<Run> &line, int from, int to) {
-                for (const Run &run : line)
-                    fill(run.colour, qMax(from, run.from), qMin(to, run.to));
-            };
+            // Every line is one prepared line of the whole width (a band's, or one without marks)
+            // copied once, the date label's ink copied over it.
+            const bool middle = within == markHalfHeight;
             const Band *band = row < int(m_bands.size()) && within < markHeight ? &m_bands[size_t(row)] : nullptr;
-
-            if (x0 < labelCol) {
-                // The background around the label's ink, the ink copied.
-                const int to = qMin(x1, labelCol);
-                const auto ink = m_labelInk[size_t(y)];
-                const int inkFrom = qBound(x0, ink.first, to), inkTo = qBound(inkFrom, ink.second, to);
-                fill(background, x0, inkFrom);
-                copy(reinterpret_cast<const QRgb *>(m_labelImage.constScanLine(y)), inkFrom, inkTo);
-                fill(background, inkTo, to);
-                if (band && band->leftFirst <= band->leftLast) {
-                    // Marks over the date labels: opaque where set, the label showing through elsewhere.
-                    const QRgb *marks = leftStrips + size_t(row) * size_t(leftStride);
-                    for (int x = qMax(x0, band->leftFirst), end = qMin(to, band->leftLast + 1); x < end; ++x)
-                        if (qAlpha(marks[x]))
-                            dst[x - x0] = marks[x];
-                }
-            }
-            const int from = qMax(x0, labelCol);
-            if (from >= x1)
+            const QRgb *src = band && band->first <= band->last
+                                  ? strips + size_t(2 * row + (middle ? 1 : 0)) * size_t(stripStride)
+                                  : (middle && row < dates.size() ? m_rowLine : m_baseLine).data();
+            copy(dst, src + x0, x1 - x0);
+            if (x0 >= labelCol)
                 continue;
-            const std::vector<Run> &line = (within == markHalfHeight && row < dates.size()) ? m_rowRuns : m_baseRuns;
-            if (band && band->first <= band->last) {
-                // The band's line is whole (what lies under the marks included): one copy.
-                copy(strips + size_t(2 * row + (within == markHalfHeight ? 1 : 0)) * size_t(stripStride), from, x1);
-            } else {
-                runs(line, from, x1);
+            const int to = qMin(x1, labelCol);
+            const auto ink = m_labelInk[size_t(y)];
+            const int inkFrom = qMax(x0, ink.first), inkTo = qMin(to, ink.second);
+            if (inkFrom < inkTo)
+                copy(dst + (inkFrom - x0), reinterpret_cast<const QRgb *>(m_labelImage.constScanLine(y)) + inkFrom,
+                     inkTo - inkFrom);
+            if (band && band->leftFirst <= band->leftLast) {
+                // Marks over the date labels: opaque where set, the label showing through elsewhere.
+                const QRgb *marks = leftStrips + size_t(row) * size_t(leftStride);
+                for (int x = qMax(x0, band->leftFirst), end = qMin(to, band->leftLast + 1); x < end; ++x)
+                    if (qAlpha(marks[x]))
+                        dst[x - x0] = marks[x];
             }
         }
     }

@@ -108,20 +108,21 @@ private:
     QList<QDate> m_laidDates;
     bool m_newPerson = false;
     quint64 m_layoutGeneration = 0;
-    // Per row: the opaque part of its mark band [first, last] (first > last: no band), drawn as is
-    // over everything under it, and the marks left of the scale, which text shows through.
+    // Per row: the opaque part of its mark band [first, last] (first > last: none; else the whole
+    // width right of the labels, what lies under the marks included), drawn as is over everything
+    // under it, and the marks left of the scale, which text shows through.
     struct Band
     {
         int first = 0, last = -1;
         int leftFirst = 0, leftLast = -1;
     };
     std::vector<Band> m_bands;
-    // Per seconds of a division, the scale's fractions at exact halves (ColumnOfOffset::halves).
-    std::map<int, std::vector<double>> m_fracMemos;
-    const std::vector<double> *m_halves = nullptr;  // the memo of the scale composed for
-    std::map<int, std::vector<int>> m_halfColumnMemos;  // the columns at those halves, per the same
-    const std::vector<int> *m_halfColumns = nullptr;
-    int m_memoDw = -1;
+    // Per seconds of a division, the column of every offset from the window start up to the
+    // widget's right edge (the scale's own posOfOffset), kept while the widths stay: a zoom step
+    // back to one seen before looks its marks' columns up instead of computing them.
+    std::map<int, std::vector<qint16>> m_columnMemos;
+    const std::vector<qint16> *m_columns = nullptr;  // the memo of the scale composed for
+    int m_memoDw = -1, m_memoWidth = -1, m_memoLabelWidth = -1;
     QImage m_strips;      // one mark band per row, stacked
     QImage m_leftStrips;  // the marks left of the scale, transparent between them
     StripKey m_key;
@@ -146,13 +147,11 @@ private:
     // changed; false where the target is not one to write into.
     bool drawDirectly(QPainter &p, const QRegion &region, bool compose);
     void writeLines(const DirectPaintTarget &target, int yFrom, int yTo) const;
-    struct Run
-    {
-        int from, to;  // widget columns [from, to)
-        QRgb colour;
-    };
-    std::vector<Run> m_baseRuns;  // right of the labels: background, duty and edge lines
-    std::vector<Run> m_rowRuns;   // the same with a date row's line
+    // The lines without marks, the whole width (the labels' columns in the background): the plain
+    // one (background, duty and edge lines) and the same with a date row's line; what they were
+    // made for.
+    std::vector<QRgb> m_baseLine, m_rowLine;
+    std::vector<int> m_linesKey;
     std::vector<std::pair<int, int>> m_labelInk;  // per line of the labels: [first, last) not background
     QImage m_layer;  // the unchanged picture, kept from its first repaint
     bool m_layerValid = false;

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -423,6 +425,8 @@ TEST_F(TimeLineWidget, EveryWayOfDrawingGivesThePlainPicture)
         {"as loaded", [] {}},
         {"zoomed out twice", [&] { line.btnZoomOut(); line.btnZoomOut(); }},
         {"paged later", [&] { line.btnForward(); line.btnForward(); line.btnForward(); }},
+        // Back to a zoom step drawn before, at another window start.
+        {"zoomed back in", [&] { line.btnZoomIn(); line.btnZoomIn(); }},
         {"finest, at noon", [&] {
              line.scale.zoomIndex = 5;
              line.scale.windowStart = QTime(12, 0);
