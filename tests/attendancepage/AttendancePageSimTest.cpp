@@ -533,9 +533,20 @@ TEST_F(AttendancePageSimTest, ThePersonPickerPagesAGroupAndHandsBackTheCheckedPe
         for (BvFaceImageWidget *t : w->grid()->faceTiles())
             shown += !t->isHidden();
         EXPECT_EQ(shown, 1);
+        // Back on page 1 the persons chosen there come checked, the others not; the filter
+        // holds on the new page's titles.
+        w->nameEdit()->clear();
+        w->firstButton()->click();
+        EXPECT_EQ(w->grid()->faceTiles().size(), 20);
+        QList<bool> checks;
+        for (BvFaceImageWidget *t : w->grid()->faceTiles())
+            checks << t->isSel();
+        EXPECT_EQ(checks.mid(0, 4), (QList<bool>{true, true, true, false}));
+        EXPECT_EQ(checks.count(true), 3);
+        EXPECT_EQ(w->strip()->faceTiles().size(), 5) << "showing a page adds nobody";
         w->pageEdit()->setText("0");
         QTest::keyClick(w, Qt::Key_Return);
-        EXPECT_EQ(sim.count("ai-request", "AI_getAddedFacesById"), asked + 1) << "page 0 is refused";
+        EXPECT_EQ(sim.count("ai-request", "AI_getAddedFacesById"), asked + 2) << "page 0 is refused";
         return 1;
     };
     page->m_pBtnSelGroup->click();
