@@ -611,6 +611,50 @@ TEST_F(FaceConfigSimTest, ASaveReachesAChannelDeviceSkipsAnUnusableRowAndSaysAFa
     }
 }
 
+TEST_F(FaceConfigSimTest, AnEditModifiesOnlyTheGroupShownAndAddsByGroupNameElsewhere)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *b = aiDevice(south, 12, "south");
+    ASSERT_TRUE(a && b);
+    // "Staff" has another Id on each device.
+    const auto addGroup = [this](DeviceIteminfo *d, const char *name) {
+        ask(d, "/API/AI/FDGroup/Add", envelope("AI_addGroup", {{"MsgId", "FaceID_config_VMS"}, {"Group", QJsonArray{QJsonObject{{"Name", name}}}}}));
+    };
+    addGroup(a, "Filler");
+    addGroup(a, "Staff");
+    addGroup(b, "Staff");
+    loadGroups(a);
+    loadGroups(b);
+    const qint64 staffA = FaceLibraryRules::groupIdByName(a->m_faceGroupMap, "Staff");
+    const qint64 staffB = FaceLibraryRules::groupIdByName(b->m_faceGroupMap, "Staff");
+    ASSERT_NE(staffA, staffB);
+    bvChangeGroupFace *e = editorOf(a, 1);
+    const struct {
+        const char *what;
+        const char *group;  // chosen in the group box
+        QString own, other;  // what each device did
+    } cases[] = {
+        {"the group shown", "Allow list", "action=modify-person group=1", "action=add-person group=1"},
+        {"another group", "Staff", QStringLiteral("action=add-person group=%1").arg(staffA),
+         QStringLiteral("action=add-person group=%1").arg(staffB)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(settled(e));
+        ASSERT_TRUE(waitFor([&] { return !e->grid()->tiles().isEmpty() && !e->waiting(); }));
+        emit e->grid()->showinfo(e->grid()->tiles().at(0)->person());
+        e->groupBox()->setCurrentText(QString::fromLatin1(c.group));
+        emit e->headerViewStateChange(2);
+        const int own = north.count("face-library", c.own), other = south.count("face-library", c.other);
+        e->OnBtnSaveClick();
+        EXPECT_EQ(results(e), (QStringList{"Editing face", "Editing face"}));
+        ASSERT_TRUE(waitFor([&] { return !e->waiting() && !results(e).contains("Editing face"); }, 30000));
+        EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), LoadStringFromID(1847)}));
+        EXPECT_EQ(north.count("face-library", c.own), own + 1);
+        EXPECT_EQ(south.count("face-library", c.other), other + 1);
+    }
+}
+
 TEST_F(FaceConfigSimTest, AnEditOnTheSecondPageStaysThereSaysSoAndShowsWhatWasSaved)
 {
     DeviceIteminfo *a = aiDevice(north, 11, "north", {"--ai-library", "40"});
