@@ -435,22 +435,39 @@ std::function<QList<bvChannelData *>(bool)> &BvFaceID::checkedSeam()
     return seam;
 }
 
-QList<bvChannelData *> BvFaceID::checkedChannels() const
+QList<bvChannelData *> BvFaceID::checkedChannels(int kind) const
 {
     if (checkedSeam())
-        return checkedSeam()(m_faceMode);
+        return checkedSeam()(kind != 1);
     if (!m_model)
         return {};
-    return m_faceMode ? m_model->faceCheckList() : m_model->hvCheckList();
+    return kind != 1 ? m_model->faceCheckList() : m_model->hvCheckList();
+}
+
+void BvFaceID::Get_AllDeviceItemInfo(QList<DeviceIteminfo *> &devices, int kind) const
+{
+    for (bvChannelData *c : checkedChannels(kind))
+        if (DeviceIteminfo *d = c ? c->getDevice() : nullptr)
+            if (!devices.contains(d))
+                devices << d;
+}
+
+DeviceIteminfo *BvFaceID::Get_DeviceItemInfo(FaceOperateObj *client, int kind) const
+{
+    if (!client)
+        return nullptr;
+    QList<DeviceIteminfo *> devices;
+    Get_AllDeviceItemInfo(devices, kind);
+    for (DeviceIteminfo *d : devices)
+        if (FaceOperateObj::ofDevice(d) == client)
+            return d;
+    return nullptr;
 }
 
 QList<DeviceIteminfo *> BvFaceID::checkedDevices() const
 {
     QList<DeviceIteminfo *> out;
-    for (bvChannelData *c : checkedChannels())
-        if (DeviceIteminfo *d = c ? c->getDevice() : nullptr)
-            if (!out.contains(d))
-                out << d;
+    Get_AllDeviceItemInfo(out, pageKind());
     return out;
 }
 
@@ -619,16 +636,6 @@ void BvFaceID::closeTabRespond(BvFaceDevBtn *btn, bool updateTree)
     emit removeDevBtn(btn);
 }
 
-DeviceIteminfo *BvFaceID::deviceOfClient(QObject *client) const
-{
-    if (!client)
-        return nullptr;
-    for (const Tab &t : m_tabs)
-        if (t.dev && FaceOperateObj::ofDevice(t.dev) == client)
-            return t.dev;
-    return nullptr;
-}
-
 bool BvFaceID::send(DeviceIteminfo *dev, const QString &path, const QJsonObject &request)
 {
     return FaceOperateObj::sendRequest(dev, path, request, FaceOperateObj::kFaceSearchIndex);
@@ -636,7 +643,7 @@ bool BvFaceID::send(DeviceIteminfo *dev, const QString &path, const QJsonObject 
 
 void BvFaceID::On_FaceID_Req_Slot(QJsonObject obj)
 {
-    DeviceIteminfo *dev = deviceOfClient(sender());
+    DeviceIteminfo *dev = Get_DeviceItemInfo(qobject_cast<FaceOperateObj *>(sender()), pageKind());
     const QJsonObject data = obj.value(QLatin1String("data")).toObject();
     const QString msgId = data.value(QLatin1String("MsgId")).toString();
     // Answers of a device no tab shows any more (its channels were unchecked) are dropped.
@@ -670,7 +677,7 @@ void BvFaceID::On_Req_Failed_Slot()
     stopWaitForDialg();
     // The client has shown the failure; the results of the device's last search are not current
     // any more and must not stay on screen as if they were.
-    if (DeviceIteminfo *d = deviceOfClient(sender()))
+    if (DeviceIteminfo *d = Get_DeviceItemInfo(qobject_cast<FaceOperateObj *>(sender()), pageKind()))
         clearResults(d);
 }
 

@@ -73,6 +73,11 @@ public:
     // The channels checked on the face (true) or human-and-vehicle page; the tree's by default,
     // replaceable (tests).
     static std::function<QList<bvChannelData *>(bool face)> &checkedSeam();
+    // The devices of the channels checked on the page of `kind` (1 human and vehicle, else
+    // face), each once, in the order of its first checked channel; appended to `devices`.
+    void Get_AllDeviceItemInfo(QList<DeviceIteminfo *> &devices, int kind) const;
+    // The device of those channels whose face client is `client`; null when none is.
+    DeviceIteminfo *Get_DeviceItemInfo(FaceOperateObj *client, int kind) const;
 
     bool faceMode() const { return m_faceMode; }
     // Only the shown page of the window takes the device clients' answers.
@@ -199,10 +204,12 @@ private:
     // 1312 when no device could be reached.
     void sendToCheckedDevices(const QString &path, const char *msgType,
                               const std::function<QJsonObject(DeviceIteminfo *)> &data);
+    // The two above for the page shown now.
     QList<DeviceIteminfo *> checkedDevices() const;
-    QList<bvChannelData *> checkedChannels() const;
+    int pageKind() const { return m_faceMode ? 0 : 1; }
+    QList<bvChannelData *> checkedChannels(int kind) const;
+    QList<bvChannelData *> checkedChannels() const { return checkedChannels(pageKind()); }
     QJsonArray channelNumbers(DeviceIteminfo *dev) const;
-    DeviceIteminfo *deviceOfClient(QObject *client) const;
     Tab *selectedTab();
     Tab *tabOf(BvFaceDevBtn *btn);
     void onTabClicked(BvFaceDevBtn *btn);

@@ -330,6 +330,27 @@ TEST_F(AiSearchPageSimTest, ObjectsByTypeAndARefusalReleasesThePage)
     EXPECT_EQ(viaHttp.lines().filter("ai-request").size(), asked);
 }
 
+// An answer finds its device among the checked channels' devices: each device once, in the
+// order of its first checked channel; a client of no checked device finds none.
+TEST_F(AiSearchPageSimTest, TheCheckedChannelsGiveEachDeviceOnceInTheirOrder)
+{
+    bvtest::DevSim viaChannel, viaHttp;
+    DeviceIteminfo *a = channelDevice(viaChannel, {"--ai-faces", "5/h"});
+    DeviceIteminfo *b = webDevice(viaHttp, {"--ai-faces", "5/h"});
+    ASSERT_TRUE(a && b);
+    BvFaceID *p = page(true);
+    tick(b, 1);
+    tick(a, 1);
+    tick(b, 2);
+    QList<DeviceIteminfo *> found;
+    p->Get_AllDeviceItemInfo(found, 0);
+    EXPECT_EQ(found, (QList<DeviceIteminfo *>{b, a}));
+    EXPECT_EQ(p->Get_DeviceItemInfo(FaceOperateObj::ofDevice(a), 0), a);
+    EXPECT_EQ(p->Get_DeviceItemInfo(nullptr, 0), nullptr);
+    channels.erase(channels.begin() + 1);  // a's channel unticked
+    EXPECT_EQ(p->Get_DeviceItemInfo(FaceOperateObj::ofDevice(a), 0), nullptr);
+}
+
 TEST_F(AiSearchPageSimTest, AClosedTabTakesItsDeviceOutOfTheTreeAndOutOfLaterSearches)
 {
     bvtest::DevSim viaChannel, viaHttp;
