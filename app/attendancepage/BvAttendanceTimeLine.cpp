@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
+#include <array>
 #include <vector>
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -240,6 +241,50 @@ CopyPixels pixelCopier()
 // Columns past the table's end lie right of the widget, whatever their exact value.
 constexpr int kPastRight = std::numeric_limits<qint16>::max();
 
+// Marks whose both ends lie in the column table (most of them): right of the labels, in the
+// widget from the left. Apart from the general case, so that its loop keeps what it needs in
+// registers.
+struct MarkPlacer
+{
+    const qint16 *table;
+    unsigned lastOffset;
+    int start, labelWidth, lastColumn;
+    int onMs, offMs;
+    QRgb red, green;
+
+    // Places marks[i .. end) into both lines up to the first whose ends are not both in the
+    // table; returns that one's index, or end.
+    int place(const BvAttendanceObj::Mark *marks, int i, int end, QRgb *plain, QRgb *middle) const
+    {
+        const qint16 *const t = table;
+        const unsigned last = lastOffset;
+        const int s = start, lw = labelWidth, rightmost = lastColumn, on = onMs, off = offMs;
+        const QRgb r = red, g = green;
+        for (; i < end; ++i) {
+            const BvAttendanceObj::Mark &m = marks[i];
+            const unsigned a0 = unsigned(m.startSec - s), a1 = unsigned(m.drawEndSec - s);
+            if (a0 > last || a1 > last)
+                return i;
+            const bool inDuty = !(m.midnight | (m.startMs < on) | (m.endMs > off));
+            const QRgb colour = inDuty ? r : g;
+            int c0 = t[a0], c1 = t[a1];
+            if (c1 < c0)
+                std::swap(c0, c1);
+            const int left = lw + c0, right = qMin(rightmost, lw + c1);
+            if (right - left <= 1) {
+                if (left <= right) {  // one or two columns: no loop
+                    plain[left] = middle[left] = colour;
+                    plain[right] = middle[right] = colour;
+                }
+                continue;
+            }
+            for (int x = left; x <= right; ++x)
+                plain[x] = middle[x] = colour;
+        }
+        return end;
+    }
+};
+
 }  // namespace
 
 void BvAttendanceTimeLine::rebuildStrips(const StripKey &key)
@@ -288,7 +333,7 @@ void BvAttendanceTimeLine::prepareStrips(const StripKey &key)
     // edge and duty lines, and the same with a date row's line under those.
     const int scaleW = scale.scaleWidth();
     const QRgb bg = key.background;
-    const std::vector<int> linesKey{w, int(bg), key.onDutyX, key.offDutyX, labelWidth, scaleW};
+    const std::array<int, 6> linesKey{w, int(bg), key.onDutyX, key.offDutyX, labelWidth, scaleW};
     if (linesKey != m_linesKey) {
         m_linesKey = linesKey;
         const QRgb lineColour = QColor(199, 214, 222).rgba(), black = QColor(Qt::black).rgba();
@@ -331,11 +376,12 @@ void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
     // The engine's pixels of images not shared: bits() would detach nothing, constBits is enough.
     QRgb *strips = reinterpret_cast<QRgb *>(const_cast<uchar *>(m_strips.constBits()));
     QRgb *leftStrips = reinterpret_cast<QRgb *>(const_cast<uchar *>(m_leftStrips.constBits()));
-    const size_t lineBytes = size_t(qMin(w, m_strips.width())) * sizeof(QRgb);
+    const int lineWidth = qMin(w, m_strips.width());
+    static const CopyPixels copy = pixelCopier();
     for (int r = rowFrom; r < rowTo; ++r) {
         QRgb *plain = strips + size_t(2 * r) * size_t(stride);
-        std::memcpy(plain, m_baseLine.data(), lineBytes);
-        std::memcpy(plain + stride, (r < dates.size() ? m_rowLine : m_baseLine).data(), lineBytes);
+        copy(plain, m_baseLine.data(), lineWidth);
+        copy(plain + stride, (r < dates.size() ? m_rowLine : m_baseLine).data(), lineWidth);
         fill32(leftStrips + size_t(r) * size_t(leftStride), 0, opaqueFrom);
         Band &b = m_bands[size_t(r)];
         b.first = opaqueFrom;
@@ -353,8 +399,11 @@ void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
         return D > 0 ? scale.posOfOffset(a) : 0;
     };
     const int lw = labelWidth;
+    // Columns from the table lie right of the labels' transparent part.
+    const bool inTable = table && lw >= opaqueFrom;
     // A mark is red inside the duty hours, green outside them.
     const int onMs = m_key.onDutyMs, offMs = m_key.offDutyMs;
+    const MarkPlacer placer{table, lastOffset, start, lw, w - 1, onMs, offMs, red, green};
     // Nothing laid out yet (a line never given a person) has no marks.
     const bool laid = m_layout && m_rowSpan.size() > size_t(rowTo);
     const BvAttendanceObj::Mark *marks = laid ? m_layout->marks.data() : nullptr;
@@ -363,9 +412,14 @@ void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
         QRgb *middle = plain + stride;
         int leftFirst = w, leftLast = -1;
         for (int sp = m_rowSpan[size_t(row)]; sp < m_rowSpan[size_t(row) + 1]; ++sp) {
-            for (int i = m_spans[size_t(sp)].first; i < m_spans[size_t(sp)].second; ++i) {
+            const int end = m_spans[size_t(sp)].second;
+            for (int i = m_spans[size_t(sp)].first; i < end; ++i) {
+                if (inTable && (i = placer.place(marks, i, end, plain, middle)) == end)
+                    break;
                 const BvAttendanceObj::Mark &m = marks[i];
                 const int a0 = m.startSec - start, a1 = m.drawEndSec - start;
+                const bool inDuty = !(m.midnight || m.startMs < onMs || m.endMs > offMs);
+                const QRgb colour = inDuty ? red : green;
                 if (table && unsigned(a0) > lastOffset && unsigned(a1) > lastOffset && a0 > 0 && a1 > 0)
                     continue;  // wholly right of the widget
                 int left = lw + column(a0), right = lw + column(a1);
@@ -375,8 +429,6 @@ void BvAttendanceTimeLine::composeRows(int rowFrom, int rowTo)
                 right = qMin(w - 1, right);
                 if (left > right)
                     continue;
-                const bool inDuty = !(m.midnight || m.startMs < onMs || m.endMs > offMs);
-                const QRgb colour = inDuty ? red : green;
                 if (left < opaqueFrom) {
                     QRgb *line = leftStrips + size_t(row) * size_t(leftStride);
                     const int to = qMin(right, opaqueFrom - 1);
@@ -539,6 +591,8 @@ void BvAttendanceTimeLine::writeLines(const DirectPaintTarget &target, int yFrom
     const int stripStride = m_strips.bytesPerLine() / int(sizeof(QRgb));
     const QRgb *strips = reinterpret_cast<const QRgb *>(m_strips.constBits());
     static const CopyPixels copy = pixelCopier();
+    const uchar *labels = m_labelImage.constBits();
+    const qsizetype labelStride = m_labelImage.bytesPerLine();
     for (const QRect &r : target.area) {
         const QRect widgetRect = r.translated(-target.offset) & QRect(0, yFrom, width(), yTo - yFrom);
         if (widgetRect.isEmpty())
@@ -566,8 +620,7 @@ void BvAttendanceTimeLine::writeLines(const DirectPaintTarget &target, int yFrom
             const auto ink = m_labelInk[size_t(y)];
             const int inkFrom = qMax(x0, ink.first), inkTo = qMin(to, ink.second);
             if (inkFrom < inkTo)
-                copy(dst + (inkFrom - x0), reinterpret_cast<const QRgb *>(m_labelImage.constScanLine(y)) + inkFrom,
-                     inkTo - inkFrom);
+                copy(dst + (inkFrom - x0), reinterpret_cast<const QRgb *>(labels + y * labelStride) + inkFrom, inkTo - inkFrom);
             if (band && band->leftFirst <= band->leftLast) {
                 // Marks over the date labels: opaque where set, the label showing through elsewhere.
                 const QRgb *marks = leftStrips + size_t(row) * size_t(leftStride);

@@ -13,6 +13,7 @@
 #include <QMultiMap>
 #include <QFont>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <utility>
@@ -151,7 +152,7 @@ private:
     // one (background, duty and edge lines) and the same with a date row's line; what they were
     // made for.
     std::vector<QRgb> m_baseLine, m_rowLine;
-    std::vector<int> m_linesKey;
+    std::array<int, 6> m_linesKey{{-1, -1, -1, -1, -1, -1}};
     std::vector<std::pair<int, int>> m_labelInk;  // per line of the labels: [first, last) not background
     QImage m_layer;  // the unchanged picture, kept from its first repaint
     bool m_layerValid = false;
