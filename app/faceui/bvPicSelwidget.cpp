@@ -23,6 +23,8 @@
 #include <QStandardPaths>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 const char kAddMsgId[] = "RepeatDetail_AddExtraFaces_VMS";
 const char kDelMsgId[] = "Repeat_DeleteExtraFaces_VMS";
@@ -451,7 +453,7 @@ void bvPicSelwidget::AddPicWidget(const QList<QJsonObject> &pics, bool replace)
             continue;
         auto *tile = new BvFaceImageWidget(pictureOf(rec, false), 0, this, false);
         tile->setChkState(true);
-        const int n = m_picwidget->count() + 1;
+        const int n = nextNumber(m_picwidget->count() + 1);
         tile->setTitleText(QString::number(n));
         tile->m_nNum = n;
         appendFaceTile(tile, rec);
@@ -490,7 +492,7 @@ void bvPicSelwidget::AddHeadPicBySingle(const QList<QJsonObject> &pics)
     const QJsonObject rec = pics.size() == 1 ? pics.first() : pics.at(1);
     if (showsRecord(rec))
         return;
-    BvFaceImageWidget *tile = headTile(rec, m_faceTiles.size() + 1);
+    BvFaceImageWidget *tile = headTile(rec, nextNumber(m_faceTiles.size() + 1));
     connect(tile, &BvFaceImageWidget::sendChkStatus, this, &bvPicSelwidget::HeadPicSelReq);
 }
 
@@ -540,13 +542,28 @@ void bvPicSelwidget::delSelPic()
             takeFaceTile(t);
 }
 
+int bvPicSelwidget::nextNumber(int byCount) const
+{
+    // A count alone repeats a number still shown once a tile has gone, and the tiles' numbers
+    // order what is read back: past every number in use, a new tile's number is its own.
+    int n = byCount;
+    for (BvFaceImageWidget *t : m_faceTiles.keys())
+        n = qMax(n, t->m_nNum + 1);
+    return n;
+}
+
 void bvPicSelwidget::getSelPic(QList<QJsonObject> &out) const
 {
-    QMap<int, QJsonObject> byNumber;
-    for (auto it = m_faceTiles.constBegin(); it != m_faceTiles.constEnd(); ++it)
-        if (it.key()->isSel())
-            byNumber.insert(it.key()->m_nNum, it.value());
-    out = byNumber.values();
+    // By number, and in the order shown where numbers meet: every checked tile gives its record.
+    QList<BvFaceImageWidget *> checked;
+    for (BvFaceImageWidget *t : faceTiles())
+        if (t->isSel())
+            checked << t;
+    std::stable_sort(checked.begin(), checked.end(),
+                     [](const BvFaceImageWidget *a, const BvFaceImageWidget *b) { return a->m_nNum < b->m_nNum; });
+    out.clear();
+    for (BvFaceImageWidget *t : qAsConst(checked))
+        out << m_faceTiles.value(t);
 }
 
 void bvPicSelwidget::SetSelPicEffect(BvFaceImageWidget *tile)

@@ -81,6 +81,8 @@ public:
     // Face tiles in display order.
     QList<BvFaceImageWidget *> faceTiles() const;
     QJsonObject recordOf(BvFaceImageWidget *tile) const { return m_faceTiles.value(tile); }
+    // Every face tile with the record it shows (checked or not).
+    const QMap<BvFaceImageWidget *, QJsonObject> &facePictures() const { return m_faceTiles; }
 
     QList<BvRepeatVisitorsFaceImage *> extraTiles() const;  // in display order, the add tile included
     BvRepeatVisitorsFaceImage *addTile() const;
@@ -117,6 +119,7 @@ private:
     void takeFaceTile(BvFaceImageWidget *tile);
     BvFaceImageWidget *headTile(const QJsonObject &rec, int number);
     bool showsRecord(const QJsonObject &rec) const;
+    int nextNumber(int byCount) const;
     void takeTile(BvRepeatVisitorsFaceImage *tile);
     void releaseAddTile();
     void send(const QString &type, const QString &path, const QJsonObject &data);

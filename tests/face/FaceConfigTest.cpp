@@ -57,6 +57,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace face_config_test {
 
 using namespace FaceLibraryRules;
@@ -1101,6 +1103,84 @@ TEST(FaceStripTest, FaceTilesAreAddedOnceNumberedCheckedReadBackAndRemoved)
     EXPECT_TRUE(strip.faceTiles().at(1)->isSelectRes());
     strip.SetSelPicEffect(strip.faceTiles().at(2));
     EXPECT_FALSE(strip.faceTiles().at(1)->isSelectRes());
+}
+
+// Tiles taken out of the strip, then more added: no two tiles share a number, and every checked
+// tile is read back, by number.
+TEST(FaceStripTest, NumbersStayUniqueAfterRemovalsAndEveryCheckedPictureIsReadBack)
+{
+    const QString pic = QString::fromLatin1(pngBytes().toBase64());
+    const auto rec = [&pic](int id) { return QJsonObject{{"Id", id}, {"Image1", pic}}; };
+    const auto checkOnly = [](bvPicSelwidget &s, int row) {
+        s.selPic(false);
+        s.faceTiles().at(row)->setChkState(true);
+    };
+    const struct {
+        const char *what;
+        std::function<void(bvPicSelwidget &)> steps;
+        QStringList titles;
+        QList<int> chosen;  // ids of getSelPic, in order
+    } cases[] = {
+        {"first of three removed by id, one added",
+         [&](bvPicSelwidget &s) {
+             s.AddPicWidget({rec(1), rec(2), rec(3)}, false);
+             s.delPicById(rec(1));
+             s.AddPicWidget({rec(4)}, false);
+         },
+         {"2", "3", "4"}, {2, 3, 4}},
+        {"middle one removed as the checked one, two added one by one",
+         [&](bvPicSelwidget &s) {
+             s.AddPicWidget({rec(1), rec(2), rec(3)}, false);
+             checkOnly(s, 1);
+             s.delSelPic();
+             s.selPic(true);
+             s.AddPicWidget({rec(4)}, false);
+             s.AddPicWidget({rec(5)}, false);
+         },
+         {"1", "3", "4", "5"}, {1, 3, 4, 5}},
+        {"last removed by its record, one added",
+         [&](bvPicSelwidget &s) {
+             s.AddPicWidget({rec(1), rec(2)}, false);
+             s.delSelPic(rec(2));
+             s.AddPicWidget({rec(3)}, false);
+         },
+         {"1", "2"}, {1, 3}},
+        {"a replacing add numbers from 1 again",
+         [&](bvPicSelwidget &s) {
+             s.AddPicWidget({rec(1), rec(2), rec(3)}, false);
+             s.delPicById(rec(1));
+             s.AddPicWidget({rec(2), rec(3)}, true);
+         },
+         {"1", "2"}, {2, 3}},
+        {"head pictures: first of three removed, a single one added",
+         [&](bvPicSelwidget &s) {
+             s.AddHeadPicByMore({rec(1), rec(2), rec(3)});
+             checkOnly(s, 0);
+             s.delSelPic();
+             s.selPic(true);
+             s.AddHeadPicBySingle({rec(4)});
+         },
+         {"2", "3", "4"}, {2, 3, 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bvPicSelwidget strip;
+        c.steps(strip);
+        QStringList titles;
+        QSet<int> numbers;
+        for (BvFaceImageWidget *t : strip.faceTiles()) {
+            titles << t->titleText();
+            numbers << t->m_nNum;
+        }
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(numbers.size(), strip.faceTiles().size());
+        QList<QJsonObject> sel;
+        strip.getSelPic(sel);
+        QList<int> ids;
+        for (const QJsonObject &o : qAsConst(sel))
+            ids << o.value("Id").toInt();
+        EXPECT_EQ(ids, c.chosen);
+    }
 }
 
 }  // namespace face_config_test
