@@ -5,9 +5,8 @@
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
-#include "faceui/BvComparePicWidget.h"
 #include "faceui/BvSearchPicWidget.h"
-#include "faceui/bvAttendanceFaceImageWidget.h"
+#include "faceui/bvPicSelwidget.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
 #include "tree/bvTreeModel.h"
@@ -191,7 +190,7 @@ void SelDevFacePicDialog::Init()
     for (QPushButton *b : {m_pBtnSearch, m_pBtnChannels, m_pBtnCancel, m_pBtnOK})
         b->setFocusPolicy(Qt::NoFocus);
     column->addLayout(bottom);
-    m_facePicWidget = new BvComparePicWidget(this);
+    m_facePicWidget = new bvPicSelwidget(this);
     column->addWidget(scrolled(m_facePicWidget, this), 1);
 
     m_pWaitTimer = new QTimer(this);
@@ -226,14 +225,13 @@ void SelDevFacePicDialog::CreateConnect()
     });
     connect(m_pSearchPic, &BvSearchPicWidget::addPicFinish, this, &SelDevFacePicDialog::stopWaitForDialg);
     connect(m_pChkAllEx, &QCheckBox::clicked, m_pSearchPic, &BvSearchPicWidget::setAllPicChkStates);
-    connect(m_pChkSelAll, &QCheckBox::clicked, m_facePicWidget, &BvComparePicWidget::setAllPicChkStates);
-    connect(m_pBtnCancel, &QPushButton::clicked, this, [this] {
-        QList<QJsonObject> removed;
-        m_facePicWidget->delSelPic(removed);
-        m_facePicWidget->SortPic();
-    });
+    connect(m_pChkSelAll, &QCheckBox::clicked, m_facePicWidget, &bvPicSelwidget::selPic);
+    // Cancel takes the checked pictures out of the strip; the dialog stays open.
+    connect(m_pBtnCancel, &QPushButton::clicked, m_facePicWidget, qOverload<>(&bvPicSelwidget::delSelPic));
     connect(m_pBtnOK, &QPushButton::clicked, this, [this] {
-        if (!m_facePicWidget->getSelPic(true).isEmpty())
+        QList<QJsonObject> checked;
+        m_facePicWidget->getSelPic(checked);
+        if (!checked.isEmpty())
             emit doneRequest(1, nullptr);
     });
     connect(m_pWaitTimer, &QTimer::timeout, this, &SelDevFacePicDialog::stopWaitForDialg);
@@ -451,7 +449,7 @@ void SelDevFacePicDialog::parseObj_GetAddedFacesById(const QJsonObject &data)
     const QJsonArray faces = data.value(QLatin1String("FaceInfo")).toArray();
     for (int i = 0; i < qMax(0, count); ++i)
         m_listGrpPagePics << faces.at(i).toObject();
-    m_pSearchPic->AddGrpFacePic(m_listGrpPagePics, m_facePicWidget->getSelPic(false));
+    m_pSearchPic->AddGrpFacePic(m_listGrpPagePics, m_facePicWidget->facePictures());
 }
 
 void SelDevFacePicDialog::updatePageCountRsp(int total)
@@ -556,22 +554,27 @@ void SelDevFacePicDialog::stepPeriod(int direction)
 void SelDevFacePicDialog::selPicObjSlot(int state, const QJsonObject &obj)
 {
     if (state != 0) {
-        // A picture just picked stands chosen in the strip.
-        QJsonObject picked = obj;
-        picked.insert(QStringLiteral("bSelOnUi"), true);
-        m_facePicWidget->AddPicWidget({picked}, false);
+        m_facePicWidget->AddPicWidget({obj}, false);
+        return;
     }
-    else
+    // A record with neither "Id" nor "SnapId" would match the first such picture of the strip,
+    // not its own: it is found by the whole record, which the strip keeps as it was given.
+    const auto has = [&obj](const char *key) {
+        const QJsonValue v = obj.value(QLatin1String(key));
+        return !v.isUndefined() && !v.isNull();
+    };
+    if (has("Id") || has("SnapId"))
         m_facePicWidget->delPicById(obj);
+    else
+        m_facePicWidget->delSelPic(obj);
 }
 
 void SelDevFacePicDialog::getSelPic(QList<QJsonObject> &list, bool &flag) const
 {
     Q_UNUSED(flag)
-    // In the order the strip shows them: the order they were picked in.
-    for (bvAttendanceFaceImageWidget *tile : m_facePicWidget->tiles())
-        if (tile->isSel())
-            list << m_facePicWidget->recordOf(tile);
+    QList<QJsonObject> checked;
+    m_facePicWidget->getSelPic(checked);
+    list << checked;
 }
 
 void SelDevFacePicDialog::startWaitForDialg()

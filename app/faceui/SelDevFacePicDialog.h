@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QVariant>
 
-class BvComparePicWidget;
 class BvSearchPicWidget;
 #include "devices/DeviceIteminfo.h"
 class FaceOperateObj;
@@ -27,6 +26,7 @@ class QTreeView;
 class bvChannelData;
 class bvTreeModel;
 class bvTreeModelProxy;
+class bvPicSelwidget;
 
 class SelDevFacePicDialog : public Widget_DialogBase
 {
@@ -58,7 +58,7 @@ public:
     bool isWaiting() const { return m_pWaitDlg != nullptr; }
     DeviceIteminfo *currentDevice() const { return m_pCurDev; }
     BvSearchPicWidget *grid() const { return m_pSearchPic; }
-    BvComparePicWidget *strip() const { return m_facePicWidget; }
+    bvPicSelwidget *strip() const { return m_facePicWidget; }
     SelChannelWidget *channels() const { return m_pSelChannel; }
     QPushButton *channelsButton() const { return m_pBtnChannels; }
     QDateTimeEdit *startEdit() const { return m_pDateStart; }
@@ -68,6 +68,8 @@ public:
     QLabel *pageLabel() const { return m_pLabPage; }
     QToolButton *pageButton(int which) const;  // 0 first, 1 previous, 2 next, 3 last
     QPushButton *okButton() const { return m_pBtnOK; }
+    QPushButton *cancelButton() const { return m_pBtnCancel; }
+    QCheckBox *stripSelectAll() const { return m_pChkSelAll; }
     QPushButton *searchButton() const { return m_pBtnSearch; }
     int currentStackPage() const;
 
@@ -130,7 +132,7 @@ private:
     QCheckBox *m_pChkSelAll = nullptr;
     QPushButton *m_pBtnCancel = nullptr;
     QPushButton *m_pBtnOK = nullptr;
-    BvComparePicWidget *m_facePicWidget = nullptr;
+    bvPicSelwidget *m_facePicWidget = nullptr;
 
     QPointer<QWidget> m_pWaitDlg;
     QTimer *m_pWaitTimer = nullptr;

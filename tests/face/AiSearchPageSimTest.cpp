@@ -22,6 +22,7 @@
 #include "faceui/GroupWidget.h"
 #include "faceui/SelChannelWidget.h"
 #include "faceui/SelDevFacePicDialog.h"
+#include "faceui/bvPicSelwidget.h"
 #include "database/bvDbRows.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
@@ -563,8 +564,9 @@ TEST_F(AiSearchPageSimTest, ChosenFaceGroupsFillTheCompareStripTwelveAPage)
 namespace face_client_sim_test {
 
 // The device-picture picker on both roads: snapped faces of the last hour paged 30 at a time,
-// checked tiles gathered in the strip (and taken out again), the library faces of a group with
-// the chosen ones shown checked, and the chosen pictures uploaded as compare pictures by "+".
+// checked tiles gathered in the strip (taken out again by unchecking or Cancel, read back after
+// removals, OK only with a checked one), the library faces of a group with the chosen ones shown
+// checked, and the chosen pictures uploaded as compare pictures by "+".
 TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
 {
     bvtest::DevSim viaChannel, viaHttp;
@@ -618,15 +620,44 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         dlg.pageButton(2)->click();  // next on the last page does nothing
         EXPECT_FALSE(dlg.isWaiting());
 
-        // Checking adds to the strip, unchecking takes the same face out; OK needs a checked one.
+        dlg.pageButton(0)->click();
+        ASSERT_TRUE(settledPicker(dlg, 30));
+        EXPECT_EQ(dlg.pageEdit()->text(), "1");
+
+        // Checking copies a face to the strip, checked; unchecking takes that same face out, and a
+        // face chosen after a removal is read back with the others.
         qRegisterMetaType<ResultType>("ResultType");
         QSignalSpy done(&dlg, &Widget_DialogBase::doneRequest);
         dlg.okButton()->click();
+        EXPECT_EQ(done.count(), 0);  // nothing chosen
+        const QList<BvFaceImageWidget *> tiles = dlg.grid()->faceTiles();
+        for (int i : {0, 1, 2})
+            tiles.at(i)->setChkState(true);
+        tiles.at(1)->setChkState(false);
+        tiles.at(3)->setChkState(true);
+        const auto uuidOf = [&](int i) { return dlg.grid()->recordOf(tiles.at(i)).value("UUId"); };
+        const auto chosenUUIds = [&] {
+            QList<QJsonObject> out;
+            bool flag = true;
+            dlg.getSelPic(out, flag);
+            QList<QJsonValue> ids;
+            for (const QJsonObject &o : qAsConst(out))
+                ids << o.value("UUId");
+            return ids;
+        };
+        EXPECT_EQ(chosenUUIds(), (QList<QJsonValue>{uuidOf(0), uuidOf(2), uuidOf(3)}));
+        // The strip's all box off: nothing checked, so OK and Cancel do nothing.
+        dlg.stripSelectAll()->click();
+        dlg.okButton()->click();
+        dlg.cancelButton()->click();
         EXPECT_EQ(done.count(), 0);
-        dlg.grid()->faceTiles().at(0)->setChkState(true);
-        dlg.grid()->faceTiles().at(0)->setChkState(false);
-        EXPECT_EQ(dlg.strip()->count(), 0);
-        dlg.grid()->faceTiles().at(0)->setChkState(true);
+        EXPECT_EQ(dlg.strip()->faceTiles().size(), 3);
+        // Cancel takes the checked picture out of the strip and leaves the dialog open.
+        dlg.strip()->faceTiles().at(1)->setChkState(true);
+        dlg.cancelButton()->click();
+        EXPECT_EQ(done.count(), 0);
+        dlg.stripSelectAll()->click();
+        EXPECT_EQ(chosenUUIds(), (QList<QJsonValue>{uuidOf(0), uuidOf(3)}));
         dlg.okButton()->click();
         ASSERT_EQ(done.count(), 1);
         EXPECT_EQ(done.at(0).at(0).toInt(), 1);
@@ -642,14 +673,18 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         dlg.doTreeItemClicked(&group);
         ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting() && !dlg.grid()->faceTiles().isEmpty(); }, 30000));
         EXPECT_TRUE(dlg.grid()->faceTiles().at(0)->isSel());
+        EXPECT_EQ(dlg.strip()->faceTiles().size(), 3);
+        dlg.grid()->faceTiles().at(0)->setChkState(false);  // out of the strip by its "Id"
+        EXPECT_EQ(dlg.strip()->faceTiles().size(), 2);
+        dlg.grid()->faceTiles().at(0)->setChkState(true);
         QList<QJsonObject> chosen;
         bool flag = true;
         dlg.getSelPic(chosen, flag);
-        ASSERT_EQ(chosen.size(), 2);
+        ASSERT_EQ(chosen.size(), 3);
         EXPECT_TRUE(chosen.at(0).value("bFaceImage").toBool());
-        EXPECT_FALSE(chosen.at(1).value("bFaceImage").toBool());
+        EXPECT_FALSE(chosen.at(2).value("bFaceImage").toBool());
         EXPECT_TRUE(flag);
-        EXPECT_FALSE(FaceRecords::decodePicture(chosen.at(1).value("Image1").toString()).isNull());
+        EXPECT_FALSE(FaceRecords::decodePicture(chosen.at(2).value("Image1").toString()).isNull());
 
         // No channel ticked: text 626 and nothing asked.
         dlg.doTreeItemClicked(&snapped);
