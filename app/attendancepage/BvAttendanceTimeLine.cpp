@@ -252,8 +252,9 @@ struct MarkPlacer
     int onMs, offMs;
     QRgb red, green;
 
-    // Places marks[i .. end) into both lines up to the first whose ends are not both in the
-    // table; returns that one's index, or end.
+    // Places marks[i .. end) into both lines, skipping those wholly right of the widget, up to
+    // the first with an end before the window start or one end past the table; returns that
+    // one's index, or end.
     int place(const BvAttendanceObj::Mark *marks, int i, int end, QRgb *plain, QRgb *middle) const
     {
         const qint16 *const t = table;
@@ -263,8 +264,11 @@ struct MarkPlacer
         for (; i < end; ++i) {
             const BvAttendanceObj::Mark &m = marks[i];
             const unsigned a0 = unsigned(m.startSec - s), a1 = unsigned(m.drawEndSec - s);
-            if (a0 > last || a1 > last)
+            if (a0 > last || a1 > last) {
+                if (int(a0) > int(last) && int(a1) > int(last))
+                    continue;  // wholly right of the widget
                 return i;
+            }
             const bool inDuty = !(m.midnight | (m.startMs < on) | (m.endMs > off));
             const QRgb colour = inDuty ? r : g;
             int c0 = t[a0], c1 = t[a1];
