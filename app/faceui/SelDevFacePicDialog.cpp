@@ -1,5 +1,6 @@
 #include "faceui/SelDevFacePicDialog.h"
 
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "faceui/SelChannelWidget.h"
 #include "devices/DeviceIteminfo.h"
@@ -9,11 +10,17 @@
 #include "faceui/bvPicSelwidget.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
+#include "tree/BvTreeView.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
 #include "tree/bvTreeServices.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/delegates/BvItemDelegate.h"
 #include "widgets/dialogs/WaitingDialog.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +46,15 @@ namespace {
 // The request index of the picker's answers: they go to the device's own client.
 constexpr int kPickerIndex = 102;
 const char *const kTimeFormat = "yyyy-MM-dd hh:mm:ss";
+
+// A button drawn by its theme picture (four states side by side).
+SSToolButton *pictureButton(const char *picture, QWidget *parent)
+{
+    auto *b = new SSToolButton(parent);
+    // The theme holds these pictures as PNG.
+    b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, 16, 6, 0);
+    return b;
+}
 
 QScrollArea *scrolled(QWidget *w, QWidget *parent)
 {
@@ -74,7 +90,8 @@ void SelDevFacePicDialog::Init()
     auto *top = new QHBoxLayout;
     column->addLayout(top, 2);
 
-    m_faceTree = new QTreeView(this);
+    auto *tree = new BvTreeView(this);
+    m_faceTree = tree;
     m_faceTree->setObjectName(QStringLiteral("faceTree"));
     m_faceTree->setHeaderHidden(true);
     top->addWidget(m_faceTree, 1);
@@ -86,6 +103,10 @@ void SelDevFacePicDialog::Init()
         m_pProxyModel->setSourceModel(m_model);
         m_pProxyModel->update();
         m_faceTree->setModel(m_pProxyModel);
+        tree->setProxyModel(m_pProxyModel);
+        auto *delegate = new BvItemDelegate;
+        delegate->setParent(this);
+        m_faceTree->setItemDelegate(delegate);
         m_faceTree->header()->setStretchLastSection(true);
         // Only the face branch: the device tree beside it stays hidden here.
         for (int r = 0; r < m_pProxyModel->rowCount(); ++r) {
@@ -101,7 +122,7 @@ void SelDevFacePicDialog::Init()
     auto *grpPage = new QWidget(m_pRightStack);
     auto *grpRow = new QHBoxLayout(grpPage);
     grpRow->addWidget(new QLabel(LoadStringFromID(486), grpPage));
-    m_pEditName = new QLineEdit(grpPage);
+    m_pEditName = new bvBaseLineEdit(grpPage);
     m_pEditName->setFixedHeight(35);
     m_pEditName->setMaximumWidth(200);
     grpRow->addWidget(m_pEditName);
@@ -110,8 +131,8 @@ void SelDevFacePicDialog::Init()
 
     auto *capPage = new QWidget(m_pRightStack);
     auto *capRow = new QHBoxLayout(capPage);
-    m_pDateStart = new QDateTimeEdit(capPage);
-    m_pDateEnd = new QDateTimeEdit(capPage);
+    m_pDateStart = new BvDateTimeEdit(capPage);
+    m_pDateEnd = new BvDateTimeEdit(capPage);
     capRow->addWidget(new QLabel(LoadStringFromID(798), capPage));
     capRow->addWidget(m_pDateStart);
     capRow->addWidget(new QLabel(LoadStringFromID(799), capPage));
@@ -127,17 +148,15 @@ void SelDevFacePicDialog::Init()
     m_pBtnSearch = new QPushButton(LoadStringFromID(764), capPage);
     m_pBtnSearch->setEnabled(false);
     capRow->addWidget(m_pBtnSearch);
-    m_pBtnPrevDay = new QToolButton(capPage);
-    m_pBtnPrevDay->setText(QStringLiteral("<"));
-    m_pComDay = new QComboBox(capPage);
+    m_pBtnPrevDay = pictureButton("faceID/prev", capPage);
+    m_pComDay = new BvXPComboBox(capPage);
     m_pComDay->setMinimumSize(100, 35);
     m_pComDay->addItem(QStringLiteral("1 ") + LoadStringFromID(999), 1);
     for (int d = 2; d <= 6; ++d)
         m_pComDay->addItem(QStringLiteral("%1 ").arg(d) + LoadStringFromID(1000), d);
     m_pComDay->addItem(LoadStringFromID(1001), 7);
     m_pComDay->addItem(LoadStringFromID(1002), 30);
-    m_pBtnNextDay = new QToolButton(capPage);
-    m_pBtnNextDay->setText(QStringLiteral(">"));
+    m_pBtnNextDay = pictureButton("faceID/next", capPage);
     m_pBtnChannels = new QPushButton(LoadStringFromID(921), capPage);
     m_pBtnChannels->setMinimumSize(110, 28);
     capRow->addWidget(m_pBtnPrevDay);
@@ -158,11 +177,11 @@ void SelDevFacePicDialog::Init()
     m_pChkAllEx = new QCheckBox(LoadStringFromID(914), this);
     pageBar->addWidget(m_pChkAllEx);
     pageBar->addStretch();
-    const char *glyphs[] = {"|<", "<", ">", ">|"};
+    const char *pictures[] = {"faceID/first", "faceID/prev", "faceID/next", "faceID/last"};
     QToolButton **buttons[] = {&m_pBtnFirst, &m_pBtnPrev, &m_pBtnNext, &m_pBtnLast};
     for (int i = 0; i < 4; ++i) {
-        *buttons[i] = new QToolButton(this);
-        (*buttons[i])->setText(QLatin1String(glyphs[i]));
+        *buttons[i] = pictureButton(pictures[i], this);
+        (*buttons[i])->setMaximumSize(16, 16);
         if (i == 2) {
             m_pEditPage = new QLineEdit(QStringLiteral("1"), this);
             m_pEditPage->setMaximumWidth(70);

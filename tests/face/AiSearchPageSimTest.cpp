@@ -598,6 +598,9 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting(); }, 30000));
         EXPECT_EQ(dlg.currentStackPage(), 1);
         EXPECT_EQ(dlg.channels()->list()->count(), 2);
+        const char *pictures[] = {"faceID/first", "faceID/prev", "faceID/next", "faceID/last"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(dlg.pageButton(i)->styleSheet().contains(QLatin1String(pictures[i]))) << pictures[i];
         dlg.channelsButton()->click();
         EXPECT_EQ(dlg.channels()->size(), QSize(dlg.channelsButton()->width(), 450));
         dlg.channels()->hide();
