@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -173,7 +174,11 @@ void SelDevFacePicDialog::Init()
     m_pSearchPic = new BvSearchPicWidget(this);
     right->addWidget(scrolled(m_pSearchPic, this), 1);
 
-    auto *pageBar = new QHBoxLayout;
+    auto *pageFrame = new QFrame(this);
+    pageFrame->setObjectName(QStringLiteral("m_pPageBtnFrame"));
+    pageFrame->setMinimumHeight(35);
+    auto *pageBar = new QHBoxLayout(pageFrame);
+    pageBar->setContentsMargins(0, 0, 0, 0);
     m_pChkAllEx = new QCheckBox(LoadStringFromID(914), this);
     pageBar->addWidget(m_pChkAllEx);
     pageBar->addStretch();
@@ -192,9 +197,12 @@ void SelDevFacePicDialog::Init()
         }
         pageBar->addWidget(*buttons[i]);
     }
-    right->addLayout(pageBar);
+    right->addWidget(pageFrame);
 
-    auto *bottom = new QHBoxLayout;
+    auto *bottomFrame = new QFrame(this);
+    bottomFrame->setObjectName(QStringLiteral("m_pFrameBottom"));
+    auto *bottom = new QHBoxLayout(bottomFrame);
+    bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addWidget(new QLabel(LoadStringFromID(1858), this));
     m_pChkSelAll = new QCheckBox(LoadStringFromID(795), this);
     m_pChkSelAll->setChecked(true);
@@ -208,7 +216,7 @@ void SelDevFacePicDialog::Init()
     }
     for (QPushButton *b : {m_pBtnSearch, m_pBtnChannels, m_pBtnCancel, m_pBtnOK})
         b->setFocusPolicy(Qt::NoFocus);
-    column->addLayout(bottom);
+    column->addWidget(bottomFrame);
     m_facePicWidget = new bvPicSelwidget(this);
     column->addWidget(scrolled(m_facePicWidget, this), 1);
 
