@@ -115,7 +115,9 @@ void bvChangeGroupFace::buildForm()
     scroll->setMinimumSize(790, 760);
     scroll->setWidgetResizable(true);
     picwidget = new BvSearchPicWidget(scroll);
-    picwidget->setMinimumSize(790, 750);
+    // Its width follows the scroll area's: a fixed one would scroll sideways once the vertical
+    // scroll bar takes its room.
+    picwidget->setMinimumHeight(750);
     scroll->setWidget(picwidget);
     left->addWidget(scroll, 1);
     auto *pager = new QHBoxLayout;
