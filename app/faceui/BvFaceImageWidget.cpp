@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -48,8 +49,11 @@ BvFaceImageWidget::BvFaceImageWidget(const QByteArray &picture, int kind, QWidge
     m_pBtnInfo->setObjectName(QStringLiteral("m_pBtnInfo"));
     m_pBtnInfo->setFixedSize(20, 20);
     m_pBtnInfo->setToolTip(QStringLiteral("Edit"));
-    m_pBtnInfo->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Edit"), true, QString()), 3, 20,
-                               6, 0);
+    // The strip's look is a style sheet of the button's own, which costs more than the rest of
+    // the tile: only a tile that shows the button sets it (the button shows from the start or never).
+    if (showEdit)
+        m_pBtnInfo->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Edit"), true, QString()),
+                                   3, 20, 6, 0);
     horizontalLayout->addWidget(m_pBtnInfo);
     m_pChkSel = new QCheckBox(m_pFrameTitle);
     m_pChkSel->setObjectName(QStringLiteral("m_pChkSel"));
@@ -97,19 +101,49 @@ BvFaceImageWidget::BvFaceImageWidget(const QByteArray &picture, int kind, QWidge
     m_pLabSimilarity->setVisible(kind != 2 && kind != 6);
     m_pChkSel->setVisible(kind != 5);
 
-    m_menu = new bvPopMenuWidget(this);
-    QAction *move = m_menu->addAction(LoadStringFromID(1551));
-    move->setData(1);
-    QAction *del = m_menu->addAction(LoadStringFromID(54));
-    del->setData(2);
-    connect(move, &QAction::triggered, this, &BvFaceImageWidget::setFaceInfoMoveTo);
-    connect(del, &QAction::triggered, this, &BvFaceImageWidget::setFaceInfoDelete);
-
     connect(m_pBtnInfo, &QAbstractButton::clicked, this, &BvFaceImageWidget::OnInfoClick);
     connect(m_pChkSel, &QCheckBox::stateChanged, this, [this](int state) {
         emit sendChkStatus(state);
         emit SendCurPicStatus(this, state);
     });
+}
+
+bvPopMenuWidget *BvFaceImageWidget::menu()
+{
+    // Made when first wanted: only person tiles of a group's editor offer it.
+    if (!m_menu) {
+        m_menu = new bvPopMenuWidget(this);
+        QAction *move = m_menu->addAction(LoadStringFromID(1551));
+        move->setData(1);
+        QAction *del = m_menu->addAction(LoadStringFromID(54));
+        del->setData(2);
+        connect(move, &QAction::triggered, this, &BvFaceImageWidget::setFaceInfoMoveTo);
+        connect(del, &QAction::triggered, this, &BvFaceImageWidget::setFaceInfoDelete);
+    }
+    return m_menu;
+}
+
+int BvFaceImageWidget::titleWidth()
+{
+    // Tiles of one look lay their title line out alike; laying each new tile out to learn its
+    // label's width cost more than the rest of the tile, so it is learnt once per look.
+    m_pLabTime->ensurePolished();
+    static QHash<QString, int> widths;
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6")
+                            .arg(m_kind)
+                            .arg(m_pBtnInfo->isVisibleTo(this))
+                            .arg(m_pChkSel->isVisibleTo(this))
+                            .arg(width())
+                            .arg(m_pLabTime->font().key())
+                            .arg(quintptr(style()));
+    const auto it = widths.constFind(key);
+    if (it != widths.constEnd())
+        return *it;
+    layout()->activate();
+    m_pFrameTitle->layout()->activate();
+    const int w = m_pLabTime->width();
+    widths.insert(key, w);
+    return w;
 }
 
 void BvFaceImageWidget::setChkState(bool on) { m_pChkSel->setChecked(on); }
@@ -123,11 +157,8 @@ void BvFaceImageWidget::setTitleText(const QString &text)
     m_fullTitle = text;
     // A tile not shown yet has not placed its label: measure against the width it will have, not
     // the label's first guess, or every capture time would be cut.
-    m_pLabTime->ensurePolished();
-    layout()->activate();
-    m_pFrameTitle->layout()->activate();
+    int width = titleWidth();
     const QFontMetrics metrics(m_pLabTime->font());
-    int width = m_pLabTime->width();
     QString shown = text;
     m_elided = metrics.horizontalAdvance(text) > width;
     if (m_elided) {
@@ -210,8 +241,8 @@ void BvFaceImageWidget::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     if (event->button() == Qt::RightButton && m_kind == 6 && !showsPlaceholder()) {
-        m_menu->move(QCursor::pos());
-        m_menu->show();
+        menu()->move(QCursor::pos());
+        menu()->show();
     }
     QFrame::mouseReleaseEvent(event);
 }

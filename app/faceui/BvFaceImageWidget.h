@@ -39,7 +39,7 @@ public:
     bool isSelectRes() const { return m_bSelected; }
     int kind() const { return m_kind; }
     BvFacePicWidget *picture() const { return m_pWidgetPic; }
-    bvPopMenuWidget *menu() const { return m_menu; }
+    bvPopMenuWidget *menu();  // the move/delete menu, made when first asked for
     QLabel *similarityLabel() const { return m_pLabSimilarity; }
     QFrame *bottomFrame() const { return m_pFrameBottom; }
 
@@ -71,6 +71,7 @@ protected:
 private:
     void setState(const char *name, bool on);
     bool showsPlaceholder() const;
+    int titleWidth();  // the title label's width once the tile is laid out
 
     int m_kind = 0;
     bool m_bSelected = false;

@@ -270,11 +270,14 @@ TEST(SearchPicGridTest, ATitleIsMeasuredAgainstTheLabelsRealWidthBeforeTheTileIs
     grid.AddPicWidget({QJsonObject{{"UUId", 1}, {"StartTime", 100}}});
     BvFaceImageWidget *tile = grid.faceTiles().first();
     const QLabel *title = tile->findChild<QLabel *>("m_pLabTime");
-    const int before = title->width();
-    const bool fits = title->fontMetrics().horizontalAdvance("1970-01-01 00:01:40") <= before;
-    EXPECT_EQ(tile->isElided(), !fits);
+    const bool elided = tile->isElided();
     grid.show();
     QApplication::processEvents();
-    EXPECT_EQ(title->width(), before) << "the width measured is the one shown";
-    EXPECT_GT(before, 100) << "not the label's first guess";
+    // Decided before the tile was shown, against the width it is shown with.
+    const bool fits = title->fontMetrics().horizontalAdvance("1970-01-01 00:01:40") <= title->width();
+    EXPECT_EQ(elided, !fits);
+    EXPECT_GT(title->width(), 100) << "not the label's first guess";
+    // A second tile of the same look, titled before it is shown, decides alike.
+    grid.AddPicWidget({QJsonObject{{"UUId", 2}, {"StartTime", 100}}});
+    EXPECT_EQ(grid.faceTiles().first()->isElided(), elided);
 }
