@@ -13,7 +13,7 @@
 #include "faceui/BvFaceConfigAddFaceDialog.h"
 #include "faceui/BvFaceConfigDeviceDialog.h"
 #include "faceui/BvFaceConfigModels.h"
-#include "faceui/BvSearchPicWidget.h"
+#include "faceui/BvPersonGrid.h"
 #include "faceui/bvPicSelwidget.h"
 #include "faceui/FaceLibraryRules.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -114,9 +114,7 @@ void bvChangeGroupFace::buildForm()
     auto *scroll = new QScrollArea(this);
     scroll->setMinimumSize(790, 760);
     scroll->setWidgetResizable(true);
-    picwidget = new BvSearchPicWidget(scroll);
-    // Its width follows the scroll area's: a fixed one would scroll sideways once the vertical
-    // scroll bar takes its room.
+    picwidget = new BvPersonGrid(scroll);
     picwidget->setMinimumHeight(750);
     scroll->setWidget(picwidget);
     left->addWidget(scroll, 1);
@@ -258,13 +256,13 @@ void bvChangeGroupFace::buildForm()
     connect(m_pBtnSave, &QPushButton::clicked, this, &bvChangeGroupFace::OnBtnSaveClick);
     connect(m_PicWidEditPage, &bvFaceConfigWidget::getLocalPicture, this, &bvChangeGroupFace::getLocalPicSLOT);
     connect(m_PicWidEditPage, &bvFaceConfigWidget::getRemotePicture, this, &bvChangeGroupFace::getRemotePicSLOT);
-    connect(picwidget, &BvSearchPicWidget::addPicFinish, this, &bvChangeGroupFace::stopWaitForDialg);
-    connect(picwidget, &BvSearchPicWidget::selPicObj, this, &bvChangeGroupFace::chkPicObjSlot);
-    connect(picwidget, &BvSearchPicWidget::showinfo, this, &bvChangeGroupFace::initDataByObj);
-    connect(picwidget, &BvSearchPicWidget::ChangeFaceInfoSig, this, &bvChangeGroupFace::ChangeFaceInfoSlot);
-    connect(picwidget, &BvSearchPicWidget::DeleteFaceInfoSig, this, &bvChangeGroupFace::DeleteFaceInfoSlot);
-    connect(picwidget, &BvSearchPicWidget::MoveToFaceInfoSig, this, &bvChangeGroupFace::MoveToFaceInfoSlot);
-    connect(picwidget, &BvSearchPicWidget::picSelReq, this, &bvChangeGroupFace::setSelAllChkBoxStatus);
+    connect(picwidget, &BvPersonGrid::addPicFinish, this, &bvChangeGroupFace::stopWaitForDialg);
+    connect(picwidget, &BvPersonGrid::selPicObj, this, &bvChangeGroupFace::chkPicObjSlot);
+    connect(picwidget, &BvPersonGrid::showinfo, this, &bvChangeGroupFace::initDataByObj);
+    connect(picwidget, &BvPersonGrid::ChangeFaceInfoSig, this, &bvChangeGroupFace::ChangeFaceInfoSlot);
+    connect(picwidget, &BvPersonGrid::DeleteFaceInfoSig, this, &bvChangeGroupFace::DeleteFaceInfoSlot);
+    connect(picwidget, &BvPersonGrid::MoveToFaceInfoSig, this, &bvChangeGroupFace::MoveToFaceInfoSlot);
+    connect(picwidget, &BvPersonGrid::picSelReq, this, &bvChangeGroupFace::setSelAllChkBoxStatus);
     connect(m_pChkAll, &QCheckBox::clicked, this, [this](bool checked) {
         m_pChkAll->setTristate(false);
         picwidget->setAllPicChkStates(checked);
@@ -465,12 +463,11 @@ void bvChangeGroupFace::analyzeGetById(const QJsonObject &reply, int result)
 
 void bvChangeGroupFace::AddPicSerach(const QList<QJsonObject> &faces, const QList<qint64> &ids)
 {
+    Q_UNUSED(ids)  // the tiles carry their faces, Ids included
     m_nChkCount = 0;
     m_listSelFaces.clear();
     m_pChkAll->setCheckState(Qt::Unchecked);
-    m_nPageTiles = faces.size();
-    // The grid's editing form: the add tile first, then the persons, none checked.
-    picwidget->AddPicPersonSerach(faces, ids, true);
+    picwidget->setPersons(faces);
 }
 
 void bvChangeGroupFace::OnPageBtnClick(int which)
@@ -507,11 +504,11 @@ void bvChangeGroupFace::chkPicObjSlot(int state, const QJsonObject &face)
 void bvChangeGroupFace::setSelAllChkBoxStatus(int state)
 {
     m_nChkCount += state == 2 ? 1 : -1;
-    m_nChkCount = qBound(0, m_nChkCount, m_nPageTiles);
+    m_nChkCount = qBound(0, m_nChkCount, picwidget->tiles().size());
     const QSignalBlocker block(m_pChkAll);
     if (m_nChkCount == 0) {
         m_pChkAll->setCheckState(Qt::Unchecked);
-    } else if (m_nChkCount == m_nPageTiles) {
+    } else if (m_nChkCount == picwidget->tiles().size()) {
         m_pChkAll->setCheckState(Qt::Checked);
     } else {
         m_pChkAll->setTristate(true);

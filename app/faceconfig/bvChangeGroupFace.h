@@ -15,8 +15,8 @@
 #include <QMetaObject>
 
 class BvApplyToDeviceModel;
-class BvSearchPicWidget;
 class bvFaceConfigWidget;
+class BvPersonGrid;
 class bvPicSelwidget;
 class BvXPComboBox;
 class DeviceIteminfo;
@@ -56,7 +56,7 @@ public:
     bvFaceConfigWidget *pictureTile() const { return m_PicWidEditPage; }
 
     // What the tests and the trial look at.
-    BvSearchPicWidget *grid() const { return picwidget; }
+    BvPersonGrid *grid() const { return picwidget; }
     BvApplyToDeviceModel *applyModel() const { return m_pApplyModel; }
     QTableView *deviceTable() const { return m_pTableDev; }
     int faceCount() const { return m_nFaceCount; }
@@ -140,7 +140,6 @@ private:
     int m_nCurPage = 0;
     int m_nPageCount = 0;
     int m_nChkCount = 0;
-    int m_nPageTiles = 0;  // the persons' tiles of the page shown (the add tile apart)
     QList<qint64> m_listPageFaceIds;
     QList<QJsonObject> m_listGrpPagePics;
     QList<QJsonObject> m_listSelFaces;
@@ -159,7 +158,7 @@ private:
     FaceWait *m_wait = nullptr;
     BvApplyToDeviceModel *m_pApplyModel = nullptr;
 
-    BvSearchPicWidget *picwidget = nullptr;
+    BvPersonGrid *picwidget = nullptr;
     QPushButton *m_pBtnAdd = nullptr;
     QCheckBox *m_pChkAll = nullptr;
     QPushButton *m_pBtnRefresh = nullptr;

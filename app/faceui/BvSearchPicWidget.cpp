@@ -47,23 +47,6 @@ QByteArray pictureOf(const QJsonObject &r, const char *key)
     return FaceRecords::pictureBytes(r.value(QLatin1String(key)).toString());
 }
 
-// The add tile's picture in PNG form. Every page of a management grid starts with it: it is
-// loaded and encoded again only when the theme gives another file.
-QByteArray placeholderPng()
-{
-    static QString path;
-    static QByteArray png;
-    const QString now = ResFun::GetPngResUrlByName(QStringLiteral("emap/AddMap"), true, QString());
-    if (now != path || png.isEmpty()) {
-        path = now;
-        png.clear();
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QPixmap(path).save(&buffer, "PNG");
-    }
-    return png;
-}
-
 }  // namespace
 
 BvSearchPicWidget::BvSearchPicWidget(QWidget *parent) : QFrame(parent)
@@ -262,7 +245,11 @@ void BvSearchPicWidget::AddPicPersonSerach(const QList<QJsonObject> &persons, co
     const int kind = manage ? 6 : faceKind();
     if (manage) {
         // The add tile: a click on it asks for a new person (an empty record).
-        BvFaceImageWidget *add = addFaceTile(QJsonObject(), placeholderPng(), 6, false);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("emap/AddMap"), true, QString())).save(&buffer, "PNG");
+        BvFaceImageWidget *add = addFaceTile(QJsonObject(), png, 6, false);
         add->setChkState(false);
         add->setChkVisible(false);
         connect(add, &BvFaceImageWidget::LeftbtnClicked, this, [this, add] {
@@ -283,11 +270,6 @@ void BvSearchPicWidget::AddPicPersonSerach(const QList<QJsonObject> &persons, co
                 emit showinfo(m_faceTiles.value(tile));
         });
         if (manage) {
-            // Editing is offered first, before the tile's own move and delete.
-            QAction *edit = new QAction(LoadStringFromID(1010), tile->menu());
-            edit->setData(0);
-            tile->menu()->insertAction(tile->menu()->actions().value(0), edit);
-            connect(edit, &QAction::triggered, tile, &BvFaceImageWidget::setFaceInfoEdit);
             const auto relay = [this, tile](void (BvSearchPicWidget::*sig)(QJsonObject)) {
                 return [this, tile, sig] {
                     SetSelPicEffect(tile);
@@ -295,15 +277,9 @@ void BvSearchPicWidget::AddPicPersonSerach(const QList<QJsonObject> &persons, co
                         emit(this->*sig)(m_faceTiles.value(tile));
                 };
             };
-            // Queued, with the tile as context: what the page does with the request may refill
-            // the grid, which must not destroy the tile and its menu while the menu's action is
-            // still being delivered; a request whose tile went meanwhile is dropped.
-            connect(tile, &BvFaceImageWidget::setFaceInfoEdit, tile, relay(&BvSearchPicWidget::ChangeFaceInfoSig),
-                    Qt::QueuedConnection);
-            connect(tile, &BvFaceImageWidget::setFaceInfoDelete, tile, relay(&BvSearchPicWidget::DeleteFaceInfoSig),
-                    Qt::QueuedConnection);
-            connect(tile, &BvFaceImageWidget::setFaceInfoMoveTo, tile, relay(&BvSearchPicWidget::MoveToFaceInfoSig),
-                    Qt::QueuedConnection);
+            connect(tile, &BvFaceImageWidget::setFaceInfoEdit, this, relay(&BvSearchPicWidget::ChangeFaceInfoSig));
+            connect(tile, &BvFaceImageWidget::setFaceInfoDelete, this, relay(&BvSearchPicWidget::DeleteFaceInfoSig));
+            connect(tile, &BvFaceImageWidget::setFaceInfoMoveTo, this, relay(&BvSearchPicWidget::MoveToFaceInfoSig));
         }
     }
     if (!manage)

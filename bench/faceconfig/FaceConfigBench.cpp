@@ -5,7 +5,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvChangeGroupFace.h"
-#include "faceui/BvSearchPicWidget.h"
+#include "faceui/BvPersonGrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,7 +106,7 @@ void BM_EditorPage(benchmark::State &state)
         const QJsonObject answer = QJsonDocument::fromJson(f.answers.at(page)).object();
         editor.recHttpResp(bvChangeGroupFace::kById, answer, 0);
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(editor.grid()->faceTiles().size());
+        benchmark::DoNotOptimize(editor.grid()->tiles().size());
         editorNs += clock.nsecsElapsed();
         state.PauseTiming();
         clock.start();

@@ -6,8 +6,7 @@
 // grid are emptied again.
 #include "faceconfig/FaceConfigEnv.h"
 #include "faceconfig/bvChangeGroupFace.h"
-#include "faceui/BvFaceImageWidget.h"
-#include "faceui/BvSearchPicWidget.h"
+#include "faceui/BvPersonGrid.h"
 #include "base/DeviceJson.h"
 #include "devices/DeviceIteminfo.h"
 #include "../common/OffscreenApp.h"
@@ -66,10 +65,9 @@ void runOn(bvChangeGroupFace &e, const QByteArray &text)
         else
             e.recHttpResp(index, answer, 0);
     }
-    // The first person's tile, past the add tile.
-    const QList<BvFaceImageWidget *> tiles = e.grid()->faceTiles();
-    if (tiles.size() > 1)
-        e.initDataByObj(e.grid()->recordOf(tiles.at(1)));
+    const QList<BvPersonTile *> tiles = e.grid()->tiles();
+    if (!tiles.isEmpty())
+        e.initDataByObj(tiles.first()->person());
     (void)e.nameField()->text();
     (void)e.ageField()->text();
 }

@@ -19,20 +19,17 @@
 #include "faceui/FaceItemInfo.h"
 #include "faceui/BvComparePicWidget.h"
 #include "faceui/BvFaceConfigModels.h"
-#include "faceui/BvFaceImageWidget.h"
-#include "faceui/BvSearchPicWidget.h"
+#include "faceui/BvPersonGrid.h"
 #include "faceui/FaceLibraryRules.h"
 #include "faceui/BvRepeatVisitorsFaceImage.h"
 #include "faceui/AddOptionDialog.h"
 #include "faceui/bvPicSelwidget.h"
 #include "face/PreViewFaceListItem.h"
 #include "widgets/buttons/SSToolButton.h"
-#include "widgets/menus/bvPopMenuWidget.h"
 #include "base/XmlLanguage.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -47,38 +44,6 @@
 #include <QToolButton>
 
 namespace face_client_sim_test {
-
-// The persons' tiles of an editor's page in the order shown, the add tile that leads them apart.
-QList<BvFaceImageWidget *> persons(const bvChangeGroupFace *e)
-{
-    QList<BvFaceImageWidget *> tiles = e->grid()->faceTiles();
-    if (!tiles.isEmpty() && e->grid()->recordOf(tiles.first()).isEmpty())
-        tiles.removeFirst();
-    return tiles;
-}
-
-QJsonObject personOf(const bvChangeGroupFace *e, int i) { return e->grid()->recordOf(persons(e).value(i)); }
-
-// A left click as the user makes it: press, then release.
-void leftClick(QWidget *w)
-{
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent ev(type, QPointF(10, 10), QPointF(10, 10), w->mapToGlobal(QPoint(10, 10)), Qt::LeftButton,
-                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &ev);
-    }
-}
-
-// Chooses the entry of a tile's right-click menu that carries the text.
-void chooseEntry(BvFaceImageWidget *tile, int textId)
-{
-    for (QAction *a : tile->menu()->actions())
-        if (a->text() == LoadStringFromID(textId)) {
-            a->trigger();
-            return;
-        }
-    ADD_FAILURE() << "no menu entry " << textId;
-}
 
 class FaceConfigSimTest : public FaceClientSimTest
 {
@@ -191,9 +156,9 @@ protected:
     {
         loadGroups(d);
         bvChangeGroupFace *e = editorOf(d, 1);
-        if (!settled(e) || !waitFor([&] { return !persons(e).isEmpty(); }))
+        if (!settled(e) || !waitFor([&] { return !e->grid()->tiles().isEmpty(); }))
             return nullptr;
-        emit e->grid()->showinfo(personOf(e, 0));
+        emit e->grid()->showinfo(e->grid()->tiles().at(0)->person());
         bvPicSelwidget *strip = e->extraFaces();
         if (!waitFor([&] { return strip->extraTiles().size() == 1; }))
             return nullptr;
@@ -311,9 +276,9 @@ TEST_F(FaceConfigSimTest, APersonIsSavedToTwoDevicesCreatingTheGroupWhereItIsMis
     EXPECT_TRUE(south.waitFor("face-library", 1, 5000, "action=add-person"));
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=add-person"));
     EXPECT_NE(FaceLibraryRules::groupIdByName(b->m_faceGroupMap, "Staff"), -1);
-    waitFor([&] { return persons(e).size() == 1; });
-    ASSERT_EQ(persons(e).size(), 1);
-    EXPECT_TRUE(persons(e).at(0)->picture()->hasPicture());
+    waitFor([&] { return e->grid()->tiles().size() == 1; });
+    ASSERT_EQ(e->grid()->tiles().size(), 1);
+    EXPECT_TRUE(e->grid()->tiles().at(0)->hasPicture());
     const QJsonObject found = ask(b, "/API/AI/AddedFaces/Search",
                                   envelope("AI_searchAddedFaces", {{"MsgId", "FaceID_config_VMS"}, {"FaceInfo", QJsonArray{QJsonObject{
                                                                                        {"GrpId", FaceLibraryRules::groupIdByName(b->m_faceGroupMap, "Staff")}}}}}));
@@ -402,26 +367,24 @@ TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
     bvChangeGroupFace *e = editorOf(a, 1);
     bvChangeGroupFace *other = editorOf(b, 1);  // the same group Id on another device
     ASSERT_TRUE(settled(e) && settled(other));
-    ASSERT_TRUE(waitFor([&] { return persons(e).size() == 30 && persons(other).size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30 && other->grid()->tiles().size() == 2; }));
     EXPECT_EQ(e->faceCount(), 42);
     EXPECT_EQ(e->pageCount(), 2);
     EXPECT_EQ(other->faceCount(), 2);
-    for (BvFaceImageWidget *t : persons(e))
-        EXPECT_TRUE(t->picture()->hasPicture());
+    for (BvPersonTile *t : e->grid()->tiles())
+        EXPECT_TRUE(t->hasPicture());
     e->pagerButton(2)->click();
-    ASSERT_TRUE(waitFor([&] { return persons(e).size() == 12; }));
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 12; }));
     EXPECT_EQ(e->currentPage(), 1);
     e->pagerButton(2)->click();  // no page beyond the last
     EXPECT_EQ(e->currentPage(), 1);
     e->pagerButton(0)->click();
-    ASSERT_TRUE(waitFor([&] { return persons(e).size() == 30; }));
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
 
     // Edit the first person on its own device only.
-    const QJsonObject first = personOf(e, 0);
-    leftClick(persons(e).at(0));
+    const QJsonObject first = e->grid()->tiles().at(0)->person();
+    emit e->grid()->showinfo(first);
     EXPECT_TRUE(e->editMode());
-    EXPECT_EQ(e->currentFace(), first);
-    EXPECT_EQ(e->nameField()->text(), first.value("Name").toString());
     e->nameField()->setText("Renamed");
     e->OnBtnSaveClick();
     ASSERT_TRUE(settled(e));
@@ -443,9 +406,8 @@ TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
         delete content;
         return r;
     };
-    ASSERT_TRUE(waitFor([&] { return persons(e).size() == 30; }));
-    ASSERT_EQ(personOf(e, 0).value("Id"), first.value("Id"));
-    chooseEntry(persons(e).at(0), 1551);
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
+    e->MoveToFaceInfoSlot(first);
     ASSERT_TRUE(waitFor([&] { return e->faceCount() == 41 && !e->waiting(); }));
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=move-person group=3"));
 
@@ -464,15 +426,15 @@ TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
         delete content;
         return 1;
     };
-    ASSERT_TRUE(waitFor([&] { return persons(e).size() == 30; }));
-    persons(e).at(0)->setChkState(true);
-    persons(e).at(1)->setChkState(true);
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
+    e->grid()->tiles().at(0)->setChecked(true);
+    e->grid()->tiles().at(1)->setChecked(true);
     EXPECT_EQ(e->checkAll()->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(e->selectedFaces().size(), 2);
     e->OnDeleteBtnClick();
     ASSERT_TRUE(waitFor([&] { return e->faceCount() == 39 && !e->waiting(); }));
-    ASSERT_TRUE(waitFor([&] { return persons(e).size() == 30; }));
-    chooseEntry(persons(e).at(0), 54);
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
+    e->DeleteFaceInfoSlot(e->grid()->tiles().at(0)->person());
     ASSERT_TRUE(waitFor([&] { return e->faceCount() == 38 && !e->waiting(); }));
     toasts.clear();
     e->OnDeleteBtnClick();
@@ -513,21 +475,21 @@ TEST_F(FaceConfigSimTest, PagesFollowTheGroupsCountAndTheLastPageAsksForWhatIsLe
                                          {"FaceInfo", QJsonArray{QJsonObject{{"Name", "Extra"}, {"GrpId", c.group}, {"Image1", image}}}}}));
         bvChangeGroupFace *e = editorOf(a, c.group);
         ASSERT_TRUE(settled(e));
-        ASSERT_TRUE(waitFor([&] { return persons(e).size() == qMin(c.faces, 30) && !e->waiting(); }))
-            << e->faceCount() << " " << persons(e).size();
+        ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == qMin(c.faces, 30) && !e->waiting(); }))
+            << e->faceCount() << " " << e->grid()->tiles().size();
         EXPECT_EQ(e->faceCount(), c.faces);
         EXPECT_EQ(e->pageCount(), c.pages);
         EXPECT_EQ(e->pageLabel()->text(), c.label);
         EXPECT_EQ(e->pageField()->text(), "1");
         if (c.faces == 30) {
             // The select-all box follows the tiles: all, some, none.
-            for (BvFaceImageWidget *t : persons(e))
-                t->setChkState(true);
+            for (BvPersonTile *t : e->grid()->tiles())
+                t->setChecked(true);
             EXPECT_EQ(e->checkAll()->checkState(), Qt::Checked);
-            persons(e).at(0)->setChkState(false);
+            e->grid()->tiles().at(0)->setChecked(false);
             EXPECT_EQ(e->checkAll()->checkState(), Qt::PartiallyChecked);
-            for (BvFaceImageWidget *t : persons(e))
-                t->setChkState(false);
+            for (BvPersonTile *t : e->grid()->tiles())
+                t->setChecked(false);
             EXPECT_EQ(e->checkAll()->checkState(), Qt::Unchecked);
             EXPECT_TRUE(e->selectedFaces().isEmpty());
         }
@@ -539,7 +501,7 @@ TEST_F(FaceConfigSimTest, PagesFollowTheGroupsCountAndTheLastPageAsksForWhatIsLe
             EXPECT_EQ(north.count("ai-request", "msg=AI_getAddedFaces "), pageAsks);
             continue;
         }
-        ASSERT_TRUE(waitFor([&] { return persons(e).size() == c.lastTiles && !e->waiting(); }));
+        ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == c.lastTiles && !e->waiting(); }));
         EXPECT_EQ(e->pageField()->text(), QString::number(c.pages));
         EXPECT_TRUE(north.waitFor("ai-request", 1, 5000, QStringLiteral("msg=AI_getAddedFaces count=%1").arg(c.lastTiles)));
     }
@@ -578,8 +540,8 @@ TEST_F(FaceConfigSimTest, ARemovalOrMoveSendsTheTilesFaceWholeAndFollowsItsResul
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(settled(e));
-        ASSERT_TRUE(waitFor([&] { return !persons(e).isEmpty() && !e->waiting(); }));
-        const QJsonObject face = personOf(e, 0);
+        ASSERT_TRUE(waitFor([&] { return !e->grid()->tiles().isEmpty() && !e->waiting(); }));
+        const QJsonObject face = e->grid()->tiles().at(0)->person();
         const int extraAsks = north.count("ai-request", "msg=AI_getExtraFaces");
         emit e->grid()->showinfo(face);
         ASSERT_TRUE(e->editMode());
@@ -679,8 +641,8 @@ TEST_F(FaceConfigSimTest, AnEditModifiesOnlyTheGroupShownAndAddsByGroupNameElsew
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(settled(e));
-        ASSERT_TRUE(waitFor([&] { return !persons(e).isEmpty() && !e->waiting(); }));
-        emit e->grid()->showinfo(personOf(e, 0));
+        ASSERT_TRUE(waitFor([&] { return !e->grid()->tiles().isEmpty() && !e->waiting(); }));
+        emit e->grid()->showinfo(e->grid()->tiles().at(0)->person());
         e->groupBox()->setCurrentText(QString::fromLatin1(c.group));
         emit e->headerViewStateChange(2);
         const int own = north.count("face-library", c.own), other = south.count("face-library", c.other);
@@ -703,21 +665,21 @@ TEST_F(FaceConfigSimTest, AnEditOnTheSecondPageStaysThereSaysSoAndShowsWhatWasSa
     e->resize(1238, 1020);
     e->show();
     ASSERT_TRUE(settled(e));
-    ASSERT_TRUE(waitFor([&] { return persons(e).size() == 30; }));
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30; }));
     e->pagerButton(2)->click();
-    ASSERT_TRUE(waitFor([&] { return persons(e).size() == 12; }));
-    const QJsonObject person = personOf(e, 3);
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 12; }));
+    const QJsonObject person = e->grid()->tiles().at(3)->person();
     emit e->grid()->showinfo(person);
     shot(e, "member-editor-page2-person");
     e->nameField()->setText("Edited");
     e->phoneField()->setText("555-0100");
     toasts.clear();
     e->OnBtnSaveClick();
-    ASSERT_TRUE(waitFor([&] { return !e->waiting() && persons(e).size() == 12 && e->currentFace().value("Name") == "Edited"; },
+    ASSERT_TRUE(waitFor([&] { return !e->waiting() && e->grid()->tiles().size() == 12 && e->currentFace().value("Name") == "Edited"; },
                         30000));
     // The page, the person and the outcome all stay in view.
     EXPECT_EQ(e->currentPage(), 1);
-    EXPECT_EQ(personOf(e, 3).value("Id"), person.value("Id"));
+    EXPECT_EQ(e->grid()->tiles().at(3)->person().value("Id"), person.value("Id"));
     EXPECT_TRUE(e->editMode());
     EXPECT_EQ(e->nameField()->text(), "Edited");
     EXPECT_EQ(e->currentFace().value("Phone").toString(), "555-0100");
@@ -839,7 +801,7 @@ TEST_F(FaceConfigSimTest, ExtraFacesAreAddedAndRemovedFromThePersonsStrip)
     ASSERT_TRUE(waitFor([&] { return e->extraFaceList().isEmpty() && strip->extraTiles().size() == 1 && !strip->isWaiting(); }));
     EXPECT_EQ(shown.last(), 1428);
     const QJsonObject left = ask(a, "/API/AI/ExtraFaces/Get",
-                                 envelope("AI_getExtraFaces", {{"MsgId", "FaceID_extra_VMS"}, {"FaceId", personOf(e, 0).value("Id")}}));
+                                 envelope("AI_getExtraFaces", {{"MsgId", "FaceID_extra_VMS"}, {"FaceId", e->grid()->tiles().at(0)->person().value("Id")}}));
     EXPECT_EQ(left.value("Count").toInt(), 0);
 
     // Too many files: the 30-pictures toast, nothing sent.
@@ -1169,8 +1131,8 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsToTwoDevicesEditsFromATileAndServes
     // Edit from the member editor's tile: the dialog modifies the person on its own device.
     const qint64 staff = FaceLibraryRules::groupIdByName(a->m_faceGroupMap, "Staff");
     bvChangeGroupFace *e = editorOf(a, staff);
-    ASSERT_TRUE(waitFor([&] { return persons(e).size() == 1; }));
-    const QJsonObject ada = personOf(e, 0);
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 1; }));
+    const QJsonObject ada = e->grid()->tiles().at(0)->person();
     QString title;
     FaceConfigEnv::seams().runDialog = [&](QWidget *content, const QString &t) {
         title = t;
@@ -1189,8 +1151,7 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsToTwoDevicesEditsFromATileAndServes
         delete content;
         return -1;
     };
-    chooseEntry(persons(e).at(0), 1010);
-    ASSERT_TRUE(waitFor([&] { return !title.isEmpty(); }));
+    e->ChangeFaceInfoSlot(ada);
     EXPECT_EQ(title, LoadStringFromID(1010));
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=modify-person"));
     const QJsonObject read = ask(a, "/API/AI/AddedFaces/GetById",

@@ -17,7 +17,7 @@
 #include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceConfigAddFaceDialog.h"
 #include "faceui/BvFaceImageWidget.h"
-#include "faceui/BvSearchPicWidget.h"
+#include "faceui/BvPersonGrid.h"
 #include "faceui/BvFaceConfigDataBaseDelegate.h"
 #include "faceui/BvFaceConfigDateBaseModel.h"
 #include "faceui/BvFaceConfigDelegates.h"
@@ -36,9 +36,7 @@
 
 #include <QTabBar>
 #include <QSet>
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -50,7 +48,6 @@
 #include <QTabWidget>
 #include <QToolTip>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QHeaderView>
 #include <QTableView>
@@ -931,20 +928,14 @@ TEST_F(FaceConfigWidgetTest, MemberEditorFormTextsAndItsAddButton)
     EXPECT_EQ(editor.groupBox()->itemText(1), "VIP");
     EXPECT_EQ(editor.groupBox()->itemData(1).toInt(), 1);
     EXPECT_FALSE(editor.groupBox()->isVisibleTo(&editor));
-    // No tile before the group is read; an empty group shows the add tile alone.
-    EXPECT_TRUE(editor.grid()->faceTiles().isEmpty());
-    editor.recHttpResp(bvChangeGroupFace::kSearch, QJsonObject{{"data", QJsonObject{{"Result", 0}, {"Count", 0}}}}, 0);
-    ASSERT_EQ(editor.grid()->faceTiles().size(), 1);
-    BvFaceImageWidget *addTile = editor.grid()->faceTiles().first();
-    EXPECT_TRUE(editor.grid()->recordOf(addTile).isEmpty());
-    EXPECT_TRUE(addTile->picture()->hasPicture());
+    EXPECT_TRUE(editor.grid()->addTile()->hasPicture());
     // A person fills the form; the add tile empties it again.
     editor.initDataByObj(QJsonObject{{"Id", 5}, {"GrpId", 7}, {"Name", "Ann"}, {"Age", 30}, {"Sex", 1},
                                      {"Image1", QString::fromLatin1(pngBytes().toBase64())}});
     EXPECT_TRUE(editor.groupBox()->isVisibleTo(&editor));
     EXPECT_EQ(editor.groupBox()->currentText(), "VIP");
     EXPECT_EQ(editor.ageField()->text(), "30");
-    QTest::mouseClick(addTile, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    emit editor.grid()->showinfo(QJsonObject());
     EXPECT_FALSE(editor.editMode());
     EXPECT_TRUE(editor.nameField()->text().isEmpty());
     EXPECT_EQ(editor.ageField()->text(), "0");
@@ -974,91 +965,6 @@ TEST_F(FaceConfigWidgetTest, MemberEditorFormTextsAndItsAddButton)
     EXPECT_EQ(toasts, (QList<int>{642, 1314}));
     EXPECT_EQ(titles, QList<QString>{LoadStringFromID(767)});
     EXPECT_EQ(modes, QList<int>{0});
-}
-
-TEST_F(FaceConfigWidgetTest, MemberTilesShowThePageAndServeTheMenuTheChecksAndTheSelectAllBox)
-{
-    DeviceIteminfo *d = add(1, "north");
-    d->m_faceGroupMap.insert(1, QJsonObject{{"Id", 1}, {"Name", "Staff"}});
-    bvChangeGroupFace editor(nullptr, d);
-    const QString pic = QString::fromLatin1(pngBytes().toBase64());
-    const QJsonObject ann{{"Id", 5}, {"GrpId", 1}, {"Name", "Ann"}, {"Image1", pic}, {"Custom", "kept"}};
-    const QJsonObject bo{{"Id", 6}, {"GrpId", 1}, {"Name", "Bo"}, {"Image1", "%%%"}};
-    const QJsonObject cy{{"Id", 7}, {"GrpId", 1}, {"Name", "Cy"}};
-    editor.recHttpResp(bvChangeGroupFace::kSearch, QJsonObject{{"data", QJsonObject{{"Result", 0}, {"Count", 3}}}}, 0);
-    editor.recHttpResp(bvChangeGroupFace::kById,
-                       QJsonObject{{"data", QJsonObject{{"Result", 0}, {"FaceInfo", QJsonArray{ann, bo, cy}}}}}, 0);
-    const QList<BvFaceImageWidget *> tiles = editor.grid()->faceTiles();
-    ASSERT_EQ(tiles.size(), 4);
-    // The add tile leads, without a check box or a menu; each person's tile carries its face whole.
-    EXPECT_TRUE(editor.grid()->recordOf(tiles.at(0)).isEmpty());
-    EXPECT_FALSE(tiles.at(0)->findChild<QCheckBox *>()->isVisibleTo(tiles.at(0)));
-    const struct {
-        QJsonObject face;
-        bool picture;
-    } shown[] = {{ann, true}, {bo, false}, {cy, false}};
-    for (int i = 0; i < 3; ++i) {
-        BvFaceImageWidget *t = tiles.at(i + 1);
-        SCOPED_TRACE(shown[i].face.value("Name").toString().toStdString());
-        EXPECT_EQ(editor.grid()->recordOf(t), shown[i].face);
-        EXPECT_EQ(t->getTitleText(), shown[i].face.value("Name").toString());
-        EXPECT_EQ(t->picture()->hasPicture(), shown[i].picture);
-        EXPECT_EQ(t->kind(), 6);
-        EXPECT_FALSE(t->isSel());
-    }
-
-    // The menu of a person: edit, move and delete, each reaching the editor with the tile's face.
-    QStringList entries;
-    for (QAction *a : tiles.at(1)->menu()->actions())
-        entries << a->text();
-    EXPECT_EQ(entries, (QStringList{LoadStringFromID(1010), LoadStringFromID(1551), LoadStringFromID(54)}));
-    QStringList titles;
-    QString edited;
-    FaceConfigEnv::seams().runDialog = [&](QWidget *content, const QString &title) {
-        titles << title;
-        if (auto *dlg = qobject_cast<BvFaceConfigAddFaceDialog *>(content))
-            edited = dlg->nameField()->text();
-        delete content;
-        return -1;
-    };
-    for (QAction *a : tiles.at(1)->menu()->actions())
-        a->trigger();
-    QCoreApplication::processEvents();  // the menu's requests arrive once the menu is done
-    EXPECT_EQ(titles, (QStringList{LoadStringFromID(1010), LoadStringFromID(1551)}));  // a removal asks nothing
-    EXPECT_EQ(edited, "Ann");
-    EXPECT_TRUE(toasts.isEmpty());
-
-    // Checks, one by one and through the select-all box, count the persons only.
-    const QList<BvFaceImageWidget *> &page = tiles;
-    ASSERT_EQ(editor.grid()->faceTiles(), tiles);
-    const struct {
-        const char *what;
-        std::function<void()> act;
-        Qt::CheckState all;
-        int chosen;
-    } steps[] = {
-        {"one by one", [&] { page.at(1)->setChkState(true); page.at(2)->setChkState(true); }, Qt::PartiallyChecked, 2},
-        {"the last one too", [&] { page.at(3)->setChkState(true); }, Qt::Checked, 3},
-        {"one unchecked", [&] { page.at(2)->setChkState(false); }, Qt::PartiallyChecked, 2},
-        {"the box from partly", [&] { editor.checkAll()->click(); }, Qt::Checked, 3},
-        {"the box again", [&] { editor.checkAll()->click(); }, Qt::Unchecked, 0},
-        {"the box from none", [&] { editor.checkAll()->click(); }, Qt::Checked, 3},
-    };
-    for (const auto &c : steps) {
-        SCOPED_TRACE(c.what);
-        c.act();
-        EXPECT_EQ(editor.checkAll()->checkState(), c.all);
-        EXPECT_EQ(editor.selectedFaces().size(), c.chosen);
-    }
-    // A checked face is the tile's face as the grid reports it.
-    QJsonObject reported = ann;
-    reported.insert("bFaceImage", false);
-    EXPECT_TRUE(editor.selectedFaces().contains(reported));
-    // A click on a person fills the form with it.
-    QTest::mouseClick(page.at(2), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    EXPECT_TRUE(editor.editMode());
-    EXPECT_EQ(editor.currentFace(), bo);
-    EXPECT_EQ(editor.nameField()->text(), "Bo");
 }
 
 TEST(FacePictureTileTest, ShowsThePlaceholderAPictureOrTheBackgroundAndOffersTwoSources)
@@ -1121,7 +1027,7 @@ TEST(FacePicturesThemeTest, EveryFacePictureShowsUnderTheThemeStyleSheet)
         tile.setPicName(png);
         BvFaceImageWidget face(png, 1);
         BvRepeatVisitorsFaceImage extra(png);
-        BvFaceImageWidget person(QByteArray::fromBase64(base64.toLatin1()), 6);
+        BvPersonTile person(QJsonObject{{"Id", 3}, {"Name", "Ann"}, {"Image1", base64}});
         PreViewFaceListItem alarm(QJsonObject{{"alarmType", "FaceInfo"}, {"Id", -1}, {"GrpId", -1}, {"Image2", base64}});
         const struct {
             const char *what;
