@@ -115,7 +115,7 @@ void bvChangeGroupFace::buildForm()
     scroll->setMinimumSize(790, 760);
     scroll->setWidgetResizable(true);
     picwidget = new BvPersonGrid(scroll);
-    picwidget->setMinimumHeight(750);
+    picwidget->setLeastHeight(750);
     scroll->setWidget(picwidget);
     left->addWidget(scroll, 1);
     auto *pager = new QHBoxLayout;

@@ -158,6 +158,19 @@ void BvPersonGrid::setPersons(const QList<QJsonObject> &persons)
     emit addPicFinish();
 }
 
+void BvPersonGrid::setLeastHeight(int height)
+{
+    m_leastHeight = height;
+    updateGeometry();
+}
+
+QSize BvPersonGrid::minimumSizeHint() const
+{
+    QSize s = QWidget::minimumSizeHint();
+    s.setHeight(qMax(s.height(), m_leastHeight));
+    return s;
+}
+
 void BvPersonGrid::setAllPicChkStates(bool on)
 {
     for (BvPersonTile *t : tiles())

@@ -56,6 +56,10 @@ public:
     QList<BvPersonTile *> tiles() const { return m_tiles.mid(0, m_shown); }  // persons only, the add tile apart
     BvPersonTile *addTile() const { return m_add; }
     void setAllPicChkStates(bool on);
+    // At least this high, and as high as its rows: a minimum height set on the widget itself
+    // would replace the rows' own, and a scroll area would then squeeze the rows over each other.
+    void setLeastHeight(int height);
+    QSize minimumSizeHint() const override;
 
 signals:
     void addPicFinish();
@@ -71,4 +75,5 @@ private:
     BvPersonTile *m_add = nullptr;
     QList<BvPersonTile *> m_tiles;  // made so far; the first m_shown show the page
     int m_shown = 0;
+    int m_leastHeight = 0;
 };

@@ -967,6 +967,31 @@ TEST_F(FaceConfigWidgetTest, MemberEditorFormTextsAndItsAddButton)
     EXPECT_EQ(modes, QList<int>{0});
 }
 
+// A full page keeps every tile whole: the page's grid is at least 750 high and as high as its rows.
+TEST_F(FaceConfigWidgetTest, AFullPageOfMembersLaysItsTilesSideBySideWithoutOverlap)
+{
+    DeviceIteminfo *d = add(1, "north");
+    d->m_faceGroupMap.insert(1, QJsonObject{{"Id", 1}, {"Name", "Staff"}});
+    bvChangeGroupFace editor(nullptr, d);
+    QList<QJsonObject> persons;
+    for (int i = 0; i < 30; ++i)
+        persons << QJsonObject{{"Id", i + 1}, {"Name", QStringLiteral("Member %1").arg(i + 1)}};
+    for (int n : {0, 30}) {
+        editor.grid()->setPersons(persons.mid(0, n));
+        editor.resize(1290, 800);  // the page's scroll area about its least height, as in its dialog
+        editor.show();
+        for (int i = 0; i < 5; ++i)  // the grid's layout, then the scroll area's
+            QApplication::processEvents();
+        QList<QRect> shown{editor.grid()->addTile()->geometry()};
+        for (BvPersonTile *t : editor.grid()->tiles())
+            shown << t->geometry();
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown.at(i).intersects(shown.at(j))) << n << ": tiles " << i << " and " << j;
+        EXPECT_GE(editor.grid()->height(), 750) << n;
+    }
+}
+
 TEST(FacePictureTileTest, ShowsThePlaceholderAPictureOrTheBackgroundAndOffersTwoSources)
 {
     bvFaceConfigWidget tile;
