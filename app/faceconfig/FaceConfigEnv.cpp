@@ -41,12 +41,7 @@ void toast(int textId)
         Msg().setMsg(LoadStringFromID(textId), isSuccessText(textId) ? 1 : 0, false);
 }
 
-bool isSuccessText(int textId)
-{
-    // Only these say that something worked; every other toast of the pages reports a fault
-    // and must not carry the success mark.
-    return textId == 212 || textId == 1281 || textId == 1847 || textId == 1308 || textId == 1309;
-}
+bool isSuccessText(int textId) { return FaceLibraryRules::isSuccessText(textId); }
 
 QList<DeviceIteminfo *> devices()
 {

@@ -64,7 +64,7 @@ void BvFaceConfigAddFaceDialog::toast(int textId)
     if (seams().toast)
         seams().toast(textId);
     else
-        Msg().setMsg(LoadStringFromID(textId), 0, false);
+        Msg().setMsg(LoadStringFromID(textId), FaceLibraryRules::isSuccessText(textId) ? 1 : 0, false);
 }
 
 DeviceIteminfo *BvFaceConfigAddFaceDialog::deviceById(quint64 id)

@@ -176,4 +176,12 @@ Picture devicePictureFromFile(const QString &path)
     return devicePicture(f.read(kFileLimit + 1));
 }
 
+bool isSuccessText(int textId)
+{
+    // 1013 "Modified successfully.", 1014 "Added successfully." and the texts of saves,
+    // deletions and backups done.
+    return textId == 212 || textId == 1281 || textId == 1847 || textId == 1308 || textId == 1309 || textId == 1013
+        || textId == 1014;
+}
+
 }  // namespace FaceLibraryRules

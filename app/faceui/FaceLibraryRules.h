@@ -74,4 +74,8 @@ enum Texts {
     kTextNoModelLock = 12504,
 };
 
+// Whether a toast of the face library pages says that something worked: only those carry the
+// success mark, every other one reports a fault.
+bool isSuccessText(int textId);
+
 }  // namespace FaceLibraryRules

@@ -124,6 +124,15 @@ TEST(FaceResultTest, NumbersAndArraysReadAlike)
     }
 }
 
+// Toasts saying that something worked carry the success mark; faults never do.
+TEST(FaceResultTest, OnlyTextsOfSuccessLookLikeSuccess)
+{
+    for (int id : {212, 1281, 1847, 1308, 1309, 1013, 1014})
+        EXPECT_TRUE(FaceLibraryRules::isSuccessText(id)) << id;
+    for (int id : {1019, 1020, 1283, 1312, 1315, 229, 0})
+        EXPECT_FALSE(FaceLibraryRules::isSuccessText(id)) << id;
+}
+
 TEST(FaceModelRuleTest, OneRecognitionModelAtATime)
 {
     using V = QVector<bool>;
