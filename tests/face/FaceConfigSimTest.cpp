@@ -167,6 +167,16 @@ protected:
         return strip;
     }
 
+    // A new person with the test picture, name and age, saved to every device of the table.
+    void saveNewPerson(bvChangeGroupFace *e, const char *name, const char *age)
+    {
+        e->setPictureFile(picture);
+        e->nameField()->setText(QString::fromLatin1(name));
+        e->ageField()->setText(QString::fromLatin1(age));
+        emit e->headerViewStateChange(2);
+        e->OnBtnSaveClick();
+    }
+
     bvtest::DevSim north, south;
     QList<DeviceIteminfo *> mine;
     std::unique_ptr<BvFaceConfig> window;
@@ -293,11 +303,7 @@ TEST_F(FaceConfigSimTest, ARefusalIsShownOnItsDeviceAndReleasesThePage)
     loadGroups(a);
     bvChangeGroupFace *e = editorOf(a, 3);  // VIP
     ASSERT_TRUE(settled(e));
-    e->setPictureFile(picture);
-    e->nameField()->setText("Bo");
-    e->ageField()->setText("41");
-    emit e->headerViewStateChange(2);
-    e->OnBtnSaveClick();
+    saveNewPerson(e, "Bo", "41");
     ASSERT_TRUE(settled(e));
     EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), "Failed to add"}));
     // A picture of the wrong type is refused before anything is sent.
@@ -347,11 +353,7 @@ TEST_F(FaceConfigSimTest, AFailureOfOneDeviceLeavesTheOthersLaterAnswersToTheirR
     // The member editor's own save: the failing device's row says so, the other's answer lands.
     bvChangeGroupFace *e = editorOf(a, 3);  // VIP
     ASSERT_TRUE(settled(e));
-    e->setPictureFile(picture);
-    e->nameField()->setText("Di");
-    e->ageField()->setText("33");
-    emit e->headerViewStateChange(2);
-    e->OnBtnSaveClick();
+    saveNewPerson(e, "Di", "33");
     EXPECT_TRUE(waitFor([&] { return results(e) == QStringList{LoadStringFromID(1847), "Failed to add"}; }, 10000))
         << results(e).join("|").toStdString();
     BvFaceConfigAddFaceDialog::seams() = BvFaceConfigAddFaceDialog::Seams();
@@ -588,11 +590,7 @@ TEST_F(FaceConfigSimTest, ASaveReachesAChannelDeviceSkipsAnUnusableRowAndSaysAFa
     loadGroups(a);
     bvChangeGroupFace *e = editorOf(a, 3);  // VIP
     ASSERT_TRUE(settled(e));
-    e->setPictureFile(picture);
-    e->nameField()->setText("Eve");
-    e->ageField()->setText("52");
-    emit e->headerViewStateChange(2);
-    e->OnBtnSaveClick();
+    saveNewPerson(e, "Eve", "52");
     ASSERT_TRUE(waitFor([&] { return !e->waiting() && !results(e).contains("Adding face"); }, 30000)) << results(e).join("|").toStdString();
     EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), LoadStringFromID(1847), "Device unsupport"}));
     // The channel device's groups came with its link: the person went straight into its VIP.
