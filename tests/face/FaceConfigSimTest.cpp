@@ -471,6 +471,10 @@ TEST_F(FaceConfigSimTest, PagesFollowTheGroupsCountAndTheLastPageAsksForWhatIsLe
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        // One editor at a time, as the modal page has it: an earlier case's editor hears the
+        // same device's answers and would answer the next search's count with its own page.
+        editors.clear();
+        QCoreApplication::processEvents();
         if (c.addOne)
             ask(a, "/API/AI/Faces/Add",
                 envelope("AI_addFaces", {{"MsgId", "FaceID_config_VMS"},
