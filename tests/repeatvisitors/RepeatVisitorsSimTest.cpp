@@ -660,7 +660,8 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
         EXPECT_TRUE(waitFor([&] { return strip->extraTiles().size() == 2 && !strip->isWaiting(); }))
             << "the device took the picture and the strip shows it beside the add tile";
         EXPECT_EQ(stripToasts, QList<int>{1429});
-        EXPECT_EQ(sim.count("ai-request", "msg=AI_getExtraFaces"), 2) << "asked again after the add";
+        // The simulator's line may come after the strip showed the answer.
+        EXPECT_TRUE(sim.waitFor("ai-request", 2, 10000, "msg=AI_getExtraFaces")) << "asked again after the add";
         bvPicSelwidget::seams() = savedSeams;
         return 1;
     };
