@@ -598,6 +598,8 @@ TEST_F(FaceConfigSimTest, ASaveReachesAChannelDeviceSkipsAnUnusableRowAndSaysAFa
     ASSERT_TRUE(waitFor([&] { return !e->waiting() && !results(e).contains("Adding face"); }, 30000)) << results(e).join("|").toStdString();
     EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), LoadStringFromID(1847), "Device unsupport"}));
     // The channel device's groups came with its link: the person went straight into its VIP.
+    // The simulator's line may come after the answer reached the page.
+    EXPECT_TRUE(south.waitFor("ai-request", 1, 10000, "road=channel msg=AI_addFaces"));
     EXPECT_EQ(south.count("ai-request", "road=channel msg=AI_addFaces"), 1);
     EXPECT_EQ(south.count("ai-request", "msg=AI_addGroup"), 0);
 
@@ -652,6 +654,9 @@ TEST_F(FaceConfigSimTest, AnEditModifiesOnlyTheGroupShownAndAddsByGroupNameElsew
         EXPECT_EQ(results(e), (QStringList{"Editing face", "Editing face"}));
         ASSERT_TRUE(waitFor([&] { return !e->waiting() && !results(e).contains("Editing face"); }, 30000));
         EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), LoadStringFromID(1847)}));
+        // The simulators' lines may come after the answers reached the page.
+        EXPECT_TRUE(north.waitFor("face-library", own + 1, 10000, c.own));
+        EXPECT_TRUE(south.waitFor("face-library", other + 1, 10000, c.other));
         EXPECT_EQ(north.count("face-library", c.own), own + 1);
         EXPECT_EQ(south.count("face-library", c.other), other + 1);
     }
