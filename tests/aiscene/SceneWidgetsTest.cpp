@@ -160,7 +160,9 @@ TEST_F(SceneWidgetsTest, GridWritesCountsToTheMatchingCellsAndSelectsAcrossPages
     QList<bvChannelData *> other = makeChannels(6);
     other[0]->m_chNo = 40;
     grid.setChannelVideo(other);
-    EXPECT_NE(grid.cells().first(), before.first());
+    // Rebuilt: the cells are new ones of the new channels (a new cell may take a deleted one's
+    // address, so the pointers alone tell nothing).
+    EXPECT_EQ(grid.cells().first()->getCurChannel(), other.first());
     EXPECT_EQ(grid.getCurFrame(), nullptr);
     EXPECT_EQ(grid.pageStart(), 0);
 }
