@@ -2,6 +2,7 @@
 
 #include "face/FaceOperateObj.h"
 #include "faceui/BvRepeatSelSnapedFacePicDialog.h"
+#include "faceui/FaceLibraryRules.h"
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
