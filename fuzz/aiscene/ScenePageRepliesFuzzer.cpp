@@ -64,20 +64,13 @@ void runOn(const QByteArray &text)
     QJsonObject body;
     p.setup.buildSetBody(body);
     // What the input left goes with it (an input that keeps what it made looks like a leak, and
-    // each such input costs a leak check): the set-up cleared; the events it posted too.
+    // each such input costs a leak check): the set-up cleared.
     p.setup.clearData();
-
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    bvfuzz::offscreenApp<QApplication>([] { pages(); });
-    if (size > (1u << 20))
-        return 0;
-    runOn(QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    return 0;
+    return bvfuzz::runGuiInput<QApplication>(data, size, [] { pages(); }, runOn);
 }

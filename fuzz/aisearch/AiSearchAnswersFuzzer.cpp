@@ -77,18 +77,11 @@ void runOn(const QByteArray &text)
         page->OnSortComboBoxChanged(1);
         page->OnSortComboBoxChanged(0);
     }
-    // The events it posted too, or they pile up from input to input.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    bvfuzz::offscreenApp<QApplication>([] { pages(); });
-    if (size > (1u << 20))
-        return 0;
-    runOn(QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    return 0;
+    return bvfuzz::runGuiInput<QApplication>(data, size, [] { pages(); }, runOn);
 }

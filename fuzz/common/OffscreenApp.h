@@ -5,6 +5,11 @@
 #include "LocalTime.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace bvfuzz {
 
@@ -28,6 +33,21 @@ template <class App>
 App *offscreenApp()
 {
     return offscreenApp<App>([] {});
+}
+
+// One input of a GUI target: the application made (and `warm` run) at the first, an input over
+// 1 MiB skipped, `run` given the bytes, then the events it posted delivered and the objects it
+// let go deleted, or they pile up from input to input.
+template <class App, class Warm, class Run>
+int runGuiInput(const uint8_t *data, size_t size, Warm warm, Run run)
+{
+    offscreenApp<App>(warm);
+    if (size > (1u << 20))
+        return 0;
+    run(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
 }
 
 }  // namespace bvfuzz

@@ -83,12 +83,8 @@ void clear(bvChangeGroupFace &e)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    bvfuzz::offscreenApp<QApplication>([] { editor(); });
-    if (size > (1u << 20))
-        return 0;
-    runOn(*editor(), QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    clear(*editor());
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
+    return bvfuzz::runGuiInput<QApplication>(data, size, [] { editor(); }, [](const QByteArray &text) {
+        runOn(*editor(), text);
+        clear(*editor());
+    });
 }

@@ -77,15 +77,10 @@ void clearTables(bvRecognition &t)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    bvfuzz::offscreenApp<QApplication>([] { tab(); });
-    if (size > (1u << 20))
-        return 0;
-    runOn(*tab(), QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    // What the input left goes with it (an input that keeps what it made looks like a leak, and
-    // each such input costs a leak check).
-    clearTables(*tab());
-    // The events it posted too, or they pile up from input to input.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
+    return bvfuzz::runGuiInput<QApplication>(data, size, [] { tab(); }, [](const QByteArray &text) {
+        runOn(*tab(), text);
+        // What the input left goes with it (an input that keeps what it made looks like a leak,
+        // and each such input costs a leak check).
+        clearTables(*tab());
+    });
 }
