@@ -523,9 +523,7 @@ void bvChangeGroupFace::initDataByObj(const QJsonObject &face)
     m_bEditFace = !face.isEmpty();
     m_bRefillForm = false;
     m_labInformation->setText(LoadStringFromID(m_bEditFace ? 1692 : 1691));
-    for (QWidget *w : {static_cast<QWidget *>(m_pComGroup), static_cast<QWidget *>(m_pLabGroup),
-                       static_cast<QWidget *>(m_pLabAddFace), static_cast<QWidget *>(m_pAddPicEditPage)})
-        w->setVisible(m_bEditFace);
+    setVisibleAdd(m_bEditFace);
     if (!m_bEditFace) {
         m_PicWidEditPage->setPicName(bvFaceConfigWidget::placeholderPicture());
         m_newPicObj = QJsonObject();
