@@ -796,20 +796,18 @@ void bvChangeGroupFace::OnAddFaceFinish(int result, DeviceIteminfo *dev)
     const quint64 id = quint64(dev->ID);
     if (!m_saving.contains(id))
         return;
-    m_saving.remove(id);
-    finishRows(id, result == 0);
-    if (result != 0)
-        m_bSaveFailed = true;
-    if (m_saving.isEmpty())
-        saveFinished();
+    finishDeviceSave(id, result == 0);
     if (result == 0 && id == m_devId) {
         m_bRefillForm = m_bEditFace;
         OnRefreshBtnClick();
     }
 }
 
-void bvChangeGroupFace::finishRows(quint64 deviceId, bool ok)
+void bvChangeGroupFace::finishDeviceSave(quint64 deviceId, bool ok)
 {
+    m_saving.remove(deviceId);
+    if (!ok)
+        m_bSaveFailed = true;
     // Each row of the device ends what it said it was doing; another text stays.
     const QList<ApplyToDevice> &rows = m_pApplyModel->rowsList();
     for (int i = 0; i < rows.size(); ++i) {
@@ -820,6 +818,8 @@ void bvChangeGroupFace::finishRows(quint64 deviceId, bool ok)
         else if (rows.at(i).result == QLatin1String(kEditing))
             m_pApplyModel->setResult(i, ok ? LoadStringFromID(1847) : QString::fromLatin1(kEditFailed));
     }
+    if (m_saving.isEmpty())
+        saveFinished();
 }
 
 void bvChangeGroupFace::saveFinished()
@@ -842,11 +842,7 @@ void bvChangeGroupFace::OnSearchFail(quint64 deviceId)
     if (!m_saving.contains(deviceId))
         return;
     FaceConfigEnv::toast(229);
-    m_saving.remove(deviceId);
-    finishRows(deviceId, false);
-    m_bSaveFailed = true;
-    if (m_saving.isEmpty())
-        saveFinished();
+    finishDeviceSave(deviceId, false);
 }
 
 // ---- deleting, moving, editing

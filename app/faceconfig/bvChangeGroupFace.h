@@ -126,7 +126,8 @@ private:
     QJsonObject faceRecord(qint64 groupId, bool modify) const;
     void showPicture(const QByteArray &base64);
     void fillFields(const QJsonObject &face);
-    void finishRows(quint64 deviceId, bool ok);
+    // A device's save ended: it leaves the save, its rows say how, the last one closes the save.
+    void finishDeviceSave(quint64 deviceId, bool ok);
     void saveFinished();
     // The extra-face strip reports an accepted add or removal: the list follows, the strip is rebuilt.
     void OnAddPicFinish();
