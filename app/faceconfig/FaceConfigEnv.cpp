@@ -101,10 +101,7 @@ QString pickPicture()
         return seams().pickPicture();
     BvFileDialog chooser;
     chooser.fileMode = QFileDialog::ExistingFiles;
-    QString filter;
-    for (const char *suffix : {"jpg", "jpeg", "png"})
-        filter += QStringLiteral("*.%1 ").arg(QLatin1String(suffix));
-    chooser.nameFilter = filter;
+    chooser.nameFilter = QStringLiteral("*.jpg *.jpeg *.png ");
     chooser.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     chooser.showDialog();
     return chooser.selectedFiles.size() == 1 ? chooser.selectedFiles.first() : QString();
