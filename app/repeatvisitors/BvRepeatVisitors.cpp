@@ -68,6 +68,15 @@ QJsonValue uuidValue(const QVariant &v) { return v.isValid() ? QJsonValue(v.toLo
 
 const char *const kSearchPath = "/API/AI/SnapedFaces/Search";
 const char *const kByIdPath = "/API/AI/SnapedFaces/GetById";
+// The capture table's fixed columns; the last one takes what they leave.
+constexpr int kCaptureColumnWidths[] = {20, 100, 160, 160};
+
+void setFixedCaptureColumns(QTableView *table)
+{
+    int column = 0;
+    for (int w : kCaptureColumnWidths)
+        table->setColumnWidth(column++, w);
+}
 
 }  // namespace
 
@@ -327,11 +336,8 @@ void BvRepeatVisitors::buildForm()
     m_pSnapInfoTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pSnapInfoTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pSnapInfoTable->verticalHeader()->hide();
-    {
-        int column = 0;
-        for (int w : {20, 100, 160, 160, 80})
-            m_pSnapInfoTable->setColumnWidth(column++, w);
-    }
+    setFixedCaptureColumns(m_pSnapInfoTable);
+    m_pSnapInfoTable->setColumnWidth(4, 80);
     m_pSnapInfoTable->horizontalHeader()->setStretchLastSection(true);
     m_pTableDelegate = new BvRepeatVisitorsTableDelegate(m_pSnapInfoTable);
     m_pSnapInfoTable->setItemDelegate(m_pTableDelegate);
@@ -1341,9 +1347,7 @@ void BvRepeatVisitors::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     // The capture table's last column takes what the four fixed ones leave.
-    int column = 0;
-    for (int w : {20, 100, 160, 160})
-        m_pSnapInfoTable->setColumnWidth(column++, w);
+    setFixedCaptureColumns(m_pSnapInfoTable);
     const int width = m_pSnapInfoTable->width();
     m_pSnapInfoTable->setColumnWidth(4, width > 480 ? width - 440 : 50);
 }
