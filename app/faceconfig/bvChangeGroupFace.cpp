@@ -907,9 +907,8 @@ void bvChangeGroupFace::MoveToFaceInfoSlot(QJsonObject face)
     FaceConfigEnv::runDialog(dlg, LoadStringFromID(1551));
     if (*target < 0)
         return;
-    if (dev->http())
-        post(QStringLiteral("/API/AI/FDGroup/Change"),
-             FaceConfigEnv::versioned({{"Count", 1}, {"FaceInfo", QJsonArray{face}}, {"Group", *target}}), kMove);
+    post(QStringLiteral("/API/AI/FDGroup/Change"),
+         FaceConfigEnv::versioned({{"Count", 1}, {"FaceInfo", QJsonArray{face}}, {"Group", *target}}), kMove);
 }
 
 void bvChangeGroupFace::analyzeMoveToFace(const QJsonObject &reply)
