@@ -201,14 +201,16 @@ void BvFaceImageWidget::setState(const char *name, bool on)
     update();
 }
 
-bool BvFaceImageWidget::showsPlaceholder() const
+QByteArray BvFaceImageWidget::addPlaceholderPicture()
 {
     QByteArray placeholder;
     QBuffer buffer(&placeholder);
     buffer.open(QIODevice::WriteOnly);
     QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("emap/AddMap"), true, QString())).save(&buffer, "PNG");
-    return placeholder == m_picture;
+    return placeholder;
 }
+
+bool BvFaceImageWidget::showsPlaceholder() const { return addPlaceholderPicture() == m_picture; }
 
 void BvFaceImageWidget::mousePressEvent(QMouseEvent *event)
 {

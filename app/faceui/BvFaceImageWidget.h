@@ -7,6 +7,7 @@
 // pictures, 2 the same without similarity, 3 faces of a group (no bottom line), 4 human and
 // vehicle objects, 5 no check box, 6 library persons in management mode (no bottom line, and a
 // move/delete menu on right click unless the tile shows the add placeholder).
+#include <QByteArray>
 #include <QFrame>
 #include <QVariant>
 
@@ -42,6 +43,8 @@ public:
     bvPopMenuWidget *menu();  // the move/delete menu, made when first asked for
     QLabel *similarityLabel() const { return m_pLabSimilarity; }
     QFrame *bottomFrame() const { return m_pFrameBottom; }
+    // The picture of the tiles that stand for "add one": a person tile showing it has no menu.
+    static QByteArray addPlaceholderPicture();
 
     QVariant m_id;            // unset at first
     qint64 m_matchedId = -1;  // the library face a visitor matched; -1 a stranger

@@ -1,17 +1,14 @@
 #include "faceui/BvSearchPicWidget.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDateTime>
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QMetaType>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QSizePolicy>
 
-#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
@@ -245,11 +242,7 @@ void BvSearchPicWidget::AddPicPersonSerach(const QList<QJsonObject> &persons, co
     const int kind = manage ? 6 : faceKind();
     if (manage) {
         // The add tile: a click on it asks for a new person (an empty record).
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("emap/AddMap"), true, QString())).save(&buffer, "PNG");
-        BvFaceImageWidget *add = addFaceTile(QJsonObject(), png, 6, false);
+        BvFaceImageWidget *add = addFaceTile(QJsonObject(), BvFaceImageWidget::addPlaceholderPicture(), 6, false);
         add->setChkState(false);
         add->setChkVisible(false);
         connect(add, &BvFaceImageWidget::LeftbtnClicked, this, [this, add] {

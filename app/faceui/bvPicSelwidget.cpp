@@ -15,11 +15,9 @@
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QListWidget>
-#include <QPixmap>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -38,15 +36,6 @@ QToolButton *arrow(QWidget *parent, const char *name, const char *picture)
     b->setIconSize(QSize(32, 32));
     b->setIcon(QIcon(ResFun::GetPngResUrlByName(QLatin1String(picture), true, QString())));
     return b;
-}
-
-QByteArray addPicture()
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("emap/AddMap"), true, QString())).save(&buf, "PNG");
-    return bytes;
 }
 
 // The first element of "Result"; a missing or empty array, or no number there, is success.
@@ -168,7 +157,7 @@ void bvPicSelwidget::DelAddPic(bool all)
 void bvPicSelwidget::AdditionalPic(DeviceIteminfo *device)
 {
     m_device = device;
-    auto *tile = new BvRepeatVisitorsFaceImage(addPicture(), this);
+    auto *tile = new BvRepeatVisitorsFaceImage(BvFaceImageWidget::addPlaceholderPicture(), this);
     tile->ShowBtn(false);
     tile->id = -1;
     tile->clickable = true;
