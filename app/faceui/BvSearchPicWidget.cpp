@@ -349,10 +349,9 @@ void BvSearchPicWidget::SetSelPicEffect(BvFaceImageWidget *tile)
 
 void BvSearchPicWidget::compareName(const QString &text)
 {
-    for (BvFaceImageWidget *tile : m_faceTiles.keys()) {
+    for (BvFaceImageWidget *tile : m_faceTiles.keys())
         tile->setVisible(text.isEmpty() || tile->getTitleText().contains(text, Qt::CaseInsensitive));
-        update();
-    }
+    update();
 }
 
 void BvSearchPicWidget::DelSelPic()
