@@ -39,10 +39,8 @@ void toast(int textId)
     if (seams().toast)
         seams().toast(textId);
     else
-        Msg().setMsg(LoadStringFromID(textId), isSuccessText(textId) ? 1 : 0, false);
+        Msg().setMsg(LoadStringFromID(textId), FaceLibraryRules::isSuccessText(textId) ? 1 : 0, false);
 }
-
-bool isSuccessText(int textId) { return FaceLibraryRules::isSuccessText(textId); }
 
 QList<DeviceIteminfo *> devices()
 {

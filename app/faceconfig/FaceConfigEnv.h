@@ -34,7 +34,6 @@ void setRegistry(BvEquipmentModel *registry);
 BvEquipmentModel *registry();
 
 void toast(int textId);
-bool isSuccessText(int textId);
 QList<DeviceIteminfo *> devices();
 DeviceIteminfo *deviceById(quint64 id);
 int runDialog(QWidget *content, const QString &title);
