@@ -50,19 +50,16 @@ const char kWarmUp[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    bvfuzz::offscreenApp<QApplication>([] {
+    auto warmUp = [] {
         for (int i = 0; i < 2; ++i) {
             bvAISceneAttendance warm;
             runOn(warm, QByteArray(kWarmUp));
         }
+    };
+    return bvfuzz::runGuiInput<QApplication>(data, size, warmUp, [](const QByteArray &text) {
+        // One page for the whole run, left as before the first answer after each input.
+        static bvAISceneAttendance *page = new bvAISceneAttendance;
+        runOn(*page, text);
+        page->forgetAnswers();
     });
-    if (size > (1u << 20))
-        return 0;
-    // One page for the whole run, left as before the first answer after each input.
-    static bvAISceneAttendance *page = new bvAISceneAttendance;
-    runOn(*page, QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    page->forgetAnswers();
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
 }
