@@ -72,7 +72,6 @@ void bvExportImage::selectFile()
         Msg() << LoadStringFromID(1420);
         return;
     }
-    m_strFileName = name;
     m_pLinePath->setText(name);
 }
 

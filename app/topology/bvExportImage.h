@@ -31,7 +31,6 @@ public slots:
     void saveImage();
 
 private:
-    QString m_strFileName;
     QGraphicsScene *m_pExportScene = nullptr;
     QLabel *m_pLabSelectName = nullptr;
     bvBaseLineEdit *m_pLinePath = nullptr;
