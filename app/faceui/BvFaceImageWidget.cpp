@@ -3,6 +3,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "face/PreViewFaceListItem.h"
+#include "faceui/TileLook.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
@@ -191,15 +192,7 @@ void BvFaceImageWidget::setSelectRes(bool on)
 
 void BvFaceImageWidget::OnInfoClick() { emit OpenInfo(m_id); }
 
-void BvFaceImageWidget::setState(const char *name, bool on)
-{
-    if (property(name).toBool() == on)
-        return;
-    setProperty(name, on);
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
-}
+void BvFaceImageWidget::setState(const char *name, bool on) { setTileLook(this, name, on); }
 
 QByteArray BvFaceImageWidget::addPlaceholderPicture()
 {

@@ -1,6 +1,7 @@
 #include "faceui/bvAttendanceFaceImageWidget.h"
 
 #include "face/PreViewFaceListItem.h"
+#include "faceui/TileLook.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -95,21 +96,12 @@ void bvAttendanceFaceImageWidget::setSelectRes(bool selected)
 
 bool bvAttendanceFaceImageWidget::setLook(const char *name, bool on)
 {
-    if (property(name).toBool() == on)
+    if (!setTileLook(this, name, on))
         return false;
-    setProperty(name, on);
-    restyle();
-    return true;
-}
-
-void bvAttendanceFaceImageWidget::restyle()
-{
-    style()->unpolish(this);
-    style()->polish(this);
     // The title bar's colour follows a property of the tile, so it is restyled with it.
     m_pFrameTitle->style()->unpolish(m_pFrameTitle);
     m_pFrameTitle->style()->polish(m_pFrameTitle);
-    update();
+    return true;
 }
 
 void bvAttendanceFaceImageWidget::mousePressEvent(QMouseEvent *event)

@@ -53,7 +53,6 @@ protected:
 private:
     // Sets a look property when it changes and restyles; false when it already had the value.
     bool setLook(const char *name, bool on);
-    void restyle();
 
     int m_kind = 0;
     int m_index = 0;
