@@ -84,11 +84,13 @@ def _mask_channel(mask):
 class HeadPage:
     """A page of one head record."""
 
+    small = False   # settings values instead of byte patterns (see _pattern)
+
     def __init__(self, code, size, fill):
         self.code, self.size, self.fill = code, size, fill
 
     def made(self):
-        rec = _pattern(self.size, self.code & 0xFF, getattr(self, "small", False))
+        rec = _pattern(self.size, self.code & 0xFF, self.small)
         self.fill(rec)
         return _resize(self.code, rec), [], 0
 
@@ -141,13 +143,15 @@ EMPTY_HEAD = struct.pack("<I", 4)
 class ListPage:
     """A page of one list record per channel, each carrying its channel's mask at 4."""
 
+    small = False   # settings values instead of byte patterns (see _pattern)
+
     def __init__(self, code, size, fill=None):
         self.code, self.size, self.fill = code, size, fill
 
     def made(self):
         items = []
         for ch in range(_opts.channels if _opts else 4):
-            rec = _pattern(self.size, (self.code + 31 * ch) & 0xFF, getattr(self, "small", False))
+            rec = _pattern(self.size, (self.code + 31 * ch) & 0xFF, self.small)
             struct.pack_into("<I", rec, 4, 1 << ch if ch < 32 else 0xFFFF0000 + ch)
             if self.fill:
                 self.fill(rec, ch)
