@@ -361,12 +361,13 @@ TEST(TopologyPage, ExportDialogWritesThePdfOfItsScene)
     dialog.saveImage();
     EXPECT_EQ(done.count(), 0);
     // A cancelled chooser keeps the field.
+    const auto realChooser = bvExportImage::chooseFile();
     bvExportImage::chooseFile() = [](QWidget *, const QString &) { return QString(); };
     dialog.pathEdit()->setText(dir.filePath("net"));
     dialog.selectFile();
     EXPECT_EQ(dialog.pathEdit()->text(), dir.filePath("net"));
     EXPECT_EQ(lastToast(), LoadStringFromID(1420));
-    bvExportImage::chooseFile() = nullptr;
+    bvExportImage::chooseFile() = realChooser;
     // A folder that does not exist: the failure names the file, the dialog stays.
     dialog.pathEdit()->setText(dir.filePath("missing/net"));
     dialog.saveImage();
