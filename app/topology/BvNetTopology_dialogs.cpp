@@ -2,7 +2,6 @@
 // a node, a switch's alarm events, the path choice, the display level and the export.
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
-#include "settings/BvAppSettings.h"
 #include "switches/SwitchPages.h"
 #include "switches/bvEventHandlingModel.h"
 #include "switches/config/bvEventHandling.h"
@@ -21,7 +20,6 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 
 #include <functional>
