@@ -399,6 +399,8 @@ void bvAISceneAttendance::curDeviceChange(DeviceIteminfo *dev)
         }
     m_pCurDevice = dev;
     m_bDeviceShown = dev != nullptr;
+    // The persons fetched belonged to the device before: the next quick opening reads them afresh.
+    AttendanceServices::personsRequested() = false;
     if (dev) {
         m_pLabCustomName->setText(dev->Name);
         m_pLabPage_2->setText(QStringLiteral("1"));

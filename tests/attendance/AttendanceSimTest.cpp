@@ -910,8 +910,11 @@ TEST_F(AttendanceSimTest, TheSceneGroupChoiceIsStoredAndReloaded)
     EXPECT_EQ(page.groupIds(), (QList<int>{1, 2, 3, 4, 5}));
     bvAISceneAttendance::chooserSeam() = nullptr;
 
-    // No device any more: the page empties and says the device is gone.
+    // No device any more: the page empties and says the device is gone, and the persons
+    // fetched for the old device count as not fetched.
+    AttendanceServices::personsRequested() = true;
     page.curDeviceChange(nullptr);
+    EXPECT_FALSE(AttendanceServices::personsRequested());
     EXPECT_TRUE(page.persons().isEmpty());
     EXPECT_TRUE(page.personGrid()->personWidgets().isEmpty());
     EXPECT_TRUE(page.groupGrid()->groupWidgets().isEmpty());
