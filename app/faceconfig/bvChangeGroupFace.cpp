@@ -272,22 +272,9 @@ void bvChangeGroupFace::buildForm()
     connect(m_pApplyModel, &BvApplyToDeviceModel::checkStateToHeaderView, this, &bvChangeGroupFace::tableItemChangedRsp);
 }
 
-void bvChangeGroupFace::headerCheckBoxRsp()
-{
-    // A click checks every row or none: a partly checked box goes on to checked.
-    if (m_pHeaderChkBox->checkState() == Qt::PartiallyChecked) {
-        m_pHeaderChkBox->setCheckState(Qt::Checked);
-        emit headerViewStateChange(2);
-    } else {
-        emit headerViewStateChange(int(m_pHeaderChkBox->checkState()));
-    }
-}
+void bvChangeGroupFace::headerCheckBoxRsp() { emit headerViewStateChange(applyHeaderClicked(m_pHeaderChkBox)); }
 
-void bvChangeGroupFace::tableItemChangedRsp(int state)
-{
-    const QSignalBlocker block(m_pHeaderChkBox);
-    m_pHeaderChkBox->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
-}
+void bvChangeGroupFace::tableItemChangedRsp(int state) { showApplyHeaderState(m_pHeaderChkBox, state); }
 
 void bvChangeGroupFace::setVisibleAdd(bool on)
 {

@@ -5,9 +5,11 @@
 #include "faceui/BvFaceConfigModels.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 BvApplyToDeviceDelegate::BvApplyToDeviceDelegate(QObject *parent)
     : QStyledItemDelegate(parent),
@@ -86,4 +88,17 @@ bool BvApplyToDeviceDelegate::editorEvent(QEvent *event, QAbstractItemModel *mod
     const bool on = index.data(BvApplyToDeviceModel::CheckRole).toBool();
     model->setData(index, on ? 0 : 2, BvApplyToDeviceModel::CheckRole);
     return true;
+}
+
+int applyHeaderClicked(QCheckBox *box)
+{
+    if (box->checkState() == Qt::PartiallyChecked)
+        box->setCheckState(Qt::Checked);
+    return int(box->checkState());
+}
+
+void showApplyHeaderState(QCheckBox *box, int state)
+{
+    const QSignalBlocker block(box);
+    box->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QPushButton;
 
 class BvApplyToDeviceDelegate : public QStyledItemDelegate
@@ -37,3 +38,9 @@ private:
     // Only the widget argument of the icon's drawing: its sheet keeps the button see-through.
     std::unique_ptr<QPushButton> m_iconButton;
 };
+
+// The header check box over the table, as every page with the table uses it: a click asks for
+// all rows or none (a partly checked box goes on to checked) and gives the state to send to the
+// model (0 or 2); the rows' state (0, 1 or 2) is shown without signalling.
+int applyHeaderClicked(QCheckBox *box);
+void showApplyHeaderState(QCheckBox *box, int state);

@@ -260,21 +260,9 @@ void BvFaceConfigAddFaceDialog::listenTo(DeviceIteminfo *dev)
     }
 }
 
-void BvFaceConfigAddFaceDialog::tableItemChangedRsp(int state)
-{
-    const QSignalBlocker block(m_pHeaderChk);
-    m_pHeaderChk->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
-}
+void BvFaceConfigAddFaceDialog::tableItemChangedRsp(int state) { showApplyHeaderState(m_pHeaderChk, state); }
 
-void BvFaceConfigAddFaceDialog::headerCheckBoxRsp()
-{
-    if (m_pHeaderChk->checkState() == Qt::PartiallyChecked) {
-        m_pHeaderChk->setCheckState(Qt::Checked);
-        emit headerViewStateChange(2);
-        return;
-    }
-    emit headerViewStateChange(int(m_pHeaderChk->checkState()));
-}
+void BvFaceConfigAddFaceDialog::headerCheckBoxRsp() { emit headerViewStateChange(applyHeaderClicked(m_pHeaderChk)); }
 
 void BvFaceConfigAddFaceDialog::setTablehide()
 {

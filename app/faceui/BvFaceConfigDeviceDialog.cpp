@@ -137,21 +137,9 @@ QStringList BvFaceConfigDeviceDialog::results() const
     return out;
 }
 
-void BvFaceConfigDeviceDialog::tableItemChangedRsp(int state)
-{
-    const QSignalBlocker block(m_pHeaderChkBox);
-    m_pHeaderChkBox->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
-}
+void BvFaceConfigDeviceDialog::tableItemChangedRsp(int state) { showApplyHeaderState(m_pHeaderChkBox, state); }
 
-void BvFaceConfigDeviceDialog::headerCheckBoxRsp()
-{
-    if (m_pHeaderChkBox->checkState() == Qt::PartiallyChecked) {
-        m_pHeaderChkBox->setCheckState(Qt::Checked);
-        emit headerViewStateChange(2);
-    } else {
-        emit headerViewStateChange(int(m_pHeaderChkBox->checkState()));
-    }
-}
+void BvFaceConfigDeviceDialog::headerCheckBoxRsp() { emit headerViewStateChange(applyHeaderClicked(m_pHeaderChkBox)); }
 
 void BvFaceConfigDeviceDialog::OnBtnOkClick()
 {
