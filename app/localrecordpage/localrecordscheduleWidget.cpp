@@ -3,6 +3,7 @@
 #include "localrecordpage/LocalRecShowModel.h"
 #include "videowindow/bvScheduleFrame.h"
 
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/BvLocalRecordService.h"
 #include "users/BvUserDialogs.h"
@@ -150,8 +151,10 @@ void localrecordscheduleWidget::InitWidget()
         b->setObjectName(QStringLiteral("tablebtn"));
     m_FilterEdit->setPlaceholderText(LoadStringFromID(764));
     m_FilterEdit->setClearButtonEnabled(true);
-    QAction *search =
-        m_FilterEdit->addAction(QIcon::fromTheme(QStringLiteral("preview/Zoom")), QLineEdit::TrailingPosition);
+    // The picture comes from the theme's resources: no desktop icon theme is set, so a themed
+    // lookup would leave the only button that runs the filter invisible.
+    QAction *search = m_FilterEdit->addAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)),
+                                              QLineEdit::TrailingPosition);
     search->setObjectName(QStringLiteral("filterAction"));
     m_pSwitchVideoNotify->setText(LoadStringFromID(1077));
     m_pMinute->setText(LoadStringFromID(1078));

@@ -33,6 +33,8 @@
 #include <QStorageInfo>
 #include <QTabWidget>
 #include <QLabel>
+#include <QLineEdit>
+#include <QAction>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -446,6 +448,25 @@ TEST_F(LocalRecordPageTest, DeletingAStrategyReleasesItsChannelsFirst)
     EXPECT_EQ(editor.channelItem(42)->checkState(0), Qt::Checked);
     EXPECT_EQ(editor.channelItem(41)->checkState(0), Qt::Unchecked);
     shown->removeitem(42);
+}
+
+// The filter field's search button is the only way to run the filter: it must show its picture
+// (the theme's, not a desktop icon theme's, which this client never sets) and filter the channels.
+TEST_F(LocalRecordPageTest, TheFilterButtonShowsItsPictureAndFiltersTheChannels)
+{
+    const QList<LocalRecChannel> channels = {{41, 8, 0, "Dock", 0, quint64(-1), false, "rear"},
+                                             {42, 8, 1, "Ramp", 0, quint64(-1), false, "rear"}};
+    localrecordscheduleWidget editor(service, [&] { return channels; });
+    ASSERT_TRUE(editor.addStrategy());
+    auto *search = editor.findChild<QAction *>(QStringLiteral("filterAction"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_FALSE(search->icon().pixmap(QSize(16, 16)).isNull());
+    auto *field = qobject_cast<QLineEdit *>(search->parent());
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("ramp"));
+    search->trigger();
+    EXPECT_TRUE(editor.channelItem(41)->isHidden());
+    EXPECT_FALSE(editor.channelItem(42)->isHidden());
 }
 
 // The show model's rows: by ascending ID, one per channel, the strategy's stream and name, empty
