@@ -281,8 +281,13 @@ void FaceOperateObj::RestartFaceTimer()
 
 void FaceOperateObj::routeHttpAnswer(DeviceIteminfo *dev, int index, const QJsonObject &reply, int result)
 {
-    if (index == kGroupRefreshIndex || index == kInitGroupIndex) {
-        shared()->analyseMsgid(reply, dev, result, index == kGroupRefreshIndex);
+    if (index == kGroupRefreshIndex) {
+        // A refresh is asked by a page through the device's own client: its answer (or its
+        // failure) goes back there, as it does on the face-parameter channel.
+        FaceOperateObj *own = ofDevice(dev);
+        (own ? own : shared())->analyseMsgid(reply, dev, result, true);
+    } else if (index == kInitGroupIndex) {
+        shared()->analyseMsgid(reply, dev, result, false);
     } else if (index == kSwitchBroadcastIndex) {
         shared()->analyseSwitch(reply, dev, result, index);
     } else if (FaceOperateObj *own = ofDevice(dev)) {

@@ -206,6 +206,10 @@ void FaceOperateObj::refillGroups(DeviceIteminfo *dev, const QJsonObject &data)
         dev->m_faceGroupMap.insert(group.value(QLatin1String("Id")).toVariant().toLongLong(), group);
     }
     emit updateAlarmGrpReq(quint64(dev->ID));
+    // Pages watch the device's own client, whichever client the answer came through.
+    FaceOperateObj *own = ofDevice(dev);
+    if (own && own != this)
+        emit own->updateAlarmGrpReq(quint64(dev->ID));
 }
 
 void FaceOperateObj::ParseJsonData(const char *text, int length, DeviceIteminfo *dev)

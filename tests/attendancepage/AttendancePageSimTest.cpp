@@ -682,4 +682,26 @@ TEST_F(AttendancePageSimTest, TheGroupPopupLoadsTheCheckedGroupsWhenItCloses)
     EXPECT_FALSE(popup->isVisible());
 }
 
+// The popup's refresh on a device of the HTTP API ends with the device's list: the page hears
+// the answer on the device's own client, which it watches.
+TEST_F(AttendancePageSimTest, TheGroupRefreshEndsWithTheDevicesList)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = attendanceDevice(sim);
+    ASSERT_TRUE(d);
+    openPage(d, {});
+    AlarmGrpWidget *popup = page->groupPopup();
+    page->m_pBtnSelGroup->click();
+    ASSERT_TRUE(popup->isVisible());
+    popup->updateButton()->click();
+    EXPECT_EQ(popup->statusLabel()->text(), LoadStringFromID(1347));
+    ASSERT_TRUE(waitFor([&] { return popup->statusLabel()->text() == LoadStringFromID(1348); }))
+        << "the refresh never ended";
+    QStringList names;
+    for (QListWidgetItem *row : popup->getItems())
+        names << row->text();
+    EXPECT_EQ(names.mid(1), QStringList({"Allow list", "Block list", "VIP"})) << "the stranger group is left out";
+    popup->hide();
+}
+
 }  // namespace face_client_sim_test

@@ -515,6 +515,52 @@ TEST_F(ChartsSimTest, FaceTabCountsGroupsIntoBarsPieAndLegend)
               "10 Staff VIP Summary 2024-05-06 00:00:00 n Summary 1000 2000");
 }
 
+// The face tab's group refresh on a device of the HTTP API: the chooser ends its "Updating..."
+// with the device's list of now, so a group renamed on the device is chosen by its new name.
+TEST_F(ChartsSimTest, FaceTabGroupRefreshEndsWithTheDevicesNewList)
+{
+    FaceOperateObj::installDeviceHooks();
+    DeviceIteminfo *d = statsDevice();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(FaceOperateObj::ofDevice(d), nullptr);
+    d->m_bSupportFaceConfig = true;
+    d->http()->postAPI("/API/AI/FDGroup/Modify",
+                       QJsonObject{{"msgType", "AI_modifyGroup"},
+                                   {"data", QJsonObject{{"MsgId", "FaceID_renameGroup_VMS"},
+                                                        {"Group", QJsonArray{QJsonObject{{"Id", 2}, {"Name", "Visitors"}}}}}}},
+                       FaceOperateObj::kFaceSearchIndex, 20, -1);
+    ASSERT_TRUE(waitFor([&] { return sim.count("face-library", "modify-group") == 1; }))
+        << sim.lines().join('\n').toStdString();
+    bvDataAnalysisFace face;
+    face.resize(1200, 800);
+    face.show();
+    face.onFaceStatisticsChanged(d);
+    // What the client held before the rename (a list that came at the login included).
+    waitFor([&] { return d->m_faceGroupsLoaded; }, 3000);
+    d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Allow list"}}},
+                         {2, QJsonObject{{"Id", 2}, {"Name", "Block list"}}}};
+    face.updateFaceGrpInfo(quint64(d->ID));
+    face.groupButton()->click();
+    AlarmGrpWidget *chooser = face.groupChooser();
+    ASSERT_TRUE(chooser->isVisible());
+    chooser->updateButton()->click();
+    EXPECT_EQ(chooser->statusLabel()->text(), LoadStringFromID(1347));
+    ASSERT_TRUE(waitFor([&] { return chooser->statusLabel()->text() == LoadStringFromID(1348); }))
+        << "the refresh never ended";
+    QStringList names;
+    QListWidgetItem *visitors = nullptr;
+    for (QListWidgetItem *row : chooser->getItems()) {
+        names << row->text();
+        if (row->text() == "Visitors")
+            visitors = row;
+    }
+    EXPECT_EQ(names.mid(1), QStringList({"Allow list", "Visitors", "VIP", "Stranger"}));
+    ASSERT_NE(visitors, nullptr);
+    visitors->setCheckState(Qt::Checked);
+    chooser->hide();
+    EXPECT_EQ(face.groupIds(), QList<qint64>{2});
+}
+
 // The four statistics tabs of page 19 searched as a user does, each against what its search
 // meets: the tab's search button, the toast it leaves and whether its waiting dialog closes.
 class StatsTabs

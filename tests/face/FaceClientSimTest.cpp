@@ -86,4 +86,33 @@ TEST_F(FaceClientSimTest, TheInitialGroupQueryFillsTheCacheOnBothRoads)
     EXPECT_GE(refills.count(), 1);
 }
 
+// A page asks its device's own client for the groups and watches that client: the answer comes
+// back there on both roads, with a group renamed on the device meanwhile.
+TEST_F(FaceClientSimTest, AGroupRefreshIsHeardOnTheDevicesOwnClientOnBothRoads)
+{
+    bvtest::DevSim viaChannel, viaHttp;
+    DeviceIteminfo *a = channelDevice(viaChannel, {});
+    ASSERT_NE(a, nullptr);
+    DeviceIteminfo *b = webDevice(viaHttp, {});
+    ASSERT_NE(b, nullptr);
+    for (DeviceIteminfo *d : {a, b}) {
+        const char *road = d == a ? "channel" : "http";
+        bool failed = true;
+        ask(d, "/API/AI/FDGroup/Modify",
+            envelope("AI_modifyGroup", {{"MsgId", "FaceID_renameGroup_VMS"},
+                                        {"Group", QJsonArray{QJsonObject{{"Id", 2}, {"Name", "Visitors"}}}}}),
+            &failed);
+        ASSERT_FALSE(failed) << road;
+        FaceOperateObj *own = FaceOperateObj::ofDevice(d);
+        QSignalSpy refills(own, &FaceOperateObj::updateAlarmGrpReq);
+        own->getGroupInfo(d, "FDGroup_getGroupConfig_VMS", FaceOperateObj::kGroupRefreshIndex);
+        ASSERT_TRUE(waitFor([&] {
+            return !refills.isEmpty() && d->m_faceGroupMap.value(2).value("Name").toString() == "Visitors";
+        })) << road;
+        EXPECT_EQ(refills.last().at(0).toULongLong(), quint64(d->ID)) << road;
+        EXPECT_EQ(d->m_faceGroupMap.keys(), (QList<qint64>{1, 2, 3, 4})) << road;
+    }
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
 }  // namespace face_client_sim_test

@@ -193,9 +193,12 @@ TEST_F(FaceRouterTest, HttpIndexesPickTheClientAndAnotherDevicesListenerHearsNot
     FaceOperateObj::routeHttpAnswer(&device, 99, reply("FaceID_getSnapedFaces_VMS"), 0);
     FaceOperateObj::routeHttpAnswer(&device, 98, reply("FDGroup_getGroupConfig_VMS", {{"Result", 2}}), 0);
     FaceOperateObj::routeHttpAnswer(&device, 122, reply("FDGroup_getInitGroupConfig_VMS", {{"Result", 2}}), 2);
-    EXPECT_EQ(own.raised(), (std::map<std::string, int>{{"FaceID_Req", 1}}));
+    // The refresh fails back to the client the page asked through; the initial list refills the
+    // cache through the shared one and is announced on the device's own as well.
+    EXPECT_EQ(own.raised(),
+              (std::map<std::string, int>{{"FaceID_Req", 1}, {"Req_Failed", 1}, {"updateAlarmGrpReq", 1}}));
     EXPECT_EQ(theirs.raised(), (std::map<std::string, int>{}));
-    EXPECT_EQ(common.raised(), (std::map<std::string, int>{{"Req_Failed", 1}, {"updateAlarmGrpReq", 1}}));
+    EXPECT_EQ(common.raised(), (std::map<std::string, int>{{"updateAlarmGrpReq", 1}}));
     EXPECT_EQ(shared.currentDevice(), &device);
     FaceOperateObj::setShared(nullptr);
 }
