@@ -90,6 +90,13 @@ void BvHolidayCalendarButton::paintEvent(QPaintEvent *event)
         const int tw = fm.horizontalAdvance(name), th = fm.height();
         p.drawText((w - tw) / 2, (h - th) / 2 + th, name);
     }
+    // Today, unless shown as a day of a neighbouring month: a small grey dot near the bottom.
+    if (m_date == QDate::currentDate() && m_status != OtherMonth) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(135, 135, 135));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawEllipse(QRect(QPoint(w / 2 - 2, h - 12), QPoint(w / 2 + 1, h - 9)));
+    }
 }
 
 BvHolidayCalendar::BvHolidayCalendar(const QDate &date, QWidget *parent) : QFrame(parent), m_date(date)

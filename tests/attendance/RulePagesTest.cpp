@@ -25,6 +25,7 @@
 #include "attendance/BvAttendanceDataModel.h"
 #include "attendancerules/BvHolidayCalendar.h"
 #include "common/ShowsPicture.h"
+#include "common/ThemeStyleSheet.h"
 #include "attendancerules/bvAttendanceScheduleFrame.h"
 #include "attendancerules/bvAttendanceWidget.h"
 #include "attendancerules/bvHolidayAddWidget.h"
@@ -54,6 +55,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -440,6 +442,72 @@ TEST(HolidayCalendar, NavigationAndNames)
     june->click();
     EXPECT_EQ(cal.getCurDate(), target);
     EXPECT_EQ(cal.getCurDate().month(), 6) << "a grey day of the next month shows that month";
+}
+
+// Under the theme the four month and year buttons show their arrows, and today carries its grey
+// dot near the bottom of its cell unless it is shown as a day of a neighbouring month.
+TEST(HolidayCalendar, ArrowsAndTodaysDotUnderTheTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    const QDate today = QDate::currentDate();
+    BvHolidayCalendar cal(today);
+    cal.show();
+    for (const char *name : {"toolButton_monL", "toolButton_monR", "toolButton_yearL", "toolButton_yearR"}) {
+        auto *b = child<QToolButton>(&cal, name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->size(), QSize(20, 20)) << name;
+        EXPECT_TRUE(bvtest::drawsIconWhole(b)) << name;
+    }
+    // The cell showing a date, with the look it has there.
+    auto cellOf = [&cal](const QDate &d) -> BvHolidayCalendarButton * {
+        for (int i = 0; i < 42; ++i)
+            if (cal.cell(i)->getDate() == d)
+                return cal.cell(i);
+        return nullptr;
+    };
+    auto dotShown = [](BvHolidayCalendarButton *c) {
+        const QImage shot = c->grab().toImage();
+        const int w = c->width(), h = c->height();
+        // The 4 x 4 dot's centre pixels.
+        for (const QPoint &p : {QPoint(w / 2 - 1, h - 11), QPoint(w / 2, h - 10)}) {
+            const QColor px = shot.pixelColor(p);
+            if (qAbs(px.red() - 135) > 30 || qAbs(px.green() - 135) > 30 || qAbs(px.blue() - 135) > 30)
+                return false;
+        }
+        return true;
+    };
+    const struct
+    {
+        QDate shown;
+        const char *what;
+    } cases[] = {
+        {today, "today selected"},
+        {today.day() == 1 ? today.addDays(1) : today.addDays(-1), "another day of the month selected"},
+    };
+    for (const auto &c : cases) {
+        cal.setCurDate(c.shown);
+        BvHolidayCalendarButton *cell = cellOf(today);
+        ASSERT_NE(cell, nullptr) << c.what;
+        EXPECT_TRUE(dotShown(cell)) << c.what;
+        BvHolidayCalendarButton *other = cellOf(today.day() == 1 ? today.addDays(1) : today.addDays(-1));
+        if (other && other != cell && other->status() != BvHolidayCalendarButton::Selected) {
+            EXPECT_FALSE(dotShown(other)) << c.what << ": only today has the dot";
+        }
+    }
+    // Today shown as a grey day of the month before or after carries no dot.
+    bool seenGrey = false;
+    for (const QDate &month : {today.addMonths(-1), today.addMonths(1)}) {
+        cal.setCurDate(month);
+        BvHolidayCalendarButton *cell = cellOf(today);
+        if (!cell)
+            continue;
+        ASSERT_EQ(cell->status(), BvHolidayCalendarButton::OtherMonth);
+        EXPECT_FALSE(dotShown(cell));
+        seenGrey = true;
+    }
+    if (!seenGrey)
+        GTEST_LOG_(INFO) << "today is not shown beside a neighbouring month this day";
 }
 
 TEST(HolidayModel, SortsByDateAndSharesChecksByName)

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
+#include <QSize>
 #include <QRegularExpression>
 
 namespace bvtest {
@@ -30,6 +32,33 @@ inline bool drawsIcon(QAbstractButton *button)
     const QImage without = button->grab().toImage();
     button->setIcon(icon);
     return with != without;
+}
+
+// Whether a button's icon reaches the screen nearly whole: the part of the button that changes
+// with the icon spans at least most of what the icon itself draws at that size. Padding that
+// squeezes the icon to a sliver, or leaves it no room at all, fails this.
+inline bool drawsIconWhole(QAbstractButton *button)
+{
+    const QSize room = button->iconSize().boundedTo(button->size());
+    const QImage alone = button->icon().pixmap(room).toImage();
+    QRect drawn;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if (qAlpha(alone.pixel(x, y)) > 0)
+                drawn |= QRect(x, y, 1, 1);
+    if (drawn.isEmpty())
+        return false;  // an icon that draws nothing
+    const QImage with = button->grab().toImage();
+    const QIcon icon = button->icon();
+    button->setIcon(QIcon());
+    const QImage without = button->grab().toImage();
+    button->setIcon(icon);
+    QRect changed;
+    for (int y = 0; y < qMin(with.height(), without.height()); ++y)
+        for (int x = 0; x < qMin(with.width(), without.width()); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed.width() * 10 >= drawn.width() * 6 && changed.height() * 10 >= drawn.height() * 6;
 }
 
 } // namespace bvtest

@@ -1,4 +1,8 @@
+#include "alarm/Dialog_Alarm.h"
 #include "alarm/Widget_StatusBar.h"
+#include "attendancerules/BvHolidayCalendar.h"
+#include "emap/widget_emap_thumbnails_preview.h"
+#include "face/BvFaceAlarmReport.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
@@ -23,9 +27,11 @@
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoWallPage.h"
+#include "widgets/calendar/BvCalendar.h"
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +39,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -613,6 +620,59 @@ TEST_F(MainWindowPages, EveryShownPictureButtonShowsItsPicture)
         }
     }
     EXPECT_GT(checked, 20);  // the pages were shown at all
+    bvLocalRecordSchedule::pathPrompt() = prompt;
+}
+
+// A tool button that shows its picture alone and is hardly larger than it (arrows, pins, panel
+// switches): under the theme the picture must reach the screen nearly whole, on every page and
+// its tabs not shown yet, the window's own bars, and the panels and calendars built alone.
+TEST_F(MainWindowPages, NoSmallPictureToolButtonIsEmptiedByThePadding)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    const auto prompt = bvLocalRecordSchedule::pathPrompt();
+    bvLocalRecordSchedule::pathPrompt() = nullptr;
+    window->resize(1600, 1000);
+    window->show();
+    for (int id = 0; id <= 21; ++id) {
+        window->openSubWindow(id, true);
+        QApplication::processEvents();
+    }
+    BvHolidayCalendar holidays(QDate(2024, 5, 10));
+    BvCalendar calendar;
+    BvFaceAlarmReport faceAlarms;
+    widget_emap_thumbnails_preview thumbnails;
+    Dialog_Alarm alarms(QStringLiteral("alarm"));
+    QFileDialog files;  // the client's own, not the desktop's
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    const QList<QWidget *> roots{window.get(), &holidays, &calendar, &faceAlarms, &thumbnails, &alarms, &files};
+    for (QWidget *w : roots.mid(1))
+        w->show();
+    QApplication::processEvents();
+    QStringList emptied;
+    int checked = 0;
+    for (QWidget *root : roots) {
+        for (QToolButton *b : root->findChildren<QToolButton *>()) {
+            if (b->icon().isNull() || (b->toolButtonStyle() != Qt::ToolButtonIconOnly && !b->text().isEmpty()))
+                continue;
+            // A hidden page's button is measured when its size is fixed; a shown one as laid out.
+            const bool fixed = b->minimumSize() == b->maximumSize();
+            if (!b->isVisible() && !fixed)
+                continue;
+            if (!b->isVisible())
+                b->resize(b->maximumSize());
+            if (b->width() > 24 && b->height() > 24)
+                continue;
+            ++checked;
+            if (!bvtest::drawsIconWhole(b))
+                emptied << QStringLiteral("%1 in %2 (%3 x %4)")
+                               .arg(b->objectName(), b->parentWidget() ? QString::fromLatin1(b->parentWidget()->metaObject()->className()) : QString())
+                               .arg(b->width())
+                               .arg(b->height());
+        }
+    }
+    EXPECT_TRUE(emptied.isEmpty()) << emptied.join(QStringLiteral("\n")).toStdString();
+    EXPECT_GT(checked, 8) << "the small picture buttons were found at all";
     bvLocalRecordSchedule::pathPrompt() = prompt;
 }
 
