@@ -134,7 +134,6 @@ void bvAttendanceConfigTable::getChirdMap(QMap<QString, QStringList> &types)
 
 bool bvAttendanceConfigTable::insertBasicRulesData(const basic &r)
 {
-    m_basic = r;
     const bvDbJobs::Bindings values = {{":Weekend_settings", r.Weekend_settings},
                                        {":Late", r.Late},
                                        {":Leave_early", r.Leave_early},
@@ -144,7 +143,7 @@ bool bvAttendanceConfigTable::insertBasicRulesData(const basic &r)
                                        {":Off_duty_time", r.Off_duty_time.toString(kTime)},
                                        {":Out_effective_time", joinWindow(r.Out_effective_start, r.Out_effective_end)},
                                        {":In_effective_time", joinWindow(r.In_effective_start, r.In_effective_end)}};
-    return attendancedb::writeNow([&values](QSqlQuery &q) {
+    const bool stored = attendancedb::writeNow([&values](QSqlQuery &q) {
         return bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TAttendanceBasicRules"), {})
                && bvDbJobs::execPrepared(
                    q,
@@ -154,6 +153,11 @@ bool bvAttendanceConfigTable::insertBasicRulesData(const basic &r)
                                   ":Out_effective_time,:In_effective_time)"),
                    values);
     });
+    // Rules are in force once stored: after a failed write the calculation keeps the stored
+    // ones, which are also what the next start reads.
+    if (stored)
+        m_basic = r;
+    return stored;
 }
 
 void bvAttendanceConfigTable::insertHolidayData(const QList<Holiday_data_> &holidays)
@@ -187,9 +191,7 @@ bool bvAttendanceConfigTable::insertWorkOvertimeData(const QMap<int, schedule> &
         s.Weekend_overtime = it.key() == it.value().Weekend_overtime ? 1 : 0;
         stored.insert(it.key(), s);
     }
-    m_levels = stored;
-    m_kinds = AttendanceDayKinds(m_holidays, m_levels);
-    return attendancedb::writeNow([&stored](QSqlQuery &q) {
+    const bool written = attendancedb::writeNow([&stored](QSqlQuery &q) {
         if (!bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TAttendanceOvertimeSetting"), {}))
             return false;
         for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
@@ -214,6 +216,12 @@ bool bvAttendanceConfigTable::insertWorkOvertimeData(const QMap<int, schedule> &
         }
         return true;
     });
+    // As the basic rules: the levels are in force once stored.
+    if (written) {
+        m_levels = stored;
+        m_kinds = AttendanceDayKinds(m_holidays, m_levels);
+    }
+    return written;
 }
 
 bool bvAttendanceConfigTable::replaceAttendanceTypes(const QStringList &groups, const QMap<QString, QStringList> &types)

@@ -25,8 +25,8 @@ public:
     void getChirdMap(QMap<QString, QStringList> &types);
 
     // Writes; each replaces its table in one transaction (nothing changes when a statement
-    // fails). The holidays are queued; the basic rules and the levels are waited for and say
-    // whether they were written.
+    // fails). The holidays are queued; the basic rules and the levels are waited for, say
+    // whether they were written, and come into force only then.
     bool insertBasicRulesData(const basic &rules);
     void insertHolidayData(const QList<Holiday_data_> &holidays);
     // Weekend_overtime of the records is the number of the level chosen for weekends.

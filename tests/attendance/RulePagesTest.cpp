@@ -58,6 +58,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -1130,6 +1131,54 @@ TEST_F(AttendanceTabTest, AFailedSaveSaysSo)
     child<QPushButton>(tab.overtimePage(), "m_btnSave")->click();
     EXPECT_EQ(lastToast(), LoadStringFromID(141));
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TAttendanceOvertimeSetting"), "0");
+}
+
+// A failed save leaves the stored rules in force, the same the next start reads, and says so;
+// the save that then succeeds puts the page's rules in force.
+TEST_F(AttendanceTabTest, RulesComeIntoForceOnlyOnceStored)
+{
+    bvAttendanceConfigTable store;
+    bvAttendanceWidget tab(nullptr, &store);
+    Attendance_BasicSetupWidget *basicPage = tab.basicPage();
+    Attendance_WorkOvertimeSetupWidget *ot = tab.overtimePage();
+    const basic storedBasic = store.getbasic();
+    const QMap<int, schedule> storedLevels = store.getSchedule();
+    basicPage->setLateMinute(storedBasic.Late + 7);
+    basicPage->setOnDutyTime(QTime(10, 30));
+    child<QCheckBox>(ot, "m_chkGrade2")->click();
+    ot->setScheduleData(2, 3, "1-4");
+    struct Save
+    {
+        const char *table;
+        QPushButton *button;
+    };
+    const Save saves[] = {{"TAttendanceBasicRules", child<QPushButton>(basicPage, "m_btnSave")},
+                          {"TAttendanceOvertimeSetting", child<QPushButton>(ot, "m_btnSave")}};
+    for (const Save &save : saves) {
+        ASSERT_NE(baseScalar(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                 .arg(QLatin1String(save.table))),
+                  "<failed>");
+        clearToast();
+        save.button->click();
+        EXPECT_EQ(lastToast(), LoadStringFromID(141)) << save.table;
+        ASSERT_NE(baseScalar("DROP TRIGGER refuse"), "<failed>");
+    }
+    // What the calculation reads is what is stored, and what a new start reads.
+    bvAttendanceConfigTable restarted;
+    for (const bvAttendanceConfigTable *t : std::initializer_list<const bvAttendanceConfigTable *>{&store, &restarted}) {
+        EXPECT_EQ(t->getbasic().Late, storedBasic.Late);
+        EXPECT_EQ(t->getbasic().On_duty_time, storedBasic.On_duty_time);
+        EXPECT_EQ(t->getSchedule().value(2).Wed, storedLevels.value(2).Wed);
+        EXPECT_EQ(t->getSchedule().value(2).Level_state, storedLevels.value(2).Level_state);
+    }
+    for (const Save &save : saves) {
+        clearToast();
+        save.button->click();
+        EXPECT_EQ(lastToast(), LoadStringFromID(225)) << save.table;
+    }
+    EXPECT_EQ(store.getbasic().Late, storedBasic.Late + 7);
+    EXPECT_EQ(store.getbasic().On_duty_time, QTime(10, 30));
+    EXPECT_EQ(store.getSchedule().value(2).Wed, "1-4");
 }
 
 // The export's file names and the report's per-date figures.
