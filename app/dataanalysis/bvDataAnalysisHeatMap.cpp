@@ -211,10 +211,14 @@ void bvDataAnalysisHeatMap::onChannelChecked(bvChannelData *channel, bool checke
         m_tree->updateHeatMapTree(m_pCurChannel);
     m_pGrpTree->viewport()->update();
     if (!checked) {
-        if (channel == m_pCurChannel)
-            m_pCurChannel = nullptr;
+        // Unticked, the page holds no channel: it lets go of the device and stops hearing its
+        // replies, so the next search asks for a channel.
+        m_pCurChannel = nullptr;
+        dataanalysis::followDevice(this, m_pCurDevice, m_replies, nullptr);
         return;
     }
+    if (channel == m_pCurChannel)
+        return;
     m_pCurChannel = channel;
     dataanalysis::followDevice(this, m_pCurDevice, m_replies, channel ? channel->getDevice() : nullptr);
 }

@@ -40,6 +40,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <qwt_plot_curve.h>
 
@@ -413,6 +414,45 @@ TEST_F(ChartsSimTest, HeatMapTabPaintsSpaceAndChartsTimeMaps)
                                   dir.path() + "/heat.xlsx"});
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), "30 2024-02-29 n");
+}
+
+// Unticking the heat map's channel lets go of its device: the device's replies no longer reach
+// the tab, and a search asks for a channel (text 626) without a request to the device. Ticking
+// it again takes the device back.
+TEST_F(ChartsSimTest, UntickingTheHeatMapChannelReleasesItsDevice)
+{
+    DeviceIteminfo *d = statsDevice();
+    ASSERT_NE(d, nullptr);
+    bvDataAnalysisHeatMap heat;
+    heat.resize(1200, 800);
+    heat.show();
+    QSignalSpy stops(&heat, &bvDataAnalysisHeatMap::stopWaitsig);
+    struct Step
+    {
+        bool ticked;
+        int heard;  // replies of the device the tab takes
+    };
+    for (const Step &step : {Step{true, 1}, Step{false, 0}, Step{true, 1}}) {
+        heat.onChannelChecked(channels[1], step.ticked);
+        stops.clear();
+        // Another statistics tab's failed request on the same device.
+        emit d->sendHttpObjSigConfig(5, QJsonObject(), 1);
+        EXPECT_EQ(stops.count(), step.heard) << (step.ticked ? "ticked" : "unticked");
+    }
+    heat.onChannelChecked(channels[1], false);
+    const int asked = sim.count("ai-stat", "api=heat-get");
+    QSignalSpy starts(&heat, &bvDataAnalysisHeatMap::startWaitsig);
+    if (Widget_Popup *p = Msg().toastPopup())
+        p->textLabel()->clear();
+    heat.searchButton()->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(626));
+    EXPECT_EQ(starts.count(), 0) << "no request was handed to the device";
+    // Ticked again, one search asks the device once: the unticked one sent nothing.
+    heat.onChannelChecked(channels[1], true);
+    heat.searchButton()->click();
+    EXPECT_EQ(starts.count(), 1);
+    ASSERT_TRUE(waitFor([&] { return stops.count() >= 1 && sim.count("ai-stat", "api=heat-get") > asked; }));
+    EXPECT_EQ(sim.count("ai-stat", "api=heat-get"), asked + 1);
 }
 
 // The human and vehicle tab: a quarter of the checked channels' counts of all six types.
