@@ -30,6 +30,7 @@
 #include "attendancerules/bvAttendanceWidget.h"
 #include "attendancerules/bvHolidayAddWidget.h"
 #include "base/XmlLanguage.h"
+#include "faceui/BvFaceDevBtn.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -1131,6 +1132,29 @@ TEST_F(AttendanceTabTest, AFailedSaveSaysSo)
     child<QPushButton>(tab.overtimePage(), "m_btnSave")->click();
     EXPECT_EQ(lastToast(), LoadStringFromID(141));
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TAttendanceOvertimeSetting"), "0");
+}
+
+// Under the theme the five page buttons are 150 pixels wide, light through and through, and
+// each name fits beside the button's margins.
+TEST_F(AttendanceTabTest, PageButtonsUnderTheTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    bvAttendanceConfigTable store;
+    bvAttendanceWidget tab(nullptr, &store);
+    tab.resize(1200, 700);
+    tab.show();
+    QApplication::processEvents();
+    for (int b = 0; b < 5; ++b) {
+        BvFaceDevBtn *button = tab.pageButton(b);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->width(), 150) << b;
+        EXPECT_GT(bvtest::darkestGrey(button), 90) << b << ": no dark box beside the name";
+        auto *name = button->findChild<QLabel *>(QStringLiteral("m_pLabName"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width())
+            << name->text().toStdString();
+    }
 }
 
 // A failed save leaves the stored rules in force, the same the next start reads, and says so;

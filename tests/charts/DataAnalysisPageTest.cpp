@@ -10,10 +10,14 @@
 
 #include "base/XmlLanguage.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
+#include "common/ShowsPicture.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
+#include "faceui/BvFaceDevBtn.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -61,6 +65,37 @@ TEST(DataAnalysisPage, TabsShowTheirPages)
     page.onAttendanceBtnClicked();
     EXPECT_EQ(page.stack()->currentIndex(), 4);
     EXPECT_EQ(page.stack()->currentWidget()->objectName(), "m_pWidgetAttendance");
+}
+
+// Under the theme the five page buttons show their 48 x 48 pictures whole, and the attendance
+// tab's page buttons are light through and through, their names on the buttons' own face.
+TEST(DataAnalysisPage, TabButtonsUnderTheTheme)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    bvDataAnalysis page;
+    page.resize(1200, 800);
+    page.show();
+    for (int b = 0; b < 5; ++b) {
+        QPushButton *tab = page.tabButton(b);
+        EXPECT_EQ(tab->size(), QSize(48, 48)) << b;
+        EXPECT_EQ(tab->icon().actualSize(QSize(48, 48)), QSize(48, 48)) << b << ": a picture as large as its button";
+        EXPECT_TRUE(bvtest::drawsIconWhole(tab)) << b;
+        // A tab not shown reads on the light face, not as a faint grey mark.
+        if (b != bvDataAnalysis::FaceTab) {
+            EXPECT_LT(bvtest::darkestGrey(tab), 128) << b;
+        }
+    }
+    page.onAttendanceBtnClicked();
+    QApplication::processEvents();
+    auto *attendance = qobject_cast<bvAttendanceDataAnalysis *>(page.attendancePage());
+    ASSERT_NE(attendance, nullptr);
+    for (int b = 0; b < 2; ++b) {
+        BvFaceDevBtn *button = attendance->pageButton(b);
+        ASSERT_TRUE(button->isVisible()) << b;
+        EXPECT_GT(bvtest::darkestGrey(button), 90) << b << ": no dark box beside the name";
+    }
 }
 
 // One dialog for two requests, closed by the first reply; a wait nobody ends closes by itself.

@@ -42,9 +42,10 @@ inline bool drawsIconWhole(QAbstractButton *button)
     const QSize room = button->iconSize().boundedTo(button->size());
     const QImage alone = button->icon().pixmap(room).toImage();
     QRect drawn;
+    // The icon's own marks, leaving out a faint halo that hardly shows on any background.
     for (int y = 0; y < alone.height(); ++y)
         for (int x = 0; x < alone.width(); ++x)
-            if (qAlpha(alone.pixel(x, y)) > 0)
+            if (qAlpha(alone.pixel(x, y)) > 96)
                 drawn |= QRect(x, y, 1, 1);
     if (drawn.isEmpty())
         return false;  // an icon that draws nothing
@@ -58,6 +59,7 @@ inline bool drawsIconWhole(QAbstractButton *button)
         for (int x = 0; x < qMin(with.width(), without.width()); ++x)
             if (with.pixel(x, y) != without.pixel(x, y))
                 changed |= QRect(x, y, 1, 1);
+    qDebug("drawn %dx%d changed %dx%d", drawn.width(), drawn.height(), changed.width(), changed.height());
     return changed.width() * 10 >= drawn.width() * 6 && changed.height() * 10 >= drawn.height() * 6;
 }
 

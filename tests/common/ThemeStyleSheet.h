@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <QString>
 
 namespace bvtest {
@@ -30,5 +33,17 @@ private:
     QString m_before;
     bool m_loaded = false;
 };
+
+// The darkest grey level (0 to 255) of a widget as drawn now: a light button whose parts show
+// the theme's dark widget background has some pixel far darker than its face and its words.
+inline int darkestGrey(QWidget *w)
+{
+    const QImage shot = w->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            darkest = qMin(darkest, qGray(shot.pixel(x, y)));
+    return darkest;
+}
 
 }  // namespace bvtest
