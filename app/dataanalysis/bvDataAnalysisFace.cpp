@@ -13,6 +13,8 @@
 #include "charts/bvHollowPieChart.h"
 #include "charts/selfMultiBarChart.h"
 #include "devices/httpObj.h"
+#include "settings/BvAppSettings.h"
+#include "settings/EditionFlags.h"
 #include "face/FaceOperateObj.h"
 #include "faceui/AlarmGrpWidget.h"
 #include "model/bvChannelData.h"
@@ -156,10 +158,7 @@ void bvDataAnalysisFace::init()
     m_pGrid = BvChartLook::newGrid(m_pFaceChart);
     m_pFacePieChart->showLegend(false);
     m_pFacePieChart->hideAllChoose();
-    static const int colours[][3] = {{66, 233, 125}, {13, 142, 154}, {209, 169, 83}, {228, 238, 118}, {88, 145, 231},
-                                     {82, 98, 168},  {102, 0, 102},  {0, 0, 102},    {0, 51, 102},    {255, 0, 0}};
-    for (const auto &c : colours)
-        m_colorList << QColor(c[0], c[1], c[2]);
+    m_colorList = groupPalette();
     m_pFacePieChart->setColorList(m_colorList);
     m_groupChooser = new AlarmGrpWidget(this);
     m_groupChooser->setObjectName(QStringLiteral("AlarmAttendance"));
@@ -168,6 +167,21 @@ void bvDataAnalysisFace::init()
     m_groupChooser->hide();
     for (QWidget *w : std::initializer_list<QWidget *>{m_pFacePieChart, m_pieListWidget, m_pFaceChart, m_ExportFace})
         w->hide();
+}
+
+QList<QColor> bvDataAnalysisFace::groupPalette()
+{
+    // The third colour is the edition's.
+    const BvAppSettings *settings = BvAppSettings::instance();
+    QColor third(133, 123, 255);
+    if (settings && settings->isEdition(EditionFlag::kPaletteGrey))
+        third = QColor(200, 200, 200);
+    else if (settings && settings->isEdition(EditionFlag::kPaletteCyan))
+        third = QColor(0, 255, 255);
+    return {QColor(0, 51, 102),    QColor(255, 0, 0),     third,                 QColor(204, 153, 0),
+            QColor(153, 51, 153),  QColor(102, 104, 0),   QColor(51, 102, 204),  QColor(102, 153, 0),
+            QColor(255, 153, 102), QColor(0, 204, 102),   QColor(51, 0, 51),     QColor(0, 153, 153),
+            QColor(153, 255, 21),  QColor(201, 103, 41),  QColor(102, 102, 153), QColor(153, 102, 153)};
 }
 
 void bvDataAnalysisFace::CreateConnect()
@@ -287,8 +301,9 @@ void bvDataAnalysisFace::FaceSearchRes()
     m_xLabels = r.labels;
     m_rangeStart = r.start;
     QJsonArray chans, groups;
+    // Only the searched device's own channels: a number means nothing to another device.
     for (bvChannelData *c : checked)
-        if (c)
+        if (c && c->m_deviceID == quint64(m_searchDevice->ID))
             chans.append(double(c->m_chNo));
     for (qint64 g : qAsConst(m_groupIds))
         groups.append(double(g));

@@ -4,6 +4,7 @@
 // bars, a pie of the groups with its legend rows, and a spreadsheet.
 #include "devices/DeviceIteminfo.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -56,6 +57,9 @@ public:
     bvHollowPieChart *pie() const { return m_pFacePieChart; }
     QListWidget *legend() const { return m_pieListWidget; }
     selfMultiBarChart *barChart() const { return m_barChart; }
+    // The colours of the face groups, in the order of their Ids; a group beyond them is drawn in
+    // the last one.
+    static QList<QColor> groupPalette();
 
 signals:
     void startWaitsig(QWidget *parent = nullptr);

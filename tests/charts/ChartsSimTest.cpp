@@ -601,6 +601,32 @@ TEST_F(ChartsSimTest, FaceTabGroupRefreshEndsWithTheDevicesNewList)
     EXPECT_EQ(face.groupIds(), QList<qint64>{2});
 }
 
+// The face search asks for the searched device's own checked channels only: with channels of
+// another device alone it sends none.
+TEST_F(ChartsSimTest, FaceSearchSendsOnlyTheSearchedDevicesChannels)
+{
+    FaceOperateObj::installDeviceHooks();
+    DeviceIteminfo *d = statsDevice({"--ai-stat-records", "10"});
+    ASSERT_NE(d, nullptr);
+    d->m_bSupportFaceConfig = true;
+    bvChannelData other;  // channel 3 of another device
+    other.m_chNo = 3;
+    other.m_deviceID = 99;
+    bvDataAnalysisFace face;
+    face.onFaceStatisticsChanged(d);
+    const struct
+    {
+        QList<bvChannelData *> checked;
+        const char *sent;
+    } cases[] = {{{channels[1], &other, channels[2]}, "api=face-search ch=1,2"}, {{&other}, "api=face-search ch=-"}};
+    for (const auto &c : cases) {
+        face.setCheckedChannels([&c] { return c.checked; });
+        const int before = sim.count("ai-stat", c.sent);
+        face.searchButton()->click();
+        EXPECT_TRUE(waitFor([&] { return sim.count("ai-stat", c.sent) == before + 1; })) << c.sent;
+    }
+}
+
 // The four statistics tabs of page 19 searched as a user does, each against what its search
 // meets: the tab's search button, the toast it leaves and whether its waiting dialog closes.
 class StatsTabs

@@ -3,13 +3,17 @@
 #include "attendancerules/bvAttendanceDataAnalysis.h"
 #include "dataanalysis/bvDataAnalysis.h"
 #include "dataanalysis/bvDataAnalysisCross.h"
+#include "dataanalysis/bvDataAnalysisFace.h"
 #include "dataanalysis/bvDataAnalysisHeatMap.h"
 #include "dataanalysis/bvIntelligentWidget.h"
 #include "dataanalysis/StatsCheckDelegates.h"
 #include "model/bvTreeKinds.h"
 
 #include "base/XmlLanguage.h"
+#include "settings/BvAppSettings.h"
+#include "settings/EditionFlags.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
+#include "common/SettingsFileSupport.h"
 #include "common/ShowsPicture.h"
 #include "common/TestSupport.h"
 #include "common/ThemeStyleSheet.h"
@@ -96,6 +100,32 @@ TEST(DataAnalysisPage, TabButtonsUnderTheTheme)
         ASSERT_TRUE(button->isVisible()) << b;
         EXPECT_GT(bvtest::darkestGrey(button), 90) << b << ": no dark box beside the name";
     }
+}
+
+// The face groups' sixteen colours; the third one is the edition's.
+TEST(DataAnalysisPage, FaceGroupPaletteByEdition)
+{
+    bvtest::processSettingsFolder();
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    const struct
+    {
+        int flag;  // 0: none
+        QColor third;
+    } cases[] = {{0, QColor(133, 123, 255)}, {EditionFlag::kPaletteCyan, QColor(0, 255, 255)},
+                 {EditionFlag::kPaletteGrey, QColor(200, 200, 200)}};  // with both flags set, grey
+    for (const auto &c : cases) {
+        if (c.flag)
+            settings->edition[c.flag] = true;
+        const QList<QColor> palette = bvDataAnalysisFace::groupPalette();
+        ASSERT_EQ(palette.size(), 16) << c.flag;
+        EXPECT_EQ(palette.at(0), QColor(0, 51, 102));
+        EXPECT_EQ(palette.at(2), c.third) << c.flag;
+        EXPECT_EQ(palette.at(9), QColor(0, 204, 102));
+        EXPECT_EQ(palette.last(), QColor(153, 102, 153));
+    }
+    settings->edition[EditionFlag::kPaletteCyan] = false;
+    settings->edition[EditionFlag::kPaletteGrey] = false;
 }
 
 // One dialog for two requests, closed by the first reply; a wait nobody ends closes by itself.
