@@ -1,11 +1,13 @@
 // The tab button of the tab rows: a click is a left press and its release, the close mark only
 // asks to close, the count follows the stored name, and the selection's style applies once.
+#include "common/ThemeStyleSheet.h"
 #include "faceui/BvFaceDevBtn.h"
 #include "widgets/buttons/SSToolButton.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 TEST(FaceDevBtnTest, ClicksCloseCountAndSelection)
@@ -68,4 +70,21 @@ TEST(FaceDevBtnTest, ClicksCloseCountAndSelection)
     EXPECT_NE(label->styleSheet(), selected);
     b.hideClose();
     EXPECT_TRUE(b.closeButton()->isHidden());
+}
+
+// Under the theme a tab button is light through and through in each of its looks, its name on
+// the button's own face, on every page that puts one in a row (AI setup, alarm, attendance).
+TEST(FaceDevBtnTest, UnderTheThemeTheNameLiesOnTheButtonsFace)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    QWidget row;
+    auto *b = new BvFaceDevBtn(QStringLiteral("Face Detection"), &row);
+    b->hideClose();
+    b->resize(150, 36);
+    row.show();
+    for (const bool selected : {false, true}) {
+        b->setSelectedEx(selected, false);
+        EXPECT_GT(bvtest::darkestGrey(b), 90) << (selected ? "selected" : "not selected");
+    }
 }
