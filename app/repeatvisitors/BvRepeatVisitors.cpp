@@ -382,10 +382,8 @@ void BvRepeatVisitors::buildForm()
     connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvRepeatVisitors::OnFullScreenRsp);
     connect(m_pBtnBackup, &QToolButton::clicked, this, &BvRepeatVisitors::OnExportClick);
     connect(m_pTableDelegate, &BvRepeatVisitorsTableDelegate::playVideo, this, &BvRepeatVisitors::OnPlayVideo);
-    connect(m_pBtnFirst, &QToolButton::clicked, this, [this] { goToPage(1); });
-    connect(m_pBtnPrev, &QToolButton::clicked, this, [this] { goToPage(m_nCurPage - 1); });
-    connect(m_pBtnNext, &QToolButton::clicked, this, [this] { goToPage(m_nCurPage + 1); });
-    connect(m_pBtnLast, &QToolButton::clicked, this, [this] { goToPage(pageCount()); });
+    for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        connect(b, &QToolButton::clicked, this, &BvRepeatVisitors::OnPageBtnClick);
     connect(m_pLinePage, &QLineEdit::returnPressed, this, [this] {
         const int p = m_pLinePage->text().toInt();
         if (p <= 0 || p > pageCount()) {
@@ -462,11 +460,12 @@ void BvRepeatVisitors::clearState()
     m_shown.clear();
     QList<BvRepeatVisitorsObj *> none;
     m_pWidPic->AddRepeatVisitorsPic(none, m_bGroupSearch, m_nSortKind, m_nMinOccurrences);
+    // Leaving the detail view puts the old result's paging back; the new search starts on "1/1".
+    if (m_bDetailMode)
+        OnExitClick();
     m_pLabPage->setText(QStringLiteral("/1"));
     m_pLinePage->setText(QStringLiteral("1"));
     m_nCurPage = 1;
-    if (m_bDetailMode)
-        OnExitClick();
     m_nFetchIndex = 0;
     m_nFetchRemain = 0;
     m_snapSet.clear();
@@ -1042,6 +1041,23 @@ void BvRepeatVisitors::goToPage(int page)
     showPage();
 }
 
+void BvRepeatVisitors::OnPageBtnClick()
+{
+    const QObject *button = sender();
+    const int page = m_pLinePage->text().toInt();
+    const int pages = m_pLabPage->text().remove(QLatin1Char('/')).toInt();
+    // First and last show their page even when it is the one shown; previous and next only
+    // move, so that a click at either end rebuilds no tile and keeps what is ticked.
+    if (button == m_pBtnFirst)
+        goToPage(1);
+    else if (button == m_pBtnLast)
+        goToPage(pages);
+    else if (button == m_pBtnPrev && page > 1)
+        goToPage(page - 1);
+    else if (button == m_pBtnNext && page < pages)
+        goToPage(page + 1);
+}
+
 void BvRepeatVisitors::OnOccurrencesChanged(QString)
 {
     const QString text = m_pLineOccurrences->text();
@@ -1098,8 +1114,10 @@ void BvRepeatVisitors::GetInfoByTableClick()
 
 void BvRepeatVisitors::showDetailView()
 {
+    m_pCheckAll->setCheckState(Qt::Unchecked);
     m_pLineOccurrences->setEnabled(false);
     m_pComboBox->setEnabled(false);
+    m_nSavedPageCount = m_pLabPage->text().remove(QLatin1Char('/')).toInt();
     m_nSavedPage = m_nCurPage;
     m_PicWidget->setCurrentIndex(1);
     m_pBtnExit->show();
@@ -1124,14 +1142,17 @@ void BvRepeatVisitors::OnPicDoubleClickReq(QVariant key)
 void BvRepeatVisitors::OnExitClick()
 {
     m_bDetailMode = false;
-    m_pBtnExit->hide();
-    m_PicWidget->setCurrentIndex(0);
+    // The visitor wall kept its tiles, and the operator's ticks on them, while the detail view
+    // was shown: only the paging comes back, nothing is drawn again.
+    m_nCurPage = m_nSavedPage;
+    m_pLinePage->setText(QString::number(m_nSavedPage));
+    m_pLabPage->setText(QStringLiteral("/%1").arg(m_nSavedPageCount));
     m_pLineOccurrences->setEnabled(true);
     m_pComboBox->setEnabled(true);
-    m_nCurPage = m_nSavedPage;
-    m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount()));
-    m_pLinePage->setText(QString::number(m_nCurPage));
-    showPage();
+    m_PicWidget->setCurrentIndex(0);
+    m_pBtnExit->hide();
+    // The select-all box was cleared for the detail view; it speaks of the visitor wall again.
+    setSelAllChkBoxStatus(0);
 }
 
 void BvRepeatVisitors::OnDetailPicClickRsp(QVariant uuid)

@@ -116,7 +116,11 @@ public slots:
     void On_Req_Failed_Slot();
     void OnOccurrencesChanged(QString str);
     void OnSortChanged(int index);
+    // Writes the page into the page field and shows it (first and last, and the tests).
     void goToPage(int page);
+    // First, previous, next or last page, by the button that sent the click: previous on page 1
+    // and next on the last page leave the wall as it is, its ticks included.
+    void OnPageBtnClick();
     // A visitor tile: its captures, 30 a request, into the table.
     bool OnPicClickRsp(QVariant key);
     void OnPlayVideo(int row);
@@ -268,7 +272,9 @@ private:
     bool m_bPicReqBusy = false;
     bool m_bDetailMode = false;
     QList<QJsonObject> m_detailPics;
+    // The visitor view's paging while the detail view is open: leaving it puts them back.
     int m_nSavedPage = 1;
+    int m_nSavedPageCount = 0;
     QVariant m_playPicId;
     QDateTime m_playBeginTime;
     QDateTime m_playEndTime;

@@ -781,6 +781,90 @@ TEST_F(RepeatVisitorsSimTest, SelectAllEmptiedFieldsADeletedDeviceAndTheEnd)
     EXPECT_TRUE(sim.waitFor("ai-request", 1, 10000, "msg=AI_stopSearchSnapedFaces"));
 }
 
+// What the operator ticked stays ticked where nothing new is shown: previous on the first page and
+// next on the last one, in either view, and leaving the detail view, which gives the visitor wall
+// back as it was (its page, its page count, its ticks, the select-all box that speaks of them).
+TEST_F(RepeatVisitorsSimTest, TicksOutliveTheDetailViewAndPagingThatGoesNowhere)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = channelDevice(sim, args());
+    ASSERT_NE(d, nullptr);
+    tick(d);
+    BvRepeatVisitors *p = newPage();
+    ASSERT_TRUE(searched(p));
+    ASSERT_GE(p->pageCount(), 2);
+    const QString pages = p->pageLabel()->text();
+    const auto ticked = [](BvSearchPicWidget *wall) {
+        QList<int> out;
+        const QList<BvFaceImageWidget *> tiles = wall->faceTiles();
+        for (int i = 0; i < tiles.size(); ++i)
+            if (tiles.at(i)->isSel())
+                out << i;
+        return out;
+    };
+    const auto tickOnly = [](BvSearchPicWidget *wall, const QList<int> &which) {
+        const QList<BvFaceImageWidget *> tiles = wall->faceTiles();
+        for (int i = 0; i < tiles.size(); ++i)
+            tiles.at(i)->setChkState(which.contains(i));
+    };
+    auto *prev = p->findChild<QToolButton *>("m_pBtnPrev");
+    auto *next = p->findChild<QToolButton *>("m_pBtnNext");
+    ASSERT_TRUE(prev && next);
+
+    // The clicks that go nowhere, in the visitor view and then in the detail view of the visitor
+    // with 40 captures (two pages there).
+    struct Case
+    {
+        bool detail;
+        bool lastPage;
+        QToolButton *button;
+        QList<int> ticks;
+    };
+    const BvRepeatVisitorsObj *forty = p->shownVisitors().at(0);
+    ASSERT_EQ(forty->appearances(), 40);
+    for (const Case &c : {Case{false, true, next, {0}}, Case{false, false, prev, {0, 2}}, Case{true, true, next, {1}},
+                          Case{true, false, prev, {3, 4}}}) {
+        if (c.detail && !p->isDetailMode()) {
+            p->OnPicDoubleClickReq(forty->m_key);
+            ASSERT_TRUE(waitFor([&] { return !p->isTableBusy() && p->isDetailMode(); }));
+        }
+        BvSearchPicWidget *wall = c.detail ? p->detailWall() : p->wall();
+        p->goToPage(c.lastPage ? p->pageCount() : 1);
+        const QString at = p->pageField()->text();
+        tickOnly(wall, c.ticks);
+        const QList<BvFaceImageWidget *> tiles = wall->faceTiles();
+        if (c.lastPage)
+            next->click();
+        else
+            prev->click();
+        EXPECT_EQ(p->pageField()->text(), at) << c.detail << c.lastPage;
+        EXPECT_TRUE(wall->faceTiles() == tiles) << "no tile drawn again " << c.detail << c.lastPage;
+        EXPECT_EQ(ticked(wall), c.ticks) << c.detail << c.lastPage;
+    }
+
+    // Back to the visitors: page 1 as it was left, with its two ticks, and the page count.
+    const QList<BvFaceImageWidget *> wallTiles = p->wall()->faceTiles();
+    p->findChild<QToolButton *>("m_pBtnExit")->click();
+    EXPECT_FALSE(p->isDetailMode());
+    EXPECT_TRUE(p->wall()->faceTiles() == wallTiles) << "the wall is not drawn again";
+    EXPECT_EQ(ticked(p->wall()), (QList<int>{0, 2}));
+    EXPECT_EQ(p->pageField()->text(), "1");
+    EXPECT_EQ(p->pageLabel()->text(), pages);
+    EXPECT_EQ(p->checkAll()->checkState(), Qt::PartiallyChecked);
+
+    // Left from page 2, the detail view gives page 2 back (ticks there too).
+    p->goToPage(2);
+    tickOnly(p->wall(), {1});
+    p->OnPicDoubleClickReq(p->pageVisitors().at(1)->m_key);
+    ASSERT_TRUE(waitFor([&] { return !p->isTableBusy() && p->isDetailMode(); }));
+    EXPECT_EQ(p->pageField()->text(), "1");
+    p->OnExitClick();
+    EXPECT_EQ(p->pageField()->text(), "2");
+    EXPECT_EQ(p->curPage(), 2);
+    EXPECT_EQ(p->pageLabel()->text(), pages);
+    EXPECT_EQ(ticked(p->wall()), QList<int>{1});
+}
+
 // The device counts the minimum interval over the set one request gives it: every filter request
 // carries the whole remaining set, one at a time, and a visitor's count with an interval is the
 // count over all of its captures. Client and device run in a zone far from UTC.
