@@ -468,6 +468,7 @@ void BvRepeatVisitors::clearState()
     m_nCurPage = 1;
     m_nFetchIndex = 0;
     m_nFetchRemain = 0;
+    m_nFetchBatch = 0;
     m_snapSet.clear();
     m_groupFaces.clear();
     m_grpVisitorMap.clear();
@@ -667,6 +668,7 @@ void BvRepeatVisitors::GetSnapsUUIdByPage()
 {
     const int batch = qMin(m_nFetchRemain, kCaptureBatch);
     m_nFetchRemain -= batch;
+    m_nFetchBatch = batch;
     send(QStringLiteral("/API/AI/SnapedFaces/GetByIndex"), "AI_getSnapedFaces", QStringLiteral("Repeat_GetSnapedFaces_VMS"),
          {{"Engine", 0},
           {"MatchedFaces", 1},
@@ -681,9 +683,14 @@ void BvRepeatVisitors::GetSnapsUUIdByPage()
 
 void BvRepeatVisitors::parseRepeatObj_GetSnapedFaces(const QJsonObject &data)
 {
+    // The position moves by the captures that came, at most the batch asked for: the answer's
+    // "Count" is only the device's word, and a count beyond its captures would skip captures
+    // or run the position past the range of an int.
     const QJsonArray faces = data.value(QLatin1String("SnapedFaceInfo")).toArray();
-    for (const QJsonValue &v : faces) {
-        const QJsonObject f = v.toObject();
+    const int got = qMin(faces.size(), m_nFetchBatch);
+    m_nFetchBatch = 0;
+    for (int i = 0; i < got; ++i) {
+        const QJsonObject f = faces.at(i).toObject();
         const QJsonValue matched = f.value(QLatin1String("MatchedFaceId"));
         if (matched.isUndefined() || matched.isNull())
             continue;
@@ -695,8 +702,7 @@ void BvRepeatVisitors::parseRepeatObj_GetSnapedFaces(const QJsonObject &data)
         }
         visitor->m_UUIds.append(f.value(QLatin1String("UUId")));
     }
-    // A device that answers with fewer than it counted would make the same request forever.
-    const int got = data.value(QLatin1String("Count")).toInt();
+    // A device that answers with no captures would be asked the same again forever.
     m_nFetchIndex += got;
     if (m_nFetchRemain != 0 && got > 0)
         GetSnapsUUIdByPage();

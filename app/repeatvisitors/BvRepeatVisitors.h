@@ -107,6 +107,7 @@ public:
     bool isTableBusy() const { return m_bPicReqBusy; }
     bool isWaitingForCaptures() const { return !m_pWaitDlg.isNull(); }
     int filterRequests() const { return m_nFilterRequests; }
+    int fetchIndex() const { return m_nFetchIndex; }
     // The bytes of the filter requests written since the search began (sent or not).
     qint64 filterRequestBytes() const { return m_nFilterBytes; }
 
@@ -241,6 +242,8 @@ private:
     bool m_bSearching = false;
     int m_nFetchIndex = 0;
     int m_nFetchRemain = 0;
+    // Captures asked for by the captures-by-index request that is out (0 when none is).
+    int m_nFetchBatch = 0;
     QVariant m_curVisitorKey;
     QJsonArray m_snapIdArray;
     // The captures not yet placed (with their feature ids), held as the text the filter

@@ -160,6 +160,12 @@ TEST(RepeatVisitorsTest, AnswerSequencesOfTheFixtures)
     EXPECT_EQ(toasts, (QList<int>{1312, 1312}));
     EXPECT_TRUE(huge.GetCurInfoLs().isEmpty());
     PlaybackEnv::seams() = PlaybackEnv::Seams();
+
+    // Captures by index whose "Count" claims two and then one billion captures for the one each
+    // holds: the position moves by the captures that came.
+    BvRepeatVisitors claims;
+    feed(claims, "by-index-count-beyond-its-captures.txt");
+    EXPECT_EQ(claims.fetchIndex(), 2);
 }
 
 TEST(RepeatVisitorsTest, TheGroupChoiceLeavesTheStrangerGroupOut)
@@ -1085,6 +1091,26 @@ TEST_F(RepeatVisitorsSimTest, GroupSearchOverBothRoadsAndARefusal)
     EXPECT_TRUE(toasts.contains(FaceOperateObj::kFailureText));
     EXPECT_TRUE(p->GetCurInfoLs().isEmpty());
     EXPECT_TRUE(p->findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
+}
+
+// A device whose captures-by-index answers claim two billion captures each, over a group search
+// of 12,000 captures (two requests): the second request starts after the 10,000 captures that
+// came, and the visitors hold all of their captures.
+TEST_F(RepeatVisitorsSimTest, ACountBeyondTheCapturesThatCameMovesTheFetchByTheCaptures)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = webDevice(sim, args() << "--channels" << "2" << "--ai-faces" << "300" << "--ai-repeat"
+                                              << "6000,6000" << "--ai-fault" << "index-count=2000000000");
+    ASSERT_NE(d, nullptr);
+    tick(d);
+    d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Allow list"}}}, {2, QJsonObject{{"Id", 2}, {"Name", "Block list"}}}};
+    BvRepeatVisitors *p = newPage();
+    p->setSelectedGroups({1, 2});
+    ASSERT_TRUE(searched(p));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.first();
+    EXPECT_EQ(counts(p->GetCurInfoLs()), (QList<int>{6000, 6000}));
+    EXPECT_EQ(sim.count("ai-request", "msg=AI_getSnapedFaces "), 2);
+    EXPECT_EQ(sim.count("ai-request", "count=2000000000 start=10000"), 1);
 }
 
 }  // namespace face_client_sim_test

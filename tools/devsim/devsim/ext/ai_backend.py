@@ -28,9 +28,12 @@ Options:
   --ai-persons N        library persons (default 6)
   --ai-fault KIND       result=N or result=[N,...] (every answer's "Result"), nonjson, stall
                         (no answer; HTTP after 25 s), http500, late=S (HTTP answers after S
-                        seconds); also as control input "ai-fault KIND" ("ai-fault none")
+                        seconds), index-count=N (the captures-by-index answers claim "Count" N
+                        whatever captures they hold); also as control input "ai-fault KIND"
+                        ("ai-fault none")
 
-EVENT lines: ai-request (road=http|channel, msg, count), ai-fault (kind, road),
+EVENT lines: ai-request (road=http|channel, msg, count, and start= for a request with
+"StartIndex"), ai-fault (kind, road),
 ai-compare-face (feature=set|null|absent: one per compare picture received).
 """
 
@@ -80,7 +83,7 @@ def _options(ap):
     ap.add_argument("--ai-seed", type=int, default=1)
     ap.add_argument("--ai-hours", type=int, default=24)
     ap.add_argument("--ai-persons", type=int, default=6)
-    ap.add_argument("--ai-fault", default="", help="result=N, nonjson, stall or http500")
+    ap.add_argument("--ai-fault", default="", help="result=N, nonjson, stall, http500, late=S or index-count=N")
 
 
 OPTIONS.append(_options)
@@ -367,6 +370,11 @@ def handle(o, req):
         out["Result"] = 1
     if st.fault.startswith("result="):
         out["Result"] = fault_result(st.fault)
+    if st.fault.startswith("index-count=") and kind == "AI_getSnapedFaces":
+        try:
+            out["Count"] = int(st.fault.partition("=")[2])
+        except ValueError:
+            pass
     return {"msgType": kind, "data": out}
 
 
@@ -387,6 +395,12 @@ def _count(answer):
     return d.get("Count", 0) if isinstance(d.get("Count", 0), int) else 0
 
 
+def _request_event(road, req, answer):
+    data = req.get("data") if isinstance(req.get("data"), dict) else {}
+    extra = {"start": data["StartIndex"]} if "StartIndex" in data else {}
+    event("ai-request", road=road, msg=req.get("msgType"), count=_count(answer), **extra)
+
+
 def channel_answer(o, text):
     """The channel's answer bytes to one text, b"" for none, None when it is no AI request."""
     try:
@@ -397,7 +411,7 @@ def channel_answer(o, text):
     if answer is None:
         return None
     fault = state(o).fault
-    event("ai-request", road="channel", msg=req.get("msgType"), count=_count(answer))
+    _request_event("channel", req, answer)
     if fault in ("stall", "nonjson"):
         event("ai-fault", kind=fault, road="channel")
         return b"" if fault == "stall" else b"{\"msgType\":\"AI_x\",\"data\":{"
@@ -411,7 +425,7 @@ async def on_http(side, w, method, path, query, data, keep, headers):
         req = {"msgType": PATHS[path], "data": req.get("data", {})}
     answer = handle(o, req)
     fault = state(o).fault
-    event("ai-request", road="http", msg=req.get("msgType"), count=_count(answer))
+    _request_event("http", req, answer)
     if fault == "stall":
         event("ai-fault", kind=fault, road="http")
         await asyncio.sleep(25)
@@ -438,7 +452,7 @@ for _path in PATHS:
 
 
 async def ctl_ai_fault(dev, pos, kv):
-    kind = pos[0] if pos else next(("%s=%s" % (k, kv[k]) for k in ("result", "late") if k in kv), "")
+    kind = pos[0] if pos else next(("%s=%s" % (k, kv[k]) for k in ("result", "late", "index-count") if k in kv), "")
     state(dev.o).fault = "" if kind in ("", "none") else kind
     event("control", cmd="ai-fault", kind=kind or "none")
 
