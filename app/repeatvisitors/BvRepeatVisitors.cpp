@@ -6,6 +6,7 @@
 #include "face/FaceOperateObj.h"
 #include "face/FaceRecords.h"
 #include "faceui/BvAttributesWidget.h"
+#include "faceui/BvFaceDevBtn.h"
 #include "faceui/AlarmGrpWidget.h"
 #include "faceui/BvExportFacePicDlg.h"
 #include "faceui/BvFacePlaybackWidget.h"
@@ -18,6 +19,7 @@
 #include "model/bvTreeKinds.h"
 #include "settings/BvAppSettings.h"
 #include "tree/BvRoleCheckDelegate.h"
+#include "tree/BvTreeView.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
 #include "tree/bvTreeServices.h"
@@ -25,12 +27,16 @@
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QDebug>
 #include <QGridLayout>
@@ -38,7 +44,6 @@
 #include <QStackedWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLayout>
 #include <QLayoutItem>
@@ -50,6 +55,7 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -155,203 +161,366 @@ BvRepeatVisitors::~BvRepeatVisitors()
 
 void BvRepeatVisitors::buildForm()
 {
+    // The designer form: the device tree over the search inputs on the left; on the right the
+    // order and minimum row, the visitors (or one visitor's captures), the paging row and the
+    // capture table beside the player. The right column takes twice the left's share.
+    resize(928, 703);
+    setWindowTitle(QStringLiteral("Form"));
     auto *top = new QHBoxLayout(this);
-    // The channels of one device are ticked in the tree (the repeat visitors' own ticks).
-    auto *treeColumn = new QVBoxLayout;
-    m_FilterEdit = new QLineEdit(this);
+    top->setObjectName(QStringLiteral("horizontalLayout_8"));
+    top->setSpacing(6);
+
+    auto *left = new QVBoxLayout;
+    left->setObjectName(QStringLiteral("verticalLayout_2"));
+    left->setSpacing(10);
+    left->setContentsMargins(-1, 0, -1, -1);
+    auto *filterRow = new QHBoxLayout;
+    filterRow->setObjectName(QStringLiteral("horizontalLayout_12"));
+    m_FilterEdit = new bvBaseLineEdit(this);
     m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
-    m_FilterEdit->setPlaceholderText(LoadStringFromID(764));
-    m_FilterEdit->setClearButtonEnabled(true);
     m_FilterEdit->setMinimumHeight(35);
-    auto *filterAction = new QAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)),
-                                     QString(), m_FilterEdit);
-    m_FilterEdit->addAction(filterAction, QLineEdit::TrailingPosition);
-    treeColumn->addWidget(m_FilterEdit);
-    m_pDeviceTree = new QTreeView(this);
+    filterRow->addWidget(m_FilterEdit);
+    left->addLayout(filterRow);
+    m_pDeviceTree = new BvTreeView(this);
     m_pDeviceTree->setObjectName(QStringLiteral("m_pDeviceTree"));
     m_pDeviceTree->setMinimumWidth(330);
-    m_pDeviceTree->setFocusPolicy(Qt::NoFocus);
-    m_pDeviceTree->setHeaderHidden(true);
-    m_pTreeProxy = new bvTreeModelProxy(true, this);
-    m_pTreeProxy->setRexType(bvTreeKind::REXTYPE_FACE);
-    m_pTreeProxy->setDynamicSortFilter(true);
-    if (bvTreeModel *model = bvTreeServices::treeModel()) {
-        m_pTreeProxy->setSourceModel(model);
-        connect(model, &bvTreeModel::UpdataRepeatVisitors, this, &BvRepeatVisitors::onTreeDevice);
-        connect(model, &bvTreeModel::delDevByIDSig, this, &BvRepeatVisitors::delDevByIDSlot);
-    }
-    m_pDeviceTree->setModel(m_pTreeProxy);
-    m_pDeviceTree->setItemDelegate(new BvRoleCheckDelegate(RepeatVisitorsCheckRole, m_pDeviceTree));
-    treeColumn->addWidget(m_pDeviceTree, 1);
-    top->addLayout(treeColumn, 1);
-    connect(filterAction, &QAction::triggered, this, [this] {
-        m_pTreeProxy->setRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
-        m_pTreeProxy->update();
-        m_pDeviceTree->expandAll();
-    });
+    left->addWidget(m_pDeviceTree);
 
-    auto *left = new QGridLayout;
-    m_pDateStart = new QDateTimeEdit(this);
+    auto *grid = new QGridLayout;
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    const auto label = [this](const char *name, const QString &text = QString()) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    const auto field = [this](const char *name) {
+        auto *e = new bvBaseLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    m_pLabTime = label("m_pLabTime");
+    grid->addWidget(m_pLabTime, 0, 0);
+    m_pDateStart = new BvDateTimeEdit(this);
     m_pDateStart->setObjectName(QStringLiteral("m_pDateStart"));
-    m_pDateEnd = new QDateTimeEdit(this);
+    grid->addWidget(m_pDateStart, 0, 1, 1, 3);
+    grid->addItem(new QSpacerItem(58, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
+    m_pDateEnd = new BvDateTimeEdit(this);
     m_pDateEnd->setObjectName(QStringLiteral("m_pDateEnd"));
+    grid->addWidget(m_pDateEnd, 1, 1, 1, 3);
     for (QDateTimeEdit *e : {m_pDateStart, m_pDateEnd}) {
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        e->setMinimumSize(180, 35);
         e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    const QDate today = QDate::currentDate();
-    m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
-    m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
-    m_pLineSimilarity = new QLineEdit(QStringLiteral("50"), this);
-    m_pLineSimilarity->setObjectName(QStringLiteral("m_pLineSimilarity"));
-    m_pLineSimilarity->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("100|[0-9]{1,2}")), m_pLineSimilarity));
-    m_pLineInterval = new QLineEdit(QStringLiteral("0"), this);
-    m_pLineInterval->setObjectName(QStringLiteral("m_pLineInterval"));
-    m_pLineInterval->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,5}")), m_pLineInterval));
-    m_pLineOccurrences = new QLineEdit(QStringLiteral("1"), this);
-    m_pLineOccurrences->setObjectName(QStringLiteral("m_pLineOccurrences"));
-    m_pLineOccurrences->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_pLineOccurrences));
-    m_pComboBox = new QComboBox(this);
-    m_pComboBox->setObjectName(QStringLiteral("m_pComboBox"));
-    for (int id = 1774; id <= 1777; ++id)
-        m_pComboBox->addItem(LoadStringFromID(id));
-    m_pComboBox->setCurrentIndex(m_nSortKind);
-    m_pBtnAttributes = new QPushButton(LoadStringFromID(1482), this);
-    m_pAttributesWidget = new BvAttributesWidget(this);
-    m_pAttributesWidget->hide();
-    m_pBtnSearch = new QPushButton(LoadStringFromID(486), this);
-    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
-    // The period under one label, then the minimum interval (seconds) and the similarity (%).
-    const std::pair<QString, QWidget *> rows[] = {{LoadStringFromID(493), m_pDateStart},
-                                                  {QString(), m_pDateEnd},
-                                                  {LoadStringFromID(1351), m_pLineInterval},
-                                                  {LoadStringFromID(796), m_pLineSimilarity}};
-    int r = 0;
-    for (const auto &row : rows) {
-        left->addWidget(new QLabel(row.first, this), r, 0);
-        left->addWidget(row.second, r++, 1);
-    }
-    left->addWidget(m_pBtnAttributes, r++, 1);
-    m_pBtnGroup = new QPushButton(LoadStringFromID(1034), this);
+    m_pLabMinInterval = label("m_pLabMinInterval");
+    grid->addWidget(m_pLabMinInterval, 2, 0, 1, 2);
+    auto *intervalRow = new QHBoxLayout;
+    intervalRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    intervalRow->setSpacing(0);
+    m_pLineInterval = field("m_pLineInterval");
+    m_pLineInterval->setMinimumSize(40, 35);
+    m_pLineInterval->setMaximumWidth(60);
+    m_pLineInterval->setText(QStringLiteral("100"));
+    intervalRow->addWidget(m_pLineInterval);
+    QLabel *seconds = label("m_pLabSec", QStringLiteral("s"));
+    seconds->setMaximumWidth(15);
+    intervalRow->addWidget(seconds);
+    grid->addLayout(intervalRow, 2, 2);
+    m_pBtnAttributes = new QPushButton(this);
+    m_pBtnAttributes->setObjectName(QStringLiteral("m_pBtnAttributes"));
+    m_pBtnAttributes->setMinimumHeight(25);
+    grid->addWidget(m_pBtnAttributes, 2, 3);
+    m_pLabSimilarity = label("m_pLabSimilarity");
+    grid->addWidget(m_pLabSimilarity, 3, 0);
+    auto *similarityRow = new QHBoxLayout;
+    similarityRow->setObjectName(QStringLiteral("horizontalLayout"));
+    similarityRow->setSpacing(0);
+    m_pLineSimilarity = field("m_pLineSimilarity");
+    m_pLineSimilarity->setMinimumHeight(35);
+    m_pLineSimilarity->setMaximumWidth(60);
+    m_pLineSimilarity->setText(QStringLiteral("100"));
+    similarityRow->addWidget(m_pLineSimilarity);
+    QLabel *percent = label("m_pLabPercent", QStringLiteral("%"));
+    percent->setMaximumWidth(15);
+    similarityRow->addWidget(percent);
+    grid->addLayout(similarityRow, 3, 2);
+    m_pBtnGroup = new QPushButton(this);
     m_pBtnGroup->setObjectName(QStringLiteral("m_pBtnGroup"));
-    left->addWidget(m_pBtnGroup, r++, 1);
-    // The shared face-group popup: an all row above the device's groups, the stranger group out.
-    m_pGroupWidget = new AlarmGrpWidget(this);
-    m_pGroupWidget->setObjectName(QStringLiteral("m_pGroupWidget"));
-    m_pGroupWidget->hide();
-    left->addWidget(m_pBtnSearch, r++, 1);
-    left->setRowStretch(r, 1);
-    top->addLayout(left, 1);
+    m_pBtnGroup->setMinimumHeight(25);
+    grid->addWidget(m_pBtnGroup, 3, 3);
+    left->addLayout(grid);
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setObjectName(QStringLiteral("horizontalLayout_6"));
+    m_pBtnSearch = new QPushButton(this);
+    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    m_pBtnSearch->setMinimumHeight(35);
+    searchRow->addWidget(m_pBtnSearch);
+    left->addLayout(searchRow);
+    top->addLayout(left, 0);
 
     auto *right = new QVBoxLayout;
+    right->setObjectName(QStringLiteral("verticalLayout"));
+    right->setSpacing(0);
     auto *head = new QHBoxLayout;
-    m_pDevname = new QLabel(this);
+    head->setObjectName(QStringLiteral("horizontalLayout_3"));
+    head->setSpacing(10);
+    m_pDevname = new BvFaceDevBtn(this);
     m_pDevname->setObjectName(QStringLiteral("m_pDevname"));
-    m_pDevname->hide();
+    m_pDevname->setMinimumWidth(50);
     head->addWidget(m_pDevname);
-    auto *sortLabel = new QLabel(LoadStringFromID(1352), this);
-    sortLabel->setObjectName(QStringLiteral("m_pLabSort"));
-    head->addWidget(sortLabel);
+    m_pLabSort = label("m_pLabSort");
+    head->addWidget(m_pLabSort);
+    m_pComboBox = new BvXPComboBox(this);
+    m_pComboBox->setObjectName(QStringLiteral("m_pComboBox"));
+    m_pComboBox->setMinimumSize(120, 35);
     head->addWidget(m_pComboBox);
-    auto *minimumLabel = new QLabel(LoadStringFromID(1353), this);
-    minimumLabel->setObjectName(QStringLiteral("m_pLabMinimum"));
-    head->addWidget(minimumLabel);
+    m_pLabMinimum = label("m_pLabMinimum");
+    head->addWidget(m_pLabMinimum);
+    m_pLineOccurrences = field("m_pLineOccurrences");
+    m_pLineOccurrences->setMinimumHeight(35);
+    m_pLineOccurrences->setMaximumWidth(50);
     head->addWidget(m_pLineOccurrences);
-    head->addStretch();
+    head->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     m_pBtnBackup = new QToolButton(this);
     m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
-    m_pBtnBackup->setToolTip(LoadStringFromID(1266));
-    m_pBtnBackup->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Export"), true)));
+    // As the form sets them: its maximum lies below its minimum, the minimum holds.
+    m_pBtnBackup->setMinimumSize(40, 24);
+    m_pBtnBackup->setMaximumSize(24, 24);
     head->addWidget(m_pBtnBackup);
+    right->addLayout(head);
+
+    // The visitors' wall (page 0), or in the detail view one visitor's captures (page 1).
+    m_PicWidget = new QStackedWidget(this);
+    m_PicWidget->setObjectName(QStringLiteral("m_PicWidget"));
+    m_PicWidget->setMinimumHeight(250);
+    const auto picturePage = [this](const char *page, const char *layout, const char *area, const char *contents,
+                                    const char *contentsLayout, const char *wallName, bool tight, QScrollArea *&scroll) {
+        auto *w = new QWidget(m_PicWidget);
+        w->setObjectName(QLatin1String(page));
+        auto *outer = new QHBoxLayout(w);
+        outer->setObjectName(QLatin1String(layout));
+        if (tight)
+            outer->setContentsMargins(0, 0, 0, 0);
+        scroll = new QScrollArea(w);
+        scroll->setObjectName(QLatin1String(area));
+        scroll->setWidgetResizable(true);
+        auto *inner = new QWidget(scroll);
+        inner->setObjectName(QLatin1String(contents));
+        QBoxLayout *innerLayout = tight ? static_cast<QBoxLayout *>(new QVBoxLayout(inner)) : new QHBoxLayout(inner);
+        innerLayout->setObjectName(QLatin1String(contentsLayout));
+        auto *wall = new BvSearchPicWidget(inner);
+        wall->setObjectName(QLatin1String(wallName));
+        innerLayout->addWidget(wall);
+        scroll->setWidget(inner);
+        outer->addWidget(scroll);
+        m_PicWidget->addWidget(w);
+        return wall;
+    };
+    QScrollArea *scroll = nullptr;
+    QScrollArea *detailScroll = nullptr;
+    m_pWidPic = picturePage("widget1", "horizontalLayout_10", "scrollArea", "scrollAreaWidgetContents_2",
+                            "horizontalLayout_9", "m_pWidPic", false, scroll);
+    m_pDetail = picturePage("widget2", "horizontalLayout_11", "scrollArea_2", "scrollAreaWidgetContents_4",
+                            "verticalLayout_3", "m_pDetail", true, detailScroll);
+    // The form leaves the detail page current.
+    m_PicWidget->setCurrentIndex(1);
+    right->addWidget(m_PicWidget, 2);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setObjectName(QStringLiteral("horizontalLayout_7"));
+    auto *selection = new QHBoxLayout;
+    selection->setObjectName(QStringLiteral("horizontalLayout_5"));
+    selection->setSpacing(10);
     m_pBtnExit = new SSToolButton(this);
     m_pBtnExit->setObjectName(QStringLiteral("m_pBtnExit"));
     m_pBtnExit->setFixedSize(36, 36);
-    m_pBtnExit->setToolTip(LoadStringFromID(222));
-    m_pBtnExit->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("emap/back"), true), 3, 48, 6, 0);
-    m_pBtnExit->hide();
-    head->addWidget(m_pBtnExit);
-    m_pCheckAll = new QCheckBox(LoadStringFromID(230), this);
+    selection->addWidget(m_pBtnExit);
+    m_pCheckAll = new QCheckBox(this);
     m_pCheckAll->setObjectName(QStringLiteral("m_pCheckAll"));
-    head->addWidget(m_pCheckAll);
-    right->addLayout(head);
-    // The visitors' wall, or in the detail view one visitor's captures.
-    m_PicWidget = new QStackedWidget(this);
-    m_PicWidget->setObjectName(QStringLiteral("m_PicWidget"));
-    auto *scroll = new QScrollArea(m_PicWidget);
-    scroll->setWidgetResizable(true);
-    m_pWidPic = new BvSearchPicWidget(scroll);
-    m_pWidPic->setObjectName(QStringLiteral("m_pWidPic"));
-    scroll->setWidget(m_pWidPic);
-    m_PicWidget->addWidget(scroll);
-    auto *detailScroll = new QScrollArea(m_PicWidget);
-    detailScroll->setWidgetResizable(true);
-    m_pDetail = new BvSearchPicWidget(detailScroll);
-    m_pDetail->setObjectName(QStringLiteral("m_pDetail"));
-    detailScroll->setWidget(m_pDetail);
-    m_PicWidget->addWidget(detailScroll);
-    // The first grey edition gives both picture areas its grey.
-    if (const BvAppSettings *settings = BvAppSettings::instance())
-        if (settings->isEdition(81))
-            for (QScrollArea *area : {scroll, detailScroll}) {
-                area->setBackgroundRole(QPalette::Window);
-                area->setStyleSheet(QStringLiteral("background-color: #777777;"));
-            }
-    right->addWidget(m_PicWidget, 4);
-    auto *paging = new QHBoxLayout;
-    paging->addStretch();
-    const auto pageButton = [this](const char *name, const char *picture) {
+    selection->addWidget(m_pCheckAll);
+    m_pBtnDownLoad = new SSToolButton(this);
+    m_pBtnDownLoad->setObjectName(QStringLiteral("m_pBtnDownLoad"));
+    m_pBtnDownLoad->setMinimumSize(24, 24);
+    selection->addWidget(m_pBtnDownLoad);
+    bottom->addLayout(selection);
+    bottom->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    const auto pageButton = [this](const char *name) {
         auto *b = new SSToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setFixedSize(16, 16);
-        b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, 16, 6, 0);
         return b;
     };
-    m_pBtnFirst = pageButton("m_pBtnFirst", "faceID/first");
-    m_pBtnPrev = pageButton("m_pBtnPrev", "faceID/prev");
-    m_pLinePage = new QLineEdit(QStringLiteral("1"), this);
-    m_pLinePage->setFixedWidth(60);
-    m_pLinePage->setValidator(new QIntValidator(0, 100000, m_pLinePage));
-    m_pLabPage = new QLabel(QStringLiteral("/1"), this);
-    m_pBtnNext = pageButton("m_pBtnNext", "faceID/next");
-    m_pBtnLast = pageButton("m_pBtnLast", "faceID/last");
+    m_pBtnFirst = pageButton("m_pBtnFirst");
+    m_pBtnPrev = pageButton("m_pBtnPrev");
+    m_pLinePage = field("m_pLinePage");
+    m_pLinePage->setMinimumSize(100, 35);
+    m_pLinePage->setMaximumWidth(100);
+    m_pLabPage = label("m_pLabPage", QStringLiteral("/6"));
+    m_pLabPage->setMinimumHeight(25);
+    m_pBtnNext = pageButton("m_pBtnNext");
+    m_pBtnLast = pageButton("m_pBtnLast");
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext,
                                                        m_pBtnLast})
-        paging->addWidget(w);
-    paging->addStretch();
-    right->addLayout(paging);
-    auto *videoAndInfo = new QFrame(this);
-    videoAndInfo->setObjectName(QStringLiteral("m_pVideoAndInfo"));
-    auto *vi = new QHBoxLayout(videoAndInfo);
+        bottom->addWidget(w);
+    right->addLayout(bottom);
+
+    m_pVideoAndInfo = new QFrame(this);
+    m_pVideoAndInfo->setObjectName(QStringLiteral("m_pVideoAndInfo"));
+    auto *vi = new QHBoxLayout(m_pVideoAndInfo);
+    vi->setObjectName(QStringLiteral("horizontalLayout_4"));
     vi->setSpacing(2);
     vi->setContentsMargins(0, 0, 0, 0);
-    m_pSnapInfoTable = new QTableView(videoAndInfo);
+    m_pSnapInfoTable = new QTableView(m_pVideoAndInfo);
     m_pSnapInfoTable->setObjectName(QStringLiteral("m_pSnapInfoTable"));
-    m_pSnapInfoTable->setModel(m_pTableModel);
+    m_pVideo = new BvFacePlaybackWidget(m_pVideoAndInfo);
+    m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
+    m_pVideo->setMinimumHeight(245);
+    vi->addWidget(m_pSnapInfoTable, 1);
+    vi->addWidget(m_pVideo, 1);
+    right->addWidget(m_pVideoAndInfo, 1);
+    top->addLayout(right, 2);
+
+    init(scroll, detailScroll);
+    CreateConnect();
+}
+
+void BvRepeatVisitors::init(QScrollArea *scroll, QScrollArea *detailScroll)
+{
+    m_FilterEdit->setPlaceholderText(LoadStringFromID(764));
+    m_FilterEdit->setClearButtonEnabled(true);
+    m_pFilterAction = new QAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)), QString(),
+                                  m_FilterEdit);
+    m_FilterEdit->addAction(m_pFilterAction, QLineEdit::TrailingPosition);
+
+    m_pBtnAttributes->setText(LoadStringFromID(1482));
+    m_pAttributesWidget = new BvAttributesWidget(this);
+    m_pAttributesWidget->hide();
+
+    const QDate today = QDate::currentDate();
+    m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
+    m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+
+    m_pLabTime->setText(LoadStringFromID(493));
+    m_pLabMinInterval->setText(LoadStringFromID(1351));
+    m_pLabSimilarity->setText(LoadStringFromID(796));
+    m_pBtnGroup->setText(LoadStringFromID(1034));
+    m_pBtnSearch->setText(LoadStringFromID(486));
+    m_pLabSort->setText(LoadStringFromID(1352));
+    m_pLabMinimum->setText(LoadStringFromID(1353));
+    m_pCheckAll->setText(LoadStringFromID(230));
+
+    // Similarity: "100" or two digits; interval and minimum appearances: at most five digits;
+    // the page: a positive number without a leading zero. Shorter input stays while it is typed.
+    const auto rule = [](QLineEdit *e, const char *pattern) {
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(pattern)), e));
+    };
+    rule(m_pLineSimilarity, "^100|([0-9]{2})$");
+    rule(m_pLineInterval, "^([0-9]{5})$");
+    rule(m_pLineOccurrences, "^([0-9]{5})$");
+    rule(m_pLinePage, "^[1-9]\\d*$");
+
+    m_pLineInterval->setText(QStringLiteral("0"));
+    m_pLineSimilarity->setText(QStringLiteral("50"));
+    m_pLineOccurrences->setText(QStringLiteral("1"));
+    m_pLabPage->setText(QStringLiteral("/1"));
+    m_pLinePage->setText(QStringLiteral("1"));
+
+    for (int kind = 0; kind < 4; ++kind)
+        m_pComboBox->addItem(LoadStringFromID(1774 + kind), kind);
+    m_pComboBox->setMinimumWidth(100);
+    m_pComboBox->setCurrentIndex(3);
+
+    m_pDevname->hide();
+    m_pDevname->hideClose();
+
+    m_nSortKind = m_pComboBox->currentIndex();
+    m_nMinOccurrences = m_pLineOccurrences->text().toInt();
+
+    // The shared face-group popup: an all row above the device's groups, the stranger group out.
+    m_pGroupWidget = new AlarmGrpWidget(this);
+    m_pGroupWidget->setObjectName(QStringLiteral("AlarmAttendance"));
+    m_pGroupWidget->hide();
+
+    const auto picture = [](SSToolButton *b, const char *name, int size) {
+        b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(name), true), 3, size, 6, 0);
+    };
+    picture(m_pBtnExit, "emap/back", 48);
+    picture(m_pBtnFirst, "faceID/first", 16);
+    picture(m_pBtnPrev, "faceID/prev", 16);
+    picture(m_pBtnNext, "faceID/next", 16);
+    picture(m_pBtnLast, "faceID/last", 16);
+    picture(m_pBtnDownLoad, "faceID/Download", 48);
+    m_pBtnExit->setToolTip(LoadStringFromID(222));
+
+    m_pBtnBackup->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Export"), true)));
+    m_pBtnBackup->setObjectName(QStringLiteral("compareOPBtn"));
+    m_pBtnBackup->setToolTip(LoadStringFromID(1266));
+
+    // The channels of one device are ticked in the tree (the repeat visitors' own ticks).
+    m_pTreeProxy = new bvTreeModelProxy(true, this);
+    m_pTreeProxy->setRexType(bvTreeKind::REXTYPE_FACE);
+    if (bvTreeModel *model = bvTreeServices::treeModel())
+        m_pTreeProxy->setSourceModel(model);
+    m_pTreeProxy->setDynamicSortFilter(true);
+    m_pDeviceTree->setFocusPolicy(Qt::NoFocus);
+    m_pDeviceTree->setHeaderHidden(true);
+    m_pDeviceTree->header()->setStretchLastSection(true);
+    m_pDeviceTree->setModel(m_pTreeProxy);
+    m_pDeviceTree->setItemDelegate(new BvRoleCheckDelegate(RepeatVisitorsCheckRole, m_pDeviceTree));
+    m_pDeviceTree->viewport()->update();
+
     m_pSnapInfoTable->setFocusPolicy(Qt::NoFocus);
     m_pSnapInfoTable->horizontalHeader()->setFixedHeight(30);
     m_pSnapInfoTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pSnapInfoTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pSnapInfoTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pSnapInfoTable->verticalHeader()->hide();
+    m_pSnapInfoTable->setModel(m_pTableModel);
     setFixedCaptureColumns(m_pSnapInfoTable);
     m_pSnapInfoTable->setColumnWidth(4, 80);
     m_pSnapInfoTable->horizontalHeader()->setStretchLastSection(true);
     m_pTableDelegate = new BvRepeatVisitorsTableDelegate(m_pSnapInfoTable);
     m_pSnapInfoTable->setItemDelegate(m_pTableDelegate);
     m_pSnapInfoTable->setMouseTracking(true);
-    m_pVideo = new BvFacePlaybackWidget(videoAndInfo);
-    m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
-    m_pVideo->setMinimumHeight(245);
-    vi->addWidget(m_pSnapInfoTable, 1);
-    vi->addWidget(m_pVideo, 1);
-    right->addWidget(videoAndInfo, 2);
-    top->addLayout(right, 4);
 
+    m_PicWidget->setCurrentIndex(0);
+
+    // The first grey edition gives both picture areas its grey.
+    if (const BvAppSettings *settings = BvAppSettings::instance())
+        if (settings->isEdition(81))
+            for (QScrollArea *area : {detailScroll, scroll}) {
+                area->setBackgroundRole(QPalette::Window);
+                area->setStyleSheet(QStringLiteral("background-color: #777777;"));
+            }
+
+    m_pBtnExit->hide();
+    m_pBtnDownLoad->hide();
+    m_pBtnSearch->setEnabled(true);
+    m_pBtnGroup->setEnabled(true);
+    // Nothing to page through before a search.
+    SetPageBtn(true, false);
+}
+
+void BvRepeatVisitors::CreateConnect()
+{
+    if (bvTreeModel *model = bvTreeServices::treeModel()) {
+        connect(model, &bvTreeModel::UpdataRepeatVisitors, this, &BvRepeatVisitors::onTreeDevice);
+        connect(model, &bvTreeModel::delDevByIDSig, this, &BvRepeatVisitors::delDevByIDSlot);
+    }
+    connect(m_pComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &BvRepeatVisitors::OnSortChanged);
+    connect(m_pBtnExit, &QToolButton::clicked, this, &BvRepeatVisitors::OnExitClick);
     connect(m_pBtnSearch, &QPushButton::clicked, this, &BvRepeatVisitors::OnSearchClick);
     connect(m_pBtnGroup, &QPushButton::clicked, this, &BvRepeatVisitors::OnBtnGroupClick);
+    for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        connect(b, &QToolButton::clicked, this, &BvRepeatVisitors::OnPageBtnClick);
+    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { (m_bDetailMode ? m_pDetail : m_pWidPic)->setAllPicChkStates(on); });
+    connect(m_pBtnBackup, &QToolButton::clicked, this, &BvRepeatVisitors::OnExportClick);
+    connect(m_pDetail, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnDetailPicClickRsp);
+    connect(m_pDetail, &BvSearchPicWidget::picSelReq, this, &BvRepeatVisitors::setSelAllChkBoxStatus);
+    connect(m_pWidPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnPicClickRsp);
+    connect(m_pWidPic, &BvSearchPicWidget::picDoubleClickReq, this, &BvRepeatVisitors::OnPicDoubleClickReq);
+    connect(m_pWidPic, &BvSearchPicWidget::OpenInfoPage, this, &BvRepeatVisitors::OnOpenInfoPageReq);
+    connect(m_pWidPic, &BvSearchPicWidget::picSelReq, this, &BvRepeatVisitors::setSelAllChkBoxStatus);
     connect(m_pGroupWidget->list(), &QListWidget::itemChanged, this, [this] {
         // Ticked groups by their ids: two groups of one name are still two groups.
         m_selGroupIds.clear();
@@ -359,6 +528,8 @@ void BvRepeatVisitors::buildForm()
         // Over the HTTP API a group search takes no similarity.
         m_pLineSimilarity->setEnabled(m_selGroupIds.isEmpty() || (m_pCurDev && m_pCurDev->m_IsHttps == 2));
     });
+    connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvRepeatVisitors::OnFullScreenRsp);
+    connect(m_pTableDelegate, &BvRepeatVisitorsTableDelegate::playVideo, this, &BvRepeatVisitors::OnPlayVideo);
     connect(m_pLineOccurrences, &QLineEdit::textChanged, this, &BvRepeatVisitors::OnOccurrencesChanged);
     // An emptied similarity or interval shows the 0 that is sent.
     for (QLineEdit *e : {m_pLineSimilarity, m_pLineInterval})
@@ -366,32 +537,38 @@ void BvRepeatVisitors::buildForm()
             if (text.isEmpty())
                 e->setText(QStringLiteral("0"));
         });
-    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { (m_bDetailMode ? m_pDetail : m_pWidPic)->setAllPicChkStates(on); });
-    connect(m_pWidPic, &BvSearchPicWidget::picSelReq, this, &BvRepeatVisitors::setSelAllChkBoxStatus);
-    connect(m_pDetail, &BvSearchPicWidget::picSelReq, this, &BvRepeatVisitors::setSelAllChkBoxStatus);
-    connect(m_pComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &BvRepeatVisitors::OnSortChanged);
-    connect(m_pBtnAttributes, &QPushButton::clicked, this, [this] {
-        m_pAttributesWidget->move(m_pBtnAttributes->mapToGlobal(QPoint(0, m_pBtnAttributes->height())));
-        m_pAttributesWidget->show();
+    connect(m_pBtnAttributes, &QPushButton::clicked, this, &BvRepeatVisitors::OnAttributeRes);
+    connect(m_pFilterAction, &QAction::triggered, this, [this] {
+        m_pTreeProxy->setRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
+        m_pTreeProxy->update();
+        m_pDeviceTree->expandAll();
     });
-    connect(m_pWidPic, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnPicClickRsp);
-    connect(m_pWidPic, &BvSearchPicWidget::picDoubleClickReq, this, &BvRepeatVisitors::OnPicDoubleClickReq);
-    connect(m_pDetail, &BvSearchPicWidget::picClickReq, this, &BvRepeatVisitors::OnDetailPicClickRsp);
-    connect(m_pWidPic, &BvSearchPicWidget::OpenInfoPage, this, &BvRepeatVisitors::OnOpenInfoPageReq);
-    connect(m_pBtnExit, &QToolButton::clicked, this, &BvRepeatVisitors::OnExitClick);
-    connect(m_pVideo, &BvFacePlaybackWidget::OnFullScreenReq, this, &BvRepeatVisitors::OnFullScreenRsp);
-    connect(m_pBtnBackup, &QToolButton::clicked, this, &BvRepeatVisitors::OnExportClick);
-    connect(m_pTableDelegate, &BvRepeatVisitorsTableDelegate::playVideo, this, &BvRepeatVisitors::OnPlayVideo);
-    for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
-        connect(b, &QToolButton::clicked, this, &BvRepeatVisitors::OnPageBtnClick);
-    connect(m_pLinePage, &QLineEdit::returnPressed, this, [this] {
-        const int p = m_pLinePage->text().toInt();
-        if (p <= 0 || p > pageCount()) {
-            PlaybackEnv::toast(195);
-            return;
-        }
-        goToPage(p);
-    });
+}
+
+void BvRepeatVisitors::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    const int p = m_pLinePage->text().toInt();
+    const int pages = m_pLabPage->text().remove(QLatin1Char('/')).toInt();
+    // The key is taken either way; a page out of range leaves the one shown.
+    event->accept();
+    if (p <= 0 || p > pages) {
+        PlaybackEnv::toast(195);
+        return;
+    }
+    goToPage(p);
+}
+
+void BvRepeatVisitors::OnAttributeRes()
+{
+    // Beside the button, to its right, the popup's bottom level with the button's.
+    const QPoint at = m_pBtnAttributes->mapToGlobal(QPoint(0, 0));
+    m_pAttributesWidget->move(at.x() + m_pBtnAttributes->width(),
+                              at.y() + m_pBtnAttributes->height() - m_pAttributesWidget->height());
+    m_pAttributesWidget->show();
 }
 
 void BvRepeatVisitors::setTimeRange(const QDateTime &start, const QDateTime &end)
@@ -443,12 +620,13 @@ bool BvRepeatVisitors::search_check()
 
 void BvRepeatVisitors::SetPageBtn(bool inputs, bool paging)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnBackup, m_pLineOccurrences, m_pComboBox, m_pBtnGroup,
-                                                       m_pBtnSearch, m_pDateStart, m_pDateEnd, m_pCheckAll, m_pLineSimilarity,
-                                                       m_pLineInterval, m_pWidPic, m_pBtnAttributes})
-        w->setEnabled(inputs);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast, m_pLinePage})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext,
+                                                       m_pBtnLast})
         w->setEnabled(paging);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnDownLoad, m_pBtnBackup, m_pLineOccurrences, m_pComboBox,
+                                                       m_pBtnGroup, m_pBtnSearch, m_pDateStart, m_pDateEnd, m_pCheckAll,
+                                                       m_pLineSimilarity, m_pLineInterval, m_pWidPic, m_pBtnAttributes})
+        w->setEnabled(inputs);
 }
 
 void BvRepeatVisitors::clearState()
@@ -500,7 +678,7 @@ void BvRepeatVisitors::OnSearchClick()
     connect(client, &FaceOperateObj::Req_Failed, this, &BvRepeatVisitors::On_Req_Failed_Slot, Qt::UniqueConnection);
     connect(client, &FaceOperateObj::RepeatVisitor_rsp, this, &BvRepeatVisitors::RepeatVisitor_rspSlot,
             Qt::UniqueConnection);
-    m_pDevname->setText(m_pSearchDev->Name);
+    m_pDevname->setName(m_pSearchDev->Name);
     m_pDevname->show();
     m_bGroupSearch = !m_selGroupIds.isEmpty();
     m_bSearching = true;
@@ -1004,6 +1182,8 @@ void BvRepeatVisitors::SortSnapPicInfoByTime(QList<QJsonObject> &records)
 void BvRepeatVisitors::setWidgetState(const QList<BvRepeatVisitorsObj *> &list, bool withNames)
 {
     m_bWithNames = withNames;
+    // The order shown in the sort choice, also when it was changed while there was no result.
+    m_nSortKind = m_pComboBox->currentIndex();
     m_shown.clear();
     for (BvRepeatVisitorsObj *v : list)
         if (v && v->appearances() >= m_nMinOccurrences)
@@ -1082,8 +1262,12 @@ void BvRepeatVisitors::OnOccurrencesChanged(QString)
 
 void BvRepeatVisitors::OnSortChanged(int index)
 {
+    // Without a result there is nothing to order: the page and its count stay as they are.
+    const QList<BvRepeatVisitorsObj *> list = GetCurInfoLs();
+    if (list.isEmpty())
+        return;
     m_nSortKind = index;
-    setWidgetState(GetCurInfoLs(), true);
+    setWidgetState(list, true);
 }
 
 // ---- a visitor's captures and their playback

@@ -23,6 +23,7 @@
 #include <vector>
 
 class BvAttributesWidget;
+class BvFaceDevBtn;
 class BvFacePlaybackWidget;
 class BvRepeatVisitorsDetailInfomation;
 class BvRepeatVisitorsTableDelegate;
@@ -31,8 +32,11 @@ class BvSearchPicWidget;
 class DeviceIteminfo;
 class QComboBox;
 class QDateTimeEdit;
+class QAction;
+class QKeyEvent;
 class QLabel;
 class QResizeEvent;
+class QScrollArea;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -44,6 +48,7 @@ class QStackedWidget;
 class QTableView;
 class QTimer;
 class QToolButton;
+class SSToolButton;
 class bvChannelData;
 
 class BvRepeatVisitors : public QFrame
@@ -139,6 +144,8 @@ public slots:
     // The tree's repeat-visitor ticks changed: their device is the chosen one.
     void onTreeDevice(DeviceIteminfo *device);
     void SaveSuccess(BvRepeatVisitorsObj *visitor);
+    // The attribute popup, to the right of its button.
+    void OnAttributeRes();
     // The select-all box follows the ticks of the current view's wall (the argument is not read).
     void setSelAllChkBoxStatus(int state);
     // The chosen device was deleted: its channels, tiles, captures and player go with it.
@@ -153,9 +160,13 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Return or Enter, also passed on by a field such as the page field, opens the typed page.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildForm();
+    void init(QScrollArea *scroll, QScrollArea *detailScroll);
+    void CreateConnect();
     bool search_check();
     void SetPageBtn(bool inputs, bool paging);
     void setWidgetState(const QList<BvRepeatVisitorsObj *> &list, bool withNames);
@@ -207,12 +218,21 @@ private:
     QPushButton *m_pBtnSearch = nullptr;
     QPushButton *m_pBtnAttributes = nullptr;
     BvAttributesWidget *m_pAttributesWidget = nullptr;
-    QLabel *m_pDevname = nullptr;
+    BvFaceDevBtn *m_pDevname = nullptr;
+    QLabel *m_pLabTime = nullptr;
+    QLabel *m_pLabMinInterval = nullptr;
+    QLabel *m_pLabSimilarity = nullptr;
+    QLabel *m_pLabSort = nullptr;
+    QLabel *m_pLabMinimum = nullptr;
+    // Hidden; it only follows the enabling of the search inputs.
+    SSToolButton *m_pBtnDownLoad = nullptr;
+    QFrame *m_pVideoAndInfo = nullptr;
+    QAction *m_pFilterAction = nullptr;
     BvSearchPicWidget *m_pWidPic = nullptr;
-    QToolButton *m_pBtnFirst = nullptr;
-    QToolButton *m_pBtnPrev = nullptr;
-    QToolButton *m_pBtnNext = nullptr;
-    QToolButton *m_pBtnLast = nullptr;
+    SSToolButton *m_pBtnFirst = nullptr;
+    SSToolButton *m_pBtnPrev = nullptr;
+    SSToolButton *m_pBtnNext = nullptr;
+    SSToolButton *m_pBtnLast = nullptr;
     QLineEdit *m_pLinePage = nullptr;
     QLabel *m_pLabPage = nullptr;
     QToolButton *m_pBtnBackup = nullptr;
@@ -228,7 +248,7 @@ private:
     QTimer *m_pStallTimer = nullptr;
     QStackedWidget *m_PicWidget = nullptr;
     BvSearchPicWidget *m_pDetail = nullptr;
-    class SSToolButton *m_pBtnExit = nullptr;
+    SSToolButton *m_pBtnExit = nullptr;
     // The visitors found so far are shown at this pace, not after every one of them.
     QTimer *m_pProgressTimer = nullptr;
 

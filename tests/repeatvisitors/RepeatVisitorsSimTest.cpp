@@ -52,8 +52,14 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QPushButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QValidator>
+#include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <random>
 
@@ -282,7 +288,8 @@ TEST(RepeatVisitorsTest, ButtonsWithoutTextShowTheirPictures)
 {
     InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
     BvRepeatVisitors page;
-    auto *exportButton = page.findChild<QToolButton *>(QStringLiteral("m_pBtnBackup"));
+    // The export button carries the object name its grey look is given under.
+    auto *exportButton = page.findChild<QToolButton *>(QStringLiteral("compareOPBtn"));
     ASSERT_NE(exportButton, nullptr);
     EXPECT_TRUE(bvtest::showsPicture(exportButton));
     for (QAbstractButton *b : page.findChildren<QAbstractButton *>()) {
@@ -291,6 +298,131 @@ TEST(RepeatVisitorsTest, ButtonsWithoutTextShowTheirPictures)
             EXPECT_TRUE(bvtest::showsPicture(b)) << b->objectName().toStdString() << " " << b->metaObject()->className();
         }
     }
+    UnInitXmlLanguage();
+}
+
+// The form as the page lays it out, and what a newcomer finds before any search: the inputs at
+// their defaults and rules, nothing to page through, and the attribute popup to the right of its
+// button, level with its bottom.
+TEST(RepeatVisitorsTest, TheFormItsStartAndTheAttributePopup)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    BvRepeatVisitors page;
+    const auto child = [&page](const char *name) { return page.findChild<QWidget *>(QLatin1String(name)); };
+
+    // The inputs' grid: (row, column, row span, column span) of each.
+    auto *grid = page.findChild<QGridLayout *>("gridLayout");
+    ASSERT_NE(grid, nullptr);
+    struct Cell
+    {
+        const char *name;
+        int row, column, rowSpan, columnSpan;
+    } cells[] = {{"m_pLabTime", 0, 0, 1, 1},        {"m_pDateStart", 0, 1, 1, 3},    {"m_pDateEnd", 1, 1, 1, 3},
+                 {"m_pLabMinInterval", 2, 0, 1, 2}, {"m_pBtnAttributes", 2, 3, 1, 1}, {"m_pLabSimilarity", 3, 0, 1, 1},
+                 {"m_pBtnGroup", 3, 3, 1, 1}};
+    for (const Cell &c : cells) {
+        const int at = grid->indexOf(child(c.name));
+        ASSERT_GE(at, 0) << c.name;
+        int row = -1, column = -1, rowSpan = -1, columnSpan = -1;
+        grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+        EXPECT_EQ(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({c.row, c.column, c.rowSpan, c.columnSpan})) << c.name;
+    }
+    // The fields with their units beside them in column 2.
+    for (const auto &unit : {std::make_pair("m_pLineInterval", "m_pLabSec"), std::make_pair("m_pLineSimilarity", "m_pLabPercent")}) {
+        QWidget *field = child(unit.first);
+        ASSERT_TRUE(field && field->parentWidget() == &page);
+        QLayout *row = nullptr;
+        for (int i = 0; i < grid->count() && !row; ++i)
+            if (QLayout *l = grid->itemAt(i)->layout())
+                if (l->indexOf(field) >= 0)
+                    row = l;
+        ASSERT_NE(row, nullptr) << unit.first;
+        EXPECT_EQ(row->indexOf(child(unit.second)), 1) << unit.first;
+        int r = -1, column = -1, rs = -1, cs = -1;
+        grid->getItemPosition(grid->indexOf(row), &r, &column, &rs, &cs);
+        EXPECT_EQ(column, 2) << unit.first;
+    }
+    // The right column: the order and minimum row, the pictures, the paging row, the captures;
+    // the pictures take twice the captures' share and the column twice the left one's.
+    auto *top = page.findChild<QHBoxLayout *>("horizontalLayout_8");
+    auto *right = page.findChild<QVBoxLayout *>("verticalLayout");
+    ASSERT_TRUE(top && right);
+    EXPECT_EQ(top->stretch(0), 0);
+    EXPECT_EQ(top->stretch(1), 2);
+    EXPECT_EQ(right->indexOf(child("m_PicWidget")), 1);
+    EXPECT_EQ(right->stretch(1), 2);
+    EXPECT_EQ(right->indexOf(child("m_pVideoAndInfo")), 3);
+    EXPECT_EQ(right->stretch(3), 1);
+    // Back, select-all and download on the left of the paging row, the page controls on its right.
+    auto *selection = page.findChild<QHBoxLayout *>("horizontalLayout_5");
+    auto *paging = page.findChild<QHBoxLayout *>("horizontalLayout_7");
+    ASSERT_TRUE(selection && paging);
+    EXPECT_EQ(selection->indexOf(child("m_pBtnExit")), 0);
+    EXPECT_EQ(selection->indexOf(child("m_pCheckAll")), 1);
+    QList<int> order;
+    for (const char *name : {"m_pBtnFirst", "m_pBtnPrev", "m_pLinePage", "m_pLabPage", "m_pBtnNext", "m_pBtnLast"})
+        order << paging->indexOf(child(name));
+    EXPECT_EQ(order, (QList<int>{2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(child("m_PicWidget")->property("currentIndex").toInt(), 0) << "the visitor view";
+
+    // Before any search: the inputs are open, the paging is not.
+    for (const char *name : {"m_pBtnFirst", "m_pBtnPrev", "m_pLinePage", "m_pLabPage", "m_pBtnNext", "m_pBtnLast"})
+        EXPECT_FALSE(child(name)->isEnabled()) << name;
+    for (const char *name : {"m_pBtnSearch", "m_pBtnGroup", "m_pBtnAttributes", "m_pLineSimilarity", "m_pLineInterval",
+                             "m_pLineOccurrences", "m_pComboBox", "m_pDateStart", "m_pDateEnd", "compareOPBtn"})
+        EXPECT_TRUE(child(name)->isEnabled()) << name;
+    EXPECT_TRUE(child("m_pBtnExit")->isHidden());
+    EXPECT_TRUE(child("m_pBtnDownLoad")->isHidden());
+    EXPECT_TRUE(child("m_pDevname")->isHidden());
+    EXPECT_EQ(page.intervalEdit()->text(), "0");
+    EXPECT_EQ(page.similarityEdit()->text(), "50");
+    EXPECT_EQ(page.occurrencesEdit()->text(), "1");
+    EXPECT_EQ(page.pageLabel()->text(), "/1");
+    EXPECT_EQ(page.pageField()->text(), "1");
+    auto *sort = page.findChild<QComboBox *>("m_pComboBox");
+    ASSERT_EQ(sort->count(), 4);
+    EXPECT_EQ(sort->currentIndex(), 3);
+    EXPECT_EQ(sort->itemData(2).toInt(), 2);
+    EXPECT_EQ(sort->itemText(0), LoadStringFromID(1774));
+    EXPECT_EQ(page.findChild<QObject *>("AlarmAttendance"), static_cast<QObject *>(page.groupPopup()));
+
+    // What each field takes while it is typed (Intermediate) and as it stands (Acceptable).
+    struct Input
+    {
+        QLineEdit *field;
+        QString text;
+        QValidator::State state;
+    } inputs[] = {{page.similarityEdit(), "100", QValidator::Acceptable}, {page.similarityEdit(), "42", QValidator::Acceptable},
+                  {page.similarityEdit(), "101", QValidator::Invalid},    {page.similarityEdit(), "4a", QValidator::Invalid},
+                  {page.intervalEdit(), "99999", QValidator::Acceptable}, {page.intervalEdit(), "123456", QValidator::Invalid},
+                  {page.occurrencesEdit(), "12", QValidator::Intermediate}, {page.occurrencesEdit(), "-1", QValidator::Invalid},
+                  {page.pageField(), "12", QValidator::Acceptable},      {page.pageField(), "0", QValidator::Invalid},
+                  {page.pageField(), "012", QValidator::Invalid}};
+    for (Input &in : inputs) {
+        int pos = 0;
+        EXPECT_EQ(in.field->validator()->validate(in.text, pos), in.state)
+            << in.field->objectName().toStdString() << " " << in.text.toStdString();
+    }
+
+    // The attribute popup opens to the right of its button, its bottom level with the button's.
+    page.resize(1400, 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto *attributes = page.findChild<QPushButton *>("m_pBtnAttributes");
+    attributes->click();
+    QWidget *popup = nullptr;
+    for (QWidget *w : page.findChildren<QWidget *>())
+        if (w->isWindow() && w->isVisible() && w->metaObject()->className() == QByteArray("BvAttributesWidget"))
+            popup = w;
+    ASSERT_NE(popup, nullptr);
+    const QRect button(attributes->mapToGlobal(QPoint(0, 0)), attributes->size());
+    // The offscreen platform shifts each window it places by its frame (2 pixels), the same
+    // across and down; under the button, as it once opened, would be far off both ways.
+    const int across = popup->x() - (button.right() + 1);
+    const int down = popup->y() + popup->height() - (button.bottom() + 1);
+    EXPECT_EQ(across, down);
+    EXPECT_LE(std::abs(across), 4);
+    popup->hide();
     UnInitXmlLanguage();
 }
 
@@ -465,10 +597,15 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
     EXPECT_EQ(p->wall()->faceTiles().size(), shown.size() - (p->pageCount() - 1) * 30);
     // A page number past the last one says so and changes nothing.
     const int before = p->curPage();
+    // Return in the page field goes on to the page, which opens the typed page or says it has none.
     p->pageField()->setText(QString::number(p->pageCount() + 1));
-    emit p->pageField()->returnPressed();
+    QTest::keyClick(p->pageField(), Qt::Key_Return);
     EXPECT_TRUE(toasts.contains(195));
     EXPECT_EQ(p->curPage(), before);
+    p->pageField()->setText("2");
+    QTest::keyClick(p->pageField(), Qt::Key_Enter);
+    EXPECT_EQ(p->curPage(), 2);
+    p->goToPage(before);
 
     // The capture table's last column: what a table wider than 480 leaves after 440, else 50.
     for (int width : {600, 400}) {
@@ -816,6 +953,7 @@ TEST_F(RepeatVisitorsSimTest, TicksOutliveTheDetailViewAndPagingThatGoesNowhere)
     auto *prev = p->findChild<QToolButton *>("m_pBtnPrev");
     auto *next = p->findChild<QToolButton *>("m_pBtnNext");
     ASSERT_TRUE(prev && next);
+    EXPECT_TRUE(prev->isEnabled() && next->isEnabled()) << "a result opens the paging";
 
     // The clicks that go nowhere, in the visitor view and then in the detail view of the visitor
     // with 40 captures (two pages there).
