@@ -11,6 +11,9 @@
 #include "face/FaceRecords.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "videowindow/PlaybackEnv.h"
+#include "base/ResFun.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "widgets/dialogs/WaitingDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,11 +39,13 @@ const char *const kPickerSearchId = "RepeatDialog_SearchSnapedFaces_VMS";
 const char *const kPickerFetchId = "RepeatDialog_GetSnapedFaces_VMS";
 const char *const kPickerCompareId = "RepeatDialog_AddCompareFaces_VMS";
 
-QToolButton *pickerArrow(QWidget *parent, const char *name, const char *text)
+// An arrow of the day steps or the paging: the theme's picture strip of 16-pixel state cells.
+SSToolButton *pickerArrow(QWidget *parent, const char *name, const char *picture)
 {
-    auto *b = new QToolButton(parent);
+    auto *b = new SSToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setText(QLatin1String(text));
+    b->setFixedSize(16, 16);
+    b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, 16, 6, 0);
     return b;
 }
 
@@ -106,7 +111,11 @@ BvRepeatSelSnapedFacePicDialog::BvRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
     }
 }
 
-BvRepeatSelSnapedFacePicDialog::~BvRepeatSelSnapedFacePicDialog() = default;
+BvRepeatSelSnapedFacePicDialog::~BvRepeatSelSnapedFacePicDialog()
+{
+    // A wait still open goes with the dialog.
+    stopWaitForDialg();
+}
 
 void BvRepeatSelSnapedFacePicDialog::buildForm()
 {
@@ -126,7 +135,7 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     top->addWidget(m_pDateStart, 0, 1);
     top->addWidget(new QLabel(LoadStringFromID(799), this), 0, 2);
     top->addWidget(m_pDateEnd, 0, 3);
-    m_pBtnPrevDay = pickerArrow(this, "m_pBtnPrevDay", "<");
+    m_pBtnPrevDay = pickerArrow(this, "m_pBtnPrevDay", "faceID/prev");
     top->addWidget(m_pBtnPrevDay, 0, 4);
     m_pComBoxDaySearch = new QComboBox(this);
     m_pComBoxDaySearch->setObjectName(QStringLiteral("m_pComBoxDaySearch"));
@@ -137,7 +146,7 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     m_pComBoxDaySearch->addItem(LoadStringFromID(1001), 7);
     m_pComBoxDaySearch->addItem(LoadStringFromID(1002), 30);
     top->addWidget(m_pComBoxDaySearch, 0, 5);
-    m_pBtnNextDay = pickerArrow(this, "m_pBtnNextDay", ">");
+    m_pBtnNextDay = pickerArrow(this, "m_pBtnNextDay", "faceID/next");
     top->addWidget(m_pBtnNextDay, 0, 6);
     m_pBtnChannels = new QPushButton(LoadStringFromID(808), this);
     m_pBtnChannels->setMinimumSize(110, 28);
@@ -176,14 +185,14 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     auto *row = new QHBoxLayout;
     m_pChkSelectAll = new QCheckBox(LoadStringFromID(230), this);
     row->addWidget(m_pChkSelectAll);
-    m_pBtnFirst = pickerArrow(this, "m_pBtnFirst", "|<");
-    m_pBtnPrev = pickerArrow(this, "m_pBtnPrev", "<");
+    m_pBtnFirst = pickerArrow(this, "m_pBtnFirst", "faceID/first");
+    m_pBtnPrev = pickerArrow(this, "m_pBtnPrev", "faceID/prev");
     m_pLinePage = new QLineEdit(QStringLiteral("1"), this);
     m_pLinePage->setFixedWidth(100);
     m_pLinePage->setValidator(new QIntValidator(1, 666666666, m_pLinePage));
     m_pLabPage = new QLabel(QStringLiteral("/1"), this);
-    m_pBtnNext = pickerArrow(this, "m_pBtnNext", ">");
-    m_pBtnLast = pickerArrow(this, "m_pBtnLast", ">|");
+    m_pBtnNext = pickerArrow(this, "m_pBtnNext", "faceID/next");
+    m_pBtnLast = pickerArrow(this, "m_pBtnLast", "faceID/last");
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext,
                                                        m_pBtnLast})
         row->addWidget(w);
@@ -301,7 +310,7 @@ void BvRepeatSelSnapedFacePicDialog::ToSearchSnapedFace(const QList<QJsonObject>
         f.insert(QStringLiteral("count"), faces.size());
     }
     send(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", kPickerSearchId, f);
-    startWaitForDialg();
+    startWaitForDialg(nullptr);
 }
 
 void BvRepeatSelSnapedFacePicDialog::ToAddCompareFaces(const QList<QJsonObject> &faces)
@@ -311,7 +320,7 @@ void BvRepeatSelSnapedFacePicDialog::ToAddCompareFaces(const QList<QJsonObject> 
         info.append(QJsonObject{{"Image1", f.value(QLatin1String("FaceImage"))}});
     send(QStringLiteral("/API/AI/CompareFaces/Add"), "AI_addCompareFaces", kPickerCompareId,
          {{"WithImage", 1}, {"WithFeature", 0}, {"FaceInfo", info}});
-    startWaitForDialg();
+    startWaitForDialg(nullptr);
 }
 
 void BvRepeatSelSnapedFacePicDialog::GetSnapsInfoByPage()
@@ -485,22 +494,28 @@ void BvRepeatSelSnapedFacePicDialog::OnDeleteBtnClick()
     setSelAllChkBoxStatus(0);
 }
 
-void BvRepeatSelSnapedFacePicDialog::startWaitForDialg()
+void BvRepeatSelSnapedFacePicDialog::startWaitForDialg(QWidget *parent)
 {
-    if (m_bWaiting)
+    if (m_pWaitDlg)
         return;
-    m_bWaiting = true;
-    m_pBtnSearch->setEnabled(false);
     m_pWaitTimer->start(kWaitMs);
+    // The waiting indicator without a close button, modal to the whole application while the
+    // device searches; it is shown, not run in a nested loop, and the answer, a failure report
+    // or the 15 s guard ends it.
+    auto *wait = new WaitingDialog(parent, 1);
+    wait->setWindowModality(Qt::ApplicationModal);
+    wait->Start();
+    wait->show();
+    m_pWaitDlg = wait;
 }
 
 void BvRepeatSelSnapedFacePicDialog::stopWaitForDialg()
 {
-    if (!m_bWaiting)
+    if (!m_pWaitDlg)
         return;
-    m_bWaiting = false;
     m_pWaitTimer->stop();
-    m_pBtnSearch->setEnabled(true);
+    WaitingDialog::end(m_pWaitDlg);
+    m_pWaitDlg = nullptr;
 }
 
 void BvRepeatSelSnapedFacePicDialog::On_Req_Failed_Slot() { stopWaitForDialg(); }

@@ -5,8 +5,9 @@
 // mode OK needs exactly one checked face. The opener reads the checked faces with getSelPic.
 //
 // Requests go to the device (held by a pointer that drops with it) over its face client; the
-// answers come on RepeatVisitor_rsp, told apart by the whole MsgId. A wait is a busy state of
-// 15 s at most; the GUI thread never waits in a nested loop.
+// answers come on RepeatVisitor_rsp, told apart by the whole MsgId. While the device searches or
+// registers compare faces the application-modal waiting indicator shows, 15 s at most; it is
+// shown without a nested loop, so the GUI thread never waits in one.
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QJsonObject>
@@ -24,9 +25,9 @@ class QLineEdit;
 class QListWidget;
 class PreviewDevList;
 class SelChannelWidget;
+class SSToolButton;
 class QPushButton;
 class QTimer;
-class QToolButton;
 
 class BvRepeatSelSnapedFacePicDialog : public Widget_DialogBase
 {
@@ -46,9 +47,12 @@ public:
     void setPic(const QJsonObject &picture);
     void getSelPic(QList<QJsonObject> &out) const;
     void hideChk(bool visible);
+    // Opens the waiting indicator (once) with that parent; the requests open it with none.
+    void startWaitForDialg(QWidget *parent);
 
     // State and controls (tests and the openers).
-    bool isWaiting() const { return m_bWaiting; }
+    bool isWaiting() const { return !m_pWaitDlg.isNull(); }
+    QWidget *waitIndicator() const { return m_pWaitDlg; }
     int resultCount() const { return m_nResultCount; }
     const QList<QJsonObject> &results() const { return m_results; }
     QList<QJsonObject> headPictures() const { return m_headPics; }
@@ -64,8 +68,8 @@ public:
     QDateTime startTime() const;
     QDateTime endTime() const;
     QPushButton *okButton() const { return m_pBtnOk; }
-    QToolButton *nextButton() const { return m_pBtnNext; }
-    QToolButton *lastButton() const { return m_pBtnLast; }
+    SSToolButton *nextButton() const { return m_pBtnNext; }
+    SSToolButton *lastButton() const { return m_pBtnLast; }
 
 public slots:
     void On_Req_Failed_Slot();
@@ -84,7 +88,6 @@ protected:
 
 private:
     void buildForm();
-    void startWaitForDialg();
     bool send(const QString &path, const char *msgType, const char *msgId, const QJsonObject &fields);
     void ToSearchSnapedFace(const QList<QJsonObject> &compare);
     void ToAddCompareFaces(const QList<QJsonObject> &faces);
@@ -101,16 +104,17 @@ private:
     int m_nRemaining = 0;
     int m_nResultCount = 0;
     QTimer *m_pWaitTimer = nullptr;
-    bool m_bWaiting = false;
+    // The waiting indicator while it is open.
+    QPointer<QWidget> m_pWaitDlg;
     QList<QJsonObject> m_results;
     QList<QJsonObject> m_compares;
     QList<QJsonObject> m_headPics;
 
     QDateTimeEdit *m_pDateStart = nullptr;
     QDateTimeEdit *m_pDateEnd = nullptr;
-    QToolButton *m_pBtnPrevDay = nullptr;
+    SSToolButton *m_pBtnPrevDay = nullptr;
     QComboBox *m_pComBoxDaySearch = nullptr;
-    QToolButton *m_pBtnNextDay = nullptr;
+    SSToolButton *m_pBtnNextDay = nullptr;
     QPushButton *m_pBtnChannels = nullptr;
     SelChannelWidget *m_pChannels = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
@@ -120,12 +124,12 @@ private:
     QLineEdit *m_pLineSimilarity = nullptr;
     BvSearchPicWidget *m_pWidSelPic = nullptr;
     QCheckBox *m_pChkSelectAll = nullptr;
-    QToolButton *m_pBtnFirst = nullptr;
-    QToolButton *m_pBtnPrev = nullptr;
+    SSToolButton *m_pBtnFirst = nullptr;
+    SSToolButton *m_pBtnPrev = nullptr;
     QLineEdit *m_pLinePage = nullptr;
     QLabel *m_pLabPage = nullptr;
-    QToolButton *m_pBtnNext = nullptr;
-    QToolButton *m_pBtnLast = nullptr;
+    SSToolButton *m_pBtnNext = nullptr;
+    SSToolButton *m_pBtnLast = nullptr;
     QPushButton *m_pBtnOk = nullptr;
     QPushButton *m_pBtnCancel = nullptr;
 };

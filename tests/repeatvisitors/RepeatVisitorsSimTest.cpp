@@ -24,6 +24,7 @@
 #include "faceui/BvRepeatVisitorsDetailInfomation.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "base/ResFun.h"
 #include "widgets/messages/Widget_Popup.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "model/bvChannelData.h"
@@ -298,6 +299,20 @@ TEST(RepeatVisitorsTest, ButtonsWithoutTextShowTheirPictures)
             EXPECT_TRUE(bvtest::showsPicture(b)) << b->objectName().toStdString() << " " << b->metaObject()->className();
         }
     }
+    // The snapped-face picker's six arrows are the theme's arrow pictures, not characters.
+    DeviceIteminfo dev;
+    BvRepeatSelSnapedFacePicDialog picker(&dev);
+    const std::pair<const char *, const char *> arrows[] = {{"m_pBtnPrevDay", "faceID/prev"}, {"m_pBtnNextDay", "faceID/next"},
+                                                            {"m_pBtnFirst", "faceID/first"},  {"m_pBtnPrev", "faceID/prev"},
+                                                            {"m_pBtnNext", "faceID/next"},    {"m_pBtnLast", "faceID/last"}};
+    for (const auto &arrow : arrows) {
+        auto *b = picker.findChild<SSToolButton *>(QLatin1String(arrow.first));
+        ASSERT_NE(b, nullptr) << arrow.first;
+        EXPECT_TRUE(b->text().isEmpty()) << arrow.first;
+        EXPECT_TRUE(bvtest::showsPicture(b)) << arrow.first;
+        EXPECT_EQ(b->normalPath(), ResFun::GetPngResUrlByName(QLatin1String(arrow.second), true)) << arrow.first;
+        EXPECT_EQ(b->size(), QSize(16, 16)) << arrow.first;
+    }
     UnInitXmlLanguage();
 }
 
@@ -544,6 +559,16 @@ protected:
                 return m.captured(1).toInt();
         }
         return -1;
+    }
+
+    // The waiting indicator on screen, if one is.
+    static WaitingDialog *shownWait()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *wait = qobject_cast<WaitingDialog *>(w))
+                if (wait->isVisible())
+                    return wait;
+        return nullptr;
     }
 
     std::unique_ptr<bvtest::ScopedZone> zone;
@@ -1278,7 +1303,19 @@ TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPictu
     EXPECT_EQ(sim.count("ai-request", "msg=AI_searchSnapedFaces"), searchesBefore);
     picker.channelPopup()->selectAll()->click();
     picker.OnSearchBtnClick();
+    // While the device searches the waiting indicator shows, modal to the application, without
+    // a close button; the answer takes it down.
+    {
+        WaitingDialog *wait = shownWait();
+        ASSERT_NE(wait, nullptr);
+        EXPECT_TRUE(picker.isWaiting());
+        EXPECT_EQ(wait->windowModality(), Qt::ApplicationModal);
+        EXPECT_TRUE(wait->closeButton()->isHidden());
+        EXPECT_FALSE(wait->isStopped());
+    }
     ASSERT_TRUE(waitFor([&] { return picker.resultCount() > 0; }, 30000));
+    EXPECT_FALSE(picker.isWaiting());
+    EXPECT_EQ(shownWait(), nullptr);
     const int count = picker.resultCount();
     EXPECT_EQ(sim.count("ai-request", "msg=AI_getSnapedFaces "), (count + 199) / 200);
     EXPECT_EQ(picker.pageLabel()->text(), QStringLiteral("/%1").arg((count + 9) / 10));
@@ -1294,7 +1331,9 @@ TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPictu
     picker.OnPageBtnClick();
     picker.OnPicClickReq(picker.grid()->faceTiles().at(0)->m_id);
     picker.OnSearchBtnClick();
+    EXPECT_NE(shownWait(), nullptr) << "the compare faces' registration waits too";
     ASSERT_TRUE(waitFor([&] { return !picker.isWaiting() && picker.resultCount() > 0; }, 30000));
+    EXPECT_EQ(shownWait(), nullptr);
     EXPECT_EQ(picker.headPictures().size(), 1);
     // The head pictures sit in the shared strip, checked, with their pictures.
     ASSERT_EQ(picker.headStrip()->faceTiles().size(), 1);
@@ -1338,6 +1377,27 @@ TEST_F(RepeatVisitorsSimTest, SnappedFacePickerPagesComparesAndGivesTheHeadPictu
     EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
     BvRepeatVisitorsDetailInfomation::headSourceSeam() = savedSource;
     BvRepeatVisitorsDetailInfomation::pickerRunner() = savedRunner;
+}
+
+
+// A device that refuses the picker's search: the failure report takes the waiting indicator down
+// at once (long before its 15 s guard), and the picker can search again.
+TEST_F(RepeatVisitorsSimTest, ThePickersWaitEndsWithAFailedSearch)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = channelDevice(sim, args() << "--ai-fault" << "result=1");
+    ASSERT_NE(d, nullptr);
+    BvRepeatSelSnapedFacePicDialog picker(d);
+    ASSERT_EQ(picker.channelList()->count(), 2);
+    picker.OnSearchBtnClick();
+    ASSERT_TRUE(picker.isWaiting());
+    ASSERT_NE(shownWait(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return !picker.isWaiting() && shownWait() == nullptr; }, 10000));
+    EXPECT_TRUE(toasts.contains(FaceOperateObj::kFailureText)) << "the refusal is said";
+    EXPECT_EQ(picker.resultCount(), 0);
+    picker.OnSearchBtnClick();
+    EXPECT_TRUE(picker.isWaiting()) << "a new search waits again";
+    EXPECT_TRUE(waitFor([&] { return !picker.isWaiting(); }, 10000));
 }
 
 }  // namespace face_client_sim_test
