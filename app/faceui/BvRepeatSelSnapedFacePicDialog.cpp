@@ -13,6 +13,9 @@
 #include "videowindow/PlaybackEnv.h"
 #include "base/ResFun.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
 #include <QCheckBox>
@@ -29,6 +32,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,9 +125,16 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
 {
     auto *outer = new QVBoxLayout(this);
     auto *top = new QGridLayout;
-    top->addWidget(new QLabel(LoadStringFromID(798), this), 0, 0);
-    m_pDateStart = new QDateTimeEdit(this);
-    m_pDateEnd = new QDateTimeEdit(this);
+    const auto label = [this](const char *name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    top->addWidget(label("m_pLabStartTime", LoadStringFromID(798)), 0, 0);
+    m_pDateStart = new BvDateTimeEdit(this);
+    m_pDateStart->setObjectName(QStringLiteral("m_pDateStart"));
+    m_pDateEnd = new BvDateTimeEdit(this);
+    m_pDateEnd->setObjectName(QStringLiteral("m_pDateEnd"));
     for (QDateTimeEdit *e : {m_pDateStart, m_pDateEnd}) {
         e->setMinimumSize(170, 35);
         e->setCalendarPopup(true);
@@ -133,11 +144,11 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
     m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
     top->addWidget(m_pDateStart, 0, 1);
-    top->addWidget(new QLabel(LoadStringFromID(799), this), 0, 2);
+    top->addWidget(label("m_pLabEndTime", LoadStringFromID(799)), 0, 2);
     top->addWidget(m_pDateEnd, 0, 3);
     m_pBtnPrevDay = pickerArrow(this, "m_pBtnPrevDay", "faceID/prev");
     top->addWidget(m_pBtnPrevDay, 0, 4);
-    m_pComBoxDaySearch = new QComboBox(this);
+    m_pComBoxDaySearch = new BvXPComboBox(this);
     m_pComBoxDaySearch->setObjectName(QStringLiteral("m_pComBoxDaySearch"));
     m_pComBoxDaySearch->setMinimumSize(120, 35);
     m_pComBoxDaySearch->addItem(QStringLiteral("1") + LoadStringFromID(999), 1);
@@ -149,11 +160,14 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     m_pBtnNextDay = pickerArrow(this, "m_pBtnNextDay", "faceID/next");
     top->addWidget(m_pBtnNextDay, 0, 6);
     m_pBtnChannels = new QPushButton(LoadStringFromID(808), this);
+    m_pBtnChannels->setObjectName(QStringLiteral("m_pBtnChannels"));
     m_pBtnChannels->setMinimumSize(110, 28);
     m_pBtnChannels->setAutoDefault(false);
     top->addWidget(m_pBtnChannels, 0, 7, 1, 2);
     m_pBtnSearch = new QPushButton(LoadStringFromID(486), this);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    m_pBtnSearch->setMinimumHeight(28);
+    m_pBtnSearch->setMaximumWidth(100);
     m_pBtnSearch->setAutoDefault(false);
     top->addWidget(m_pBtnSearch, 0, 9);
     // The shared picture strip's head pictures: the same tiles as the other pickers.
@@ -162,20 +176,28 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
     m_pHeadPic->setMaximumHeight(245);
     top->addWidget(m_pHeadPic, 1, 0, 4, 7);
     m_pChkSelectAllHeadPic = new QCheckBox(LoadStringFromID(230), this);
+    m_pChkSelectAllHeadPic->setObjectName(QStringLiteral("m_pChkSelectAllHeadPic"));
     m_pChkSelectAllHeadPic->setChecked(true);
     top->addWidget(m_pChkSelectAllHeadPic, 1, 7);
     m_pBtnDelete = new QPushButton(LoadStringFromID(54), this);
+    m_pBtnDelete->setObjectName(QStringLiteral("m_pBtnDelete"));
+    m_pBtnDelete->setMinimumHeight(28);
     top->addWidget(m_pBtnDelete, 2, 7);
+    for (int r : {1, 2})
+        top->addItem(new QSpacerItem(98, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), r, 8, 1, 2);
     auto *sim = new QHBoxLayout;
-    sim->addWidget(new QLabel(LoadStringFromID(796), this));
-    m_pLineSimilarity = new QLineEdit(QStringLiteral("70"), this);
+    sim->addWidget(label("m_pLabSimilarity", LoadStringFromID(796)));
+    m_pLineSimilarity = new bvBaseLineEdit(this);
+    m_pLineSimilarity->setText(QStringLiteral("70"));
     m_pLineSimilarity->setObjectName(QStringLiteral("m_pLineSimilarity"));
+    m_pLineSimilarity->setMinimumHeight(35);
     m_pLineSimilarity->setMaximumWidth(100);
     m_pLineSimilarity->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^100|([0-9]{2})$")), m_pLineSimilarity));
     sim->addWidget(m_pLineSimilarity);
-    sim->addWidget(new QLabel(QStringLiteral("%"), this));
+    sim->addWidget(label("m_pLabPersent", QStringLiteral("%")));
     top->addLayout(sim, 3, 7, 1, 3);
+    top->addItem(new QSpacerItem(168, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 4, 7, 1, 3);
     outer->addLayout(top, 1);
 
     m_pWidSelPic = new BvSearchPicWidget(this);
@@ -184,13 +206,18 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
 
     auto *row = new QHBoxLayout;
     m_pChkSelectAll = new QCheckBox(LoadStringFromID(230), this);
+    m_pChkSelectAll->setObjectName(QStringLiteral("m_pChkSelectAll"));
     row->addWidget(m_pChkSelectAll);
     m_pBtnFirst = pickerArrow(this, "m_pBtnFirst", "faceID/first");
     m_pBtnPrev = pickerArrow(this, "m_pBtnPrev", "faceID/prev");
-    m_pLinePage = new QLineEdit(QStringLiteral("1"), this);
+    m_pLinePage = new bvBaseLineEdit(this);
+    m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
+    m_pLinePage->setText(QStringLiteral("1"));
+    m_pLinePage->setMinimumHeight(35);
     m_pLinePage->setFixedWidth(100);
     m_pLinePage->setValidator(new QIntValidator(1, 666666666, m_pLinePage));
-    m_pLabPage = new QLabel(QStringLiteral("/1"), this);
+    m_pLabPage = label("m_pLabPage", QStringLiteral("/1"));
+    m_pLabPage->setMinimumHeight(25);
     m_pBtnNext = pickerArrow(this, "m_pBtnNext", "faceID/next");
     m_pBtnLast = pickerArrow(this, "m_pBtnLast", "faceID/last");
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage, m_pBtnNext,
@@ -198,7 +225,9 @@ void BvRepeatSelSnapedFacePicDialog::buildForm()
         row->addWidget(w);
     row->addStretch();
     m_pBtnOk = new QPushButton(LoadStringFromID(754), this);
+    m_pBtnOk->setObjectName(QStringLiteral("m_pBtnOk"));
     m_pBtnCancel = new QPushButton(LoadStringFromID(755), this);
+    m_pBtnCancel->setObjectName(QStringLiteral("m_pBtnCancel"));
     for (QPushButton *b : {m_pBtnOk, m_pBtnCancel}) {
         b->setMinimumSize(100, 28);
         row->addWidget(b);
@@ -309,6 +338,9 @@ void BvRepeatSelSnapedFacePicDialog::ToSearchSnapedFace(const QList<QJsonObject>
         f.insert(QStringLiteral("FaceInfo"), faces);
         f.insert(QStringLiteral("count"), faces.size());
     }
+    QJsonObject data = f;
+    data.insert(QStringLiteral("MsgId"), QLatin1String(kPickerSearchId));
+    qDebug() << "req obj:" << QJsonObject{{"msgType", "AI_searchSnapedFaces"}, {"data", data}};
     send(QStringLiteral("/API/AI/SnapedFaces/Search"), "AI_searchSnapedFaces", kPickerSearchId, f);
     startWaitForDialg(nullptr);
 }
@@ -349,6 +381,7 @@ void BvRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
     if (id == QLatin1String(kPickerSearchId)) {
         // A count beyond what the dialog can hold is no result.
         m_nRemaining = qMax(0, FaceRecords::readCount(data));
+        qDebug() << "total count:" << m_nRemaining;
         if (m_nRemaining == 0) {
             PlaybackEnv::toast(1278);
             return;
@@ -361,6 +394,7 @@ void BvRepeatSelSnapedFacePicDialog::RepeatVisitor_rspSlot(QJsonObject obj)
             PlaybackEnv::toast(1278);
             return;
         }
+        // The next fetch starts after the faces that came, not after the answer's "Count".
         m_nReceived += faces.size();
         m_results << faces;
         if (m_nRemaining > 0) {
