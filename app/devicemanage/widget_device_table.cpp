@@ -27,6 +27,7 @@
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "webconfig/WebPageServices.h"
 #include "webconfig/bvWebPage.h"
+#include "widgets/dialogs/WindowChrome.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -535,6 +536,9 @@ void widget_device_table::RemoteSetting(int row)
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &bvWebPage::webPageClose, this, [this] { m_remoteWin = nullptr; });
     window->setDev(device);
+    // Its own title bar closes it, and it opens over the list it came from.
+    WindowChrome::install(window);
+    WindowChrome::placeOver(window, this);
     window->show();
     const WebPageServices &s = WebPageServices::get();
     window->startPage(0, s.companyName ? s.companyName() : QString(), s.languageCode ? s.languageCode() : QString(), -1);

@@ -3,6 +3,7 @@
 
 #include "devicemanage/onvif/bvRemoteParameterSetting.h"
 #include "devices/DeviceIteminfo.h"
+#include "widgets/dialogs/WindowChrome.h"
 
 QWidget *widget_device_table::openOnvifSettings(DeviceIteminfo *device)
 {
@@ -10,6 +11,8 @@ QWidget *widget_device_table::openOnvifSettings(DeviceIteminfo *device)
         return nullptr;
     auto *window = new bvRemoteParameterSetting(nullptr);
     window->setCurDevice(device);
+    WindowChrome::install(window);
+    WindowChrome::placeOver(window, this);
     window->show();
     return window;
 }

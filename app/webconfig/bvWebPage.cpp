@@ -32,8 +32,10 @@
 #include <QJsonObject>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QRect>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSize>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineCookieStore>
@@ -402,11 +404,13 @@ void bvWebPage::SendChangeSize(int width, int height)
 
 void bvWebPage::resizeEvent(QResizeEvent *event)
 {
-    // Only the owner's numbers go into the initial message; a resize tells the page its size.
+    // Only the owner's numbers go into the initial message; a resize tells the page its size:
+    // the view's, below the title bar that a window of its own carries.
+    const QSize area = QRect(QPoint(0, 0), event->size()).marginsRemoved(contentsMargins()).size();
     if (m_context)
         m_context->sendMsg(QJsonObject {{QStringLiteral("MainType"), 57}, {QStringLiteral("SubType"), 0},
-                                        {QStringLiteral("Data"), QJsonObject {{QStringLiteral("width"), event->size().width()},
-                                                                              {QStringLiteral("height"), event->size().height()},
+                                        {QStringLiteral("Data"), QJsonObject {{QStringLiteral("width"), area.width()},
+                                                                              {QStringLiteral("height"), area.height()},
                                                                               {QStringLiteral("Code"), 0}}}});
     QWidget::resizeEvent(event);
 }

@@ -13,7 +13,11 @@
 #include "devicemanage/widget_device_table.h"
 #include "devices/DeviceIteminfo.h"
 #include "tree/BvEquipment.h"
+#include "webconfig/WebEngineStartup.h"
+#include "webconfig/bvWebPage.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/Dialog_TitleBar.h"
+#include "widgets/dialogs/WindowChrome.h"
 
 #include <QFile>
 #include <QLabel>
@@ -22,8 +26,14 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEngineView>
 
 using bvtest::DevSim;
+
+// The configuration window's web engine is set up before the application object, as at start.
+static const bool g_engineReady = (WebEngineStartup::prepare(), true);
 
 class DevicePageSimTest : public DevicePageTest
 {
@@ -136,6 +146,50 @@ TEST_F(DevicePageSimTest, AddedByAddressLogsIn)
     ASSERT_EQ(registry->deviceCount(), 1);
     ASSERT_TRUE(bvtest::waitUntil([&] { return allOnline(); }, 20000));
     EXPECT_GE(sim.count("login", "result=0"), 1);
+}
+
+// The configuration window the list opens for a logged-in device carries its own title bar
+// (no window manager need draw one): it names the device, lies over the list and on the screen,
+// and its close button closes it, after which the list opens a new one.
+TEST_F(DevicePageSimTest, ConfigurationWindowClosesByItsOwnButton)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    widget_device_table table;
+    table.resize(700, 500);
+    table.show();
+    answer = addForm(QStringLiteral("gate"), sim.port());
+    table.addButton()->click();
+    ASSERT_TRUE(waitStored(table));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return allOnline(); }, 20000));
+
+    table.RemoteSetting(0);
+    QPointer<QWidget> window = table.remoteWindow();
+    ASSERT_NE(qobject_cast<bvWebPage *>(window.data()), nullptr);
+    WindowChrome *chrome = WindowChrome::of(window);
+    ASSERT_NE(chrome, nullptr);
+    Dialog_TitleBar *bar = chrome->titleBar();
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(bar->title().contains(QLatin1String("gate"))) << bar->title().toStdString();
+    EXPECT_EQ(bar->title(), window->windowTitle());
+    EXPECT_GE(qobject_cast<bvWebPage *>(window.data())->view()->geometry().top(), bar->height())
+        << "the pages lie below the bar";
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry().topLeft())) << "its title bar is on the screen";
+    EXPECT_TRUE(window->frameGeometry().intersects(table.frameGeometry())) << "it opens over the list";
+
+    ASSERT_TRUE(bar->closeButton()->isVisibleTo(window));
+    QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(table.remoteWindow(), nullptr) << "the list forgets the closed window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000)) << "closing deletes it";
+    table.RemoteSetting(0);
+    QPointer<QWidget> again = table.remoteWindow();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(WindowChrome::of(again), nullptr);
+    table.closeRemoteWin();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.isNull(); }, 10000));
+    registry->LogoutAllDevice();
 }
 
 // A device whose HTTPS certificate is no longer the one pinned for it (the simulator makes a new
