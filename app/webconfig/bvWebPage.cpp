@@ -180,7 +180,7 @@ namespace {
 
 // The text ids the program's own pages show; the pages keep their English words for an id
 // the client's table lacks.
-const int kPageTextIds[] = {1, 3, 18, 8, 47, 68, 81, 146, 177, 215, 224, 271, 306, 360, 474, 479, 744, 814, 815, 1111, 1343, 1638, 1651};
+const int kPageTextIds[] = {1, 3, 5, 18, 8, 47, 68, 81, 146, 158, 177, 190, 215, 224, 271, 306, 308, 360, 474, 479, 744, 814, 815, 1111, 1343, 1638, 1651};
 // The settings pages' own words.
 constexpr int kSettingsTextFirst = 12800;
 constexpr int kSettingsTextLast = 12839;

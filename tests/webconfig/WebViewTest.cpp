@@ -887,6 +887,58 @@ TEST_F(WebViewTest, SmallActionsSayWhatBecameOfThem)
     EXPECT_TRUE(js("document.getElementById('srecover') !== null").toBool());
 }
 
+// The Requests tab shows what the device answered: its push subscription by alarm kind and
+// channel, any other answer as named values, the JSON itself only with "Advanced"; the face
+// parameter link's state is said there, in words, and on no other tab.
+TEST_F(WebViewTest, RequestsTabShowsWhatTheDeviceAnswered)
+{
+    bvWebPage window;
+    startOn(window, dev);
+    ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
+    bvWebView *view = window.pageObject();
+    auto js = [&](const QString &script) { return runScript(view, script); };
+    auto answer = [&] { return js("document.getElementById('rresult').innerText").toString(); };
+    js("Pages.show('Requests'); 1");
+    // Motion pushed for channels 1 and 3, I/O alarms for channel 9 (bit 0 of the second byte).
+    js("Bridge.send(138, 0, {param: {msgType: 'setPushSubscribe', data: {MotionAlarm: {ChnFlags: [5]}, "
+       "IOAlarm: {ChnFlags: [0, 1]}}}}); 1");
+    ASSERT_TRUE(waitFor([&] { return answer().contains(QLatin1String("success")); }, 20000)) << answer().toStdString();
+    EXPECT_TRUE(answer().contains(QLatin1String("Result"))) << answer().toStdString();
+    js("document.getElementById('rjson').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return answer().contains(QLatin1String("Push subscription")); }, 20000)) << answer().toStdString();
+    const auto row = [&](const char *kind) {
+        return js(QStringLiteral("(function () { var out = ''; Array.prototype.forEach.call(document.querySelectorAll('#rresult tr'), "
+                                 "function (tr) { if (tr.cells[0].textContent === '%1') out = tr.cells[1].textContent; }); return out; })()")
+                      .arg(QLatin1String(kind)))
+            .toString()
+            .toStdString();
+    };
+    EXPECT_EQ(row("Motion"), "CH1, CH3");
+    EXPECT_EQ(row("I/O Alarm"), "CH9");
+    EXPECT_EQ(row("Video Loss"), "None");
+    EXPECT_EQ(row("PIR Alarm"), "None");
+    EXPECT_FALSE(answer().contains(QLatin1String("ChnFlags"))) << "no JSON without Advanced";
+    js("document.getElementById('radv').click(); 1");
+    EXPECT_TRUE(answer().contains(QLatin1String("\"ChnFlags\""))) << answer().toStdString();
+    EXPECT_TRUE(answer().contains(QLatin1String("Push subscription"))) << "the table stays above the JSON";
+    js("document.getElementById('radv').click(); 1");
+
+    // The face parameter link, as the device object reports it: its state in words on this tab only.
+    const auto link = [&] { return js("document.getElementById('rfacelink').textContent").toString().toStdString(); };
+    window.faceLinkStatusRsp(QJsonObject {{"status", "fail"}});
+    ASSERT_TRUE(waitFor([&] { return !link().empty(); }, 20000));
+    EXPECT_EQ(link(), "Face parameter link: not connected");
+    window.faceLinkStatusRsp(QJsonObject {{"status", "success"}});
+    ASSERT_TRUE(waitFor([&] { return link() == "Face parameter link: connected"; }, 20000)) << link();
+    for (const char *other : {"Channels", "Settings", "Upgrade"}) {
+        js(QStringLiteral("Pages.show('%1'); 1").arg(QLatin1String(other)));
+        EXPECT_EQ(js("document.body.innerText.toLowerCase().indexOf('link:')").toInt(), -1) << other;
+    }
+    js("Pages.show('Requests'); 1");
+    EXPECT_EQ(link(), "Face parameter link: connected") << "the tab shows the state it was told before it opened";
+    EXPECT_TRUE(answer().contains(QLatin1String("Push subscription"))) << "and the last answer";
+}
+
 // The camera files tab says by channel what was exported and imported (the simulator cannot
 // read channel 3's block) and refuses channel numbers the device does not have.
 TEST_F(WebViewTest, CameraFilesSayByChannelWhatWasDone)

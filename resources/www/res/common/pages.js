@@ -6,7 +6,6 @@ var Pages = (function () {
   var init = {}, channels = 0, login = null, status610 = null, status611 = null;
   var picturePort = 0, pictureKey = "", liveCh = -1, lastParam = null, lastAnswer = null, chosenFolder = "", chosenFile = "";
   var $ = function (id) { return document.getElementById(id); };
-  function log(t) { var l = $("log"); l.textContent = (t + "\n" + l.textContent).slice(0, 2000); }
   // Result lines waiting for the device's answer, with what each says should the device go offline
   // first: the window drops a request it cannot send, and one under way ends with the connection.
   var online = false, awaiting = {};
@@ -978,6 +977,60 @@ var Pages = (function () {
     }, "fimport");
     main.appendChild(el("div", {id: "fresult"}));
   });
+  // ---- the Requests tab: what the device answered, in words; its JSON too with "Advanced"
+  var lastRequestAnswer = null, faceLink = null;
+  // The alarm kinds of a push subscription; a kind without a name here is spelled out.
+  var pushKinds = {MotionAlarm: T(146, "Motion"), IOAlarm: T(5, "I/O Alarm"), VideoLoss: T(308, "Video Loss"),
+                   PIRAlarm: T(190, "PIR Alarm"), SmartAlarm: "Smart alarm", HddAlarm: "Disk alarm",
+                   HumanVehicle: "Human and vehicle", LowPower: "Low power", FaceAlarm: "Face alarm"};
+  // The channels of a channel bit map: channel n is bit n % 8 of element n / 8.
+  function flagChannels(flags) {
+    var out = [];
+    flags.forEach(function (v, i) { for (var b = 0; b < 8; b++) if (typeof v === "number" && ((v >> b) & 1)) out.push("CH" + (i * 8 + b + 1)); });
+    return out;
+  }
+  function valueWords(v) {
+    if (v === null || v === undefined) return "";
+    if (typeof v === "boolean") return v ? "yes" : "no";
+    if (Array.isArray(v)) return v.map(valueWords).join(", ");
+    if (typeof v === "object") return Object.keys(v).map(function (k) { return words(k) + ": " + valueWords(v[k]); }).join("; ");
+    return String(v);
+  }
+  function answerTable(parent, caption, head, rows) {
+    var t = el("table", {"class": "answer"});
+    t.appendChild(el("caption", {}, caption));
+    var h = el("tr"); head.forEach(function (x) { h.appendChild(el("th", {}, x)); }); t.appendChild(h);
+    rows.forEach(function (r) { var tr = el("tr"); r.forEach(function (x) { tr.appendChild(el("td", {}, x)); }); t.appendChild(tr); });
+    parent.appendChild(t);
+  }
+  function showRequestAnswer() {
+    var r = $("rresult"), data = lastRequestAnswer; if (!r) return;
+    r.innerHTML = "";
+    if (data === null) return;
+    var body = data && typeof data === "object" && data.data && typeof data.data === "object" && !Array.isArray(data.data) ? data.data : null;
+    if (data.msgType === "getPushSubscribe" && body) {
+      // The push subscription: which channels' alarms of each kind the device pushes.
+      var rows = Object.keys(body).map(function (k) {
+        var v = body[k], flags = v && typeof v === "object" && Array.isArray(v.ChnFlags) ? v.ChnFlags : null;
+        var chans = flags ? flagChannels(flags) : null;
+        return [pushKinds[k] || words(k), chans ? (chans.length ? chans.join(", ") : T(158, "None")) : valueWords(v)];
+      });
+      if (rows.length) answerTable(r, "Push subscription", [T(1, "Alarm"), "Channels pushed"], rows);
+      else r.appendChild(el("div", {}, "The device pushes no alarms."));
+    } else if (data && typeof data === "object" && !Array.isArray(data)) {
+      var shown = body || data, caption = typeof data.msgType === "string" ? words(data.msgType) : T(12855, "The device answered.");
+      var list = Object.keys(shown).filter(function (k) { return shown !== data || k !== "msgType"; })
+                                   .map(function (k) { return [words(k), valueWords(shown[k])]; });
+      if (list.length) answerTable(r, caption, ["", ""], list);
+      else r.appendChild(el("div", {}, T(12855, "The device answered.")));
+    } else {
+      r.appendChild(el("div", {}, T(12855, "The device answered.") + " " + valueWords(data)));
+    }
+    if (advanced) r.appendChild(el("pre", {"class": "raw"}, JSON.stringify(data, null, 1)));
+  }
+  function faceLinkWords() {
+    return faceLink === null ? "" : "Face parameter link: " + (faceLink ? "connected" : "not connected");
+  }
   tab("Requests", function (main) {
     button(main, "Refresh states", function () {
       Bridge.send(125, 0, {CmdMainType: 890, CmdSubType: 610});
@@ -988,10 +1041,12 @@ var Pages = (function () {
     button(main, "Online upgrade", function () { Bridge.control({msgID: 105}); }, "rauto");
     button(main, "Help (web)", function () { Bridge.control({msgID: 3, Url: "https://example.com/help"}); }, "rlink");
     var adv = el("input", {type: "checkbox", id: "radv"}); adv.checked = advanced;
-    adv.onchange = function () { advanced = adv.checked; };
+    adv.onchange = function () { advanced = adv.checked; showRequestAnswer(); };
     var advl = el("label", {"for": "radv", "class": "adv"}); advl.appendChild(adv); advl.appendChild(document.createTextNode(" " + T(12854, "Advanced")));
     main.appendChild(advl);
-    main.appendChild(el("pre", {id: "rresult"}));
+    main.appendChild(el("div", {id: "rfacelink", "class": faceLink ? "ok" : "bad"}, faceLinkWords()));
+    main.appendChild(el("div", {id: "rresult"}));
+    showRequestAnswer();
   });
 
   // ---- the system's messages
@@ -1076,14 +1131,13 @@ var Pages = (function () {
       e.textContent = data.RetVal === 0 ? "The test e-mail was sent." : "The test failed (" + data.RetVal + ").";
       e.className = data.RetVal === 0 ? "ok" : "bad";
     });
-    Bridge.on(17, function (sub, data) { log("face link: " + (data.ConStatus ? "up" : "down")); });
-    // The device's JSON answers as they came only with "Advanced" on; else that it answered.
-    function requestAnswer(data) {
-      var r = $("rresult"); if (!r) return;
-      r.textContent = advanced ? JSON.stringify(data, null, 1) : T(12855, "The device answered.");
-    }
-    Bridge.on(18, function (sub, data) { requestAnswer(data); });
-    Bridge.on(19, function (sub, data) { requestAnswer(data); });
+    // The face parameter link's state: said on the Requests tab, whose button opens it.
+    Bridge.on(17, function (sub, data) {
+      faceLink = !!(data && data.ConStatus);
+      var f = $("rfacelink"); if (f) { f.textContent = faceLinkWords(); f.className = faceLink ? "ok" : "bad"; }
+    });
+    Bridge.on(18, function (sub, data) { lastRequestAnswer = data; showRequestAnswer(); });
+    Bridge.on(19, function (sub, data) { lastRequestAnswer = data; showRequestAnswer(); });
     Bridge.on(54, function (sub, data) {
       if (sub === 58) { certificateAnswer(data); return; }
       if (data.Code) return;
