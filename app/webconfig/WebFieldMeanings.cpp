@@ -295,12 +295,13 @@ const Row kRows[] = {
     {813, "StreamType", nullptr, "number", "Stream attached to mails"},
 
     // ---- recording configuration and state
-    {519, "RecordMode", nullptr, "number", "Recording mode"},
-    {519, "PackTime", nullptr, "number", "Recording file length"},
+    // The device keeps these three as option indexes of its page.
+    {519, "RecordMode", nullptr, "choice", "Recording mode", "0=Automatic, by the recording schedules|1=Manual"},
+    {519, "PackTime", nullptr, "choice", "Recording file length", "0=15 minutes|1=30 minutes|2=45 minutes|3=60 minutes"},
     {519, "PreRecordTime", nullptr, "number", "Pre-recording of IP cameras"},
     {519, "RedundanceRec", nullptr, "flag", "Redundant recording"},
     {519, "ChnCloseOrOpen", nullptr, "flag", "Channel recording"},
-    {519, "RecordStreamMode", nullptr, "number", "Recorded stream"},
+    {519, "RecordStreamMode", nullptr, "choice", "Recorded stream", "0=Main stream|1=Sub stream|2=Main and sub streams"},
     {519, "PreRecSwitch", nullptr, "flag", "Pre-recording"},
     {519, "RecordAudioEnable", nullptr, "flag", "Record audio"},
     {519, "FrameRateMin", nullptr, "internal", ""},
@@ -319,7 +320,8 @@ const Row kRows[] = {
     {702, "Fps", nullptr, "number", "Frame rate", nullptr, 1, 0, "fps", true},
     {702, "Bitrate", nullptr, "number", "Bit rate", nullptr, 1, 0, "kbit/s", true},
     {702, "Resolution", nullptr, "text", "Resolution", nullptr, 1, 0, nullptr, true},
-    {702, "RecStreamMode", nullptr, "number", "Recorded stream", nullptr, 1, 0, nullptr, true},
+    {702, "RecStreamMode", nullptr, "choice", "Recorded stream", "0=Main stream|1=Sub stream|2=Main and sub streams", 1, 0,
+     nullptr, true},
     {702, "RecordSwitch", nullptr, "flag", "Recording switch", nullptr, 1, 0, nullptr, true},
 
     // ---- exceptions and reports

@@ -887,6 +887,40 @@ TEST_F(WebViewTest, SmallActionsSayWhatBecameOfThem)
     EXPECT_TRUE(js("document.getElementById('srecover') !== null").toBool());
 }
 
+// The recording page names what the device keeps as option indexes and its resolution list:
+// no field of it reads as a bare record value.
+TEST_F(WebViewTest, RecordingPageNamesItsOptionsAndResolutions)
+{
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    ASSERT_TRUE(w.read(519));
+    auto chosen = [&](const char *key) {
+        return w.js(QStringLiteral("(document.querySelector('#pform select[data-path=\"0.%1\"]') || {selectedOptions: [{textContent: 'no choice'}]})"
+                                   ".selectedOptions[0].textContent").arg(QLatin1String(key)))
+            .toString().toStdString();
+    };
+    const struct
+    {
+        const char *key;
+        const char *shown;
+    } fields[] = {
+        {"RecordMode", "Automatic, by the recording schedules"},
+        {"PackTime", "60 minutes"},
+        {"RecordStreamMode", "Main stream"},
+        {"ResolutionIndex", "1920 × 1080"},
+    };
+    for (const auto &f : fields)
+        EXPECT_EQ(chosen(f.key), f.shown) << f.key;
+    EXPECT_EQ(w.js("document.querySelector('#pform select[data-path=\"0.ResolutionIndex\"]').options.length").toInt(), 4)
+        << "the entries in use, no empty ones";
+    EXPECT_EQ(w.js("document.getElementById('pform').innerText.indexOf('value without a name')").toInt(), -1);
+    // The second channel records both streams.
+    w.js("var p = document.getElementById('pchan'); p.value = 1; p.onchange(); 1");
+    EXPECT_EQ(w.js("document.querySelector('#pform select[data-path=\"1.RecordStreamMode\"]').selectedOptions[0].textContent")
+                  .toString().toStdString(),
+              "Main and sub streams");
+}
+
 // The Requests tab shows what the device answered: its push subscription by alarm kind and
 // channel, any other answer as named values, the JSON itself only with "Advanced"; the face
 // parameter link's state is said there, in words, and on no other tab.

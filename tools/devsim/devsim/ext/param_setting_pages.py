@@ -2,7 +2,8 @@
 514, 813 and 564, cloud upload 563, HTTPS 822, SNMP 825, platform 529, built-in switch 713,
 Wi-Fi module 717, push events 728) and of the per-channel analysis and recording pages (red
 mantle 726, meter reading 724, analysis display 708, face capture 817, recording status 702,
-the recording schedules 520 and the smart schedule 585).  They are served and stored like the
+the recording configuration 519 with its resolution list, the recording schedules 520 and the
+smart schedule 585).  They are served and stored like the
 pages of param_pages.py: a set is checked and stored, so the next query serves the bytes set.
 
 Texts are well formed (zero after their end), floats hold values with at most four decimals,
@@ -272,7 +273,29 @@ def _filter(rec):
 
 PAGES[805] = _HeadListPage(805, 196, 164, _texts((5, 128, "sl.token-0001")),
                            lambda rec, ch: _text(rec, 36, 64, "/cam%d" % ch))
-PAGES[519] = _HeadListPage(519, 8, 116)
+def _rec_head(rec):
+    # Recording mode 0 (the first option), files of the fourth length option, pre-recording of
+    # IP cameras 1, no redundant recording: option indexes, as the device keeps them.
+    rec[4:8] = bytes([0, 3, 1, 0])
+
+
+# The resolutions a channel records in: (min fps, max fps, width, height, bit-rate range).
+_REC_RESOLUTIONS = ((1, 25, 2560, 1440, 0x3FFF), (1, 30, 1920, 1080, 0x3FFF), (1, 30, 1280, 720, 0x0FFF),
+                    (1, 30, 704, 576, 0x03FF))
+
+
+def _rec_channel(rec, ch):
+    # On, the main stream (odd channels both streams), pre-recording on, audio off.
+    rec[8:12] = bytes([1, 2 if ch % 2 else 0, 1, 0])
+    for k in range(8):
+        lo, hi, w, h, rng = _REC_RESOLUTIONS[k] if k < len(_REC_RESOLUTIONS) else (0, 0, 0, 0, 0)
+        struct.pack_into("<BBxxHHI", rec, 12 + 12 * k, lo, hi, w, h, rng)
+    # Entries in use, the chosen one (1920 x 1080), recording on network break off, audio 0,
+    # encoding-type list 3 with type 0 chosen, no page bits.
+    rec[108:116] = bytes([len(_REC_RESOLUTIONS), 1, 0, 0, 0, 3, 0, 0])
+
+
+PAGES[519] = _HeadListPage(519, 8, 116, _rec_head, _rec_channel)
 PAGES[809] = HeadPage(809, 304, _filter)
 
 
