@@ -158,7 +158,10 @@ void Widget_FileSearch::doTreeItemClicked(const QModelIndex &index)
     m_group.clear();
     m_channel.clear();
     bvTreeModel *tree = bvTreeServices::treeModel();
-    if (item->getTreeItemType() == bvTreeKind::Group) {
+    // The roots are groups as well (of all the devices, of the custom groups): a search covers
+    // the channels under them, as under any group.
+    const int type = item->getTreeItemType();
+    if (type == bvTreeKind::Group || type == bvTreeKind::DeviceRoot || type == bvTreeKind::CustomRoot) {
         m_group = qobject_cast<bvGroupData *>(item);
         m_groupId = qint64(item->m_id);
         m_labDevice->setText(item->itemName());

@@ -16,7 +16,9 @@
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "settings/BvAppSettings.h"
+#include "TreeFixture.h"
 #include "tree/BvTreeView.h"
+#include "tree/bvTreeServices.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/menus/bvPopMenuWidget.h"
@@ -300,6 +302,99 @@ TEST_F(FilePageTest, ASearchFillsEachTabAndTheFlagIsThePanels)
     EXPECT_TRUE(page.treeFrame()->isHidden());
     page.showButton()->click();
     EXPECT_FALSE(page.treeFrame()->isHidden());
+}
+
+// A click in the page's tree on a group (the root of all devices included) searches the files of
+// the channels under it; a device's group only its own; a channel its own; the custom root and
+// its groups hold only copies of channels, so they find nothing.
+class FileTreeTest : public TreeTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+        buildStandard();
+        bvTreeServices::setTreeModel(model.get());
+        BvAppSettings *s = BvAppSettings::instance();
+        m_old = s->video.value();
+        s->video.setValue(m_dir.filePath(QStringLiteral("video")));
+    }
+    void TearDown() override
+    {
+        BvAppSettings::instance()->video.setValue(m_old);
+        bvTreeServices::setTreeModel(nullptr);
+        TreeTest::TearDown();
+    }
+    // A recording of that channel ID, large enough to be listed.
+    QString record(quint64 channelId)
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("video/Manual Record/20240501"));
+        QDir().mkpath(folder);
+        QFile f(folder + QStringLiteral("/%1_1_G_20240501100000.bf").arg(channelId));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(20480, 'x'));
+        f.close();
+        return QFileInfo(f.fileName()).canonicalFilePath();
+    }
+    QTemporaryDir m_dir;
+    QString m_old;
+};
+
+TEST_F(FileTreeTest, AGroupClickListsItsChannelsFiles)
+{
+    const QString a0 = record(1000), a3 = record(1003), b1 = record(2001);
+    Widget_FileManagement page;
+    page.resize(1000, 700);
+    page.show();
+    page.tabs()->setCurrentWidget(page.videoPanel());
+    Widget_FileSearch *panel = page.videoPanel();
+    panel->startEdit()->setDateTime(QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+    panel->endEdit()->setDateTime(QDateTime(QDate(2024, 5, 1), QTime(23, 59, 59)));
+    auto clickTree = [&](bvItemData *node) {
+        BvTreeView *view = page.treeView();
+        QModelIndex at;
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(view->model());
+        at = proxy ? proxy->mapFromSource(idx(node)) : idx(node);
+        view->expandAll();
+        view->scrollTo(at);
+        const QRect r = view->visualRect(at);
+        if (r.isEmpty())
+            return false;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        return true;
+    };
+    const struct
+    {
+        const char *what;
+        quint64 group;    // 0: the channel below
+        quint64 channel;
+        QStringList found;
+    } cases[] = {
+        {"the root of all devices", 1, 0, {a0, a3, b1}},
+        {"a device's group", 10, 0, {a0, a3}},
+        {"a channel", 0, 2001, {b1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bvItemData *node = c.group ? static_cast<bvItemData *>(grp(c.group)) : static_cast<bvItemData *>(ch(c.channel));
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(clickTree(node)) << "the node is shown in the page's tree";
+        EXPECT_NE(panel->findChild<QLabel *>(QStringLiteral("m_pLabChannel"))->text().toStdString(),
+                  LoadStringFromID(643).toStdString())
+            << "a group or a channel is selected";
+        panel->searchButton()->click();
+        QStringList got = panel->view()->files();
+        got.sort();
+        QStringList want = c.found;
+        want.sort();
+        EXPECT_EQ(got, want);
+    }
+    // The custom root holds only copies: nothing is searched for it, and nothing found.
+    panel->doTreeItemClicked(idx(grp(2)));
+    panel->searchButton()->click();
+    EXPECT_TRUE(panel->view()->files().isEmpty());
+    EXPECT_EQ(toastText(), LoadStringFromID(644));
 }
 
 // Four flat quadrants, so that a shrunk picture's colour at each quadrant's middle is known.
