@@ -10,6 +10,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -100,6 +105,59 @@ TEST(DownloadFileModel, HeaderStatesCheckOrderCheckAllAndTheStateColumn)
     EXPECT_TRUE(m.getChkFileLs().isEmpty());
     // Rows outside the list are ignored.
     EXPECT_FALSE(m.setData(m.index(5, 0), 2, PbDownload::CheckRole));
+}
+
+// The dialog holds its six columns at their widths without scrolling sideways, the file
+// column whole; the row numbers beside the check boxes are drawn in the table's text colour,
+// so that they are read on a dark table as on a light one.
+TEST(DownloadFileDialog, ColumnsFitAndRowNumbersAreReadOnEitherTable)
+{
+    Widget_Playback_DownloadRecord_File::freeSpaceSeam() = [](const QString &) { return quint64(2048); };
+    Widget_Playback_DownloadRecord_File d;
+    QList<_recfile_info_t> many;
+    for (int m = 0; m < 20; ++m)  // more rows than the table shows: its vertical scroll bar is on
+        many << record(m, 1048576);
+    d.SetChannelInfo(nullptr, many);
+    EXPECT_GE(d.width(), 650);
+    EXPECT_GE(d.minimumHeight(), 630);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QTableView *t = d.table();
+    EXPECT_TRUE(t->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(t->horizontalScrollBar()->isVisible()) << "the columns fit";
+    const int widths[] = {80, 140, 140, 110, 110};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(t->columnWidth(c), widths[c]) << c;
+    EXPECT_GE(t->columnWidth(5), 110) << "the file column is not squeezed";
+    EXPECT_LE(t->horizontalHeader()->length(), t->viewport()->width());
+
+    const struct
+    {
+        const char *what;
+        QColor base, text;
+    } looks[] = {{"dark table", QColor(18, 27, 35), QColor(230, 235, 240)}, {"light table", Qt::white, Qt::black}};
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.what);
+        QPalette p = t->palette();
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(g, QPalette::Base, look.base);
+            p.setColor(g, QPalette::AlternateBase, look.base);
+            p.setColor(g, QPalette::Text, look.text);
+        }
+        t->setPalette(p);
+        t->clearSelection();
+        const QImage shot = t->viewport()->grab().toImage();
+        // The number's room: right of the check box, in the first cell of the second row.
+        const QRect cell = t->visualRect(t->model()->index(1, 0));
+        int near = 0;
+        for (int y = cell.top() + 2; y < cell.bottom() - 2; ++y)
+            for (int x = cell.left() + cell.width() / 4 + 8; x < cell.right() - 2; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                near += qAbs(c.red() - look.text.red()) + qAbs(c.green() - look.text.green()) + qAbs(c.blue() - look.text.blue()) < 120;
+            }
+        EXPECT_GT(near, 5) << "the digit 2 is drawn in the text colour";
+    }
+    Widget_Playback_DownloadRecord_File::freeSpaceSeam() = nullptr;
 }
 
 TEST(DownloadFileDialog, ARunIsRefusedWithoutRoomFolderOrWaitingRows)

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -274,7 +275,9 @@ void BvPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
             QApplication::style()->drawControl(QStyle::CE_PushButtonLabel, &b, painter);
         }
         painter->save();
-        painter->setPen(Qt::black);
+        // In the table's own text colour (black on a light table): fixed black vanished on the
+        // dark theme's rows.
+        painter->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(QRect(box.right() + 6, box.top() - 2, 50, 20), Qt::AlignLeft | Qt::AlignVCenter,
                           QString::number(index.row() + 1));
         painter->restore();

@@ -26,8 +26,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -132,9 +134,19 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
     m_table->setModel(m_model);
     m_table->setItemDelegate(m_delegate);
     const int widths[] = {80, 140, 140, 110, 110, 110};
-    for (int c = 0; c < 6; ++c)
+    int columns = 0;
+    for (int c = 0; c < 6; ++c) {
         m_table->setColumnWidth(c, widths[c]);
+        columns += widths[c];
+    }
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // The six columns are wider than the form's 650: the dialog grows to hold them beside the
+    // vertical scroll bar, so that the file column is seen whole and nothing scrolls sideways.
+    const QMargins margins = grid->contentsMargins();
+    const int needed = columns + 2 * m_table->frameWidth() + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table)
+                       + margins.left() + margins.right();
+    setMinimumWidth(qMax(minimumWidth(), needed));
+    resize(qMax(width(), needed), height());
 
     QWidget *headerCell = m_table->horizontalHeader()->viewport();
     m_headerBox = new QCheckBox(headerCell);
