@@ -54,6 +54,15 @@ TEST(WindowChrome, TitleBarClosesMovesAndFollowsTheTitle)
     emit bar->moveWindowRequest(QPoint(15, 20));
     EXPECT_EQ(window->pos(), before + QPoint(15, 20));
     ASSERT_TRUE(bar->maxButton()->isVisibleTo(window)) << "a window that may grow can be maximised";
+    // Maximised by its own button to the screen's free area (no window manager needed), a
+    // drag leaves it there, and a second press puts it back.
+    const QRect normal = window->geometry();
+    bar->maxButton()->click();
+    EXPECT_EQ(window->geometry(), screenArea());
+    emit bar->moveWindowRequest(QPoint(5, 5));
+    EXPECT_EQ(window->geometry(), screenArea());
+    bar->maxButton()->click();
+    EXPECT_EQ(window->geometry(), normal);
     ASSERT_TRUE(bar->closeButton()->isVisibleTo(window));
     QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));

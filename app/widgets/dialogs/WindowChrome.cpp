@@ -21,15 +21,22 @@ WindowChrome::WindowChrome(QWidget *window) : QObject(window), m_window(window)
     m_bar->setTitle(window->windowTitle());
     m_bar->setMaxOrMinxBtnEnable(window->minimumSize() != window->maximumSize());
     connect(m_bar, &Dialog_TitleBar::closeRequest, window, &QWidget::close);
-    connect(m_bar, &Dialog_TitleBar::moveWindowRequest, window, [window](QPoint delta) {
-        if (!window->isMaximized())
+    connect(m_bar, &Dialog_TitleBar::moveWindowRequest, window, [this, window](QPoint delta) {
+        if (m_restore.isNull())
             window->move(window->pos() + delta);
     });
-    connect(m_bar, &Dialog_TitleBar::maxOrRestoredRequest, window, [window](bool maximize) {
-        if (maximize)
-            window->showMaximized();
-        else
-            window->showNormal();
+    // By geometry, as the dialog frame does: without a window manager a maximise request of the
+    // window system changes nothing.
+    connect(m_bar, &Dialog_TitleBar::maxOrRestoredRequest, window, [this, window](bool maximize) {
+        if (maximize) {
+            m_restore = window->geometry();
+            QScreen *screen = window->windowHandle() ? window->windowHandle()->screen() : QGuiApplication::primaryScreen();
+            if (screen)
+                window->setGeometry(screen->availableGeometry());
+        } else if (!m_restore.isNull()) {
+            window->setGeometry(m_restore);
+            m_restore = QRect();
+        }
     });
     window->installEventFilter(this);
 }

@@ -5,6 +5,7 @@
 // the window it was opened from.
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 class Dialog_TitleBar;
 class QWidget;
@@ -34,4 +35,6 @@ private:
 
     QPointer<QWidget> m_window;
     Dialog_TitleBar *m_bar = nullptr;
+    // The place before a maximise; null while the window is not maximised.
+    QRect m_restore;
 };
