@@ -513,9 +513,24 @@ QList<BvFaceDevBtn *> BvFaceID::tabs() const
 
 void BvFaceID::createDevBtn(const QList<DeviceIteminfo *> &devs)
 {
+    const auto listed = [&devs](DeviceIteminfo *d) {
+        for (DeviceIteminfo *x : devs)
+            if (d && x && x->ID == d->ID)
+                return true;
+        return false;
+    };
+    // A device whose channels are all unticked goes as a closed tab goes: its results, details and
+    // player leave the page with it. Its neighbour is not switched to, the rebuild below selects.
+    QList<BvFaceDevBtn *> vanished;
+    for (const Tab &t : qAsConst(m_tabs))
+        if (!listed(t.dev))
+            vanished << t.btn;
+    for (BvFaceDevBtn *btn : qAsConst(vanished))
+        closeTabRespond(btn, false, false);
     connectSignal(false);
     for (const Tab &t : qAsConst(m_tabs)) {
         m_pDevBtnHBox->removeWidget(t.btn);
+        t.btn->hide();
         t.btn->deleteLater();
     }
     m_tabs.clear();
@@ -532,8 +547,16 @@ void BvFaceID::createDevBtn(const QList<DeviceIteminfo *> &devs)
         m_tabs.append(t);
     }
     connectSignal(true);
-    if (!devs.isEmpty())
-        m_curDevice = devs.first();
+    if (devs.isEmpty())
+        return;
+    // The first tab is selected: it shows its own device's results, never those of the device
+    // shown before the rebuild. The device shown already keeps its page and details.
+    if (m_curDevice != devs.first()) {
+        m_curDevice = nullptr;
+        updatePageCountRsp(0);
+        onSwitchDevBtn(m_tabs.first().btn);
+    }
+    m_curDevice = devs.first();
 }
 
 BvFaceID::Tab *BvFaceID::selectedTab()
@@ -592,7 +615,7 @@ void BvFaceID::onSwitchDevBtn(BvFaceDevBtn *btn)
     startWaitForDialg();
 }
 
-void BvFaceID::closeTabRespond(BvFaceDevBtn *btn, bool updateTree)
+void BvFaceID::closeTabRespond(BvFaceDevBtn *btn, bool updateTree, bool selectNeighbour)
 {
     const int at = [&] {
         for (int i = 0; i < m_tabs.size(); ++i)
@@ -622,7 +645,7 @@ void BvFaceID::closeTabRespond(BvFaceDevBtn *btn, bool updateTree)
                 emit m_model->dataChanged(m_model->index(0, 0, at), m_model->index(node->childCount() - 1, 0, at));
         }
     }
-    if (btn->isSelected() && !m_tabs.isEmpty()) {
+    if (selectNeighbour && btn->isSelected() && !m_tabs.isEmpty()) {
         BvFaceDevBtn *next = m_tabs.at(qMin(at, m_tabs.size() - 1)).btn;
         next->setSelectedEx(true, false);
         onSwitchDevBtn(next);

@@ -112,6 +112,7 @@ public:
     BvAttributesWidget *attributes() const { return m_pAttributes; }
     QCheckBox *resultsCheckAll() const { return m_pChkAllEx; }
     QLineEdit *pageEdit() const { return m_pEditPage; }
+    QLabel *pageLabel() const { return m_pLabPage; }
     QLineEdit *similarityEdit() const { return m_pEditSimilarity; }
     QSlider *similaritySlider() const { return m_pSliderSimilarity; }
     QLineEdit *filterEdit() const { return m_FilterEdit; }
@@ -215,8 +216,9 @@ private:
     void onTabClicked(BvFaceDevBtn *btn);
     void onSwitchDevBtn(BvFaceDevBtn *btn);
     // updateTree: a tab the user closed also takes its device's channels out of the tree's
-    // choice, so later searches leave that device out.
-    void closeTabRespond(BvFaceDevBtn *btn, bool updateTree = false);
+    // choice, so later searches leave that device out. selectNeighbour: a closed selected tab
+    // hands the selection to its neighbour (not while the tabs are rebuilt).
+    void closeTabRespond(BvFaceDevBtn *btn, bool updateTree = false, bool selectNeighbour = true);
     void clearDetails();
     bool playerBusy() const;
     // The searched channel of a result record, or null.

@@ -104,8 +104,11 @@ void BvFaceID::OnAlarmGrpClick()
         return;
     }
     const QList<DeviceIteminfo *> devices = checkedDevices();
-    if (devices.isEmpty())
+    // No channel ticked: there is no device to offer groups of, and the button says so.
+    if (devices.isEmpty()) {
+        PlaybackEnv::toast(642);
         return;
+    }
     QList<quint64> listed;
     for (DeviceIteminfo *d : devices) {
         const quint64 id = quint64(d->ID);

@@ -43,6 +43,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QJsonDocument>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
@@ -415,6 +417,102 @@ TEST_F(AiSearchPageSimTest, AClosedTabTakesItsDeviceOutOfTheTreeAndOutOfLaterSea
     EXPECT_EQ(viaHttp.lines().filter("ai-request").size(), asked);
     pages.clear();
     bvTreeServices::setTreeModel(nullptr);
+}
+
+// Unticking a device's channels rebuilds the tabs: the shown device's results, details and
+// pager leave with its tab and the first tab left shows its own device's results; unticking a
+// device that is not shown leaves the shown results as they were.
+TEST_F(AiSearchPageSimTest, UntickingTheShownDeviceTakesItsResultsAwayWithItsTab)
+{
+    bvtest::DevSim viaChannel, viaHttp;
+    DeviceIteminfo *a = channelDevice(viaChannel, {"--ai-faces", "50/h", "--ai-seed", "3"});
+    DeviceIteminfo *b = webDevice(viaHttp, {"--ai-faces", "50/h", "--ai-seed", "7"});
+    ASSERT_TRUE(a && b);
+    const auto shownRecords = [](BvFaceID *p) {
+        QSet<QString> out;
+        for (BvFaceImageWidget *i : p->grid()->faceTiles())
+            out << QString::fromUtf8(QJsonDocument(p->grid()->recordOf(i)).toJson(QJsonDocument::Compact));
+        return out;
+    };
+    const auto pageOf = [](const QList<QJsonObject> &records) {
+        QSet<QString> out;
+        for (const QJsonObject &r : records)
+            out << QString::fromUtf8(QJsonDocument(r).toJson(QJsonDocument::Compact));
+        return out;
+    };
+    const auto untick = [this](DeviceIteminfo *d) {
+        channels.erase(std::remove_if(channels.begin(), channels.end(),
+                                      [d](const std::unique_ptr<bvChannelData> &c) { return c->m_deviceID == quint64(d->ID); }),
+                       channels.end());
+    };
+    const auto searched = [&](BvFaceID *p) {
+        p->OnSearchBtnClick();
+        return settled(p, 30) && waitFor([&] { return p->faceInfo(b).pagePics.size() == 30; }, 30000);
+    };
+
+    const struct {
+        const char *name;
+        bool untickShown;  // a's channels (shown) or b's (not shown)
+    } cases[] = {{"shown device unticked", true}, {"other device unticked", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        channels.clear();
+        for (DeviceIteminfo *d : {a, b}) {
+            tick(d, 0);
+            tick(d, 1);
+        }
+        BvFaceID *p = page(true);
+        ASSERT_TRUE(searched(p));
+        ASSERT_EQ(p->currentDevice(), a);
+        press(p, "m_pBtnNext");
+        ASSERT_TRUE(settled(p, 30));
+        ASSERT_EQ(p->curPage(), 2);
+        p->picClickRsp(p->grid()->faceTiles().first()->m_id);
+        ASSERT_NE(p->detailText(), QStringLiteral("|||"));
+        const QSet<QString> aPage = shownRecords(p);
+
+        untick(c.untickShown ? a : b);
+        p->createFaceDevBtnRsp(true);
+        ASSERT_EQ(p->tabs().size(), 1);
+        if (!c.untickShown) {
+            EXPECT_EQ(p->currentDevice(), a);
+            EXPECT_EQ(shownRecords(p), aPage) << "the shown results stay";
+            EXPECT_NE(p->detailText(), QStringLiteral("|||"));
+            EXPECT_EQ(p->curPage(), 2);
+            continue;
+        }
+        EXPECT_EQ(p->currentDevice(), b);
+        EXPECT_TRUE(p->tabs().first()->isSelected());
+        EXPECT_EQ(p->detailText(), QStringLiteral("|||")) << "a's capture leaves the details";
+        EXPECT_FALSE(p->player()->playButton()->isEnabled());
+        const int bCount = p->faceInfo(b).allPics.size();
+        EXPECT_EQ(p->pageCount(), FaceRecords::pageCount(bCount)) << "the pager counts b's results";
+        EXPECT_EQ(p->pageLabel()->text(), QStringLiteral("/%1").arg(FaceRecords::pageCount(bCount)));
+        EXPECT_EQ(p->pageEdit()->text(), "1");
+        ASSERT_TRUE(settled(p, 30));
+        EXPECT_EQ(shownRecords(p), pageOf(p->faceInfo(b).pagePics)) << "the tiles are b's";
+        EXPECT_NE(shownRecords(p), aPage);
+        // A tile is b's capture: its click shows b's details; paging asks b.
+        p->picClickRsp(p->grid()->faceTiles().first()->m_id);
+        EXPECT_TRUE(p->detailText().startsWith(QStringLiteral("side|CH"))) << p->detailText().toStdString();
+        const int asked = viaHttp.lines().filter("ai-request").size();
+        press(p, "m_pBtnNext");
+        ASSERT_TRUE(settled(p, 30));
+        EXPECT_EQ(p->curPage(), 2);
+        EXPECT_GT(viaHttp.lines().filter("ai-request").size(), asked);
+
+        // Nothing ticked: no tab, no results, the pager at its start, and the group button says why.
+        untick(b);
+        p->createFaceDevBtnRsp(true);
+        EXPECT_TRUE(p->tabs().isEmpty());
+        EXPECT_TRUE(p->grid()->faceTiles().isEmpty());
+        EXPECT_EQ(p->detailText(), QStringLiteral("|||"));
+        EXPECT_EQ(p->pageEdit()->text(), "1");
+        EXPECT_EQ(p->pageLabel()->text(), "/1");
+        toasts.clear();
+        p->OnAlarmGrpClick();
+        EXPECT_EQ(toasts, QList<int>{642});
+    }
 }
 
 TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPictureFiles)
