@@ -107,7 +107,7 @@ void BvFaceID::OnExportClick()
         return;
     }
     // One file name chosen, the further pictures under it with "_1", "_2"...
-    auto *content = new BvExportFacePicDlg(pics, nullptr, BvExportFacePicDlg::Form::FileName);
+    auto *content = new BvExportFacePicDlg(pics, nullptr);
     content->setFaceMode(m_faceMode);
     exportRunner()(content);
 }

@@ -4,18 +4,14 @@
 #include "face/FaceRecords.h"
 
 #include <QBuffer>
-#include <QDateTime>
-#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImageReader>
-#include <QLabel>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QImage>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QSaveFile>
 #include <QThread>
 #include <QToolButton>
 #include <QGridLayout>
@@ -37,41 +33,12 @@ std::function<QString(QWidget *)> &BvExportFacePicDlg::saveNameHook()
     return hook;
 }
 
-BvExportFacePicDlg::BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidget *parent, Form form)
+BvExportFacePicDlg::BvExportFacePicDlg(const QList<QJsonObject> &pictures, QWidget *parent)
     : Widget_DialogBase(parent)
     , m_pictures(pictures)
-    , m_form(form)
 {
     setObjectName(QStringLiteral("BvExportFacePicDlg"));
-    if (form == Form::FileName) {
-        buildNameForm();
-        return;
-    }
-    setMinimumWidth(460);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(new QLabel(LoadStringFromID(12221).arg(pictures.size()), this));
-    auto *row = new QHBoxLayout;
-    m_folder = new QLineEdit(QDir::homePath(), this);
-    auto *browse = new QPushButton(LoadStringFromID(12222), this);
-    row->addWidget(m_folder, 1);
-    row->addWidget(browse);
-    lay->addLayout(row);
-    m_result = new QLabel(this);
-    lay->addWidget(m_result);
-    m_export = new QPushButton(LoadStringFromID(1266), this);
-    lay->addWidget(m_export, 0, Qt::AlignRight);
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_progress->hide();
-    lay->addWidget(m_progress);
-    startWorker();
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, LoadStringFromID(12222), m_folder->text());
-        if (!dir.isEmpty())
-            setFolder(dir);
-    });
-    connect(m_export, &QPushButton::clicked, this, [this] { exportPictures(); });
+    buildForm();
 }
 
 void BvExportFacePicDlg::startWorker()
@@ -87,7 +54,7 @@ void BvExportFacePicDlg::startWorker()
     connect(this, &BvExportFacePicDlg::SendStopExport, this, &BvExportFacePicDlg::onStopped, Qt::QueuedConnection);
 }
 
-void BvExportFacePicDlg::buildNameForm()
+void BvExportFacePicDlg::buildForm()
 {
     resize(288, 100);
     auto *grid = new QGridLayout(this);
@@ -152,70 +119,32 @@ void BvExportFacePicDlg::chooseName()
         toast(1420);
         return;
     }
+    // Said at once, while another name can still be chosen.
+    if (!usableName(name)) {
+        toast(kUnusableNameText, name);
+        return;
+    }
     m_handled = m_written = 0;
     m_progress->setValue(0);
     m_pathEdit->setText(name);
     m_pathEdit->setToolTip(name);
 }
 
-void BvExportFacePicDlg::toast(int textId)
+void BvExportFacePicDlg::toast(int textId, const QString &path)
 {
     if (toastHook())
-        toastHook()(textId, QString());
-    else
+        toastHook()(textId, path);
+    else if (path.isEmpty())
         Msg().setMsg(LoadStringFromID(textId), 0, false);
+    else
+        Msg().setMsg(LoadStringFromID(textId).arg(QFileInfo(path).fileName()), 0, false);
 }
 
-void BvExportFacePicDlg::setFolder(const QString &folder)
+bool BvExportFacePicDlg::usableName(const QString &chosenPath)
 {
-    if (m_folder)
-        m_folder->setText(folder);
-}
-
-QString BvExportFacePicDlg::resultText() const { return m_result ? m_result->text() : QString(); }
-
-QString BvExportFacePicDlg::fileNameOf(const QJsonObject &record, const QByteArray &bytes)
-{
-    const qint64 id = record.value(QLatin1String("UUId")).toVariant().toLongLong();
-    const qint64 secs = record.value(QLatin1String("StartTime")).toVariant().toLongLong();
-    const QString time = QDateTime::fromSecsSinceEpoch(quint32(secs), Qt::UTC).toString(QStringLiteral("yyyyMMddhhmmss"));
-    return QStringLiteral("%1_%2.%3").arg(id).arg(time).arg(bytes.startsWith("\x89PNG") ? "png" : "jpg");
-}
-
-int BvExportFacePicDlg::exportPictures()
-{
-    if (!m_folder)
-        return 0;
-    const QDir dir(m_folder->text());
-    if (m_folder->text().isEmpty() || !dir.exists()) {
-        m_result->setText(LoadStringFromID(12223));
-        return 0;
-    }
-    const QLatin1String key(m_face ? "FaceImage" : "ObjectImage");
-    int written = 0, skipped = 0;
-    for (const QJsonObject &r : qAsConst(m_pictures)) {
-        const QByteArray bytes = FaceRecords::pictureBytes(r.value(key).toString());
-        // Only a picture that reads as one within bounds is written: the file holds what it says.
-        QByteArray probe = bytes;
-        QBuffer buffer(&probe);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        const QByteArray format = reader.format();
-        const QSize size = reader.size();
-        if (bytes.isEmpty() || (format != "jpeg" && format != "png") || !size.isValid() ||
-            size.width() > FaceRecords::kMaxPictureSide || size.height() > FaceRecords::kMaxPictureSide) {
-            ++skipped;
-            continue;
-        }
-        QSaveFile file(dir.filePath(fileNameOf(r, bytes)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            m_result->setText(LoadStringFromID(12224).arg(file.fileName(), file.errorString()));
-            return written;
-        }
-        ++written;
-    }
-    m_result->setText(LoadStringFromID(12225).arg(written).arg(skipped));
-    return written;
+    QString base, suffix, folder;
+    splitPath(chosenPath, base, suffix, folder);
+    return !base.isEmpty() && !suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix.toLower().toLatin1());
 }
 
 BvExportFacePicDlg::~BvExportFacePicDlg()
@@ -243,6 +172,10 @@ bool BvExportFacePicDlg::startExport(const QString &chosenPath)
     }
     if (m_exporting)
         return false;
+    if (!usableName(chosenPath)) {
+        toast(kUnusableNameText, chosenPath);
+        return false;
+    }
     QString base, suffix, folder;
     splitPath(chosenPath, base, suffix, folder);
     m_chosenPath = chosenPath;
@@ -251,8 +184,6 @@ bool BvExportFacePicDlg::startExport(const QString &chosenPath)
     m_exporting = true;
     m_progress->setValue(0);
     m_progress->show();
-    if (m_export)
-        m_export->setEnabled(false);
     QMetaObject::invokeMethod(m_worker, [this, base, suffix, folder] { OnExportFacePic(base, suffix, folder); },
                               Qt::QueuedConnection);
     return true;
@@ -315,8 +246,6 @@ void BvExportFacePicDlg::onStopped() { finish(1423); }
 void BvExportFacePicDlg::finish(int textId)
 {
     m_exporting = false;
-    if (m_export)
-        m_export->setEnabled(true);
     if (toastHook())
         toastHook()(textId, m_chosenPath);
     else if (textId == 0)
@@ -324,7 +253,6 @@ void BvExportFacePicDlg::finish(int textId)
     else
         Msg().setMsg(LoadStringFromID(textId), 0, false);
     emit exportDone(textId);
-    // The file-name form ends its frame once the export is over, whatever the outcome.
-    if (m_form == Form::FileName)
-        emit doneRequest(1, nullptr);
+    // The frame ends once the export is over, whatever the outcome.
+    emit doneRequest(1, nullptr);
 }

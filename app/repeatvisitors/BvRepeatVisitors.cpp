@@ -110,7 +110,7 @@ std::function<void(const QList<QJsonObject> &)> &BvRepeatVisitors::exportSeam()
     // The one place that hands the captures to the picture export: its dialog in a frame.
     static std::function<void(const QList<QJsonObject> &)> seam = [](const QList<QJsonObject> &records) {
         // The operator picks one file name; every capture is written under it (name, name_1, ...).
-        auto *content = new BvExportFacePicDlg(records, nullptr, BvExportFacePicDlg::Form::FileName);
+        auto *content = new BvExportFacePicDlg(records, nullptr);
         Dialog_Base frame(content, QStringLiteral("Copy pic"), nullptr);
         frame.exec();
     };

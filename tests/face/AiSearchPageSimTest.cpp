@@ -553,11 +553,28 @@ TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPi
     p->OnExportClick();
     ASSERT_EQ(runs.size(), 1);
     std::unique_ptr<BvExportFacePicDlg> dlg(runs.first());
-    // One name chosen: the first picture under it, the others with "_1" to "_28".
+    // Through the dialog's buttons: a name without a picture extension is refused with the
+    // reason and writes nothing; then one name chosen: the first picture under it, the others
+    // with "_1" to "_28".
     QTemporaryDir dir;
     QSignalSpy done(dlg.get(), &BvExportFacePicDlg::exportDone);
-    ASSERT_TRUE(dlg->startExport(dir.filePath("faces.jpg")));
+    QList<int> told;
+    BvExportFacePicDlg::toastHook() = [&told](int id, const QString &) { told << id; };
+    QString answer = dir.filePath("faces");
+    const auto savedChooser = BvExportFacePicDlg::saveNameHook();
+    BvExportFacePicDlg::saveNameHook() = [&answer](QWidget *) { return answer; };
+    dlg->choosePathButton()->click();
+    dlg->startButton()->click();
+    EXPECT_EQ(told, (QList<int>{BvExportFacePicDlg::kUnusableNameText, 1766}));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    answer = dir.filePath("faces.jpg");
+    dlg->choosePathButton()->click();
+    told.clear();
+    dlg->startButton()->click();
     ASSERT_TRUE(waitFor([&] { return done.count() == 1; }, 30000));
+    EXPECT_EQ(told, QList<int>{0}) << "the path shown as the success";
+    BvExportFacePicDlg::saveNameHook() = savedChooser;
+    BvExportFacePicDlg::toastHook() = nullptr;
     EXPECT_EQ(done.at(0).at(0).toInt(), 0) << "all written";
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 29);

@@ -306,7 +306,7 @@ TEST(FacePictureExportTest, PicturesGoUnderTheChosenNameWithProgressAndAnOutcome
     } cases[] = {
         {"pics/face.jpg", 3, 0, {"face.jpg", "face_1.jpg", "face_2.jpg"}, {33, 66, 100}, 0},
         {"pics/a.b.png", 2, 0, {"a.png", "a_1.png"}, {50, 100}, 0},
-        {"pics/noext", 2, 0, {}, {50, 100}, 1421},
+        {"gone/face.jpg", 2, 0, {}, {50, 100}, 1421},  // a folder that is not there
         {"pics/part.png", 7, 1, {"part.png", "part_1.png", "part_2.png", "part_3.png", "part_4.png", "part_5.png"},
          {14, 28, 42, 57, 71, 85, 100}, 1422},
     };
@@ -336,11 +336,27 @@ TEST(FacePictureExportTest, PicturesGoUnderTheChosenNameWithProgressAndAnOutcome
         for (const QString &f : files)
             EXPECT_FALSE(QImage(dir.filePath("pics/" + f)).isNull());
     }
-    // An empty name starts nothing; a stop ends the export with its own text.
+    // An empty name starts nothing; a name no picture format takes is refused with the reason
+    // before anything is written; an upper-case extension is as good as its lower-case one.
     BvExportFacePicDlg dlg({QJsonObject{{"FaceImage", jpegBase64(1)}}});
     toasts.clear();
     EXPECT_FALSE(dlg.startExport(QString()));
     EXPECT_EQ(toasts, QList<int>{1766});
+    const struct {
+        const char *chosen;
+        bool usable;
+    } names[] = {{"pics/noext", false}, {"pics/notes.txt", false}, {"pics/.png", false}, {"pics/dot.", false},
+                 {"pics/Face.JPG", true}, {"pics/face.bmp", true}, {"pics/a.b.png", true}};
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.chosen);
+        EXPECT_EQ(BvExportFacePicDlg::usableName(dir.filePath(n.chosen)), n.usable);
+        if (n.usable)
+            continue;
+        toasts.clear();
+        EXPECT_FALSE(dlg.startExport(dir.filePath(n.chosen)));
+        EXPECT_EQ(toasts, QList<int>{BvExportFacePicDlg::kUnusableNameText});
+        EXPECT_FALSE(dlg.exporting());
+    }
     QList<QJsonObject> many;
     for (int i = 0; i < 200; ++i)
         many << QJsonObject{{"FaceImage", jpegBase64(i)}};
@@ -377,7 +393,7 @@ TEST(FacePictureExportTest, PictureMemberFollowsTheKindOfRecords)
             << c.face << c.playBack;
 }
 
-TEST(FacePictureExportTest, FileNameFormChoosesANameStartsCancelsAndEndsItsFrame)
+TEST(FacePictureExportTest, TheDialogChoosesANameStartsCancelsAndEndsItsFrame)
 {
     QTemporaryDir dir;
     QList<int> toasts;
@@ -390,7 +406,7 @@ TEST(FacePictureExportTest, FileNameFormChoosesANameStartsCancelsAndEndsItsFrame
     QList<QJsonObject> records;
     for (int i = 0; i < 3; ++i)
         records << QJsonObject{{"FaceImage", jpegBase64(i)}};
-    BvExportFacePicDlg dlg(records, nullptr, BvExportFacePicDlg::Form::FileName);
+    BvExportFacePicDlg dlg(records);
     QList<int> results;
     QObject::connect(&dlg, &Widget_DialogBase::doneRequest, [&](int r, QObject *) { results << r; });
     QSignalSpy ended(&dlg, &BvExportFacePicDlg::exportDone);
@@ -406,6 +422,13 @@ TEST(FacePictureExportTest, FileNameFormChoosesANameStartsCancelsAndEndsItsFrame
     EXPECT_EQ(toasts, (QList<int>{1766, 1420}));
     EXPECT_TRUE(dlg.pathField()->text().isEmpty());
     EXPECT_TRUE(dlg.startButton()->isEnabled());
+
+    // A chosen name without a picture extension: the reason at once, the field stays empty.
+    answer = dir.filePath("face");
+    toasts.clear();
+    dlg.choosePathButton()->click();
+    EXPECT_EQ(toasts, QList<int>{BvExportFacePicDlg::kUnusableNameText});
+    EXPECT_TRUE(dlg.pathField()->text().isEmpty());
 
     const QString chosen = dir.filePath("face.jpg");
     answer = chosen;
@@ -429,7 +452,7 @@ TEST(FacePictureExportTest, FileNameFormChoosesANameStartsCancelsAndEndsItsFrame
     QList<QJsonObject> many;
     for (int i = 0; i < 200; ++i)
         many << QJsonObject{{"FaceImage", jpegBase64(i)}};
-    BvExportFacePicDlg stopped(many, nullptr, BvExportFacePicDlg::Form::FileName);
+    BvExportFacePicDlg stopped(many);
     QList<int> stoppedResults;
     QObject::connect(&stopped, &Widget_DialogBase::doneRequest, [&](int r, QObject *) { stoppedResults << r; });
     QSignalSpy stoppedEnd(&stopped, &BvExportFacePicDlg::exportDone);
