@@ -26,6 +26,7 @@
 #include "widgets/buttons/SSPushButton.h"
 #include <QApplication>
 #include <QTableView>
+#include "faceui/BvExportFacePicDlg.h"
 #include "playback/pictures/BvPicPlayBackWidget.h"
 #include "playback/pictures/BvPlayBackImageWidget.h"
 #include "playback/pictures/BvPlaybackPictureMode.h"
@@ -939,17 +940,51 @@ TEST_F(PlaybackToolsSimTest, PicturePagesDownloadAndExport)
     EXPECT_TRUE(saved[0].startsWith(m_dir.filePath("pictures") + "/Download Capture/05_03_2024_08_0")) << saved[0].toStdString();
     EXPECT_EQ(QImage(saved[0]).size(), QSize(320, 240));
     EXPECT_EQ(BvPlayBackImageWidget::selectedTile(), mode->grid()->tile(3));
+    // Export: nothing checked says so and opens nothing; two checked open the export dialog over
+    // their records, which writes them under the one chosen name with its outcome.
+    QList<BvExportFacePicDlg *> exports;
+    const auto savedRunExport = BvPlaybackPictureMode::seams().runExport;
+    BvPlaybackPictureMode::seams().runExport = [&exports](BvExportFacePicDlg *dlg) { exports << dlg; };
+    toasts.clear();
+    mode->exportButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1232});
+    EXPECT_TRUE(exports.isEmpty());
     mode->grid()->tile(1)->setChkState(true);
+    EXPECT_EQ(mode->selectAllBox()->checkState(), Qt::PartiallyChecked) << "the box follows the tiles";
     mode->grid()->tile(2)->setChkState(true);
+    mode->exportButton()->click();
+    ASSERT_EQ(exports.size(), 1);
+    std::unique_ptr<BvExportFacePicDlg> dlg(exports.first());
     const QString out = m_dir.filePath("export");
     QDir().mkpath(out);
-    BvPlaybackPictureMode::seams().exportFolder = [&] { return out; };
-    mode->exportButton()->click();
-    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
+    const auto savedChooser = BvExportFacePicDlg::saveNameHook();
+    BvExportFacePicDlg::saveNameHook() = [&out](QWidget *) { return out + "/pic.png"; };
+    QList<QPair<int, QString>> outcome;
+    BvExportFacePicDlg::toastHook() = [&outcome](int id, const QString &path) { outcome << qMakePair(id, path); };
+    QSignalSpy done(dlg.get(), &BvExportFacePicDlg::exportDone);
+    dlg->choosePathButton()->click();
+    dlg->startButton()->click();
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_EQ(outcome, (QList<QPair<int, QString>>{{0, out + "/pic.png"}})) << "all written, the path shown";
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"pic.png", "pic_1.png"}));
+    EXPECT_EQ(QImage(out + "/pic_1.png").size(), QSize(320, 240));
+    BvExportFacePicDlg::saveNameHook() = savedChooser;
+    BvExportFacePicDlg::toastHook() = nullptr;
+    BvPlaybackPictureMode::seams().runExport = savedRunExport;
+
+    // Select all from partly checked checks every tile; one taken out again leaves it partly.
     mode->selectAllBox()->click();
+    EXPECT_EQ(mode->selectAllBox()->checkState(), Qt::Checked);
     QList<QJsonObject> all;
     mode->grid()->getSelPlayBackImage(all);
     EXPECT_EQ(all.size(), 30);
+    mode->grid()->tile(0)->setChkState(false);
+    EXPECT_EQ(mode->selectAllBox()->checkState(), Qt::PartiallyChecked);
+    mode->selectAllBox()->click();
+    EXPECT_EQ(mode->selectAllBox()->checkState(), Qt::Checked);
+    mode->selectAllBox()->click();
+    EXPECT_EQ(mode->grid()->checkedTiles().size(), 0);
+    EXPECT_EQ(mode->selectAllBox()->checkState(), Qt::Unchecked);
     BvPlayBackImageWidget::savedPopup() = nullptr;
     mode.reset();
 }

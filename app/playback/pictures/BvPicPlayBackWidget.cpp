@@ -64,7 +64,7 @@ void BvPicPlayBackWidget::fillSome(quint64 fill)
             const QByteArray bytes = PlaybackPictures::decodePicture(pic.value(QLatin1String("image")).toString());
             addTile(new BvPlayBackImageWidget(bytes, pic.value(QLatin1String("channel")).toString(),
                                               pic.value(QLatin1String("time")).toString(), this),
-                    pic);
+                    p);
         }
     }
     if (!m_pending.isEmpty()) {

@@ -20,7 +20,8 @@ public:
 
     void AddPlayBackPicWidget(const QList<QJsonObject> &pictures);
     void AddAPIPlayBackPicWidget(const QList<QJsonObject> &pictures);
-    // The records of the checked tiles.
+    // The records of the checked tiles, each the element the grid was filled with (the HTTP
+    // API's with its "picture" object), as the picture export reads them.
     void getSelPlayBackImage(QList<QJsonObject> &out) const;
     void setAllImageChkStates(bool checked);
     int tileCount() const { return m_tiles.size(); }

@@ -10,20 +10,19 @@
 #include "playback/pictures/BvPlayBackImageWidget.h"
 #include "playback/pictures/PlaybackPictureRecords.h"
 #include "widgets/calendar/BvCalendar.h"
-#include "widgets/dialogs/BvFileDialog.h"
+#include "faceui/BvExportFacePicDlg.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,11 +40,11 @@ BvPlaybackPictureMode::Seams &BvPlaybackPictureMode::seams()
             dialog->Start();
             dialog->exec();
         };
-        d.exportFolder = [] {
-            BvFileDialog dialog;
-            dialog.fileMode = QFileDialog::Directory;
-            dialog.showDialog();
-            return dialog.selectedFiles.value(0);
+        d.runExport = [](BvExportFacePicDlg *content) {
+            Dialog_Base frame(content, QStringLiteral("Copy pic"), nullptr);
+            frame.activateWindow();
+            frame.raise();
+            frame.exec();
         };
         return d;
     }();
@@ -101,12 +100,9 @@ BvPlaybackPictureMode::BvPlaybackPictureMode(QWidget *parent) : QWidget(parent)
     for (QPushButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
         connect(b, &QPushButton::clicked, this, [this, b] { pageButton(b); });
     connect(m_pEditPage, &QLineEdit::returnPressed, this, &BvPlaybackPictureMode::pageTyped);
-    connect(m_SelCheckAll, &QCheckBox::clicked, this, [this](bool on) { m_pGrid->setAllImageChkStates(on); });
-    connect(m_pBtnBackup, &QPushButton::clicked, this, [this] {
-        const QString folder = seams().exportFolder ? seams().exportFolder() : QString();
-        if (!folder.isEmpty())
-            exportSelected(folder);
-    });
+    connect(m_SelCheckAll, &QCheckBox::clicked, this, &BvPlaybackPictureMode::selectAll);
+    connect(m_pGrid, &BvPicPlayBackWidget::picSelImageReq, this, &BvPlaybackPictureMode::followSelection);
+    connect(m_pBtnBackup, &QPushButton::clicked, this, &BvPlaybackPictureMode::exportSelected);
     connect(m_pGrid, &BvPicPlayBackWidget::addPicPlayBackFinish, this, [this] {
         m_SelCheckAll->setChecked(false);
         stopWait();
@@ -343,28 +339,39 @@ void BvPlaybackPictureMode::AnalysePicMonth(int, QJsonObject reply, int result)
     }
 }
 
-int BvPlaybackPictureMode::exportSelected(const QString &folder)
+void BvPlaybackPictureMode::exportSelected()
 {
-    int written = 0;
-    for (BvPlayBackImageWidget *tile : m_pGrid->checkedTiles()) {
-        QByteArray bytes = tile->pictureBytes();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
-        QImage image;
-        if (size.isValid() && size.width() <= P::kMaxSide && size.height() <= P::kMaxSide)
-            image = reader.read();
-        const QString path = folder + QLatin1Char('/') + tile->saveName();
-        QSaveFile file(path);
-        if (image.isNull() || !file.open(QIODevice::WriteOnly) ||
-            !image.save(&file, QFileInfo(path).suffix().toLatin1().constData()) || !file.commit()) {
-            PlaybackEnv::toast(1223);
-            continue;
-        }
-        ++written;
+    QList<QJsonObject> records;
+    m_pGrid->getSelPlayBackImage(records);
+    if (records.isEmpty()) {
+        PlaybackEnv::toast(1232);
+        return;
     }
-    return written;
+    auto *content = new BvExportFacePicDlg(records, nullptr);
+    content->setPlayBackMode(true);
+    if (seams().runExport)
+        seams().runExport(content);
+    else
+        delete content;
+}
+
+void BvPlaybackPictureMode::selectAll(bool checked)
+{
+    // A click on a partly checked box checks every tile; the box shows what it did.
+    {
+        const QSignalBlocker block(m_SelCheckAll);
+        m_SelCheckAll->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+    m_pGrid->setAllImageChkStates(checked);
+}
+
+void BvPlaybackPictureMode::followSelection()
+{
+    const int checked = m_pGrid->checkedTiles().size();
+    const QSignalBlocker block(m_SelCheckAll);
+    m_SelCheckAll->setCheckState(checked == 0                       ? Qt::Unchecked
+                                 : checked == m_pGrid->tileCount() ? Qt::Checked
+                                                                   : Qt::PartiallyChecked);
 }
 
 void BvPlaybackPictureMode::startWait()

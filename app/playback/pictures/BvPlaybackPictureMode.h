@@ -1,7 +1,8 @@
 #pragma once
 // Picture mode of remote playback: the pictures a device stored for a day, channels and record
 // types, 30 to a page, with the pager (First, Previous, Next, Last, a typed page number),
-// select-all, download per tile, export of the checked tiles into a chosen folder, and the
+// select-all (following the tiles' checks), download per tile, export of the checked tiles
+// through the picture export dialog (one chosen file name, progress and outcome), and the
 // picture calendar's marks. HTTP-API devices are asked picture by picture (index 131); devices
 // without the API through the device session's picture client. A page is shown once every image
 // request has answered or failed. Only the device of the last search answers into it. GUI only.
@@ -15,6 +16,7 @@
 #include <functional>
 
 class BvCalendar;
+class BvExportFacePicDlg;
 class BvPicOperateObj;
 class BvPicPlayBackWidget;
 class QCheckBox;
@@ -34,8 +36,9 @@ public:
     {
         // Runs the wait until stopWait(); the default is the modal waiting dialog.
         std::function<void(BvPlaybackPictureMode *)> runWait;
-        // The export folder; empty when the user cancels.
-        std::function<QString()> exportFolder;
+        // Runs the picture export dialog over the checked tiles' records; the default frames it
+        // ("Copy pic") and runs it modally, and the frame deletes it.
+        std::function<void(BvExportFacePicDlg *)> runExport;
     };
     static Seams &seams();
     // The process-wide picture client of devices without the HTTP API; the device objects hand
@@ -58,8 +61,8 @@ public:
     void pageButton(QPushButton *which);
     // Return in the page number field.
     void pageTyped();
-    // Writes the checked tiles' pictures into the folder; the number written.
-    int exportSelected(const QString &folder);
+    // The export button: the checked tiles' records into the export dialog; none: text 1232.
+    void exportSelected();
     bool isWaiting() const { return m_waiting; }
     void stopWait();
 
@@ -91,6 +94,9 @@ private:
     void startWait();
     void fetchCurrentPage();
     void setPagerVisible(bool on);
+    void selectAll(bool checked);
+    // The select-all box shows whether none, some or all tiles are checked.
+    void followSelection();
     void movePictureConnections(DeviceIteminfo *device);
 
     QPointer<DeviceIteminfo> m_pPicDev;
