@@ -712,7 +712,15 @@ void BvFaceID::refuse(DeviceIteminfo *dev)
         clearResults(dev);
 }
 
-void BvFaceID::clearResults(DeviceIteminfo *dev)
+void BvFaceID::foundNothing(DeviceIteminfo *dev)
+{
+    PlaybackEnv::toast(FaceOperateObj::kFailureText);
+    stopWaitForDialg();
+    // The search itself went well: the pager stays where the count of 0 put it, page 1 of 1.
+    clearResults(dev, false);
+}
+
+void BvFaceID::clearResults(DeviceIteminfo *dev, bool resetPager)
 {
     const quint64 id = quint64(dev->ID);
     if (m_faceMode) {
@@ -726,6 +734,8 @@ void BvFaceID::clearResults(DeviceIteminfo *dev)
         return;
     m_grid->AddPicWidget({});
     clearDetails();
+    if (!resetPager)
+        return;
     updatePageCountRsp(0);
     m_pEditPage->setText(QStringLiteral("0"));
 }

@@ -249,7 +249,10 @@ private:
     // A failed or unreadable answer: the failure text, the wait ends, and the device's results
     // from before (when known) leave the page.
     void refuse(DeviceIteminfo *dev = nullptr);
-    void clearResults(DeviceIteminfo *dev);
+    // A list answer without a capture: text 1312, the wait ends, the device holds no results.
+    void foundNothing(DeviceIteminfo *dev);
+    // resetPager: the page field shows 0 (the device holds nothing any more) and "/1".
+    void clearResults(DeviceIteminfo *dev, bool resetPager = true);
     static QToolButton *pagingButton(const char *picture, const char *name, QWidget *parent);
 
     bool m_faceMode;

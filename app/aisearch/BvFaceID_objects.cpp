@@ -76,8 +76,12 @@ void BvFaceID::parseHVObj_GetSnapedObjects(DeviceIteminfo *dev, const QJsonObjec
 {
     bool ok = false;
     const QJsonArray all = FaceRecords::readList(data, QStringLiteral("SnapedObjInfo"), &ok);
-    if (!ok || all.isEmpty()) {
+    if (!ok) {
         refuse(dev);
+        return;
+    }
+    if (all.isEmpty()) {
+        foundNothing(dev);
         return;
     }
     HVPicInfo info;

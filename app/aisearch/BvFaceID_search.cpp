@@ -150,9 +150,7 @@ void BvFaceID::parseFaceObj_GetSnapedFaces(DeviceIteminfo *dev, const QJsonObjec
     }
     const quint64 id = quint64(dev->ID);
     if (all.isEmpty()) {
-        m_facePicInfos[id] = FacePicInfo();
-        updatePicForPageRsp(dev);
-        refuse(dev);
+        foundNothing(dev);
         return;
     }
     FacePicInfo info;

@@ -515,6 +515,42 @@ TEST_F(AiSearchPageSimTest, UntickingTheShownDeviceTakesItsResultsAwayWithItsTab
     }
 }
 
+// A search that finds nothing, faces and objects alike: the tab counts 0, the grid is empty,
+// text 1312 says so and the pager stands on page 1 of 1 (the search went well: no page 0).
+TEST_F(AiSearchPageSimTest, ASearchThatFindsNothingLeavesThePagerOnItsOnlyPage)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = webDevice(sim, {"--ai-faces", "60/h", "--ai-objects", "60/h"});
+    ASSERT_NE(d, nullptr);
+    tick(d, 0);
+    for (bool face : {true, false}) {
+        SCOPED_TRACE(face ? "faces" : "objects");
+        BvFaceID *p = page(face);
+        const auto search = [&] {
+            toasts.clear();
+            if (face)
+                p->OnSearchBtnClick();
+            else
+                p->OnHVSearchBtnClick();
+        };
+        search();
+        ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && !p->grid()->faceTiles().isEmpty(); }, 30000))
+            << "the last hour has captures";
+        const QDateTime longAgo = QDateTime::currentDateTime().addDays(-30);
+        p->setTimeRange(longAgo, longAgo.addSecs(3600));
+        search();
+        ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty() && !p->isWaiting(); }, 30000));
+        EXPECT_EQ(toasts, QList<int>{1312});
+        EXPECT_EQ(p->tabs().first()->text(), QStringLiteral("side[0]"));
+        EXPECT_TRUE(p->grid()->faceTiles().isEmpty());
+        EXPECT_EQ(p->pageEdit()->text(), "1");
+        EXPECT_EQ(p->pageLabel()->text(), "/1");
+        EXPECT_EQ(p->pageCount(), 1);
+        EXPECT_TRUE(face ? p->faceInfo(d).allPics.isEmpty() : p->hvInfo(d).allPics.isEmpty())
+            << "the earlier search's results are not kept as if found now";
+    }
+}
+
 TEST_F(AiSearchPageSimTest, AttributesNarrowTheSearchAndCheckedResultsExportAsPictureFiles)
 {
     bvtest::DevSim sim;
