@@ -550,13 +550,20 @@ void BvFaceID::createDevBtn(const QList<DeviceIteminfo *> &devs)
     if (devs.isEmpty())
         return;
     // The first tab is selected: it shows its own device's results, never those of the device
-    // shown before the rebuild. The device shown already keeps its page and details.
-    if (m_curDevice != devs.first()) {
-        m_curDevice = nullptr;
+    // shown before the rebuild. The device shown already keeps its page and details; a device
+    // that holds no results yet (the first tick) asks for nothing.
+    DeviceIteminfo *first = devs.first();
+    if (m_curDevice != first) {
+        m_grid->AddPicWidget({});
+        clearDetails();
         updatePageCountRsp(0);
-        onSwitchDevBtn(m_tabs.first().btn);
+        const quint64 id = quint64(first->ID);
+        if (m_faceMode ? !m_facePicInfos.value(id).allPics.isEmpty() : !m_hvPicInfos.value(id).allPics.isEmpty()) {
+            m_curDevice = nullptr;
+            onSwitchDevBtn(m_tabs.first().btn);
+        }
     }
-    m_curDevice = devs.first();
+    m_curDevice = first;
 }
 
 BvFaceID::Tab *BvFaceID::selectedTab()
