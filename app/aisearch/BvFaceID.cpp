@@ -22,6 +22,7 @@
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
@@ -32,7 +33,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +42,7 @@
 #include <QRegExpValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -65,14 +66,19 @@ QLineEdit *readOnlyField(QWidget *parent)
     return e;
 }
 
-QToolButton *pageButton(const QString &text, QWidget *parent)
+}  // namespace
+
+// A tool button of the compare strip or the export: its 24 x 24 picture, styled as "compareOPBtn".
+QToolButton *BvFaceID::iconButton(const char *picture, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
-    b->setText(text);
+    b->setObjectName(QStringLiteral("compareOPBtn"));
+    b->setIcon(QIcon(ResFun::GetPngResUrlByName(QString::fromLatin1(picture), true)));
+    b->setIconSize(QSize(24, 24));
+    b->setMinimumWidth(40);
+    b->setMaximumHeight(24);
     return b;
 }
-
-}  // namespace
 
 // A paging button: its picture (four states side by side), at most 16 x 16.
 QToolButton *BvFaceID::pagingButton(const char *picture, const char *name, QWidget *parent)
@@ -171,12 +177,15 @@ void BvFaceID::buildForm()
     });
 
     auto *times = new QGridLayout;
-    m_pDateStart = new QDateTimeEdit(this);
-    m_pDateEnd = new QDateTimeEdit(this);
+    m_pDateStart = new BvDateTimeEdit(this);
+    m_pDateStart->setObjectName(QStringLiteral("m_pDateStart"));
+    m_pDateEnd = new BvDateTimeEdit(this);
+    m_pDateEnd->setObjectName(QStringLiteral("m_pDateEnd"));
     for (QDateTimeEdit *e : {m_pDateStart, m_pDateEnd}) {
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         e->setCalendarPopup(true);
         e->setMinimumSize(180, 35);
+        e->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     // The last hour by default: what an operator looks for first.
     const QDateTime now = QDateTime::currentDateTime();
@@ -192,12 +201,11 @@ void BvFaceID::buildForm()
     auto *facePage = new QWidget(stackedWidget);
     auto *fv = new QVBoxLayout(facePage);
     fv->setContentsMargins(0, 0, 0, 0);
+    // Select-all, add and delete over the compare strip (the select-all box goes in front,
+    // buildControls); the strip's pager goes under it (buildGroupControls).
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(LoadStringFromID(800), facePage));
-    m_pBtnAdd = pageButton(QStringLiteral("+"), facePage);
-    m_pBtnDel = pageButton(QStringLiteral("-"), facePage);
-    m_pBtnAdd->setObjectName(QStringLiteral("compareOPBtn"));
-    m_pBtnDel->setObjectName(QStringLiteral("compareOPBtn"));
+    m_pBtnAdd = iconButton("Equipmentmanagement/AddDevice", facePage);
+    m_pBtnDel = iconButton("Equipmentmanagement/DeleteDevice", facePage);
     row->addWidget(m_pBtnAdd);
     row->addWidget(m_pBtnDel);
     row->addStretch();
@@ -211,6 +219,9 @@ void BvFaceID::buildForm()
     m_compare->setObjectName(QStringLiteral("m_pComparePic"));
     strip->setWidget(m_compare);
     fv->addWidget(strip);
+    auto *stripPages = new QHBoxLayout;
+    stripPages->addStretch();
+    fv->addLayout(stripPages);
     auto *sim = new QHBoxLayout;
     sim->addWidget(new QLabel(LoadStringFromID(796), facePage));
     m_pSliderSimilarity = new QSlider(Qt::Horizontal, facePage);
@@ -301,11 +312,12 @@ void BvFaceID::buildForm()
     m_grid->setObjectName(QStringLiteral("m_pSearchPic"));
     scroll->setWidget(m_grid);
     right->addWidget(scroll, 4);
-    buildControls(times, m_pDevBtnHBox, row);
-
     auto *pages = new QFrame(this);
     pages->setObjectName(QStringLiteral("m_pPageBtnFrame"));
+    pages->setMinimumHeight(35);
     auto *pr = new QHBoxLayout(pages);
+    pr->addStretch();
+    buildControls(times, m_pDevBtnHBox, row, pr, stripPages);
     pr->addStretch();
     m_pBtnFirst = pagingButton("faceID/first", "m_pBtnFirst", pages);
     m_pBtnPrev = pagingButton("faceID/prev", "m_pBtnPrev", pages);

@@ -22,6 +22,7 @@
 class BvAttributesWidget;
 class BvComparePicWidget;
 class BvExportFacePicDlg;
+class BvFileDialog;
 class GroupWidget;
 class BvFaceDevBtn;
 class BvFacePlaybackWidget;
@@ -99,8 +100,11 @@ public:
     // Pictures chosen on the current device (the first checked one when it is none of them)
     // uploaded to every device of the checked channels; false when none was chosen.
     bool addDevicePictures(const QList<DeviceIteminfo *> &devices);
-    // Seams for headless runs: the chooser's answer and the picker's chosen pictures.
+    // Seams for headless runs: the chooser's answer, the local-file chooser's run (the
+    // project's file dialog, set up for one or more JPEG or PNG files from the desktop) and the
+    // picker's chosen pictures.
     static std::function<int()> &sourceSeam();
+    static std::function<void(BvFileDialog &)> &localChooserSeam();
     static std::function<QList<QJsonObject>(DeviceIteminfo *)> &devicePickSeam();
 
     // State (tests).
@@ -119,6 +123,10 @@ public:
     QLineEdit *comparePageEdit() const { return m_pLinePage_2; }
     QComboBox *sortBox() const { return m_pSortComboBox; }
     QCheckBox *compareCheckAll() const { return m_pChkAll; }
+    QToolButton *addButton() const { return m_pBtnAdd; }
+    QToolButton *deleteButton() const { return m_pBtnDel; }
+    QToolButton *exportButton() const { return m_pBtnBackup; }
+    QDateTimeEdit *startEdit() const { return m_pDateStart; }
     // The export dialog is run through this (tests replace it); the dialog frame by default.
     static std::function<void(BvExportFacePicDlg *)> &exportRunner();
     // The group dialog is run through this (tests replace it): the dialog's result.
@@ -189,9 +197,12 @@ private:
     };
 
     void buildForm();
-    // The attribute button beside the times, select-all and export beside the tabs, select-all
-    // of the compare strip; connected to the grid and the strip.
-    void buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout *compareRow);
+    // The attribute button beside the times, export beside the tabs, multi-compare and
+    // select-all of the results in the results' pager row, select-all of the compare strip in
+    // front of its add and delete buttons, the strip's pager under it; connected to the grid and
+    // the strip.
+    void buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout *compareRow, QHBoxLayout *pageRow,
+                       QHBoxLayout *stripPages);
     static void setTriState(QCheckBox *box, int state);
     void OnSearchReq();
     void OnCompareReq(const QList<QJsonObject> &pics);
@@ -234,7 +245,7 @@ private:
     void parseFaceObj_GetAddedFacesId(DeviceIteminfo *dev, const QJsonObject &data);
     void parseFaceObj_GetAddedFacesById(DeviceIteminfo *dev, const QJsonObject &data);
     void Get_FaceInfo_ByFaceId(DeviceIteminfo *dev, const QJsonArray &faceIds);
-    void buildGroupControls(QGridLayout *times, QHBoxLayout *compareRow);
+    void buildGroupControls(QGridLayout *times, QHBoxLayout *stripPages);
     void Get_PicInfo_By_Page(DeviceIteminfo *dev, int offset);
     void updatePageCountRsp(int total);
     void updatePicForPageRsp(DeviceIteminfo *dev);
@@ -254,6 +265,7 @@ private:
     // resetPager: the page field shows 0 (the device holds nothing any more) and "/1".
     void clearResults(DeviceIteminfo *dev, bool resetPager = true);
     static QToolButton *pagingButton(const char *picture, const char *name, QWidget *parent);
+    static QToolButton *iconButton(const char *picture, QWidget *parent);
 
     bool m_faceMode;
     QPointer<DeviceIteminfo> m_curDevice;

@@ -12,6 +12,7 @@
 #include "faceui/BvComparePicWidget.h"
 #include "faceui/SelDevFacePicDialog.h"
 #include "videowindow/PlaybackEnv.h"
+#include "widgets/dialogs/BvFileDialog.h"
 #include "faceui/BvSearchPicWidget.h"
 
 #include <QFile>
@@ -68,6 +69,12 @@ std::function<int()> &BvFaceID::sourceSeam()
     return seam;
 }
 
+std::function<void(BvFileDialog &)> &BvFaceID::localChooserSeam()
+{
+    static std::function<void(BvFileDialog &)> seam = [](BvFileDialog &chooser) { chooser.showDialog(); };
+    return seam;
+}
+
 std::function<QList<QJsonObject>(DeviceIteminfo *)> &BvFaceID::devicePickSeam()
 {
     static std::function<QList<QJsonObject>(DeviceIteminfo *)> seam;
@@ -83,10 +90,12 @@ void BvFaceID::OnAddBtnClick()
     }
     const int option = sourceSeam() ? sourceSeam()() : AddOptionDialog::choose();
     if (option == AddOptionDialog::LocalFile) {
-        const QStringList files =
-            QFileDialog::getOpenFileNames(nullptr, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                          QStringLiteral("*.jpg *.jpeg *.png "));
-        addComparePictureFiles(files);
+        BvFileDialog chooser;
+        chooser.fileMode = QFileDialog::ExistingFiles;
+        chooser.nameFilter = QStringLiteral("*.jpg *.jpeg *.png ");
+        chooser.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        localChooserSeam()(chooser);
+        addComparePictureFiles(chooser.selectedFiles);
     } else if (option == AddOptionDialog::DeviceCapture) {
         addDevicePictures(devices);
     }

@@ -30,7 +30,8 @@ void BvFaceID::setTriState(QCheckBox *box, int state)
     box->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
-void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout *compareRow)
+void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout *compareRow, QHBoxLayout *pageRow,
+                             QHBoxLayout *stripPages)
 {
     m_pAttributes = new BvAttributesWidget(this);
     m_pBtnAttributes = new QPushButton(LoadStringFromID(1482), this);
@@ -43,13 +44,14 @@ void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout 
     m_pBtnMCompare->setMinimumHeight(25);
     m_pBtnMCompare->setVisible(m_faceMode);
     m_pBtnMCompare->setEnabled(false);
-    tabs->addWidget(m_pBtnMCompare);
+    pageRow->addWidget(m_pBtnMCompare);
     connect(m_pBtnMCompare, &QPushButton::clicked, this, &BvFaceID::OnMCompareBtnClick);
+    pageRow->addSpacing(5);
     m_pChkAllEx = new QCheckBox(LoadStringFromID(914), this);
-    m_pBtnBackup = new QToolButton(this);
-    m_pBtnBackup->setText(LoadStringFromID(1266));
+    m_pChkAllEx->setObjectName(QStringLiteral("m_pChkAllEx"));
+    pageRow->addWidget(m_pChkAllEx);
+    m_pBtnBackup = iconButton("Equipmentmanagement/Export", this);
     m_pBtnBackup->setToolTip(LoadStringFromID(1266));
-    tabs->addWidget(m_pChkAllEx);
     tabs->addWidget(m_pBtnBackup);
     connect(m_pBtnBackup, &QToolButton::clicked, this, &BvFaceID::OnExportClick);
     connect(m_pChkAllEx, &QCheckBox::clicked, this, [this](bool checked) {
@@ -63,8 +65,9 @@ void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout 
         m_pBtnMCompare->setEnabled(state != 0);
     });
 
-    m_pChkAll = new QCheckBox(LoadStringFromID(914), this);
-    compareRow->insertWidget(compareRow->count() - 1, m_pChkAll);
+    m_pChkAll = new QCheckBox(LoadStringFromID(795), this);
+    m_pChkAll->setObjectName(QStringLiteral("m_pChkAll"));
+    compareRow->insertWidget(0, m_pChkAll);
     connect(m_pChkAll, &QCheckBox::clicked, this, [this](bool checked) {
         m_compare->setAllPicChkStates(checked);
         setTriState(m_pChkAll, checked ? 2 : 0);
@@ -87,7 +90,7 @@ void BvFaceID::buildControls(QGridLayout *times, QHBoxLayout *tabs, QHBoxLayout 
         if (m_curDevice && FaceOperateObj::ofDevice(m_curDevice) && !pic.isEmpty())
             OnFillComparePicJson({pic}, {m_curDevice.data()}, QStringLiteral("FaceID_Add_ComparePic_VMS"), false);
     });
-    buildGroupControls(times, compareRow);
+    buildGroupControls(times, stripPages);
 }
 
 void BvFaceID::OnAttributesClick()

@@ -41,7 +41,7 @@ std::function<int(GroupWidget *)> &BvFaceID::groupDialogRunner()
     return runner;
 }
 
-void BvFaceID::buildGroupControls(QGridLayout *times, QHBoxLayout *compareRow)
+void BvFaceID::buildGroupControls(QGridLayout *times, QHBoxLayout *stripPages)
 {
     m_pBtnAlarmGrp = new QPushButton(LoadStringFromID(797), this);
     m_pBtnAlarmGrp->setMinimumHeight(30);
@@ -57,9 +57,8 @@ void BvFaceID::buildGroupControls(QGridLayout *times, QHBoxLayout *compareRow)
     m_pLinePage_2->setMaximumWidth(40);
     m_pLinePage_2->setMinimumHeight(35);
     m_pLabPage_3 = new QLabel(QStringLiteral("/1"), this);
-    const int at = compareRow->count() - 1;  // before the select-all box
-    for (QWidget *w : std::initializer_list<QWidget *>{last, next, m_pLabPage_3, m_pLinePage_2, prev, first})
-        compareRow->insertWidget(at, w);
+    for (QWidget *w : std::initializer_list<QWidget *>{first, prev, m_pLinePage_2, m_pLabPage_3, next, last})
+        stripPages->addWidget(w);
     connect(first, &QToolButton::clicked, this, [this] { goToComparePage(1); });
     connect(prev, &QToolButton::clicked, this, [this] { goToComparePage(comparePage() - 1); });
     connect(next, &QToolButton::clicked, this, [this] { goToComparePage(comparePage() + 1); });

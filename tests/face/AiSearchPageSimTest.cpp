@@ -32,6 +32,8 @@
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/PreviewDevList.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/dialogs/BvFileDialog.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -45,6 +47,7 @@
 #include <QStackedWidget>
 #include <QJsonDocument>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
@@ -202,11 +205,7 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
         return ids;
     };
     const QString upload = QStringLiteral("FaceID_Add_ComparePic_VMS");
-    for (QToolButton *b : p->findChildren<QToolButton *>()) {
-        if (b->text() == QLatin1String("-")) {
-            EXPECT_FALSE(b->isEnabled()) << "nothing to take out yet";
-        }
-    }
+    EXPECT_FALSE(p->deleteButton()->isEnabled()) << "nothing to take out yet";
     // One to thirty files: none or 31 are refused with the reason, and nothing is sent.
     for (int n : {0, 31}) {
         toasts.clear();
@@ -222,11 +221,7 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     })) << "answers " << msgIds(answersA).join(',').toStdString() << " and " << msgIds(answersB).join(',').toStdString()
         << ", waiting " << p->isWaiting();
     EXPECT_EQ(p->compareStrip()->count(), 1);
-    QToolButton *minus = nullptr;
-    for (QToolButton *b : p->findChildren<QToolButton *>())
-        if (b->text() == QLatin1String("-"))
-            minus = b;
-    ASSERT_NE(minus, nullptr);
+    QToolButton *minus = p->deleteButton();
     EXPECT_TRUE(minus->isEnabled()) << "a checked compare picture can be taken out";
     // A picture the device holds already offers no sending again.
     const int before = msgIds(p->currentDevice() == a ? answersA : answersB).count(upload);
@@ -663,12 +658,8 @@ TEST_F(AiSearchPageSimTest, ChosenFaceGroupsFillTheCompareStripTwelveAPage)
         ids << p->compareStrip()->recordOf(t).value("Id").toInt();
     EXPECT_EQ(ids, (QList<int>{1, 2, 4, 5, 7, 8, 10, 11, 13, 14, 16, 17})) << "the lowest ids first, in the order shown";
 
-    // A click unchecks a picture; the select-all box and "-" follow the strip's checks.
-    QToolButton *minus = nullptr;
-    for (QToolButton *b : p->findChildren<QToolButton *>())
-        if (b->text() == QLatin1String("-"))
-            minus = b;
-    ASSERT_NE(minus, nullptr);
+    // A click unchecks a picture; the select-all box and the delete button follow the strip's checks.
+    QToolButton *minus = p->deleteButton();
     EXPECT_TRUE(minus->isEnabled());
     bvAttendanceFaceImageWidget *second = p->compareStrip()->tiles().at(1);
     QTest::mouseClick(second, Qt::LeftButton);
@@ -717,7 +708,7 @@ namespace face_client_sim_test {
 // The device-picture picker on both roads: snapped faces of the last hour paged 30 at a time,
 // checked tiles gathered in the strip (taken out again by unchecking or Cancel, read back after
 // removals, OK only with a checked one), the library faces of a group with the chosen ones shown
-// checked, and the chosen pictures uploaded as compare pictures by "+".
+// checked, and the chosen pictures uploaded as compare pictures by the add button.
 TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
 {
     bvtest::DevSim viaChannel, viaHttp;
@@ -851,7 +842,7 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
         toasts.clear();
     }
 
-    // "+" with the device source: the chosen pictures become compare pictures on both devices.
+    // The add button with the device source: the chosen pictures become compare pictures on both devices.
     BvFaceID *p = page(true);
     QList<QJsonObject> picked;
     {
@@ -897,7 +888,80 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
     EXPECT_EQ(sent("absent"), 0);
 }
 
+// The add button's local source asks the project's file dialog for one or more JPEG or PNG
+// files from the desktop; the chosen ones are uploaded and come back as compare pictures.
+TEST_F(AiSearchPageSimTest, LocalComparePicturesAreChosenWithTheProjectsFileDialog)
+{
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = webDevice(sim, {"--ai-faces", "10/h"});
+    ASSERT_NE(d, nullptr);
+    tick(d, 0);
+    BvFaceID *p = page(true);
+    QTemporaryDir dir;
+    QImage img(96, 112, QImage::Format_RGB32);
+    img.fill(Qt::darkYellow);
+    const QString jpeg = dir.filePath("me.jpg");
+    ASSERT_TRUE(img.save(jpeg, "JPEG"));
+    QList<BvFileDialog *> asked;
+    BvFaceID::sourceSeam() = [] { return int(AddOptionDialog::LocalFile); };
+    const auto savedChooser = BvFaceID::localChooserSeam();
+    const struct {
+        QStringList chosen;
+        int toast;  // -1: none
+        int strip;
+    } cases[] = {{{}, 1861, 0}, {{jpeg}, -1, 1}};
+    for (const auto &c : cases) {
+        BvFaceID::localChooserSeam() = [&](BvFileDialog &chooser) {
+            EXPECT_EQ(chooser.fileMode, QFileDialog::ExistingFiles);
+            EXPECT_EQ(chooser.nameFilter, "*.jpg *.jpeg *.png ");
+            EXPECT_EQ(chooser.directory, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+            chooser.selectedFiles = c.chosen;
+        };
+        toasts.clear();
+        p->addButton()->click();
+        if (c.toast >= 0) {
+            EXPECT_EQ(toasts, QList<int>{c.toast}) << "nothing chosen";
+            EXPECT_FALSE(p->isWaiting());
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->compareStrip()->count() == c.strip; }, 30000));
+        EXPECT_TRUE(toasts.isEmpty());
+    }
+    BvFaceID::localChooserSeam() = savedChooser;
+    BvFaceID::sourceSeam() = nullptr;
+}
+
 // The source chooser: each button ends it at once with its choice; closed, it stays -1.
+// The form's buttons are pictures (add, delete, export) styled as "compareOPBtn", and the times
+// are the search pages' own date-time editors in English.
+TEST(FaceSearchCriteriaTest, TheFormsButtonsArePicturesAndTheTimesTheSearchEditors)
+{
+    BvFaceID p(true, nullptr);
+    const struct {
+        QToolButton *button;
+        const char *picture;
+    } buttons[] = {{p.addButton(), "Equipmentmanagement/AddDevice"},
+                   {p.deleteButton(), "Equipmentmanagement/DeleteDevice"},
+                   {p.exportButton(), "Equipmentmanagement/Export"}};
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.picture);
+        EXPECT_TRUE(b.button->text().isEmpty());
+        EXPECT_EQ(b.button->objectName(), "compareOPBtn");
+        EXPECT_EQ(b.button->iconSize(), QSize(24, 24));
+        EXPECT_FALSE(b.button->icon().pixmap(24, 24).isNull()) << "the picture is there";
+        EXPECT_EQ(b.button->minimumWidth(), 40);
+        EXPECT_EQ(b.button->maximumHeight(), 24);
+    }
+    EXPECT_EQ(p.exportButton()->toolTip(), LoadStringFromID(1266));
+    EXPECT_EQ(p.compareCheckAll()->text(), LoadStringFromID(795));
+    auto *start = qobject_cast<BvDateTimeEdit *>(p.startEdit());
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->displayFormat(), "yyyy-MM-dd HH:mm:ss");
+    EXPECT_TRUE(start->calendarPopup());
+    EXPECT_EQ(start->locale().language(), QLocale::English);
+    EXPECT_GE(start->minimumWidth(), 180);
+}
+
 TEST(FaceSearchCriteriaTest, SimilarityBoxAndSliderFollowEachOther)
 {
     BvFaceID p(true, nullptr);
