@@ -733,7 +733,8 @@ void BvFaceID::refuse(DeviceIteminfo *dev)
 
 void BvFaceID::foundNothing(DeviceIteminfo *dev)
 {
-    PlaybackEnv::toast(FaceOperateObj::kFailureText);
+    // "No data found", not the failure text: the device answered the search well.
+    PlaybackEnv::toast(kNothingFoundText);
     stopWaitForDialg();
     // The search itself went well: the pager stays where the count of 0 put it, page 1 of 1.
     clearResults(dev, false);

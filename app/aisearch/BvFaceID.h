@@ -71,6 +71,8 @@ public:
     ~BvFaceID() override;
 
     static constexpr int kWaitMs = 60000;
+    // A search that finds nothing says so (the failure text, 1312, is for a refusal).
+    static constexpr int kNothingFoundText = 1224;
     // The channels checked on the face (true) or human-and-vehicle page; the tree's by default,
     // replaceable (tests).
     static std::function<QList<bvChannelData *>(bool face)> &checkedSeam();
@@ -260,7 +262,8 @@ private:
     // A failed or unreadable answer: the failure text, the wait ends, and the device's results
     // from before (when known) leave the page.
     void refuse(DeviceIteminfo *dev = nullptr);
-    // A list answer without a capture: text 1312, the wait ends, the device holds no results.
+    // A list answer without a capture: kNothingFoundText, the wait ends, the device holds no
+    // results.
     void foundNothing(DeviceIteminfo *dev);
     // resetPager: the page field shows 0 (the device holds nothing any more) and "/1".
     void clearResults(DeviceIteminfo *dev, bool resetPager = true);

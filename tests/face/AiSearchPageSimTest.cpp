@@ -511,7 +511,8 @@ TEST_F(AiSearchPageSimTest, UntickingTheShownDeviceTakesItsResultsAwayWithItsTab
 }
 
 // A search that finds nothing, faces and objects alike: the tab counts 0, the grid is empty,
-// text 1312 says so and the pager stands on page 1 of 1 (the search went well: no page 0).
+// "No data found" (not the failure text) says so and the pager stands on page 1 of 1 (the search
+// went well: no page 0).
 TEST_F(AiSearchPageSimTest, ASearchThatFindsNothingLeavesThePagerOnItsOnlyPage)
 {
     bvtest::DevSim sim;
@@ -535,7 +536,7 @@ TEST_F(AiSearchPageSimTest, ASearchThatFindsNothingLeavesThePagerOnItsOnlyPage)
         p->setTimeRange(longAgo, longAgo.addSecs(3600));
         search();
         ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty() && !p->isWaiting(); }, 30000));
-        EXPECT_EQ(toasts, QList<int>{1312});
+        EXPECT_EQ(toasts, QList<int>{BvFaceID::kNothingFoundText});
         EXPECT_EQ(p->tabs().first()->text(), QStringLiteral("side[0]"));
         EXPECT_TRUE(p->grid()->faceTiles().isEmpty());
         EXPECT_EQ(p->pageEdit()->text(), "1");
