@@ -11,6 +11,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -324,6 +325,8 @@ void DevConnection::Loop()
     int round = 1;
     for (;;) {
         mWaitBeforeRetry = true;
+        mSessionMs = -1;
+        const int64_t roundStart = NowMs();
         if (resolve) {
             if (!ResolveAddress()) {
                 Report(BvNetMsgConnectFail);
@@ -331,6 +334,7 @@ void DevConnection::Loop()
                     break;
                 if (mAutoReconnect)
                     mStopEvent.Wait(uint32_t(g_retryMs.load()));
+                PauseAfterRound(roundStart);
                 if (!mRunning)
                     break;
                 ++round;
@@ -393,6 +397,7 @@ void DevConnection::Loop()
             if (mAutoReconnect)
                 mStopEvent.Wait(uint32_t(g_retryMs.load()));
         }
+        PauseAfterRound(roundStart);
         if (!mRunning)
             break;
         if (round >= 2 && !mAutoReconnect)
@@ -402,6 +407,19 @@ void DevConnection::Loop()
     mConnectionDownEvent.Set();
 }
 
+void DevConnection::PauseAfterRound(int64_t roundStartMs)
+{
+    // A login sent again at once (an older device that took the SRP probe for a login) is
+    // the second step of the same attempt, not a new one.
+    if (!mAutoReconnect || !mWaitBeforeRetry || !mRunning || mStopEvent.Wait(0))
+        return;
+    const uint32_t base = uint32_t(std::max(g_retryMs.load(), 1));
+    const uint32_t pause =
+        mBackoff.RemainingPause(mSessionMs, NowMs() - roundStartMs, std::min(1000u, base), 6 * base);
+    if (pause > 0)
+        mStopEvent.Wait(pause);
+}
+
 int DevConnection::NormalConnectDevice(int& failures, bool& resolve)
 {
     if (ConnectDevice() && LoginDevice()) {
@@ -409,7 +427,9 @@ int DevConnection::NormalConnectDevice(int& failures, bool& resolve)
         mLoggedIn = true;
         mLoginEvent.Set();
         Report(BvNetMsgLoginSuccess);
+        const int64_t began = NowMs();
         KeepAlive();
+        mSessionMs = NowMs() - began;
         mLoggedIn = false;
         Disconnect();
         Report(BvNetMsgConnectClosed);

@@ -9,9 +9,11 @@
 #include "DevPreview.h"
 #include "HttpAPI/HttpApiSession.h"
 #include "P2PAgentClient.h"
+#include "RetryBackoff.h"
 #include "Common/SdkEvent.h"
 
 #include <atomic>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <condition_variable>
@@ -215,6 +217,11 @@ private:
     std::atomic<int> mMediaMode{0};
     bool mSrpFlag = true;
     bool mWaitBeforeRetry = true;
+    // The loop's pacing: how long this round's session lasted (-1: none), and the pause
+    // that grows while rounds end without a lasting session (loop thread only).
+    int64_t mSessionMs = -1;
+    RetryBackoff mBackoff;
+    void PauseAfterRound(int64_t roundStartMs);
     std::string mLogName = "[unknown]";
     CSdkEvent mLoginEvent, mStopEvent, mConnectionDownEvent;
 

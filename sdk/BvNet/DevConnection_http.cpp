@@ -10,6 +10,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace bvnet {
@@ -206,10 +207,13 @@ int DevConnection::HttpAPIConnectDevice(int mode, int& failures, bool& resolve)
             mParam.httpLoginCallback(login == lr_https_success ? BvNetMsgHttpsLoginSuccess : BvNetMsgHttpLoginSuccess,
                                      d.deviceInfo.c_str(), d.channelInfo.c_str(), mParam.userData);
         }
+        const auto began = std::chrono::steady_clock::now();
         session.KeepAlive(
             d.devType, [this](int ms) { return mStopEvent.Wait(uint32_t(ms)); },
             [this](int type, const std::string& text) { DeviceMessage(uint16_t(type), text); },
             g_httpKeepAliveMs.load());
+        mSessionMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
         ClearHttpLogin();
         mLoggedIn = false;
         Disconnect();

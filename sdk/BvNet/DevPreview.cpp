@@ -309,32 +309,42 @@ void DevPreview::Preview()
             FanOutStatus(BvNetMsgPreviewWaitLogin);
         if (waitForStopEvent() || m_stop.Wait(0))
             break;
+        const int64_t roundStart = StreamNowMs();
+        int64_t streamMs = -1;  // how long the stream of this pass ran; -1: it never opened
         if (!m_conn->IsPrivateMode()) {
-            HttpPass(autoReconnect);
-            continue;
-        }
-        if (m_id.protocol > 1) {
+            streamMs = HttpPass();
+        } else if (m_id.protocol > 1) {
             // No such carrier.
             FanOutStatus(BvNetMsgPreviewOpenStreamFail);
             if (autoReconnect)
                 m_stop.Wait(1000);
-            continue;
-        }
-        FanOutStatus(BvNetMsgPreviewOpenStream);
-        const bool opened = m_id.protocol == 1 ? OpenUdpStream() : OpenStream();
-        if (opened) {
-            FanOutStatus(BvNetMsgPreviewOpenStreamSuccess);
-            ResetBytes();
-            RecvStream();
         } else {
-            FanOutStatus(BvNetMsgPreviewOpenStreamFail);
-            if (autoReconnect)
-                m_stop.Wait(1000);
+            FanOutStatus(BvNetMsgPreviewOpenStream);
+            const bool opened = m_id.protocol == 1 ? OpenUdpStream() : OpenStream();
+            if (opened) {
+                FanOutStatus(BvNetMsgPreviewOpenStreamSuccess);
+                ResetBytes();
+                const int64_t began = StreamNowMs();
+                RecvStream();
+                streamMs = StreamNowMs() - began;
+            } else {
+                FanOutStatus(BvNetMsgPreviewOpenStreamFail);
+                if (autoReconnect)
+                    m_stop.Wait(1000);
+            }
+            ResetBytes();
+            Unregister();
+            if (opened)
+                FanOutStatus(BvNetMsgPreviewStreamClosed);
         }
-        ResetBytes();
-        Unregister();
-        if (opened)
-            FanOutStatus(BvNetMsgPreviewStreamClosed);
+        // A stream that opens and then breaks at once (a device sending what we cannot
+        // read) is opened again only after a pause that grows, 1 s doubling to 30 s, until
+        // a stream lasts; a failed open waited its own pause above, counted in this one.
+        if (autoReconnect) {
+            const uint32_t pause = m_backoff.RemainingPause(streamMs, StreamNowMs() - roundStart, 1000, 30000);
+            if (pause > 0)
+                m_stop.Wait(pause);
+        }
     } while (autoReconnect && m_running && !m_stop.Wait(0));
     StopHttpStream();
     Unregister();
@@ -648,7 +658,7 @@ bool DevPreview::HttpAPIRequestPrivateKey(std::string& id, std::string& key, Htt
     return RequestStreamKey(*m_conn, *client, tag, id, key, s);
 }
 
-void DevPreview::HttpPass(bool autoReconnect)
+int64_t DevPreview::HttpPass()
 {
     std::string id, key;
     HttpSessionInfo s;
@@ -685,18 +695,15 @@ void DevPreview::HttpPass(bool autoReconnect)
             m_httpActive = false;
     }
     WipeText(key);
+    const int64_t began = StreamNowMs();
     while (m_httpActive && !m_stop.Wait(0) && m_conn->IsLoggedIn())
         m_recvWake.Wait(5000);
     FanOutStatus(BvNetMsgPreviewStreamClosed);
     // A device that refuses at once, the key or the stream itself (a session that ends
-    // before its first frame), would otherwise be asked again without a pause; one that keeps
-    // sending nothing is asked less and less often (1 s doubling to 30 s) until frames come.
-    if (opened && m_httpFrames) {
-        m_httpFailedPasses = 0;
-    } else if (autoReconnect) {
-        const uint32_t shift = std::min<uint32_t>(m_httpFailedPasses++, 5);
-        m_stop.Wait(std::min<uint32_t>(1000u << shift, 30000));
-    }
+    // before its first frame), counts as a stream that never opened.
+    if (!opened || !m_httpFrames)
+        return -1;
+    return StreamNowMs() - began;
 }
 
 void DevPreview::StopHttpStream()

@@ -10,6 +10,7 @@
 #include "BvNet.h"
 #include "BvSyncSocketWrapper.h"
 #include "LiveReceiver.h"
+#include "RetryBackoff.h"
 #include "HttpAPI/bv_http_client.h"
 #include "HttpAPI/bv_net_stream.h"
 #include "Common/DebugLocks.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -107,7 +109,8 @@ private:
 
     // HTTP-API devices: a stream key, then an "MPTg" stream whose texts and frames come
     // back through the two callbacks on the stream's I/O thread.
-    void HttpPass(bool autoReconnect);
+    // One HTTP-API stream pass: how long its stream ran with frames, -1 when it brought none.
+    int64_t HttpPass();
     bool HttpAPIRequestPrivateKey(std::string& id, std::string& key, HttpSessionInfo& s);
     void StopHttpStream();
     static void http_status_callback_fun(const char* text, void* user);
@@ -149,7 +152,7 @@ private:
     uint32_t m_sessionIndex = 0;
     std::atomic<bool> m_httpActive{false};
     std::atomic<bool> m_httpFrames{false};  // the current session has delivered a frame
-    uint32_t m_httpFailedPasses = 0;        // passes in a row that brought no frame (loop thread)
+    RetryBackoff m_backoff;                 // pacing of the loop's passes (loop thread)
     bv_net_stream_handle m_httpStream = nullptr;  // the loop's own
     std::shared_ptr<bv::text_http_client> m_keyClient;  // atomic access: Close stops it
     std::vector<SubPtr> m_httpSubs;  // subscribers of the frame being handed out (I/O thread)

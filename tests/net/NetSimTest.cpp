@@ -259,6 +259,35 @@ TEST_F(NetSim, OversizedMessageEndsTheSessionAndReconnects)
     EXPECT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess, 2));
 }
 
+// A device that answers at once, but with what cannot be read, is asked again only after a
+// pause that grows: a session or stream that opens and breaks at once made thousands of
+// attempts in this window before; the pauses allow a handful.
+TEST_F(NetSim, ADeviceThatAnswersBadlyIsAskedAgainAfterGrowingPauses)
+{
+    bvnet::testing::SetRetryPauseMs(5000);  // the client's own pacing
+    struct Case { QStringList args; const char* attempt; bool stream; };
+    const Case cases[] = {
+        {{"--mode", "0", "--malformed", "huge-body"}, "login", false},
+        {{"--mode", "4", "--malformed", "v1-short"}, "open-stream", true},
+        {{"--mode", "4", "--malformed", "mode4-tamper"}, "open-stream", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        SimConnection dev;
+        ASSERT_TRUE(dev.start(c.args));
+        ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
+        FrameRecorder fr;
+        BvNetHandle pv = c.stream ? dev.startPreview(0, &fr) : nullptr;
+        // It is asked again (the fault is met every time) ...
+        ASSERT_TRUE(dev.sim.waitFor(c.attempt, 2, 20000));
+        // ... and then, over 6 s, after pauses of 2 s and 4 s at the least.
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        EXPECT_LE(dev.sim.count(c.attempt), 2 + 3) << dev.sim.count(c.attempt) << " attempts";
+        if (pv)
+            BvNetStopPreview(dev.conn.h, &pv);
+    }
+}
+
 TEST_F(NetSim, RefusedStreamOpenGivesItsStatus)
 {
     SimConnection dev;
