@@ -27,6 +27,9 @@ void Append(std::vector<uint8_t>& v, const void* p, size_t n)
 
 void AppendU32(std::vector<uint8_t>& v, uint32_t x) { Append(v, &x, 4); }
 
+// The device's answer to one step of the SRP-6a handshake comes under that step's codes.
+bool IsSrpReply(const MsgBuf& reply, uint16_t sub) { return reply.head.mainType == kMainSrp && reply.head.subType == sub; }
+
 // Logs a pack whose head does not hold together; false, for the caller to return.
 bool RefusePack(const PackBuf& pack)
 {
@@ -324,7 +327,7 @@ BvSyncSocketWrapper::SrpStep BvSyncSocketWrapper::SrpExchange(MsgBuf& reply, boo
     AppendU32(b1, uint32_t(I.size() + 1));
     Append(b1, I.c_str(), I.size() + 1);
     MsgHeadWrap h1 = MakeHead(kMainSrp, kSubSrpPublic, uint32_t(b1.size()), 0);
-    if (!SendMsg(h1, b1.data(), false, p2pText, p2p) || !RecvMsg(reply))
+    if (!SendMsg(h1, b1.data(), false, p2pText, p2p) || !RecvMsg(reply) || !IsSrpReply(reply, kSubSrpPublic))
         return SrpStep::Failed;
     if (reply.head.result != 0) {
         RewriteResult(reply);
@@ -345,7 +348,8 @@ BvSyncSocketWrapper::SrpStep BvSyncSocketWrapper::SrpExchange(MsgBuf& reply, boo
     AppendU32(b2, uint32_t(M1.size() + 1));
     Append(b2, M1.c_str(), M1.size() + 1);
     MsgHeadWrap h2 = MakeHead(kMainSrp, kSubSrpProof, uint32_t(b2.size()), 0);
-    if (!SendMsg(h2, b2.data()) || !RecvMsg(reply))
+    // A proof under another message code is not the answer to ours, whatever it holds.
+    if (!SendMsg(h2, b2.data()) || !RecvMsg(reply) || !IsSrpReply(reply, kSubSrpProof))
         return SrpStep::Failed;
     if (reply.head.result != 0) {
         RewriteResult(reply);

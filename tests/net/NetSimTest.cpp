@@ -125,6 +125,8 @@ TEST_F(NetSim, RefusedLoginsGiveTheirStatus)
         {{"--mode", "2", "--refuse-login", "14"}, "admin", "123456", BvNetMsgLoginUserDisable},
         {{"--mode", "4", "--malformed", "bad-m2"}, "admin", "123456", BvNetMsgLoginFail},
         {{"--mode", "2", "--malformed", "mode2-tamper"}, "admin", "123456", BvNetMsgLoginFail},
+        // The right proof, under the message code of another step.
+        {{"--mode", "4", "--malformed", "proof-code"}, "admin", "123456", BvNetMsgLoginFail},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

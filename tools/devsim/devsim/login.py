@@ -248,7 +248,8 @@ class LoginMixin:
                 m2 = m2.lower()
             rbody = struct.pack("<II", 0, 0) + m2.encode() + b"\0"
             event("srp", step=2, result=0, mode=o.mode)
-            await self.send(self.build(0, 10000, sub, seq, rbody))
+            # proof-code: the right proof under the message code of the first step's reply.
+            await self.send(self.build(0, 10000, 10001 if o.malformed == "proof-code" else sub, seq, rbody))
             self.authenticated = True
             self.mode = o.mode
         else:

@@ -61,7 +61,7 @@ async def main():
     ap.add_argument("--refuse-stream", type=int, default=0, help="result code for message 71")
     ap.add_argument("--malformed", default="",
                     choices=("", "pack-index", "pack-size", "pack-count", "v1-short", "mode4-tamper",
-                             "mode2-tamper", "huge-body", "bad-m2"))
+                             "mode2-tamper", "huge-body", "bad-m2", "proof-code"))
     ap.add_argument("--http-port", type=int, default=-1, help="HTTP JSON endpoint on this port (0: any free)")
     ap.add_argument("--https-port", type=int, default=-1, help="the same over TLS, self-signed (0: any free)")
     ap.add_argument("--tls-chained", action="store_true",
