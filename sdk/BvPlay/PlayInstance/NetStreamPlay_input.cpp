@@ -3,6 +3,7 @@
 #include "NetStreamPlay.h"
 
 #include "BvPlay/PlayLibState.h"
+#include "Common/DebugLog.h"
 #include "Common/TimeConv.h"
 
 #include <chrono>
@@ -177,14 +178,18 @@ void CNetStreamPlay::dropOlderHalfLocked()
     const StreamInputQueue::Dropped d = m_input.dropOlderHalf();
     if (!m_render.hasWindow() && m_kind != 6)
         m_droppedUnrecorded += int64_t(d.countBefore) - int64_t(m_input.size());
+    // A queue that overflows is the decoder falling behind, which the catch-up and the
+    // counts above already handle: the line is a trace for developers, not a fault.
+    if (!bvcommon::debugLogOn())
+        return;
     char t1[16], t2[16];
     formatClock(d.firstTime, t1, sizeof t1);
     formatClock(d.lastTime, t2, sizeof t2);
-    std::printf("[%s ch:%d this:%p] ===kolvy drop frame channel:%d, time:(%s %s), frame_size(before, current):(%d, %d), "
-                "max:%d, cache_bytes(before, current):(%d, %d), max_cache_size:%d\n",
-                "null", m_channel, static_cast<void*>(this), m_channel, t1, t2, static_cast<int>(d.countBefore),
-                static_cast<int>(m_input.size()), static_cast<int>(m_input.limit()), d.bytesBefore, m_input.bytes(),
-                209715200);
+    BV_DEBUGF("[%s ch:%d this:%p] ===kolvy drop frame channel:%d, time:(%s %s), frame_size(before, current):(%d, %d), "
+              "max:%d, cache_bytes(before, current):(%d, %d), max_cache_size:%d\n",
+              "null", m_channel, static_cast<void*>(this), m_channel, t1, t2, static_cast<int>(d.countBefore),
+              static_cast<int>(m_input.size()), static_cast<int>(m_input.limit()), d.bytesBefore, m_input.bytes(),
+              209715200);
 }
 
 void CNetStreamPlay::catchUpLocked()
