@@ -37,6 +37,7 @@ constexpr DeviceAddStateText kDeviceAddStateTexts[] = {
     {10, 95},  {11, 126}, {13, 172}, {14, 174}, {15, 1845}, {16, 1900}, {17, 1905}, {18, 1906},
     // A login refused for a changed certificate is not "Connecting": it stays refused until the pin goes.
     {19, 9690},
+    {20, 9704},
 };
 
 QIcon deviceAddSvg(const char *name)

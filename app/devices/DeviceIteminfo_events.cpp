@@ -47,7 +47,7 @@ int codeOfStatus(const QString &status)
         {"user disabled", 9},   {"force change password", 10}, {"force close brower", 11},
         {"forbidden ip", 12},   {"p2p mode", 13},         {"relay mode", 14},
         {"connecting", 0},      {"illegal_param", 17},    {"lan mode", 18},
-        {"certificate changed", 19},
+        {"certificate changed", 19}, {"device info unreadable", 20},
     };
     for (const auto &row : table)
         if (status == QLatin1String(row.text))
@@ -67,6 +67,7 @@ int lostLoginText(int code)
     case 12: return 499;
     case 16: return 1850;
     case 19: return 9690;
+    case 20: return 9704;
     default: return 0;
     }
 }
@@ -207,9 +208,9 @@ void DeviceIteminfo::onConnectStatus(const QByteArray &json)
     const int code = codeOfStatus(status);
     if (code < 0)
         return;
-    // Every new attempt says "connecting" and ends with "close"; a certificate refusal stays
-    // shown until a login ends otherwise, or the user would never see why.
-    if ((code == 0 || code == 2) && m_nLoginStatus == 19)
+    // Every new attempt says "connecting" and ends with "close"; a certificate refusal or an
+    // unreadable device stays shown until a login ends otherwise, or the user would never see why.
+    if ((code == 0 || code == 2) && (m_nLoginStatus == 19 || m_nLoginStatus == 20))
         return;
     m_nLoginStatus = code;
     DeviceShellPort &shell = DeviceObjectServices::shell();

@@ -30,6 +30,8 @@ constexpr const char* LanMode = "lan mode";
 constexpr const char* SrpDowngradeRefused = "srp downgrade refused";
 // An HTTPS login refused because the device's certificate is no longer the pinned one.
 constexpr const char* CertificateChanged = "certificate changed";
+// An HTTP-API login whose device or channel information could not be read.
+constexpr const char* DeviceInfoUnreadable = "device info unreadable";
 }  // namespace BvLoginStatus
 
 namespace BvSessionStatus {

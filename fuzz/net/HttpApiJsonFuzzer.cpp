@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     bvnet::HttpApiSessionData login;
     volatile bool first = bvnet::HttpApiSession::ReadRange(text, login);
-    bvnet::HttpApiSession::ReadDeviceInfo(text, login);
+    if (bvnet::HttpApiSession::ReadDeviceInfo(text, login) && (login.channelNum > 255 || login.playbackCap > 255))
+        __builtin_trap();
     bvnet::HttpApiSession::ReadChannelInfo(text, login);
     if (login.channelNames.size() > 256 || login.mac.size() > 36)
         __builtin_trap();

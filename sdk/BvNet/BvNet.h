@@ -37,6 +37,9 @@ enum BvNetStatusMsg {
     // An HTTPS login refused because the device's certificate differs from the pinned one;
     // the pin is dropped by deleting the device's line of the pin file.
     BvNetMsgLoginCertChanged = 115,
+    // An HTTP-API login whose device or channel information cannot be read (values of the
+    // wrong kind or out of range): the device is not taken as online.
+    BvNetMsgLoginDeviceInfoUnreadable = 116,
     BvNetTypeP2P = 121,
     BvNetTypeP2PRelay = 122,
     BvNetMsgPushParamSuccess = 123,

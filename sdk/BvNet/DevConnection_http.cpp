@@ -230,7 +230,8 @@ int DevConnection::HttpAPIConnectDevice(int mode, int& failures, bool& resolve)
     case lr_http_failed:
         // The user must learn that the device's certificate is no longer the pinned one, not
         // read it as a wrong password.
-        Report(d.certChanged ? BvNetMsgLoginCertChanged : BvNetMsgLoginFail);
+        Report(d.certChanged ? BvNetMsgLoginCertChanged
+                             : d.infoUnreadable ? BvNetMsgLoginDeviceInfoUnreadable : BvNetMsgLoginFail);
         result = 14;
         break;
     case lr_https_block:

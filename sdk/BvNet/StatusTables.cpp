@@ -86,6 +86,7 @@ extern "C" const char* BvNetStatusName(int s)
     case BvNetMsgLoginAddressForbidden: return "BvNetMsgLoginAddressForbidden";
     case BvNetMsgLoginSrpDowngrade: return "BvNetMsgLoginSrpDowngrade";
     case BvNetMsgLoginCertChanged: return "BvNetMsgLoginCertChanged";
+    case BvNetMsgLoginDeviceInfoUnreadable: return "BvNetMsgLoginDeviceInfoUnreadable";
     case BvNetTypeP2P: return "BvNetTypeP2P";
     case BvNetTypeP2PRelay: return "BvNetTypeP2PRelay";
     case BvNetMsgPushParamSuccess: return "BvNetMsgPushParamSuccess";

@@ -247,6 +247,28 @@ TEST_F(HttpApiConnectionTest, RefusedLoginsBecomeTheirStatusCodes)
     }
 }
 
+// A device that logs in but says nothing usable about itself is not logged in: its
+// information would show it as a recorder of 0 channels, or as an unknown one of 255.
+TEST_F(HttpApiConnectionTest, UnreadableDeviceInformationIsARefusalWithItsReason)
+{
+    bvnet::testing::SetRetryPauseMs(100);
+    for (const char* form : {"nulls", "types", "minus-one", "huge", "no-data", "not-json"}) {
+        SCOPED_TRACE(form);
+        HttpDevice d;
+        ASSERT_TRUE(d.start({"--http-api", "on", "--http-device-info", form}));
+        ASSERT_TRUE(d.rec.waitFor(BvNetMsgLoginDeviceInfoUnreadable, 2));
+        EXPECT_EQ(0, d.rec.count(BvNetMsgHttpLoginSuccess));
+        EXPECT_EQ(0, d.rec.count(BvNetMsgLoginFail));
+        uint8_t block[1232];
+        EXPECT_EQ(0, BvNetGetDevInfo(d.conn.h, block, sizeof block));
+        // Nothing of the session is left for the streams.
+        BvNetHttpDevInfo info;
+        EXPECT_EQ(0, BvNetGetHttpDevInfo(d.conn.h, &info, sizeof info) && info.token[0] != 0);
+        // No session was kept: the event poll never ran.
+        EXPECT_EQ(0, d.sim.count("http-api", "path=/API/Event/Check"));
+    }
+}
+
 // A device whose certificate is no longer the pinned one is refused with a status of its own,
 // not as a failed login (which reads as a wrong password), round after round.
 TEST_F(HttpApiConnectionTest, ChangedCertificateIsItsOwnRefusal)

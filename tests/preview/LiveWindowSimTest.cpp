@@ -510,6 +510,50 @@ TEST_F(LiveWindowSimTest, ARefusedCertificateIsShownInTheListAndTheWindow)
     UnInitXmlLanguage();
 }
 
+// An HTTP-API device that logs in but whose answers about itself cannot be read (every
+// value null, of another kind, -1 or 2^70): it is not online as a recorder of 0 or 255
+// channels; the device list says why, and keeps saying it while the login is tried again.
+TEST_F(LiveWindowSimTest, ADeviceWithUnreadableInformationIsOfflineWithItsReason)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto reset = qScopeGuard([] { bvtest::resetDeviceServices(); });
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+    bvtest::deviceServices().loadStringFn = [](int id) { return LoadStringFromID(id); };
+    bvtest::deviceServices().useSettings();
+    const QString reason = LoadStringFromID(9704);
+    EXPECT_TRUE(reason.contains(QLatin1String("could not be read"))) << reason.toStdString();
+    // (The whole table of bad forms is the SDK's test; each round here tries HTTPS first, 5 s.)
+    for (const char *form : {"nulls", "huge"}) {
+        SCOPED_TRACE(form);
+        ASSERT_TRUE(newSim().start({"--channels", "2", "--http-api", "on", "--http-port", "0", "--http-device-info",
+                                    QString::fromLatin1(form)}));
+        const int port = bvtest::simSidePort(*simPtr, "http");
+        ASSERT_GT(port, 0);
+        dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+        dev->ID = 7;
+        dev->Name = QStringLiteral("gate");
+        dev->Address = QStringLiteral("127.0.0.1");
+        dev->Port = quint16(port);
+        dev->User = QStringLiteral("admin");
+        dev->Password = QStringLiteral("123456");
+        dev->EnableHttpCheck = true;
+        QSignalSpy states(dev.get(), &DeviceIteminfo::sendConnectStatus);
+        dev->login(false, true);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == 20; }, 20000));
+        EXPECT_FALSE(dev->isOnlineDev());
+        EXPECT_EQ(dev->getDevLoginStatus(), reason);
+        QStandardItemModel list(1, 7);
+        list.setData(list.index(0, 6), dev->m_nLoginStatus, BvEquipmentDelegate::ConnStatusRole);
+        EXPECT_EQ(BvEquipmentDelegate::loginStateText(list.index(0, 6)), reason);
+        // The next round ("connecting", the refusal again, "close") leaves the reason shown.
+        const int seen = states.count();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return states.count() >= seen + 2; }, 20000));
+        EXPECT_EQ(dev->m_nLoginStatus, 20);
+        EXPECT_FALSE(dev->isOnlineDev());
+        endCase();
+    }
+}
+
 // A camera refused for offering only Basic over plain RTSP: the window says why.
 TEST_F(LiveWindowSimTest, ARefusedPlainPasswordSaysWhy)
 {

@@ -6,6 +6,7 @@
 #include "Common/JsonRead.h"
 
 #include <chrono>
+#include <cstdint>
 
 namespace bvnet {
 
@@ -144,12 +145,21 @@ login_result HttpApiSession::Login(const HttpApiLoginParam& p, HttpApiSessionDat
                 std::string channels, device;
                 if (Request("/API/Login/ChannelInfo/Get", "", channels) &&
                     Request("/API/Login/DeviceInfo/Get", "", device)) {
-                    ReadDeviceInfo(device, out);
-                    ReadChannelInfo(channels, out);
-                    out.mode = https ? 4 : 2;
-                    out.channelInfo = channels;
-                    out.deviceInfo = device;
-                    result = schemeResult(https, lr_https_success);
+                    // Answers that cannot be read are a failed login, not a device online with
+                    // no channels or 255 of them.
+                    const bool deviceReadable = ReadDeviceInfo(device, out);
+                    const bool channelsReadable = ReadChannelInfo(channels, out);
+                    if (deviceReadable && channelsReadable) {
+                        out.mode = https ? 4 : 2;
+                        out.channelInfo = channels;
+                        out.deviceInfo = device;
+                        result = schemeResult(https, lr_https_success);
+                    } else {
+                        out.infoUnreadable = true;
+                        log::ModuleLine(10, 3, "===[ip:%s, this:%p]: %s information unreadable\n", p.logName.c_str(),
+                                        static_cast<void*>(this), deviceReadable ? "channel" : "device");
+                        result = schemeResult(https, lr_https_failed);
+                    }
                 } else {
                     result = schemeResult(https, lr_https_failed);
                 }
@@ -236,34 +246,87 @@ bool HttpApiSession::ReadRange(const std::string& text, HttpApiSessionData& out)
     return json::boolMember(d, "first_login_flag");
 }
 
-void HttpApiSession::ReadDeviceInfo(const std::string& text, HttpApiSessionData& d)
+namespace {
+
+// A whole number from 0 to `top` (a JSON integer; a real such as 2^70 is no device's count).
+bool wholeNumber(const Json::Value& v, uint64_t top, uint64_t& out)
 {
-    Json::Value v;
-    if (!json::parse(text, &v))
-        return;
-    const Json::Value& data = json::member(v, "data");
-    d.devType = json::intMember<uint64_t>(data, "dev_type");
-    d.mac = json::textMember(data, "mac_addr").substr(0, 36);
-    d.channelNum = json::intMember<uint8_t>(data, "channel_num");
-    d.analogChannelNum = json::intMember<uint8_t>(data, "analog_channel_num");
-    d.playbackCap = json::intMember<uint8_t>(data, "dev_play_backcap");
-    d.backwardPlay = json::boolMember(data, "support_backward_play");
-    d.encryption = json::boolMember(data, "enable_encryption", true);
+    if (!v.isUInt64())
+        return false;
+    out = v.asUInt64();
+    return out <= top;
 }
 
-void HttpApiSession::ReadChannelInfo(const std::string& text, HttpApiSessionData& d)
+// A member that may be missing (it then reads as 0), but when present is a whole number up to `top`.
+bool optionalNumber(const Json::Value& data, const char* key, uint64_t top, uint64_t& out)
+{
+    out = 0;
+    return !json::hasMember(data, key) || wholeNumber(json::member(data, key), top, out);
+}
+
+// A flag that may be missing; devices send it as a boolean or as 0/1.
+bool optionalFlag(const Json::Value& data, const char* key, bool def, bool& out)
+{
+    out = def;
+    if (!json::hasMember(data, key))
+        return true;
+    const Json::Value& v = json::member(data, key);
+    uint64_t n = 0;
+    if (!v.isBool() && !wholeNumber(v, 1, n))
+        return false;
+    out = json::toBool(v, def);
+    return true;
+}
+
+}  // namespace
+
+bool HttpApiSession::ReadDeviceInfo(const std::string& text, HttpApiSessionData& d)
+{
+    Json::Value v;
+    if (!json::parse(text, &v) || !v.isObject() || !json::member(v, "data").isObject())
+        return false;
+    const Json::Value& data = json::member(v, "data");
+    // The device's type and channel count say what it is and what the tree shows of it:
+    // without them, or with values no device has, nothing it said about itself can be used.
+    uint64_t devType = 0, channels = 0, analog = 0, playback = 0;
+    if (!wholeNumber(json::member(data, "dev_type"), UINT64_MAX, devType)
+        || !wholeNumber(json::member(data, "channel_num"), 255, channels)
+        || !optionalNumber(data, "analog_channel_num", 255, analog)
+        || !optionalNumber(data, "dev_play_backcap", 255, playback))
+        return false;
+    if (json::hasMember(data, "mac_addr") && !json::member(data, "mac_addr").isString())
+        return false;
+    bool backward = false, encryption = true;
+    if (!optionalFlag(data, "support_backward_play", false, backward)
+        || !optionalFlag(data, "enable_encryption", true, encryption))
+        return false;
+    d.devType = devType;
+    d.mac = json::textMember(data, "mac_addr").substr(0, 36);
+    d.channelNum = int(channels);
+    d.analogChannelNum = int(analog);
+    d.playbackCap = int(playback);
+    d.backwardPlay = backward;
+    d.encryption = encryption;
+    return true;
+}
+
+bool HttpApiSession::ReadChannelInfo(const std::string& text, HttpApiSessionData& d)
 {
     Json::Value v;
     d.channelNames.clear();
-    if (!json::parse(text, &v))
-        return;
+    if (!json::parse(text, &v) || !v.isObject())
+        return false;
     const Json::Value& data = json::member(v, "data");
     // The items come as "data"."channel_param"."items"; older answers hold them as "data"
     // itself or as "data"."channel_info".
     const Json::Value& param = json::member(json::member(data, "channel_param"), "items");
     const Json::Value& items = param.isArray() ? param : data.isArray() ? data : json::member(data, "channel_info");
+    // A device without channels (a switch) may leave the list out; one that sends it sends an array.
+    if (!items.isNull() && !items.isArray())
+        return false;
     for (Json::ArrayIndex i = 0; items.isArray() && i < items.size() && i < 256; ++i)
         d.channelNames.push_back(json::textMember(json::element(items, i), "channel"));
+    return true;
 }
 
 

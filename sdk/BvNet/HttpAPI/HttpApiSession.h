@@ -76,6 +76,8 @@ struct HttpApiSessionData
     std::string deviceInfo;
     // The login ended at a device certificate other than the one remembered for it.
     bool certChanged = false;
+    // The web login was taken, but the device or channel information cannot be read.
+    bool infoUnreadable = false;
 };
 
 class HttpApiSession
@@ -102,8 +104,12 @@ public:
     // Readers of the device's login answers, any text accepted. The login range fills the
     // recovery and encryption members and answers whether a first login is asked for.
     static bool ReadRange(const std::string& text, HttpApiSessionData& out);
-    static void ReadDeviceInfo(const std::string& text, HttpApiSessionData& out);
-    static void ReadChannelInfo(const std::string& text, HttpApiSessionData& out);
+    // False, leaving `out` as it was, when the device information cannot be used: not an
+    // object with a "data" object, "dev_type" not a whole number of 64 bits, "channel_num"
+    // not one from 0 to 255, or another member of the wrong kind (missing ones read as 0).
+    static bool ReadDeviceInfo(const std::string& text, HttpApiSessionData& out);
+    // False when the channel information is not a JSON object or its list is not an array.
+    static bool ReadChannelInfo(const std::string& text, HttpApiSessionData& out);
     // The result of a web login refused with status 400, from its "error_code".
     static int WebLoginRefusal(const std::string& text, bool https);
 

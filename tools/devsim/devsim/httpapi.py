@@ -23,6 +23,10 @@ def add_options(ap):
     ap.add_argument("--http-event-hold", type=float, default=0.3, help="how long an event check waits")
     ap.add_argument("--http-cursor", default="ok", choices=("ok", "missing", "huge"),
                     help="the event cursor the device returns")
+    ap.add_argument("--http-device-info", default="ok",
+                    choices=("ok", "nulls", "types", "minus-one", "huge", "no-data", "not-json"),
+                    help="a device information answer that cannot be read: every value null, every value "
+                         "of another kind, every number -1 or 2**70, no \"data\" object, or no JSON at all")
 
 
 def cookies(headers):
@@ -62,6 +66,23 @@ def device_info(o):
     data = _device_info_data(o)
     for change in ext.DEVICE_INFO:
         change(o, data)
+    return _spoil_device_info(getattr(o, "http_device_info", "ok"), data)
+
+
+def _spoil_device_info(kind, data):
+    """The answer of a device that says nothing usable about itself."""
+    if kind == "nulls":
+        data = {k: None for k in data}
+    elif kind == "types":
+        # Numbers as texts, texts as numbers, flags as texts.
+        data = {k: (str(v) if isinstance(v, (int, bool)) else 7) for k, v in data.items()}
+    elif kind in ("minus-one", "huge"):
+        n = -1 if kind == "minus-one" else 2 ** 70
+        data = {k: (n if isinstance(v, int) and not isinstance(v, bool) else v) for k, v in data.items()}
+    elif kind == "no-data":
+        return {"result": "success", "data": "device"}
+    elif kind == "not-json":
+        return b"<html>device</html>"
     return {"result": "success", "data": data}
 
 
@@ -130,7 +151,8 @@ async def answer(side, w, path, data, keep, headers=None, method="GET", query=""
         return False
 
     async def send(obj, status=200, reason="OK", extra=()):
-        await side.reply(w, status, reason, json.dumps(obj).encode(), list(extra), keep=keep)
+        body = obj if isinstance(obj, bytes) else json.dumps(obj).encode()
+        await side.reply(w, status, reason, body, list(extra), keep=keep)
 
     if path == "/API/Login/Range":
         event("http-api", path=path)
