@@ -399,6 +399,42 @@ TEST_F(HttpApiConnectionTest, StreamThatNeverSendsBacksOff)
     BvNetStopPreview(d.conn.h, &h);
 }
 
+// A live stream that opens, brings frames and is dropped at once, again and again: it is asked
+// for again after pauses that grow (1 s, 2 s, 4 s ...), not as fast as the device drops it.
+TEST_F(HttpApiConnectionTest, AStreamDroppedAtOnceIsOpenedAgainAfterGrowingPauses)
+{
+    HttpDevice d;
+    ASSERT_TRUE(d.start({"--http-api", "on", "--stream-drop-after", "0.2", "--stream-drop-count", "100000"}));
+    HttpFrameRecorder rec;
+    auto p = HttpPreviewParam(0, &rec);
+    BvNetHandle h = BvNetStartPreviewV1(d.conn.h, &p);
+    ASSERT_NE(nullptr, h);
+    ASSERT_TRUE(d.sim.waitFor("mptg-connect", 2, 20000));
+    EXPECT_GT(rec.received, 0u);
+    // Over 6 s, after pauses of 2 s and 4 s at the least.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    EXPECT_LE(d.sim.count("mptg-connect"), 2 + 3);
+    BvNetStopPreview(d.conn.h, &h);
+}
+
+// An HTTP-API-only connection to a port that answers what is no HTTP: every round ends
+// undecided, without a pause of its own; the rounds are paced all the same.
+TEST_F(HttpApiConnectionTest, AnUndecidedLoginIsTriedAgainAfterGrowingPauses)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "0"}));
+    HttpConnRecorder rec;
+    ConnectionGuard conn;
+    auto p = connectionParam(sim.port(), "admin", "123456", &rec, true);
+    p.protocolBits = 6;
+    conn.h = BvNetConnectionStartV1(&p);
+    ASSERT_NE(nullptr, conn.h);
+    ASSERT_TRUE(rec.waitFor(BvNetMsgConnectStart, 2, 20000));
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    EXPECT_LE(rec.count(BvNetMsgConnectStart), 2 + 4);
+    EXPECT_EQ(0, rec.count(BvNetMsgHttpLoginSuccess) + rec.count(BvNetMsgHttpsLoginSuccess));
+}
+
 TEST_F(HttpApiConnectionTest, DroppedStreamOpensAgainWithANewSessionIndex)
 {
     HttpDevice d;

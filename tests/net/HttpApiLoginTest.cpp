@@ -75,6 +75,59 @@ TEST(HttpApiLoginRules, SchemesByMaskModeAndPort)
     EXPECT_STREQ("unknown_err", login_result_text(15));
 }
 
+// What the device says about itself is used only when it says what it is in a usable form;
+// a refused text leaves what was read before untouched.
+TEST(HttpApiLoginRules, DeviceInformationIsUsedOnlyWhenItCanBeRead)
+{
+    const std::string good = R"({"result":"success","data":{"dev_type":3298534883328,"mac_addr":"00:11:22:33:44:55",)"
+                             R"("channel_num":16,"analog_channel_num":4,"dev_play_backcap":1,)"
+                             R"("support_backward_play":1,"enable_encryption":false}})";
+    HttpApiSessionData d;
+    ASSERT_TRUE(HttpApiSession::ReadDeviceInfo(good, d));
+    EXPECT_EQ(3ull << 40, d.devType);
+    EXPECT_EQ(16, d.channelNum);
+    EXPECT_EQ(4, d.analogChannelNum);
+    EXPECT_TRUE(d.backwardPlay);  // a flag sent as 1
+    EXPECT_FALSE(d.encryption);
+    // The optional members may be missing; the largest values still fit.
+    ASSERT_TRUE(HttpApiSession::ReadDeviceInfo(R"({"data":{"dev_type":18446744073709551615,"channel_num":255}})", d));
+    EXPECT_EQ(~0ull, d.devType);
+    EXPECT_EQ(255, d.channelNum);
+    EXPECT_TRUE(d.encryption);
+
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } refused[] = {
+        {"not JSON", "<html>device</html>"},
+        {"no data object", R"({"data":"device"})"},
+        {"every value null", R"({"data":{"dev_type":null,"channel_num":null,"mac_addr":null}})"},
+        {"numbers as texts", R"({"data":{"dev_type":"3298534883328","channel_num":"16"}})"},
+        {"no device type", R"({"data":{"channel_num":16}})"},
+        {"no channel count", R"({"data":{"dev_type":0}})"},
+        {"-1", R"({"data":{"dev_type":-1,"channel_num":-1}})"},
+        {"2^70", R"({"data":{"dev_type":1180591620717411303424,"channel_num":1180591620717411303424}})"},
+        {"256 channels", R"({"data":{"dev_type":0,"channel_num":256}})"},
+        {"a fraction", R"({"data":{"dev_type":0,"channel_num":2.5}})"},
+        {"analogue channels -1", R"({"data":{"dev_type":0,"channel_num":4,"analog_channel_num":-1}})"},
+        {"MAC as a number", R"({"data":{"dev_type":0,"channel_num":4,"mac_addr":7}})"},
+        {"flag as a text", R"({"data":{"dev_type":0,"channel_num":4,"enable_encryption":"true"}})"},
+    };
+    for (const auto& c : refused) {
+        HttpApiSessionData kept;
+        kept.channelNum = 9;
+        EXPECT_FALSE(HttpApiSession::ReadDeviceInfo(c.text, kept)) << c.name;
+        EXPECT_EQ(9, kept.channelNum) << c.name;
+    }
+    // The channel list: one of the three forms, or none at all; never another kind.
+    EXPECT_TRUE(HttpApiSession::ReadChannelInfo(R"({"data":{"channel_info":[{"channel":"CH1"}]}})", d));
+    EXPECT_EQ(std::vector<std::string>{"CH1"}, d.channelNames);
+    EXPECT_TRUE(HttpApiSession::ReadChannelInfo(R"({"data":{}})", d));
+    EXPECT_FALSE(HttpApiSession::ReadChannelInfo(R"({"data":{"channel_info":"CH1"}})", d));
+    EXPECT_FALSE(HttpApiSession::ReadChannelInfo("[]", d));
+}
+
 TEST(HttpApiLoginRules, EventCursorIsCheckedBeforeItGoesBack)
 {
     const std::string good = "{\"data\":{\"reader_id\":7,\"sequence\":3,\"lap_number\":1,\"alarm_list\":[]}}";

@@ -9,6 +9,7 @@
 #include "BvNet/MsgHead.h"
 #include "BvNet/MsgProtect.h"
 #include "BvNet/PackAssembler.h"
+#include "BvNet/RetryBackoff.h"
 #include "BvNet/Srp6Client.h"
 #include "BvNet/SrpProof.h"
 #include "BvNet/StatusTables.h"
@@ -52,6 +53,30 @@ void InitKeys()
 }
 
 }  // namespace
+
+// The pause between rounds that gave no lasting session doubles up to its cap, counts the
+// time the round already took, and starts over after a session that lasted.
+TEST(NetRetryBackoff, GrowsToItsCapCountsTheRoundAndStartsOverAfterALastingSession)
+{
+    bvnet::RetryBackoff b;
+    const struct
+    {
+        int64_t sessionMs, roundMs;
+        uint32_t pause;
+    } steps[] = {
+        {-1, 0, 1000},      {-1, 0, 2000},     {200, 500, 3500},  {-1, 5000, 3000},
+        {-1, 0, 16000},     {-1, 0, 30000},    {-1, 0, 30000},    {-1, 40000, 0},
+        // A session of 10 s: at once, and the count starts over.
+        {bvnet::RetryBackoff::kLastingMs, 10000, 0}, {9999, 9999, 0}, {-1, 0, 2000},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(s.pause, b.RemainingPause(s.sessionMs, s.roundMs, 1000, 30000))
+            << "session " << s.sessionMs << " round " << s.roundMs;
+    // A cap below the first pause is the first pause.
+    bvnet::RetryBackoff small;
+    EXPECT_EQ(300u, small.RemainingPause(-1, 0, 300, 100));
+    EXPECT_EQ(300u, small.RemainingPause(-1, 0, 300, 100));
+}
 
 TEST(NetMsgHead, DecodesFixtureHeads)
 {
