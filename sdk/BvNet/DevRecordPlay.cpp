@@ -284,10 +284,19 @@ void DevRecordPlay::MainTask()
             if (!Running())
                 break;
         }
+        const auto roundStart = std::chrono::steady_clock::now();
+        m_round_stream_ms = -1;
         if (m_conn->IsPrivateMode())
             PrivateRound();
         else
             HttpRound();
+        // A playback stream that opens and then breaks at once is opened again after a pause
+        // that grows until one lasts, not as fast as the device breaks it.
+        const int64_t spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - roundStart).count();
+        const uint32_t pause = m_backoff.RemainingPause(m_round_stream_ms, spent, 1000, 30000);
+        if (pause > 0 && Running())
+            m_stop_event.Wait(pause);
     }
     {
         std::lock_guard<std::mutex> lk(m_play_id_mutex);
@@ -392,7 +401,10 @@ void DevRecordPlay::PrivateRound()
                     e.year, e.month, e.day, e.hour, e.minute, e.second, ok ? 1 : 0);
         answerAwaited = ok;
     }
+    const auto began = std::chrono::steady_clock::now();
     RecvStream(answerAwaited);
+    m_round_stream_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
     Report(BvNetMsgRecordPlayClosed);
     {
         std::lock_guard<std::mutex> lk(m_queue_mutex);
@@ -799,10 +811,14 @@ void DevRecordPlay::HttpRound()
             m_http_active = false;
     }
     WipeText(key);
+    const auto began = std::chrono::steady_clock::now();
     while (m_http_active && Running() && m_conn->IsLoggedIn()) {
         if (m_stop_event.Wait(5000))
             break;
     }
+    if (m_frames_flowing)
+        m_round_stream_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
     Report(BvNetMsgRecordPlayClosed);
     // A refused key is asked for again after a pause, as a refused private open is.
     if (!keyed && Running())

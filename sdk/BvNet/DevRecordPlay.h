@@ -10,6 +10,7 @@
 #include "HttpAPI/bv_net_stream.h"
 #include "MsgHead.h"
 #include "PlaybackResumeGate.h"
+#include "RetryBackoff.h"
 #include "Common/SdkEvent.h"
 
 #include <atomic>
@@ -125,6 +126,9 @@ private:
     uint32_t m_session_index = 0;
     std::atomic<bool> m_http_active{false};
     std::atomic<bool> m_frames_flowing{false};
+    // Pacing of the task's rounds: how long this round's stream ran (-1: it never opened).
+    int64_t m_round_stream_ms = -1;
+    RetryBackoff m_backoff;
     std::mutex m_play_id_mutex;  // the caller's request-more against the main task's stop
     bv_net_stream_handle play_id_ = nullptr;
 };

@@ -282,6 +282,24 @@ TEST_P(NetRecordPlay, BrokenStreamResumesWithoutRepeatingFrames)
     EXPECT_EQ(std::count(rec.codes.begin(), rec.codes.end(), uint32_t(BvNetMsgRecordPlayClosed)), 1);
 }
 
+// A device that breaks every playback stream after its first frames: the stream is opened
+// again after pauses that grow (1 s, 2 s, 4 s ...), not as fast as the device breaks it.
+TEST_P(NetRecordPlay, AStreamBrokenAtOnceIsOpenedAgainAfterGrowingPauses)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, Recordings({"--mode", GetParam(), "--playback-drop-after", "2",
+                                             "--playback-drop-count", "100000"})));
+    PlayRecorder rec;
+    auto p = Request(&rec, kBase, kBase + 10);
+    PlayGuard pg;
+    pg.h = BvNetStartRecordPlayEx(dev.conn.h, &p);
+    ASSERT_NE(pg.h, nullptr);
+    ASSERT_TRUE(dev.sim.waitFor("playback-open", 2, 20000));
+    // Over 6 s, after pauses of 2 s and 4 s at the least.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    EXPECT_LE(dev.sim.count("playback-open"), 2 + 3);
+}
+
 // A reposition is confirmed before the call returns; the frames of the new span follow the replay.
 TEST_P(NetRecordPlay, RepositionPlaysTheNewSpanAfterReplay)
 {
