@@ -210,6 +210,8 @@ private:
     void onLogoTimer();
     // 1 when the entry is settled (placed, skipped or gone), 0 when it must wait.
     int restoreChannelStatus(const StreamStatus &entry);
+    // The entry's channel still exists with its device and its window fits the wall.
+    bool restoreEntryUsable(const StreamStatus &entry) const;
     void buildMenu();
     // Full screen, face alarms in use and the cursor in the band at the right edge: the panel
     // is shown and pinned.

@@ -11,6 +11,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 std::function<bool()> &BvVideoScreen::restoreEnabled()
 {
     static std::function<bool()> enabled;
@@ -31,6 +33,33 @@ void BvVideoScreen::getLastStatus(MainViewStatus &status) const
         entry.videoIndex = i;
         entry.isCurSelected = f == m_pCurVideoFrame ? 1 : 0;
         entry.isSoundOn = f->video() && f->video()->isSoundOn() ? 1 : 0;
+        status.streams.append(entry);
+    }
+    // A restore still under way keeps the entries it has not placed yet (their devices are
+    // away, or the wall was never shown) for the next start: a start without the devices must
+    // not leave the next one an empty wall. A user's opening ends the restore, and with it what
+    // was still waiting.
+    if (!isRestoring())
+        return;
+    // Each tick puts the saved page and maximised window back, and full screen waits for the
+    // last entry: the saved ones still hold.
+    status.isScreenEnlarge = m_lastStatus.isScreenEnlarge;
+    status.screenBeginIndex = m_lastStatus.screenBeginIndex;
+    status.isFullScreen = m_bOnFullScreen || m_lastStatus.isFullScreen;
+    const auto selected = [&status] {
+        return std::any_of(status.streams.cbegin(), status.streams.cend(),
+                           [](const StreamStatus &s) { return s.isCurSelected != 0; });
+    };
+    for (StreamStatus entry : m_lastStatus.streams) {
+        if (!restoreEntryUsable(entry))
+            continue;
+        const bool taken = std::any_of(status.streams.cbegin(), status.streams.cend(), [&](const StreamStatus &s) {
+            return s.videoIndex == entry.videoIndex || s.groupChannelID == entry.groupChannelID;
+        });
+        if (taken)
+            continue;
+        if (entry.isCurSelected && selected())
+            entry.isCurSelected = 0;
         status.streams.append(entry);
     }
 }
@@ -54,14 +83,18 @@ bool BvVideoScreen::isRestoring() const
     return m_pRestoreTimer->isActive();
 }
 
+bool BvVideoScreen::restoreEntryUsable(const StreamStatus &entry) const
+{
+    const bvChannelData *ch = m_treeModel ? m_treeModel->getChForID(quint64(entry.groupChannelID)) : nullptr;
+    return ch && ch->getDevice() && entry.videoIndex >= 0 && entry.videoIndex < windowLimit();
+}
+
 int BvVideoScreen::restoreChannelStatus(const StreamStatus &entry)
 {
-    bvChannelData *ch = m_treeModel ? m_treeModel->getChForID(quint64(entry.groupChannelID)) : nullptr;
-    if (!ch || !ch->getDevice())
+    // A channel that is gone, or a window index the wall cannot hold, is dropped.
+    if (!restoreEntryUsable(entry))
         return 1;
-    // A window index the wall cannot hold is dropped like a channel that is gone.
-    if (entry.videoIndex < 0 || entry.videoIndex >= windowLimit())
-        return 1;
+    bvChannelData *ch = m_treeModel->getChForID(quint64(entry.groupChannelID));
     while (m_videoFrames.size() <= entry.videoIndex)
         createFrame(WallFrame::ForOpening);
     if (ch->m_nPreviewStatus == bvTreeKind::CH_OFFLINE || ch->m_nPreviewStatus == bvTreeKind::CH_SLEEP)

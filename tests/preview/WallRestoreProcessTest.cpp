@@ -1,8 +1,10 @@
 // The live-view status across a real restart: one process of this executable builds the wall
 // over a simulator's device, turns a page, maximises and selects a window, switches its sound
 // on, goes full screen and saves the status file as the main window does at its close; fresh
-// processes then read the file and bring the wall back. In the restoring process the device is
-// offline until it starts the simulator itself: the restore keeps retrying every 600 ms and
+// processes then read the file and bring the wall back. A process that ends while the device is
+// still away saves the windows still waiting again (a drop before its end saves only what the
+// wall shows). In the restoring process the device is offline until it starts the simulator
+// itself: the restore keeps retrying every 600 ms and
 // enters full screen only after every window is back. With "gen/liveviewstatus" off nothing
 // comes back; a drop during the restore ends it. A custom layout with a merged window, saved
 // in "screen.xml", brings the wall back on that layout with the same windows.
@@ -229,6 +231,65 @@ TEST_F(WallRestoreChild, Save)
     w.dofullOrRestoreScreen();
 }
 
+// A start while the device is away, ended before it came back: the status written at that
+// close still holds every window, its page, maximised window, sound, selection and full screen,
+// so the start after it (Restore) brings the wall back once the device is there.
+TEST_F(WallRestoreChild, CloseWhileTheDeviceIsAway)
+{
+    const MainViewStatus status = saved();
+    ASSERT_EQ(status.streams.size(), 6);
+    ASSERT_NO_FATAL_FAILURE(startUp());  // nothing listens on the device's port
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    BvVideoScreen &w = wall();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.frames().size() >= 6; }, 5000)) << "a tick made the windows";
+    ASSERT_TRUE(w.isRestoring());
+    for (PreviewVideoFrame *f : w.frames())
+        ASSERT_EQ(f->channel(), nullptr) << "the device is away";
+
+    saveStatus(p);
+    const MainViewStatus back = saved();
+    EXPECT_EQ(back.screenIndex, status.screenIndex);
+    EXPECT_EQ(back.screenBeginIndex, status.screenBeginIndex);
+    EXPECT_EQ(back.isScreenEnlarge, status.isScreenEnlarge);
+    EXPECT_EQ(back.isFullScreen, status.isFullScreen) << "full screen was still to come";
+    ASSERT_EQ(back.streams.size(), status.streams.size()) << "the windows still waiting are kept";
+    for (int i = 0; i < status.streams.size(); ++i) {
+        EXPECT_EQ(back.streams[i].groupChannelID, status.streams[i].groupChannelID) << i;
+        EXPECT_EQ(back.streams[i].videoIndex, status.streams[i].videoIndex) << i;
+        EXPECT_EQ(back.streams[i].isCurSelected, status.streams[i].isCurSelected) << i;
+        EXPECT_EQ(back.streams[i].isSoundOn, status.streams[i].isSoundOn) << i;
+    }
+}
+
+// A user's drop ends the restore: what was still waiting is not saved again, only what the
+// wall shows (at most the dropped channel, which an offline device's channel is not let in).
+TEST_F(WallRestoreChild, CloseAfterADropWhileTheDeviceIsAway)
+{
+    const MainViewStatus status = saved();
+    ASSERT_EQ(status.streams.size(), 6);
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    const QList<bvChannelData *> chs = deviceChannels();
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    BvVideoScreen &w = wall();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.frames().size() >= 6; }, 5000));
+    bvChannelData *dropped = chs.last();
+    const QPoint at = w.selectedFrame() ? w.selectedFrame()->geometry().center() : w.rect().center();
+    ASSERT_TRUE(bvtest::dropTreeNode(&w, bvTreeKind::Channel, dropped->m_id, at));
+    ASSERT_FALSE(w.isRestoring());
+
+    const QString keep = file;
+    file = QFileInfo(keep).dir().filePath(QStringLiteral("afterDrop.ini"));
+    saveStatus(p);
+    const MainViewStatus back = saved();
+    file = keep;
+    for (const StreamStatus &s : back.streams)
+        EXPECT_EQ(s.groupChannelID, qint64(dropped->m_id)) << "window " << s.videoIndex;
+}
+
 TEST_F(WallRestoreChild, Restore)
 {
     const MainViewStatus status = saved();
@@ -443,6 +504,8 @@ protected:
 TEST_F(WallRestoreAcrossRestart, TheWallComesBackInTheNextProcess)
 {
     ASSERT_TRUE(phase("Save"));
+    EXPECT_TRUE(phase("CloseWhileTheDeviceIsAway"));
+    EXPECT_TRUE(phase("CloseAfterADropWhileTheDeviceIsAway"));
     EXPECT_TRUE(phase("Restore"));
     EXPECT_TRUE(phase("SettingOff"));
     EXPECT_TRUE(phase("DropEndsTheRestore"));
