@@ -80,6 +80,11 @@ public:
     QString getRealIpOrID() const;
     static QString normaliseAddress(const QString &address);
     QString getDevLoginStatus() const;
+    // The UI text id of the login state (getDevLoginStatus without its arguments).
+    int loginStatusTextId() const;
+    // The device answered the login with a refusal (not logged in, and not merely connecting
+    // or closed).
+    bool isLoginRefused() const;
     // The login request as sent (compact JSON, keys sorted).
     QByteArray loginRequest(bool enableHttpCheck, const QString &idText) const;
 

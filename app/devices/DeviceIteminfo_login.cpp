@@ -163,13 +163,24 @@ void DeviceIteminfo::stopDevLockTimedown()
     }
 }
 
-QString DeviceIteminfo::getDevLoginStatus() const
+int DeviceIteminfo::loginStatusTextId() const
 {
     static const int ids[] = {66, 68, 67,  63,  301,  305,  316,  64,   290,  304,
                               95, 126, 1302, 172, 174, 1845, 1900, 1905, 1906, 9690, 9704};
     const int code = m_nLoginStatus;
-    const int id = code >= 0 && code < int(sizeof ids / sizeof ids[0]) ? ids[code] : 66;
-    const QString text = DeviceObjectServices::settings().loadString(id);
+    return code >= 0 && code < int(sizeof ids / sizeof ids[0]) ? ids[code] : 66;
+}
+
+bool DeviceIteminfo::isLoginRefused() const
+{
+    const int code = m_nLoginStatus;
+    return !isOnlineCode(code) && code > 2 && code <= 19;
+}
+
+QString DeviceIteminfo::getDevLoginStatus() const
+{
+    const int code = m_nLoginStatus;
+    const QString text = DeviceObjectServices::settings().loadString(loginStatusTextId());
     if (code == 12)
         return QString(text).arg(m_strLoginLimitCount, m_strLockTimes);
     return text;

@@ -31,9 +31,6 @@ int PreviewVideo::m_nOpenTalk = 0;
 
 namespace {
 
-// The device's login state after an HTTPS login refused the device's changed certificate.
-constexpr int kLoginCertChanged = 19;
-
 // The placeholder picture shown until the first frame: "loading" for devices that take long
 // to send one (battery, P2P), "normal" otherwise.
 QByteArray placeholderPicture(bool loading)
@@ -140,11 +137,15 @@ void PreviewVideo::connectDevice(DeviceIteminfo *device, bool popup)
         return;
     }
     m_devConnections << connect(device, &DeviceIteminfo::DevLogout, this, &PreviewVideo::stopStream);
-    // A window waiting for the device says why it waits when the login is refused, and waits
-    // in plain words again once the login ends otherwise.
+    // A window waiting for the device says why it waits when the login is refused, and keeps
+    // saying it through the next rounds' "connecting" and "closed" (or the reason would be
+    // gone before it could be read); a login that comes up puts the plain words back.
     m_devConnections << connect(device, &DeviceIteminfo::sendConnectStatus, this, [this](int status, bool, int) {
-        if ((m_nNoticeAsked == kNoticeConnecting || m_nNoticeAsked == kNoticeDeviceOffline)
-            && (status == kLoginCertChanged) != (m_nNotice == kNoticeCertificateChanged))
+        if (m_nNoticeAsked != kNoticeConnecting && m_nNoticeAsked != kNoticeDeviceOffline)
+            return;
+        if (m_pDevice && m_pDevice->isLoginRefused())
+            setNotice(m_nNoticeAsked);
+        else if (DeviceIteminfo::isOnlineCode(status) && m_nNotice != m_nNoticeAsked)
             setNotice(m_nNoticeAsked);
     });
     if (BvDevParamWrap *wrap = device->paramWrap()) {
@@ -350,11 +351,19 @@ void PreviewVideo::setChStateForStop(bool pause)
 void PreviewVideo::setNotice(int textId)
 {
     m_nNoticeAsked = textId;
-    if ((textId == kNoticeConnecting || textId == kNoticeDeviceOffline) && m_pDevice
-        && m_pDevice->m_nLoginStatus == kLoginCertChanged)
-        textId = kNoticeCertificateChanged;
+    // Waiting for a device whose login was refused: the refusal is the state to show.
+    if ((textId == kNoticeConnecting || textId == kNoticeDeviceOffline) && m_pDevice && m_pDevice->isLoginRefused()) {
+        showLoginRefusal();
+        return;
+    }
     m_nNotice = textId;
     m_pScreen->setNotice(textId ? LoadStringFromID(textId) : QString());
+}
+
+void PreviewVideo::showLoginRefusal()
+{
+    m_nNotice = m_pDevice->loginStatusTextId();
+    m_pScreen->setNotice(m_pDevice->getDevLoginStatus());
 }
 
 int PreviewVideo::pausedNotice() const

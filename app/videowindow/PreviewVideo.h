@@ -89,7 +89,8 @@ public:
         kNoticeConnectFailed = 984,
         kNoticeDeviceOffline = 1901,
         // The device's login refused its changed certificate: said instead of connecting or
-        // offline.
+        // offline, as every other refusal of the login says its own text (the device's login
+        // state text, DeviceIteminfo::loginStatusTextId).
         kNoticeCertificateChanged = 9690,
     };
     QString lastPreviewTime() const { return m_strLastPreviewTime; }
@@ -291,6 +292,8 @@ private:
     void onAlarmIconExpired();
     void stopCell();
     void setNotice(int textId);
+    // The device's login state in words (the device refused the login).
+    void showLoginRefusal();
     // After a pause: why the channel is not shown (device or channel offline), 0 when it is
     // simply paused.
     int pausedNotice() const;

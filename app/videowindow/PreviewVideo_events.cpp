@@ -167,6 +167,10 @@ void PreviewVideo::stopStream(quint64 devID, qint32 chNo)
     if (chNo != -1 && chNo != m_nChannel)
         return;
     stopCell();
+    // A refused login logs its device out at once: the emptied window keeps the refusal, not
+    // the stream's last words, until it shows something else.
+    if (m_pDevice && m_pDevice->isLoginRefused())
+        showLoginRefusal();
 }
 
 void PreviewVideo::stopPopStream(quint64 devID, qint32 chNo)

@@ -283,6 +283,58 @@ TEST_F(LiveWindowSimTest, AKilledDeviceIsOfflineInTheWindowAndItsReturnBringsVid
     EXPECT_EQ(ch(0)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
 }
 
+// A device that comes back refusing the login: the windows say the login's state instead of
+// the "Device offline" of the stream that broke. A refusal that logs the device out at once
+// (a disabled user) empties the window, which keeps the refusal; one that the device layer
+// tries again (an address filter) keeps the window waiting with the refusal shown through the
+// next rounds.
+TEST_F(LiveWindowSimTest, ARefusedLoginIsWhatTheWindowSays)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto reset = qScopeGuard([] { bvtest::resetDeviceServices(); });
+    bvtest::deviceServices().loadStringFn = [](int id) { return LoadStringFromID(id); };
+    bvtest::deviceServices().useSettings();
+    struct Case
+    {
+        const char *result;  // the device's login result
+        int state;           // the login state it becomes
+        int text;            // the state's text
+        bool emptied;        // the device is logged out at once
+    };
+    for (const Case &c : {Case{"14", 9, 304, true}, Case{"13", 7, 64, false}}) {
+        SCOPED_TRACE(c.result);
+        ASSERT_TRUE(newSim().start({"--channels", "1"}));
+        const QString port = QString::number(simPtr->port());
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        PreviewVideoFrame *f = frame(0);
+        f->setChannel(ch(0), true);
+        PreviewVideo *w = f->video();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(w->screen()) && w->noticeText() == 0; }, 15000));
+
+        simPtr->stop();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag != 0; }, 30000));
+        ch(0)->syncStatusWithDevice(2);
+        ASSERT_EQ(w->noticeText(), PreviewVideo::kNoticeDeviceOffline);
+
+        QSignalSpy states(dev.get(), &DeviceIteminfo::sendConnectStatus);
+        ASSERT_TRUE(simPtr->start({"--channels", "1", "--port", port, "--refuse-login", c.result}));
+        ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == c.state; }, 60000));
+        EXPECT_EQ(w->noticeText(), c.text);
+        EXPECT_EQ(w->screen()->notice(), LoadStringFromID(c.text));
+        EXPECT_EQ(f->channel() == nullptr, c.emptied);
+        if (!c.emptied) {
+            // The next round says "connecting" and "close" before its refusal again.
+            const int seen = states.count();
+            ASSERT_TRUE(bvtest::waitUntil([&] { return states.count() >= seen + 2; }, 30000));
+            EXPECT_EQ(w->noticeText(), c.text);
+        }
+        f->stopPreview(true);
+        endCase();
+    }
+    UnInitXmlLanguage();
+}
+
 // The device forgets the client's web session (as when its sessions time out): the session's
 // next request is refused, the device object logs in again by itself and the window plays on.
 TEST_F(LiveWindowSimTest, AnExpiredWebSessionLogsInAgainAndTheWindowPlaysOn)
