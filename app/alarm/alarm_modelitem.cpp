@@ -62,7 +62,7 @@ QDateTime toQDateTime(const DateTime &t)
 QStandardItem *fileCell(const QString &path)
 {
     auto *item = new QStandardItem(QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
-    item->setForeground(QBrush(Qt::blue));
+    item->setForeground(QBrush(ResFun::linkColour()));
     return item;
 }
 

@@ -8,6 +8,8 @@ QString ResFun::strTheme = QStringLiteral("darkgreen");
 
 void ResFun::SetCurTheme(int) { strTheme = QStringLiteral("darkgreen"); }
 
+QColor ResFun::linkColour() { return QColor(0x00, 0xb4, 0x50); }
+
 QString ResFun::GetResUrlByName(const QString &name, int kind, bool withExtension)
 {
     struct KindInfo {

@@ -1,5 +1,6 @@
 #pragma once
 // Theme resource paths: short picture and style-sheet names to Qt resource paths.
+#include <QColor>
 #include <QIcon>
 #include <QString>
 
@@ -21,6 +22,9 @@ public:
     // A picture a user placed in "skin" beside the executable wins over the theme's own.
     static QString GetImageFromFile(const QString &fileName);
     static QIcon GetWindowIcon(const QString &fileName);
+    // The colour of text that opens something (a file name in a table): the theme's green,
+    // readable on its dark tables where a plain blue is not.
+    static QColor linkColour();
 
     static QString strTheme;
 };

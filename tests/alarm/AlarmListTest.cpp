@@ -4,12 +4,28 @@
 #include "logpage/BvRemoteLogObj.h"
 
 #include "alarm/BvAlarmLogWriter.h"
+#include "base/ResFun.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
 
+#include <algorithm>
+#include <cmath>
+
 namespace alarm_test {
+
+// The contrast ratio of two colours as for readable text (1 to 21; body text wants 4.5).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 class AlarmListTest : public AlarmTest
 {
@@ -337,7 +353,13 @@ TEST_F(AlarmListTest, RowsShowTheirSourceKindAndFileCells)
     const quint64 id = list->entryAtRow(0)->id;
     list->setCaptureResult(id, QStringLiteral("C:\\pics\\a.jpg"));
     EXPECT_EQ(cell(0, 4), QStringLiteral("a.jpg"));
-    EXPECT_EQ(list->model()->item(0, 4)->foreground().color(), QColor(Qt::blue));
+    // A file name is a link in the theme's colour, readable on the theme's table rows (plain
+    // and alternate, resources/qss) where a plain blue was not.
+    const QColor link = list->model()->item(0, 4)->foreground().color();
+    EXPECT_EQ(link, ResFun::linkColour());
+    for (const char *row : {"#0f171d", "#131d25"})
+        EXPECT_GE(contrast(link, QColor(row)), 4.5) << row;
+    EXPECT_LT(contrast(QColor(Qt::blue), QColor("#0f171d")), 4.5) << "what the cells were";
     list->setRecordResult(id, QString(), false);
     EXPECT_EQ(cell(0, 5), LoadStringFromID(153));
     const quint64 other = list->entryAtRow(1)->id;
