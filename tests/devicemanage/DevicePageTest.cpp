@@ -25,19 +25,25 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 
+#include "base/XmlLanguage.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QColor>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -435,6 +441,65 @@ TEST_F(DeviceListTest, RowButtonsAndSortingColumns)
     QTest::mouseClick(table.tableView()->viewport(), Qt::LeftButton, Qt::NoModifier, edit);
     EXPECT_EQ(edits, 1);
     b->m_bLogined = false;
+}
+
+// What a new user meets above and in the list: each of the four tool buttons says what it does,
+// in words of the language file; under the application's style sheet a device's P2P ID cell
+// shows the QR-code button that opens it, and a device without a P2P ID shows an empty cell.
+TEST_F(DevicePageTest, ToolButtonsSayWhatTheyDoAndOnlyADeviceWithAP2PIdHasItsButton)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const QString before = qApp->styleSheet();
+    QFile sheet(QStringLiteral(":/qss/res/darkgreen/Brevanto_gray1.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    const auto restore = qScopeGuard([&before] {
+        qApp->setStyleSheet(before);
+        UnInitXmlLanguage();
+    });
+
+    widget_device_table table;
+    table.resize(1200, 400);
+    table.show();
+    QSet<QString> tips;
+    for (QToolButton *b : {table.exportButton(), table.importButton(), table.addButton(), table.deleteButton()}) {
+        EXPECT_FALSE(b->toolTip().trimmed().isEmpty()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->icon().isNull());
+        tips << b->toolTip();
+    }
+    EXPECT_EQ(tips.size(), 4) << "four different tool tips";
+
+    DeviceIteminfo *with = addDevice(600, 60, QStringLiteral("with"));
+    with->P2PID = QStringLiteral("sn0042");
+    with->m_bHasP2PID = true;
+    DeviceIteminfo *without = addDevice(601, 61, QStringLiteral("without"));
+    registry->SetDeviceInfo(0);
+    table.sortByColumnRes(2);
+    ASSERT_EQ(registry->getDeviceByRow(0), with);
+    QCoreApplication::processEvents();
+    const QImage shot = table.tableView()->viewport()->grab().toImage();
+    // In a cell's button square: the pixels that differ from the cell's own ground, and the
+    // light ones (a picture's lines on the dark theme; a bare button is dark all over).
+    struct Marks
+    {
+        int changed = 0, light = 0;
+    };
+    const auto marks = [&](int row) {
+        const QRect cell = table.tableView()->visualRect(registry->index(row, 9));
+        const QRect r = bvCellButtons::buttonRect(cell, 1, 0).intersected(shot.rect());
+        const QRgb ground = shot.pixel(cell.left() + 1, cell.top() + 1);
+        Marks m;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                m.changed += c.rgb() != ground;
+                m.light += c.lightness() > 150;
+            }
+        return m;
+    };
+    EXPECT_GT(marks(0).light, 30) << "the QR-code picture of the P2P ID button";
+    EXPECT_EQ(marks(1).changed, 0) << "no button where there is no P2P ID";
+    EXPECT_FALSE(without->m_bHasP2PID);
 }
 
 TEST_F(DeviceListTest, PageTabsFollowTheEditionAndOneWaitingDialogAtATime)

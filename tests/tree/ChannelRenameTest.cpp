@@ -11,6 +11,11 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "../database/DatabaseFixture.h"
 
+#include "base/ResFun.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -86,6 +91,26 @@ TEST_F(ChannelRenameTest, DomeChoiceIsStored)
     widget_channel_modify after(ch(a0));
     EXPECT_TRUE(after.ballButton()->isChecked());
     EXPECT_EQ(after.nameEdit()->text(), QStringLiteral("Gate"));
+}
+
+// The two icon choices are told apart by their pictures (the radio buttons carry no words): a
+// fixed camera and a dome, as the trees then show the channel, in both states of the tree.
+TEST_F(ChannelRenameTest, TheTwoIconChoicesShowDifferentPictures)
+{
+    widget_channel_modify w(ch(a0));
+    const auto *fixed = w.findChild<QLabel *>(QStringLiteral("label_3"));
+    const auto *dome = w.findChild<QLabel *>(QStringLiteral("label_4"));
+    ASSERT_TRUE(fixed && dome);
+    const QImage a = fixed->pixmap(Qt::ReturnByValue).toImage(), b = dome->pixmap(Qt::ReturnByValue).toImage();
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    EXPECT_NE(a, b);
+    for (const char *state : {"ch_online", "ch_offline", "ch_online+map", "ch_offline+map"}) {
+        const QImage f(ResFun::GetPngResUrlByName(QStringLiteral("model/") + QLatin1String(state), true));
+        const QImage d(ResFun::GetPngResUrlByName(QStringLiteral("model/Ball_machine/") + QLatin1String(state), true));
+        ASSERT_FALSE(f.isNull()) << state;
+        EXPECT_NE(f, d) << state;
+    }
 }
 
 TEST_F(ChannelRenameTest, FailedWriteLeavesNameAndIconAsTheyWere)

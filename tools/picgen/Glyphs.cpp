@@ -310,6 +310,16 @@ const QMap<QString, GlyphFn> &glyphTable()
              strokeStyle(p, c, 2.0); p.drawEllipse(QPointF(7, 17), 3, 3); p.drawEllipse(QPointF(17, 17), 3, 3);
              p.drawLine(QPointF(9, 15), QPointF(18, 4)); p.drawLine(QPointF(15, 15), QPointF(6, 4)); }},
         {"grid", [](QPainter &p, const QColor &c) { gridCells(p, c, 2, 2); }},
+        // Three finder squares and a few modules: reads as "QR code" at 20 to 25 pixels.
+        {"qrcode", [](QPainter &p, const QColor &c) {
+             strokeStyle(p, c, 1.6);
+             for (const QPointF &at : {QPointF(3, 3), QPointF(14, 3), QPointF(3, 14)})
+                 p.drawRect(QRectF(at, QSizeF(7, 7)));
+             fillStyle(p, c);
+             for (const QPointF &at : {QPointF(5, 5), QPointF(16, 5), QPointF(5, 16)})
+                 p.drawRect(QRectF(at, QSizeF(3, 3)));
+             for (const QPointF &at : {QPointF(14, 14), QPointF(18, 14), QPointF(16, 17), QPointF(14, 19), QPointF(19, 19)})
+                 p.drawRect(QRectF(at, QSizeF(2.5, 2.5))); }},
         {"list", [](QPainter &p, const QColor &c) {
              strokeStyle(p, c, 2.2); for (qreal y : {6.0, 12.0, 18.0}) { p.drawLine(QPointF(8, y), QPointF(20, y)); p.drawPoint(QPointF(4, y)); } }},
         {"menu", [](QPainter &p, const QColor &c) { strokeStyle(p, c, 2.4); for (qreal y : {6.0, 12.0, 18.0}) p.drawLine(QPointF(4, y), QPointF(20, y)); }},
