@@ -3,6 +3,7 @@
 #include "alarm/AlarmCentreHooks.h"
 #include "alarm/BvAlarmLogWriter.h"
 #include "base/DeviceJson.h"
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
