@@ -8,6 +8,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// A device marked as having a P2P ID whose ID is empty (an imported entry without an address)
+// has nothing to show: no P2P button.
+bool hasP2PId(const DeviceIteminfo *d) { return d->m_bHasP2PID && !d->P2PID.isEmpty(); }
+
+}  // namespace
+
 int BvEquipmentModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_devList.size(); }
 
 int BvEquipmentModel::columnCount(const QModelIndex &parent) const
@@ -28,7 +36,7 @@ QVariant BvEquipmentModel::data(const QModelIndex &index, int role) const
     case LoginRole:
         return d->m_bLogined;
     case HasP2PRole:
-        return d->m_bHasP2PID;
+        return hasP2PId(d);
     case LoginStateJsonRole:
         return QJsonObject{{QStringLiteral("m_nConnStatus"), d->m_nLoginStatus},
                            {QStringLiteral("loginlimitcount"), d->m_strLoginLimitCount},
@@ -64,7 +72,7 @@ QVariant BvEquipmentModel::data(const QModelIndex &index, int role) const
     case 8:
         return int(d->ChannelNum);
     case 9:
-        return d->m_bHasP2PID ? QVariant() : QVariant(QStringLiteral(""));
+        return hasP2PId(d) ? QVariant() : QVariant(QStringLiteral(""));
     default:
         return QVariant();  // check box, state and operation columns are the delegate's
     }

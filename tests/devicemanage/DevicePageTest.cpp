@@ -445,7 +445,8 @@ TEST_F(DeviceListTest, RowButtonsAndSortingColumns)
 
 // What a new user meets above and in the list: each of the four tool buttons says what it does,
 // in words of the language file; under the application's style sheet a device's P2P ID cell
-// shows the QR-code button that opens it, and a device without a P2P ID shows an empty cell.
+// shows the QR-code button that opens it, and a device without a P2P ID, or with an empty one,
+// shows an empty cell.
 TEST_F(DevicePageTest, ToolButtonsSayWhatTheyDoAndOnlyADeviceWithAP2PIdHasItsButton)
 {
     InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
@@ -473,9 +474,13 @@ TEST_F(DevicePageTest, ToolButtonsSayWhatTheyDoAndOnlyADeviceWithAP2PIdHasItsBut
     with->P2PID = QStringLiteral("sn0042");
     with->m_bHasP2PID = true;
     DeviceIteminfo *without = addDevice(601, 61, QStringLiteral("without"));
+    // An imported entry without an address is marked as a P2P device with an empty ID.
+    DeviceIteminfo *emptyId = addDevice(602, 62, QStringLiteral("x-empty"));
+    emptyId->m_bHasP2PID = true;
     registry->SetDeviceInfo(0);
     table.sortByColumnRes(2);
     ASSERT_EQ(registry->getDeviceByRow(0), with);
+    ASSERT_EQ(registry->getDeviceByRow(2), emptyId);
     QCoreApplication::processEvents();
     const QImage shot = table.tableView()->viewport()->grab().toImage();
     // In a cell's button square: the pixels that differ from the cell's own ground, and the
@@ -499,6 +504,7 @@ TEST_F(DevicePageTest, ToolButtonsSayWhatTheyDoAndOnlyADeviceWithAP2PIdHasItsBut
     };
     EXPECT_GT(marks(0).light, 30) << "the QR-code picture of the P2P ID button";
     EXPECT_EQ(marks(1).changed, 0) << "no button where there is no P2P ID";
+    EXPECT_EQ(marks(2).changed, 0) << "nor for an empty one";
     EXPECT_FALSE(without->m_bHasP2PID);
 }
 

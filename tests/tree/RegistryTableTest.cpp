@@ -234,7 +234,11 @@ TEST_F(RegistryTable, ColumnsAndRoles)
     d->DevType = 3;
     d->m_bHasP2PID = true;
     EXPECT_EQ(registry->data(at(0, 7), BvEquipmentModel::UpgradeRole), 1);
+    EXPECT_EQ(registry->data(at(0, 9)), QStringLiteral("")) << "marked, but an empty ID has no button";
+    EXPECT_FALSE(registry->data(at(0, 9), BvEquipmentModel::HasP2PRole).toBool());
+    d->P2PID = QStringLiteral("SIMP2P-9000-ABCD");
     EXPECT_FALSE(registry->data(at(0, 9)).isValid()) << "the delegate draws the P2P button";
+    EXPECT_TRUE(registry->data(at(0, 9), BvEquipmentModel::HasP2PRole).toBool());
     EXPECT_FALSE(registry->data(registry->index(1, 2)).isValid()) << "a row outside the list";
 
     EXPECT_EQ(registry->flags(at(0, 0)), Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
