@@ -42,6 +42,14 @@ void toast(int textId)
         Msg().setMsg(LoadStringFromID(textId), FaceLibraryRules::isSuccessText(textId) ? 1 : 0, false);
 }
 
+void toast(const QString &text, bool success)
+{
+    if (seams().toastText)
+        seams().toastText(text, success);
+    else
+        Msg().setMsg(text, success ? 1 : 0, false);
+}
+
 QList<DeviceIteminfo *> devices()
 {
     QList<DeviceIteminfo *> all = seams().devices ? seams().devices() : DeviceObjectServices::registry().allDevices();

@@ -19,6 +19,8 @@ namespace FaceConfigEnv {
 struct Seams
 {
     std::function<void(int textId)> toast;
+    // A toast made of several texts (a save's outcome on several devices).
+    std::function<void(const QString &text, bool success)> toastText;
     std::function<QList<DeviceIteminfo *>()> devices;
     // Runs content (owned by the call) in a modal frame titled title; its result.
     std::function<int(QWidget *content, const QString &title)> runDialog;
@@ -34,6 +36,7 @@ void setRegistry(BvEquipmentModel *registry);
 BvEquipmentModel *registry();
 
 void toast(int textId);
+void toast(const QString &text, bool success);
 QList<DeviceIteminfo *> devices();
 DeviceIteminfo *deviceById(quint64 id);
 int runDialog(QWidget *content, const QString &title);

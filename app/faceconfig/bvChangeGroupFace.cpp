@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcFaceConfig, "bv.faceconfig", QtWarningMsg)
@@ -321,11 +322,17 @@ bool bvChangeGroupFace::post(const QString &path, const QJsonObject &body, int i
     if (!dev || !dev->http())
         return false;
     dev->http()->postAPI(path, body, index, FaceOperateObj::kRequestTimeoutSec, -1);
+    ++m_pageRequests;
     m_wait->open();
     return true;
 }
 
-void bvChangeGroupFace::stopWaitForDialg() { m_wait->close(); }
+void bvChangeGroupFace::stopWaitForDialg()
+{
+    // The wait lasts as long as something is out: a page request or a device's save.
+    if (m_pageRequests == 0 && m_saving.isEmpty())
+        m_wait->close();
+}
 
 void bvChangeGroupFace::setGroupId(qint64 id)
 {
@@ -350,6 +357,8 @@ void bvChangeGroupFace::recHttpResp(int index, QJsonObject reply, int result)
 {
     // The reply holds names and pictures: only its index and outcome go to the debug output.
     qCDebug(lcFaceConfig) << "recHttpResp" << index << result;
+    if (index >= kSearch && index <= kMove)
+        m_pageRequests = qMax(0, m_pageRequests - 1);
     if (FaceConfigEnv::failedTransport(reply, result, m_wait))
         return;
     switch (index) {
@@ -675,6 +684,9 @@ void bvChangeGroupFace::OnBtnSaveClick()
         return;
     }
     m_bSaveFailed = false;
+    // A device whose request cannot leave ends its part inside this loop: the save's outcome
+    // waits for the loop, so that it speaks for every device.
+    m_bSending = true;
     for (DeviceIteminfo *d : targets) {
         FaceOperateObj *client = FaceOperateObj::ofDevice(d);
         // Each device's failure is its own: the other devices' answers still reach their rows.
@@ -689,7 +701,12 @@ void bvChangeGroupFace::OnBtnSaveClick()
         else
             AddFaceInfoReq(d, grp);
     }
-    m_wait->open();
+    m_bSending = false;
+    // The wait stands only while a request is out.
+    if (m_saving.isEmpty())
+        saveFinished();
+    else
+        m_wait->open();
 }
 
 void bvChangeGroupFace::getSelDeviceInfoByTable(QList<DeviceIteminfo *> &devices)
@@ -796,31 +813,44 @@ void bvChangeGroupFace::finishDeviceSave(quint64 deviceId, bool ok)
     if (!ok)
         m_bSaveFailed = true;
     // Each row of the device ends what it said it was doing; another text stays.
+    const QString done = LoadStringFromID(1847);
     const QList<ApplyToDevice> &rows = m_pApplyModel->rowsList();
     for (int i = 0; i < rows.size(); ++i) {
         if (rows.at(i).deviceId != deviceId)
             continue;
         if (rows.at(i).result == QLatin1String(kAdding))
-            m_pApplyModel->setResult(i, ok ? LoadStringFromID(1847) : QString::fromLatin1(kAddFailed));
+            m_pApplyModel->setResult(i, ok ? done : QString::fromLatin1(kAddFailed));
         else if (rows.at(i).result == QLatin1String(kEditing))
-            m_pApplyModel->setResult(i, ok ? LoadStringFromID(1847) : QString::fromLatin1(kEditFailed));
+            m_pApplyModel->setResult(i, ok ? done : QString::fromLatin1(kEditFailed));
     }
-    if (m_saving.isEmpty())
+    if (m_saving.isEmpty() && !m_bSending)
         saveFinished();
 }
 
 void bvChangeGroupFace::saveFinished()
 {
+    // The wait ends unless a reload of the group is still out.
     stopWaitForDialg();
     // The rows' result column lies right of the narrow form: it is brought into view, and the
-    // outcome of the whole save is said where the user looks.
-    const QList<int> rows = m_pApplyModel->getChkLs();
+    // outcome of the whole save is said where the user looks: every checked device's result
+    // when any of them failed.
+    // In the table's order, as the user reads it.
+    QList<int> rows = m_pApplyModel->getChkLs();
+    std::sort(rows.begin(), rows.end());
     if (!rows.isEmpty())
         m_pTableDev->scrollTo(m_pApplyModel->index(rows.first(), 3));
-    if (m_bEditFace)
-        FaceConfigEnv::toast(m_bSaveFailed ? 1020 : 1013);
+    QList<FaceLibraryRules::DeviceOutcome> each;
+    for (int row : rows) {
+        const ApplyToDevice &r = m_pApplyModel->rowsList().at(row);
+        const bool ok = r.result == LoadStringFromID(1847) || r.result == LoadStringFromID(1013);
+        m_bSaveFailed = m_bSaveFailed || !ok;
+        each.append({r.name, r.result, ok});
+    }
+    const int headline = m_bEditFace ? (m_bSaveFailed ? 1020 : 1013) : (m_bSaveFailed ? 1019 : 1014);
+    if (m_bSaveFailed && each.size() > 1)
+        FaceConfigEnv::toast(FaceLibraryRules::saveSummary(LoadStringFromID(headline), each), false);
     else
-        FaceConfigEnv::toast(m_bSaveFailed ? 1019 : 1014);
+        FaceConfigEnv::toast(headline);
     m_bSaveFailed = false;
 }
 

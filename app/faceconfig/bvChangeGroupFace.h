@@ -151,6 +151,8 @@ private:
     // Devices whose save is under way: the device ID and whether it modifies.
     QMap<quint64, bool> m_saving;
     bool m_bSaveFailed = false;  // a device of the save under way refused it
+    bool m_bSending = false;     // the save's requests are still being sent
+    int m_pageRequests = 0;      // requests of the group's pages and changes still out
     bool m_bKeepPage = false;    // the next search reads the group shown again
     bool m_bRefillForm = false;  // the next page fills the form with the saved person
     // Per device: its client's failure signal, connected once however often Save is pressed.

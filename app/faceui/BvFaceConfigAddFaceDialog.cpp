@@ -67,6 +67,14 @@ void BvFaceConfigAddFaceDialog::toast(int textId)
         Msg().setMsg(LoadStringFromID(textId), FaceLibraryRules::isSuccessText(textId) ? 1 : 0, false);
 }
 
+void BvFaceConfigAddFaceDialog::toastText(const QString &text)
+{
+    if (seams().toastText)
+        seams().toastText(text);
+    else
+        Msg().setMsg(text, 0, false);
+}
+
 DeviceIteminfo *BvFaceConfigAddFaceDialog::deviceById(quint64 id)
 {
     if (!id)
@@ -491,6 +499,9 @@ void BvFaceConfigAddFaceDialog::OnBtnSaveClick()
         toast(485);
         return;
     }
+    // A device whose request cannot leave ends its part inside this loop: the save's outcome
+    // waits for the loop, so that it speaks for every device.
+    m_bSending = true;
     for (DeviceIteminfo *d : targets) {
         listenTo(d);
         const qint64 grp = IsHaveGroup(d->m_faceGroupMap);
@@ -499,8 +510,12 @@ void BvFaceConfigAddFaceDialog::OnBtnSaveClick()
         else
             AddFaceInfoReq(d, grp);
     }
+    m_bSending = false;
+    // The wait stands only while a request is out.
     if (!m_saving.isEmpty())
         m_wait->open();
+    else
+        saveFinished();
 }
 
 void BvFaceConfigAddFaceDialog::AddGroupReq(DeviceIteminfo *dev)
@@ -617,21 +632,39 @@ void BvFaceConfigAddFaceDialog::OnAddFaceFinish(int result, DeviceIteminfo *dev)
     }
     if (result != 0)
         m_bSaveFailed = true;
-    stopWaitForDialg();
     if (m_tableHidden && id == m_devId)
         emit doneRequest(result == 0 ? 1 : 0, nullptr);
-    if (!m_tableHidden && m_saving.isEmpty()) {
-        // The rows' result column lies right of the narrow dialog: it is brought into view, and
-        // the outcome of the whole save is said where the user looks.
-        const QList<int> rows = m_model->getChkLs();
-        if (!rows.isEmpty())
-            m_pTableDev->scrollTo(m_model->index(rows.first(), 3));
-        if (editing)
-            toast(m_bSaveFailed ? 1020 : 1013);
-        else
-            toast(m_bSaveFailed ? 1019 : 1014);
-        m_bSaveFailed = false;
+    if (m_saving.isEmpty() && !m_bSending)
+        saveFinished();
+}
+
+void BvFaceConfigAddFaceDialog::saveFinished()
+{
+    // The last answer ends the wait.
+    stopWaitForDialg();
+    if (m_tableHidden)
+        return;
+    // The rows' result column lies right of the narrow dialog: it is brought into view, and the
+    // outcome of the whole save is said where the user looks: every checked device's result
+    // when any of them failed.
+    // In the table's order, as the user reads it.
+    QList<int> rows = m_model->getChkLs();
+    std::sort(rows.begin(), rows.end());
+    if (!rows.isEmpty())
+        m_pTableDev->scrollTo(m_model->index(rows.first(), 3));
+    QList<FaceLibraryRules::DeviceOutcome> each;
+    for (int row : rows) {
+        const ApplyToDevice &r = m_model->rowsList().at(row);
+        const bool ok = r.result == LoadStringFromID(1847) || r.result == LoadStringFromID(1013);
+        m_bSaveFailed = m_bSaveFailed || !ok;
+        each.append({r.name, r.result, ok});
     }
+    const int headline = mode != 0 ? (m_bSaveFailed ? 1020 : 1013) : (m_bSaveFailed ? 1019 : 1014);
+    if (m_bSaveFailed && each.size() > 1)
+        toastText(FaceLibraryRules::saveSummary(LoadStringFromID(headline), each));
+    else
+        toast(headline);
+    m_bSaveFailed = false;
 }
 
 void BvFaceConfigAddFaceDialog::stopWaitForDialg() { m_wait->close(); }

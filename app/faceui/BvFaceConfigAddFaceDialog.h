@@ -40,6 +40,8 @@ public:
     struct Seams
     {
         std::function<void(int textId)> toast;
+        // A failure's toast made of several texts (a save's outcome on several devices).
+        std::function<void(const QString &text)> toastText;
         // The device registry (any order: the dialog sorts by ID).
         std::function<QList<DeviceIteminfo *>()> devices;
         // Where the head picture comes from: 0 a local file, 1 a device capture, else nothing.
@@ -109,16 +111,20 @@ private:
     DeviceIteminfo *currentDevice() const;
     static DeviceIteminfo *deviceById(quint64 id);
     static void toast(int textId);
+    static void toastText(const QString &text);
     void AddGroupReq(DeviceIteminfo *device);
     void AddFaceInfoReq(DeviceIteminfo *device, qint64 groupId);
     void OnAddGroupFinish(const QJsonObject &data, DeviceIteminfo *device);
     void OnFaceConfigFaceReq(const QJsonObject &data, DeviceIteminfo *device);
     void OnAddFaceFinish(int result, DeviceIteminfo *device);
+    // Every device answered (or could not be asked): the wait ends and the outcome is said.
+    void saveFinished();
     void showHead(const QString &base64);
     void showExtraFaces();
 
     bool m_tableHidden = false;
     bool m_bSaveFailed = false; // any device of the current save refused
+    bool m_bSending = false;    // the save's requests are still being sent
     quint64 m_devId = 0;
     QJsonObject m_lastPerson;
     QJsonObject m_editedPerson;

@@ -176,6 +176,14 @@ Picture devicePictureFromFile(const QString &path)
     return devicePicture(f.read(kFileLimit + 1));
 }
 
+QString saveSummary(const QString &headline, const QList<DeviceOutcome> &devices)
+{
+    QStringList each;
+    for (const DeviceOutcome &d : devices)
+        each << d.device + QStringLiteral(": ") + d.result;
+    return each.isEmpty() ? headline : headline + QLatin1Char(' ') + each.join(QStringLiteral("; "));
+}
+
 bool isSuccessText(int textId)
 {
     // 1013 "Modified successfully.", 1014 "Added successfully." and the texts of saves,

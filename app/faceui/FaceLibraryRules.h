@@ -31,6 +31,17 @@ int firstResult(const QJsonValue &result);
 // Every element 0 of a non-empty array (or the number 0).
 bool allZero(const QJsonValue &result);
 
+// What one device of a save to several devices ended with: its name and its row's result.
+struct DeviceOutcome
+{
+    QString device;
+    QString result;
+    bool ok = false;
+};
+// The words that close a save where some device failed: the failure's headline, then every
+// device with its row's result, so that a success beside a failure is never the last word.
+QString saveSummary(const QString &headline, const QList<DeviceOutcome> &devices);
+
 // Face recognition can be on only for channels of one recognition model: switching row on
 // turns on every row with the same key and off every other row; switching it off touches no
 // other row. Returns the new states.

@@ -54,6 +54,8 @@ protected:
         // The pages' own texts: a row's result is told from an empty one.
         InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
         FaceConfigEnv::seams().toast = [this](int id) { toasts.append(id); };
+        FaceConfigEnv::seams().toastText = [this](const QString &text, bool) { toastTexts.append(text); };
+        BvFaceConfigAddFaceDialog::seams().toastText = [this](const QString &text) { toastTexts.append(text); };
         FaceConfigEnv::seams().devices = [this] { return mine; };
         // The shared face dialogs find the devices through the registry.
         bvtest::deviceServices().allDevicesFn = [this] { return mine; };
@@ -179,6 +181,7 @@ protected:
 
     bvtest::DevSim north, south;
     QList<DeviceIteminfo *> mine;
+    QStringList toastTexts;  // toasts made of several texts
     std::unique_ptr<BvFaceConfig> window;
     std::vector<std::unique_ptr<bvChangeGroupFace>> editors;
     QTemporaryDir dir;
@@ -357,6 +360,88 @@ TEST_F(FaceConfigSimTest, AFailureOfOneDeviceLeavesTheOthersLaterAnswersToTheirR
     EXPECT_TRUE(waitFor([&] { return results(e) == QStringList{LoadStringFromID(1847), "Failed to add"}; }, 10000))
         << results(e).join("|").toStdString();
     BvFaceConfigAddFaceDialog::seams() = BvFaceConfigAddFaceDialog::Seams();
+}
+
+TEST_F(FaceConfigSimTest, ADeviceWhoseRequestCannotLeaveFailsItsRowHoldsNoWaitAndIsNamedInTheOutcome)
+{
+    // West has no HTTP API and its face channel never opened: nothing can reach it. It comes
+    // first, so its part of a save ends before the other device is asked.
+    DeviceIteminfo *w = device(1, "123456");
+    w->ID = 10;
+    w->Name = QStringLiteral("west");
+    w->SupportFaceOP = true;
+    w->m_bLogined = true;
+    w->m_nLoginStatus = 1;
+    w->m_IsHttps = 2;
+    w->m_pFaceOperate = DeviceObjectServices::faces().makeFaceClient(w);
+    mine << w;
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    ASSERT_TRUE(a);
+    ASSERT_FALSE(w->faceParamSession());
+    loadGroups(a);
+    BvFaceConfigAddFaceDialog::seams().toast = [this](int id) { toasts.append(id); };
+    BvFaceConfigAddFaceDialog::seams().pictureSource = [] { return 0; };
+    const QString file = picture;
+    BvFaceConfigAddFaceDialog::seams().pickFiles = [file] { return QStringList{file}; };
+    const QString added = LoadStringFromID(1847);
+    const struct {
+        const char *what;
+        bool withNorth;
+        QStringList rows;  // west, north
+        QList<int> toasts;
+        QStringList texts;
+    } cases[] = {
+        {"west alone", false, {"Failed to add", ""}, {1019}, {}},
+        {"west and north", true, {"Failed to add", added}, {}, {LoadStringFromID(1019) + " west: Failed to add; north: " + added}},
+    };
+    const auto check = [](BvApplyToDeviceModel *m, bool withNorth) {
+        m->setData(m->index(0, 0), 2, BvApplyToDeviceModel::CheckRole);
+        m->setData(m->index(1, 0), withNorth ? 2 : 0, BvApplyToDeviceModel::CheckRole);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The member editor's save.
+        bvChangeGroupFace *e = editorOf(a, 3);  // VIP
+        ASSERT_TRUE(settled(e));
+        e->setPictureFile(picture);
+        e->nameField()->setText("Flo");
+        e->ageField()->setText("27");
+        check(e->applyModel(), c.withNorth);
+        toasts.clear();
+        toastTexts.clear();
+        e->OnBtnSaveClick();
+        // A wait only while north's request is out.
+        EXPECT_EQ(e->waiting(), c.withNorth);
+        ASSERT_TRUE(waitFor([&] { return !e->waiting() && !results(e).contains("Adding face"); }, 30000));
+        EXPECT_EQ(results(e), c.rows);
+        EXPECT_EQ(toasts, c.toasts);
+        EXPECT_EQ(toastTexts, c.texts);
+
+        // The person dialog's save, the same way.
+        BvFaceConfigAddFaceDialog add(nullptr, a);
+        add.mode = 0;
+        add.OnBtnChangeHeadClick();
+        add.nameField()->setText("Gus");
+        add.ageField()->setText("44");
+        add.groupBox()->setCurrentText("VIP");
+        check(add.applyModel(), c.withNorth);
+        toasts.clear();
+        toastTexts.clear();
+        add.saveButton()->click();
+        EXPECT_EQ(add.waiting(), c.withNorth);
+        ASSERT_TRUE(waitFor([&] {
+            for (const ApplyToDevice &r : add.applyModel()->rowsList())
+                if (r.result == "Adding face")
+                    return false;
+            return !add.waiting();
+        }, 30000));
+        QStringList rows;
+        for (const ApplyToDevice &r : add.applyModel()->rowsList())
+            rows << r.result;
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(toasts, c.toasts);
+        EXPECT_EQ(toastTexts, c.texts);
+    }
 }
 
 TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
@@ -1127,8 +1212,11 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsToTwoDevicesEditsFromATileAndServes
         return rows.size() == 2 && rows.at(0).result == LoadStringFromID(1847) && rows.at(1).result == "Failed to add";
     }, 30000));
     EXPECT_FALSE(add->waiting());
-    // Once every device answered the outcome is said (one refused), not only in the far column.
-    EXPECT_TRUE(waitFor([&] { return toasts.contains(1019); })) << toasts.size();
+    // Once every device answered the outcome is said (one refused), not only in the far column:
+    // the failure first, then what each device did.
+    EXPECT_TRUE(waitFor([&] { return !toastTexts.isEmpty(); })) << toasts.size();
+    EXPECT_EQ(toastTexts.value(0), LoadStringFromID(1019) + " north: " + LoadStringFromID(1847) + "; south: Failed to add");
+    EXPECT_FALSE(toasts.contains(1014));
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=add-person"));
     EXPECT_TRUE(south.waitFor("face-library", 1, 5000, "action=add-group"));
     EXPECT_NE(FaceLibraryRules::groupIdByName(b->m_faceGroupMap, "Staff"), -1) << "the created group is cached";
