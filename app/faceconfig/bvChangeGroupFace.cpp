@@ -240,14 +240,14 @@ void bvChangeGroupFace::buildForm()
     saveRow->addWidget(m_pBtnSave);
     // The person form scrolls (the extra-face strip makes it taller than many screens); Save
     // stays in sight below it.
-    auto *formScroll = new QScrollArea(this);
-    formScroll->setFrameShape(QFrame::NoFrame);
-    formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    formScroll->setWidgetResizable(true);
-    formScroll->setMinimumSize(480, 760);
-    formScroll->setWidget(right);
+    m_formScroll = new QScrollArea(this);
+    m_formScroll->setFrameShape(QFrame::NoFrame);
+    m_formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_formScroll->setWidgetResizable(true);
+    m_formScroll->setMinimumSize(480, 760);
+    m_formScroll->setWidget(right);
     auto *column = new QVBoxLayout;
-    column->addWidget(formScroll);
+    column->addWidget(m_formScroll);
     column->addLayout(saveRow);
     grid->addLayout(column, 0, 1);
 
@@ -809,11 +809,13 @@ void bvChangeGroupFace::OnAddFaceFinish(int result, DeviceIteminfo *dev)
 
 void bvChangeGroupFace::finishDeviceSave(quint64 deviceId, bool ok)
 {
+    // A device that modified its person says so; one that added it (another device or group) too.
+    const bool modified = m_saving.value(deviceId);
     m_saving.remove(deviceId);
     if (!ok)
         m_bSaveFailed = true;
     // Each row of the device ends what it said it was doing; another text stays.
-    const QString done = LoadStringFromID(1847);
+    const QString done = LoadStringFromID(modified ? 1013 : 1847);
     const QList<ApplyToDevice> &rows = m_pApplyModel->rowsList();
     for (int i = 0; i < rows.size(); ++i) {
         if (rows.at(i).deviceId != deviceId)
@@ -839,6 +841,8 @@ void bvChangeGroupFace::saveFinished()
     std::sort(rows.begin(), rows.end());
     if (!rows.isEmpty())
         m_pTableDev->scrollTo(m_pApplyModel->index(rows.first(), 3));
+    // The table sits below the extra faces, out of sight once a person is shown.
+    m_formScroll->ensureWidgetVisible(m_pTableDev, 0, 0);
     QList<FaceLibraryRules::DeviceOutcome> each;
     for (int row : rows) {
         const ApplyToDevice &r = m_pApplyModel->rowsList().at(row);

@@ -25,6 +25,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTableView;
 class QTextEdit;
 class QToolButton;
@@ -59,6 +60,9 @@ public:
     BvPersonGrid *grid() const { return picwidget; }
     BvApplyToDeviceModel *applyModel() const { return m_pApplyModel; }
     QTableView *deviceTable() const { return m_pTableDev; }
+    QScrollArea *formScroll() const { return m_formScroll; }
+    QLineEdit *occupationField() const { return m_pLineOccupation; }
+    QPushButton *saveButton() const { return m_pBtnSave; }
     int faceCount() const { return m_nFaceCount; }
     int pageCount() const { return m_nPageCount; }
     int currentPage() const { return m_nCurPage; }
@@ -193,4 +197,5 @@ private:
     QTableView *m_pTableDev = nullptr;
     QCheckBox *m_pHeaderChkBox = nullptr;
     QPushButton *m_pBtnSave = nullptr;
+    QScrollArea *m_formScroll = nullptr;  // the person form, Save below it
 };

@@ -622,12 +622,14 @@ void BvFaceConfigAddFaceDialog::OnAddFaceFinish(int result, DeviceIteminfo *dev)
     const quint64 id = quint64(dev->ID);
     if (!m_saving.contains(id))
         return;
+    // A device that modified its person says so; one that added it says that.
+    const bool modified = m_saving.value(id);
     m_saving.remove(id);
     const bool editing = mode != 0;
     for (int row : m_model->getChkLs()) {
         const ApplyToDevice &r = m_model->rowsList().at(row);
         if (r.deviceId == id)
-            m_model->setResult(row, result == 0 ? LoadStringFromID(1847)
+            m_model->setResult(row, result == 0 ? LoadStringFromID(modified ? 1013 : 1847)
                                                 : QString::fromLatin1(editing ? kApEditFailed : kApAddFailed));
     }
     if (result != 0)

@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 namespace face_client_sim_test {
@@ -475,7 +476,7 @@ TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
     e->nameField()->setText("Renamed");
     e->OnBtnSaveClick();
     ASSERT_TRUE(settled(e));
-    EXPECT_EQ(results(e).value(0), LoadStringFromID(1847));
+    EXPECT_EQ(results(e).value(0), LoadStringFromID(1013));
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=modify-person"));
     const QJsonObject read = ask(a, "/API/AI/AddedFaces/GetById",
                                  envelope("AI_getAddedFacesById", {{"MsgId", "FaceID_config_VMS"}, {"FacesId", QJsonArray{first.value("Id")}}}));
@@ -722,10 +723,12 @@ TEST_F(FaceConfigSimTest, AnEditModifiesOnlyTheGroupShownAndAddsByGroupNameElsew
         const char *what;
         const char *group;  // chosen in the group box
         QString own, other;  // what each device did
+        QStringList rows;    // and what its row says
     } cases[] = {
-        {"the group shown", "Allow list", "action=modify-person group=1", "action=add-person group=1"},
+        {"the group shown", "Allow list", "action=modify-person group=1", "action=add-person group=1",
+         {LoadStringFromID(1013), LoadStringFromID(1847)}},
         {"another group", "Staff", QStringLiteral("action=add-person group=%1").arg(staffA),
-         QStringLiteral("action=add-person group=%1").arg(staffB)},
+         QStringLiteral("action=add-person group=%1").arg(staffB), {LoadStringFromID(1847), LoadStringFromID(1847)}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -738,7 +741,7 @@ TEST_F(FaceConfigSimTest, AnEditModifiesOnlyTheGroupShownAndAddsByGroupNameElsew
         e->OnBtnSaveClick();
         EXPECT_EQ(results(e), (QStringList{"Editing face", "Editing face"}));
         ASSERT_TRUE(waitFor([&] { return !e->waiting() && !results(e).contains("Editing face"); }, 30000));
-        EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), LoadStringFromID(1847)}));
+        EXPECT_EQ(results(e), c.rows);
         // The simulators' lines may come after the answers reached the page.
         EXPECT_TRUE(north.waitFor("face-library", own + 1, 10000, c.own));
         EXPECT_TRUE(south.waitFor("face-library", other + 1, 10000, c.other));
@@ -776,7 +779,7 @@ TEST_F(FaceConfigSimTest, AnEditOnTheSecondPageStaysThereSaysSoAndShowsWhatWasSa
     EXPECT_EQ(e->nameField()->text(), "Edited");
     EXPECT_EQ(e->currentFace().value("Phone").toString(), "555-0100");
     EXPECT_EQ(toasts, QList<int>{1013});
-    EXPECT_EQ(results(e).value(0), LoadStringFromID(1847));
+    EXPECT_EQ(results(e).value(0), LoadStringFromID(1013));
     const QRect cell = e->deviceTable()->visualRect(e->applyModel()->index(0, 3));
     EXPECT_TRUE(e->deviceTable()->viewport()->rect().intersects(cell));
     shot(e, "member-editor-saved");
@@ -787,6 +790,53 @@ TEST_F(FaceConfigSimTest, AnEditOnTheSecondPageStaysThereSaysSoAndShowsWhatWasSa
     e->OnBtnSaveClick();
     ASSERT_TRUE(waitFor([&] { return toasts.contains(1020); }, 30000)) << toasts.size();
     EXPECT_EQ(results(e).value(0), "Failed to Edit");
+}
+
+TEST_F(FaceConfigSimTest, TheFormsSaveButtonModifiesTheClickedPersonAndItsRowSaysModified)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north", {"--ai-library", "40"});
+    DeviceIteminfo *b = aiDevice(south, 12, "south");
+    ASSERT_TRUE(a && b);
+    loadGroups(a);
+    bvtest::ScopedThemeStyleSheet theme;
+    bvChangeGroupFace *e = editorOf(a, 1);
+    e->resize(1238, 900);
+    e->show();
+    ASSERT_TRUE(settled(e));
+    ASSERT_TRUE(waitFor([&] { return e->grid()->tiles().size() == 30 && !e->waiting(); }));
+    // As a user does it: a click on a tile, an occupation typed, the form's own Save; the own
+    // device's row is checked from the start, nothing else is touched.
+    BvPersonTile *tile = e->grid()->tiles().at(2);
+    const QJsonObject person = tile->person();
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_TRUE(e->editMode());
+    EXPECT_EQ(e->currentFace().value("Id"), person.value("Id"));
+    EXPECT_EQ(e->applyModel()->getChkLs(), QList<int>{0});
+    const auto rowInSight = [e] {
+        const QRect row = e->deviceTable()->visualRect(e->applyModel()->index(0, 3));
+        const QPoint at = e->deviceTable()->viewport()->mapTo(e->formScroll()->viewport(), row.center());
+        return e->formScroll()->viewport()->rect().contains(at);
+    };
+    ASSERT_TRUE(waitFor([&] { return e->extraFaces()->extraTiles().size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rowInSight()) << "the extra faces push the table out of the form's view";
+    e->occupationField()->setFocus();
+    QTest::keyClicks(e->occupationField(), "Engineer");
+    const int modified = north.count("face-library", "action=modify-person");
+    toasts.clear();
+    QTest::mouseClick(e->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !e->waiting() && results(e).value(0) == LoadStringFromID(1013); }, 30000))
+        << results(e).join("|").toStdString();
+    EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1013), ""}));
+    EXPECT_EQ(toasts, QList<int>{1013});
+    EXPECT_TRUE(north.waitFor("face-library", modified + 1, 10000, "action=modify-person"));
+    const QJsonObject read = ask(a, "/API/AI/AddedFaces/GetById",
+                                 envelope("AI_getAddedFacesById", {{"MsgId", "FaceID_config_VMS"}, {"FacesId", QJsonArray{person.value("Id")}}}));
+    EXPECT_EQ(read.value("FaceInfo").toArray().at(0).toObject().value("Job").toString(), "Engineer");
+    EXPECT_EQ(south.count("face-library", "action="), 0);
+    // The row that says so is brought into sight.
+    EXPECT_TRUE(rowInSight());
+    shot(e, "member-editor-form-saved");
 }
 
 TEST_F(FaceConfigSimTest, AChannelsModelIsSwitchedAndReadBack)
@@ -1240,7 +1290,8 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsToTwoDevicesEditsFromATileAndServes
             toasts.clear();
             dlg->saveButton()->click();
             waitFor([&] { return !dlg->waiting(); }, 30000);
-            EXPECT_EQ(dlg->applyModel()->rowsList().value(0).result, LoadStringFromID(1847));
+            // An edit says it modified, not that it added.
+            EXPECT_EQ(dlg->applyModel()->rowsList().value(0).result, LoadStringFromID(1013));
             EXPECT_TRUE(waitFor([&] { return toasts.contains(1013); })) << toasts.size();
         }
         delete content;
