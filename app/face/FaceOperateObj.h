@@ -84,6 +84,9 @@ public:
     // One answer text of the face-parameter channel.
     void ParseJsonData(const char *text, int length, DeviceIteminfo *dev);
     DeviceIteminfo *currentDevice() const;
+    // While Req_Failed is delivered: whether that failure got no answer at all (the request timed
+    // out, or its connection failed before any HTTP status came back). A device's refusal did.
+    bool lastFailureUnanswered() const { return m_lastFailureUnanswered; }
 
     // The process-wide instance that receives every device's reports and that new face-alarm
     // lists show; replaceable (tests), the default is made at first use.
@@ -163,6 +166,7 @@ private:
     void refillGroups(DeviceIteminfo *dev, const QJsonObject &data);
 
     QPointer<DeviceIteminfo> m_curDevice;
+    bool m_lastFailureUnanswered = false;
     // The device whose report is being read (ParseFaceAlarmData), for its own client's signals.
     DeviceIteminfo *m_reportDevice = nullptr;
 

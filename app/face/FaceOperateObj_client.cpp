@@ -174,7 +174,10 @@ void FaceOperateObj::analyseMsgid(const QJsonObject &reply, DeviceIteminfo *dev,
     if (check && msgId != kInitGroupMsgId && (result != 0 || resultFailed(data))) {
         qInfo() << "face request failed:" << msgId << "transport" << result
                 << "result" << data.value(QLatin1String("Result")).toInt();
+        // The HTTP client puts the status it got into the answer; none means no answer came.
+        m_lastFailureUnanswered = result == 2 || (result != 0 && reply.value(QLatin1String("htt_status")).toInt() == 0);
         fail();
+        m_lastFailureUnanswered = false;
         return;
     }
     if (msgId == kGroupPicMsgId) {

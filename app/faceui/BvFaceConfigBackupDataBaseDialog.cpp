@@ -11,11 +11,14 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace FaceDatabaseChunks;
@@ -39,6 +42,14 @@ constexpr int kTextLoggedIn = 1320;
 constexpr int kTextRefused = 1321;
 constexpr int kTextDigest = 12508;
 constexpr int kTextMisfit = 12509;
+constexpr int kTextLost = 500;
+
+// The folder of the last backup chosen in this run.
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
 
 }  // namespace
 
@@ -47,6 +58,16 @@ BvFaceConfigBackupDataBaseDialog::Seams &BvFaceConfigBackupDataBaseDialog::seams
     static Seams s;
     return s;
 }
+
+QString BvFaceConfigBackupDataBaseDialog::startFolder()
+{
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
+        return lastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+int BvFaceConfigBackupDataBaseDialog::requestTimeoutMs() { return FaceOperateObj::kRequestTimeoutSec * 1000; }
 
 BvFaceConfigBackupDataBaseDialog::BvFaceConfigBackupDataBaseDialog(DeviceIteminfo *device, QWidget *parent)
     : Widget_DialogBase(parent), m_devId(device ? quint64(device->ID) : 0)
@@ -72,6 +93,12 @@ BvFaceConfigBackupDataBaseDialog::BvFaceConfigBackupDataBaseDialog(DeviceIteminf
     m_pBtnSelPath->setEnabled(true);
     m_pBtnCancel->setEnabled(false);
     SetBtnStatus(0);
+    m_requestGuard = new QTimer(this);
+    m_requestGuard->setSingleShot(true);
+    connect(m_requestGuard, &QTimer::timeout, this, [this] {
+        if (m_awaiting)
+            dropped(kTextLost);
+    });
 }
 
 BvFaceConfigBackupDataBaseDialog::~BvFaceConfigBackupDataBaseDialog()
@@ -126,6 +153,9 @@ bool BvFaceConfigBackupDataBaseDialog::send(int opType, const char *msgId, QJson
         return false;
     }
     m_awaiting = true;
+    // Each request has its own time: a device that went mid-transfer (or a channel that closed)
+    // never answers, and the transfer must not wait for it for ever.
+    m_requestGuard->start(requestTimeoutMs());
     return true;
 }
 
@@ -135,8 +165,15 @@ void BvFaceConfigBackupDataBaseDialog::fail(int textId)
     m_stage = Failed;
     m_running = false;
     m_awaiting = false;
+    m_requestGuard->stop();
     m_pBtnCancel->setEnabled(false);
     SetBtnStatus(0);
+    // The bar says what ended the transfer (on one line, whole in its tool tip); nothing was
+    // kept, so it claims no bytes either.
+    const QString why = LoadStringFromID(textId);
+    m_ProgressBar->setValue(0);
+    m_ProgressBar->setFormat(m_ProgressBar->fontMetrics().elidedText(why, Qt::ElideRight, qMax(40, m_ProgressBar->width() - 12)));
+    m_ProgressBar->setToolTip(why);
     m_file.reset();
     // Not committed: the partial backup goes, and whatever the target held before stays.
     m_saveFile.reset();
@@ -165,12 +202,13 @@ void BvFaceConfigBackupDataBaseDialog::OnBtnSelPathClick()
         return;
     if (m_mode == Backup) {
         const QString path = seams().pickSavePath ? seams().pickSavePath()
-                                                  : QFileDialog::getSaveFileName(nullptr, QString(), QString(), QStringLiteral("*.db"));
+                                                  : QFileDialog::getSaveFileName(nullptr, QString(), startFolder(), QStringLiteral("*.db"));
         if (path.isEmpty()) {
             toast(kTextNoPath);
             return;
         }
         m_path = path;
+        lastFolder() = QFileInfo(path).absolutePath();
         startBackup();
         return;
     }
@@ -408,10 +446,25 @@ void BvFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
     }
 }
 
+void BvFaceConfigBackupDataBaseDialog::dropped(int textId)
+{
+    // Nothing more comes of this transfer: an earlier backup stays as it was.
+    qInfo() << "face database transfer dropped, stage" << m_stage << "at" << m_pos << "of" << m_size;
+    fail(textId);
+}
+
 void BvFaceConfigBackupDataBaseDialog::OnSearchFail()
 {
     if (!m_awaiting)
         return;
+    m_requestGuard->stop();
+    // No answer at all (a time-out, or the connection failed): the device is gone mid-transfer.
+    DeviceIteminfo *lost = device();
+    FaceOperateObj *client = lost ? FaceOperateObj::ofDevice(lost) : nullptr;
+    if (client && client->lastFailureUnanswered()) {
+        dropped(kTextLost);
+        return;
+    }
     // The device answers a refused end of an import (a numeric result) through its client's
     // failure: the import did not take.
     if (m_stage == EndingImport) {
@@ -448,6 +501,10 @@ void BvFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(QJsonObject repl
     const QString msgId = data.value(QStringLiteral("MsgId")).toString();
     if (!m_awaiting)
         return;  // nothing of ours is out
+    // An answer of ours: the request's time stops (the next request starts its own).
+    if (msgId == QLatin1String(kInfoId) || msgId == QLatin1String(kBackupId) || msgId == QLatin1String(kStartId)
+        || msgId == QLatin1String(kDoingId) || msgId == QLatin1String(kStopId))
+        m_requestGuard->stop();
     const auto is = [&msgId](const char *id) { return msgId == QLatin1String(id); };
     // An import answer: a refusal or a position outside the file ends the transfer, else the
     // device's position is where the file goes on.

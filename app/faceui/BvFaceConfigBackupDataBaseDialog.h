@@ -26,6 +26,7 @@
 class DeviceIteminfo;
 class QProgressBar;
 class QSaveFile;
+class QTimer;
 class QToolButton;
 class SSToolButton;
 
@@ -46,6 +47,12 @@ public:
         std::function<bool(DeviceIteminfo *, const QJsonObject &)> send;
     };
     static Seams &seams();
+    // Where the backup's save chooser opens: the folder of the last file chosen for a backup in
+    // this run, else the user's documents folder (their home when there is none); never the
+    // run folder.
+    static QString startFolder();
+    // A request without an answer for this long dropped the transfer (the request's own time-out).
+    static int requestTimeoutMs();
 
     BvFaceConfigBackupDataBaseDialog(DeviceIteminfo *device, QWidget *parent = nullptr);
     ~BvFaceConfigBackupDataBaseDialog() override;
@@ -85,6 +92,8 @@ private:
     void stopHashing();
     void nextImportChunk();
     void showProgress(qint64 done);
+    // The request out got no answer (time-out or a lost connection): the transfer ends.
+    void dropped(int textId);
 
     QToolButton *m_pBtnSelPath = nullptr;
     QProgressBar *m_ProgressBar = nullptr;
@@ -110,4 +119,5 @@ private:
     QMetaObject::Connection m_failures;
     QMetaObject::Connection m_status;
     bool m_waitLogin = false;  // backup paused by the device's loss: resumed after its login
+    QTimer *m_requestGuard = nullptr;  // the request out: no answer in its time ends the transfer
 };

@@ -17,8 +17,10 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -65,12 +67,15 @@ protected:
     {
         Dialog::Stage stage;
         QList<int> done;
+        int progress = -1;  // the bar at the end, and what it says (whole, in its tool tip)
+        QString barText;
     };
     Run transfer(DeviceIteminfo *d, int mode, const QString &file, const std::function<void(Dialog &)> &during = {})
     {
         Dialog dlg(d);
         dlg.setOperateModel(mode);
-        Run run{Dialog::Idle, {}};
+        Run run;
+        run.stage = Dialog::Idle;
         QObject::connect(&dlg, &Dialog::doneRequest, [&run](int r, QObject *) { run.done << r; });
         Dialog::seams().pickSavePath = [file] { return file; };
         Dialog::seams().pickOpenFiles = [file] { return QStringList{file}; };
@@ -79,6 +84,8 @@ protected:
             during(dlg);
         waitFor([&] { return dlg.stage() == Dialog::Done || dlg.stage() == Dialog::Failed; }, 60000);
         run.stage = dlg.stage();
+        run.progress = dlg.progress()->value();
+        run.barText = dlg.progress()->toolTip();
         return run;
     }
     static QByteArray md5Of(const QString &path)
@@ -132,6 +139,9 @@ TEST_F(FaceDatabaseSimTest, AWrongDigestARefusedImportAndAFailureMidTransferSayS
     EXPECT_EQ(run.stage, Dialog::Failed);
     EXPECT_TRUE(run.done.isEmpty());
     EXPECT_EQ(toasts, QList<int>{12508});
+    // Every byte came, yet nothing was kept: the bar says why and claims no completion.
+    EXPECT_EQ(run.progress, 0);
+    EXPECT_EQ(run.barText, LoadStringFromID(12508));
     EXPECT_EQ(north.lines().filter("face-db op=1 ").size(), 3);
     {
         QFile f(file);
@@ -183,6 +193,71 @@ TEST_F(FaceDatabaseSimTest, AWrongDigestARefusedImportAndAFailureMidTransferSayS
     EXPECT_TRUE(run.done.isEmpty());
     EXPECT_TRUE(toasts.contains(1321));
     EXPECT_EQ(south.lines().filter("action=imported").size(), 0);
+}
+
+TEST_F(FaceDatabaseSimTest, ABackupWhoseDeviceGoesMidTransferEndsWithinTheRequestsTimeAndKeepsTheEarlierFile)
+{
+    const struct {
+        const char *what;
+        bool stop;  // the simulator ends; else it stops answering
+    } cases[] = {{"device stopped", true}, {"device silent", false}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        bvtest::DevSim sim;
+        // Twelve chunks: the device goes after the first few.
+        DeviceIteminfo *d = aiDevice(sim, 30 + n, {"--ai-db-size", "6000000"});
+        ASSERT_TRUE(d);
+        const QString file = dir.filePath(QStringLiteral("kept%1.db").arg(n++));
+        const QByteArray earlier(70000, 'e');
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(earlier), earlier.size());
+        }
+        toasts.clear();
+        QElapsedTimer gone;
+        const Run run = transfer(d, Dialog::Backup, file, [&](Dialog &dlg) {
+            ASSERT_TRUE(waitFor([&] { return dlg.position() >= 2 * 524288; }, 30000));
+            if (c.stop)
+                sim.stop();
+            else
+                ASSERT_TRUE(sim.control("ai-fault stall"));
+            gone.start();
+            // It ends by itself, within the request's own time (and some slack for a loaded machine).
+            EXPECT_TRUE(waitFor([&] { return dlg.stage() == Dialog::Failed; }, Dialog::requestTimeoutMs() + 15000));
+            EXPECT_FALSE(dlg.pauseButton()->isEnabled());
+        });
+        EXPECT_EQ(run.stage, Dialog::Failed);
+        EXPECT_LT(gone.elapsed(), Dialog::requestTimeoutMs() + 15000);
+        EXPECT_TRUE(run.done.isEmpty());
+        EXPECT_EQ(toasts.count(500), 1);
+        EXPECT_EQ(run.barText, LoadStringFromID(500));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == earlier);
+        mine.removeAll(d);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"kept0.db", "kept1.db"}));
+}
+
+TEST_F(FaceDatabaseSimTest, TheBackupsSaveChooserOpensWhereTheLastBackupWentElseInTheUsersDocuments)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, {"--ai-db-size", "2048"});
+    ASSERT_TRUE(a);
+    const QString runFolder = QCoreApplication::applicationDirPath();
+    ASSERT_TRUE(QDir(dir.path()).mkpath("first") && QDir(dir.path()).mkpath("second"));
+    for (const char *sub : {"first", "second"}) {
+        SCOPED_TRACE(sub);
+        const QString file = dir.filePath(QStringLiteral("%1/face.db").arg(QLatin1String(sub)));
+        ASSERT_EQ(transfer(a, Dialog::Backup, file).stage, Dialog::Done);
+        EXPECT_EQ(Dialog::startFolder(), QFileInfo(file).absolutePath());
+    }
+    // The folder went: the user's documents (or home), never the run folder.
+    ASSERT_TRUE(QDir(dir.filePath("second")).removeRecursively());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(Dialog::startFolder(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    EXPECT_NE(Dialog::startFolder(), runFolder);
 }
 
 TEST_F(FaceDatabaseSimTest, PausedBackupResumesWhereItStoodAndAnImportReachesTheOtherDevice)
