@@ -162,6 +162,8 @@ private:
     static bool entryWithinLimits(const QJsonObject &entry);
     static void registerTypes();
     void fail();
+    // OnOperateRsp's send; false when nothing went out.
+    bool sendOnChannel(const QJsonObject &request, DeviceIteminfo *dev);
     void forgetOwner();
     void refillGroups(DeviceIteminfo *dev, const QJsonObject &data);
 

@@ -112,13 +112,15 @@ DeviceIteminfo *FaceOperateObj::currentDevice() const { return m_curDevice.data(
 
 FaceOperateObj *FaceOperateObj::ofDevice(DeviceIteminfo *dev) { return deviceClients().value(dev); }
 
-void FaceOperateObj::OnOperateRsp(const QJsonObject &request, DeviceIteminfo *dev)
+void FaceOperateObj::OnOperateRsp(const QJsonObject &request, DeviceIteminfo *dev) { sendOnChannel(request, dev); }
+
+bool FaceOperateObj::sendOnChannel(const QJsonObject &request, DeviceIteminfo *dev)
 {
     m_curDevice = dev;
     if (!dev || !dev->faceParamSession())
-        return;
+        return false;
     const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    dev->sendFaceParam(text.constData(), text.size());
+    return dev->sendFaceParam(text.constData(), text.size());
 }
 
 bool FaceOperateObj::sendRequest(DeviceIteminfo *dev, const QString &path, const QJsonObject &request, int requestIndex)
@@ -127,10 +129,9 @@ bool FaceOperateObj::sendRequest(DeviceIteminfo *dev, const QString &path, const
         return false;
     if (dev->m_IsHttps == 2) {
         FaceOperateObj *own = ofDevice(dev);
-        if (!own || !dev->faceParamSession())
-            return false;
-        own->OnOperateRsp(request, dev);
-        return true;
+        // A channel that the library refuses to send on (the device refused its opening) takes
+        // nothing either.
+        return own && own->sendOnChannel(request, dev);
     }
     if (!dev->http())
         return false;

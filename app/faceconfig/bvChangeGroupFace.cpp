@@ -35,6 +35,7 @@
 #include <QScrollArea>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,6 +65,17 @@ bvChangeGroupFace::bvChangeGroupFace(QWidget *parent, DeviceIteminfo *device) : 
     resize(1238, 1020);
     m_devId = device ? quint64(device->ID) : 0;
     m_wait = new FaceWait(kWaitMs, this);
+    // A device that took a save's request but never answers it (a channel the device did not
+    // open, a device gone silent) fails once the request's time is over, so that the save ends
+    // and says so. The HTTP road's own time-out speaks first.
+    m_saveGuard = new QTimer(this);
+    m_saveGuard->setSingleShot(true);
+    m_saveGuard->setInterval(FaceOperateObj::kRequestTimeoutSec * 1000 + 1000);
+    connect(m_saveGuard, &QTimer::timeout, this, [this] {
+        for (quint64 id : m_saving.keys())
+            if (m_saving.contains(id))
+                finishDeviceSave(id, false);
+    });
     m_pApplyModel = new BvApplyToDeviceModel(this);
     m_pApplyModel->currentDeviceId = m_devId;
     buildForm();
@@ -737,6 +749,8 @@ void bvChangeGroupFace::AddGroupReq(DeviceIteminfo *dev)
     m_pApplyModel->setResultFor(quint64(dev->ID), QString::fromLatin1(m_bEditFace ? kEditing : kAdding));
     if (!FaceOperateObj::sendRequest(dev, QStringLiteral("/API/AI/FDGroup/Add"), msg, kFaceMsg))
         OnAddFaceFinish(-1, dev);
+    else
+        m_saveGuard->start();
 }
 
 void bvChangeGroupFace::AddFaceInfoReq(DeviceIteminfo *dev, qint64 groupId)
@@ -754,6 +768,8 @@ void bvChangeGroupFace::AddFaceInfoReq(DeviceIteminfo *dev, qint64 groupId)
     if (!FaceOperateObj::sendRequest(dev, modify ? QStringLiteral("/API/AI/Faces/Modify") : QStringLiteral("/API/AI/Faces/Add"),
                                      msg, kFaceMsg))
         OnAddFaceFinish(-1, dev);
+    else
+        m_saveGuard->start();
 }
 
 void bvChangeGroupFace::FaceConfigAddFaceDialogSlot(QJsonObject reply, DeviceIteminfo *dev)

@@ -28,6 +28,7 @@ class QPushButton;
 class QScrollArea;
 class QTableView;
 class QTextEdit;
+class QTimer;
 class QToolButton;
 class QComboBox;
 
@@ -163,6 +164,7 @@ private:
     QMap<quint64, QMetaObject::Connection> m_saveFailures;
     QMetaObject::Connection m_replies;
     FaceWait *m_wait = nullptr;
+    QTimer *m_saveGuard = nullptr;  // the save's requests out: no answer in their time fails them
     BvApplyToDeviceModel *m_pApplyModel = nullptr;
 
     BvPersonGrid *picwidget = nullptr;

@@ -29,6 +29,7 @@
 #include <QRegExpValidator>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -112,6 +113,24 @@ bool BvFaceConfigAddFaceDialog::waiting() const { return m_wait->isOpen(); }
 void BvFaceConfigAddFaceDialog::init()
 {
     m_wait = new FaceWait(kWaitMs, this);
+    // A device that took a save's request but never answers it (a channel the device did not
+    // open, a device gone silent) fails once the request's time is over, so that the save ends
+    // and says so. The HTTP road's own time-out speaks first.
+    m_saveGuard = new QTimer(this);
+    m_saveGuard->setSingleShot(true);
+    m_saveGuard->setInterval(FaceOperateObj::kRequestTimeoutSec * 1000 + 1000);
+    connect(m_saveGuard, &QTimer::timeout, this, [this] {
+        for (quint64 id : m_saving.keys()) {
+            if (!m_saving.contains(id))
+                continue;
+            if (DeviceIteminfo *d = deviceById(id))
+                OnAddFaceFinish(-1, d);
+            else
+                m_saving.remove(id);
+        }
+        if (m_saving.isEmpty())
+            stopWaitForDialg();
+    });
     auto *lay = new QVBoxLayout(this);
     auto *groupRow = new QHBoxLayout;
     m_pLabAddGroup = new QLabel(LoadStringFromID(1031) + QLatin1Char(' ') + LoadStringFromID(1034), this);
@@ -529,6 +548,8 @@ void BvFaceConfigAddFaceDialog::AddGroupReq(DeviceIteminfo *dev)
     m_saving.insert(quint64(dev->ID), false);
     if (!FaceOperateObj::sendRequest(dev, QStringLiteral("/API/AI/FDGroup/Add"), msg, kRequestIndex))
         OnAddFaceFinish(-1, dev);
+    else
+        m_saveGuard->start();
 }
 
 void BvFaceConfigAddFaceDialog::AddFaceInfoReq(DeviceIteminfo *dev, qint64 groupId)
@@ -573,6 +594,8 @@ void BvFaceConfigAddFaceDialog::AddFaceInfoReq(DeviceIteminfo *dev, qint64 group
     if (!FaceOperateObj::sendRequest(dev, modify ? QStringLiteral("/API/AI/Faces/Modify") : QStringLiteral("/API/AI/Faces/Add"),
                                      msg, kRequestIndex))
         OnAddFaceFinish(-1, dev);
+    else
+        m_saveGuard->start();
 }
 
 void BvFaceConfigAddFaceDialog::FaceConfigAddFaceDialogSlot(QJsonObject reply, DeviceIteminfo *dev)

@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 class bvPicSelwidget;
 
 class BvFaceConfigAddFaceDialog : public Widget_DialogBase
@@ -133,6 +134,7 @@ private:
     // Devices whose person or group request is out: device ID to whether it modifies.
     QMap<quint64, bool> m_saving;
     FaceWait *m_wait = nullptr;
+    QTimer *m_saveGuard = nullptr;  // the save's requests out: no answer in their time fails them
     BvApplyToDeviceModel *m_model = nullptr;
 
     QLabel *m_pLabAddGroup = nullptr;

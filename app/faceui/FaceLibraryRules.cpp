@@ -179,8 +179,13 @@ Picture devicePictureFromFile(const QString &path)
 QString saveSummary(const QString &headline, const QList<DeviceOutcome> &devices)
 {
     QStringList each;
-    for (const DeviceOutcome &d : devices)
-        each << d.device + QStringLiteral(": ") + d.result;
+    for (const DeviceOutcome &d : devices) {
+        // A result's own full stop would sit before the separator.
+        QString result = d.result;
+        if (result.endsWith(QLatin1Char('.')))
+            result.chop(1);
+        each << d.device + QStringLiteral(": ") + result;
+    }
     return each.isEmpty() ? headline : headline + QLatin1Char(' ') + each.join(QStringLiteral("; "));
 }
 

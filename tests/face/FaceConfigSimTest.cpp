@@ -445,6 +445,54 @@ TEST_F(FaceConfigSimTest, ADeviceWhoseRequestCannotLeaveFailsItsRowHoldsNoWaitAn
     }
 }
 
+TEST_F(FaceConfigSimTest, ADeviceThatTakesTheSaveButNeverAnswersFailsItsRowOnceTheRequestsTimeIsOver)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    DeviceIteminfo *c = channelDevice(south, {});  // no HTTP API: its face channel carries the save
+    ASSERT_TRUE(a && c);
+    c->ID = 12;
+    c->Name = QStringLiteral("south");
+    c->SupportFaceOP = true;
+    mine << c;
+    loadGroups(a);
+    // The channel stays open but answers nothing from now on.
+    ASSERT_TRUE(south.control("alarm-param mute=1"));
+    BvFaceConfigAddFaceDialog::seams().toast = [this](int id) { toasts.append(id); };
+    BvFaceConfigAddFaceDialog::seams().pictureSource = [] { return 0; };
+    const QString file = picture;
+    BvFaceConfigAddFaceDialog::seams().pickFiles = [file] { return QStringList{file}; };
+    // The member editor's save and the person dialog's, side by side.
+    bvChangeGroupFace *e = editorOf(a, 3);  // VIP
+    ASSERT_TRUE(settled(e));
+    BvFaceConfigAddFaceDialog add(nullptr, a);
+    add.mode = 0;
+    add.OnBtnChangeHeadClick();
+    add.nameField()->setText("Ivy");
+    add.ageField()->setText("31");
+    add.groupBox()->setCurrentText("VIP");
+    add.headerCheckBox()->click();
+    toastTexts.clear();
+    saveNewPerson(e, "Hal", "38");
+    add.saveButton()->click();
+    EXPECT_TRUE(south.waitFor("alarm-param-json", 2, 10000, "AI_addFaces"));
+    const QString added = LoadStringFromID(1847);
+    const auto rows = [](BvApplyToDeviceModel *m) {
+        QStringList out;
+        for (const ApplyToDevice &r : m->rowsList())
+            out << r.result;
+        return out;
+    };
+    ASSERT_TRUE(waitFor([&] { return rows(e->applyModel()).value(1) == "Failed to add" && rows(add.applyModel()).value(1) == "Failed to add"; },
+                        FaceOperateObj::kRequestTimeoutSec * 1000 + 15000))
+        << rows(e->applyModel()).join("|").toStdString() << " / " << rows(add.applyModel()).join("|").toStdString();
+    EXPECT_EQ(rows(e->applyModel()), (QStringList{added, "Failed to add"}));
+    EXPECT_EQ(rows(add.applyModel()), (QStringList{added, "Failed to add"}));
+    EXPECT_FALSE(e->waiting());
+    EXPECT_FALSE(add.waiting());
+    const QString outcome = LoadStringFromID(1019) + " north: " + added + "; south: Failed to add";
+    EXPECT_EQ(toastTexts, (QStringList{outcome, outcome}));
+}
+
 TEST_F(FaceConfigSimTest, MembersArePagedEditedMovedAndDeleted)
 {
     DeviceIteminfo *a = aiDevice(north, 11, "north", {"--ai-library", "40"});

@@ -133,6 +133,22 @@ TEST(FaceResultTest, OnlyTextsOfSuccessLookLikeSuccess)
         EXPECT_FALSE(FaceLibraryRules::isSuccessText(id)) << id;
 }
 
+TEST(FaceResultTest, ASavesSummaryNamesEveryDeviceWithItsResult)
+{
+    using FaceLibraryRules::DeviceOutcome;
+    const struct {
+        QList<DeviceOutcome> devices;
+        QString said;
+    } cases[] = {
+        {{}, "Failed to add."},
+        {{{"west", "Failed to add", false}}, "Failed to add. west: Failed to add"},
+        {{{"north", "Modified successfully.", true}, {"west", "Failed to Edit", false}},
+         "Failed to add. north: Modified successfully; west: Failed to Edit"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FaceLibraryRules::saveSummary("Failed to add.", c.devices), c.said);
+}
+
 TEST(FaceModelRuleTest, OneRecognitionModelAtATime)
 {
     using V = QVector<bool>;
