@@ -274,8 +274,14 @@ void bvRecognition::openDatabaseDialog(int row, int mode)
     }
     // A backup first asks which faces the device holds (the stranger group left out).
     disconnect(m_faceIds);
+    disconnect(m_faceIdsFailed);
     m_downloadDevId = quint64(dev->ID);
     m_faceIds = connect(client, &FaceOperateObj::QueryFacePicRes, this, &bvRecognition::QueryFacePicslot);
+    // The device's failure (the client says which) ends the wait at once, not after its guard.
+    m_faceIdsFailed = connect(client, &FaceOperateObj::Req_Failed, this, [this] {
+        disconnect(m_faceIdsFailed);
+        m_wait->close();
+    });
     QJsonArray groups;
     for (auto it = dev->m_faceGroupMap.cbegin(); it != dev->m_faceGroupMap.cend(); ++it)
         if (!FaceLibraryRules::isStranger(it.key(), it.value()))
@@ -291,6 +297,7 @@ void bvRecognition::QueryFacePicslot(QJsonObject reply)
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     if (data.value(QStringLiteral("MsgId")).toString() != QLatin1String("Recognition_QConfig_VMS"))
         return;
+    disconnect(m_faceIdsFailed);
     m_wait->close();
     DeviceIteminfo *dev = m_downloadDevId ? FaceConfigEnv::deviceById(m_downloadDevId) : nullptr;
     if (!dev || data.value(QStringLiteral("FaceIds")).toArray().isEmpty()) {

@@ -92,6 +92,7 @@ private:
     // The device of the last backup start and its face-id answers.
     quint64 m_downloadDevId = 0;
     QMetaObject::Connection m_faceIds;
+    QMetaObject::Connection m_faceIdsFailed;  // while the face-id query is out
     FaceWait *m_wait = nullptr;
     QToolButton *m_pBtnModelPage = nullptr;
     QToolButton *m_pBtnGroupPage = nullptr;

@@ -381,6 +381,15 @@ TEST_F(FaceDatabaseSimTest, ABackupOfALibraryWithoutFacesIsRefusedBeforeItsDialo
     EXPECT_EQ(toasts, QList<int>{1458});
     EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(tab->waiting());
+
+    // A device that fails the question releases the page at once (its client says why).
+    ASSERT_TRUE(north.control("ai-fault http500"));
+    toasts.clear();
+    emit tab->databaseDelegate()->downloadData(0);
+    ASSERT_TRUE(waitFor([&] { return tab->waiting() || !toasts.isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return !tab->waiting(); }, 15000));
+    EXPECT_EQ(toasts, QList<int>{FaceOperateObj::kFailureText});
+    EXPECT_EQ(dialogs, 0);
 }
 
 }  // namespace face_client_sim_test
