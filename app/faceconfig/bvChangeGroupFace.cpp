@@ -852,20 +852,14 @@ void bvChangeGroupFace::saveFinished()
     // The rows' result column lies right of the narrow form: it is brought into view, and the
     // outcome of the whole save is said where the user looks: every checked device's result
     // when any of them failed.
-    // In the table's order, as the user reads it.
-    QList<int> rows = m_pApplyModel->getChkLs();
-    std::sort(rows.begin(), rows.end());
+    QList<int> rows;
+    const QList<FaceLibraryRules::DeviceOutcome> each = m_pApplyModel->checkedOutcomes(&rows);
     if (!rows.isEmpty())
         m_pTableDev->scrollTo(m_pApplyModel->index(rows.first(), 3));
     // The table sits below the extra faces, out of sight once a person is shown.
     m_formScroll->ensureWidgetVisible(m_pTableDev, 0, 0);
-    QList<FaceLibraryRules::DeviceOutcome> each;
-    for (int row : rows) {
-        const ApplyToDevice &r = m_pApplyModel->rowsList().at(row);
-        const bool ok = r.result == LoadStringFromID(1847) || r.result == LoadStringFromID(1013);
-        m_bSaveFailed = m_bSaveFailed || !ok;
-        each.append({r.name, r.result, ok});
-    }
+    for (const FaceLibraryRules::DeviceOutcome &o : each)
+        m_bSaveFailed = m_bSaveFailed || !o.ok;
     const int headline = m_bEditFace ? (m_bSaveFailed ? 1020 : 1013) : (m_bSaveFailed ? 1019 : 1014);
     if (m_bSaveFailed && each.size() > 1)
         FaceConfigEnv::toast(FaceLibraryRules::saveSummary(LoadStringFromID(headline), each), false);

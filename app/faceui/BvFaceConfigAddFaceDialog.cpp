@@ -672,18 +672,12 @@ void BvFaceConfigAddFaceDialog::saveFinished()
     // The rows' result column lies right of the narrow dialog: it is brought into view, and the
     // outcome of the whole save is said where the user looks: every checked device's result
     // when any of them failed.
-    // In the table's order, as the user reads it.
-    QList<int> rows = m_model->getChkLs();
-    std::sort(rows.begin(), rows.end());
+    QList<int> rows;
+    const QList<FaceLibraryRules::DeviceOutcome> each = m_model->checkedOutcomes(&rows);
     if (!rows.isEmpty())
         m_pTableDev->scrollTo(m_model->index(rows.first(), 3));
-    QList<FaceLibraryRules::DeviceOutcome> each;
-    for (int row : rows) {
-        const ApplyToDevice &r = m_model->rowsList().at(row);
-        const bool ok = r.result == LoadStringFromID(1847) || r.result == LoadStringFromID(1013);
-        m_bSaveFailed = m_bSaveFailed || !ok;
-        each.append({r.name, r.result, ok});
-    }
+    for (const FaceLibraryRules::DeviceOutcome &o : each)
+        m_bSaveFailed = m_bSaveFailed || !o.ok;
     const int headline = mode != 0 ? (m_bSaveFailed ? 1020 : 1013) : (m_bSaveFailed ? 1019 : 1014);
     if (m_bSaveFailed && each.size() > 1)
         toastText(FaceLibraryRules::saveSummary(LoadStringFromID(headline), each));

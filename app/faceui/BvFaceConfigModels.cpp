@@ -6,6 +6,8 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
+
 namespace {
 // Devices send a group's on/off flags either as numbers or as JSON booleans.
 int flagOf(const QJsonValue &v) { return v.isBool() ? (v.toBool() ? 1 : 0) : v.toInt(); }
@@ -267,4 +269,18 @@ void BvApplyToDeviceModel::reportChecks()
 {
     const int n = m_checked.size();
     emit checkStateToHeaderView(n == 0 ? 0 : n == m_rows.size() ? 2 : 1);
+}
+
+QList<FaceLibraryRules::DeviceOutcome> BvApplyToDeviceModel::checkedOutcomes(QList<int> *rows) const
+{
+    QList<int> order = m_checked;
+    std::sort(order.begin(), order.end());
+    QList<FaceLibraryRules::DeviceOutcome> each;
+    for (int row : order) {
+        const ApplyToDevice &r = m_rows.at(row);
+        each.append({r.name, r.result, r.result == LoadStringFromID(1847) || r.result == LoadStringFromID(1013)});
+    }
+    if (rows)
+        *rows = order;
+    return each;
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "faceui/FaceLibraryRules.h"
+
 #include <memory>
 #include <vector>
 
@@ -99,6 +101,9 @@ public:
     // Forgets the checks without a signal; the views show it when they next repaint.
     void clearChk() { m_checked.clear(); }
     const QList<ApplyToDevice> &rowsList() const { return m_rows; }
+    // What each checked device's save ended with, in the table's order as the user reads it
+    // (`rows` gets their row numbers); a row succeeded when it says added or modified.
+    QList<FaceLibraryRules::DeviceOutcome> checkedOutcomes(QList<int> *rows = nullptr) const;
     void setResult(int row, const QString &text);
     // Rows of the device: its result text.
     void setResultFor(quint64 deviceId, const QString &text);
