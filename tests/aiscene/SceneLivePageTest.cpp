@@ -157,6 +157,10 @@ TEST_F(SceneLivePageTest, HourlyTableHasThreeRowsPerChannelWithDashesOrBlanksFor
     ASSERT_EQ(m->rowCount(), 6);
     EXPECT_EQ(m->columnCount(), 26);
     EXPECT_EQ(m->horizontalHeaderItem(2)->text(), "0:00");
+    // Column 1 names the kind of each row, so its header is a "Type" caption, not a total.
+    EXPECT_EQ(m->horizontalHeaderItem(1)->text(), "Type");
+    EXPECT_EQ(m->item(0, 1)->text(), "Entered");
+    EXPECT_EQ(m->item(2, 1)->text(), "Staying");
     EXPECT_EQ(m->item(0, 0)->text(), LoadStringFromID(1573) + "1");
     EXPECT_EQ(m->item(1, 1)->text(), LoadStringFromID(1685));
     EXPECT_EQ(m->item(0, 2 + 5)->text(), "5");
