@@ -3,6 +3,7 @@
 #include "aiscene/bvDisplayNumbar.h"
 #include "base/ResFun.h"
 #include "comm/BvDevParamWrap.h"
+#include "sdkwrapper/devBase.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PreviewVideo.h"
@@ -29,6 +30,9 @@ bvScenePreview::bvScenePreview(QWidget *parent) : QFrame(parent)
     m_add->setFixedSize(40, 40);
     m_add->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/attendance_addFrame"), true)));
     m_add->setIconSize(QSize(40, 40));
+    // Near-black on the black placeholder: only the picture of the add frame shows, not the
+    // theme's grey button face and border.
+    m_add->setStyleSheet(QStringLiteral("border:0px;background-color:#010101;"));
     layout->addWidget(m_add, 0, 0, Qt::AlignCenter);
     connect(m_add, &QToolButton::clicked, this, &bvScenePreview::toSetupWidget);
 
@@ -93,6 +97,12 @@ void bvScenePreview::startStream()
 {
     // Without a logged-in device the start is skipped and the cell keeps its look.
     if (!m_channel || isStreaming() || !m_device || !m_device->conn())
+        return;
+    // A channel number the device does not have (its channel count shrank, or the tree holds a
+    // stale row) is not asked for.
+    int channels = 0;
+    int analog = 0;
+    if (!m_device->conn()->getchNums(channels, analog) || m_channel->m_chNo >= quint64(qMax(channels, 0)))
         return;
     m_video->setPreviewChannelForEMap(m_channel);
     // A channel the capability record gives no sub stream shows its main stream.

@@ -251,6 +251,41 @@ TEST_F(SceneSimTest, BindingShowsFourLiveCellsCountsAndTheHourlyTableAndRefreshe
 // report's word: bit 0 main, bit 1 sub) give it no sub stream.
 TEST_F(SceneSimTest, ACellOfAChannelWithoutASubStreamPlaysTheMainStream) { expectCellStreams("0x1", 0); }
 
+// A cell asks only for channels the device has: the last of its four channels streams, a fifth
+// (a stale tree row) opens nothing and keeps the placeholder with its add control.
+TEST_F(SceneSimTest, ACellStreamsOnlyAChannelNumberBelowTheDevicesChannelCount)
+{
+    ASSERT_NE(sceneDevice(), nullptr);
+    bvtest::nodeServices().deviceByIdFn = [this](quint64 id) { return registry ? registry->getDevItemByID(id) : nullptr; };
+    const struct
+    {
+        quint64 chNo;
+        bool streams;
+    } cases[] = {{3, true}, {4, false}, {1000, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chNo);
+        bvChannelData channel;
+        channel.m_chNo = c.chNo;
+        channel.m_deviceID = 7;
+        const int opened = sim.count("open-stream");
+        {
+            bvScenePreview cell;
+            cell.resize(400, 300);
+            cell.show();
+            cell.setCurChannel(&channel);
+            EXPECT_EQ(cell.video()->hasSession(), c.streams);
+            EXPECT_EQ(cell.addControl()->isHidden(), c.streams);
+            if (c.streams) {
+                EXPECT_TRUE(waitFor([&] { return sim.count("open-stream") == opened + 1; }));
+            }
+        }
+        if (!c.streams) {
+            QTest::qWait(100);
+            EXPECT_EQ(sim.count("open-stream"), opened) << "no stream is asked for";
+        }
+    }
+}
+
 TEST_F(SceneSimTest, PushedCountsUpdateBarsAndPanelAndClearingNeedsAChoice)
 {
     ASSERT_NE(sceneDevice(), nullptr);

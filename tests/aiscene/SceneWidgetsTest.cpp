@@ -193,6 +193,18 @@ TEST_F(SceneWidgetsTest, EmptyCellShowsThePlaceholderAndReplacesItsOverlaysAfter
     EXPECT_EQ(QColor(cell.placeholder().pixel(10, 10)), QColor(Qt::black));
     EXPECT_TRUE(cell.addControl()->isVisible());
     EXPECT_EQ(cell.grab().toImage().pixelColor(100, 20), QColor(Qt::black));
+    // The add control lies on the placeholder without a button face or border of its own:
+    // wherever its picture is clear, the cell shows black.
+    const QImage shot = cell.addControl()->grab().toImage();
+    const QImage icon = cell.addControl()->icon().pixmap(40, 40).toImage().scaled(shot.size());
+    int clear = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qAlpha(icon.pixel(x, y)) == 0) {
+                ++clear;
+                ASSERT_LE(qGray(shot.pixel(x, y)), 2) << x << "," << y;
+            }
+    EXPECT_GT(clear, 0);
     cell.setCurChannel(nullptr);
     EXPECT_EQ(cell.getCurChannel(), nullptr);
     cell.resize(300, 200);
