@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimeEdit>
@@ -215,6 +216,10 @@ void bvAlarmWidget::buildSharedPage()
     m_pComboxChannel->setObjectName(QStringLiteral("m_pComboxChannel"));
     grid->addWidget(m_pLaChannel, 0, 0);
     grid->addWidget(m_pComboxChannel, 0, 2);
+    // Each combo row (and the channel row) ends with a spacer that hideWidget folds away.
+    const auto rowSpacer = [] { return new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding); };
+    m_channelSpacer = rowSpacer();
+    grid->addItem(m_channelSpacer, 0, 3);
     int row = 1;
     for (const auto &r : kRows) {
         QLabel *label = rowLabel(r.text, area);
@@ -231,6 +236,9 @@ void bvAlarmWidget::buildSharedPage()
             c->setMinimumSize(60, 35);
             m_rowCombos.insert(QLatin1String(r.key), c);
             grid->addWidget(c, row, 2);
+            QSpacerItem *spacer = rowSpacer();
+            m_comboSpacers.insert(QLatin1String(r.key), spacer);
+            grid->addItem(spacer, row, 3);
         }
         ++row;
     }
@@ -245,15 +253,19 @@ void bvAlarmWidget::buildSharedPage()
     m_BtnLayout = new QGridLayout;
     m_BtnLayout->setSpacing(2);
     rec->addLayout(m_BtnLayout);
-    rec->addStretch();
+    m_recordSpacers[0] = rowSpacer();
+    rec->addItem(m_recordSpacers[0]);
     grid->addLayout(rec, 15, 2);
+    m_recordSpacers[1] = rowSpacer();
+    grid->addItem(m_recordSpacers[1], 15, 3);
     grid->setColumnStretch(3, 1);
     v->addLayout(grid);
     auto *hint = new QHBoxLayout;
     m_pLaResHint = new QLabel(area);
     m_pLaResHint->setObjectName(QStringLiteral("m_pLaResHint"));
     hint->addWidget(m_pLaResHint);
-    hint->addStretch();
+    m_hintSpacer = rowSpacer();
+    hint->addItem(m_hintSpacer);
     v->addLayout(hint);
     auto *buttons = new QHBoxLayout;
     m_pBtnSharedSave = pushButton("m_pBtnSharedSave", 757, area);
@@ -682,6 +694,19 @@ void bvAlarmWidget::hideWidget()
     m_pBtnSharedAlarmOut->hide();
     for (QPushButton *b : m_recordChnBtns.keys())
         b->hide();
+    // The hidden rows' spacers fold to nothing, so no empty rows keep their room.
+    for (QSpacerItem *spacer : rowSpacers())
+        spacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pLaResHint->parentWidget()->layout()->invalidate();
+}
+
+QList<QSpacerItem *> bvAlarmWidget::rowSpacers() const
+{
+    QList<QSpacerItem *> out{m_channelSpacer};
+    for (const auto &r : kRows)
+        if (QSpacerItem *spacer = m_comboSpacers.value(QLatin1String(r.key)))
+            out << spacer;
+    return out << m_recordSpacers[0] << m_recordSpacers[1] << m_hintSpacer;
 }
 
 void bvAlarmWidget::paintEvent(QPaintEvent *event)

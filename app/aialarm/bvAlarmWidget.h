@@ -30,6 +30,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QScrollArea;
+class QSpacerItem;
 class QStackedWidget;
 class QTableView;
 class QTimeEdit;
@@ -91,6 +92,9 @@ public:
     QList<QPushButton *> recordButtons() const { return m_recordChnBtns.keys(); }
     QCheckBox *recordAllBox() const { return m_pCboxAll; }
     QLabel *hintLabel() const { return m_pLaResHint; }
+    // The linkage rows' spacers: the channel row, the four combo rows, the record-channel row's
+    // two, then the hint row.
+    QList<QSpacerItem *> rowSpacers() const;
     QPushButton *sharedSave() const { return m_pBtnSharedSave; }
     QPushButton *sharedRefresh() const { return m_pBtnSharedRefresh; }
     QPushButton *sharedCopy() const { return m_pBtnSharedCopy; }
@@ -181,7 +185,9 @@ private:
     void saveChannelConfig(int index, const QString &channel);
     void buildRecordButtons(const QStringList &names, const QStringList &selected);
     void recordToggled(bool on);
-    void showRow(QWidget *label, QWidget *control);
+    void showRow(QWidget *label, QWidget *control, QSpacerItem *spacer = nullptr);
+    void openRowSpacer(QSpacerItem *spacer);
+    void showHintRow(int text);
 
     // The face groups.
     void updateInterfacedetection(int kind);
@@ -226,6 +232,10 @@ private:
     QCheckBox *m_pCboxAll = nullptr;
     QGridLayout *m_BtnLayout = nullptr;
     QLabel *m_pLaResHint = nullptr;
+    QSpacerItem *m_channelSpacer = nullptr;
+    QMap<QString, QSpacerItem *> m_comboSpacers;  // the four combo keys
+    QSpacerItem *m_recordSpacers[2] = {};
+    QSpacerItem *m_hintSpacer = nullptr;
     QPushButton *m_pBtnSharedSave = nullptr, *m_pBtnSharedCopy = nullptr, *m_pBtnSharedRefresh = nullptr,
                 *m_pBtnSharedAlarmOut = nullptr;
     QWidget *scrollArea_FA = nullptr;

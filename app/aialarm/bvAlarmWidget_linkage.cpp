@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <memory>
 
@@ -68,8 +69,7 @@ void bvAlarmWidget::updateSharedInterface(int index, const QString &channelIn)
         return;
     hideWidget();
     if (range->isEmpty()) {
-        m_pLaResHint->setText(LoadStringFromID(1147));
-        m_pLaResHint->show();
+        showHintRow(1147);
         return;
     }
     const QString channel = channelIn.isEmpty() ? range->firstKey() : channelIn;
@@ -81,6 +81,7 @@ void bvAlarmWidget::updateSharedInterface(int index, const QString &channelIn)
     m_pComboxChannel->addItems(range->keys());
     m_pComboxChannel->setCurrentText(channel);
     m_pComboxChannel->show();
+    openRowSpacer(m_channelSpacer);
     m_pBtnSharedSave->show();
     m_pBtnSharedCopy->show();
     m_pBtnSharedAlarmOut->show();
@@ -92,7 +93,7 @@ void bvAlarmWidget::updateSharedInterface(int index, const QString &channelIn)
             c->addItems({LoadStringFromID(42), LoadStringFromID(1588), LoadStringFromID(1589)});
             const QString v = k.value().toString();
             c->setCurrentIndex(v == QLatin1String("Close") ? 0 : v == QLatin1String("NO Mask") ? 1 : 2);
-            showRow(m_rowLabels.value(key), c);
+            showRow(m_rowLabels.value(key), c, m_comboSpacers.value(key));
         } else if (m_rowCombos.contains(key)) {
             BvXPComboBox *c = m_rowCombos.value(key);
             c->clear();
@@ -104,7 +105,7 @@ void bvAlarmWidget::updateSharedInterface(int index, const QString &channelIn)
                     current = i;
             }
             c->setCurrentIndex(offered.isEmpty() ? -1 : current);
-            showRow(m_rowLabels.value(key), c);
+            showRow(m_rowLabels.value(key), c, m_comboSpacers.value(key));
         } else if (m_rowSwitches.contains(key)) {
             showRow(m_rowLabels.value(key), m_rowSwitches.value(key));
             m_rowSwitches.value(key)->setBtnStatus(k.value().toBool());
@@ -114,12 +115,29 @@ void bvAlarmWidget::updateSharedInterface(int index, const QString &channelIn)
     }
 }
 
-void bvAlarmWidget::showRow(QWidget *label, QWidget *control)
+void bvAlarmWidget::showRow(QWidget *label, QWidget *control, QSpacerItem *spacer)
 {
     if (label)
         label->show();
     if (control)
         control->show();
+    openRowSpacer(spacer);
+}
+
+void bvAlarmWidget::openRowSpacer(QSpacerItem *spacer)
+{
+    if (!spacer)
+        return;
+    spacer->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pLaResHint->parentWidget()->layout()->invalidate();
+}
+
+void bvAlarmWidget::showHintRow(int text)
+{
+    m_hintSpacer->changeSize(0, 5, QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pLaResHint->parentWidget()->layout()->invalidate();
+    m_pLaResHint->setText(LoadStringFromID(text));
+    m_pLaResHint->show();
 }
 
 void bvAlarmWidget::buildRecordButtons(const QStringList &names, const QStringList &selected)
@@ -146,6 +164,8 @@ void bvAlarmWidget::buildRecordButtons(const QStringList &names, const QStringLi
     }
     m_pLaRecordChannel->show();
     m_pCboxAll->show();
+    openRowSpacer(m_recordSpacers[0]);
+    openRowSpacer(m_recordSpacers[1]);
 }
 
 void bvAlarmWidget::recordToggled(bool on)

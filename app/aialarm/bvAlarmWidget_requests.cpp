@@ -147,8 +147,7 @@ void bvAlarmWidget::refreshTimeOut()
         m_pLaFAResHint->show();
         m_stack->setCurrentIndex(2);
     } else if (m_curType >= 1 && m_curType < kFunctions) {
-        m_pLaResHint->setText(LoadStringFromID(378));
-        m_pLaResHint->show();
+        showHintRow(378);
         m_stack->setCurrentIndex(1);
     }
 }

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QSpinBox>
@@ -224,6 +225,34 @@ TEST_F(AlarmWidgetTest, LinkageShowsAChannelFromItsRange)
     EXPECT_TRUE(tab->sharedSave()->isVisible());
 }
 
+// Each shown row keeps its spacer; clearing the section folds every row spacer to nothing, so a
+// channel with fewer rows leaves no empty room where the former rows stood.
+TEST_F(AlarmWidgetTest, RowSpacersFollowTheRowsShownAndFoldWhenTheSectionIsCleared)
+{
+    const auto isOpen = [](QSpacerItem *s) {
+        return s->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding && s->sizeHint() == QSize(0, 0);
+    };
+    const auto isFolded = [](QSpacerItem *s) {
+        return s->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed &&
+               s->sizePolicy().verticalPolicy() == QSizePolicy::Fixed && s->sizeHint() == QSize(0, 0);
+    };
+    openCrossCounting();
+    const QList<QSpacerItem *> spacers = tab->rowSpacers();
+    ASSERT_EQ(spacers.size(), 8);
+    const QStringList combos{"buzzer", "latch_time", "post_recording", "alarm_type"};
+    EXPECT_TRUE(isOpen(spacers[0])) << "channel row";
+    for (int i = 0; i < combos.size(); ++i)
+        EXPECT_EQ(isOpen(spacers[1 + i]), tab->comboFor(combos[i])->isVisible()) << combos[i].toStdString();
+    EXPECT_TRUE(isOpen(spacers[5]) && isOpen(spacers[6])) << "record-channel row";
+    EXPECT_TRUE(isFolded(spacers[7])) << "no hint";
+
+    // A channel with a reason shows only the channel row: the section is cleared first.
+    tab->currentChannelChange(ch(10));
+    EXPECT_TRUE(isOpen(spacers[0]));
+    for (int i = 1; i < spacers.size(); ++i)
+        EXPECT_TRUE(isFolded(spacers[i])) << i;
+}
+
 // Under the theme the small record-channel buttons show their whole channel number, and a
 // chosen channel looks chosen.
 TEST_F(AlarmWidgetTest, RecordChannelButtonsShowTheirNumberAndTheirChoice)
@@ -354,6 +383,10 @@ TEST_F(AlarmWidgetTest, UnsupportedFunctionShowsTheHint)
     EXPECT_TRUE(tab->hintLabel()->isVisible());
     EXPECT_EQ(tab->hintLabel()->text(), LoadStringFromID(1147));
     EXPECT_FALSE(tab->sharedSave()->isVisible());
+    // Only the hint row keeps room, 5 pixels high; no empty channel row above it.
+    EXPECT_EQ(tab->rowSpacers().last()->sizeHint(), QSize(0, 5));
+    EXPECT_EQ(tab->rowSpacers().last()->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(tab->rowSpacers().first()->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
 
     // Attendance read from one device, then a device without it: nothing of the first stays.
     DeviceIteminfo *other = add(2, "yard");
