@@ -30,9 +30,8 @@ QPixmap themePicture(const char *name)
 
 BvLabelForAlarm::BvLabelForAlarm(QWidget *parent) : QLabel(parent)
 {
-    // An opaque box: a blink repaints the label alone, not the map and the spot below it.
-    setAutoFillBackground(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not opaque: in the blank phase (and around the icon) the map beneath shows. On a map view
+    // the view itself redraws the map and the objects under the label's box on each blink.
     setAlignment(Qt::AlignCenter);
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &BvLabelForAlarm::blinkStep);
@@ -72,42 +71,33 @@ void BvLabelForAlarm::blinkStep()
 
 void BvLabelForAlarm::paintEvent(QPaintEvent *)
 {
-    // An opaque widget gets no background fill from Qt: the box is filled here in both phases,
-    // or the icon drawn before (or whatever lay there) stays on screen after it goes off.
     QPainter p(this);
     paintBox(p);
 }
 
 void BvLabelForAlarm::paintBox(QPainter &p) const
 {
-    // Over a plain opaque background each phase is drawn once and then copied: a blink of many
-    // labels then neither fills nor scales the icon again.
-    const QBrush &brush = palette().brush(backgroundRole());
-    if (brush.style() != Qt::SolidPattern || !brush.isOpaque() || size().isEmpty()) {
-        drawBox(p);
+    // The blank phase draws nothing: an ended alarm gives the map back, leaving no box.
+    if (!m_iconShown || size().isEmpty())
         return;
-    }
-    const QRgb background = brush.color().rgba();
-    if (m_faceSize != size() || m_faceType != m_type || m_faceBackground != background) {
+    // The icon phase is drawn once and then copied: a blink of many labels neither scales nor
+    // loads the icon again.
+    if (m_faceSize != size() || m_faceType != m_type) {
         m_faceSize = size();
         m_faceType = m_type;
-        m_faceBackground = background;
-        m_faces[0] = m_faces[1] = QPixmap();
+        m_face = QPixmap();
     }
-    QPixmap &face = m_faces[m_iconShown ? 1 : 0];
-    if (face.isNull()) {
-        face = QPixmap(size());
-        QPainter fp(&face);
-        drawBox(fp);
+    if (m_face.isNull()) {
+        m_face = QPixmap(size());
+        m_face.fill(Qt::transparent);
+        QPainter fp(&m_face);
+        drawIcon(fp);
     }
-    p.drawPixmap(0, 0, face);
+    p.drawPixmap(0, 0, m_face);
 }
 
-void BvLabelForAlarm::drawBox(QPainter &p) const
+void BvLabelForAlarm::drawIcon(QPainter &p) const
 {
-    p.fillRect(rect(), palette().brush(backgroundRole()));
-    if (!m_iconShown)
-        return;
     const QPixmap pic = icon();
     if (!pic.isNull())
         p.drawPixmap(QRect(QPoint(0, 0), pic.size().scaled(size(), Qt::KeepAspectRatio))
@@ -192,12 +182,8 @@ void Widget_emap_Object::setPaintedByView(bool on)
     if (on == m_paintedByView)
         return;
     m_paintedByView = on;
-    // Qt neither draws the object nor counts its labels as opaque over the view, which draws them.
+    // Qt does not draw the object over the view: the view draws it with the map beneath.
     setUpdatesEnabled(!on);
-    for (BvLabelForAlarm *l : alarmLabels()) {
-        l->setAutoFillBackground(!on);
-        l->setAttribute(Qt::WA_OpaquePaintEvent, !on);
-    }
     if (on)
         reportGeometry(geometry());
 }
@@ -413,7 +399,7 @@ void Widget_emap_Object::paintOnto(QPainter &p, const QPoint &at, const QRect &c
         const QPoint origin = at + w->pos();
         p.translate(origin);
         if (auto *l = qobject_cast<BvLabelForAlarm *>(w)) {
-            l->paintBox(p);  // opaque to itself: no background under it
+            l->paintBox(p);  // no background of its own: the map drawn before shows around it
         } else {
             paintBackground(p, w);
             if (w == m_picture)

@@ -30,7 +30,8 @@ public:
     void showIcon(bool on);
     bool iconShown() const { return m_iconShown; }
     int m_type = -1;
-    // The box in either phase, at the painter's origin.
+    // The label at the painter's origin: the icon in its phase, nothing in the blank one, so
+    // whatever lies beneath (the map) shows there.
     void paintBox(QPainter &p) const;
 
 protected:
@@ -43,13 +44,11 @@ private:
     bool m_iconShown = false;
     mutable QPixmap m_icon;  // the icon of m_iconType
     mutable int m_iconType = -2;
-    void drawBox(QPainter &p) const;
-    // The box as each phase (blank, icon) last drew it over a plain opaque background, with
-    // what it was drawn for.
-    mutable QPixmap m_faces[2];
+    void drawIcon(QPainter &p) const;
+    // The icon phase as last drawn (on a clear pixmap), with the size and kind it was drawn for.
+    mutable QPixmap m_face;
     mutable QSize m_faceSize;
     mutable int m_faceType = -2;
-    mutable QRgb m_faceBackground = 0;
 };
 
 class Widget_emap_Object : public QWidget

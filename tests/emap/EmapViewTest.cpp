@@ -238,7 +238,9 @@ TEST_F(EmapViewTest, ADropIsStoredInFrameUnitsAndOnlyThisProcessesTreeDragsAreTa
 
 // The label is opaque, so Qt paints nothing under it: each phase must cover the whole box, or
 // the icon of the phase before (or the picture of a map shown earlier) stays on screen.
-TEST_F(EmapViewTest, AnAlarmLabelPaintsItsWholeBoxInEitherPhase)
+// A label draws its icon in the icon phase and nothing in the blank one: the box is not filled,
+// so once the alarm has ended what lay beneath shows again.
+TEST_F(EmapViewTest, AnAlarmLabelDrawsOnlyItsIconAndNothingOnceItsAlarmEnds)
 {
     BvEmapObject o;
     o.Type = BvEmapObject::HotSpot;
@@ -252,7 +254,8 @@ TEST_F(EmapViewTest, AnAlarmLabelPaintsItsWholeBoxInEitherPhase)
     auto paint = [&] {
         QImage img(motion->size(), QImage::Format_RGB32);
         img.fill(marker);
-        motion->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+        QPainter p(&img);
+        motion->paintBox(p);
         return img;
     };
     auto markerLeft = [&](const QImage &img) {
@@ -262,23 +265,74 @@ TEST_F(EmapViewTest, AnAlarmLabelPaintsItsWholeBoxInEitherPhase)
                 n += img.pixel(x, y) == marker;
         return n;
     };
+    const int all = motion->width() * motion->height();
 
-    w.setHotSpotWithLight(0, true);
-    ASSERT_TRUE(motion->iconShown());
-    const QImage on = paint();
-    EXPECT_EQ(markerLeft(on), 0) << "the box around the icon is filled";
+    for (int round = 0; round < 2; ++round) {  // the second round draws from the kept phase
+        SCOPED_TRACE(round);
+        w.setHotSpotWithLight(0, true);
+        ASSERT_TRUE(motion->iconShown());
+        const int left = markerLeft(paint());
+        EXPECT_LT(left, all) << "the icon is drawn";
+        motion->showIcon(false);
+        EXPECT_EQ(markerLeft(paint()), all) << "the blank phase draws nothing";
+        motion->showIcon(true);
+        EXPECT_EQ(markerLeft(paint()), left);
+        w.setHotSpotWithLight(0, false);  // the alarm ended: shown, blank
+        ASSERT_FALSE(motion->isHidden());
+        EXPECT_EQ(markerLeft(paint()), all) << "no trace of the icon or of a box once the alarm has ended";
+    }
+    EXPECT_FALSE(motion->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(motion->autoFillBackground());
+}
 
-    w.setHotSpotWithLight(0, false);  // the alarm ended: shown, blank
-    ASSERT_FALSE(motion->isHidden());
-    ASSERT_FALSE(motion->iconShown());
-    const QImage off = paint();
-    EXPECT_EQ(markerLeft(off), 0) << "the blank phase covers what lay there";
-    bool uniform = true;
-    for (int y = 0; y < off.height(); ++y)
-        for (int x = 0; x < off.width(); ++x)
-            uniform = uniform && off.pixel(x, y) == off.pixel(0, 0);
-    EXPECT_TRUE(uniform) << "no trace of the icon once the alarm has ended";
-    EXPECT_NE(on, off) << "the icon phase differs from the blank one";
+// On the map view an alarm's blink ends with the map as it was: the place of the icon equals
+// the view of the same spot without the alarm, whether it ended in the icon or the blank phase,
+// by its end report or by a clear.
+TEST_F(EmapViewTest, AnEndedBlinkGivesTheMapBackWhereTheIconWasDrawn)
+{
+    BvEmap *map = addMap(QStringLiteral("Yard"), 420, 360);
+    ASSERT_NE(map, nullptr);
+    BvEmapObject o;
+    o.Type = BvEmapObject::HotSpot;
+    o.EmapID = map->ID;
+    o.ChannelID = 1001;
+    o.Name = QStringLiteral("gate");
+    o.CoordinateX = 90;
+    o.CoordinateY = 80;
+    ASSERT_TRUE(BvEmapObjectTable().addEmapObject(&o));
+    auto e = open(map);
+    e->show();
+    ASSERT_EQ(e->objectWidgets().size(), 1);
+    Widget_emap_Object *spot = e->objectWidgets().first();
+    ASSERT_TRUE(spot->paintedByView());
+    BvLabelForAlarm *motion = spot->labelForType(0);
+    const QRect box(motion->mapTo(e.get(), QPoint()), motion->size());
+    auto area = [&] { return e->grab(box.adjusted(-2, -2, 2, 2)).toImage(); };
+    const QImage without = area();
+
+    const struct
+    {
+        const char *how;
+        bool lastPhaseIcon;
+        bool byClear;
+    } cases[] = {{"end report after the icon phase", true, false},
+                 {"end report after the blank phase", false, false},
+                 {"clear after the icon phase", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        spot->setHotSpotWithLight(0, true);
+        motion->timerStart(false);  // the phases by hand
+        EXPECT_NE(area(), without) << "the icon shows";
+        motion->showIcon(false);
+        motion->showIcon(true);
+        motion->showIcon(c.lastPhaseIcon);
+        if (c.byClear)
+            spot->clearAlarmLight();
+        else
+            spot->setHotSpotWithLight(0, false);
+        EXPECT_FALSE(motion->isBlinking());
+        EXPECT_EQ(area(), without);
+    }
 }
 
 // The view draws its objects itself. What it shows must be what Qt shows for the same objects
