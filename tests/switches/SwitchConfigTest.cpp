@@ -6,9 +6,11 @@
 #include "switches/config/SwitchSettingRequests.h"
 #include "switches/config/bvRemoteConfigModel.h"
 #include "switches/config/bvRemoteSwitchSettingButton.h"
+#include "switches/config/bvSwitchBtn.h"
 
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -432,4 +435,42 @@ TEST(SwitchNavigation, PictureButtonLooksAndClicks)
     QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&b, &left);
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// Under the theme a settings tab is a transparent strip with a 2-pixel line at its foot: light
+// blue, blue while it is the chosen tab; its name is bold 12-pixel text.
+TEST(SwitchSettingsTabs, TheTabsLineMarksTheChosenTabAndItsNameIsBold)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    QWidget holder;
+    auto *layout = new QVBoxLayout(&holder);
+    auto *tab = new bvSwitchBtn(&holder);
+    tab->setName(QStringLiteral("General"));
+    layout->addWidget(tab);
+    holder.resize(200, 80);
+    holder.show();
+    QApplication::processEvents();
+    EXPECT_GE(tab->width(), 120);
+    EXPECT_GE(tab->height(), 36);
+    auto *label = tab->findChild<QLabel *>(QStringLiteral("m_pLabName"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_EQ(label->font().pixelSize(), 12);
+
+    const QColor page = holder.grab().toImage().pixelColor(2, 2);
+    const struct
+    {
+        bool chosen;
+        QColor line;
+    } cases[] = {{false, QColor(0x9f, 0xc3, 0xd6)}, {true, QColor(0x33, 0x6e, 0xd3)}, {false, QColor(0x9f, 0xc3, 0xd6)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        tab->setSelectedEx(c.chosen, false);
+        const QImage shot = holder.grab(tab->geometry()).toImage();
+        for (int y : {shot.height() - 1, shot.height() - 2})
+            EXPECT_EQ(shot.pixelColor(shot.width() / 2, y), c.line) << y;
+        EXPECT_EQ(shot.pixelColor(1, shot.height() - 3), page) << "no border or face above the line";
+        EXPECT_EQ(shot.pixelColor(1, 1), page);
+    }
 }
