@@ -132,9 +132,12 @@ void bvRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     font.setPixelSize(12);
     painter->setFont(font);
     painter->setPen(QPen(c, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->setBrush(QColor(255, 255, 255, 230));
+    // The box is an outline: the background picture shows inside it.
+    painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(m_rect, 10, 10);
-    if (m_type != kTopoNetNode)
+    // The connector only where the node hangs below a link line (not on the top of a tree or
+    // of a path).
+    if (parentItem())
         painter->drawImage(QRect(int(x + w / 2 - 10), int(y - 10), 20, 20),
                            QImage(ResFun::GetSvgResUrlByName(QStringLiteral("Switch/") + letter(), true)));
     const QString picture = devicePicture(m_type, m_status);
@@ -146,8 +149,11 @@ void bvRectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     const QRect bounds = fm.boundingRect(label);
     const int cx = int(x + w / 2), cy = int(y + 2 * h / 7);
     QPainterPath chip;
-    chip.addRoundedRect(QRectF(cx - 5, cy - 10 - 4, bounds.width() + 10, bounds.height()), 10, 10);
+    chip.addRoundedRect(QRectF(cx - 5, cy - 10, bounds.width() + 10, bounds.height()), 10, 10);
+    painter->setPen(QPen(c, 2));
+    painter->setBrush(c);
     painter->fillPath(chip, c);
+    painter->drawPath(chip);
     painter->setPen(QPen(Qt::white, 2));
     painter->drawText(QPoint(cx, cy), label);
     painter->setPen(QPen(c, 2));

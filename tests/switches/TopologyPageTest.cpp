@@ -12,6 +12,7 @@
 #include "topology/bvUnknownDevList.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
@@ -34,6 +35,7 @@
 #include <QToolTip>
 #include <QGraphicsSceneMouseEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
@@ -279,6 +281,56 @@ TEST(TopologyPage, NodeMenusByKindAndThePagesTheyOpen)
     Msg() << QStringLiteral("-");
     doubleClick(sw);
     EXPECT_EQ(lastToast(), "-");
+}
+
+// A node draws its box as an outline (the background shows inside), its type chip where the
+// label's text sits, and the connector above it only when it hangs below a line.
+TEST(TopologyPage, ANodeIsAnOutlineWithItsChipAndAConnectorOnlyBelowALine)
+{
+    QGraphicsScene scene;
+    auto *top = new bvRectItem(1, kTopoSwitch, QStringLiteral("core"), QStringLiteral("192.168.1.2"), 0);
+    scene.addItem(top);
+    auto *line = new bvLineItem(QPoint(0, 0), QPoint(0, 100), top);
+    line->setPos(0, 1000);  // far from the nodes compared
+    auto *hung = new bvRectItem(2, kTopoSwitch, QStringLiteral("edge"), QStringLiteral("192.168.1.3"), 0, line);
+    hung->setPos(0, 1000);
+    // A node's surroundings, 1:1, over a clear picture.
+    const auto shot = [&](bvRectItem *node) {
+        QImage img(300, 200, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        const QPointF at = node->scenePos();
+        scene.render(&p, QRectF(0, 0, 300, 200), QRectF(at.x() - 150, at.y() - 100, 300, 200));
+        return img;
+    };
+    const auto at = [](const QImage &img, int x, int y) { return img.pixelColor(x + 150, y + 100); };
+    const QColor blue = bvRectItem::statusColor(0);
+    const auto isBlue = [&](const QColor &c) { return qAbs(c.red() - blue.red()) < 8 && qAbs(c.blue() - blue.blue()) < 8 && c.alpha() > 200; };
+
+    ASSERT_FALSE(QImage(ResFun::GetSvgResUrlByName(QStringLiteral("Switch/b"), true)).isNull()) << "the connector is a theme picture";
+    const QImage t = shot(top), h = shot(hung);
+    // Inside the box, away from pictures and texts: nothing drawn.
+    for (const QPoint &inside : {QPoint(-105, -45), QPoint(100, 45), QPoint(-105, 45)})
+        EXPECT_EQ(at(t, inside.x(), inside.y()).alpha(), 0) << inside.x() << "," << inside.y();
+    // The outline itself.
+    EXPECT_TRUE(isBlue(at(t, 0, -60)));
+    EXPECT_TRUE(isBlue(at(t, -120, 0)));
+    // The connector: only on the node that hangs below a line.
+    const auto drawnAbove = [&](const QImage &img) {
+        int n = 0;
+        for (int y = -70; y < -62; ++y)
+            for (int x = -10; x < 10; ++x)
+                n += at(img, x, y).alpha() > 0;
+        return n;
+    };
+    EXPECT_EQ(drawnAbove(t), 0);
+    EXPECT_GT(drawnAbove(h), 0);
+    // The chip spans the label's height from 10 above its baseline (-25), outlined in the
+    // status colour: blue just inside its lower edge, clear above its top.
+    const QRect label = QFontMetrics(bvRectItem::textFont()).boundingRect(QStringLiteral("Switch device"));
+    const int mid = label.width() / 2;  // the label has no descenders: the chip shows below it
+    EXPECT_TRUE(isBlue(at(t, mid, -35 + label.height() - 1))) << label.height();
+    EXPECT_EQ(at(t, mid, -39).alpha(), 0);
 }
 
 TEST(TopologyPage, RenameRefusesAnEmptyNameAndTakesSpacesAsTyped)
