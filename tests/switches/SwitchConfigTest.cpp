@@ -439,7 +439,7 @@ TEST(SwitchNavigation, PictureButtonLooksAndClicks)
 
 // Under the theme a settings tab is a transparent strip with a 2-pixel line at its foot: light
 // blue, blue while it is the chosen tab; its name is bold 12-pixel text.
-TEST(SwitchSettingsTabs, TheTabsLineMarksTheChosenTabAndItsNameIsBold)
+TEST(SwitchNavigation, TheTabsLineMarksTheChosenTabAndItsNameIsBold)
 {
     bvtest::ScopedThemeStyleSheet theme;
     ASSERT_TRUE(theme.loaded());
