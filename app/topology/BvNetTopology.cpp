@@ -13,6 +13,7 @@
 #include "switches/SwitchPages.h"
 #include "switches/config/bvDevicedetails.h"
 #include "tree/BvEquipmentModel.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -37,7 +38,6 @@ bvGraphicsView::bvGraphicsView(QWidget *parent) : QGraphicsView(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHints(QPainter::SmoothPixmapTransform);
-    setDragMode(QGraphicsView::ScrollHandDrag);
     viewport()->setMouseTracking(true);  // the full-name tool tips follow the mouse
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
 
@@ -46,9 +46,12 @@ bvGraphicsView::bvGraphicsView(QWidget *parent) : QGraphicsView(parent)
     auto *banner = new QHBoxLayout;
     m_pathLabel = new QLabel(QStringLiteral("Show Path"), this);
     m_pathLabel->setObjectName(QStringLiteral("m_pLabShowPath"));
-    m_closePath = new QPushButton(QStringLiteral("\u00d7"), this);
+    m_pathLabel->setMinimumWidth(100);
+    m_closePath = new SSToolButton(this);
     m_closePath->setObjectName(QStringLiteral("m_pBtnClosePath"));
-    m_closePath->setFixedSize(24, 24);
+    m_closePath->setIconSize(QSize(16, 16));
+    m_closePath->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("common/tab_close"), true, QStringLiteral("svg")), 3,
+                                16, 6, 0);
     banner->addStretch();
     banner->addWidget(m_pathLabel);
     banner->addWidget(m_closePath);
@@ -118,7 +121,7 @@ bvGraphicsView::bvGraphicsView(QWidget *parent) : QGraphicsView(parent)
     connect(refresh, &QPushButton::clicked, this, &bvGraphicsView::refreshClicked);
     connect(zin, &QPushButton::clicked, this, [this] { emit setzoom(1); });
     connect(zout, &QPushButton::clicked, this, [this] { emit setzoom(-1); });
-    connect(m_closePath, &QPushButton::clicked, this, &bvGraphicsView::closePathClicked);
+    connect(m_closePath, &QToolButton::clicked, this, &bvGraphicsView::closePathClicked);
     setPathShown(false);
 }
 
@@ -163,9 +166,24 @@ void bvGraphicsView::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+void bvGraphicsView::setDragItem(bvRectItem *item) { m_dragItem = item; }
+
+bvRectItem *bvGraphicsView::dragItem() const { return static_cast<bvRectItem *>(m_dragItem.data()); }
+
+void bvGraphicsView::mousePressEvent(QMouseEvent *event)
+{
+    QGraphicsView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_lastPos = event->pos();
+        m_pressed = true;
+    }
+}
+
 void bvGraphicsView::mouseReleaseEvent(QMouseEvent *event)
 {
     QGraphicsView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_pressed = false;
     if (event->button() != Qt::RightButton)
         return;
     for (QGraphicsItem *item : items(event->pos()))
@@ -178,6 +196,15 @@ void bvGraphicsView::mouseReleaseEvent(QMouseEvent *event)
 void bvGraphicsView::mouseMoveEvent(QMouseEvent *event)
 {
     QGraphicsView::mouseMoveEvent(event);
+    if (m_pressed) {
+        // The drag moves the top of the picture (and with it every item hung below it) by the
+        // mouse's distance in scene units, whatever the zoom.
+        const QPoint d = event->pos() - m_lastPos;
+        m_lastPos = event->pos();
+        if (bvRectItem *item = dragItem())
+            item->moveBy(d.x(), d.y());
+        viewport()->update();
+    }
     if (QGraphicsItem *item = scene() ? scene()->itemAt(mapToScene(event->pos()), transform()) : nullptr)
         if (item->type() == bvRectItem::Type)
             static_cast<bvRectItem *>(item)->ShowCompleteName();
@@ -300,6 +327,18 @@ void BvNetTopology::OnAnalyseSwitchRes(QJsonObject obj, DeviceIteminfo *pdev, in
     buildAndDraw();
 }
 
+namespace {
+
+// Makes `item` a child of `parent` where it stands in the scene.
+void hangBelow(QGraphicsItem *item, QGraphicsItem *parent)
+{
+    const QPointF at = item->scenePos();
+    item->setParentItem(parent);
+    item->setPos(parent->mapFromScene(at));
+}
+
+}  // namespace
+
 void BvNetTopology::draw()
 {
     m_scene->clear();
@@ -333,6 +372,17 @@ void BvNetTopology::draw()
             }
         }
     }
+    // Each node hangs below its line and each line below the upper node, as the tree is: the
+    // placeholder on top carries the whole picture when it is dragged.
+    for (int i = 1; i < m_model.nodeCount(); ++i) {
+        const int up = m_model.node(i).parent;
+        if (up >= 0 && m_items[size_t(i)] && m_lines[size_t(i)] && itemOf(up)) {
+            hangBelow(m_lines[size_t(i)], itemOf(up));
+            hangBelow(m_items[size_t(i)], m_lines[size_t(i)]);
+        }
+    }
+    if (m_view->scene() == m_scene)
+        m_view->setDragItem(m_items[0]);
     m_model.setLevelNum(m_level);
     applyVisibility();
     m_view->centerOn(m_items[size_t(m_model.top())]);
@@ -448,20 +498,28 @@ void BvNetTopology::showPath(int nvr, int ipc, bool animate)
     if (!m_pathScene)
         m_pathScene = new QGraphicsScene(this);
     m_pathScene->clear();
+    // The copies hang below each other through their lines; the top copy carries the column.
+    bvRectItem *top = nullptr;
+    bvRectItem *above = nullptr;
     for (int k = 0; k < column.size(); ++k) {
         const BvTopologyNode &n = m_model.node(column[k]);
         auto *copy = new bvRectItem(column[k], n.type, n.name, n.address, k > 0 ? n.upPort : 0);
-        copy->setPos(0, k * BvSwitchTopology::kChildY);
-        m_pathScene->addItem(copy);
-        if (k > 0) {
-            auto *line = new bvLineItem(QPoint(0, 0), QPoint(0, BvSwitchTopology::kLineBottom - BvSwitchTopology::kLineTop));
-            line->setPos(0, (k - 1) * BvSwitchTopology::kChildY + BvSwitchTopology::kLineTop);
-            m_pathScene->addItem(line);
+        if (!above) {
+            m_pathScene->addItem(copy);
+            top = copy;
+        } else {
+            auto *line = new bvLineItem(QPoint(0, 0), QPoint(0, BvSwitchTopology::kLineBottom - BvSwitchTopology::kLineTop),
+                                        above);
+            line->setPos(0, BvSwitchTopology::kLineTop);
             if (animate)
                 line->setAnimation();
+            copy->setParentItem(line);
+            copy->setPos(0, BvSwitchTopology::kChildY - BvSwitchTopology::kLineTop);
         }
+        above = copy;
     }
     m_view->setScene(m_pathScene);
+    m_view->setDragItem(top);
     m_view->centerOn(0, (column.size() - 1) * BvSwitchTopology::kChildY / 2.0);
     m_view->setPathShown(true);
 }
@@ -469,6 +527,7 @@ void BvNetTopology::showPath(int nvr, int ipc, bool animate)
 void BvNetTopology::restoreView()
 {
     m_view->setScene(m_scene);
+    m_view->setDragItem(itemOf(0));
     m_view->setPathShown(false);
 }
 

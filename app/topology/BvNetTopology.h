@@ -22,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class QMenu;
+class SSToolButton;
 class bvLineItem;
 class bvRectItem;
 class bvSwitchConfig;
@@ -36,6 +37,10 @@ public:
     // The settings popup (display level), shown and hidden at the settings button.
     bvSwitchConfig *config() const { return m_config; }
     void setConfig();
+    // The item a drag of the picture moves (the top of the tree shown, which carries the rest).
+    void setDragItem(bvRectItem *item);
+    bvRectItem *dragItem() const;
+    SSToolButton *closePathButton() const { return m_closePath; }
 
 signals:
     void setzoom(int step);
@@ -48,6 +53,7 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
@@ -57,9 +63,12 @@ private:
     QLineEdit *m_search = nullptr;
     QList<QWidget *> m_tools;
     QLabel *m_pathLabel = nullptr;
-    QPushButton *m_closePath = nullptr;
+    SSToolButton *m_closePath = nullptr;
     QPushButton *m_configButton = nullptr;
     bvSwitchConfig *m_config = nullptr;
+    QPointer<QObject> m_dragItem;  // a bvRectItem; gone with its scene
+    QPoint m_lastPos;
+    bool m_pressed = false;
 };
 
 class BvNetTopology : public QWidget
@@ -117,6 +126,7 @@ private:
     void openEvents(bvRectItem *node);
     void openUnknownList(bvRectItem *node);
     void rename(bvRectItem *node);
+    bool isPathCopy(const bvRectItem *node) const;
 
     BvEquipmentModel *m_registry = nullptr;
     BvSwitchTopology m_model;

@@ -17,12 +17,15 @@
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
 #include "videowindow/BvPreviewVideoForEmap.h"
+#include "videowindow/BvWidgetAction.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QMenu>
 
 #include <functional>
+
+bool BvNetTopology::isPathCopy(const bvRectItem *node) const { return node && m_pathScene && node->scene() == m_pathScene; }
 
 QMenu *BvNetTopology::nodeMenu(bvRectItem *node)
 {
@@ -33,22 +36,42 @@ QMenu *BvNetTopology::nodeMenu(bvRectItem *node)
         return m_menu;
     const int type = node->nodeType();
     const auto add = [this](const QString &text, std::function<void()> run) {
-        QAction *a = m_menu->addAction(text);
+        auto *a = new BvWidgetAction(m_menu);
+        a->setText(text);
+        a->setActionSize(QSize(250, 40));
+        m_menu->addAction(a);
+        // An entry chosen on its row's button leaves the menu too.
+        connect(a, &QAction::triggered, m_menu, &QMenu::close);
         connect(a, &QAction::triggered, this, std::move(run));
     };
     if (type == kTopoUnknown) {
         add(QStringLiteral("Display device list"), [this, node] { openUnknownList(node); });
     } else if (type == kTopoIpc) {
         add(QStringLiteral("PreView"), [this, node] { openPreview(node); });
-    } else if (type == kTopoSwitch && node->status() != 2 && m_view->scene() == m_scene) {
-        // The switch's pages take its ID: the node may be gone when the page opens.
-        const quint64 id = m_model.node(node->node()).deviceId;
-        add(QStringLiteral("Device Status"), [this, id] { openSwitchDeviceStatus(id, this); });
-        add(QStringLiteral("Event handling"), [this, node] { openEvents(node); });
-        add(QStringLiteral("Remote Config"), [this, id] { openSwitchRemoteConfig(id, this); });
+    } else if (type == kTopoSwitch && node->status() != 2) {
+        // A copy in the path display stands for no device: its device pages open nothing and a
+        // rename changes the copy alone. The switch's pages take its ID: the node may be gone
+        // when the page opens.
+        const bool copy = isPathCopy(node);
+        const quint64 id = copy ? 0 : m_model.node(node->node()).deviceId;
+        add(QStringLiteral("Device Status"), [this, id] {
+            if (id != 0)
+                openSwitchDeviceStatus(id, this);
+        });
+        add(QStringLiteral("Event handling"), [this, node, copy] {
+            if (!copy)
+                openEvents(node);
+        });
+        add(QStringLiteral("Remote Config"), [this, id] {
+            if (id != 0)
+                openSwitchRemoteConfig(id, this);
+        });
         add(QStringLiteral("Modify Name"), [this, node] { rename(node); });
         add(QStringLiteral("Set as root node"), [this, node] { setRoot(node->node()); });
-        add(QStringLiteral("Upgrade Device"), [this, id] { openSwitchUpgrade(id, this); });
+        add(QStringLiteral("Upgrade Device"), [this, id] {
+            if (id != 0)
+                openSwitchUpgrade(id, this);
+        });
     }
     return m_menu;
 }
@@ -103,9 +126,11 @@ void BvNetTopology::rename(bvRectItem *node)
     if (frame.exec() != 1)
         return;
     const QString name = content->getName();
+    node->setName(name);
+    if (isPathCopy(node))
+        return;
     const int n = node->node();
     m_model.rename(n, name);
-    node->setName(name);
     // The device object's name changes in memory only, as the switch pages show it.
     if (m_registry)
         if (DeviceIteminfo *d = m_registry->getDevItemByID(m_model.node(n).deviceId))

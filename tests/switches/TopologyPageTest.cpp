@@ -11,6 +11,8 @@
 #include "topology/bvSwitchConfig.h"
 #include "topology/bvUnknownDevList.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "videowindow/BvWidgetAction.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
@@ -35,6 +37,7 @@
 #include <QToolTip>
 #include <QGraphicsSceneMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QMenu>
 #include <QSignalSpy>
@@ -331,6 +334,107 @@ TEST(TopologyPage, ANodeIsAnOutlineWithItsChipAndAConnectorOnlyBelowALine)
     const int mid = label.width() / 2;  // the label has no descenders: the chip shows below it
     EXPECT_TRUE(isBlue(at(t, mid, -35 + label.height() - 1))) << label.height();
     EXPECT_EQ(at(t, mid, -39).alpha(), 0);
+}
+
+// A drag moves the top of the picture, and every node hung below it, by the mouse's distance
+// in scene units at any zoom; in the path display it moves the path's top copy and the column.
+TEST(TopologyPage, ADragMovesThePictureByTheMouseDistanceInSceneUnits)
+{
+    AnsweredPage p;
+    bvGraphicsView *view = p.page->view();
+    p.page->resize(900, 700);
+    p.page->show();
+    for (int i = 0; i < 3; ++i)
+        p.page->slotZoom(1);
+    const auto drag = [&](QPoint from, QPoint by) {
+        QWidget *vp = view->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, from, vp->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &press);
+        for (int k = 1; k <= 3; ++k) {
+            const QPoint to = from + by * k / 3;
+            QMouseEvent move(QEvent::MouseMove, to, vp->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(vp, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, from + by, vp->mapToGlobal(from + by), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(vp, &release);
+    };
+    bvRectItem *cam = p.item(topo::dash(AnsweredPage::kCamera));
+    ASSERT_TRUE(cam);
+    ASSERT_EQ(view->dragItem(), p.page->itemOf(0));
+    const QPointF topBefore = view->dragItem()->scenePos(), camBefore = cam->scenePos();
+    const QPoint camOnView = view->mapFromScene(camBefore);
+    drag(QPoint(10, 300), QPoint(30, 0));
+    EXPECT_EQ(view->dragItem()->scenePos() - topBefore, QPointF(30, 0));
+    EXPECT_EQ(cam->scenePos() - camBefore, QPointF(30, 0)) << "the tree goes with its top";
+    EXPECT_GT(view->mapFromScene(cam->scenePos()).x() - camOnView.x(), 30) << "zoomed in: more than 30 view pixels";
+
+    // The path display: its top copy is the drag item.
+    p.page->showPath(p.page->topology().placedNode(topo::dash(AnsweredPage::kSwitch)),
+                     p.page->topology().placedNode(topo::dash(AnsweredPage::kCamera)), false);
+    ASSERT_NE(view->scene(), p.page->scene());
+    bvRectItem *copyTop = view->dragItem();
+    ASSERT_TRUE(copyTop && copyTop->scene() == view->scene());
+    EXPECT_EQ(copyTop->parentItem(), nullptr);
+    const QPointF copyBefore = copyTop->scenePos();
+    drag(QPoint(10, 300), QPoint(0, -20));
+    EXPECT_EQ(copyTop->scenePos() - copyBefore, QPointF(0, -20));
+    p.page->restoreView();
+    EXPECT_EQ(view->dragItem(), p.page->itemOf(0));
+}
+
+// The node menu's entries are rows of 250 x 40; a switch's copy in the path display has the
+// switch's menu too, but stands for no device: its device pages open nothing, and a rename
+// changes the copy alone. The path banner closes on a 16 x 16 picture button.
+TEST(TopologyPage, PathCopiesOfASwitchHaveItsMenuAndTheEntriesAreRows)
+{
+    AnsweredPage p;
+    bvRectItem *sw = p.item(topo::dash(AnsweredPage::kSwitch));
+    ASSERT_TRUE(sw);
+    for (QAction *a : p.page->nodeMenu(sw)->actions()) {
+        auto *row = qobject_cast<BvWidgetAction *>(a);
+        ASSERT_NE(row, nullptr) << a->text().toStdString();
+        EXPECT_EQ(row->actionWidget()->iconButton()->size(), QSize(40, 40));
+        EXPECT_EQ(row->actionWidget()->label()->size(), QSize(210, 40));
+    }
+    SSToolButton *close = p.page->view()->closePathButton();
+    EXPECT_EQ(close->iconSize(), QSize(16, 16));
+    EXPECT_TRUE(close->text().isEmpty());
+
+    p.page->showPath(p.page->topology().placedNode(topo::dash(AnsweredPage::kSwitch)),
+                     p.page->topology().placedNode(topo::dash(AnsweredPage::kCamera)), false);
+    EXPECT_TRUE(close->isVisibleTo(p.page.get()));
+    bvRectItem *copy = nullptr;
+    for (QGraphicsItem *i : p.page->view()->scene()->items())
+        if (i->type() == bvRectItem::Type && static_cast<bvRectItem *>(i)->nodeType() == kTopoSwitch)
+            copy = static_cast<bvRectItem *>(i);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(p.menu(copy), (QStringList{"Device Status", "Event handling", "Remote Config", "Modify Name",
+                                         "Set as root node", "Upgrade Device"}));
+    for (const char *entry : {"Device Status", "Event handling", "Remote Config", "Upgrade Device"}) {
+        SCOPED_TRACE(entry);
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        p.choose(copy, QString::fromLatin1(entry));
+        QApplication::processEvents();
+        EXPECT_FALSE(opened);
+    }
+    QTimer::singleShot(0, [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *form = modal ? modal->findChild<bvModifyName *>() : nullptr;
+        ASSERT_TRUE(form);
+        form->lineEdit()->setText(QStringLiteral("renamed copy"));
+        form->okButton()->click();
+    });
+    p.choose(copy, "Modify Name");
+    EXPECT_EQ(copy->name(), "renamed copy");
+    EXPECT_EQ(sw->name(), "core") << "the tree's node keeps its name";
+    EXPECT_EQ(p.sw->Name, "core");
 }
 
 TEST(TopologyPage, RenameRefusesAnEmptyNameAndTakesSpacesAsTyped)
