@@ -633,9 +633,15 @@ void BvLogPage::backupDone(bool ok, const QString &path)
         return;
     }
     BvLog::LogBackupOperation();
-    if (!toastSeam())
-        if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-            helper->Popup(path, 3, true, false, 3000, true);
+    Model_MsgHelper *helper = Model_MsgHelper::instance();
+    if (!helper)
+        return;
+    // The saved-file popup links only the document kinds it knows (a spreadsheet); a CSV backup
+    // names its path in a success message instead of saying nothing.
+    if (BvLogBackup::formatOf(path) == BvLogBackup::Format::Csv)
+        helper->setMsg(path, 1, false);
+    else
+        helper->Popup(path, 3, true, false, 3000, true);
 }
 
 void BvLogPage::setBusy(bool busy)

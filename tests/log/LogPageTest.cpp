@@ -8,6 +8,7 @@
 #include "log/BvLog.h"
 #include "logpage/BvLocalLogsModel.h"
 #include "logpage/BvLogBackup.h"
+#include "widgets/messages/Widget_Popup.h"
 #include "logpage/BvLogPage.h"
 #include "logpage/BvLogSearchDelege.h"
 #include "model/bvTreeKinds.h"
@@ -365,6 +366,12 @@ TEST_F(LogPageTest, BackupWritesTheShownRowsOrSays481)
         page.m_pBtnBackup->click();
         EXPECT_FALSE(page.m_pBtnOpen->isEnabled());
         ASSERT_TRUE(waitFor([&] { return !page.backingUp(); }));
+        // The operator is told where the backup went, whichever format it has.
+        Widget_Popup *said = Msg().toastPopup();
+        ASSERT_TRUE(said && said->isVisible()) << name;
+        const QString saved = BvLogBackup::backupName(target, BvLogBackup::formatOf(target));
+        EXPECT_TRUE(said->textLabel()->text().contains(saved)) << said->textLabel()->text().toStdString();
+        said->hide();
     }
     QFile f(m_dir.path() + QStringLiteral("/backup.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
