@@ -332,6 +332,15 @@ bool BvLocalRecordOperator::isRecord() const
     return false;
 }
 
+int BvLocalRecordOperator::recordingOrWaitingChannels() const
+{
+    std::lock_guard<std::mutex> lock(m_viewMutex);
+    int n = 0;
+    for (const auto &kv : m_view)
+        n += !kv.second.file.isEmpty() || kv.second.status == LocalRecStatus::NoSaveDir;
+    return n;
+}
+
 int BvLocalRecordOperator::status(quint64 channelId) const
 {
     std::lock_guard<std::mutex> lock(m_viewMutex);

@@ -125,6 +125,8 @@ public:
     // Files being written now (the disk check spares them).
     QStringList openFiles() const;
     bool isRecord() const;
+    // Channels whose recording runs or waits for a save directory with room.
+    int recordingOrWaitingChannels() const;
     int status(quint64 channelId) const;
     QString currentFile(quint64 channelId) const;
 

@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 bool s_gone = false;
 struct GoneMark
@@ -31,14 +33,7 @@ BvLocalRecordService::BvLocalRecordService()
       m_disks(std::make_unique<bvLocalDiskMng>()),
       m_diskModel(std::make_unique<bvLocalRecDiskModel>(m_disks.get(), m_recorder.get()))
 {
-    BvLocalRecordOperator *rec = m_recorder.get();
-    m_disks->heldFiles = [rec] { return rec->openFiles(); };
-    m_disks->recordingChannels = [rec] { return std::max(1, rec->openFiles().size()); };
-    // Both sides are thread-safe: the recorder takes the new directory as a job of its worker.
-    connect(m_disks.get(), &bvLocalDiskMng::diskPathChange, rec, &BvLocalRecordOperator::setSaveDir, Qt::DirectConnection);
-    // A failed write may be a full disk: the disk check runs now, not up to 3 s later.
-    bvLocalDiskMng *disks = m_disks.get();
-    connect(rec, &BvLocalRecordOperator::recordFileFailed, disks, [disks] { disks->checkSoon(); }, Qt::DirectConnection);
+    wireDiskCheck(*m_disks, *m_recorder);
     connect(m_disks.get(), &bvLocalDiskMng::allSavePathsFull, this, &BvLocalRecordService::allSavePathsFull, Qt::QueuedConnection);
     connect(m_disks.get(), &bvLocalDiskMng::recordingResumed, this, &BvLocalRecordService::recordingResumed,
             Qt::QueuedConnection);
@@ -52,6 +47,20 @@ BvLocalRecordService::BvLocalRecordService()
             m_recorder->passSoon();
     });
     timer->start();
+}
+
+void BvLocalRecordService::wireDiskCheck(bvLocalDiskMng &disks, BvLocalRecordOperator &recorder)
+{
+    BvLocalRecordOperator *rec = &recorder;
+    bvLocalDiskMng *d = &disks;
+    d->heldFiles = [rec] { return rec->openFiles(); };
+    // A recorder stopped for want of room has as many channels waiting: the oldest files go as
+    // fast as when it records.
+    d->recordingChannels = [rec] { return std::max(1, rec->recordingOrWaitingChannels()); };
+    // Both sides are thread-safe: the recorder takes the new directory as a job of its worker.
+    connect(d, &bvLocalDiskMng::diskPathChange, rec, &BvLocalRecordOperator::setSaveDir, Qt::DirectConnection);
+    // A failed write may be a full disk: the disk check runs now, not up to 3 s later.
+    connect(rec, &BvLocalRecordOperator::recordFileFailed, d, [d] { d->checkSoon(); }, Qt::DirectConnection);
 }
 
 void BvLocalRecordService::start()

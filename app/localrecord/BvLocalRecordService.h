@@ -35,6 +35,9 @@ public:
     void repairDone();
     // Ends every file (one transaction) and stops both workers; nothing runs after it returns.
     void shutdown();
+    // What the disk check asks of the recorder (its files, its channels) and the two roads
+    // between them: a new save directory, and a failed write that asks for a check at once.
+    static void wireDiskCheck(bvLocalDiskMng &disks, BvLocalRecordOperator &recorder);
 
     // The save paths in force (not stored: the save-path model stores what the user saves) and
     // the overwrite policy.

@@ -18,6 +18,35 @@
 #include <cmath>
 #include <map>
 
+#include <sys/stat.h>
+
+namespace {
+// What a file takes of its disk (its allocated blocks: with the room its writer reserved ahead)
+// and its size; zeros when it is not there.
+struct Footprint
+{
+    qint64 taken = 0, size = 0;
+    qint64 ahead() const { return std::max<qint64>(0, taken - size); }
+};
+
+Footprint footprintOf(const QString &file)
+{
+    Footprint f;
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
+        f.taken = qint64(st.st_blocks) * 512;
+        f.size = qint64(st.st_size);
+    }
+    return f;
+}
+
+// A recording and its recovery index.
+qint64 takenWithIndex(const QString &file)
+{
+    return footprintOf(file).taken + footprintOf(file + QStringLiteral(".rix")).taken;
+}
+}  // namespace
+
 bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent), m_pThreadWrap(new bvDiskWorkThreadWrap(this))
 {
     freeMiB = [](const QString &path) {
@@ -87,6 +116,9 @@ void bvLocalDiskMng::applySavePaths(const QVector<LocalSavePath> &paths)
 {
     m_paths = paths;
     m_current = currentOf(m_paths);
+    // A save hands its path in use to the recorder itself: a stop for want of room ends there.
+    if (!m_current.isEmpty())
+        m_stopped = false;
     publish();
 }
 
@@ -259,6 +291,8 @@ bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
         if (p.status == 1 || p.status == 2)
             p.freeMiB = freeMiB(p.path);
     measureRate();
+    m_resumeBytes = m_stopped ? resumeBytes() : 0;
+    m_resumeMiB = (m_resumeBytes + (1 << 20) - 1) >> 20;
     for (LocalSavePath &p : m_paths) {
         if (p.status != 1 && p.status != 2)
             continue;
@@ -277,12 +311,16 @@ bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
 
 void bvLocalDiskMng::measureRate()
 {
-    // What the recorder's files grew by since the last check: those held now (a new one counts
-    // whole) and those held then and closed since.
+    // What the recorder's files took of the disk since the last check: those held now (a new one
+    // counts whole) and those held then and closed since.
     const qint64 now = clockMs();
     std::map<QString, qint64> sizes;
-    for (const QString &f : heldFiles())
-        sizes[f] = QFileInfo(f).size();
+    qint64 ahead = 0;
+    for (const QString &f : heldFiles()) {
+        const Footprint file = footprintOf(f), index = footprintOf(f + QStringLiteral(".rix"));
+        sizes[f] = file.taken + index.taken;
+        ahead += file.ahead() + index.ahead();
+    }
     qint64 bytes = 0;
     for (const auto &kv : sizes) {
         const auto last = m_sizes.find(kv.first);
@@ -290,8 +328,10 @@ void bvLocalDiskMng::measureRate()
     }
     for (const auto &kv : m_sizes)
         if (!sizes.count(kv.first))
-            bytes += std::max<qint64>(0, QFileInfo(kv.first).size() - kv.second);
+            bytes += std::max<qint64>(0, takenWithIndex(kv.first) - kv.second);
     m_sizes.swap(sizes);
+    if (!m_stopped)
+        m_aheadBytes = std::max(ahead, m_aheadBytes);
     if (m_lastRateMs < 0) {
         m_lastRateMs = now;  // the first check: nothing to compare with
         return;
@@ -303,10 +343,29 @@ void bvLocalDiskMng::measureRate()
     if (since < m_intervalMs)
         return;
     m_lastRateMs = now;
-    const double rate = double(std::exchange(m_windowBytes, 0)) * 1000.0 / double(since);
+    qint64 window = std::exchange(m_windowBytes, 0);
+    // A resume's burst (what waited, the new files' room ahead) is no rate: read as one, it would
+    // raise the line by as much again and stop the recording it just resumed.
+    const qint64 burst = std::min(window, m_burstBytes);
+    window -= burst;
+    m_burstBytes = m_burstWindows-- > 1 ? m_burstBytes - burst : 0;
+    // Stopped for want of room: nothing is written because of the stop, and the resume will
+    // write at the rate it had.
+    if (m_stopped)
+        return;
+    const double rate = double(window) * 1000.0 / double(since);
     m_rate = std::max(rate, m_rate * std::pow(0.5, double(since) / double(kRateHalfLifeMs)));
-    const double interval = m_rate * double(m_intervalMs) / 1000.0;
+    // One interval of writing, and the room the open files reserve ahead: a writer reserves in
+    // steps, the largest when its file begins.
+    const double interval = m_rate * double(m_intervalMs) / 1000.0 + double(m_aheadBytes);
     m_marginMiB = qint64(std::ceil(interval / double(1 << 20)));
+}
+
+qint64 bvLocalDiskMng::resumeBytes() const
+{
+    // The streams stayed open: what arrived since the stop, as far as their caches hold it.
+    const qint64 stoppedMs = m_stoppedAtMs < 0 ? 0 : std::min(clockMs() - m_stoppedAtMs, kWaitingCapMs);
+    return qint64(m_rate * double(std::max<qint64>(0, stoppedMs)) / 1000.0);
 }
 
 void bvLocalDiskMng::checkSoon()
@@ -370,7 +429,7 @@ bool bvLocalDiskMng::isNeedDelOutDateFile(const QString &table, const QDate &day
 void bvLocalDiskMng::scanDisk()
 {
     QString announce;
-    bool changed = false, fullNow = false;
+    bool changed = false, stoppedNow = false, resumedNow = false;
     QStringList low;
     {
         std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
@@ -400,12 +459,28 @@ void bvLocalDiskMng::scanDisk()
                 if (freed)
                     qInfo().noquote() << "local recording: deleted" << (bytes >> 10) << "KiB of the oldest recordings,"
                                       << (need >> 20) << "MiB were missing";
+                // Stopped: the room the deletions made may be enough for the resume now, not a
+                // check later, when more would wait.
+                if (freed && policy == 0 && m_stopped) {
+                    bool room = false;
+                    for (LocalSavePath &p : m_paths)
+                        if (p.status == 1 || p.status == 2) {
+                            p.freeMiB = freeMiB(p.path);
+                            room = room || p.freeMiB > reserveInForce(p.reservedMiB);
+                        }
+                    if (room && isCurSelDirFull())
+                        getNextDir(next);
+                }
             }
             // Recording goes on where it is while the oldest files make room; otherwise it stops
             // until a save path has room again.
             if (!freed || m_policy >= 1)
                 next.clear();
-            fullNow = next.isEmpty();
+            if (next.isEmpty() && !m_stopped && !m_current.isEmpty()) {
+                m_stopped = true;
+                m_stoppedAtMs = clockMs();
+                stoppedNow = true;
+            }
         } else if (enabled > 0) {
             if (isCurSelDirFull())
                 getNextDir(next);
@@ -425,6 +500,15 @@ void bvLocalDiskMng::scanDisk()
             m_current = next;
             changed = true;
             announce = next;
+            if (!next.isEmpty() && m_stopped) {
+                // Room for the line and all that the resume writes at once: it is the burst.
+                m_stopped = false;
+                resumedNow = true;
+                m_burstBytes = m_resumeBytes + m_aheadBytes;
+                m_burstWindows = 2;
+                m_resumeBytes = 0;
+                m_resumeMiB = 0;
+            }
         }
         publish();
         // What the GUI set during the check goes into force now, not a check later: the copies
@@ -438,14 +522,11 @@ void bvLocalDiskMng::scanDisk()
         emit diskFullReq(f);
     if (changed)
         emit diskPathChange(announce);
-    if (fullNow && !m_fullAnnounced) {
+    if (stoppedNow) {
         qWarning().noquote() << "local recording: every save path is full; stopped";
         emit allSavePathsFull();
-        m_stopped = true;
     }
-    m_fullAnnounced = fullNow;
-    if (changed && !announce.isEmpty() && m_stopped) {
-        m_stopped = false;
+    if (resumedNow) {
         qInfo().noquote() << "local recording: room again on" << announce << "; recording resumes";
         emit recordingResumed(announce);
     }

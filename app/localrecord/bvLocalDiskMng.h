@@ -7,13 +7,24 @@
 // writer holds or a local playback has open is never deleted (it goes in a later check).
 //
 // A path counts as full at free <= its line: its reserve plus what the recorder writes in one
-// check interval. The write rate is what the recorder's own files grew by between checks (other
-// programs filling the disk say nothing of it); it rises at once and decays while nothing is
-// written (half of it every kRateHalfLifeMs), so a recorder stopped for want of room resumes once
-// the disk has its reserve again. Overwrite deletes the oldest recordings only as far as it takes
-// to be above the line again, and a file is never deleted while free space is above it; a
-// stopped recorder in overwrite mode deletes too, when that makes room. Never-overwrite stops at
-// the line. A write failure asks for a check at once (checkSoon).
+// check interval and the room its open files reserve ahead. The write rate is what the
+// recorder's own files took of the disk between checks (their allocated blocks and their
+// recovery indexes'; other programs filling the disk say nothing of it); it rises at once and
+// decays while the recorder writes less (half of it every kRateHalfLifeMs). The room reserved
+// ahead is the most the open files held beyond their sizes at one check: the writers reserve in
+// steps, the largest when files begin (all of them at once when recording begins or resumes). Overwrite deletes the oldest
+// recordings only as far as it takes to be above the line again, and a file is never deleted
+// while free space is above it. Never-overwrite stops at the line. A write failure asks for a
+// check at once (checkSoon).
+//
+// The reserve is a floor whatever a resume brings: a recorder stopped for want of room keeps its
+// streams, whose frames wait meanwhile, and a resume writes them at once and begins every file
+// with the room its writer reserves ahead (which the stop gave back). So while stopped the rate
+// and the room reserved ahead hold (nothing is written because of the stop, not because less
+// arrives), and the line is raised by what waits (kWaitingCapMs): recording resumes once, when
+// free space covers all of it; a stopped
+// recorder in overwrite mode deletes the oldest recordings as far as that takes, when it can. The
+// resume's burst does not count as the rate. A stop and a resume are each said once.
 //
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
@@ -70,6 +81,9 @@ public:
     std::function<int()> recordingChannels;
     // Milliseconds of a monotonic clock (the write rate between checks).
     std::function<qint64()> clockMs;
+    // What waits in the recorder's streams while it is stopped for want of room: what arrived
+    // at the rate it had, as far as their live caches hold it (250 frames, 10 s at 25 a second).
+    static constexpr qint64 kWaitingCapMs = 10000;
 
     // One check (the worker's job; tests call it directly).
     void scanDisk();
@@ -77,7 +91,10 @@ public:
     // A check as soon as the worker is free (a write just failed: the disk may be full now).
     void checkSoon();
     // The line in force for a path whose own reserve is reservedMiB (MiB): full at free <= it.
-    qint64 reserveInForce(qint64 reservedMiB) const { return reservedMiB + m_marginMiB; }
+    // While recording is stopped for want of room it holds what a resume would write at once.
+    qint64 reserveInForce(qint64 reservedMiB) const { return reservedMiB + m_marginMiB + m_resumeMiB; }
+    // Whether recording is stopped for want of room.
+    bool isStoppedForRoom() const { return m_stopped; }
     // Bytes per second the recorder writes, as last estimated.
     double writeRate() const { return m_rate; }
     // Ends the worker and waits for the check that runs.
@@ -133,12 +150,21 @@ private:
     // Under s_localSaveMutex: the write rate from the growth of the held files since the last
     // check, and the margin it gives.
     void measureRate();
+    // While stopped: what a resume writes at once (what waits, the room reserved ahead).
+    qint64 resumeBytes() const;
     double m_rate = 0;           // bytes per second
     qint64 m_marginMiB = 0;      // one check interval of writing
     qint64 m_lastRateMs = -1;
     qint64 m_windowBytes = 0;  // written since m_lastRateMs
     qint64 m_intervalMs = 3000;
-    std::map<QString, qint64> m_sizes;  // held file → its size at the last check
+    // Held file → the bytes it and its recovery index take of the disk at the last check.
+    std::map<QString, qint64> m_sizes;
+    qint64 m_aheadBytes = 0;      // the most the held files reserved ahead at one check
+    qint64 m_resumeMiB = 0;       // added to the line while stopped
+    qint64 m_stoppedAtMs = -1;    // when recording stopped for want of room
+    qint64 m_resumeBytes = 0;     // resumeBytes() at this check
+    qint64 m_burstBytes = 0;      // a resume's burst, not counted as the rate
+    int m_burstWindows = 0;       // rate windows it may still fall in
 
     QVector<LocalSavePath> m_paths;   // under s_localSaveMutex
     QStringList m_dataFolders;
@@ -146,8 +172,7 @@ private:
     qint64 m_lowMiB = 600;
     int m_policy = 0;
     QString m_current;
-    bool m_fullAnnounced = false;
-    bool m_stopped = false;  // recording was stopped for want of room and has not resumed
+    std::atomic<bool> m_stopped{false};  // recording was stopped for want of room and has not resumed
 
     // Changes the GUI made while a check held the save paths.
     struct Pending

@@ -916,9 +916,10 @@ TEST_F(LocalIndexTest, ManualRowsAreInTheTableFromTheStartAndFinishedInPlace)
 }
 
 // A path is full at its reserve plus one check interval of what the recorder writes: the rate
-// comes from the growth of its own files (free space another program takes says nothing of it),
-// rises at once and decays while nothing is written, so a recorder stopped for want of room
-// resumes once the reserve is free again.
+// comes from what its own files take of the disk (free space another program takes says nothing
+// of it), rises at once and decays while it writes less. A recorder stopped for want of room
+// keeps that rate, and its line holds what waits to be written meanwhile: it resumes only once
+// free space covers both, not because the stop wrote nothing.
 TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
 {
     constexpr qint64 MiB = 1 << 20;
@@ -938,9 +939,14 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
         {"2 MiB/s: 6 MiB a check, 7 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 7}}, false},
         {"2 MiB/s: 6 MiB a check, 6 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}}, true},
         {"another program fills the disk fast", 0, {{0, 0, 60}, {3000, 0, 30}, {6000, 0, 2}}, false},
-        {"stopped: the rate decays", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 6}, {9000, 0, 6}, {12000, 0, 6},
-                                         {15000, 0, 6}, {18000, 0, 6}}, false},
+        {"writing less: the rate decays", 0, {{0, 0, 40}, {3000, 6 * MiB, 12}, {6000, 0, 6}, {9000, 0, 6}, {12000, 0, 6},
+                                              {15000, 0, 6}, {18000, 0, 6}}, false},
         {"just stopped: still full", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 4}}, true},
+        {"stopped, nothing freed: no resume", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 10}, {9000, 0, 10},
+                                                   {12000, 0, 10}, {15000, 0, 10}, {18000, 0, 10}, {30000, 0, 10}}, true},
+        // The line, 6 MiB, and the 10 s of the stream that wait at most, 20 MiB.
+        {"stopped, room for the line only", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 7}}, true},
+        {"stopped, room for the line and what waits", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 27}}, false},
         {"a reserve of 500", 500, {{0, 0, 500}}, true},
         {"a reserve of 500, room", 500, {{0, 0, 501}}, false},
         {"a reserve of 16 at 2 MiB/s", 16, {{0, 0, 40}, {3000, 6 * MiB, 22}}, true},
@@ -964,8 +970,11 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
         for (const Check &check : c.checks) {
             now = check.ms;
             free = check.free;
+            // Written, not a sparse resize: the disk check counts what the file takes of the disk.
             QFile f(held);
-            ASSERT_TRUE(f.resize(QFileInfo(held).size() + check.written));
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            ASSERT_EQ(f.write(QByteArray(int(check.written), 'r')), check.written);
+            f.close();
             disks.scanDisk();
         }
         EXPECT_EQ(disks.getRecrodDir().isEmpty(), c.full) << c.name << ", line " << disks.reserveInForce(c.reserve);

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <thread>
@@ -704,6 +705,216 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
             ids << ch.id;
         recorder->stopChannels(ids);
         pass();
+        recorder.reset();
+        chans.clear();
+        BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+    }
+}
+
+namespace {
+
+// Counts the disk check's stop and resume lines, whatever thread says them, and passes every
+// message on.
+class DiskLineCount
+{
+public:
+    DiskLineCount()
+    {
+        s_self = this;
+        s_previous = qInstallMessageHandler(&handle);
+    }
+    ~DiskLineCount()
+    {
+        qInstallMessageHandler(s_previous);
+        s_self = nullptr;
+    }
+    std::atomic<int> stops{0}, resumes{0};
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (DiskLineCount *self = s_self) {
+            if (text.contains(QLatin1String("every save path is full; stopped")))
+                ++self->stops;
+            if (text.contains(QLatin1String("recording resumes")))
+                ++self->resumes;
+        }
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline std::atomic<DiskLineCount *> s_self{nullptr};
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// The lowest free space of a disk, read every few milliseconds on a thread of its own while it
+// lives: the bursts of a resume last long enough to be seen.
+class LowestFree
+{
+public:
+    explicit LowestFree(const bvtest::SmallDisk &disk) : m_disk(disk), m_lowest(disk.freeBytes())
+    {
+        m_thread = std::thread([this] {
+            while (!m_end) {
+                const qint64 f = m_disk.freeBytes();
+                if (f >= 0 && f < m_lowest)
+                    m_lowest = f;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~LowestFree()
+    {
+        m_end = true;
+        m_thread.join();
+    }
+    qint64 bytes() const { return m_lowest; }
+
+private:
+    const bvtest::SmallDisk &m_disk;
+    std::atomic<qint64> m_lowest;
+    std::atomic<bool> m_end{false};
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// The same small disk with the check and the recorder on their own workers, wired as the
+// service wires them, and streams of some 100 KB/s a channel: across every stop for want of room
+// and every resume (whatever waited in the streams meanwhile) free space never falls under the
+// reserve, and never-overwrite says one stop and, only once room is really back, one resume.
+TEST_F(LocalRecordSimTest, ASmallDiskNeverWritesIntoItsReserveAcrossStopsAndResumes)
+{
+    constexpr qint64 MiB = 1 << 20;
+    ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
+    ASSERT_TRUE(newSim().start({"--channels", "16", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size", "640x360",
+                                "--clip-size-sub", "640x360", "--bitrate", "800", "--gop", "25"}));
+    loginDevice(16);
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        int policy;
+        qint64 reserve;
+    } cases[] = {{-1, 0}, {0, 0}, {0, 16}, {-1, 16}};
+    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "policy " << c.policy << ", reserve " << c.reserve << " MiB");
+        bvtest::SmallDisk disk(64 * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+            BvLocalRecordFileInfoTable::delTableByName(t);
+        const QString dir = disk.path() + "/rec";
+        // Eight older recordings of 1 MiB: overwrite soon has only the recorder's own to delete.
+        QStringList old;
+        ASSERT_TRUE(QDir().mkpath(dir + "/20200101"));
+        for (int i = 0; i < 8; ++i) {
+            BvLocalRecordFileInfo r;
+            r.ChannelId = 31;
+            r.filePath = QString("%1/20200101/31_old_20200101%2.mp4").arg(dir).arg(i, 2, 10, QChar('0'));
+            r.SaveStartTime = r.StartTime = QDateTime(QDate(2020, 1, 1), QTime(i, 0));
+            r.SaveTime = r.EndTime = QDateTime(QDate(2020, 1, 1), QTime(i, 59));
+            QFile out(r.filePath);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(QByteArray(int(MiB), 'o')), MiB);
+            out.close();
+            ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r));
+            old << r.filePath;
+        }
+        // Another program's file leaves some seconds of recording above the reserve.
+        const QString filler = disk.path() + "/filler";
+        {
+            QFile f(filler);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            const qint64 fill = disk.freeBytes() - (c.reserve + (c.policy == 0 ? 24 : 16)) * MiB;
+            ASSERT_GT(fill, 0);
+            ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
+        }
+        LowestFree lowest(disk);
+        DiskLineCount lines;
+        bvLocalDiskMng disks;
+        disks.freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
+        disks.volumeOf = [&](const QString &) { return disk.path(); };
+        BvLocalRecordFileInfoTable::volumeOf() = disks.volumeOf;
+        disks.setSavePaths({{dir, 2, c.reserve, 0}});
+        disks.setPolicy(c.policy);
+        makeRecorder(16, dir);
+        devices.refresh(chans);
+        BvLocalRecordService::wireDiskCheck(disks, *recorder);
+        QSignalSpy failed(recorder.get(), &BvLocalRecordOperator::recordFileFailed);
+        const auto gone = [&] {
+            int n = 0;
+            for (const QString &f : old)
+                n += !QFileInfo::exists(f);
+            return n;
+        };
+        const auto filesOf = [&](quint64 ch) {
+            int n = 0;
+            for (const BvLocalRecordFileInfo &r : allRows())
+                n += r.ChannelId == ch && !r.filePath.contains("/20200101/");
+            return n;
+        };
+        recorder->markRepairDone();
+        recorder->RecordScheRun(10000);
+        disks.initDiskMng(3000);
+        int stopsBeforeRoom = -1, resumesBeforeRoom = -1, filesBeforeRoom = -1, deleted = 0;
+        if (c.policy == 0) {
+            // The old recordings go, then the recorder's own: stops and resumes follow the
+            // deletions.
+            bvtest::runFor(40000);
+        } else {
+            ASSERT_TRUE(bvtest::waitUntil([&] { return lines.stops > 0; }, 60000))
+                << "free " << (disk.freeBytes() >> 20) << " MiB, line " << disks.reserveInForce(c.reserve);
+            // Nothing is freed: no resume, however long the recorder waits.
+            bvtest::runFor(15000);
+            stopsBeforeRoom = lines.stops;
+            resumesBeforeRoom = lines.resumes;
+            filesBeforeRoom = filesOf(31);
+            EXPECT_EQ(stopsBeforeRoom, 1);
+            EXPECT_EQ(resumesBeforeRoom, 0);
+            EXPECT_EQ(filesBeforeRoom, 1) << "a channel's recording was cut while nothing was freed";
+            deleted = gone();
+            EXPECT_EQ(deleted, 0);
+            // Room is back (the other program's file and the old recordings go): one resume,
+            // which writes what waited; a disk this small may fill again, and then only a stop
+            // follows.
+            ASSERT_TRUE(QFile::remove(filler));
+            for (const QString &f : old)
+                ASSERT_TRUE(QFile::remove(f));
+            EXPECT_TRUE(bvtest::waitUntil([&] { return lines.resumes > 0; }, 15000))
+                << "free " << (disk.freeBytes() >> 20) << " MiB, line " << disks.reserveInForce(c.reserve);
+            EXPECT_TRUE(waitForData(31, 1));
+            bvtest::runFor(6000);
+            EXPECT_EQ(lines.resumes, 1);
+            EXPECT_LE(lines.stops, 2);
+        }
+        if (c.policy == 0)
+            deleted = gone();
+        disks.stopWork();
+        recorder->stopWorker();
+        QList<quint64> ids;
+        for (const LocalRecChannel &ch : chans)
+            ids << ch.id;
+        recorder->stopChannels(ids);
+        recorder->runPending();
+        std::printf("small disk, 16 channels of 100 KB/s, policy %d, reserve %lld MiB: lowest free %lld KiB, stops %d, "
+                    "resumes %d (before room came back: %d stops, %d resumes, %d files of a channel), %d old deleted, "
+                    "%lld files, write failures %d\n",
+                    c.policy, c.reserve, lowest.bytes() >> 10, int(lines.stops), int(lines.resumes), stopsBeforeRoom,
+                    resumesBeforeRoom, filesBeforeRoom, deleted, qint64(allRows().size()), int(failed.size()));
+        EXPECT_GE(lowest.bytes(), c.reserve * MiB + 1) << "the recorder wrote into the reserve";
+        EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
+        if (c.policy == 0) {
+            // Each resume follows a stop, after deletions made the room.
+            EXPECT_LE(lines.resumes, lines.stops);
+            EXPECT_GE(lines.resumes, lines.stops - 1);
+        }
+        QList<BvLocalRecordFileInfo> rows;
+        for (const BvLocalRecordFileInfo &r : allRows())
+            if (!r.filePath.contains("/20200101/"))
+                rows << r;
+        const FolderAudit a = auditFolder(dir, rows);
+        EXPECT_EQ(a.unreadable, 0);
+        EXPECT_EQ(a.wrongSpans, 0);
         recorder.reset();
         chans.clear();
         BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
