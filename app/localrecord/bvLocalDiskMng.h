@@ -93,8 +93,6 @@ public:
     // The line in force for a path whose own reserve is reservedMiB (MiB): full at free <= it.
     // While recording is stopped for want of room it holds what a resume would write at once.
     qint64 reserveInForce(qint64 reservedMiB) const { return reservedMiB + m_marginMiB + m_resumeMiB; }
-    // Whether recording is stopped for want of room.
-    bool isStoppedForRoom() const { return m_stopped; }
     // Bytes per second the recorder writes, as last estimated.
     double writeRate() const { return m_rate; }
     // Ends the worker and waits for the check that runs.
