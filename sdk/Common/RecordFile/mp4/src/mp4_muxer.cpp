@@ -216,6 +216,8 @@ int mp4_muxer::open(const char *path)
     m_writeFailed = false;
     m_outOfRoom = false;
     m_tailEnd = 0;
+    m_sampleBytes = 0;
+    m_samples = 0;
     m_rixReserved = 0;
     m_tailReserving = true;
     m_flushedAt = 0;
@@ -355,18 +357,24 @@ bool mp4_muxer::reserve_tail(uint32_t incoming)
                 return false;
         }
     }
+    if (incoming > 0) {
+        m_sampleBytes += int64_t(incoming);
+        ++m_samples;
+    }
     // The sample (its start codes may grow a little), its own index entries, and the boxes.
     const int64_t need = file.ftell() + int64_t(incoming) + 1024 + 96 + int64_t(tail_bytes());
     if (need <= m_tailEnd)
         return true;
     // Reserved ahead: a short file takes little of the disk's room for many channels' reserves,
-    // a long one (whose boxes are large) reserves less often. At least 32 samples of this size
-    // (about a second of video): each reservation allocates blocks in the writer's thread, and
-    // one every few samples was an eighth of a recording's CPU; a second of every stream stays
-    // well inside the 10 s of write rate the disk check keeps free.
+    // a long one (whose boxes are large) reserves less often. At least 32 samples of the file's
+    // average size (about a second of video): each reservation allocates blocks in the writer's
+    // thread, and one every few samples was an eighth of a recording's CPU. Not 32 of the
+    // sample at hand: a file begins with a key frame, and 32 of those were several seconds of
+    // the stream for every file at once when recording begins or resumes, which the disk check
+    // must keep free.
+    const int64_t average = m_samples > 0 ? m_sampleBytes / m_samples : 0;
     const int64_t kAhead = std::min<int64_t>(
-        int64_t(4) << 20,
-        std::max({int64_t(64) << 10, int64_t(tail_bytes() / 2), int64_t(incoming) * 32}));
+        int64_t(4) << 20, std::max({int64_t(64) << 10, int64_t(tail_bytes() / 2), average * 32}));
     const int64_t from = std::min(m_tailEnd, file.ftell());
     const int64_t len = need + kAhead - from;
     int rc;

@@ -120,6 +120,8 @@ private:
     uint64_t tail_bytes() const;
     void release_tail();
     int64_t m_tailEnd = 0;        // reserved up to here (file offset)
+    int64_t m_sampleBytes = 0;    // the samples of this file so far, and their bytes
+    int64_t m_samples = 0;
     int64_t m_rixReserved = 0;    // a recovery index written by pwrite: reserved up to here
     bool m_tailReserving = true;  // false where the file system reserves nothing
     bool m_outOfRoom = false;     // a sample was refused for want of room: all later ones are
