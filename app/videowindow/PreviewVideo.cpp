@@ -130,6 +130,13 @@ void PreviewVideo::connectDevice(DeviceIteminfo *device, bool popup)
     for (const auto &c : qAsConst(m_devConnections))
         disconnect(c);
     m_devConnections.clear();
+    // The previous device's clock reply for a tag is not about the channel bound now: it would
+    // open the new channel's tag dialog with another device's time. Its record-time reply stays
+    // connected: it finishes the row of the channel the recording was made on, which the stop
+    // before this binding asked for.
+    if (m_pDevice && m_pDevice != device)
+        disconnect(m_pDevice.data(), QOverload<int, QJsonObject, int, qlonglong>::of(&DeviceIteminfo::sendGetPreviewTime),
+                   this, nullptr);
     if (!device)
         return;
     if (popup) {
@@ -406,11 +413,14 @@ void PreviewVideo::stopVideo(bool pause)
     // So does a talk.
     if (m_bTalking || m_hTalk)
         openTalk();
+    // A start that got no session still marked the channel as playing: its stop ends the
+    // started state and puts the channel's status back too, skipping only the session's steps.
     if (m_hPreview || m_bPlaying) {
         m_bPlaying = false;
         BvLog::StopNetworkPreviewOperation(m_pChannel);
         if (m_hPreview) {
             releasePictures();
+            keepLastPreviewTime();
             // The stop returns only when no callback of the session runs or can follow.
             if (devBase *dev = liveDev())
                 dev->stopPreview(m_hPreview);
@@ -430,6 +440,19 @@ void PreviewVideo::stopVideo(bool pause)
         emit SendClearChannelInfoSig();
     }
     update();
+}
+
+void PreviewVideo::keepLastPreviewTime()
+{
+    // Instant playback of the cell ends where the live picture ended, in the device's own
+    // clock; only a channel the device records has anything to play back.
+    BvDevParamWrap *wrap = m_pDevice ? m_pDevice->paramWrap() : nullptr;
+    devBase *dev = liveDev();
+    if (m_nVendorType != 0 || !wrap || !dev || wrap->getRecordState(m_nChannel) <= 0)
+        return;
+    char buffer[64] = {};
+    m_strLastPreviewTime =
+        dev->getRemotePlayTime(m_hPreview, buffer, int(sizeof buffer)) >= 0 ? QString::fromUtf8(buffer) : QString();
 }
 
 void PreviewVideo::StopForMap()

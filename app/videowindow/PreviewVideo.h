@@ -309,6 +309,7 @@ private:
     void publishOverlay();
     void uploadPictures();
     void releasePictures();
+    void keepLastPreviewTime();
     static bool tarvoEdition();
     // The status row's pictures and rectangles of this frame size.
     void fillTarvoOverlay(PreviewOverlay &overlay, int w, int h) const;

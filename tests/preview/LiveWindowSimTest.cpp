@@ -27,6 +27,7 @@
 #include "sdkwrapper/QDevDataEvent.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QMouseEvent>
 #include <QSet>
 #include <QSignalSpy>
@@ -130,6 +131,34 @@ TEST_F(LiveWindowSimTest, NinthMainStreamOpensAsSubAndPlacesComeBack)
     wall.reset();
     frames.clear();
     EXPECT_EQ(PreviewVideo::mainStreamNum(), 0);
+}
+
+// The stop of a channel the device records keeps the session's play time (instant playback
+// ends there, in the device's clock); a channel the device does not record keeps none.
+TEST_F(LiveWindowSimTest, StopOfARecordedChannelKeepsTheLastPlayTime)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2", "--alarm-chns", "--device-records", "1"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    // The status report follows the login, long before the first picture of a stream.
+    ASSERT_TRUE(simPtr->waitFor("record-state", 1, 10000));
+    for (const int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        PreviewVideoFrame *f = frame(i);
+        f->setChannel(ch(i), true);
+        PreviewVideo *w = f->video();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return w->isFrameArrived() && showsClip(w->screen()); }, 15000));
+        const QDateTime before = QDateTime::currentDateTime();
+        f->stopPreview(true);
+        const QString last = f->getLastPrevTime();
+        if (i == 1) {
+            EXPECT_TRUE(last.isEmpty()) << last.toStdString();
+            continue;
+        }
+        const QDateTime at = QDateTime::fromString(last, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        ASSERT_TRUE(at.isValid()) << last.toStdString();
+        EXPECT_LE(qAbs(at.secsTo(before)), 30) << "the picture's own time, just before the stop";
+    }
 }
 
 TEST_F(LiveWindowSimTest, MainStreamSwitchedToMobileWhereTheChannelHasOneFreesItsPlace)
