@@ -45,14 +45,17 @@ void PreviewVideo::openTalk()
     QJsonObject request{{"talk mode", modeText}, {"enable aec", true}, {"sample rate", 8000}};
     if (mode == 1 || mode == 2 || mode == 4)
         request.insert(QStringLiteral("channel"), m_nChannel);
-    else if (mode != 0 && mode != 3)
-        return;
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     _Stream_Params_ params;
     params.owner = this;
     params.user = this;
     params.json = json.constData();
-    void *handle = (mode == 1 || mode == 2) ? dev->startTalkToCh(params) : dev->startTalkToDev(params);
+    // A talk mode the window does not know opens nothing and is refused like a failed start.
+    void *handle = nullptr;
+    if (mode == 1 || mode == 2)
+        handle = dev->startTalkToCh(params);
+    else if (mode == 0 || mode == 3 || mode == 4)
+        handle = dev->startTalkToDev(params);
     if (!handle) {
         // No talk channel, or no microphone: nothing stays open.
         toast(169);

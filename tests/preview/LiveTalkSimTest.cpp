@@ -142,6 +142,28 @@ TEST_F(LiveTalkSimTest, NoMicrophoneOpensNothing)
     dev->conn()->stopTalk(t);
 }
 
+// A talk mode that is none of the device's known ones (0 to 4) opens nothing, and the user is
+// told so as for any refused talk, even with a microphone at hand.
+TEST_F(LiveTalkSimTest, AnUnknownTalkModeIsRefused)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--talk-mode", "5"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    qputenv("BV_AUDIO_DEVICE", "bvmic");
+    cell = new PreviewVideoFrame(nullptr);
+    cell->resize(320, 240);
+    cell->show();
+    cell->setChannel(ch(0), true);
+    PreviewVideo *w = cell->video();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isFrameArrived(); }, 15000));
+    VideoControlBarManager::hooks().talk(cell);
+    EXPECT_EQ(toasts, QList<int>{169});
+    EXPECT_FALSE(w->isTalking());
+    EXPECT_EQ(PreviewVideo::openTalkNum(), 0);
+    bvtest::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(simPtr->count("talk-open"), 0);
+}
+
 // The wall's menu: talk is offered only where the channel can talk and the device grants audio;
 // it starts the window's talk (the stand-in's frames reach the device) and stops it; while one
 // window talks another cannot start a talk the device would refuse; a device that drops the

@@ -9,6 +9,7 @@ Options:
   --page-control2 N       word 0x1B0 (bit 27 announces an IPC's light settings)
   --alarm-in-num N        byte 0xA8: alarm inputs (channels below N have one)
   --pir                   bit 12 of word 0x1B0: the device has PIR alarms
+  --talk-mode N           byte 0x1CE: the device's talk mode (default: left as the device block has it)
   --user-set-right N      bits added to word 0x078, the user's setting rights (bit 9: audio,
                           which a live window's talk needs besides the channel's talk ability;
                           over the HTTP API bit 9 is the device information's "sound": true)
@@ -31,6 +32,7 @@ def _options(ap):
     ap.add_argument("--page-control2", type=_number, default=None, help="login reply: second page control word")
     ap.add_argument("--alarm-in-num", type=_number, default=None, help="login reply: alarm input count")
     ap.add_argument("--pir", action="store_true", help="login reply: the device has PIR alarms")
+    ap.add_argument("--talk-mode", type=_number, default=None, help="login reply: talk mode byte")
     ap.add_argument("--user-set-right", type=_number, default=None,
                     help="login reply: bits added to the user's setting rights (bit 9: audio)")
 
@@ -38,7 +40,7 @@ def _options(ap):
 def _login_info(dev, o, info):
     # Only what was asked for: other modules may set these fields themselves.
     for offset, value in ((0xA7, o.video_format), (0xA8, o.alarm_in_num), (0xA9, o.alarm_out_num),
-                          (0xEA, o.ui_type)):
+                          (0xEA, o.ui_type), (0x1CE, o.talk_mode)):
         if value is not None:
             info[offset] = value & 0xFF
     for offset, value in ((0x1A0, o.page_control), (0x1B0, o.page_control2)):
