@@ -86,6 +86,8 @@ void BvVideoScreen::startCapture()
     m_pMenu->hide();
 }
 
+// The dialog of the selected window's channel. The window's sound needs no restoring after it:
+// the dialog neither pauses the window nor, being modal, lets anything clear its sound choice.
 void BvVideoScreen::openLightAndRGBSetting()
 {
     m_pMenu->hide();
