@@ -94,6 +94,8 @@ void PreviewVideo::SetDevCurTimeForRecord(int index, QJsonObject reply, int resu
 
 void PreviewVideo::applyRecordDevTime(const QDateTime &time)
 {
+    // The channel the recording was made on: a stop's answer may come after the window was bound
+    // to another channel, whose pending row it must not touch.
     bvChannelData *ch = m_pRecordChannel ? m_pRecordChannel.data() : m_pLastChannel.data();
     if (!ch)
         return;
