@@ -225,6 +225,7 @@ void PreviewVideo::updatePreviewPic(int alarmCode, int on)
 void PreviewVideo::setShowOrHideLogo(bool hide)
 {
     m_bHideLogo = hide;
+    // The sets a start uploads (a recorder's Tarvo set too, which only the Tarvo edition draws).
     if (m_pChannel && m_pDevice && m_pDevice->paramWrap() && (m_picIds.isEmpty() || m_tarvoPicIds.isEmpty()))
         uploadPictures();
     publishOverlay();

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Editions whose idle surfaces show the edition logo.
+// Editions whose idle surfaces show the edition logo: the Tarvo and the dark-background ones
+// (the idle-logo and grey-show-button roles have no edition in this client, docs/preview.md).
 bool logoEdition()
 {
     return bvNodeEnv::editionFlag(EditionFlag::kTarvo) || bvNodeEnv::editionFlag(EditionFlag::kFirstGrey);
