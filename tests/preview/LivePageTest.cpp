@@ -2,6 +2,7 @@
 // window-count requests, the tour plan list and the view tour's order and dwell times.
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "database/DatabaseFixture.h"
 #include "LivePageTestServices.h"
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,30 @@ TEST_F(LivePageTest, SingleDeviceModeShowsTheChannelListAndStreamRow)
                        static_cast<QWidget *>(ui().m_pComSwitchScale), static_cast<QWidget *>(ui().m_FilterEdit)})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     EXPECT_EQ(p.layoutWindowCounts().size(), 18) << "no 128-window layout for one device";
+}
+
+// The theme draws the stream-type buttons grey and the chosen one dark: the row says which
+// stream every window shows.
+TEST_F(LivePageTest, TheChosenStreamButtonIsDrawnDark)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    makePage(1);
+    page->resize(1474, 754);
+    page->show();
+    QToolButton *buttons[] = {ui().m_pBtnMainStream, ui().m_pBtnSubStream, ui().m_pBtnMobileStream};
+    const auto face = [](QToolButton *b) { return qGray(b->grab().toImage().pixel(3, 3)); };
+    for (QToolButton *b : buttons)
+        EXPECT_EQ(b->objectName().toStdString(), "streamBtn");
+    for (QToolButton *chosen : {ui().m_pBtnSubStream, ui().m_pBtnMainStream}) {
+        chosen->click();
+        for (QToolButton *b : buttons) {
+            if (b == chosen || b->isHidden())
+                continue;
+            EXPECT_LT(face(chosen) + 40, face(b)) << "chosen " << chosen->text().toStdString() << " against "
+                                                  << b->text().toStdString();
+        }
+    }
 }
 
 TEST_F(LivePageTest, EditionFlagsChooseBackgroundAndMarksButton)
