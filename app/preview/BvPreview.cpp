@@ -16,6 +16,7 @@
 #include "preview/BvPreview_form.h"
 #include "preview/LivePageServices.h"
 #include "preview/PreviewPtzCommands.h"
+#include "videowindow/PreviewDevList.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
@@ -239,7 +240,7 @@ void BvPreview::Init()
                         cell->video()->setStreamType(1);
                 }
             });
-            const bool digital = dev->ChannelNum > dev->AnalogNum || dev->isIPCDevice();
+            const bool digital = IsDigtalDev(int(dev->DevType), uint(dev->ChannelNum), uint(dev->AnalogNum));
             if (!digital || (dev->isIPCDevice() && wrap && !wrap->isSupportMobileStream(0)) ||
                 (wrap && wrap->isWirelessDev()))
                 ui->m_pBtnMobileStream->hide();

@@ -169,6 +169,30 @@ TEST_F(LivePageTest, TheChosenStreamButtonIsDrawnDark)
     }
 }
 
+// The mobile-stream button of single-device mode is offered for a device with IP channels: an
+// NVR whatever its counts, another recorder when its channel count differs from its analog
+// count; an IPC only when its channel 0 has a mobile stream (this one reports none).
+TEST_F(LivePageTest, MobileStreamButtonFollowsWhetherTheDeviceHasIpChannels)
+{
+    const struct {
+        int type;
+        quint64 channels, analog;
+        bool offered;
+    } cases[] = {{3, 4, 4, true}, {6, 4, 4, false}, {6, 8, 4, true}, {4, 1, 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        DeviceIteminfo dev(true, nullptr);
+        dev.DevType = c.type;
+        dev.ChannelNum = c.channels;
+        dev.AnalogNum = c.analog;
+        bvtest::nodeServices().loginTypeFn = [] { return 1; };
+        bvtest::nodeServices().loginDeviceFn = [&dev] { return &dev; };
+        page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
+        EXPECT_EQ(!ui().m_pBtnMobileStream->isHidden(), c.offered) << c.channels << "/" << c.analog;
+        page.reset();
+    }
+}
+
 TEST_F(LivePageTest, EditionFlagsChooseBackgroundAndMarksButton)
 {
     struct Case
