@@ -296,6 +296,8 @@ void BvPreview::mainStream(bvChannelData *ch)
         if (singleDeviceMode()) {
             ch = listChannel(ui->m_pListCh->currentRow());
             DeviceIteminfo *dev = loginDevice();
+            // Only a device that limits its main streams has a maximum to reach: another one's
+            // unset maximum of 0 would refuse the first main stream.
             int maxMain = 0;
             if (dev && dev->paramWrap() && dev->paramWrap()->isLimitPreviewMainStream(maxMain) &&
                 PreviewVideo::mainStreamNum() == maxMain) {
@@ -419,6 +421,9 @@ int BvPreview::getFaceWidgetXPos() { return m_pVideoScreen ? m_pVideoScreen->get
 
 void BvPreview::openOrClosePreviewForPageChange(bool leaving)
 {
+    // Only showing the page again restarts the marked windows: a second leave (the page hidden
+    // twice) leaves the paused ones paused instead of opening their streams behind it.
+
     for (PreviewVideoFrame *cell : m_pVideoScreen->frames()) {
         PreviewVideo *video = cell->video();
         if (!video || !cell->channel())
