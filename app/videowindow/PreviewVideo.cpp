@@ -5,7 +5,6 @@
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
-#include "log/BvLog.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
@@ -279,7 +278,6 @@ void PreviewVideo::startPreview()
         updatePreviewPic(m_pChannel->m_alarmList.last(), 1);
 
     m_bPlaying = true;
-    BvLog::StartNetworkPreviewOperation(m_pChannel);
     publishOverlay();
     update();
 }
@@ -417,7 +415,6 @@ void PreviewVideo::stopVideo(bool pause)
     // started state and puts the channel's status back too, skipping only the session's steps.
     if (m_hPreview || m_bPlaying) {
         m_bPlaying = false;
-        BvLog::StopNetworkPreviewOperation(m_pChannel);
         if (m_hPreview) {
             releasePictures();
             keepLastPreviewTime();

@@ -2,6 +2,7 @@
 
 #include "base/MimeData.h"
 #include "base/ResFun.h"
+#include "log/BvLog.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
 #include "videowindow/PreviewMap.h"
@@ -81,9 +82,18 @@ void PreviewVideoFrame::stopCell(bool forgetChannel)
     if (!m_pVideo->channel() || !m_pChannel)
         return;
     m_pVideo->stopPreview();
+    BvLog::StopNetworkPreviewOperation(m_pChannel);
     if (forgetChannel)
         m_pChannel = nullptr;
     emit previewStoped(this);
+}
+
+// The operation log counts what the user opened and closed in a cell: a window's own pauses and
+// restarts (page change, video loss and return, the fish-eye dialog) write no lines.
+void PreviewVideoFrame::startWindow()
+{
+    m_pVideo->startPreview();
+    BvLog::StartNetworkPreviewOperation(m_pChannel);
 }
 
 void PreviewVideoFrame::stopPreview(bool forgetChannel) { stopCell(forgetChannel); }
@@ -92,7 +102,7 @@ void PreviewVideoFrame::startPreview()
 {
     if (!isStartable(m_pChannel))
         return;
-    m_pVideo->startPreview();
+    startWindow();
 }
 
 void PreviewVideoFrame::setChannel(bvChannelData *channel, bool start)
@@ -115,7 +125,7 @@ void PreviewVideoFrame::setChannel(bvChannelData *channel, bool start)
     m_pVideo->setGeometry(innerRect());
     m_pChannel = channel;
     if (start && isStartable(channel))
-        m_pVideo->startPreview();
+        startWindow();
     m_pVideo->show();
 }
 

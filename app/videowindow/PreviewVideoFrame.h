@@ -102,6 +102,7 @@ protected:
 
 private:
     void stopCell(bool forgetChannel);
+    void startWindow();
     // A command of the window that needs the user's right on its channel (toast 183 without).
     void runWithRight(CellRight right, void (PreviewVideo::*command)());
     bool isPreviewing() const;

@@ -60,7 +60,7 @@ void PreviewVideoFrame::restorePreviewSlot()
     m_pVideo->setGeometry(innerRect());
     m_pVideo->show();
     if (isStartable(m_pChannel))
-        m_pVideo->startPreview();
+        startWindow();
     if (auto *wall = qobject_cast<BvVideoScreen *>(m_pVideoScreen))
         wall->setSelectedVideo(this);
 }

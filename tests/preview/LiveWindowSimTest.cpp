@@ -13,6 +13,8 @@
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
 #include "base/XmlLanguage.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
@@ -159,6 +161,35 @@ TEST_F(LiveWindowSimTest, StopOfARecordedChannelKeepsTheLastPlayTime)
         ASSERT_TRUE(at.isValid()) << last.toStdString();
         EXPECT_LE(qAbs(at.secsTo(before)), 30) << "the picture's own time, just before the stop";
     }
+}
+
+// The operation log holds what the user opened and closed in a cell: the window's own pause and
+// restart (a page left and shown again) write no lines.
+TEST_F(LiveWindowSimTest, TheLogHoldsTheCellsOpenAndCloseOnly)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ch(0)->m_id = 90;
+    const auto previewRows = [] {
+        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
+        return dbScalar(QStringLiteral("Alarm"),
+                        QStringLiteral("SELECT ifnull(group_concat(Content, ','), '') FROM (SELECT Content FROM "
+                                       "TOperationLog WHERE LogType = 5 AND GroupChannelID = 90 ORDER BY ID)"));
+    };
+    PreviewVideoFrame *f = frame(0);
+    f->setChannel(ch(0), true);
+    PreviewVideo *w = f->video();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isFrameArrived(); }, 15000));
+    const QString opened = previewRows();
+    EXPECT_FALSE(opened.isEmpty()) << "the cell's start is logged";
+    w->pausePlayer();
+    w->startPreview();
+    ASSERT_TRUE(w->isPlaying());
+    EXPECT_EQ(previewRows(), opened) << "a pause and its restart are the window's own";
+    f->stopPreview(true);
+    const QString closed = previewRows();
+    EXPECT_EQ(closed.count(QLatin1Char(',')), opened.count(QLatin1Char(',')) + 1) << closed.toStdString();
 }
 
 TEST_F(LiveWindowSimTest, MainStreamSwitchedToMobileWhereTheChannelHasOneFreesItsPlace)
