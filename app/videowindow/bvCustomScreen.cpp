@@ -269,6 +269,8 @@ int bvCustomScreen::windowCount() const
     return n;
 }
 
+// The grid writes no debug lines of its own (press, move, release, paint): one a pointer move
+// and one a repaint would drown the client's log while the user drags.
 void bvCustomScreen::mousePressEvent(QMouseEvent *event)
 {
     m_startPoint = rounded(event->localPos());
