@@ -15,25 +15,29 @@ const PlaybackWindowBar::ButtonSpec kHoverButtons[Widget_LocalPlayback_Controlba
     {318, "preview/CtrBar_zoom", 7, true, false},
 };
 
-bool hoverMayCapture(bvChannelData *ch)
+}  // namespace
+
+bool Widget_LocalPlayback_Controlbar::mayCapture(bvChannelData *ch)
 {
-    auto &r = Widget_LocalPlayback_Controlbar::rights();
+    if (!ch)
+        return false;
+    auto &r = rights();
     if (r.capture)
         return r.capture(ch);
     const BvCurUserRight *u = BvSession::curUserRight();
     return u && u->isPermissionChannelCapture(ch);
 }
 
-bool hoverMayRecord(bvChannelData *ch)
+bool Widget_LocalPlayback_Controlbar::mayRecord(bvChannelData *ch)
 {
-    auto &r = Widget_LocalPlayback_Controlbar::rights();
+    if (!ch)
+        return false;
+    auto &r = rights();
     if (r.record)
         return r.record(ch);
     const BvCurUserRight *u = BvSession::curUserRight();
     return u && u->isPermissionChannelRecord(ch);
 }
-
-}  // namespace
 
 Widget_LocalPlayback_Controlbar::Rights &Widget_LocalPlayback_Controlbar::rights()
 {
@@ -74,8 +78,8 @@ void Widget_LocalPlayback_Controlbar::updateControlBar(Widget_LocalPlayback_Vide
     const bool playing = w->isPlaying();
     bvChannelData *ch = w->getChannel();
     button(Zoom)->setEnabled(playing);
-    button(Capture)->setEnabled(ch && playing && hoverMayCapture(ch));
-    button(Record)->setEnabled(ch && playing && !w->isPaused() && hoverMayRecord(ch));
+    button(Capture)->setEnabled(ch && playing && mayCapture(ch));
+    button(Record)->setEnabled(ch && playing && !w->isPaused() && mayRecord(ch));
 }
 
 void Widget_LocalPlayback_Controlbar::updateBtnZoomState()

@@ -23,6 +23,10 @@ public:
         std::function<bool(bvChannelData *)> record;
     };
     static Rights &rights();
+    // Whether the logged-in user may take snapshots of, or clip, a channel: every road to a
+    // snapshot or a clip of local playback asks these (a replacement in rights() first).
+    static bool mayCapture(bvChannelData *ch);
+    static bool mayRecord(bvChannelData *ch);
 
     explicit Widget_LocalPlayback_Controlbar(QWidget *parent = nullptr);
 

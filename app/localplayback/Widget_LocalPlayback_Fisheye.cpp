@@ -165,14 +165,17 @@ void Widget_LocalPlayback_Fisheye::SetCurPlayVideoInfo(Widget_LocalPlayback_Vide
     m_pVideo->setFisheyeControl(true);
     m_pVideo->setTimeControl(m_pTimeCtrl);
     m_pVideo->setWndIndex(source->getWndIndex());
+    // The bar's one row shows the selected window: the window of this opening, whichever of the
+    // grid it came from (its segments go to that window's row).
+    m_pTimeCtrl->setCurSelWnd(source->getWndIndex());
+    m_pTimeCtrl->update();
     m_pVideo->setCurChannel(source->getChannel());
     m_pVideo->setResumeTime(source->resumeTime());
     m_pVideo->setFisheyeModeRecInfo(source->getRecordFileLs());
     setPlayOrPauseState(1);
-    const Widget_LocalPlayback_Controlbar::Rights &r = Widget_LocalPlayback_Controlbar::rights();
     bvChannelData *ch = source->getChannel();
-    m_captureBtn->setEnabled(ch && r.capture && r.capture(ch));
-    m_recordBtn->setEnabled(ch && r.record && r.record(ch));
+    m_captureBtn->setEnabled(Widget_LocalPlayback_Controlbar::mayCapture(ch));
+    m_recordBtn->setEnabled(Widget_LocalPlayback_Controlbar::mayRecord(ch));
     setPicture(m_recordBtn, QStringLiteral("playback/Record"), &m_recordPicture);
 }
 

@@ -646,7 +646,8 @@ void windowToast(int textId) { Msg() << LoadStringFromID(textId); }
 
 QString Widget_LocalPlayback_Video::capture()
 {
-    if (!m_handle || !m_channel)
+    // The buttons and menus offer it only with the right; a road that skips them is refused too.
+    if (!m_handle || !m_channel || !Widget_LocalPlayback_Controlbar::mayCapture(m_channel))
         return QString();
     const QDateTime t = QDateTime::fromString(m_time->text(), QLatin1String(kTimeForm));
     const QString name =
@@ -674,6 +675,11 @@ bool Widget_LocalPlayback_Video::record()
     const QDateTime s = getDevLocalTime();
     BvLocalManualRecordFileInfoTable *index = BvLocalManualRecordFileInfoTable::instance();
     if (!m_clipRecording) {
+        // A clip begins only with the right; one running always ends.
+        if (!Widget_LocalPlayback_Controlbar::mayRecord(m_channel)) {
+            emit updateVideoRecord(false);
+            return false;
+        }
         const QDateTime t = QDateTime::fromString(m_time->text(), QLatin1String(kTimeForm));
         // A clip of a second already clipped gets a suffix instead of replacing that one.
         const QString name =

@@ -10,6 +10,7 @@
 
 #include "base/ResFun.h"
 #include "database/BvLocalManualRecordFileInfoTable.h"
+#include "database/BvUser.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "localplayback/BvLoDownloadFileModel.h"
@@ -24,6 +25,9 @@
 #include "localrecord/LocalRecDevices.h"
 #include "common/NodeTestServices.h"
 #include "settings/BvAppSettings.h"
+#include "users/BvChannelRight.h"
+#include "users/BvCurUserRight.h"
+#include "users/BvSession.h"
 #include "settings/EditionFlags.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Video.h"
@@ -692,6 +696,101 @@ TEST_F(LocalPlaybackSimTest, TheFisheyePageDewarpsTheWindowAndHandsItsTimeBack)
         EXPECT_EQ(w->resumeTime(), back);
         ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() >= back; }, 15000))
             << w->titleTime().toStdString() << " " << back.toStdString();
+    }
+}
+
+// The logged-in user's own rights, not a replacement: a fixed user of the session (it keeps the
+// pointer) with a channel-right row for `ch` giving `capture` and `record`, or the super user.
+static void logInUserWithRights(int slot, bool super, bool capture, bool record, bvChannelData *ch)
+{
+    static BvUser users[8];
+    BvUser &u = users[slot];
+    u.Type = super ? 0 : 1;
+    u.ID = 500 + slot;
+    BvSession::loginType = 0;
+    BvSession::setCurUser(&u);
+    if (super)
+        return;
+    BvChannelRight right;
+    right.initDefaultRight(u.ID, qint64(ch->m_id));
+    right.Capture = capture;
+    right.Record = record;
+    BvSession::curUserRight()->addRightsforChannel(ch->m_id, right);
+}
+
+// Opened from the second window, the page's bar shows that window's row at once (a click on it
+// seeks), and its snapshot and clip buttons follow the logged-in user's rights.
+TEST_F(LocalPlaybackSimTest, TheFisheyePageOfAnyWindowShowsItsRowAndFollowsTheUsersRights)
+{
+    Widget_LocalPlayback_Controlbar::rights() = Widget_LocalPlayback_Controlbar::Rights();
+    ASSERT_TRUE(newSim().start({"--channels", "2"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    record(2, 400000);
+    ASSERT_FALSE(HasFatalFailure());
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    checked = {ch(0), ch(1)};
+    page->onCalendarMonth();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isMonthSearching(); }, 10000));
+    page->SetScreenLayout(1);
+    ASSERT_TRUE(search());
+    Widget_LocalPlayback_Video *w = wnd(1);
+    ASSERT_EQ(w->getRecFileCount(), 1);
+    Widget_LocalPlayback_Fisheye *p = page->fisheyePage();
+    Widget_LocalPlayback_Video *v = p->video();
+    struct Case
+    {
+        const char *who;
+        bool super, capture, record;
+    } cases[] = {
+        {"super user", true, true, true},
+        {"snapshots only", false, true, false},
+        {"clips only", false, false, true},
+        {"neither", false, false, false},
+    };
+    int slot = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        logInUserWithRights(slot++, c.super, c.capture, c.record, w->getChannel());
+        w->setSelected(true);
+        page->button("m_pBtnPlay")->click();
+        ASSERT_TRUE(w->isPlaying());
+        ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() != QLatin1String("0000-00-00 00:00:00"); }, 15000));
+        page->onBtnFisheyeClicked();
+        ASSERT_EQ(page->fisheyeSource(), w);
+        ASSERT_TRUE(v->isPlaying());
+        EXPECT_EQ(p->button("captureBtn")->isEnabled(), c.capture);
+        EXPECT_EQ(p->button("recordBtn")->isEnabled(), c.record);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return v->surface()->hasPicture(); }, 15000));
+        ASSERT_TRUE(bvtest::waitUntil([&] { v->SetTitelTime(); return v->titleTime() != QLatin1String("0000-00-00 00:00:00"); }, 15000));
+        // A road past the buttons is refused too: no snapshot, no clip.
+        EXPECT_EQ(v->capture().isEmpty(), !c.capture);
+        EXPECT_EQ(v->record(), c.record);
+        if (v->isRecording())
+            v->record();
+
+        // The one row is the second window's, with its segment; a click into it seeks there.
+        Widget_Playback_TimeCtrl *bar = p->timeCtrl();
+        EXPECT_EQ(bar->GetCurSelWnd_(), 1);
+        ASSERT_FALSE(bar->segmentRects(0).isEmpty());
+        ASSERT_TRUE(bvtest::waitUntil([&] { QCoreApplication::processEvents(); return bar->pixelsPerInterval() > 0; }, 5000));
+        // The finest scale, around the play pointer: the segment's middle is pixels away from its ends.
+        for (int i = 0; i < Widget_Playback_TimeCtrl::kZoomLevels; ++i)
+            bar->btnZoomOut();
+        const BvLocalRecordFileInfo row = w->getRecordFileLs().value(0);
+        const QTime target = row.StartTime.time().addSecs(int(row.StartTime.secsTo(row.EndTime) / 2));
+        QSignalSpy seeks(bar, &Widget_Playback_TimeCtrl::SendChangePos);
+        bvtest::clickAt(bar, QPoint(Widget_Playback_TimeCtrl::kLeft + bar->positionOf(target) + 1,
+                                    Widget_Playback_TimeCtrl::kTop + 10));
+        ASSERT_EQ(seeks.count(), 1);
+        EXPECT_EQ(seeks.at(0).at(1).toInt(), 1);
+        EXPECT_LE(qAbs(seeks.at(0).at(0).toTime().secsTo(target)), 60 * bar->minutesPerInterval() / bar->pixelsPerInterval() + 1);
+
+        p->button("fisheyeBtn")->click();
+        ASSERT_EQ(page->fisheyeSource(), nullptr);
+        page->stopVideo();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !w->isPlaying(); }, 5000));
     }
 }
 
