@@ -26,7 +26,7 @@
 #include "videowindow/PlaybackWindowGrid.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
-#include "videowindow/Widget_Playback_Videos.h"
+#include "localplayback/Widget_LocalPlayback_Videos.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
@@ -195,9 +195,11 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     rv->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(right);
     m_stack->setObjectName(QStringLiteral("m_pVideosStackedWidget"));
-    m_videos = new Widget_Playback_Videos(m_stack);
+    m_videos = new Widget_LocalPlayback_Videos(m_stack);
     m_videos->setObjectName(QStringLiteral("Widget_LocalPlayback_Videos"));
     connect(m_videos, &Widget_Playback_Videos::closeRefused, this, [this] { toast(1914); });
+    connect(m_videos, &Widget_LocalPlayback_Videos::openFisheyeRequest, this, &Widget_LocalPlayback::onBtnFisheyeClicked);
+    connect(m_videos, &Widget_LocalPlayback_Videos::onVideoPlayStateChange, this, &Widget_LocalPlayback::videoPlayStateChanged);
     m_grid = new QGridLayout(m_videos);
     m_grid->setSpacing(1);
     m_grid->setContentsMargins(0, 0, 0, 0);
@@ -764,6 +766,7 @@ void Widget_LocalPlayback::setPlayOrPauseState(bool playing)
 void Widget_LocalPlayback::curIndexChangedRes(int)
 {
     Widget_LocalPlayback_Video *w = m_curWnd;
+    m_videos->setCurSelWnd(w);
     setControlBtnEnable(w && w->getRecFileCount() > 0);
     if (!m_syncHandle)
         m_playState = w ? w->playState() : 0;
@@ -806,6 +809,25 @@ void Widget_LocalPlayback::playVideo()
     if (m_curWnd && !m_curWnd->isPlaying() && m_curWnd->getRecFileCount() > 0)
         toast(679);
     setPlayOrPauseState(false);
+}
+
+void Widget_LocalPlayback::videoPlayStateChanged(bool playing)
+{
+    // The video area's menu played or stopped the current window: the bar and the sound follow.
+    Widget_LocalPlayback_Video *w = m_curWnd;
+    if (playing && w && w->isPlaying()) {
+        setPlayOrPauseState(true);
+        setSoundForPlay(w);
+        m_calendar->setEnabled(false);
+        return;
+    }
+    if (playing && w && w->getRecFileCount() > 0)
+        toast(679);
+    setPlayOrPauseState(false);
+    if (!isVideoPlaying()) {
+        m_calendar->setEnabled(true);
+        setSoundButtonOff();
+    }
 }
 
 void Widget_LocalPlayback::pauseVideo()
@@ -1047,6 +1069,7 @@ void Widget_LocalPlayback::setSyncMode(bool on)
         return;
     }
     m_syncMode = on;
+    m_videos->setCurPlayMode(on);
     for (Widget_LocalPlayback_Video *w : qAsConst(m_windows))
         w->setSyncMode(on);
     if (SSToolButton *b = button("mode"))

@@ -6,7 +6,7 @@
 // searches run on a worker thread and hand their rows over with their answer; an answer of an
 // earlier search or month is dropped by its token. GUI thread only.
 #include "localplayback/Widget_LocalPlayback_Video.h"
-#include "videowindow/Widget_Playback_Videos.h"
+#include "localplayback/Widget_LocalPlayback_Videos.h"
 
 #include <QFrame>
 #include <QHash>
@@ -79,7 +79,7 @@ public:
     BvCalendar *calendar() const { return m_calendar; }
     periodDateTimeEdit *periodEdit() const { return m_period; }
     Widget_Playback_TimeCtrl *timeBar() const { return m_bar; }
-    QWidget *videoArea() const { return m_videos; }
+    Widget_LocalPlayback_Videos *videoArea() const { return m_videos; }
     QPushButton *searchButton() const { return m_btnSearch; }
     SSToolButton *button(const char *objectName) const;
     bvRecordTYpeWidget *recordTypePage() const { return m_typePage; }
@@ -95,6 +95,7 @@ public slots:
     void onBtnSearchClicked();
     void playOrPause();
     void stopVideo();
+    void videoPlayStateChanged(bool playing);
     void playAllVideo();
     void stopAllVideo();
     void fasterVideo();
@@ -194,7 +195,7 @@ private:
     BvCalendar *m_calendar = nullptr;
     QPushButton *m_btnSearch = nullptr;
     QStackedWidget *m_stack = nullptr;
-    Widget_Playback_Videos *m_videos = nullptr;
+    Widget_LocalPlayback_Videos *m_videos = nullptr;
     Widget_LocalPlayback_Fisheye *m_fisheye = nullptr;
     Widget_LocalPlayback_Video *m_fisheyeSource = nullptr;
     QGridLayout *m_grid = nullptr;

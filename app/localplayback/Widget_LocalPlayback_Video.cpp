@@ -753,25 +753,6 @@ QDateTime Widget_LocalPlayback_Video::getDevLocalTime() const
     return QDateTime::currentDateTime();
 }
 
-void Widget_LocalPlayback_Video::contextMenuEvent(QContextMenuEvent *event)
-{
-    setSelected(true);
-    if (!m_handle)
-        return;
-    QMenu menu(this);
-    menu.addAction(LoadStringFromID(30), this, [this] { capture(); });
-    QAction *clip = menu.addAction(LoadStringFromID(207), this, [this] { record(); });
-    clip->setCheckable(true);
-    clip->setChecked(m_clipRecording);
-    if (!m_fisheyePageWnd && fisheyeEdition()) {
-        QAction *fisheye = menu.addAction(LoadStringFromID(88), this, [this] { emit openFisheyeRequest(); });
-        fisheye->setObjectName(QStringLiteral("fisheye"));
-        fisheye->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/action_fisheye"), true, QStringLiteral("svg"))));
-        fisheye->setEnabled(!m_syncMode && !window()->isFullScreen());
-    }
-    menu.exec(event->globalPos());
-}
-
 void Widget_LocalPlayback_Video::mousePressEvent(QMouseEvent *event)
 {
     setSelected(true);

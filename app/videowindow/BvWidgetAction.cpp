@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 BvWidgetActionWidget::BvWidgetActionWidget(QFrame *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("BvWidgetActionWidget"));
@@ -35,7 +37,8 @@ void BvWidgetActionWidget::setActionSize(QSize size)
     const int h = size.height();
     m_pBtnIcon->setIconSize(QSize(h, h));
     m_pBtnIcon->setFixedSize(h, h);
-    m_pLabText->setFixedSize(size.width() - m_pBtnIcon->width(), h);
+    // The row is the size asked for: the gap between icon and text comes out of the text's width.
+    m_pLabText->setFixedSize(std::max(0, size.width() - h - horizontalLayout->spacing()), h);
 }
 
 bool BvWidgetActionWidget::setHover(bool hover)

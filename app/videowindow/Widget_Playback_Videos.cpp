@@ -24,7 +24,12 @@ void Widget_Playback_Videos::doFullscreen()
         const QRect screen =
             (m_homeParent && m_homeParent->screen() ? m_homeParent->screen() : QGuiApplication::primaryScreen())
                 ->geometry();
+        QWidget *home = m_homeParent ? m_homeParent->window() : nullptr;
         setParent(nullptr);
+        if (m_hideHomeWindow && home && home != this) {
+            m_hiddenWindow = home;
+            home->hide();
+        }
         setWindowFlags(Qt::Window);
         setGeometry(screen);
         showFullScreen();
@@ -43,6 +48,10 @@ void Widget_Playback_Videos::doFullscreen()
         setParent(m_homeParent);
     }
     showNormal();
+    if (QWidget *home = m_hiddenWindow.data()) {
+        m_hiddenWindow = nullptr;
+        home->show();
+    }
     emit exitFullscreen();
 }
 

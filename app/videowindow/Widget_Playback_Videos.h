@@ -12,6 +12,8 @@ public:
     explicit Widget_Playback_Videos(QWidget *parent = nullptr);
     void doFullscreen();
     bool isFullScreenMode() const { return m_bFull; }
+    // The window that held the wall is hidden while the wall is out in full screen.
+    void setHidesHomeWindow(bool on) { m_hideHomeWindow = on; }
 
 signals:
     void exitFullscreen();
@@ -29,4 +31,6 @@ private:
     bool m_bFull = false;
     QPointer<QWidget> m_homeParent;
     int m_homeIndex = -1;
+    bool m_hideHomeWindow = false;
+    QPointer<QWidget> m_hiddenWindow;
 };

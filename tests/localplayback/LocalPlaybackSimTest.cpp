@@ -9,6 +9,7 @@
 #include "common/BarClick.h"
 
 #include "base/ResFun.h"
+#include "base/XmlLanguage.h"
 #include "database/BvLocalManualRecordFileInfoTable.h"
 #include "database/BvUser.h"
 #include "database/DataBaseWrap.h"
@@ -20,6 +21,9 @@
 #include "localplayback/Widget_LocalPlayback.h"
 #include "localplayback/Widget_LocalPlayback_Controlbar.h"
 #include "localplayback/Widget_LocalPlayback_Fisheye.h"
+#include "localplayback/Widget_LocalPlayback_Videos.h"
+#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/bvPopMenuWidget.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecDevices.h"
@@ -792,6 +796,121 @@ TEST_F(LocalPlaybackSimTest, TheFisheyePageOfAnyWindowShowsItsRowAndFollowsTheUs
         page->stopVideo();
         ASSERT_TRUE(bvtest::waitUntil([&] { return !w->isPlaying(); }, 5000));
     }
+}
+
+// The video area's right-click menu: six entries, set by the selected window's state and the
+// logged-in user's rights; play and full screen act from it, and full screen hides the page's window.
+TEST_F(LocalPlaybackSimTest, TheVideoAreaMenuFollowsTheWindowAndTheUsersRights)
+{
+    struct RestoreEdition
+    {
+        decltype(bvtest::nodeServices().editionFlagFn) saved = bvtest::nodeServices().editionFlagFn;
+        ~RestoreEdition() { bvtest::nodeServices().editionFlagFn = saved; }
+    } restoreEdition;
+    bvtest::nodeServices().editionFlagFn = nullptr;
+    {
+        Widget_LocalPlayback_Videos plain;
+        EXPECT_FALSE(plain.entry(Widget_LocalPlayback_Videos::Fisheye)->isVisible());
+    }
+    bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == EditionFlag::kFishEye; };
+    Widget_LocalPlayback_Controlbar::rights() = Widget_LocalPlayback_Controlbar::Rights();
+    recordOneChannel();
+    ASSERT_FALSE(HasFatalFailure());
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_LocalPlayback_Videos *area = page->videoArea();
+    using E = Widget_LocalPlayback_Videos;
+    const int texts[E::EntryCount] = {827, 828, 30, 263, 88, 99};
+    QList<QAction *> shown;
+    for (QAction *a : area->menu()->actions())
+        if (!a->isSeparator())
+            shown << a;
+    ASSERT_EQ(shown.size(), int(E::EntryCount));
+    for (int i = 0; i < E::EntryCount; ++i) {
+        EXPECT_EQ(shown[i], area->entry(E::Entry(i))) << i;
+        EXPECT_EQ(shown[i]->text(), LoadStringFromID(texts[i])) << i;
+        QWidget *row = area->entry(E::Entry(i))->actionWidget();
+        EXPECT_EQ(row->sizeHint(), QSize(240, 40)) << i;
+    }
+    EXPECT_TRUE(area->menu()->actions().at(E::Fullscreen)->isSeparator());
+    EXPECT_TRUE(area->entry(E::Fisheye)->isVisible());
+    // "play stop capture clip fisheye fullscreen" as 0 and 1.
+    auto enabled = [&] {
+        area->prepareMenu();
+        QString out;
+        for (int i = 0; i < E::EntryCount; ++i)
+            out += area->entry(E::Entry(i))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return out.toStdString();
+    };
+
+    // A right-click released on a window opens the area's menu; with no files only full screen.
+    Widget_LocalPlayback_Video *w = wnd(0);
+    QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(area->menu()->isVisible());
+    area->menu()->hide();
+    EXPECT_EQ(area->curSelWnd(), w);
+    EXPECT_EQ(enabled(), "000001");
+
+    ASSERT_TRUE(search());
+    ASSERT_EQ(w->getRecFileCount(), 1);
+    EXPECT_EQ(enabled(), "100001") << "a window that does not play";
+    page->setSyncMode(true);
+    EXPECT_EQ(enabled(), "000001") << "sync mode";
+    page->setSyncMode(false);
+
+    // Play from the menu: the window plays and the page's bar says so.
+    QSignalSpy played(area, &Widget_LocalPlayback_Videos::onVideoPlayStateChange);
+    area->entry(E::Play)->trigger();
+    ASSERT_TRUE(w->isPlaying());
+    EXPECT_EQ(played.count(), 1);
+    EXPECT_TRUE(page->button("m_pBtnPlay")->isChecked());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->surface()->hasPicture(); }, 15000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() != QLatin1String("0000-00-00 00:00:00"); }, 15000));
+
+    struct Case
+    {
+        const char *who;
+        bool super, capture, record;
+        const char *entries;
+    } cases[] = {
+        {"super user", true, true, true, "011111"},
+        {"no capture right", false, false, true, "010111"},
+        {"no record right", false, true, false, "011011"},
+        {"neither", false, false, false, "010011"},
+    };
+    int slot = 4;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        logInUserWithRights(slot++, c.super, c.capture, c.record, w->getChannel());
+        EXPECT_EQ(enabled(), c.entries);
+        // Nor can the entry be gone round: the snapshot itself asks for the right.
+        EXPECT_EQ(w->capture().isEmpty(), !c.capture);
+    }
+
+    // Full screen from the menu: the page's window goes, Escape brings both back.
+    QSignalSpy full(area, &Widget_LocalPlayback_Videos::openFullscreenRequest);
+    area->entry(E::Fullscreen)->trigger();
+    ASSERT_EQ(full.count(), 1);
+    EXPECT_TRUE(full.at(0).at(0).toBool());
+    EXPECT_EQ(area->parentWidget(), nullptr);
+    EXPECT_TRUE(page->isHidden());
+    area->prepareMenu();
+    EXPECT_EQ(area->entry(E::Fullscreen)->text(), LoadStringFromID(205));
+    EXPECT_FALSE(area->entry(E::Fisheye)->isEnabled()) << "not in full screen";
+    QTest::keyClick(area, Qt::Key_Escape);
+    EXPECT_NE(area->parentWidget(), nullptr);
+    EXPECT_FALSE(page->isHidden());
+    area->prepareMenu();
+    EXPECT_EQ(area->entry(E::Fullscreen)->text(), LoadStringFromID(99));
+
+    // Stop from the menu.
+    area->entry(E::Stop)->trigger();
+    EXPECT_FALSE(w->isPlaying());
+    ASSERT_EQ(played.count(), 2);
+    EXPECT_FALSE(played.at(1).at(0).toBool());
+    EXPECT_FALSE(page->button("m_pBtnPlay")->isChecked());
+    EXPECT_EQ(enabled(), "100001");
 }
 
 // Two recordings of one channel: handed over at a time in the second, the page plays from that
