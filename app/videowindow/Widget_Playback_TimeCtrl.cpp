@@ -167,6 +167,18 @@ void Widget_Playback_TimeCtrl::ClearWndRecFile(int w)
     update();
 }
 
+void Widget_Playback_TimeCtrl::setRectType(int index, int type)
+{
+    if (index < 0 || index >= windowCount())
+        return;
+    m_wnds[size_t(index)].recordTypeFilter = type;
+}
+
+int Widget_Playback_TimeCtrl::getRectType(int w) const
+{
+    return w >= 0 && w < windowCount() ? m_wnds[size_t(w)].recordTypeFilter : -1;
+}
+
 int Widget_Playback_TimeCtrl::GetStartSecondTime() const
 {
     if (P() <= 0)

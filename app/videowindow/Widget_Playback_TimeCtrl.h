@@ -23,6 +23,9 @@ struct _WndInfo
     bool showPointer = false;
     QTime pointer = QTime(0, 0, 0);
     quint32 recordBits = 0;
+    // The record-type code the window's search asked for (-1: none given); kept for its
+    // callers, the drawing does not read it.
+    int recordTypeFilter = -1;
     QList<_recfile_info_t> segments;
 };
 
@@ -61,6 +64,8 @@ public:
     const QList<_recfile_info_t> *getAllRecFiles(int w) const;
     int getAllRecFilesCount(int w) const;
     void ClearWndRecFile(int w);
+    // Window w's record-type filter, -1 outside the windows.
+    int getRectType(int w) const;
     static int compareTime(const DateTime &a, const DateTime &b) { return PlaybackRecords::compare(a, b); }
 
     // Geometry and mapping.
@@ -146,6 +151,8 @@ public slots:
     void btnZoomOut();
     void btnNext();
     void btnForward();
+    // Stores window `index`'s record-type filter; an index outside the windows is ignored.
+    void setRectType(int index, int type);
 
 signals:
     void SendChangePos(QTime tm, int wndIndex);

@@ -269,6 +269,38 @@ TEST(TimeBarTest, ValidTimesLieBetweenTheRowsFirstBeginAndLastEnd)
     EXPECT_FALSE(b.bar.IsValidTime(99, QTime(3, 0)));
 }
 
+TEST(TimeBarTest, EachWindowKeepsARecordTypeFilterThatTheDrawingIgnores)
+{
+    Bar b;
+    b.bar.AddWndRecTime(1, seg("10:00:00", "12:00:00", 2), 2);
+    const auto drawn = b.bar.segmentRects(1);
+    ASSERT_FALSE(drawn.isEmpty());
+    for (int w : {0, 1, 15})
+        EXPECT_EQ(b.bar.getRectType(w), -1) << w;
+    struct Case
+    {
+        int index, type;
+        int expectAt1;
+    } cases[] = {
+        {1, 100, 100},  // scheduled recordings
+        {1, 400, 400},  // all
+        {-1, 200, 400}, // outside the windows: nothing changes, nothing breaks
+        {16, 200, 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        b.bar.setRectType(c.index, c.type);
+        EXPECT_EQ(b.bar.getRectType(1), c.expectAt1);
+        EXPECT_EQ(b.bar.getRectType(c.index), c.index >= 0 && c.index < 16 ? c.type : -1);
+        EXPECT_EQ(b.bar.getRectType(0), -1) << "other windows keep theirs";
+        b.bar.invalidateLayer();
+        EXPECT_EQ(b.bar.segmentRects(1), drawn);
+    }
+    // It is a slot: a record-type control connects to it.
+    QMetaObject::invokeMethod(&b.bar, "setRectType", Q_ARG(int, 3), Q_ARG(int, 1));
+    EXPECT_EQ(b.bar.getRectType(3), 1);
+}
+
 TEST(TimeBarTest, ManyMouseMovesAskForOnePaint)
 {
     Bar b;
