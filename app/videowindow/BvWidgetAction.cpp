@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <algorithm>
-
 BvWidgetActionWidget::BvWidgetActionWidget(QFrame *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("BvWidgetActionWidget"));
@@ -37,8 +35,7 @@ void BvWidgetActionWidget::setActionSize(QSize size)
     const int h = size.height();
     m_pBtnIcon->setIconSize(QSize(h, h));
     m_pBtnIcon->setFixedSize(h, h);
-    // The row is the size asked for: the gap between icon and text comes out of the text's width.
-    m_pLabText->setFixedSize(std::max(0, size.width() - h - horizontalLayout->spacing()), h);
+    m_pLabText->setFixedSize(size.width() - m_pBtnIcon->width(), h);
 }
 
 bool BvWidgetActionWidget::setHover(bool hover)

@@ -47,6 +47,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -829,8 +830,10 @@ TEST_F(LocalPlaybackSimTest, TheVideoAreaMenuFollowsTheWindowAndTheUsersRights)
     for (int i = 0; i < E::EntryCount; ++i) {
         EXPECT_EQ(shown[i], area->entry(E::Entry(i))) << i;
         EXPECT_EQ(shown[i]->text(), LoadStringFromID(texts[i])) << i;
-        QWidget *row = area->entry(E::Entry(i))->actionWidget();
-        EXPECT_EQ(row->sizeHint(), QSize(240, 40)) << i;
+        // A 240 x 40 entry: a 40 x 40 icon and the text on the rest.
+        BvWidgetActionWidget *row = area->entry(E::Entry(i))->actionWidget();
+        EXPECT_EQ(row->iconButton()->size(), QSize(40, 40)) << i;
+        EXPECT_EQ(row->label()->size(), QSize(200, 40)) << i;
     }
     EXPECT_TRUE(area->menu()->actions().at(E::Fullscreen)->isSeparator());
     EXPECT_TRUE(area->entry(E::Fisheye)->isVisible());

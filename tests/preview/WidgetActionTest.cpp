@@ -65,4 +65,36 @@ TEST(WidgetActionTest, HoverTurnsTheRowGreenAndLeaveTheMenuColour)
     EXPECT_EQ(backgroundOf(w), QColor(0x1e, 0x2a, 0x33));
 }
 
+// An entry that cannot be used reads grey and does not light up under the mouse.
+TEST(WidgetActionTest, ADisabledEntryIsGreyAndStaysDarkUnderTheMouse)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    struct Case
+    {
+        bool enabled;
+        QColor text, hovered;
+    } cases[] = {
+        {true, QColor(0xd7, 0xdd, 0xe2), QColor(0x24, 0x54, 0x3c)},
+        {false, QColor(0x5f, 0x6d, 0x78), QColor(0x1e, 0x2a, 0x33)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.enabled);
+        BvWidgetAction action(nullptr);
+        action.setText(QStringLiteral("Snapshot"));
+        action.setActionSize(QSize(240, 40));
+        action.setEnabled(c.enabled);
+        BvWidgetActionWidget *w = action.actionWidget();
+        w->resize(256, 40);
+        w->ensurePolished();
+        w->label()->ensurePolished();
+        EXPECT_EQ(w->isEnabled(), c.enabled);
+        const QPalette::ColorGroup group = c.enabled ? QPalette::Active : QPalette::Disabled;
+        EXPECT_EQ(w->label()->palette().color(group, w->label()->foregroundRole()), c.text);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(w, &enter);
+        EXPECT_EQ(backgroundOf(w), c.hovered);
+    }
+}
+
 }  // namespace widget_action_test
