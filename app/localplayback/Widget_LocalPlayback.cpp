@@ -767,6 +767,8 @@ void Widget_LocalPlayback::curIndexChangedRes(int)
 {
     Widget_LocalPlayback_Video *w = m_curWnd;
     m_videos->setCurSelWnd(w);
+    // The bar names the selected window's row in red.
+    m_bar->update();
     setControlBtnEnable(w && w->getRecFileCount() > 0);
     if (!m_syncHandle)
         m_playState = w ? w->playState() : 0;

@@ -846,6 +846,11 @@ TEST_F(LocalPlaybackSimTest, TheVideoAreaMenuFollowsTheWindowAndTheUsersRights)
         return out.toStdString();
     };
 
+    // Selecting a window repaints the bar, whose red title names it.
+    const int paints = page->timeBar()->paintCount();
+    wnd(1)->setSelected(true);
+    EXPECT_TRUE(bvtest::waitUntil([&] { return page->timeBar()->paintCount() > paints; }, 5000));
+
     // A right-click released on a window opens the area's menu; with no files only full screen.
     Widget_LocalPlayback_Video *w = wnd(0);
     QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
