@@ -27,6 +27,8 @@ CSingleApp::~CSingleApp()
 QString CSingleApp::serverName()
 {
     const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    // Local sockets share one temporary folder on Linux: the user's id keeps the guard per user,
+    // so one user's running client neither blocks nor is raised by another user's start.
     return file + QLatin1Char('-') + QString::number(::getuid());
 }
 

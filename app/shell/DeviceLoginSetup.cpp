@@ -74,16 +74,30 @@ void DeviceLoginSetup::install(QObject *owner)
     env.fillDevParam = [](const QString &address, int port, const QString &user, const QString &password) {
         QString plain = address;
         plain.remove(QLatin1Char(' '));
-        for (DeviceIteminfo *d : {Model_ServiceLocator::getDevForDevLogin(), Model_ServiceLocator::getDevForDevLoginEx()}) {
+        int type = 0;
+        int loginPort = port;
+        const BvAppSettings *s = BvAppSettings::instance();
+        if (!(s && s->isEdition(EditionFlag::kTarvo))) {
+            bool isAddress = true;
+            // The classifier names no DDNS-ID server of its own: the device object keeps the one
+            // it takes from the settings.
+            QString unused;
+            Widget_Device_Add::setDeviceLoginType(isAddress, type, loginPort, unused, plain);
+        }
+        for (DeviceIteminfo *d : {Model_ServiceLocator::getDevForDevLoginEx(), Model_ServiceLocator::getDevForDevLogin()}) {
             if (!d)
                 continue;
             d->Name = plain;
             d->Address = plain;
+            // An address typed for a direct login is no P2P ID: kept there it would mark the
+            // device as one with a P2P ID (its QR code, its ID column).
             if (!plain.contains(QLatin1Char('.')))
                 d->P2PID = plain;
-            d->Port = quint16(port);
+            d->Port = quint16(loginPort);
             d->User = user;
             d->Password = password;
+            d->LoginType = type;
+            d->FactoryType = 0;
         }
     };
     env.classify = [](QString &text) {

@@ -70,6 +70,8 @@ Result registerSuperUser(bool *loggedIn)
             continue;
         }
         users->setCurrentUser(admin);
+        // A log-in-now that the accounts refuse (the new row cannot be read back) goes on to the
+        // login dialog instead of opening the client without a login.
         if (content->getLoginStatus() && users->userlogin(admin->Name, plain, false, false, false)) {
             if (loggedIn)
                 *loggedIn = true;
@@ -101,7 +103,7 @@ Result loginDialogOrAutoLogin()
         frame.getDialogTitle()->hide();
     if (settings && settings->lastLoginType.value() && local)
         content->lastLoginByDevice(true);
-    frame.setWindowModality(Qt::WindowModal);
+    frame.setWindowModality(Qt::ApplicationModal);
     frame.raise();
     frame.activateWindow();
     content->setDefaultFouce();
