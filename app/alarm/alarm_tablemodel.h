@@ -101,6 +101,10 @@ public:
     int pendingCaptures() const;
     // Ends the snapshot worker: queued jobs are dropped, a running one finishes first.
     void StopAlarmPic();
+    // The same without waiting (the client's quit step): the closing screen waits instead,
+    // asking alarmPicRunning().
+    void endAlarmPic();
+    bool alarmPicRunning() const;
 
 signals:
     void sendAlarmInfoForEmap(const alarm_modelitem *entry);

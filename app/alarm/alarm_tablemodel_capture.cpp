@@ -108,6 +108,15 @@ int alarm_tablemodel::pendingCaptures() const
     return int(m_captures.size());
 }
 
+void alarm_tablemodel::endAlarmPic()
+{
+    dropCaptures([](quint64, quint64) { return true; });
+    if (m_captureWorker)
+        m_captureWorker->stopWork();
+}
+
+bool alarm_tablemodel::alarmPicRunning() const { return m_captureWorker && m_captureWorker->isThreadRun(); }
+
 void alarm_tablemodel::StopAlarmPic()
 {
     dropCaptures([](quint64, quint64) { return true; });

@@ -4,6 +4,7 @@
 #include "switches/bvEventHandlingModel.h"
 
 #include "alarm/DevMsgDistributor.h"
+#include "alarm/alarm_tablemodel.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
@@ -98,6 +99,8 @@ void MainWindow::closeWindowRespone()
         }
         trace("release databases");
         StartupDatabases::releaseAll();
+        trace("stop face files");
+        FaceOperateObj::stopSharedDisk();
         close();
         return;
     }
@@ -162,6 +165,10 @@ void MainWindow::quitMain()
         delete Alarmdialog;
         Alarmdialog = nullptr;
     }
+    // Queued alarm snapshots go; a running one ends while the closing screen waits for it.
+    trace("stop alarm pictures");
+    if (alarm_tablemodel::exists())
+        alarm_tablemodel::getATModel()->endAlarmPic();
     trace("release databases");
     // The log-off row goes to the log before the databases are released.
     StartupDatabases::writeLogOff();
@@ -232,8 +239,10 @@ void MainWindow::saveWindowsStatus()
         view.isCurView = w->titleBar()->getData(w->titleBar()->currentIndex()) == QVariant::fromValue<void *>(page);
         view.order = k;
         MainViewStatus mainView;
-        if (auto *live = qobject_cast<BvPreview *>(page))
+        if (auto *live = qobject_cast<BvPreview *>(page)) {
             live->getLastStatus(mainView);
+            live->closeScreen();
+        }
         view.mainViews << mainView;
         list[at].views << view;
     }
@@ -276,8 +285,8 @@ void MainWindow::restoreWindowsStatus()
                      QStringLiteral("home/Header/MainViewTab_on"), title);
             s_bOpenPreview = true;
             if (auto *live = qobject_cast<BvPreview *>(page)) {
-                MainViewStatus mainView = view.mainViews.value(0);
-                live->restoreLastStatus(mainView);
+                for (MainViewStatus mainView : view.mainViews)
+                    live->restoreLastStatus(mainView);
             }
             if (view.isCurView)
                 current = n;

@@ -278,7 +278,8 @@ TEST(MainWindowSingleDevice, CloseStopsThePagesAndLogsTheDeviceOut)
         QSignalSpy logouts(dev, &DeviceIteminfo::DevLogout);
         window.closeWindowRespone();
         EXPECT_EQ(logouts.count(), 1);
-        EXPECT_EQ(steps, QStringList({"stop alarm timers", "close pages", "log out device", "release databases"}));
+        EXPECT_EQ(steps, QStringList({"stop alarm timers", "close pages", "log out device", "release databases",
+                                      "stop face files"}));
         EXPECT_FALSE(window.isVisible());
         MainWindow::s_closeTrace = nullptr;
     }
@@ -541,8 +542,8 @@ TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
     const QStringList expected = {"stop alarm timers", "stop recordings", "write record indexes",
                                   "save switch events", "close pages", "stop face files", "save window status",
-                                  "show closing screen", "log out devices", "release databases",
-                                  "close windows"};
+                                  "show closing screen", "log out devices", "stop alarm pictures",
+                                  "release databases", "close windows"};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(settings->saved, 1);
 }

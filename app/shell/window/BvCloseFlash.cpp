@@ -6,6 +6,10 @@
 #include "shell/Model_ServiceLocator.h"
 #include "database/DataBaseWrap.h"
 #include "face/FaceOperateObj.h"
+#include "alarm/alarm_tablemodel.h"
+#include "localrecord/BvLocalRecordOperator.h"
+#include "localrecord/BvLocalRecordService.h"
+#include "localrecord/bvLocalDiskMng.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -97,6 +101,16 @@ QList<BvCloseFlash::ThreadProbe> BvCloseFlash::defaultProbes()
     }
     // The face-data file worker: its running write finishes before the client goes.
     probes << [] { return FaceOperateObj::sharedDiskWorking(); };
+    // The local disk manager's and the recorder's workers, and the alarm list's snapshots.
+    probes << [] {
+        BvLocalRecordService *service = BvLocalRecordService::instance();
+        return service && service->disks() && service->disks()->isThreadRun();
+    };
+    probes << [] {
+        BvLocalRecordService *service = BvLocalRecordService::instance();
+        return service && service->recorder() && service->recorder()->isThreadRun();
+    };
+    probes << [] { return alarm_tablemodel::exists() && alarm_tablemodel::getATModel()->alarmPicRunning(); };
     return probes;
 }
 

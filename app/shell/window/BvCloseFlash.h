@@ -20,7 +20,8 @@ public:
 
     explicit BvCloseFlash(QWidget *parent = nullptr);
 
-    // The default probes ask the three database threads and the face-data file worker.
+    // The default probes ask the three database threads, the face-data file worker, the local
+    // disk manager's and recorder's workers and the alarm list's snapshot worker.
     static QList<ThreadProbe> defaultProbes();
     void setProbes(const QList<ThreadProbe> &probes) { m_probes = probes; }
     void setTimes(int minimumMs, int maximumMs);
