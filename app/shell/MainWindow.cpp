@@ -124,17 +124,16 @@ void MainWindow::CreateWidget()
         // capability record has none.
         for (int id : {0, 11})
             openBuiltPage(id, buildPage(id, this));
+        auto *web = new bvWebPage(this);
+        connect(this, &MainWindow::WebPageSizeChange, web, &bvWebPage::SendChangeSize);
+        m_singleWebPage = web;
+        openPage(web, QStringLiteral("Remote_Setting"), QStringLiteral("home/Header/DeviceTab"),
+                 QStringLiteral("home/Header/DeviceTab_on"), LoadStringFromID(219));
         if (loginDeviceHasSdCard()) {
             QWidget *playback = buildPage(1, this);
             m_singlePlayback = playback;
             openBuiltPage(1, playback);
         }
-        auto *web = new bvWebPage(this);
-        web->setObjectName(QStringLiteral("Remote_Setting"));
-        connect(this, &MainWindow::WebPageSizeChange, web, &bvWebPage::SendChangeSize);
-        m_singleWebPage = web;
-        addTab(web, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/DeviceTab"), true),
-               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/DeviceTab_on"), true), LoadStringFromID(219));
         titleBar()->setCurrentIndex(0);
         setWidget(0);
     }
@@ -324,11 +323,6 @@ void MainWindow::selPage(QWidget *page, int)
 {
     if (!m_widgetsCreated || !page)
         return;
-    // The one device serves few streams: back on its live view, its playback ends.
-    // (The single-device web page hooks in here once it exists.)
-    Widget_Playback *playback = singleDevicePlayback();
-    if (playback && Model_ServiceLocator::bv_nLoginType == 1 && page->objectName() == QLatin1String("Mainview"))
-        playback->stopAllPlayBack(false);
     auto *web = qobject_cast<bvWebPage *>(page);
     if (web && Model_ServiceLocator::bv_nLoginType == 1 && page->objectName() == QLatin1String("Remote_Setting")) {
         if (DeviceIteminfo *device = Model_ServiceLocator::getDevForDevLogin()) {
@@ -338,4 +332,9 @@ void MainWindow::selPage(QWidget *page, int)
                            device->m_nCustomerIndex);
         }
     }
+    // The one device serves few streams: on its live view or its web page, its playback ends.
+    Widget_Playback *playback = singleDevicePlayback();
+    if (playback && (page == m_singleWebPage.data() || (Model_ServiceLocator::bv_nLoginType == 1
+                                                         && page->objectName() == QLatin1String("Mainview"))))
+        playback->stopAllPlayBack(false);
 }

@@ -234,6 +234,11 @@ TEST(MainWindowSingleDevice, RemotePlaybackTabFollowsTheCamerasSdCard)
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(window.titleBar()->count(), 4);
         EXPECT_EQ(page->objectName(), QStringLiteral("Remote_PlayBack"));
+        // The tabs in their order: live view, settings, the device's web page, playback last.
+        QStringList order;
+        for (int i = 0; i < window.pageStack()->count(); ++i)
+            order << window.pageStack()->widget(i)->objectName();
+        EXPECT_EQ(order, QStringList({"Mainview", "System_Config", "Remote_Setting", "Remote_PlayBack"}));
         EXPECT_EQ(window.titleBar()->currentIndex(), 0);  // the live view stays first and current
         EXPECT_TRUE(page->isCompactLayout());
 
