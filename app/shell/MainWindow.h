@@ -126,6 +126,8 @@ private:
     static QWidget *buildPage(int id, QWidget *parent);
     // Whether the single-device login's device records an SD card (false without a record).
     static bool loginDeviceHasSdCard();
+    // A device login: the alarm list hides the alarm kinds the device has not got.
+    void hideAlarmKindsTheDeviceLacks();
 
 private:
     // The close path's shared steps: every page stops its videos; windows of their own close.

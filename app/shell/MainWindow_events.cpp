@@ -11,6 +11,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "devices/DeviceIteminfo.h"
 #include "localrecord/repairRecFile.h"
 #include "preview/BvPreview.h"
 #include "shell/BvDockWidget.h"
@@ -47,6 +48,7 @@ void MainWindow::setWaitLimits(int minimumMs, int maximumMs)
 
 void MainWindow::WaitForSplashsreen()
 {
+    m_serviceReady = false;
     QElapsedTimer elapsed;
     elapsed.start();
     while (elapsed.elapsed() < m_maximumWaitMs) {
@@ -82,8 +84,10 @@ void MainWindow::customEvent(QEvent *event)
         if (m_p2p.update(static_cast<QDevDataEvent *>(event)->m_text)) {
             if (Model_ServiceLocator::bv_nLoginType == 0) {
                 BvEquipmentModel *devices = Model_ServiceLocator::getDevicesModel();
-                if (devices && devices->metaObject()->indexOfMethod("resetP2PNet()") >= 0)
-                    QMetaObject::invokeMethod(devices, "resetP2PNet", Qt::DirectConnection);
+                if (devices)
+                    devices->resetP2PNet();
+            } else if (DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin()) {
+                dev->resetP2PNet();
             }
         }
         return;
@@ -143,6 +147,7 @@ void MainWindow::btnHideClicked(bool status)
         m_alarmDock->setGeometry(0, height() - 230, width(), 230);
         m_alarmList->show();
     }
+    hideAlarmKindsTheDeviceLacks();
     setAlarmPos();
 }
 
@@ -158,6 +163,7 @@ void MainWindow::btnMaxClicked()
     insertTab(titleBar()->currentIndex() + 1, m_alarmDock,
               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmTab"), true),
               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmTab_on"), true), LoadStringFromID(4), true);
+    hideAlarmKindsTheDeviceLacks();
     setAlarmPos();
 }
 

@@ -12,3 +12,17 @@ bool MainWindow::loginDeviceHasSdCard()
     const BvDevParamWrap *caps = dev ? dev->paramWrap() : nullptr;
     return caps && caps->isIPCSupportSDCard();
 }
+
+void MainWindow::hideAlarmKindsTheDeviceLacks()
+{
+    if (Model_ServiceLocator::bv_nLoginType != 1)
+        return;
+    const DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+    const BvDevParamWrap *caps = dev ? dev->paramWrap() : nullptr;
+    if (!caps)
+        return;
+    if (!caps->isSupportIOAlarm())
+        emit HideIoAlarm();
+    if (!caps->isSupportPir())
+        emit HidePirAlarm();
+}

@@ -264,6 +264,50 @@ TEST(MainWindowSingleDevice, RemotePlaybackTabFollowsTheCamerasSdCard)
     BvWindBase::m_pPages.clear();
 }
 
+// A device login: collapsing, expanding and maximising the alarm bar tell the alarm list to hide
+// the alarm kinds that the device has not got.
+TEST(MainWindowSingleDevice, AlarmBarHidesTheAlarmKindsTheDeviceLacks)
+{
+    struct Case
+    {
+        const char *what;
+        QJsonObject reply;
+        bool hideIo;
+        bool hidePir;
+    };
+    const Case cases[] = {
+        {"neither I/O nor PIR", QJsonObject{}, true, true},
+        {"PIR only", QJsonObject{{"PageControl2", 1 << 12}}, true, false},
+        {"both", QJsonObject{{"PageControl2", 1 << 12}, {"AlarmInNum", 2}}, false, false},
+    };
+    const auto savedEdition = bvtest::nodeServices().editionFlagFn;
+    bvtest::nodeServices().editionFlagFn = [](int) { return false; };
+    Model_ServiceLocator::bv_nLoginType = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BvWindBase::m_pPages.clear();
+        Model_ServiceLocator locator;
+        locator.reSetDevLogin();
+        DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+        ASSERT_NE(dev, nullptr);
+        dev->CreateConnection();
+        ASSERT_NE(dev->paramWrap(), nullptr);
+        QJsonObject reply = c.reply;
+        dev->paramWrap()->init(1, reply, 0, false);
+        MainWindow window;
+        QSignalSpy io(&window, &MainWindow::HideIoAlarm);
+        QSignalSpy pir(&window, &MainWindow::HidePirAlarm);
+        window.btnHideClicked(true);
+        window.btnHideClicked(false);
+        window.btnMaxClicked();
+        EXPECT_EQ(io.count(), c.hideIo ? 3 : 0);
+        EXPECT_EQ(pir.count(), c.hidePir ? 3 : 0);
+    }
+    Model_ServiceLocator::bv_nLoginType = 0;
+    bvtest::nodeServices().editionFlagFn = savedEdition;
+    BvWindBase::m_pPages.clear();
+}
+
 // Single-device close (also the log-out): the pages stop their videos and the device logs out
 // before the databases go, so no playback session outlives the window into the libraries'
 // release.
