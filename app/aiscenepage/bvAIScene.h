@@ -36,7 +36,7 @@ public:
     explicit bvAIScene(QWidget *parent = nullptr, BvEquipmentModel *registry = nullptr, bvTreeModel *tree = nullptr);
     ~bvAIScene() override;
 
-    void setDisplaybar(bool show);
+    Q_INVOKABLE void setDisplaybar(bool show);
     void getCCSearchAll(QJsonObject reply);
 
     // What the page holds, for the window and the tests.

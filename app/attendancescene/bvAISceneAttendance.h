@@ -52,7 +52,7 @@ public:
                                  bvTreeModel *tree = nullptr, bvAttendanceConfigTable *store = nullptr);
     ~bvAISceneAttendance() override;
 
-    void setDisplaybar(bool show);
+    Q_INVOKABLE void setDisplaybar(bool show);
     void setcurGroupChannel(quint64 deviceId);
     void setCurCommuteTime();
     void setcurGroupdata();

@@ -118,3 +118,5 @@ void BvEquipmentmanagement::stopWaitForDialg()
     w->setParent(nullptr);
     w->dismiss();
 }
+
+bool BvEquipmentmanagement::canBeClosed() const { return !m_online || m_online->canBeCloseOrNot(); }

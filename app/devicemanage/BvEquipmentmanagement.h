@@ -28,6 +28,8 @@ public:
     widget_device_table *deviceTable() const { return m_table; }
     widget_device_group *deviceGroups() const { return m_groups; }
     Widget_Device_Online *onlineDevices() const { return m_online; }
+    // False while the online-device tab searches or changes devices: the page may not close then.
+    Q_INVOKABLE bool canBeClosed() const;
     CustomGroupWidget *customGroups() const { return m_custom; }
     WaitingDialog *waitingDialog() const { return m_wait; }
 

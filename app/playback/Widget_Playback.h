@@ -147,7 +147,7 @@ public:
     QList<bvChannelData *> tagChannels() const;
     // The search with the drawn cells ("smarttoolbtn") or the cells cleared ("ClearToolbtn").
     void SmartSearchOperation(QObject *sender);
-    bool isSmartSearchMode() const { return m_bSmart; }
+    Q_INVOKABLE bool isSmartSearchMode() const { return m_bSmart; }
     SSToolButton *smartSearchButton() const { return m_pBtnSmartSearch; }
     QToolButton *smartToolButton() const { return m_pSmartTool; }
     SSToolButton *clearToolButton() const { return m_pClearTool; }

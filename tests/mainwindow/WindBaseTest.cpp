@@ -2,6 +2,11 @@
 #include "shell/window/BvWindBase.h"
 #include "shell/window/TitleBar.h"
 #include "userpages/Widget_Account_Lock.h"
+#include "base/XmlLanguage.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+
+#include <QLabel>
 
 #include <QApplication>
 #include <QMimeData>
@@ -10,6 +15,27 @@
 #include <gtest/gtest.h>
 
 namespace windbasetest_fixtures {
+// A page that answers the window's questions by name, as the real pages do.
+class AskingPage : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE bool canBeClosed() const { return closable; }
+    Q_INVOKABLE void setDisplaybar(bool show) { bars << show; }
+    bool closable = true;
+    QList<bool> bars;
+    int moves = 0;
+public slots:
+    void windowBaseMoveRes() { ++moves; }
+};
+
+QString lastToast()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
 // A main page window registered as the main window for the test's lifetime.
 struct MainFixture : ::testing::Test
 {
@@ -161,3 +187,47 @@ TEST_F(WindBase, LockShowsTheLockWidget)
     EXPECT_EQ(main.topStack()->currentWidget(), static_cast<QWidget *>(main.titleBar()));
     EXPECT_TRUE(p->isEnabled());
 }
+
+// Device management stays while its online-device tab is busy: closing says why (1869) and
+// dragging says so in its own words; once idle it closes.
+TEST_F(WindBase, BusyDeviceManagementRefusesToClose)
+{
+    auto *devices = new AskingPage(&main);
+    devices->setObjectName(QStringLiteral("Device_Management"));
+    main.addTab(devices, QStringLiteral("Devices"));
+    devices->closable = false;
+    QPointer<AskingPage> alive(devices);
+    main.removeTab(0);
+    EXPECT_EQ(main.titleBar()->count(), 1);
+    EXPECT_EQ(main.pageStack()->indexOf(devices), 0);
+    EXPECT_EQ(lastToast(), LoadStringFromID(1869));
+    main.removeDragTab(0, false);
+    EXPECT_EQ(main.titleBar()->count(), 1);
+    EXPECT_EQ(lastToast(), QStringLiteral("Searhing device and can not be close now!"));
+    devices->closable = true;
+    main.removeTab(0);
+    EXPECT_EQ(main.titleBar()->count(), 0);
+    EXPECT_TRUE(alive.isNull());
+}
+
+// The AI scene pages show their floating bar only while shown, and place it again when their
+// window moves (and no longer once they left it).
+TEST_F(WindBase, SceneBarsFollowThePageShownAndTheWindowsMoves)
+{
+    auto *scene = new AskingPage(&main);
+    scene->setObjectName(QStringLiteral("AI_Scene"));
+    main.addTab(scene, QStringLiteral("Scene"));
+    main.addTab(page(QStringLiteral("Local_Log")), QStringLiteral("Log"));
+    scene->bars.clear();
+    main.setWidget(main.titleBar()->indexOfData(QVariant::fromValue<void *>(scene)));
+    main.setWidget(main.titleBar()->indexOfData(QVariant::fromValue<void *>(main.pageStack()->widget(1))));
+    EXPECT_EQ(scene->bars, QList<bool>({true, false}));
+    main.MoveWindow(QPoint(1, 1));
+    EXPECT_EQ(scene->moves, 1);
+    main.removeDragTab(main.titleBar()->indexOfData(QVariant::fromValue<void *>(scene)), false);
+    main.MoveWindow(QPoint(1, 1));
+    EXPECT_EQ(scene->moves, 1);
+    delete scene;
+}
+
+#include "WindBaseTest.moc"

@@ -36,6 +36,8 @@ const QString kLiveView = QStringLiteral("Mainview");
 constexpr int kTextLiveViewLimit = 295;
 constexpr int kTextExitQuestion = 206;
 constexpr int kTextExitTitle = 108;
+constexpr int kTextDeviceSearchBusy = 1869;
+constexpr int kTextSmartSearchNoDrag = 1380;
 
 class BvScrollArea : public QScrollArea
 {
@@ -230,6 +232,9 @@ void BvWindBase::insertTab(int index, QWidget *page, const QString &icon, const 
         }
     }
     m_pages->addWidget(page);
+    // Pages with floating parts (the AI scene's bars) place them again when their window moves.
+    if (page->metaObject()->indexOfSlot("windowBaseMoveRes()") >= 0)
+        connect(this, SIGNAL(windowBaseMove()), page, SLOT(windowBaseMoveRes()), Qt::UniqueConnection);
     m_titleBar->insertTab(index, icon, hoverIcon, text, QVariant::fromValue<void *>(page), addEnable, name);
     m_pages->setCurrentWidget(page);
 }
@@ -279,6 +284,9 @@ void BvWindBase::setWidget(int index)
     QWidget *target = pageOfTab(index);
     for (int i = 0; i < m_pages->count(); ++i) {
         QWidget *page = m_pages->widget(i);
+        // The AI scene pages show their floating bar only while they are the page shown.
+        if (page->objectName() == QLatin1String("AI_Scene") || page->objectName() == QLatin1String("Face_Attendance"))
+            QMetaObject::invokeMethod(page, "setDisplaybar", Qt::DirectConnection, Q_ARG(bool, page == target));
         if (page == target) {
             m_pages->setCurrentIndex(i);
             selPage(target, index);
@@ -314,8 +322,24 @@ void BvWindBase::removeDragTab(int index, bool release) { takePageOut(index, rel
 void BvWindBase::takePageOut(int index, bool release, bool dragged)
 {
     QWidget *page = pageOfTab(index);
-    if (!page || m_pages->indexOf(page) < 0)
+    if (!page)
         return;
+    // Device management stays while its online-device tab searches or changes devices.
+    bool closable = true;
+    if (page->objectName() == QLatin1String("Device_Management")
+        && page->metaObject()->indexOfMethod("canBeClosed()") >= 0
+        && QMetaObject::invokeMethod(page, "canBeClosed", Qt::DirectConnection, Q_RETURN_ARG(bool, closable))) {
+        if (!closable) {
+            if (dragged)
+                Msg() << QStringLiteral("Searhing device and can not be close now!");
+            else
+                Msg() << LoadStringFromID(kTextDeviceSearchBusy);
+            return;
+        }
+    }
+    if (m_pages->indexOf(page) < 0)
+        return;
+    disconnect(this, &BvWindBase::windowBaseMove, page, nullptr);
     m_pages->removeWidget(page);
     m_titleBar->removeTab(index, dragged);
     if (release)
@@ -455,6 +479,15 @@ void BvWindBase::dragWidget(int index)
     // The live view's floating bar stays put while its page travels.
     if (auto *live = qobject_cast<BvPreview *>(page))
         live->setWindStick(true);
+    // A remote playback page in smart search stays where it is.
+    bool smart = false;
+    if (page->objectName() == QLatin1String("Remote_PlayBack")
+        && page->metaObject()->indexOfMethod("isSmartSearchMode()") >= 0
+        && QMetaObject::invokeMethod(page, "isSmartSearchMode", Qt::DirectConnection, Q_RETURN_ARG(bool, smart))
+        && smart) {
+        Msg() << LoadStringFromID(kTextSmartSearchNoDrag);
+        return;
+    }
     m_titleBar->setMimeType(QLatin1String(BvTabDrag::kFormat));
 
     auto *drag = new QDrag(this);
