@@ -250,6 +250,9 @@ void Widget_Config_File::InitWindows()
     CaptureTypeComboBox->addItem(QStringLiteral("PNG"), 2);
     const int capture = CaptureTypeComboBox->findData(s ? s->captureType.value() : 2);
     CaptureTypeComboBox->setCurrentIndex(capture >= 0 ? capture : 2);
+    // Building the page stores no snapshot format (not even PNG in account mode): the list is
+    // hidden, so a write here would replace the stored format, an edition's JPG default included,
+    // with one nobody chose, merely because the settings were opened.
 
     fillSizeList(s ? s->recordType.value() : 2);
     selectByValue(RecordSizeCombox, s ? s->maxSize.value() : 0);
