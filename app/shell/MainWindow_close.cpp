@@ -30,7 +30,9 @@
 #include <QDesktopWidget>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QVector>
 #include <QScreen>
 #include <QStackedWidget>
 
@@ -133,8 +135,19 @@ void MainWindow::closePageVideos()
 {
     // A playback wall in full screen comes home first: closing it alone would be refused. Pages
     // that hold settings (the e-map, the attendance rules of the face configuration window)
-    // write them now, while the databases are still open.
-    for (QWidget *page : findChildren<QWidget *>()) {
+    // write them now, while the databases are still open. The pages of every window count,
+    // those dragged into windows of their own too; local playback stops its files first, while
+    // the play library still runs.
+    QList<QWidget *> pages = m_pPages;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (!pages.contains(w))
+            pages << w;
+    for (const QPointer<QWidget> &page : QVector<QPointer<QWidget>>(pages.cbegin(), pages.cend())) {
+        if (!page)
+            continue;
+        if (page->objectName() == QLatin1String("Local_PlayBack")
+            && page->metaObject()->indexOfMethod("stopAllPlayBack(bool)") >= 0)
+            QMetaObject::invokeMethod(page, "stopAllPlayBack", Qt::DirectConnection, Q_ARG(bool, true));
         if (page->metaObject()->indexOfMethod("closeVideos()") >= 0)
             QMetaObject::invokeMethod(page, "closeVideos", Qt::DirectConnection);
         if (page->metaObject()->indexOfMethod("savedata()") >= 0)

@@ -583,9 +583,17 @@ TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)
     // A window of its own, as a device's configuration window is: it closes with the client.
     QWidget ownWindow;
     ownWindow.show();
-    // Its settings are written in the close path, before the databases are released.
+    // Its settings are written in the close path, before the databases are released; so are
+    // those of a page dragged into a window of its own.
     auto *settings = new SavingPage(window.get());
+    auto *detached = new BvWindBase(nullptr, true);
+    window->windows().append(detached);
+    auto *detachedSettings = new SavingPage(detached);
+    detachedSettings->setObjectName(QStringLiteral("Face_Config"));
+    detached->addTab(detachedSettings, QStringLiteral("AI"));
+    BvWindBase::m_pPages.append(detachedSettings);
     window->closeWindowRespone();
+    EXPECT_EQ(detachedSettings->saved, 1);
     EXPECT_FALSE(ownWindow.isVisible());
     EXPECT_FALSE(window->askBeforeClose());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
@@ -595,6 +603,7 @@ TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)
                                   "release databases", "close windows"};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(settings->saved, 1);
+    delete detached;
 }
 
 // The alarm bar drives the dock: 30 px collapsed, 230 px open; maximise puts the panel into a
