@@ -137,6 +137,10 @@ Model_ServiceLocator::~Model_ServiceLocator()
         BvSession::setUsers(nullptr);
         delete users;
     }
+    // The user stage's objects go first, then those of the service stage, as they were made.
+    deleteAndClear(bv_DevForDevLogin);
+    deleteAndClear(bv_DevForDevLoginEx);
+    deleteAndClear(bv_styleSheet);
     deleteAndClear(bv_equipmentModel);
     deleteAndClear(bv_treeModel);
     deleteAndClear(bv_eMapModel);
@@ -146,9 +150,6 @@ Model_ServiceLocator::~Model_ServiceLocator()
     bvDelTreeModel::destroyPageModels();
     qDeleteAll(m_chLs);
     deleteAndClear(bv_SplashScreen);
-    deleteAndClear(bv_styleSheet);
-    deleteAndClear(bv_DevForDevLogin);
-    deleteAndClear(bv_DevForDevLoginEx);
     if (m_pthis == this)
         m_pthis = nullptr;
 }
