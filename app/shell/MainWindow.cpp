@@ -192,7 +192,8 @@ void MainWindow::CreateConnection()
         connect(this, &MainWindow::resizeBtnsReq, m_home, &BvHomepage::resizeBtnsRsp);
     // While smart playback runs the alarm bar refuses to open or resize the dock over it.
     if (Widget_Playback *playback = singleDevicePlayback())
-        connect(playback, &Widget_Playback::smartPlayBackSig, m_alarmBar, &Widget_StatusBar::smartPalyBackResp);
+        connect(playback, &Widget_Playback::smartPlayBackSig, m_alarmBar, &Widget_StatusBar::smartPalyBackResp,
+                Qt::UniqueConnection);
     connect(this, &BvWindBase::closeWindowRequest, this, &MainWindow::closeWindowRespone);
     connect(this, &BvWindBase::moveAlarmBar, this, &MainWindow::setAlarmPos);
     connect(titleBar(), &TitleBar::lockApp, this, &MainWindow::LockResponse);
@@ -308,6 +309,10 @@ void MainWindow::openBuiltPage(int btn, QWidget *page)
         return;
     }
     m_openedPage = btn;
+    // While a remote playback page runs smart playback, the alarm bar keeps its dock shut.
+    if (auto *playback = qobject_cast<Widget_Playback *>(page); playback && m_alarmBar)
+        connect(playback, &Widget_Playback::smartPlayBackSig, m_alarmBar, &Widget_StatusBar::smartPalyBackResp,
+                Qt::UniqueConnection);
     const QString icon = QLatin1String(row->icon);
     openPage(page, pageName(btn), icon, icon + QStringLiteral("_on"), LoadStringFromID(row->title));
     if (btn == 0)

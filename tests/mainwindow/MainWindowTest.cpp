@@ -171,6 +171,25 @@ TEST_F(MainWindowPages, TheLivePageReachesOtherPagesThroughTheHost)
     EXPECT_FALSE(wallPage->deviceTalkOpen());
 }
 
+// The remote playback page of a normal login also keeps the alarm dock shut while its smart
+// playback runs.
+TEST_F(MainWindowPages, SmartPlaybackKeepsTheAlarmDockShut)
+{
+    window->openSubWindow(1, true);
+    Widget_Playback *page = nullptr;
+    for (QWidget *p : BvWindBase::m_pPages)
+        if (auto *playback = qobject_cast<Widget_Playback *>(p))
+            page = playback;
+    ASSERT_NE(page, nullptr);
+    QSignalSpy opened(window->alarmBar(), &Widget_StatusBar::AlarmClicked);
+    emit page->smartPlayBackSig(true);
+    window->alarmBar()->btnAlarmClicked();
+    EXPECT_EQ(opened.count(), 0);
+    emit page->smartPlayBackSig(false);
+    window->alarmBar()->btnAlarmClicked();
+    EXPECT_EQ(opened.count(), 1);
+}
+
 // A login straight to one device shows that device's fixed pages, the live view first, and no
 // home page.
 TEST(MainWindowSingleDevice, LiveViewAndSettingsWithTheLiveViewCurrent)
