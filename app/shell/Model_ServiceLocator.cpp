@@ -182,6 +182,15 @@ void Model_ServiceLocator::reSetDevLogin()
         bv_DevForDevLoginEx = new DeviceIteminfo(false, this);
 }
 
+void Model_ServiceLocator::delDevLogin(bool ex)
+{
+    DeviceIteminfo *&dev = ex ? bv_DevForDevLoginEx : bv_DevForDevLogin;
+    if (!dev)
+        return;
+    dev->logout(false);
+    deleteAndClear(dev);
+}
+
 void Model_ServiceLocator::createUserServices()
 {
     if (!BvSession::users())

@@ -69,6 +69,9 @@ public:
     static DeviceIteminfo *getDevForDevLoginEx() { return bv_DevForDevLoginEx; }
     // Creates whichever of the two single-device-login objects is missing.
     void reSetDevLogin();
+    // Logs the second (ex true) or the first device object of a device login out and deletes it;
+    // nothing when it does not exist.
+    static void delDevLogin(bool ex);
     static MainWindow *getMainWnd() { return m_hMainWnd; }
     static void setMainWnd(MainWindow *w);
 

@@ -125,6 +125,25 @@ TEST_F(Chain, StagesCreateOnceAndSetMainWndKeepsTheFirst)
     EXPECT_EQ(Model_ServiceLocator::getMainWnd(), window.get());
 }
 
+// The device login's first object is asked for first; without it the second one answers, and
+// without both nothing does until they are made again.
+TEST_F(Chain, DeviceLoginObjectsGoAndComeBack)
+{
+    DeviceIteminfo *first = Model_ServiceLocator::getDevForDevLogin();
+    DeviceIteminfo *second = Model_ServiceLocator::getDevForDevLoginEx();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    Model_ServiceLocator::delDevLogin(false);
+    EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin(), second);
+    Model_ServiceLocator::delDevLogin(true);
+    EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin(), nullptr);
+    Model_ServiceLocator::delDevLogin(true);  // gone already: nothing happens
+    locator->reSetDevLogin();
+    EXPECT_NE(Model_ServiceLocator::getDevForDevLogin(), nullptr);
+    EXPECT_NE(Model_ServiceLocator::getDevForDevLoginEx(), nullptr);
+}
+
 TEST_F(Chain, ADeletedSwitchTakesItsEventsAlong)
 {
     bvEventHandlingModel *events = bvEventHandlingModel::instance();
