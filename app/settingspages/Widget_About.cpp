@@ -120,6 +120,7 @@ void Widget_About::Init()
 
     const bool toolkit = s->isEdition(kAboutToolkitFlag);
     if (toolkit) {
+        // The line names the toolkit version the client really runs on (Qt 5 of the system).
         label_2->setText(QStringLiteral("Built with Qt %1").arg(QString::fromLatin1(qVersion())));
         label->setText(QStringLiteral("Qt is used under the GNU LGPL version 3."));
     }
