@@ -140,7 +140,8 @@ void MainWindow::CreateWidget()
     // The one local video player of the run, hidden between uses.
     if (!m_LocalVideoPlay) {
         auto *player = new Widget_Menu_OpenVideo(nullptr, nullptr);
-        m_LocalVideoPlay = new Dialog_Base(player, QStringLiteral("video player"), nullptr, true, 0);
+        // Not counted as an open dialog: alarm pop-ups still open while a file plays here.
+        m_LocalVideoPlay = new Dialog_Base(player, QStringLiteral("video player"), nullptr, false, 0);
         m_LocalVideoPlay->setTitleIcon(QStringLiteral("common/CustomDialog/info_player"));
         m_LocalVideoPlay->setModal(false);
         connect(m_LocalVideoPlay, &Dialog_Base::sendCloseReq, player, &Widget_Menu_OpenVideo::closeRsp);

@@ -28,6 +28,7 @@
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoWallPage.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QApplication>
@@ -169,6 +170,16 @@ TEST_F(MainWindowPages, TheLivePageReachesOtherPagesThroughTheHost)
     EXPECT_TRUE(wallPage->deviceTalkOpen());
     BvPreview::s_bOpenDevTalk = false;
     EXPECT_FALSE(wallPage->deviceTalkOpen());
+}
+
+// The local-file player is no dialog that holds the alarm pop-ups back while it shows.
+TEST_F(MainWindowPages, TheLocalPlayerDoesNotCountAsAnOpenDialog)
+{
+    ASSERT_FALSE(Dialog_Base::countedFrameShown());
+    MainWindow::OpenLocalPlayer();
+    ASSERT_TRUE(MainWindow::m_LocalVideoPlay && MainWindow::m_LocalVideoPlay->isVisible());
+    EXPECT_FALSE(Dialog_Base::countedFrameShown());
+    MainWindow::m_LocalVideoPlay->hide();
 }
 
 // The remote playback page of a normal login also keeps the alarm dock shut while its smart
