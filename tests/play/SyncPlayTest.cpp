@@ -259,6 +259,19 @@ TEST_F(SyncGroup, TheEndOfEveryMemberIsReportedOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(groupMessages.count(11), 1);
     EXPECT_EQ(log.copy().size(), 12u);
+    // The members' own owners are not told: a member's window that closed at its own end would
+    // leave the group playing the others without it.
+    EXPECT_EQ(m[0].messages.count(11), 0);
+    EXPECT_EQ(m[1].messages.count(11), 0);
+
+    // Stopped by the group, a member refuses its frames, but the end of its stream is kept.
+    ASSERT_EQ(BvPlayStopPlay(group), 0);
+    const auto& clip = playtest::clip("h264", 160, 120, 25, 6);
+    std::vector<uint8_t> frame = clip[0].record;
+    EXPECT_EQ(BvPlayInputNetFrame(m[0].handle, reinterpret_cast<__BV_FRAME_S__*>(frame.data()), int(frame.size())), -2);
+    EXPECT_EQ(BvPlayGetNetPlayBufNum(m[0].handle), 0);
+    EXPECT_EQ(BvPlayInputNetFrame(m[0].handle, nullptr, 0), -2);
+    EXPECT_EQ(BvPlayGetNetPlayBufNum(m[0].handle), 1);
 }
 
 // The group pauses after it chose a member's next picture but before that member's step drew

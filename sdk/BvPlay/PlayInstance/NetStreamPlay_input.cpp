@@ -41,8 +41,14 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
         std::lock_guard<InstanceMutex> lock(m_mutex);
         if (m_playMode == 49)
             return 0;
-        if (m_syncMember && m_syncRefuse && !m_started)
+        // A member refuses only once its group stopped it: frames that come before the group's
+        // first start (the member's stream is started first) are its opening pictures. The end
+        // of the stream is kept, for the group to reach after a restart.
+        if (m_syncMember && m_syncRefuse && !m_started) {
+            if (!frame && size == 0)
+                m_input.push_back(QueuedFrame {});
             return -2;
+        }
     }
     if (size < 0 || (size > 0 && size < static_cast<int>(BV_FRAME_HEAD_SIZE))) {
         m_input.countMalformed();
@@ -64,7 +70,8 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     }
     if (!frame) {
         // The end-of-stream marker: reached by the decode step, it ends a synchronised member
-        // and tells the owner of any other instance that everything was played (message 11).
+        // (the group reports once every member ended) and tells the owner of any other
+        // instance that everything was played (message 11).
         std::lock_guard<InstanceMutex> lock(m_mutex);
         m_input.push_back(QueuedFrame {});
         if (m_started)
@@ -282,11 +289,12 @@ bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
         low = true;
     }
     if (m_endReached) {
-        SendMessage(11);
         m_endReached = false;
         if (m_syncMember) {
             m_syncEnded = true;
             syncUpdateLocked();
+        } else {
+            SendMessage(11);
         }
     }
     return low;
