@@ -322,6 +322,7 @@ void DevConnection::Loop()
 {
     bool resolve = true;
     int failures = 0;
+    int resolveFailures = 0;
     int round = 1;
     for (;;) {
         mWaitBeforeRetry = true;
@@ -330,6 +331,13 @@ void DevConnection::Loop()
         if (resolve) {
             if (!ResolveAddress()) {
                 Report(BvNetMsgConnectFail);
+                // A push has a caller waiting for its outcome: after four rounds without an
+                // address it is given up as failed, not retried for as long as the caller waits.
+                if (resolveFailures >= 3 && mPushMode != 0) {
+                    mAutoReconnect = false;
+                    Report(mPushMode == 2 ? BvNetMsgSavePasswordFail : BvNetMsgPushParamFail);
+                }
+                ++resolveFailures;
                 if (!mRunning || (round >= 2 && !mAutoReconnect))
                     break;
                 if (mAutoReconnect)

@@ -548,6 +548,39 @@ TEST_P(NetPush, DeliversThePayloadAndReportsTheOutcome)
     EXPECT_LE(sim.count("connect"), 1);
 }
 
+// A push whose address cannot be found is given up after four rounds with its failure status,
+// for either form, instead of being retried for as long as the caller waits for its outcome.
+TEST(NetPushUnresolved, FailsAfterFourRoundsWithoutAnAddress)
+{
+    const int pause = bvnet::testing::RetryPauseMs();
+    bvnet::testing::SetRetryPauseMs(20);
+    for (const bool savePassword : {false, true}) {
+        SCOPED_TRACE(savePassword ? "save password" : "push parameters");
+        StatusRecorder st;
+        const char payload[] = "push token";
+        BvNetPushParam p {};
+        p.address = "NO-SUCH-DEVICE";
+        p.port = 9000;
+        p.p2pType = 99;  // a login type no resolution knows
+        p.userData = &st;
+        p.statusCallback = &StatusRecorder::callback;
+        p.payload = payload;
+        p.payloadLength = sizeof payload;
+        BvNetHandle h = savePassword ? BvNetStartSavePasword(&p) : BvNetStartSendPushParam(&p);
+        ASSERT_NE(h, nullptr);
+        const int failStatus = savePassword ? BvNetMsgSavePasswordFail : BvNetMsgPushParamFail;
+        EXPECT_TRUE(st.waitFor(failStatus, 1, 10000));
+        // Reported in the fourth round, after its address failure.
+        EXPECT_EQ(st.count(BvNetMsgConnectFail), 4);
+        EXPECT_EQ(st.count(failStatus), 1);
+        if (savePassword)
+            BvNetStopSavePasword(&h);
+        else
+            BvNetStopSendPushParam(&h);
+    }
+    bvnet::testing::SetRetryPauseMs(pause);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, NetPush,
                          ::testing::Values(PushCase {"accepted", {}, true, BvNetMsgPushParamSuccess},
                                            PushCase {"refused", {"--refuse-push", "7"}, true, BvNetMsgPushParamFail},
