@@ -20,12 +20,30 @@ bool AsyncTable::StaysAfterReply(const AsyncEntry& e)
     return m == 309 || m == 331 || m == 374 || (m == kMainJsonParam && e.keep != 0);
 }
 
+bool AsyncTable::AddLocked(const AsyncEntry& e)
+{
+    auto it = m_entries.find(e.head.seq);
+    if (it == m_entries.end())
+        return m_entries.emplace(e.head.seq, e).second;
+    // The same request registered again: an entry that stays for further reports takes the new
+    // completion data. Any other kept entry refuses the second, and so does an entry of another
+    // request under that number (the second would never be answered).
+    const MsgHeadWrap& old = it->second.head;
+    if (old.mainType != e.head.mainType || old.subType != e.head.subType)
+        return false;
+    const uint16_t m = old.mainType;
+    if (m != 309 && m != 331 && m != 374)
+        return false;
+    it->second = e;
+    return true;
+}
+
 bool AsyncTable::Add(const AsyncEntry& e)
 {
     if (m_dispatching.load() == std::this_thread::get_id())
-        return m_entries.emplace(e.head.seq, e).second;  // the dispatch holds the mutex
+        return AddLocked(e);  // the dispatch holds the mutex
     std::lock_guard<std::mutex> lk(m_mutex);
-    return m_entries.emplace(e.head.seq, e).second;
+    return AddLocked(e);
 }
 
 void AsyncTable::Remove(uint32_t seq)
@@ -56,7 +74,9 @@ bool AsyncTable::Deliver(const MsgHeadWrap& reply, const uint8_t* body, uint32_t
     m_dispatchSeq = reply.seq;
     m_removedInDispatch = false;
     m_dispatching = std::this_thread::get_id();
-    Dispatch(it->second, body, length, reply.result);
+    // A copy: the callback may register its request again, which replaces the entry.
+    const AsyncEntry entry = it->second;
+    Dispatch(entry, body, length, reply.result);
     m_dispatching = std::thread::id();
     if (m_removedInDispatch || !StaysAfterReply(it->second))
         m_entries.erase(it);

@@ -34,7 +34,9 @@ struct AsyncEntry
 class AsyncTable
 {
 public:
-    // False when an entry of that sequence number exists.
+    // False when an entry of that sequence number exists, except that a subscription that
+    // stays for further reports (309, 331, 374) registered again for the same request replaces
+    // the old one.
     bool Add(const AsyncEntry& e);
     // Removes the entry; waits for a dispatch of it in progress on another thread. From
     // inside a callback of this table it removes without waiting.
@@ -49,6 +51,7 @@ public:
     static bool StaysAfterReply(const AsyncEntry& e);
 
 private:
+    bool AddLocked(const AsyncEntry& e);
     static void Dispatch(const AsyncEntry& e, const uint8_t* body, uint32_t length, int result);
 
     mutable std::mutex m_mutex;
