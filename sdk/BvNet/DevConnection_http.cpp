@@ -258,6 +258,12 @@ int DevConnection::HttpAPIConnectDevice(int mode, int& failures, bool& resolve)
     StopHttpRound(result, client);
     if (mode == 0 && lastRow)
         return result;
+    {
+        // The directory's second address is tried next, at once: it is the same attempt.
+        std::lock_guard<std::mutex> lk(mMutex);
+        if (!mBackupIp.empty())
+            return result;
+    }
     if (mAutoReconnect && mWaitBeforeRetry)
         mStopEvent.Wait(uint32_t(pauseMs));
     if (counted && ++failures >= 5) {

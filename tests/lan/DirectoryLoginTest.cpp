@@ -8,6 +8,7 @@
 #include "BvNet/P2PAgentClient.h"
 #include "common/TestSupport.h"
 #include "net/SimConnection.h"
+#include "net/SimPorts.h"
 #include "HelperOutput.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,29 @@ TEST_F(DirectoryLogin, DirectoryIdReachesTheSecondAddress)
         ASSERT_GE(codes.size(), expected.size());
         EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 3), expected) << type;
     }
+}
+
+// The same for an HTTP-API device: the round that found nothing at the first address is
+// followed by one at the second at once, not after the pause between attempts.
+TEST_F(DirectoryLogin, HttpApiDeviceIsLoggedInAtTheSecondAddressWithoutTheRetryPause)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on"}));
+    const int httpPort = bvtest::simSidePort(sim, "http");
+    ASSERT_GT(httpPort, 0);
+    startDirectory({"--id", "DEV-1", "--remote-ip", "127.0.0.9", "--local-ip", "127.0.0.1", "--media-port",
+                    QString::number(httpPort)});
+    bvnet::testing::SetRetryPauseMs(60000);  // longer than the wait below
+    auto p = param("DEV-1", 1, 6036);
+    p.protocolBits = 2;
+    p.httpLoginCallback = [](int status, const char*, const char*, void* user) {
+        bvtest::StatusRecorder::callback(status, user);
+    };
+    bvtest::ConnectionGuard conn;
+    conn.h = BvNetConnectionStartV1(&p);
+    ASSERT_NE(conn.h, nullptr);
+    EXPECT_TRUE(rec.waitFor(BvNetMsgHttpLoginSuccess, 1, 15000));
+    EXPECT_EQ(rec.count(BvNetMsgConnectFail), 1);  // the first address, once
 }
 
 TEST_F(DirectoryLogin, DdnsNameGivesTheAddressOfItsLocation)

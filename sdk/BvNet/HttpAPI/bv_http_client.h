@@ -98,6 +98,10 @@ public:
         auto self = this->shared_from_this();
         auto lp = std::make_shared<login_param>(std::move(p));
         std::function<void()> apply = [self, lp] {
+            // Another address (a directory's second one) is looked up, not reached at the
+            // endpoints the old one resolved to.
+            if (self->host_ != lp->host || self->port_ != lp->port)
+                self->results_ = tcp::resolver::results_type();
             self->host_ = std::move(lp->host);
             self->port_ = lp->port;
             self->user_ = std::move(lp->user);
