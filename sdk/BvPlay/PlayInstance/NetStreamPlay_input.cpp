@@ -78,7 +78,9 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
             scheduleDecodeLocked();
         return 0;
     }
-    // Every length in the head is checked before anything reads the payload.
+    // Every length in the head is checked before anything reads the payload. A record without
+    // the magic is dropped here rather than refused by the decoder: its lengths cannot be
+    // trusted, and a record file scanned by its frame heads could not be read past it.
     if (bv_frame_check(frame, static_cast<size_t>(size)) != BV_FRAME_OK) {
         m_input.countMalformed();
         return 0;
