@@ -31,6 +31,15 @@ void DevConnection::P2PTunnelCallbackFunc(uint16_t port, const P2PResult* result
     auto* self = result ? static_cast<DevConnection*>(result->user) : nullptr;
     if (!self)
         return;
+    if (log::Enabled(log::P2PStatus)) {
+        bool waiting;
+        {
+            std::lock_guard<std::mutex> lk(self->mP2PMutex);
+            waiting = self->mP2PHandle != 0 && !self->mP2PAnswered;
+        }
+        log::Line("%s set_event_for_p2p_callback: port:%d, protocol:%d, wait:%d\n", self->LogName().c_str(),
+                  int(self->Port()), int(result->protocol), waiting ? 1 : 0);
+    }
     {
         std::lock_guard<std::mutex> lk(self->mP2PMutex);
         self->mP2PPort = port;
