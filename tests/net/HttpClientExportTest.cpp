@@ -94,7 +94,7 @@ TEST_F(HttpClientExportTest, ReportsForEachKindOfAnswer)
     EXPECT_EQ(1, sim.count("http-request", "method=POST path=/a auth=digest-md5 "));
 
     r = Ask(rec, base + "/chunked-empty", 0, nullptr, nullptr, nullptr, "admin", "123456");
-    EXPECT_EQ("", r["status"].asString());
+    EXPECT_EQ("unknown error", r["status"].asString());
     EXPECT_EQ(200, r["http_code"].asInt());
     EXPECT_EQ("", r["http_body"].asString());
 
@@ -112,9 +112,9 @@ TEST_F(HttpClientExportTest, ReportsForEachKindOfAnswer)
     EXPECT_EQ("success", r["status"].asString());
     EXPECT_EQ(1, sim.count("http-api", "path=/API/Login/ChannelInfo/Get session=ok"));
 
-    // A port nobody listens on: a transport error, code 0.
+    // A port nobody listens on: a transport error by its name, code 0.
     r = Ask(rec, "http://127.0.0.1:1/x", 1);
-    EXPECT_EQ("", r["status"].asString());
+    EXPECT_EQ("connect_err", r["status"].asString());
     EXPECT_EQ(0, r["http_code"].asInt());
 }
 

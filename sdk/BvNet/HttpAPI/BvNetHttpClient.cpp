@@ -86,18 +86,23 @@ private:
             return;
         reported_ = true;
         Json::Value v;
-        v["status"] = "";
+        // A 200 without a body is neither a success nor a refusal.
+        v["status"] = "unknown error";
         v["http_code"] = 0;
         v["http_body"] = "";
-        if (!res) {
+        std::string cookie, token;
+        if (res) {
+            // The caller learns why nothing was answered: "connect_err", "read_timeout", ...
+            v["status"] = res.message();
+        } else {
             const int code = r.result_int();
             v["http_code"] = code;
             if (code == 200) {
-                auto cookie = r.find("Set-Cookie");
-                auto token = r.find("X-csrftoken");
-                if (cookie != r.end() && token != r.end()) {
-                    v["cookie"] = std::string(cookie->value());
-                    v["token"] = std::string(token->value());
+                auto c = r.find("Set-Cookie");
+                auto t = r.find("X-csrftoken");
+                if (c != r.end() && t != r.end()) {
+                    cookie = std::string(c->value());
+                    token = std::string(t->value());
                 }
                 if (!r.body().empty()) {
                     v["status"] = "success";
@@ -107,7 +112,12 @@ private:
                 v["status"] = "fail";
             }
         }
-        const std::string text = Json::FastWriter().write(v);
+        // A session only when both of its texts came.
+        if (!cookie.empty() && !token.empty()) {
+            v["token"] = token;
+            v["cookie"] = cookie;
+        }
+        const std::string text = Json::writeString(Json::StreamWriterBuilder(), v);
         BvNetHttpClientInfoReport report{};
         report.text = text.c_str();
         report.user = user_;
