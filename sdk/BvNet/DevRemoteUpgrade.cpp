@@ -362,10 +362,16 @@ private:
             if (m_pauseMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(m_pauseMs));
         }
+        return true;
+    }
+
+    // Once every byte the device asked for is sent (all sections, not each of them: the
+    // progress would reach 100 % after the first and then fall back).
+    void FinishPercent()
+    {
         if (m_lastPercent != 100)
             Report(BvNetMsgRemoteUpgradePercent, 100);
         m_lastPercent = 100;
-        return true;
     }
 
     // The check and its reply: 0 done (391 reported), 1 the device writes its flash, -1 failed (390).
@@ -422,6 +428,8 @@ private:
                 if (!SendData(s.position, s.length, &m_sectionCrcs[i]))
                     return;
         }
+        if (m_wanted != 0)
+            FinishPercent();
         if (!m_socket.SendMsg(MakeHead(m_main, kSubEnd, 0, m_seq++, m_conn->ProtBits()), nullptr)) {
             Report(BvNetMsgRemoteUpgradeClosed);
             return;
@@ -445,7 +453,10 @@ private:
 
     void Cameras()
     {
-        if (!SendData(0, m_size) || Check() != 1)
+        if (!SendData(0, m_size))
+            return;
+        FinishPercent();
+        if (Check() != 1)
             return;
         for (;;) {
             bool left = false;
@@ -471,6 +482,7 @@ private:
     {
         if (!SendData(0, m_size))
             return;
+        FinishPercent();
         MsgBuf m;
         if (!m_socket.RecvMsg(m)) {
             Report(BvNetMsgRemoteUpgradeClosed);

@@ -675,6 +675,38 @@ TEST(SimUpgrade, SectionedFileSendsTheMaskedSectionsAndFollowsTheFlash)
     EXPECT_EQ(bv_stop_upgrade(s), -5);
 }
 
+// The progress of a transfer of two sections grows to 100 once, at the end of the last one:
+// with a pause after each block every block is reported.
+TEST(SimUpgrade, ProgressOfTwoSectionsReachesAHundredOnlyAtTheEnd)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--upgrade-mask", "0x5"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    const QString path = writeFile(dir, "fw.bin", sectionedFirmware({5000, 3000, 9000}));
+    UpgradeTexts u;
+    void* s = bv_start_upgrade(d.dev, upgradeJson(path, "normal", "9 9", 350).c_str(), &UpgradeTexts::callback, &u);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return u.has("upgrade ok"); }, 20000));
+    std::vector<int> percents;
+    {
+        std::lock_guard<std::mutex> lock(u.m);
+        for (size_t i = 0; i < u.statuses.size() && u.statuses[i] != "write flash progress"; ++i) {
+            if (u.statuses[i] != "percent")
+                continue;
+            Json::Value v;
+            bvcommon::json::parse(u.texts[i].c_str(), &v);
+            percents.push_back(v["percent"].asInt());
+        }
+    }
+    ASSERT_GE(percents.size(), 3u) << "one report a block";
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(std::count(percents.begin(), percents.end(), 100), 1);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(bv_stop_upgrade(s), 0);
+}
+
 // A section long enough to be checked in two halves on two threads and sent from the file's
 // mapping arrives whole and checked; so does the next one asked for, after a short last block
 // in the middle of the simulator's large reads.
