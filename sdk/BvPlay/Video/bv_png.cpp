@@ -35,6 +35,8 @@ __BV_DEC_FRAME_S__* bv_png::read_from_memory(const char* data, int length, int r
         std::printf("Error reading the PNG file.");
         return nullptr;
     }
+    // Every picture comes out as R, G, B, A whatever the file holds (grey, palette, no alpha):
+    // the overlay drawing reads four bytes a pixel.
     image.format = PNG_FORMAT_RGBA;
     const size_t stride = PNG_IMAGE_ROW_STRIDE(image);
     if (image.width == 0 || image.height == 0 || image.width > 8192 || image.height > 8192) {
