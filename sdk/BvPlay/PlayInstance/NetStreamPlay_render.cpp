@@ -268,9 +268,12 @@ bool CNetStreamPlay::RenderOne()
         m_renderStep.withCurrent([&](__BV_PICTURE_S__* current, bool placeholder) {
             if (!placeholder) {
                 std::lock_guard<std::mutex> t(m_timeMutex);
-                if (m_currentTime != 0)
+                // A cleared time (a seek) is set again by the next decoded frame: until then
+                // the picture on screen counts for neither the time nor the statistics.
+                if (m_currentTime != 0) {
                     m_currentTime = current->head.time;
-                updateRenderStats(current);
+                    updateRenderStats(current);
+                }
             }
             // A redraw that would only hand a limited picture callback its old picture again
             // gives way to the newer one being decoded.
