@@ -482,4 +482,99 @@ TEST(SimIpChannelsEmpty, AnEmptySearchIsOneZeroedRecordAndAnswersNothing)
     EXPECT_EQ(answer, "[]\n") << "no listing yet";
 }
 
+
+// ---- the exception linkage and report pages ----
+
+// A device with fewer exception kinds sends fewer than six records: the page still shows six
+// and saves all six back, each with its size word (the simulator refuses a set whose records
+// lack it), the ones it did not send as zeros.
+TEST(SimExceptionPage, FewerRecordsSentStillSaveSixSizedRecords)
+{
+    for (int sent : {0, 2, 5, 6}) {
+        SCOPED_TRACE(sent);
+        DevSim sim;
+        ASSERT_TRUE(sim.start({"--channels", "2", "--alarm-out-num", "4", "--exception-records",
+                               QString::number(sent)}));
+        Device d;
+        ASSERT_TRUE(d.login(sim));
+        std::string answer;
+        ASSERT_EQ(query(d.dev, 517, 1000, &answer), 0);
+        const Json::Value a = parsed(answer);
+        ASSERT_EQ(a.size(), 6u);
+        for (Json::ArrayIndex i = 0; i < 6; ++i) {
+            const int record = i == 0 ? 2 : i == 2 ? 0 : int(i);
+            EXPECT_EQ(a[i]["ch"].asInt(), int(i));
+            EXPECT_EQ(a[i]["StructSize"].asUInt(), record < sent ? 128u : 0u) << "position " << i;
+        }
+        // Two elements only (first, before a full save has sized them all): device records 2
+        // and 1 change, all six are sent, the four not written with their size too.
+        Json::Value changed = a;
+        changed[0]["Enable"] = 1;
+        changed[1]["Enable"] = 1;
+        Json::Value two(Json::arrayValue);
+        two.append(changed[0]);
+        two.append(changed[1]);
+        for (const Json::Value& back : {two, changed}) {
+            const int sets = sim.count("param-set", "code=517 ");
+            ASSERT_EQ(save(d.dev, 517, text(back)), 0);
+            ASSERT_TRUE(sim.waitFor("param-set", sets + 1, 10000, "code=517 "));
+            EXPECT_EQ(sim.count("param-set", "code=517 bad=1"), 0);
+            EXPECT_EQ(sim.count("param-set", "code=517 head=4 items=6 item=128 "), sets + 1);
+        }
+        // The device stored them; it still answers only the records it has.
+        std::string again;
+        ASSERT_EQ(query(d.dev, 517, 1000, &again), 0);
+        const Json::Value b = parsed(again);
+        for (Json::ArrayIndex i = 0; i < 6; ++i) {
+            const int record = i == 0 ? 2 : i == 2 ? 0 : int(i);
+            EXPECT_EQ(b[i]["StructSize"].asUInt(), record < sent ? 128u : 0u) << "position " << i;
+            EXPECT_EQ(b[i]["Enable"].asInt(), record < sent && i < 2 ? 1 : a[i]["Enable"].asInt()) << i;
+        }
+    }
+}
+
+// A query the device refuses for lack of rights shows the zeroed records on these two pages,
+// never "no_right", normal and factory-default forms alike; the zeros can be saved.
+TEST(SimExceptionPage, ARefusedQueryAnswersZeros)
+{
+    struct Row
+    {
+        int page;
+        int type;
+        bool array;
+    };
+    for (const Row& row : {Row {517, 1000, true}, Row {517, 1200, true}, Row {810, 1000, false},
+                           Row {810, 1200, false}}) {
+        SCOPED_TRACE(row.page * 10000 + row.type);
+        DevSim sim;
+        ASSERT_TRUE(sim.start({"--channels", "2", "--alarm-out-num", "4", "--control"}));
+        Device d;
+        ASSERT_TRUE(d.login(sim));
+        ASSERT_TRUE(sim.control(QString("reply 50 main=%1").arg(row.type == 1200 && row.page == 517 ? 217 : 211)));
+        std::string answer;
+        ASSERT_EQ(query(d.dev, row.page, row.type, &answer), 0) << answer;
+        const Json::Value a = parsed(answer);
+        if (row.array) {
+            ASSERT_TRUE(a.isArray());
+            ASSERT_EQ(a.size(), 6u);
+            for (Json::ArrayIndex i = 0; i < 6; ++i) {
+                EXPECT_EQ(a[i]["ch"].asInt(), int(i));
+                EXPECT_EQ(a[i]["StructSize"].asUInt(), 0u);
+                EXPECT_EQ(a[i]["Enable"].asInt(), 0);
+                EXPECT_EQ(a[i]["AlarmOutManager"].size(), 4u);
+            }
+        } else {
+            ASSERT_TRUE(a.isObject());
+            EXPECT_FALSE(a.isMember("ch"));
+            EXPECT_EQ(a["ReportIpAddr1"].asString(), "");
+            EXPECT_EQ(a["Port1"].asUInt(), 0u);
+            EXPECT_EQ(a["EnableReport"].asInt(), 0);
+        }
+        const int sets = sim.count("param-set", QString("code=%1 ").arg(row.page));
+        ASSERT_EQ(save(d.dev, row.page, answer), 0);
+        ASSERT_TRUE(sim.waitFor("param-set", sets + 1, 10000, QString("code=%1 ").arg(row.page)));
+        EXPECT_EQ(sim.count("param-set", QString("code=%1 bad=1").arg(row.page)), 0);
+    }
+}
+
 }  // namespace simrecordpages

@@ -90,6 +90,7 @@ constexpr size_t kAbnormitySize = 128;
 constexpr int kAbnormityRecords = 6;
 
 constexpr Field kAbnormity[] = {
+    // The size is shown as the device sent it; a save sets it (SaveAll).
     u32("StructSize", 0).kept(), u8("Enable", 8), u8("BuzzerMooTime", 9), u8("ShowMessage", 10),
     u8("SendEmail", 11), u8("AlarmOut", 12), u8("AlarmOutTime", 13),
     u8("AlarmOutManagerEx", 32).nested(3, 32),
@@ -125,9 +126,11 @@ std::string AlarmAbnormity::QueryAll(bool defaults)
     q.itemSize = uint32_t(kAbnormitySize);
     q.itemCapacity = kAbnormityRecords;
     const int r = defaults ? BvNetQueryDefaultParamEx(handle(), &q, 217) : BvNetQueryParamEx(handle(), &q);
-    if (r == 0 || r == 2) {
+    // A refusal for lack of rights is no failure here: the page shows (and may save) the
+    // zeroed records, as it does for records the device did not send.
+    if (r == 0) {
         release();
-        return r == 0 ? "err" : "no_right";
+        return "err";
     }
     ListHeld& h = hold(std::make_unique<ListHeld>());
     h.full = true;
@@ -156,6 +159,9 @@ int AlarmAbnormity::SaveAll(std::string data)
     for (Json::ArrayIndex i = 0; i < root.size(); ++i)
         if (!apply(root[i], copy[size_t(deviceRecord(int(i)))], &bad))
             return refuse(bad);
+    // All six go back with their size, also those the device did not send (still zero).
+    for (Record& record : copy)
+        putU32(record.data(), uint32_t(kAbnormitySize));
     const int sdk = send(517, nullptr, &copy);
     if (sdk != 0 && sdk != 2)
         h->records = std::move(copy);
@@ -172,7 +178,7 @@ constexpr Field kReportRecord[] = {
 };
 }  // namespace
 
-QuibReport::QuibReport() : HeadPage(810, table(kReportRecord, 160), shapes::kFixedCurrent) {}
+QuibReport::QuibReport() : HeadPage(810, table(kReportRecord, 160), shapes::kFixedCurrentRefusedAsZeros) {}
 
 // ---- 518 ----
 

@@ -14,6 +14,9 @@ Options:
                           port 80 for even k and 81 for odd ones; camera 2 is a recorder (its class
                           text "NVR5216").  Channel 0 of the IP channels is bound to camera 0 and
                           enabled, channel 1 to camera 1 but disabled; the others are free.
+  --exception-records N   the exception linkage (517) answers its first N of six records (default
+                          6), as a device with fewer exception kinds does; a set must still carry
+                          six records of 128 bytes, each with its size word.
 """
 
 import struct
@@ -28,6 +31,8 @@ _opts = None
 
 def _options(ap):
     ap.add_argument("--ipc-search", type=int, default=4, metavar="N", help="cameras the camera search finds")
+    ap.add_argument("--exception-records", type=int, default=6, metavar="N",
+                    help="records of the exception linkage (517) a query answers, of six")
 
 
 OPTIONS.append(_options)
@@ -53,11 +58,19 @@ def _segments(rec, off, count):
 
 
 class FixedList(ListPage):
-    """A list page with a fixed number of records (not one per channel)."""
+    """A list page with a fixed number of records (not one per channel).  `served` (a function
+    of the options) is how many of them a query answers; a set always carries all of them."""
 
-    def __init__(self, code, size, count, fill=None):
+    def __init__(self, code, size, count, fill=None, served=None):
         super().__init__(code, size, fill)
         self.count = count
+        self.served = served
+
+    def select(self, items, body):
+        items = super().select(items, body)
+        if self.served is None:
+            return items
+        return items[:max(0, min(len(items), self.served()))]
 
     def made(self):
         items = []
@@ -345,7 +358,8 @@ MESSAGES[310] = on_camera_search
 
 
 for _p in (
-        ListPage(516, 440, _detection), ListPage(723, 472, _detection), FixedList(517, 128, 6),
+        ListPage(516, 440, _detection), ListPage(723, 472, _detection),
+        FixedList(517, 128, 6, served=lambda: _opts.exception_records if _opts else 6),
         HeadPage(810, 160, _report), ListPage(518, 136), ListPage(531, 136), FixedList(808, 3632, 4),
         HeadList(814, 65544, 112), ListPage(599, 396, _capture_plan), HeadList(578, 1924, 392, _email_head, _email),
         FixedList(716, 392, 4), ListPage(701, 160, _chn_info), ListPage(597, 96, _analog), ListPage(598, 344, _capture),
