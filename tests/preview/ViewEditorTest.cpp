@@ -24,13 +24,16 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 
 #include "DatabaseFixture.h"
+#include "common/ThemeStyleSheet.h"
 #include "widgets/buttons/SSToolButton.h"
 
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 namespace view_editor_test {
@@ -563,6 +566,46 @@ TEST_F(ViewEditorTest, TheTreeMenuOpensOnlyOnGroupsThatAreOnline)
     EXPECT_FALSE(tree->m_pMainAll->isEnabled());
     EXPECT_TRUE(tree->m_pSubAll->isEnabled());
     tree->menu()->hide();
+}
+
+// The theme draws the editor's buttons grey with light words (dark while hovered, set in by a
+// pixel while pressed) and its tool bar and tree light; widgets of the same names on other
+// pages keep the theme's dark background.
+TEST_F(ViewEditorTest, TheThemeDrawsTheEditorsButtonsBarAndTree)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    BvView view;
+    view.ScreenIndex = 1;
+    AddCruiseTaskDialog editor(&view);
+    QFrame otherBar;
+    otherBar.setObjectName(QStringLiteral("m_pFramCtr"));
+    otherBar.resize(80, 40);
+    editor.resize(1200, 800);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto *bar = editor.findChild<QFrame *>(QStringLiteral("m_pFramCtr"));
+    ASSERT_NE(bar, nullptr);
+    const QColor light(0xf5, 0xf7, 0xf8);
+    EXPECT_EQ(bar->grab().toImage().pixelColor(10, bar->height() / 2), light);
+    QWidget *treeArea = editor.tree()->viewport();
+    EXPECT_EQ(treeArea->grab().toImage().pixelColor(treeArea->width() - 4, treeArea->height() - 4), light);
+    EXPECT_NE(otherBar.grab().toImage().pixelColor(10, 20), light) << "scoped to the editor";
+
+    for (QToolButton *b : {editor.saveButton(), editor.cancelButton()}) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_EQ(b->objectName(), QStringLiteral("CruisePlanBtn"));
+        EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(0xf6, 0xf7, 0xf8));
+        const QPoint face(4, b->height() / 2);
+        EXPECT_EQ(b->grab().toImage().pixelColor(face), QColor(0x9f, 0x9f, 0x9f));
+        b->setAttribute(Qt::WA_UnderMouse, true);
+        EXPECT_EQ(b->grab().toImage().pixelColor(face), QColor(0x33, 0x33, 0x33));
+        b->setAttribute(Qt::WA_UnderMouse, false);
+        const QColor edge = b->grab().toImage().pixelColor(0, b->height() / 2);
+        b->setDown(true);
+        EXPECT_NE(b->grab().toImage().pixelColor(0, b->height() / 2), edge) << "set in while pressed";
+        b->setDown(false);
+    }
 }
 
 }  // namespace view_editor_test
