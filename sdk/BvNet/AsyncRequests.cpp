@@ -2,6 +2,7 @@
 
 #include "ParamReply.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,85 @@ namespace {
 constexpr uint16_t kMainJsonParam = 429;
 constexpr uint16_t kMainResultBlock = 367;
 constexpr uint16_t kSubJoinedItems = 723;
+constexpr uint16_t kSubRecordList = 101;
+constexpr uint16_t kSubMonthDays = 102;
+constexpr uint16_t kSubPictureList = 104;
+constexpr uint16_t kSubPictureDelete = 105;
+constexpr uint16_t kSubRecordListExtra = 106;
+
+// The device's items of a search reply, each adapted to the client's item size: the first
+// uint32 of the body is the device's item size, the items follow one after another. A size
+// below 4 (it would hold not even itself) gives no items; so does a body shorter than one item.
+std::vector<uint8_t> AdaptedItems(const uint8_t* body, uint32_t length, uint32_t clientSize, uint32_t* count)
+{
+    *count = 0;
+    if (!body || length < 4)
+        return {};
+    const uint32_t deviceSize = ReadU32(body);
+    if (deviceSize < 4)
+        return {};
+    const uint32_t n = length / deviceSize;
+    std::vector<uint8_t> out(size_t(n) * clientSize, 0);
+    for (uint32_t k = 0; k < n; ++k) {
+        uint8_t* to = out.data() + size_t(k) * clientSize;
+        std::memcpy(to, body + size_t(k) * deviceSize, std::min(deviceSize, clientSize));
+        WriteU32(to, clientSize);
+    }
+    *count = n;
+    return out;
+}
+
+void ItemWalk(const AsyncEntry& e, const uint8_t* body, uint32_t length, uint32_t clientSize)
+{
+    uint32_t n = 0;
+    std::vector<uint8_t> items = AdaptedItems(body, length, clientSize, &n);
+    auto cb = reinterpret_cast<BvNetParamItemCallback>(e.callback);
+    for (uint32_t k = 0; k < n; ++k)
+        cb(items.data() + size_t(k) * clientSize, e.user);
+    cb(nullptr, e.user);
+}
+
+// The items as one array of the client's item size: a caller reading count items of its own
+// record size stays inside it whatever item size the device claims.
+void CountedArray(const AsyncEntry& e, const uint8_t* body, uint32_t length, uint32_t clientSize)
+{
+    uint32_t n = 0;
+    std::vector<uint8_t> items = AdaptedItems(body, length, clientSize, &n);
+    reinterpret_cast<BvNetItemArrayCallback>(e.callback)(n ? items.data() : nullptr, n, e.user);
+}
+
+// The searches' dispatch by sub type; false when the entry is not one of them (the dispatch
+// by main type follows).
+bool DispatchSearch(const AsyncEntry& e, const uint8_t* body, uint32_t length, int result)
+{
+    if (e.kind == kReplyGeneral || e.kind == kReplyJsonText || e.kind == kReplyJsonSet)
+        return false;
+    switch (e.head.subType) {
+    case kSubMonthDays:
+        if (e.kind == kReplyArray12)
+            CountedArray(e, body, length, 12);
+        else if (e.kind == kReplyItems12)
+            ItemWalk(e, body, length, 12);
+        return true;
+    case kSubPictureDelete:
+        reinterpret_cast<BvNetReplyResultCallback>(e.callback)(result, const_cast<uint8_t*>(body), body ? length : 0,
+                                                               e.user);
+        return true;
+    case kSubRecordList:
+    case kSubPictureList:
+    case kSubRecordListExtra:
+        switch (e.kind) {
+        case kReplyItems28: ItemWalk(e, body, length, 28); break;
+        case kReplyItems48: ItemWalk(e, body, length, 48); break;
+        case kReplyArray28: CountedArray(e, body, length, 28); break;
+        case kReplyArray48: CountedArray(e, body, length, 48); break;
+        default: break;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
 }  // namespace
 
 bool AsyncTable::StaysAfterReply(const AsyncEntry& e)
@@ -106,6 +186,8 @@ void AsyncTable::Dispatch(const AsyncEntry& e, const uint8_t* body, uint32_t len
             e.noRight(block, e.user);
         }
         if (!e.callback)
+            return;
+        if (DispatchSearch(e, body, length, result))
             return;
         auto general = reinterpret_cast<BvNetMsgReplyCallback>(e.callback);
         void* data = const_cast<uint8_t*>(body);

@@ -17,7 +17,16 @@ namespace bvnet {
 // How an entry's reply reaches its callback.
 enum AsyncReplyKind : uint8_t {
     kReplyJsonText = 0,  // BvNetJsonReplyCallback with the reply text
-    kReplyGeneral = 8,   // BvNetMsgReplyCallback (main type, body, length, user)
+    // Record and picture searches (sub types 101, 102, 104, 106), by the reply's items:
+    kReplyItems28 = 1,   // BvNetParamItemCallback per 28-byte item, then null
+    kReplyItems12 = 2,   // the same with 12-byte (day) items
+    kReplyItems48 = 4,   // the same with 48-byte items
+    kReplyArray28 = 5,   // BvNetItemArrayCallback with the 28-byte items
+    kReplyArray12 = 6,   // the same with 12-byte items
+    kReplyArray48 = 7,   // the same with 48-byte items
+    // BvNetMsgReplyCallback (main type, body, length, user) whatever the sub type: the record
+    // searches that read the raw reply themselves register this kind.
+    kReplyGeneral = 8,
     kReplyJsonSet = 9,   // BvNetMsgReplyCallback with main type 429
 };
 
@@ -50,9 +59,11 @@ public:
     // Whether an entry of this main type (and further value) stays registered after a reply.
     static bool StaysAfterReply(const AsyncEntry& e);
 
+    // The dispatch of one reply to an entry's callbacks (run with the table's mutex held).
+    static void Dispatch(const AsyncEntry& e, const uint8_t* body, uint32_t length, int result);
+
 private:
     bool AddLocked(const AsyncEntry& e);
-    static void Dispatch(const AsyncEntry& e, const uint8_t* body, uint32_t length, int result);
 
     mutable std::mutex m_mutex;
     std::map<uint32_t, AsyncEntry> m_entries;

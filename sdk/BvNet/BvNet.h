@@ -285,6 +285,18 @@ typedef void (*BvNetMsgReplyCallback)(uint16_t mainType, void* data, uint32_t le
 typedef void (*BvNetJsonReplyCallback)(const char* text, int length, void* user);
 // Called with a 256-byte block (byte 0 is 1) when the device refuses for lack of rights.
 typedef void (*BvNetNoRightCallback)(void* block, void* user);
+// Asynchronous record and picture searches: the items one by one, each adapted to the item
+// size of its kind (BvNetParamItemCallback, finally null), or all at once as a counted array
+// of items of that size (null, 0 for none).
+typedef void (*BvNetItemArrayCallback)(void* items, uint32_t count, void* user);
+// Picture deletion (sub type 105): the reply's result code and body.
+typedef void (*BvNetReplyResultCallback)(int result, void* body, uint32_t length, void* user);
+
+struct BvNetQueryParamParamEx;
+// The Ex query's callbacks get the record adapted to their size and the Ex record itself
+// (which a caller may embed in its own context, as the record carries no user data).
+typedef void (*BvNetParamExHeadCallback)(void* record, const struct BvNetQueryParamParamEx* param, uint32_t size);
+typedef void (*BvNetParamExItemCallback)(void* item, const struct BvNetQueryParamParamEx* param);
 
 typedef struct BvNetQueryParamParam
 {
@@ -298,18 +310,24 @@ typedef struct BvNetQueryParamParam
     uint32_t timeoutMs;              // 0 for 25000
 } BvNetQueryParamParam;
 
-// The buffer form: the head is copied into headBuffer, items into itemBuffer up to
-// itemCapacity elements; further items are dropped.
+// The Ex query has two forms. The callback form (headCallback, itemCallback) hands the head
+// and every item, however many, to the callbacks with this record; a callback whose size is
+// 0 is not called. The buffer form, which the parameter pages and the ONVIF layer use for
+// their fixed records, copies the head into headBuffer and the items into itemBuffer up to
+// itemCapacity elements; a buffer cannot hold more, so further items are not copied (a
+// caller that must see them all uses the callback form). A callback set wins over its buffer.
 typedef struct BvNetQueryParamParamEx
 {
     uint32_t code;
-    const void* request;
+    const void* request;             // length-prefixed block or null
     void* headBuffer;
-    uint32_t headSize;
+    uint32_t headSize;               // client size of the head record, 0 for none
     void* itemBuffer;
-    uint32_t itemSize;
+    uint32_t itemSize;               // client size of a list item, 0 for none
     uint32_t itemCapacity;
-    uint32_t timeoutMs;
+    uint32_t timeoutMs;              // 0 for 25000
+    BvNetParamExHeadCallback headCallback;
+    BvNetParamExItemCallback itemCallback;
 } BvNetQueryParamParamEx;
 
 typedef struct BvNetSetParamParam
@@ -553,7 +571,8 @@ static_assert(offsetof(BvNetConnectionStartExParam, loginValue) == 104, "Ex reco
 static_assert(offsetof(BvNetPreviewStartParam, statusCallback) == 40, "older preview record status offset");
 static_assert(sizeof(BvNetQueryParamParam) == 64, "query record size");
 static_assert(offsetof(BvNetQueryParamParam, timeoutMs) == 56, "query time-out offset");
-static_assert(sizeof(BvNetQueryParamParamEx) == 56, "query Ex record size");
+static_assert(sizeof(BvNetQueryParamParamEx) == 72, "query Ex record size");
+static_assert(offsetof(BvNetQueryParamParamEx, headCallback) == 56, "query Ex callbacks offset");
 static_assert(offsetof(BvNetQueryParamParamEx, itemCapacity) == 44, "query Ex capacity offset");
 static_assert(offsetof(BvNetParamJson, keep) == 40, "JSON record flag offset");
 static_assert(offsetof(BvNetRemoteTestParam, callback) == 32, "remote test callback offset");

@@ -62,25 +62,35 @@ int QueryParam(BvNetHandle connection, const BvNetQueryParamParam* p, uint32_t m
                                 p->itemSize, p->itemCallback, p->userData, p->code);
 }
 
-// The buffer form: the head and the items are copied into the caller's buffers.
+// The Ex record's callbacks get the adapted record and the Ex record itself. The buffer form
+// is a thin wrapper kept for the callers with fixed records: it copies the head, and the items
+// as far as the caller's buffer holds them.
 struct ExContext
 {
     const BvNetQueryParamParamEx* request;
     uint32_t count;
 };
 
-void ParamCallbackEx(void* record, void* context, uint32_t)
+void ParamCallbackEx(void* record, void* context, uint32_t size)
 {
     auto* ctx = static_cast<ExContext*>(context);
-    std::memcpy(ctx->request->headBuffer, record, ctx->request->headSize);
+    const BvNetQueryParamParamEx* r = ctx->request;
+    if (r->headCallback)
+        r->headCallback(record, r, size);
+    else
+        std::memcpy(r->headBuffer, record, r->headSize);
 }
 
 void ListParamCallbackEx(void* record, void* context)
 {
     auto* ctx = static_cast<ExContext*>(context);
     const BvNetQueryParamParamEx* r = ctx->request;
+    if (r->itemCallback) {
+        r->itemCallback(record, r);
+        return;
+    }
     if (ctx->count >= r->itemCapacity)
-        return;  // the caller's buffer is full: further items are dropped
+        return;  // the caller's buffer is full (the callback form sees every item)
     std::memcpy(static_cast<uint8_t*>(r->itemBuffer) + size_t(ctx->count) * r->itemSize, record, r->itemSize);
     ++ctx->count;
 }
@@ -93,11 +103,11 @@ int QueryParamEx(BvNetHandle connection, const BvNetQueryParamParamEx* p, uint32
     BvNetQueryParamParam q {};
     q.code = p->code;
     q.request = p->request;
-    if (p->headBuffer && p->headSize) {
+    if (p->headSize && (p->headCallback || p->headBuffer)) {
         q.headSize = p->headSize;
         q.headCallback = &ParamCallbackEx;
     }
-    if (p->itemBuffer && p->itemSize) {
+    if (p->itemSize && (p->itemCallback || p->itemBuffer)) {
         q.itemSize = p->itemSize;
         q.itemCallback = &ListParamCallbackEx;
     }

@@ -5,12 +5,19 @@
 #include "BvNet/Connections.h"
 #include "BvNet/DevConnection.h"
 #include "BvNet/NetTesting.h"
+#include "BvNet/AsyncRequests.h"
+#include "BvNet/BvNetRecordSearch.h"
+#include "BvNet/RecordSearchCodec.h"
 #include "DevSim.h"
 #include "NetRecorder.h"
 #include "SimConnection.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -589,5 +596,313 @@ INSTANTIATE_TEST_SUITE_P(Cases, NetPush,
                                            PushCase {"savepasswordrefused", {"--refuse-push", "7"}, true,
                                                      BvNetMsgSavePasswordFail, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the Ex query's callback form ----
+
+// The Ex record's own callbacks: the head and every item (more than any buffer capacity), each
+// adapted to its size, with the Ex record itself, which the caller embeds in its context.
+struct ExCollector
+{
+    BvNetQueryParamParamEx q {};  // first: the callbacks find the collector from it
+    std::vector<uint8_t> head;
+    uint32_t headSize = 0;
+    std::vector<std::vector<uint8_t>> items;
+    static ExCollector* of(const BvNetQueryParamParamEx* p)
+    {
+        return reinterpret_cast<ExCollector*>(const_cast<BvNetQueryParamParamEx*>(p));
+    }
+    static void onHead(void* rec, const BvNetQueryParamParamEx* p, uint32_t size)
+    {
+        auto* b = static_cast<uint8_t*>(rec);
+        of(p)->head.assign(b, b + p->headSize);
+        of(p)->headSize = size;
+    }
+    static void onItem(void* rec, const BvNetQueryParamParamEx* p)
+    {
+        auto* b = static_cast<uint8_t*>(rec);
+        of(p)->items.emplace_back(b, b + p->itemSize);
+    }
+};
+
+TEST_F(NetRequests, ExCallbacksGetTheHeadAndEveryItemWithTheirRecord)
+{
+    login();
+    ASSERT_TRUE(sim.control("param 540 head=40 items=6 item=40 stride=48"));
+    ExCollector got;
+    got.q.code = 540;
+    got.q.headSize = 48;
+    got.q.headCallback = &ExCollector::onHead;
+    got.q.itemSize = 44;
+    got.q.itemCallback = &ExCollector::onItem;
+    got.q.itemCapacity = 1;  // the buffer form's limit: no part of the callback form
+    EXPECT_EQ(BvNetQueryParamEx(conn.h, &got.q), 1);
+    ASSERT_EQ(got.head.size(), 48u);
+    EXPECT_EQ(got.head[0], 48);
+    EXPECT_EQ(got.head[47], 0) << "zero past the device's 40 bytes";
+    EXPECT_EQ(got.headSize, 48u);
+    ASSERT_EQ(got.items.size(), 6u);
+    for (const auto& it : got.items) {
+        EXPECT_EQ(it[0], 44);
+        EXPECT_EQ(it[43], 0);
+    }
+
+    // A callback of size 0 is not called; the factory-default form asks the same way.
+    ExCollector none;
+    none.q.code = 540;
+    none.q.headCallback = &ExCollector::onHead;
+    none.q.itemSize = 40;
+    none.q.itemCallback = &ExCollector::onItem;
+    EXPECT_EQ(BvNetQueryDefaultParamEx(conn.h, &none.q, 217), 1);
+    EXPECT_TRUE(none.head.empty());
+    EXPECT_EQ(none.headSize, 0u);
+}
+
+// ---- searches and pictures through the table of asynchronous requests ----
+
+struct SearchReplies
+{
+    std::mutex m;
+    std::vector<std::vector<uint8_t>> items;
+    int ends = 0;         // item walks ended by null
+    int arrays = 0;       // counted-array calls
+    std::vector<int> results;
+    std::vector<std::string> bodies;
+    int noRight = 0;
+    uint32_t itemSize = 0;
+
+    static void onItem(void* item, void* user)
+    {
+        auto* self = static_cast<SearchReplies*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        if (!item) {
+            ++self->ends;
+            return;
+        }
+        auto* b = static_cast<uint8_t*>(item);
+        self->items.emplace_back(b, b + self->itemSize);
+    }
+    static void onArray(void* items, uint32_t count, void* user)
+    {
+        auto* self = static_cast<SearchReplies*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        ++self->arrays;
+        auto* b = static_cast<uint8_t*>(items);
+        for (uint32_t k = 0; k < count; ++k)
+            self->items.emplace_back(b + size_t(k) * self->itemSize, b + size_t(k + 1) * self->itemSize);
+    }
+    static void onResult(int result, void* body, uint32_t length, void* user)
+    {
+        auto* self = static_cast<SearchReplies*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->results.push_back(result);
+        self->bodies.emplace_back(body ? std::string(static_cast<const char*>(body), length) : std::string());
+    }
+    static void onRefused(void* block, void* user)
+    {
+        auto* self = static_cast<SearchReplies*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->noRight += static_cast<uint8_t*>(block)[0];
+    }
+    int calls()
+    {
+        std::lock_guard<std::mutex> lk(m);
+        return ends + arrays + int(results.size());
+    }
+};
+
+// An entry of the reply kind for a search of channel 0 on 2026-12-01 (or its month), sent;
+// taken out again when it goes out of scope, so no reply reaches a finished row.
+struct SearchEntry
+{
+    std::shared_ptr<bvnet::DevConnection> c;
+    uint32_t seq = 0;
+    ~SearchEntry()
+    {
+        if (c && seq)
+            c->Reports().Remove(seq);
+    }
+};
+
+void StartSearch(BvNetHandle h, uint16_t mainType, uint16_t subType, uint8_t kind, void (*callback)(),
+                 SearchReplies* r, SearchEntry* entry)
+{
+    auto c = bvnet::FindConnection(h);
+    ASSERT_TRUE(c);
+    entry->c = c;
+    std::vector<uint8_t> body;
+    if (subType == 102) {
+        BvNetQueryRecordFileByMonthParam p {};
+        p.channelMask[0] = 1;
+        p.recordType = 0xFFFFFFFF;
+        p.startTime = BvNetDateTime {2026, 12, 1, 0, 0, 0, 0};
+        p.endTime = BvNetDateTime {2026, 12, 31, 23, 59, 59, 0};
+        body = bvnet::records::MonthConditions(p);
+    } else {
+        BvNetQueryRecordFileByDayParam p {};
+        p.channel = 0;
+        p.recordType = 0xFFFFFFFF;
+        p.startTime = BvNetDateTime {2026, 12, 1, 0, 0, 0, 0};
+        p.endTime = BvNetDateTime {2026, 12, 1, 23, 59, 59, 0};
+        body = bvnet::records::DayConditions(p);
+    }
+    bvnet::AsyncEntry e;
+    e.head = bvnet::MakeHead(mainType, subType, uint32_t(body.size()), bvnet::NextSequence(), c->RequestProtBits());
+    e.kind = kind;
+    e.callback = callback;
+    e.user = r;
+    e.noRight = &SearchReplies::onRefused;
+    ASSERT_TRUE(c->Reports().Add(e));
+    entry->seq = e.head.seq;
+    ASSERT_TRUE(c->SendIfLoggedIn(e.head, body.data()));
+}
+
+template <typename F>
+void (*Untyped(F f))()
+{
+    return reinterpret_cast<void (*)()>(f);
+}
+
+TEST_F(NetRequests, SearchRepliesReachTheirCallbacksBySubTypeAndKind)
+{
+    // The device's picture items are shorter than, as long as and longer than the client's.
+    for (int deviceItem : {20, 28, 60}) {
+        SCOPED_TRACE(deviceItem);
+        DevSim sim;
+        ASSERT_TRUE(sim.start({"--control", "--mode", "4", "--record-today", "2026-12-01", "--record-days", "1",
+                               "--picture-item", QString::number(deviceItem)}));
+        StatusRecorder st;
+        bvtest::ConnectionGuard conn;
+        auto cp = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+        conn.h = BvNetConnectionStartV1(&cp);
+        ASSERT_NE(conn.h, nullptr);
+        ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+        struct Row
+        {
+            uint16_t mainType;
+            uint16_t subType;
+            uint8_t kind;
+            uint32_t clientItem;
+            bool array;
+        };
+        const Row rows[] = {
+            {111, 104, bvnet::kReplyItems28, 28, false}, {111, 104, bvnet::kReplyItems48, 48, false},
+            {111, 104, bvnet::kReplyArray28, 28, true},  {111, 104, bvnet::kReplyArray48, 48, true},
+            {111, 101, bvnet::kReplyItems28, 28, false}, {112, 106, bvnet::kReplyArray48, 48, true},
+            {111, 102, bvnet::kReplyArray12, 12, true},  {111, 102, bvnet::kReplyItems12, 12, false},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.subType * 100 + row.kind);
+            SearchReplies r;
+            r.itemSize = row.clientItem;
+            const QString event = row.subType == 104 ? "picture-list" : row.subType == 102 ? "record-month" : "record-day";
+            const int before = sim.count(event);
+            SearchEntry entry;
+            StartSearch(conn.h, row.mainType, row.subType, row.kind,
+                        row.array ? Untyped(&SearchReplies::onArray) : Untyped(&SearchReplies::onItem), &r, &entry);
+            ASSERT_TRUE(bvtest::waitUntil([&] { return r.calls() >= 1; }, 10000));
+            ASSERT_TRUE(sim.waitFor(event, before + 1, 5000));
+            const QString line = sim.lines().filter("EVENT " + event).last();
+            const QRegularExpression countRe(row.subType == 102 ? "days=([0-9,]*)" : "count=([0-9]+)");
+            const QString found = countRe.match(line).captured(1);
+            const size_t expected = row.subType == 102 ? size_t(found.split(',', Qt::SkipEmptyParts).size())
+                                                       : size_t(found.toInt());
+            std::lock_guard<std::mutex> lk(r.m);
+            EXPECT_EQ(r.ends, row.array ? 0 : 1);
+            EXPECT_EQ(r.arrays, row.array ? 1 : 0);
+            ASSERT_EQ(r.items.size(), expected) << line.toStdString();
+            EXPECT_GT(expected, 0u);
+            const uint32_t deviceSize = row.subType == 104 ? uint32_t(deviceItem)
+                                        : row.subType == 102 ? 12u : row.mainType == 112 ? 48u : 28u;
+            for (const auto& it : r.items) {
+                uint32_t size = 0;
+                std::memcpy(&size, it.data(), 4);
+                EXPECT_EQ(size, row.clientItem);
+                // Zeros past the device's item; its own bytes before (a picture's year at 4).
+                for (uint32_t b = deviceSize; b < row.clientItem; ++b)
+                    ASSERT_EQ(it[b], 0) << "byte " << b;
+                if (row.subType != 102) {
+                    uint16_t year = 0;
+                    std::memcpy(&year, it.data() + 4, 2);
+                    EXPECT_EQ(year, 2026);
+                }
+            }
+        }
+    }
+
+    // Picture deletion: the result code and the reply body; a refusal calls the no-right
+    // callback first and hands on result 50.
+    login({"--record-today", "2026-12-01", "--record-days", "1"});
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        SearchReplies r;
+        if (refused) {
+            ASSERT_TRUE(sim.control("reply 50 main=111"));
+        }
+        SearchEntry entry;
+        StartSearch(conn.h, 111, 105, bvnet::kReplyItems28, Untyped(&SearchReplies::onResult), &r, &entry);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return r.calls() >= 1; }, 10000));
+        std::lock_guard<std::mutex> lk(r.m);
+        ASSERT_EQ(r.results.size(), 1u);
+        EXPECT_EQ(r.results[0], refused ? 50 : 0);
+        EXPECT_EQ(r.noRight, refused ? 1 : 0);
+        if (!refused) {
+            ASSERT_EQ(r.bodies[0].size(), 4u);
+            EXPECT_GT(uint8_t(r.bodies[0][0]), 0);
+        }
+    }
+}
+
+// Item sizes the device controls: none below 4 bytes is walked, a body shorter than one item
+// gives none, a longer item is cut to the client's size, a trailing part of an item is left.
+TEST(AsyncDispatch, DeviceItemSizesAreCheckedBeforeUse)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<uint8_t> body;
+        uint32_t items;
+    };
+    auto items = [](uint32_t size, uint32_t n, uint32_t extra) {
+        std::vector<uint8_t> b(size_t(size) * n + extra, 0xAB);
+        for (uint32_t k = 0; k < n && size >= 4; ++k)
+            std::memcpy(b.data() + size_t(k) * size, &size, 4);
+        if (size < 4 && !b.empty())
+            b[0] = uint8_t(size);
+        return b;
+    };
+    const Row rows[] = {
+        {"empty", {}, 0},
+        {"three bytes", {28, 0, 0}, 0},
+        {"size zero", items(0, 0, 64), 0},
+        {"size two", {2, 0, 0, 0, 1, 1, 1, 1}, 0},
+        {"size beyond the body", items(400, 0, 100), 0},
+        {"two whole items and a part", items(28, 2, 10), 2},
+        {"longer items", items(100, 3, 0), 3},
+        {"shorter items", items(8, 5, 0), 5},
+    };
+    for (const Row& row : rows) {
+        for (bool array : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (array ? " array" : " walk"));
+            SearchReplies r;
+            r.itemSize = 28;
+            bvnet::AsyncEntry e;
+            e.head = bvnet::MakeHead(111, 104, 0, 1, 0);
+            e.kind = array ? bvnet::kReplyArray28 : bvnet::kReplyItems28;
+            e.callback = array ? Untyped(&SearchReplies::onArray) : Untyped(&SearchReplies::onItem);
+            e.user = &r;
+            bvnet::AsyncTable::Dispatch(e, row.body.empty() ? nullptr : row.body.data(), uint32_t(row.body.size()), 0);
+            EXPECT_EQ(r.items.size(), row.items);
+            EXPECT_EQ(array ? r.arrays : r.ends, 1);
+            uint32_t deviceSize = 0;
+            if (row.body.size() >= 4)
+                std::memcpy(&deviceSize, row.body.data(), 4);
+            for (const auto& it : r.items) {
+                EXPECT_EQ(it[0], 28);
+                EXPECT_EQ(it[4], 0xAB);
+                EXPECT_EQ(it[27], deviceSize >= 28 ? 0xAB : 0) << "the device's bytes, then zeros";
+            }
+        }
+    }
+}
 
 }  // namespace netrequests_test

@@ -1,5 +1,8 @@
 """Recordings of the simulated device: spans of the clip stamped over recent days, and the
-month and day searches of the private protocol (111, 112; sub types 101, 102, 106) and of the
+month and day searches of the private protocol (111, 112; sub types 101, 102, 106), its picture
+list (sub type 104: one snapshot at the start of every recording found, in items of
+--picture-item bytes) and picture deletion (sub type 105: a uint32 count of the pictures
+deleted, EVENT picture-delete), and the searches of the
 HTTP API ("/API/Playback/SearchMonth/Get", "/API/Playback/SearchRecord/Search", a GET that
 carries its JSON body).
 
@@ -51,6 +54,8 @@ def add_options(ap):
                     help="searches answered with result 50 / HTTP 400 no_permission")
     ap.add_argument("--record-kbps", type=int, default=256, help="bit rate the reported sizes assume")
     ap.add_argument("--record-delay", type=float, default=0, help="seconds every search answer waits")
+    ap.add_argument("--picture-item", type=int, default=28,
+                    help="bytes of a picture list item (104) as the device sends it (its size word says so)")
 
 
 OPTIONS.append(add_options)
@@ -190,6 +195,25 @@ async def on_search(conn, main, sub, seq, body):
                        for d in sorted(days))
         event("record-month", channels=len(channels), days=",".join(str(d) for d in sorted(days)))
         await conn.answer(0, main, sub, seq, out)
+        return
+    if sub in (104, 105):
+        if end is None or word0 >= o.channels:
+            await conn.answer(0, main, sub, seq)
+            return
+        pics = [r for r in recordings_between(o, word0, start, end) if _type_matches(rtype, r.rtype)]
+        if sub == 105:
+            event("picture-delete", ch=word0, count=len(pics))
+            await conn.answer(0, main, sub, seq, struct.pack("<I", len(pics)))
+            return
+        size = max(4, o.picture_item)
+        items = b""
+        for r in pics:
+            # A snapshot at the recording's start: its time twice, the type and a size.
+            it = struct.pack("<I", size) + pack_date_time(r.start) + pack_date_time(r.start) + \
+                struct.pack("<II", r.rtype, 40000 + r.rid % 1000)
+            items += (it + bytes(max(0, size - len(it))))[:size]
+        event("picture-list", ch=word0, count=len(pics), item=size)
+        await conn.answer(0, main, sub, seq, items)
         return
     if sub in (101, 106):
         if end is None or word0 >= o.channels:
