@@ -591,6 +591,14 @@ TEST_F(ViewEditorTest, TheThemeDrawsTheEditorsButtonsBarAndTree)
     QWidget *treeArea = editor.tree()->viewport();
     EXPECT_EQ(treeArea->grab().toImage().pixelColor(treeArea->width() - 4, treeArea->height() - 4), light);
     EXPECT_NE(otherBar.grab().toImage().pixelColor(10, 20), light) << "scoped to the editor";
+    // The bar's labels show its light face, not a dark box of their own.
+    const QImage barShot = bar->grab().toImage();
+    for (QLabel *label : bar->findChildren<QLabel *>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect r = label->geometry();
+        EXPECT_EQ(barShot.pixelColor(r.topLeft() + QPoint(1, 1)), light);
+        EXPECT_EQ(barShot.pixelColor(r.bottomRight() - QPoint(1, 1)), light);
+    }
 
     for (QToolButton *b : {editor.saveButton(), editor.cancelButton()}) {
         SCOPED_TRACE(b->text().toStdString());
