@@ -272,6 +272,37 @@ FolderAudit auditFolder(const QString &dir, const QList<BvLocalRecordFileInfo> &
     return a;
 }
 
+// `count` older recordings of 1 MiB each (channel 31, 1 January 2020, an hour apart), on disk
+// under `dir` and in the index.
+void addOldRecordings(const QString &dir, int count, QStringList *paths)
+{
+    constexpr qint64 MiB = 1 << 20;
+    ASSERT_TRUE(QDir().mkpath(dir + "/20200101"));
+    for (int i = 0; i < count; ++i) {
+        BvLocalRecordFileInfo r;
+        r.ChannelId = 31;
+        r.filePath = QString("%1/20200101/31_old_20200101%2.mp4").arg(dir).arg(i, 2, 10, QChar('0'));
+        r.SaveStartTime = r.StartTime = QDateTime(QDate(2020, 1, 1), QTime(i, 0));
+        r.SaveTime = r.EndTime = QDateTime(QDate(2020, 1, 1), QTime(i, 59));
+        QFile out(r.filePath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(QByteArray(int(MiB), 'o')), MiB);
+        out.close();
+        ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r));
+        *paths << r.filePath;
+    }
+}
+
+// Another program's file at `path` that leaves `leave` bytes free on the disk.
+void fillDiskLeaving(const bvtest::SmallDisk &disk, const QString &path, qint64 leave)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const qint64 fill = disk.freeBytes() - leave;
+    ASSERT_GT(fill, 0);
+    ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
+}
+
 }  // namespace
 
 // Four channels fill a small file system of their own with no disk check to save them: each file
@@ -605,29 +636,10 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
         const QString dir = disk.path() + "/rec";
         // Older recordings of 1 MiB each.
         QStringList old;
-        ASSERT_TRUE(QDir().mkpath(dir + "/20200101"));
-        for (int i = 0; i < 24; ++i) {
-            BvLocalRecordFileInfo r;
-            r.ChannelId = 31;
-            r.filePath = QString("%1/20200101/31_old_20200101%2.mp4").arg(dir).arg(i, 2, 10, QChar('0'));
-            r.SaveStartTime = r.StartTime = QDateTime(QDate(2020, 1, 1), QTime(i, 0));
-            r.SaveTime = r.EndTime = QDateTime(QDate(2020, 1, 1), QTime(i, 59));
-            QFile out(r.filePath);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            ASSERT_EQ(out.write(QByteArray(int(MiB), 'o')), MiB);
-            out.close();
-            ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r));
-            old << r.filePath;
-        }
+        ASSERT_NO_FATAL_FAILURE(addOldRecordings(dir, 24, &old));
         // What another program holds: some 4 MiB above the reserve are left.
         const QString filler = disk.path() + "/filler";
-        {
-            QFile f(filler);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            const qint64 fill = disk.freeBytes() - (c.reserve + 4) * MiB;
-            ASSERT_GT(fill, 0);
-            ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
-        }
+        ASSERT_NO_FATAL_FAILURE(fillDiskLeaving(disk, filler, (c.reserve + 4) * MiB));
         bvLocalDiskMng disks;
         disks.freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
         disks.volumeOf = [&](const QString &) { return disk.path(); };
@@ -806,29 +818,10 @@ TEST_F(LocalRecordSimTest, ASmallDiskNeverWritesIntoItsReserveAcrossStopsAndResu
         const QString dir = disk.path() + "/rec";
         // Eight older recordings of 1 MiB: overwrite soon has only the recorder's own to delete.
         QStringList old;
-        ASSERT_TRUE(QDir().mkpath(dir + "/20200101"));
-        for (int i = 0; i < 8; ++i) {
-            BvLocalRecordFileInfo r;
-            r.ChannelId = 31;
-            r.filePath = QString("%1/20200101/31_old_20200101%2.mp4").arg(dir).arg(i, 2, 10, QChar('0'));
-            r.SaveStartTime = r.StartTime = QDateTime(QDate(2020, 1, 1), QTime(i, 0));
-            r.SaveTime = r.EndTime = QDateTime(QDate(2020, 1, 1), QTime(i, 59));
-            QFile out(r.filePath);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            ASSERT_EQ(out.write(QByteArray(int(MiB), 'o')), MiB);
-            out.close();
-            ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r));
-            old << r.filePath;
-        }
+        ASSERT_NO_FATAL_FAILURE(addOldRecordings(dir, 8, &old));
         // Another program's file leaves some seconds of recording above the reserve.
         const QString filler = disk.path() + "/filler";
-        {
-            QFile f(filler);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            const qint64 fill = disk.freeBytes() - (c.reserve + (c.policy == 0 ? 24 : 16)) * MiB;
-            ASSERT_GT(fill, 0);
-            ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
-        }
+        ASSERT_NO_FATAL_FAILURE(fillDiskLeaving(disk, filler, (c.reserve + (c.policy == 0 ? 24 : 16)) * MiB));
         LowestFree lowest(disk);
         DiskLineCount lines;
         bvLocalDiskMng disks;
