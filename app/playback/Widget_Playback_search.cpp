@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -106,10 +107,16 @@ void Widget_Playback::searchRecFilesByDay()
     if (channels.size() > int(m_windows.size()))
         return refuse(285);
     if (m_bSync) {
+        // Synchronised play mixes channels only of the family's own protocol: from the second
+        // channel on, one of another vendor's device after a channel with a device is refused.
+        bvChannelData *previous = nullptr;
         for (bvChannelData *ch : channels) {
-            DeviceIteminfo *d = ch ? ch->getDevice() : nullptr;
-            if (d && d->FactoryType != 0 && channels.indexOf(ch) > 0)
+            if (!ch)
+                continue;
+            DeviceIteminfo *d = ch->getDevice();
+            if (previous && previous->getDevice() && d && d->FactoryType != 0)
                 return refuse(278);
+            previous = ch;
         }
     }
     if (anyPlaying())
@@ -215,6 +222,7 @@ void Widget_Playback::searchCalendarRecFilesByMonth()
     const QList<bvChannelData *> channels = checkedChannels();
     if (channels.isEmpty() || channels.size() > int(m_windows.size()))
         return;
+    qDebug() << "search count:" << channels.size();
     m_tags.clear();
     // Every channel's request goes out before the one wait. The wait runs modally and takes the
     // answers in: a wait begun for the first channel would end at its answers, and the day search
@@ -367,6 +375,11 @@ void Widget_Playback::onDayRecord(SearchTag &tag, const QByteArray &text)
     seg.index = quint32(o.value(QLatin1String("index")).toVariant().toUInt());
     seg.colour = m_bSmart ? QColor(0, 85, 255) : getRecordFileFillColor(quint64(quint32(r.type)));
     seg.detail = r;
+    auto stamp = [](const DateTime &t) {
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    };
+    qDebug() << "customEvent" << "daysearch index:" << seg.index << "nType:" << r.type
+             << "StartTimestr" << stamp(r.begin) << "EndTimestr" << stamp(r.end);
     if (tag.window >= 0 && tag.window < m_pTimeBar->windowCount())
         m_pTimeBar->AddWndRecTime(tag.window, seg, unsigned(r.type));
 }
@@ -459,7 +472,11 @@ void Widget_Playback::stopWait()
     }
     m_tags.clear();
     Widget_Playback_Video *w = currentWindow();
-    setControlBtnEnable(w && m_bResult && m_pTimeBar->getAllRecFilesCount(w->getWndIndex()) > 0);
+    const bool controls = w && m_bResult && m_pTimeBar->getAllRecFilesCount(w->getWndIndex()) > 0;
+    setControlBtnEnable(controls);
+    // A clip range with its buttons disabled could never be finished or left.
+    if (!controls && m_clipMode)
+        leaveClipMode();
     m_pWaitTimer->stop();
     m_bWaiting = false;
     if (m_pWait) {

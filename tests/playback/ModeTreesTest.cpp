@@ -15,6 +15,7 @@
 #include "common/TestSupport.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 
@@ -179,6 +180,40 @@ TEST_F(PlaybackModeTreesTest, RefusedChannelsOfADroppedDeviceReadAsOneSentence)
         EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(), c.toast);
     }
     UnInitXmlLanguage();
+}
+
+
+// A real double-click folds a group once (the view's own folding would undo the page's) and
+// leaves a channel row alone, in the video tree and in the picture tree.
+TEST_F(PlaybackModeTreesTest, ADoubleClickOnAGroupFoldsItOnce)
+{
+    for (int mode : {int(Widget_Playback::VideoMode), int(Widget_Playback::PictureMode)}) {
+        SCOPED_TRACE(mode);
+        page->setMode(mode);
+        BvTreeView *tree = mode == Widget_Playback::VideoMode ? page->tree() : page->pictureTree();
+        ASSERT_TRUE(tree->isVisible());
+        const QModelIndex group = rowOf(tree, idx(grp(10)));
+        ASSERT_TRUE(group.isValid());
+        tree->expandAll();
+        tree->scrollTo(group);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return tree->visualRect(group).isValid(); }, 5000));
+        auto doubleClick = [tree](const QModelIndex &row) {
+            // As a window system delivers it: press, release, double-click, release.
+            const QPoint at = tree->visualRect(row).center();
+            QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        };
+        doubleClick(group);
+        EXPECT_FALSE(tree->isExpanded(group));
+        doubleClick(group);
+        EXPECT_TRUE(tree->isExpanded(group));
+        const QModelIndex channel = rowOf(tree, idx(ch(1000)));
+        ASSERT_TRUE(channel.isValid());
+        doubleClick(channel);
+        EXPECT_TRUE(tree->isExpanded(group));
+    }
 }
 
 }  // namespace

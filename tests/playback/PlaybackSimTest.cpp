@@ -791,6 +791,28 @@ TEST_F(PlaybackSimTest, ClipModeNeedsARecordInItsRangeAndANewSearchEndsIt)
     EXPECT_EQ(bar->getAllRecFilesCount(0), 1);
 }
 
+// A month search ends with the control buttons disabled: a clip range left open then could
+// never be finished, so clip mode ends with it.
+TEST_F(PlaybackSimTest, AMonthSearchEndingWithTheButtonsDisabledLeavesClipMode)
+{
+    PlaybackEnv::seams().downloadRight = [](bvChannelData *) { return true; };
+    recordingDevice(1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    ASSERT_GT(bar->getAllRecFilesCount(0), 0);
+    page->window(0)->setSelected(true);
+    bar->SetPointerPos(0, 8, 0, 0, false);
+    page->clipButton()->click();
+    ASSERT_TRUE(page->isClipMode());
+    monthSearch();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(page->clipButton()->isEnabled());
+    EXPECT_FALSE(page->isClipMode());
+    EXPECT_FALSE(bar->isClipMode());
+}
+
 namespace {
 
 // A text table whose entry n reads "T<n> %1", so a message shows its text and argument.
