@@ -345,6 +345,8 @@ void Widget_Playback::onDayRecord(SearchTag &tag, const QByteArray &text)
     if (doc.isNull() || !doc.isObject())
         return;
     const QJsonObject o = doc.object();
+    // An empty object, the month search's form of the end, ends a day search too rather than
+    // holding the wait to its time-out.
     if (o.isEmpty()) {
         tag.ended = true;
         ++m_answered;
