@@ -157,12 +157,20 @@ int bvDev::startRecord(void* session, const char* json)
     return isSessionExist(session) ? qt_start_record(m_vendor, session, json) : -1;
 }
 
+// The recording calls answer -1 for a session that is not (or no longer) running: the windows
+// and the local recorder treat a non-negative result as a recording kept or switched, and
+// nothing was stopped or switched here.
 int bvDev::stopRecord(void* session) { return isSessionExist(session) ? qt_stop_record(m_vendor, session) : -1; }
 
 int bvDev::stopRecordEx(void* session, BvRecordParam& times)
 {
-    times = BvRecordParam();
-    return isSessionExist(session) ? qt_stop_record_ex(m_vendor, session, &times.startTime, &times.endTime) : -1;
+    if (!isSessionExist(session))
+        return -1;
+    BvRecordParam stopped;
+    if (qt_stop_record_ex(m_vendor, session, &stopped.startTime, &stopped.endTime) != 0)
+        return -1;  // the caller's span stays as it was
+    times = stopped;
+    return 0;
 }
 
 int bvDev::switchRecord(void* session, const char* json)
@@ -170,11 +178,14 @@ int bvDev::switchRecord(void* session, const char* json)
     return isSessionExist(session) ? qt_switch_record(m_vendor, session, json) : -1;
 }
 
+// Checked like the other session calls: a stale handle must not reach the play library, and a
+// refused snapshot reports -1 to the windows, which show their failure for it.
 int bvDev::capturePictureByLocal(void* session, const char* json)
 {
     return isSessionExist(session) ? qt_capture_picture(m_vendor, session, json) : -1;
 }
 
+// -1, not 0, for a session that is not running: nothing was changed.
 int bvDev::switchDispalyScale(void* session, const char* json)
 {
     return isSessionExist(session) ? qt_set_video_proportion(m_vendor, session, json) : -1;

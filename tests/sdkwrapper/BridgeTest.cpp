@@ -113,6 +113,16 @@ TEST(Bridge, DeviceObjectWithoutSessionsAnswersGuardedCallsWithDefaults)
     EXPECT_EQ(d->getVolume(&dummy), 0);
     EXPECT_EQ(d->soundControl(&dummy, 1), 0);
     EXPECT_EQ(d->switchStreamType(&dummy, "{}"), 0);
+    // Nothing was recording: the recording calls say so, and the caller's span stays untouched.
+    EXPECT_EQ(d->startRecord(&dummy, "{}"), -1);
+    EXPECT_EQ(d->stopRecord(&dummy), -1);
+    EXPECT_EQ(d->switchRecord(&dummy, "{}"), -1);
+    BvRecordParam span;
+    span.startTime = 11;
+    span.endTime = 22;
+    EXPECT_EQ(d->stopRecordEx(&dummy, span), -1);
+    EXPECT_EQ(span.startTime, 11u);
+    EXPECT_EQ(span.endTime, 22u);
     int channels = 9, analog = 9;
     EXPECT_TRUE(d->getchNums(channels, analog));
     EXPECT_EQ(channels, 0);
