@@ -206,6 +206,8 @@ void Dialog_Base::maxOrRestoredRespone(bool maximize)
         m_savedGeometry = geometry();
         const QRect avail = QApplication::desktop()->availableGeometry(this);
         m_content->setFixedSize(avail.width(), avail.height() - bar);
+        // Grown to the whole available area, the frame must also start at its corner, or it
+        // would reach past the screen's edge from wherever it stood.
         move(avail.topLeft());
     } else {
         m_content->setFixedSize(m_savedGeometry.width(), m_savedGeometry.height() - bar);
