@@ -47,6 +47,8 @@ DeviceIteminfo::DeviceIteminfo(bool createNow, QObject *parent) : bvDeviceRecord
     ensureOemType();
     if (createNow)
         CreateConnection();
+    // The HTTP client exists also for an object not wired yet.
+    createHttp();
 }
 
 DeviceIteminfo::~DeviceIteminfo()
@@ -114,6 +116,8 @@ void DeviceIteminfo::CreateConnection()
     wireParamWrap();
     // The live page offers its face-alarm list once some device reports face alarms.
     connect(this, &DeviceIteminfo::supportFaceAlarm, Model_MsgHelper::instance(), &Model_MsgHelper::supportFaceAlarmResp);
+    // updateChannelNumAndDevType reaches the registry through the connection BvEquipmentModel
+    // makes when it takes the device in, so a device made before the registry loses nothing.
 }
 
 bool DeviceIteminfo::isTreeMode()
@@ -168,7 +172,8 @@ QString DeviceIteminfo::getRealIpOrID() const { return normaliseAddress(Address)
 
 namespace {
 
-// Dotted addresses in numeric order; anything else by text. -1, 0, 1.
+// Dotted addresses in numeric order, as the registry's address sort; host names and P2P IDs,
+// which that sort would hold all equal, by text so the list keeps a stable order. -1, 0, 1.
 int compareAddress(const QString &a, const QString &b)
 {
     const QStringList pa = a.split(QLatin1Char('.')), pb = b.split(QLatin1Char('.'));

@@ -395,6 +395,7 @@ private:
     void hddAlarmNotice(int state);
     void hddAlarmDeviceNotice();
     void ensureOemType();
+    void createHttp();
     // Capability record steps of the success path (filled from the login reply and "info").
     void initParamWrap(const QJsonObject &info, const QJsonObject &chInfo);
     bool limitMainStream(int &count) const;

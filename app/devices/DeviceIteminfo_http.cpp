@@ -186,16 +186,19 @@ void DeviceIteminfo::wireParamWrap()
         connect(this, &DeviceIteminfo::FtpUpgradeData, this, &DeviceIteminfo::recvFtpUpgradeInfo);
     connect(this, &DeviceIteminfo::stopHttpClientOnvifParam, this, &DeviceIteminfo::recvStopHttpClientOnvifParam,
             Qt::QueuedConnection);
+}
 
-    if (!m_pHttp) {
-        m_pHttp = new httpObj(this, new DeviceHttpSession(this));
-        connect(m_pHttp, &httpObj::HttpResp, this, &DeviceIteminfo::recHttpResp);
-        connect(m_pHttp, &httpObj::httpRespWithParam, this,
-                [this](int index, QJsonObject reply, int result, qint64 param) {
-                    recHttpRespWithParam(index, reply, result, param);
-                });
-        connect(m_pHttp, &httpObj::SendLoginOutSig, this, &DeviceIteminfo::ResetLoginCurDev);
-    }
+void DeviceIteminfo::createHttp()
+{
+    if (m_pHttp)
+        return;
+    m_pHttp = new httpObj(this, new DeviceHttpSession(this));
+    connect(m_pHttp, &httpObj::HttpResp, this, &DeviceIteminfo::recHttpResp);
+    connect(m_pHttp, &httpObj::httpRespWithParam, this,
+            [this](int index, QJsonObject reply, int result, qint64 param) {
+                recHttpRespWithParam(index, reply, result, param);
+            });
+    connect(m_pHttp, &httpObj::SendLoginOutSig, this, &DeviceIteminfo::ResetLoginCurDev);
 }
 
 // ---- routing of HTTP API answers ----------------------------------------------
@@ -480,6 +483,9 @@ bool DeviceIteminfo::isSupportSubType() const
 
 int DeviceIteminfo::getChState(int ch) const
 {
+    // A camera is its own single channel: its state is the login's, not a status record's.
+    if (DevType == 4)
+        return m_bLogined ? 2 : -1;
     return m_pParamWrap ? m_pParamWrap->getChState(ch) : -1;
 }
 

@@ -195,6 +195,8 @@ void DeviceIteminfo::startWaitForDialg(QWidget *pParent)
         return;
     if (m_pWaitTimer)
         m_pWaitTimer->start(30000);
+    // Modal without a nested event loop: a nested loop here would run the device's own events
+    // (a logout, a deletion) inside the caller's slot; stopWaitForDialg or the time-out ends it.
     m_pWaitDialog->setWindowModality(Qt::ApplicationModal);
     m_pWaitDialog->show();
 }

@@ -269,3 +269,58 @@ TEST_F(DeviceObjectTest, SeededDevicesLoadLogInAndLogOutThroughTheRegistry)
         EXPECT_EQ(d->m_nConnectFlag, 1);
     }
 }
+
+TEST_F(DeviceObjectTest, AnUnwiredObjectHasItsHttpClientAndACameraTakesItsStateFromTheLogin)
+{
+    DeviceIteminfo later(false);
+    EXPECT_EQ(later.paramWrap(), nullptr);
+    EXPECT_NE(later.http(), nullptr);
+    later.CreateConnection();
+    BvDevParamWrap *wrap = later.paramWrap();
+    ASSERT_NE(wrap, nullptr);
+    later.CreateConnection();
+    EXPECT_EQ(later.paramWrap(), wrap);
+
+    // A camera never consults the status cache; other kinds report it (nothing known: -1).
+    struct Case { int devType; bool logined; int state; } cases[] = {
+        {4, true, 2}, {4, false, -1}, {3, true, -1}, {0, false, -1},
+    };
+    for (const Case &c : cases) {
+        DeviceIteminfo d(true);
+        d.DevType = c.devType;
+        d.m_bLogined = c.logined;
+        EXPECT_EQ(d.getChState(0), c.state) << "type " << c.devType << " logged in " << c.logined;
+    }
+}
+
+// The re-login and lock paths: repeated delayed re-logins coalesce into one logout and one login,
+// a virtual device's logout keeps its handle, and a lock counts its seconds down to 0 and stops.
+TEST_F(DeviceObjectTest, DelayedReloginsCoalesceAVirtualLogoutKeepsItsHandleAndALockCountsDown)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "4"}));
+    DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"));
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; })) << d->m_nLoginStatus;
+    QSignalSpy gone(d, &DeviceIteminfo::DevLogout);
+    d->ResetDelayLogin();
+    d->ResetDelayLogin();
+    d->ResetDelayLogin();
+    ASSERT_TRUE(waitFor([&] { return !gone.isEmpty(); }));
+    ASSERT_NE(d->conn(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; })) << d->m_nLoginStatus;
+    EXPECT_EQ(gone.size(), 1);
+
+    d->IsVirtualDevice = true;
+    d->logout(false);
+    EXPECT_EQ(gone.size(), 2);
+    EXPECT_EQ(gone.last().at(1).toInt(), -1);
+    EXPECT_NE(d->conn(), nullptr);
+    d->IsVirtualDevice = false;
+
+    d->m_strLockTimes = QStringLiteral("2");
+    d->startDevLockTimedown();
+    ASSERT_TRUE(waitFor([&] { return d->m_strLockTimes == QLatin1String("0"); }));
+    ASSERT_TRUE(waitFor([&] { return !d->m_pLockTimer->isActive(); }));
+    EXPECT_EQ(d->m_strLockTimes, QStringLiteral("0"));
+}
