@@ -3,6 +3,8 @@
 // login.
 #include "devices/DeviceIteminfo.h"
 
+#include "devices/DeviceObjectPorts.h"
+
 #include "comm/BvDevParamWrap.h"
 
 #include "database/BvChannelAlarmConfigTable.h"
@@ -71,6 +73,8 @@ bool DeviceIteminfo::updateGroupChannels(int channels, int analogs)
     }
     if (quint32(analogs) != AnalogNum) {
         m_analogRenameChannels.clear();
+        // The board names follow the new analog count (the old one would give the names back
+        // unchanged), and every own channel is renamed, not only the first.
         AnalogNum = quint32(analogs);
         if (tree)
             tree->getChsForDev(quint64(ID), m_analogRenameChannels, -1, 2);
@@ -221,7 +225,7 @@ void DeviceIteminfo::updateChNameByDev()
     m_osdChannels.clear();
     if (isTreeMode()) {
         if (DeviceTreePort *t = DeviceTreePort::instance())
-            t->getChsForDev(quint64(ID), m_osdChannels, -1, 0);
+            t->getChsForDev(quint64(ID), m_osdChannels, -1, 2);  // own channels, no custom copies
     } else {
         m_osdChannels = m_ownChannels;
     }
@@ -236,8 +240,13 @@ void DeviceIteminfo::updateChNameByDev()
         c->setTreeItemName(name);
         changed = true;
     }
-    if (changed && isTreeMode())
+    if (DevicePorts::singleDeviceLogin()) {
+        // Editions that always synchronise the names show them in the live page's list.
+        if (DeviceObjectServices::settings().editionFlag(7))
+            DeviceObjectServices::liveView().setListViewChannelName(m_osdChannels);
+    } else if (changed && isTreeMode()) {
         bvgroupChTable().modChannels(m_osdChannels, this);
+    }
 }
 
 void DeviceIteminfo::setChname(QList<bvChannelData *> channels)

@@ -324,3 +324,38 @@ TEST_F(DeviceObjectTest, DelayedReloginsCoalesceAVirtualLogoutKeepsItsHandleAndA
     ASSERT_TRUE(waitFor([&] { return !d->m_pLockTimer->isActive(); }));
     EXPECT_EQ(d->m_strLockTimes, QStringLiteral("0"));
 }
+
+// Single-device login: the device's names (flag 165 picks "NewChName") land on its own channel
+// objects, and only editions that always synchronise names show them in the live page's list.
+TEST_F(DeviceObjectTest, SingleDeviceNamesFromTheDeviceReachTheLiveListOnlyInSynchronisingEditions)
+{
+    bvtest::DeviceTestServices &s = bvtest::deviceServices();
+    s.loginTypeFn = [] { return 1; };
+    for (const bool synchronise : {false, true}) {
+        SCOPED_TRACE(synchronise);
+        s.editionFlagFn = [synchronise](int flag) { return synchronise && flag == 7; };
+        QStringList shown;
+        bool called = false;
+        s.setListViewChannelNameFn = [&](const QList<bvChannelData *> &channels) {
+            called = true;
+            for (bvChannelData *c : channels)
+                shown << c->itemName();
+        };
+        DeviceIteminfo d(true);
+        d.ID = 9;
+        d.updateGroupChannels(2, 0);
+        ASSERT_EQ(d.m_ownChannels.size(), 2);
+        d.m_chNameDoc = QJsonDocument::fromJson(
+            R"([{"NewNameFlag":165,"ChnName":"old","NewChName":"gate"},{"NewNameFlag":0,"ChnName":"yard","NewChName":"x"}])");
+        d.updateChNameByDev();
+        EXPECT_EQ(d.m_ownChannels.at(0)->itemName(), QStringLiteral("gate"));
+        EXPECT_EQ(d.m_ownChannels.at(1)->itemName(), QStringLiteral("yard"));
+        EXPECT_EQ(called, synchronise);
+        if (synchronise) {
+            EXPECT_EQ(shown, (QStringList{QStringLiteral("gate"), QStringLiteral("yard")}));
+        }
+        s.setListViewChannelNameFn = nullptr;
+    }
+    s.editionFlagFn = nullptr;
+    s.loginTypeFn = nullptr;
+}
