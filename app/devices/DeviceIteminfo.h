@@ -129,6 +129,7 @@ public:
     // false, number untouched, when the page has none.
     static bool customerNumberOf(const QByteArray &page, int &number);
     void getSwitchDevTime();
+    void setSwitchDevTime(QJsonObject time);
     // Takes the P2P ID over when no other device has it (true); reports the conflict otherwise.
     bool isConflict(const QString &p2pId);
 

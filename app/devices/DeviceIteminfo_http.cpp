@@ -327,8 +327,13 @@ void DeviceIteminfo::analyzeSwitchDevTime(QJsonObject reply, int result)
     const QJsonObject set{{QStringLiteral("data"),
                            QJsonObject{{QStringLiteral("date"), now.date().toString(fmt)},
                                        {QStringLiteral("time"), now.time().toString(QStringLiteral("hh:mm:ss"))}}}};
+    setSwitchDevTime(set);
+}
+
+void DeviceIteminfo::setSwitchDevTime(QJsonObject time)
+{
     if (m_pHttp)
-        m_pHttp->postAPI(QStringLiteral("/API/switch/SystemConfig/DateTime/Set"), set, 163, kRequestTimeoutSec, -1);
+        m_pHttp->postAPI(QStringLiteral("/API/switch/SystemConfig/DateTime/Set"), time, 163, kRequestTimeoutSec, -1);
 }
 
 // ---- channel names -----------------------------------------------------------
