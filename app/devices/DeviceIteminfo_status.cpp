@@ -77,6 +77,8 @@ void DeviceIteminfo::hddAlarmNotice(int state)
 
 void DeviceIteminfo::hddAlarmDeviceNotice()
 {
+    // The alarm centre knows a disk alarm by code 213; a code 3 would find no alarm kind there
+    // and the alarm would be dropped.
     DeviceObjectServices::alarms().distributeAlarm(this, 213, 0, 1, toDateTime(QDateTime::currentDateTime()));
 }
 
