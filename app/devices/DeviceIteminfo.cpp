@@ -47,8 +47,6 @@ DeviceIteminfo::DeviceIteminfo(bool createNow, QObject *parent) : bvDeviceRecord
     ensureOemType();
     if (createNow)
         CreateConnection();
-    // The HTTP client exists also for an object not wired yet.
-    createHttp();
 }
 
 DeviceIteminfo::~DeviceIteminfo()

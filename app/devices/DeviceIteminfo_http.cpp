@@ -186,6 +186,9 @@ void DeviceIteminfo::wireParamWrap()
         connect(this, &DeviceIteminfo::FtpUpgradeData, this, &DeviceIteminfo::recvFtpUpgradeInfo);
     connect(this, &DeviceIteminfo::stopHttpClientOnvifParam, this, &DeviceIteminfo::recvStopHttpClientOnvifParam,
             Qt::QueuedConnection);
+    // The HTTP client comes with the wiring: an object made unwired has none until then, and
+    // the pages treat such a device as one whose HTTP parts fail at once.
+    createHttp();
 }
 
 void DeviceIteminfo::createHttp()

@@ -274,7 +274,7 @@ TEST_F(DeviceObjectTest, AnUnwiredObjectHasItsHttpClientAndACameraTakesItsStateF
 {
     DeviceIteminfo later(false);
     EXPECT_EQ(later.paramWrap(), nullptr);
-    EXPECT_NE(later.http(), nullptr);
+    EXPECT_EQ(later.http(), nullptr);
     later.CreateConnection();
     BvDevParamWrap *wrap = later.paramWrap();
     ASSERT_NE(wrap, nullptr);
