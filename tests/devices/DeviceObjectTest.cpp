@@ -270,7 +270,7 @@ TEST_F(DeviceObjectTest, SeededDevicesLoadLogInAndLogOutThroughTheRegistry)
     }
 }
 
-TEST_F(DeviceObjectTest, AnUnwiredObjectHasItsHttpClientAndACameraTakesItsStateFromTheLogin)
+TEST_F(DeviceObjectTest, AnUnwiredObjectHasNoHttpClientAndACameraTakesItsStateFromTheLogin)
 {
     DeviceIteminfo later(false);
     EXPECT_EQ(later.paramWrap(), nullptr);
