@@ -410,7 +410,7 @@ TEST_F(HttpApiConnectionTest, AStreamDroppedAtOnceIsOpenedAgainAfterGrowingPause
     BvNetHandle h = BvNetStartPreviewV1(d.conn.h, &p);
     ASSERT_NE(nullptr, h);
     ASSERT_TRUE(d.sim.waitFor("mptg-connect", 2, 20000));
-    EXPECT_GT(rec.received, 0u);
+    EXPECT_TRUE(rec.waitFrames(1));
     // Over 6 s, after pauses of 2 s and 4 s at the least.
     std::this_thread::sleep_for(std::chrono::seconds(6));
     EXPECT_LE(d.sim.count("mptg-connect"), 2 + 3);
