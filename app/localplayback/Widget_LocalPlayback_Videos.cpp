@@ -28,13 +28,13 @@ void Widget_LocalPlayback_Videos::Init()
     setHidesHomeWindow(true);
     m_menu = new bvPopMenuWidget(this);
     m_menu->setObjectName(QStringLiteral("localPlaybackVideosMenu"));
-    struct Spec
+    struct Entry
     {
         int text;
         const char *icon;
         const char *name;
     };
-    static const Spec specs[EntryCount] = {
+    static const Entry entries[EntryCount] = {
         {827, "preview/action_play", "play"},          {828, "preview/action_stop", "stop"},
         {30, "preview/action_snap", "capture"},        {263, "preview/action_record", "record"},
         {88, "preview/action_fisheye", "fisheye"},     {99, "preview/action_fullscreen", "fullscreen"},
@@ -43,9 +43,9 @@ void Widget_LocalPlayback_Videos::Init()
         if (i == Fullscreen)
             m_menu->addSeparator();
         auto *a = new BvWidgetAction(m_menu);
-        a->setObjectName(QLatin1String(specs[i].name));
-        a->setText(LoadStringFromID(specs[i].text));
-        a->setIcon(menuIcon(specs[i].icon));
+        a->setObjectName(QLatin1String(entries[i].name));
+        a->setText(LoadStringFromID(entries[i].text));
+        a->setIcon(menuIcon(entries[i].icon));
         a->setActionSize(QSize(240, 40));
         m_menu->addAction(a);
         m_entries[i] = a;
