@@ -64,6 +64,26 @@ protected:
         LiveCellsFixture::endCase();
     }
 
+    // A one-channel device whose channel plays in window 0, then goes (its process stopped)
+    // and is shown offline there; `port` is the port it comes back on.
+    void playThenLoseTheDevice(QString *port)
+    {
+        ASSERT_TRUE(newSim().start({"--channels", "1"}));
+        *port = QString::number(simPtr->port());
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        PreviewVideoFrame *f = frame(0);
+        f->setChannel(ch(0), true);
+        PreviewVideo *w = f->video();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(w->screen()) && w->noticeText() == 0; }, 15000));
+        // This fixture has no tree: what the tree does with the device's state is done here,
+        // with the channel's own transitions.
+        simPtr->stop();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag != 0; }, 30000));
+        ch(0)->syncStatusWithDevice(2);
+        ASSERT_EQ(w->noticeText(), PreviewVideo::kNoticeDeviceOffline);
+    }
+
     QList<int> toasts;
 };
 
@@ -314,21 +334,10 @@ TEST_F(LiveWindowSimTest, OpenStreamFailedPausesOnlyWithoutAutomaticReconnection
 // device is offline, and plays again by itself once the device is back.
 TEST_F(LiveWindowSimTest, AKilledDeviceIsOfflineInTheWindowAndItsReturnBringsVideoBack)
 {
-    ASSERT_TRUE(newSim().start({"--channels", "1"}));
-    const QString port = QString::number(simPtr->port());
-    loginDevice(1);
-    ASSERT_FALSE(HasFatalFailure());
+    QString port;
+    ASSERT_NO_FATAL_FAILURE(playThenLoseTheDevice(&port));
     PreviewVideoFrame *f = frame(0);
-    f->setChannel(ch(0), true);
     PreviewVideo *w = f->video();
-    ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(w->screen()) && w->noticeText() == 0; }, 15000));
-
-    // This fixture has no tree: what the tree does with the device's state is done here, with
-    // the channel's own transitions.
-    simPtr->stop();
-    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag != 0; }, 30000));
-    ch(0)->syncStatusWithDevice(2);
-    EXPECT_EQ(w->noticeText(), PreviewVideo::kNoticeDeviceOffline);
     EXPECT_FALSE(w->isPlaying());
     EXPECT_EQ(f->channel(), ch(0)) << "the window keeps its channel for the return";
     EXPECT_NE(ch(0)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
@@ -363,19 +372,10 @@ TEST_F(LiveWindowSimTest, ARefusedLoginIsWhatTheWindowSays)
     };
     for (const Case &c : {Case{"14", 9, 304, true}, Case{"13", 7, 64, false}}) {
         SCOPED_TRACE(c.result);
-        ASSERT_TRUE(newSim().start({"--channels", "1"}));
-        const QString port = QString::number(simPtr->port());
-        loginDevice(1);
-        ASSERT_FALSE(HasFatalFailure());
+        QString port;
+        ASSERT_NO_FATAL_FAILURE(playThenLoseTheDevice(&port));
         PreviewVideoFrame *f = frame(0);
-        f->setChannel(ch(0), true);
         PreviewVideo *w = f->video();
-        ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(w->screen()) && w->noticeText() == 0; }, 15000));
-
-        simPtr->stop();
-        ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag != 0; }, 30000));
-        ch(0)->syncStatusWithDevice(2);
-        ASSERT_EQ(w->noticeText(), PreviewVideo::kNoticeDeviceOffline);
 
         QSignalSpy states(dev.get(), &DeviceIteminfo::sendConnectStatus);
         ASSERT_TRUE(simPtr->start({"--channels", "1", "--port", port, "--refuse-login", c.result}));
