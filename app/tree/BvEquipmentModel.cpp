@@ -330,7 +330,8 @@ bool BvEquipmentModel::getDeviceAddStatus(const QString &p2pId, const QString &a
     for (DeviceIteminfo *d : m_allDevList) {
         if (d->Address == address && (int(d->Port) == port || int(d->Port) == otherPort))
             return true;
-        if (d->m_strMac == mac)
+        // A device that never logged in has no MAC yet: an empty MAC on both sides names nothing.
+        if (!mac.isEmpty() && d->m_strMac == mac)
             return true;
     }
     return false;

@@ -146,7 +146,10 @@ TEST_F(RegistryTable, AFoundDeviceIsConfiguredByP2PIdAddressAndPortOrMac)
         {"", "10.0.0.6", 9000, 80, "x", false},
         {"", "1.1.1.1", 1, 2, "00-11-22-33-44-55", true},
         {"OTHER001", "10.0.0.5", 9000, 80, "x", true},  // no P2P match falls back to address
+        {"", "1.1.1.1", 1, 2, "", false},               // found without a MAC: not the offline one
     };
+    // A configured device that has not logged in yet has no MAC to match.
+    add(2, QStringLiteral("away"), QStringLiteral("10.0.0.9"), 9000);
     for (const Case &c : cases)
         EXPECT_EQ(registry->getDeviceAddStatus(QLatin1String(c.p2p), QLatin1String(c.address), c.port, c.other,
                                                QLatin1String(c.mac)),
