@@ -609,7 +609,7 @@ void widget_device_table::sortByColumnRes(int column)
 void widget_device_table::SearchFilter()
 {
     if (m_model)
-        m_model->filterInputDevByIp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::Wildcard));
+        m_model->filterInputDevByIp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
 }
 
 void widget_device_table::resizeEvent(QResizeEvent *)

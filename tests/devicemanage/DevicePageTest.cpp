@@ -410,6 +410,20 @@ TEST_F(DeviceListTest, RowButtonsAndSortingColumns)
     table.sortByColumnRes(3);
     EXPECT_EQ(rowNames(), (QStringList{"b", "a"}));
 
+    // The search field keeps the devices whose address holds its text as typed: "?" and "["
+    // are characters of the text, not patterns.
+    const struct
+    {
+        const char *typed;
+        QStringList shown;
+    } filters[] = {{"0.0.2", {"a"}}, {"10.0.0.?", {}}, {"[", {}}, {"", {"b", "a"}}};
+    for (const auto &f : filters) {
+        table.filterEdit()->setText(QLatin1String(f.typed));
+        table.SearchFilter();
+        EXPECT_EQ(rowNames(), f.shown) << f.typed;
+    }
+    registry->sort(3, Qt::AscendingOrder);
+
     // The P2P ID button shows the ID as text and code.
     QString shown;
     answer = [&shown](Dialog_Base *frame) {
