@@ -62,7 +62,9 @@ public:
         std::function<bool(void *sdkHandle)> isExecutingTask;
         // The online-device tab runs a search or a change of its own.
         std::function<bool()> onlineTabBusy;
-        // The "oem type" entry an edition asks for (6 to 8), or -1.
+        // The "oem type" entry an edition asks for (6 to 8), or -1. Which editions ask belongs
+        // to the edition configuration; none of this build's editions does, so the product
+        // leaves it empty and every search asks for "default".
         std::function<int()> editionOemIndex;
     };
     Hooks &hooks() { return m_hooks; }
