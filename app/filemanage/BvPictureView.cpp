@@ -7,7 +7,7 @@
 #include "base/UsableCores.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/FileSearch.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "widgets/messages/FileReveal.h"
 

@@ -4,7 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "localplayback/Widget_LocalPlayback_Controlbar.h"
 #include "localplayback/Widget_LocalPlayback_Video.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
 #include <QIcon>

@@ -12,7 +12,7 @@
 #include "videowindow/BvVideoScreenLayoutMenu.h"
 #include "preview/BvViewFrame.h"
 #include "preview/BvViewScreen.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "preview/CruiseSetting.h"
 #include "preview/CruiseTaskTree.h"
 #include "tree/bvTreeModel.h"

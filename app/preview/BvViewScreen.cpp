@@ -8,7 +8,7 @@
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "preview/BvViewFrame.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "videowindow/GroupTreeDrag.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"

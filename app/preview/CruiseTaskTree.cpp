@@ -8,7 +8,7 @@
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "model/bvTreeKinds.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "videowindow/GroupTreeDrag.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"

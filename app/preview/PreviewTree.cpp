@@ -11,7 +11,7 @@
 #include "model/bvNodeEnv.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreviewModelDelege.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "videowindow/GroupTreeDrag.h"
 #include "videowindow/PreviewVideo.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"

@@ -17,7 +17,7 @@
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
 #include "videowindow/BvPreviewVideoForEmap.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 

@@ -23,6 +23,14 @@ bool TreeNameList::contains(const QString &name) const
     return false;
 }
 
+QStringList TreeNameList::names() const
+{
+    QStringList out;
+    for (const TreeNameEntry *e : m_entries)
+        out << e->Name;
+    return out;
+}
+
 void TreeNameList::remove(qint64 parentId, const QString *name)
 {
     for (int i = m_entries.size() - 1; i >= 0; --i) {

@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -27,6 +28,7 @@ public:
 
     void append(const QString &name, qint64 parentId) { m_entries.append(new TreeNameEntry{name, parentId}); }
     bool contains(const QString &name) const;
+    QStringList names() const;
     // Takes out the entries with this parent (and this name, when given).
     void remove(qint64 parentId, const QString *name = nullptr);
     const QList<TreeNameEntry *> &entries() const { return m_entries; }

@@ -3,6 +3,7 @@
 #include "base/XmlLanguage.h"
 #include "tree/bvTreeViewModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -45,12 +46,19 @@ previewtreelist::previewtreelist(QWidget *parent) : QTreeView(parent), m_view(th
     m_table = new BvTreeViewTable(this);
     m_menu = new bvPopMenuWidget(this);
     m_actions = new QActionGroup(this);
-    m_newView = new QAction(LoadStringFromID(1369), m_actions);
-    m_newGroup = new QAction(LoadStringFromID(1370), m_actions);
-    m_alter = new QAction(LoadStringFromID(1371), m_actions);
-    m_delete = new QAction(LoadStringFromID(54), m_actions);
-    for (QAction *a : {m_newView, m_newGroup, m_alter, m_delete})
+    // Plain entries, not a radio set.
+    m_actions->setExclusive(false);
+    const auto entry = [this](int textId) {
+        auto *a = new BvWidgetAction(m_actions);
+        a->setText(LoadStringFromID(textId));
+        a->setActionSize(QSize(240, 35));
         m_menu->addAction(a);
+        return a;
+    };
+    m_newView = entry(1369);
+    m_newGroup = entry(1370);
+    m_alter = entry(1371);
+    m_delete = entry(54);
     expandAll();
     connect(m_newGroup, &QAction::triggered, this, &previewtreelist::OnTriggeredNewGroup);
     connect(m_newView, &QAction::triggered, this, &previewtreelist::OnTriggeredNew);
@@ -129,6 +137,7 @@ void previewtreelist::OnTriggeredNew()
     m_view.Name.clear();
     m_view.ID = 0;
     m_view.m_chs.clear();
+    m_view.m_namesInUse = m_model->nameList().names();
     if (ptlViewEditor())
         ptlViewEditor()(m_view, LoadStringFromID(553), this);
 }
@@ -141,6 +150,8 @@ void previewtreelist::Change(bvTreeItem *view)
     m_view.ID = view->ID;
     m_view.ScreenIndex = view->ScreenIndex;
     m_view.m_chs = view->m_chs;
+    // Names are unique over the whole tree: the editor refuses one that is taken.
+    m_view.m_namesInUse = m_model->nameList().names();
 }
 
 void previewtreelist::OnTriggeredAlter()

@@ -11,7 +11,7 @@
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
 #include "settings/EditionFlags.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/PreviewVideoSetting.h"

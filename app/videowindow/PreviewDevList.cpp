@@ -7,7 +7,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "videowindow/GroupTreeDrag.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvTreeModel.h"

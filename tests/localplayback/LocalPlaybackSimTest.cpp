@@ -22,7 +22,7 @@
 #include "localplayback/Widget_LocalPlayback_Controlbar.h"
 #include "localplayback/Widget_LocalPlayback_Fisheye.h"
 #include "localplayback/Widget_LocalPlayback_Videos.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"

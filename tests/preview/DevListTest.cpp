@@ -6,7 +6,7 @@
 #include "base/MimeData.h"
 #include "comm/BvDevParamWrap.h"
 #include "model/bvChannelData.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "videowindow/GroupTreeDrag.h"
 #include "videowindow/PreviewDevList.h"
 #include "settings/EditionFlags.h"

@@ -18,7 +18,7 @@
 #include "widgets/dialogs/BvTagWidget.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "preview/PTZControlWidget.h"
 #include "preview/PreviewPtzCommands.h"
 #include "videowindow/PreviewMap.h"

@@ -13,7 +13,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvGroupData.h"
 #include "preview/BvPreviewModelDelege.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "preview/PreviewTree.h"
 #include "tree/bvTreeModelProxy.h"
 #include "users/BvSession.h"

@@ -10,7 +10,7 @@
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "preview/BvPreviewModelDelege.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "videowindow/GroupTreeDrag.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 

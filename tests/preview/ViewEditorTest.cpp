@@ -13,7 +13,7 @@
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "preview/BvViewFrame.h"
 #include "preview/BvViewScreen.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "preview/CruiseSetting.h"
 #include "preview/CruiseTaskTree.h"
 #include "videowindow/GroupTreeDrag.h"
@@ -514,11 +514,12 @@ TEST_F(ViewEditorTest, TheSavedViewPanelStoresAViewMadeInTheEditor)
     ASSERT_TRUE(BvTreeViewTable().addTreeGroup(group));
     PreviewViewEditor::install();
     int runs = 0;
-    CruiseSetting::modalRunner() = [&runs](Dialog_Base &dlg) {
+    QString typed = QStringLiteral("hall");
+    CruiseSetting::modalRunner() = [&runs, &typed](Dialog_Base &dlg) {
         ++runs;
         auto *editor = static_cast<AddCruiseTaskDialog *>(dlg.getMainWidget());
         EXPECT_TRUE(editor->timeEdit()->isHidden());  // plain mode
-        editor->nameEdit()->setText(QStringLiteral("hall"));
+        editor->nameEdit()->setText(typed);
         editor->saveButton()->click();
         return dlg.result();
     };
@@ -532,6 +533,29 @@ TEST_F(ViewEditorTest, TheSavedViewPanelStoresAViewMadeInTheEditor)
         EXPECT_EQ(runs, 1);
         ASSERT_EQ(m->rowCount(lobby), 1);
         EXPECT_EQ(m->index(0, 0, lobby).data().toString(), QStringLiteral("hall"));
+        // Names are unique over the whole tree: a new view, or a view given a new name, may not
+        // take a group's or another view's name.
+        for (const char *taken : {"Lobby", "hall"}) {
+            typed = QLatin1String(taken);
+            clearToast();
+            panel.prepareMenu(lobby);
+            panel.actionNewView()->trigger();
+            EXPECT_EQ(lastToast(), NumberedTexts::text(1373)) << taken;
+        }
+        EXPECT_EQ(m->rowCount(lobby), 1);
+        panel.prepareMenu(m->index(0, 0, lobby));
+        typed = QStringLiteral("Lobby");
+        clearToast();
+        panel.actionAlter()->trigger();
+        EXPECT_EQ(lastToast(), NumberedTexts::text(1373));
+        EXPECT_EQ(m->index(0, 0, lobby).data().toString(), QStringLiteral("hall"));
+        // The menu's entries are the icon-and-text rows of every context menu, 240 by 35.
+        for (QAction *a : {panel.actionNewView(), panel.actionNewGroup(), panel.actionAlter(), panel.actionDelete()}) {
+            auto *entry = qobject_cast<BvWidgetAction *>(a);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->actionWidget()->iconButton()->size(), QSize(35, 35));
+            EXPECT_EQ(entry->actionWidget()->label()->size(), QSize(205, 35));
+        }
     }
     CruiseSetting::modalRunner() = nullptr;
     previewtreelist::setViewEditor(nullptr);

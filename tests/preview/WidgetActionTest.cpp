@@ -1,7 +1,7 @@
 // Menu entries: the size split of icon and label, a click on the icon triggering the action,
 // and the hover colour that the application style sheet gives on enter and leave.
 #include "BuildPaths.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "common/ThemeStyleSheet.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "topology/bvUnknownDevList.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/buttons/SSToolButton.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"

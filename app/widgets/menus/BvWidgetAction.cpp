@@ -1,4 +1,4 @@
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
