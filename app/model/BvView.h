@@ -16,6 +16,19 @@ public:
           m_chs(other.m_chs), Time(other.Time), CruisePlanID(other.CruisePlanID)
     {
     }
+    // Copies the stored members; the names in use, the parent and the object stay.
+    BvView &operator=(const BvView &other)
+    {
+        if (this != &other) {
+            ScreenIndex = other.ScreenIndex;
+            ID = other.ID;
+            Name = other.Name;
+            m_chs = other.m_chs;
+            Time = other.Time;
+            CruisePlanID = other.CruisePlanID;
+        }
+        return *this;
+    }
 
     qint32 ScreenIndex = 0;
     qint64 ID = 0;
