@@ -624,6 +624,12 @@ TEST_F(ViewEditorTest, TheThemeDrawsTheEditorsButtonsBarAndTree)
         EXPECT_EQ(barShot.pixelColor(r.bottomRight() - QPoint(1, 1)), light);
     }
 
+    // The screen's windows say what they hold in white on their dark face.
+    auto *frameLabel = editor.findChild<BvViewFrame *>()->findChild<QLabel *>();
+    ASSERT_NE(frameLabel, nullptr);
+    EXPECT_EQ(frameLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(frameLabel->grab().toImage().pixelColor(1, 1), QColor(0x25, 0x2b, 0x33));
+
     for (QToolButton *b : {editor.saveButton(), editor.cancelButton()}) {
         SCOPED_TRACE(b->text().toStdString());
         EXPECT_EQ(b->objectName(), QStringLiteral("CruisePlanBtn"));
@@ -638,6 +644,16 @@ TEST_F(ViewEditorTest, TheThemeDrawsTheEditorsButtonsBarAndTree)
         EXPECT_NE(b->grab().toImage().pixelColor(0, b->height() / 2), edge) << "set in while pressed";
         b->setDown(false);
     }
+
+    // A tour's tile has a light blue border that turns grey under the pointer.
+    BvCruiseTaskWidget tile(QString(), true);
+    tile.resize(165, 127);
+    tile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+    const QPoint edge(0, tile.height() / 2);
+    EXPECT_EQ(tile.grab().toImage().pixelColor(edge), QColor(0x9f, 0xc3, 0xd6));
+    tile.setAttribute(Qt::WA_UnderMouse, true);
+    EXPECT_EQ(tile.grab().toImage().pixelColor(edge), QColor(0x80, 0x80, 0x80));
 }
 
 }  // namespace view_editor_test
