@@ -425,6 +425,8 @@ void BvVideoScreen::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Docked, the wall is a child of its page and gets no close of its own from the user: the
+    // main window's close asks before it logs the devices out, so asking here would ask twice.
     event->accept();
 }
 
@@ -468,6 +470,7 @@ void BvVideoScreen::stopCurPreview()
         return;
     m_pCurVideoFrame->openOrCloseSound(false);
     m_pCurVideoFrame->stopPreview(true);
+    m_pCtrlBarManager->hideControlBar();
     emit curVideoStatusChanged(m_pCurVideoFrame);
 }
 

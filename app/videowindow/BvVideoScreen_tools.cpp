@@ -26,6 +26,7 @@ constexpr int kWallMenuSnapshot = 1;
 constexpr int kWallMenuRecord = 2;
 constexpr int kWallMenuTalk = 3;
 constexpr int kWallMenuFisheye = 4;
+constexpr int kWallMenuColour = 5;
 }  // namespace
 
 void BvVideoScreen::updateMenuForTarget(PreviewVideoFrame *target)
@@ -62,6 +63,10 @@ void BvVideoScreen::updateMenuForTarget(PreviewVideoFrame *target)
     const bool fisheye = caps && caps->isSupportFisheye(ch->m_chNo);
     m_actions[kWallMenuFisheye]->setVisible(fisheye);
     m_actions[kWallMenuFisheye]->setEnabled(fisheye && dev->FactoryType == 0);
+    // The picture settings speak the family's own messages: another maker's camera has its own
+    // settings window.
+    if (dev && dev->FactoryType != 0)
+        m_actions[kWallMenuColour]->setEnabled(false);
 }
 
 void BvVideoScreen::OpenFisheyeMode()

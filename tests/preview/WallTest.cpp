@@ -406,6 +406,29 @@ TEST_F(WallTest, TheRightClickMenuOpensOnlyOverTheSelectedChannelsWindow)
     EXPECT_EQ(w.frames()[0]->channel(), idle[0]);
 }
 
+// The picture settings are the family's own: a channel of another maker's camera gets the menu
+// with its colour entry off, one of the family's devices with it on.
+TEST_F(WallTest, TheColourEntryIsOnlyForTheFamilysDevices)
+{
+    buildOneDevice(1);
+    BvVideoScreen &w = makeWall();
+    w.openChannels({ch(1000)}, -1, false);
+    w.setSelectedVideo(w.frames()[0]);
+    DeviceIteminfo *dev = ch(1000)->getDevice();
+    ASSERT_NE(dev, nullptr);
+    for (int factory : {0, 3, 1}) {
+        SCOPED_TRACE(factory);
+        dev->FactoryType = factory;
+        const QPoint at = w.frames()[0]->geometry().center();
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w.mapToGlobal(at), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &release);
+        ASSERT_TRUE(w.contextMenu()->isVisible());
+        EXPECT_EQ(w.contextMenu()->actions()[5]->isEnabled(), factory == 0);
+        w.contextMenu()->hide();
+    }
+    dev->FactoryType = 0;
+}
+
 // A page holding the wall in a stacked widget, as the live-view page does.
 struct WallPage
 {
