@@ -553,6 +553,8 @@ void Widget_LocalPlayback_Video::zoom()
         m_zoomOn = true;
         m_fisheyeCtrl = false;
         const QPixmap pic(ResFun::GetPngResUrlByName(QStringLiteral("preview/zoom_mouse_icon"), true, QStringLiteral("svg")));
+        // The surface's own cursor, not the application's override: over the bar, the time bar
+        // or another window the pointer is the plain arrow again.
         m_video->setCursor(pic.isNull() ? QCursor(Qt::CrossCursor) : QCursor(pic, pic.width() / 2, pic.height() / 2));
         publishDraw();
         return;
