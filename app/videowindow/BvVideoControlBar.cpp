@@ -4,6 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QHBoxLayout>
@@ -26,17 +27,19 @@ static void barToast(int id)
 BvVideoControlBar::BvVideoControlBar(PreviewVideo *video, QWidget *parent) : QFrame(parent), m_video(video)
 {
     setObjectName(QStringLiteral("EMappreviewBar"));
-    const auto button = [this](const QString &picture, int tip) {
-        auto *b = new QToolButton(this);
+    // The pictures are strips of state frames: each button shows the frame of its state, as the
+    // other bars' buttons do.
+    const auto button = [this](const QString &picture, int tip, int kind) {
+        auto *b = new SSToolButton(this);
         b->setObjectName(QStringLiteral("previewCtrBtn"));
         b->setIconSize(QSize(20, 20));
-        b->setIcon(QIcon(ResFun::GetPngResUrlByName(picture, true)));
+        b->setBorderImage(ResFun::GetPngResUrlByName(picture, true, QStringLiteral("svg")), 3, 32, kind, 0);
         b->setToolTip(LoadStringFromID(tip));
         return b;
     };
-    m_capture = button(QStringLiteral("preview/CtrBar_snap"), 30);
-    m_record = button(QStringLiteral("preview/CtrBar_record"), 207);
-    m_zoom = button(QStringLiteral("preview/CtrBar_zoom"), 318);
+    m_capture = button(QStringLiteral("preview/CtrBar_snap"), 30, 6);
+    m_record = button(QStringLiteral("preview/CtrBar_record"), 207, 6);
+    m_zoom = button(QStringLiteral("preview/CtrBar_zoom"), 318, 7);
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 40, 0);
     line->setSpacing(6);
@@ -62,8 +65,12 @@ void BvVideoControlBar::updateButtonStatus()
     m_capture->setEnabled(ch && PreviewVideoFrame::hasRight(ch, PreviewVideoFrame::CellRight::Capture));
     m_record->setEnabled(ch && PreviewVideoFrame::hasRight(ch, PreviewVideoFrame::CellRight::Record));
     const bool recording = m_video && m_video->isRecording();
-    m_record->setIcon(QIcon(ResFun::GetPngResUrlByName(
-        recording ? QStringLiteral("playback/Controlbar_recording") : QStringLiteral("playback/Controlbar_record"), true)));
+    const QString picture =
+        recording ? QStringLiteral("playback/Controlbar_recording") : QStringLiteral("playback/Controlbar_record");
+    if (picture != m_recordPicture) {
+        m_recordPicture = picture;
+        m_record->setBorderImage(ResFun::GetPngResUrlByName(picture, true, QStringLiteral("svg")), 3, 32, 6, 0);
+    }
 }
 
 void BvVideoControlBar::doStartCapture()

@@ -1,8 +1,11 @@
 #pragma once
 // The small bar over a one-camera window: snapshot, record and magnifier, each by the user's
 // right for the channel (text 183 without it).
+#include "widgets/buttons/SSToolButton.h"
+
 #include <QFrame>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
@@ -30,7 +33,8 @@ public slots:
 
 private:
     QPointer<PreviewVideo> m_video;
-    QToolButton *m_capture = nullptr;
-    QToolButton *m_record = nullptr;
-    QToolButton *m_zoom = nullptr;
+    SSToolButton *m_capture = nullptr;
+    SSToolButton *m_record = nullptr;
+    SSToolButton *m_zoom = nullptr;
+    QString m_recordPicture;  // the strip the record button shows now
 };

@@ -7,11 +7,13 @@
 #include "common/NodeTestServices.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/BvVideoControlBar.h"
 #include "videowindow/VideoControlBarManager.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "videowindow/Widget_Video_Controlbar_Menu.h"
 #include "users/BvSession.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "common/ShowsPicture.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -169,6 +171,19 @@ TEST(ControlBarTest, StayOnTopOnlyOnATopLevelBarAndOnlyWhenItChanges)
     top.setStayOnTop(false);
     resize(220);
     EXPECT_FALSE(top.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// The one-camera window's bar (e-map, topology, alarm popup) shows each button's picture as its
+// state frame, not the whole strip squeezed into an icon.
+TEST(ControlBarTest, TheOneCameraBarShowsEachButtonsFrame)
+{
+    BvVideoControlBar bar(nullptr, nullptr);
+    for (QToolButton *b : {bar.captureButton(), bar.recordButton(), bar.zoomButton()}) {
+        SCOPED_TRACE(b->toolTip().toStdString());
+        EXPECT_TRUE(b->icon().isNull());
+        EXPECT_TRUE(bvtest::showsPicture(b));
+        EXPECT_TRUE(qobject_cast<SSToolButton *>(b));
+    }
 }
 
 TEST(ControlBarTest, EscapeReachesAFullScreenParent)
