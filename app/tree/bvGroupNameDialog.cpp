@@ -1,6 +1,7 @@
 #include "tree/bvGroupNameDialog.h"
 
 #include "base/XmlLanguage.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,12 +15,15 @@ bvGroupNameDialog::bvGroupNameDialog(const QStringList &names, QWidget *parent)
     setObjectName(QStringLiteral("Widget_Group_Add"));
     setMinimumSize(300, 120);
     resize(300, 120);
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("m_pGroupName"));
-    m_ok = new QPushButton(this);
-    m_ok->setObjectName(QStringLiteral("m_pBtnOK"));
+    m_name = new bvBaseLineEdit(this);
+    m_name->setObjectName(QStringLiteral("m_plinedit"));
+    m_ok = new QPushButton(LoadStringFromID(767), this);
     auto *cancel = new QPushButton(LoadStringFromID(755), this);
-    cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
+    // Both buttons are styled as the dialogs' table buttons.
+    for (QPushButton *b : {m_ok, cancel}) {
+        b->setObjectName(QStringLiteral("tablebtn"));
+        b->setMinimumHeight(35);
+    }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
@@ -37,7 +41,7 @@ void bvGroupNameDialog::setGroupName(const QString &name, const QString &okText,
     m_ok->setText(okText);
 }
 
-void bvGroupNameDialog::setDefaultFouce() { m_name->setFocus(); }
+void bvGroupNameDialog::setDefaultFouce() { m_name->setFocus(Qt::OtherFocusReason); }
 
 QString bvGroupNameDialog::getGroupName() const { return m_name->text(); }
 
@@ -46,7 +50,7 @@ void bvGroupNameDialog::onOk()
     const QString name = m_name->text();
     m_refusal = name.isEmpty() ? 621 : m_names.contains(name, Qt::CaseSensitive) ? 622 : 0;
     if (m_refusal != 0) {
-        QToolTip::showText(m_name->mapToGlobal(QPoint(0, m_name->height())), LoadStringFromID(m_refusal), m_name);
+        QToolTip::showText(m_name->mapToGlobal(QPoint(0, 0)), LoadStringFromID(m_refusal), m_name);
         return;
     }
     emit doneRequest(1, nullptr);

@@ -20,6 +20,8 @@ public:
     QString getGroupName() const;
     // The refusal shown by the last OK (0 when it was accepted).
     int lastRefusal() const { return m_refusal; }
+    QLineEdit *nameEdit() const { return m_name; }
+    QPushButton *okButton() const { return m_ok; }
 
 public slots:
     void onOk();

@@ -7,8 +7,11 @@
 #include "tree/bvTreeModelProxy.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "tree/bvGroupNameDialog.h"
+#include "base/XmlLanguage.h"
 
 #include <QDrag>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -346,6 +349,29 @@ TEST_F(GroupViewTest, NameDialogRefusesEmptyAndExistingNames)
     dlg.onOk();
     ASSERT_EQ(done.count(), 1);
     EXPECT_EQ(done.first().first().toInt(), 1);
+    dlg.setGroupName("   ", "OK");  // blanks are a name: not trimmed
+    dlg.onOk();
+    EXPECT_EQ(dlg.lastRefusal(), 0);
+    EXPECT_EQ(done.count(), 2);
+    bvGroupNameDialog free({});
+    free.setGroupName("mine", "OK");
+    free.onOk();
+    EXPECT_EQ(free.lastRefusal(), 0);
+}
+
+// What the user sees before the caller names the button: the add text, the styled table
+// buttons and the common 35-pixel field with its margins.
+TEST_F(GroupViewTest, NameDialogLooksLikeTheOtherDialogs)
+{
+    bvGroupNameDialog dlg({});
+    EXPECT_EQ(dlg.okButton()->text(), LoadStringFromID(767));
+    for (QPushButton *b : dlg.findChildren<QPushButton *>()) {
+        EXPECT_EQ(b->objectName(), QStringLiteral("tablebtn"));
+        EXPECT_GE(b->minimumHeight(), 35);
+    }
+    EXPECT_EQ(dlg.findChildren<QPushButton *>().size(), 2);
+    EXPECT_EQ(dlg.nameEdit()->height(), 35);
+    EXPECT_EQ(dlg.nameEdit()->textMargins(), QMargins(10, 10, 10, 5));
 }
 
 // The modal runs are taken over: the dialog is answered as a user would.
