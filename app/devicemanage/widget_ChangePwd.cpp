@@ -123,12 +123,17 @@ void widget_ChangePwd::setTips(const QString &text)
 {
     m_pLabWizard->setText(text);
     setWizardColor(Qt::red);
+    // The application's style sheet gives every widget its text colour, over any palette: the
+    // label's own rule is what keeps a device's answer red under it.
+    m_pLabWizard->setStyleSheet(QStringLiteral("color: red;"));
 }
 
 void widget_ChangePwd::restoreTips()
 {
     m_pLabWizard->setText(LoadStringFromID(993));
     setWizardColor(Qt::black);
+    // Back to the theme's text colour (black on the theme's dark dialogs could not be read).
+    m_pLabWizard->setStyleSheet(QString());
 }
 
 void widget_ChangePwd::onBtnOKClicked()

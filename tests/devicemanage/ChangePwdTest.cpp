@@ -11,6 +11,8 @@
 #include "widgets/inputs/bvLineEdit.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,4 +124,41 @@ TEST_F(ChangePwdForm, CancelAndCharacterSet)
     }
     EXPECT_EQ(form.m_pEdtNewPwd->text(), "abcd");
     EXPECT_EQ(form.m_pEdtNewPwd->echoMode(), QLineEdit::Password);
+}
+
+// Under the application's theme: the title and the error line take their style rules, and a
+// device's answer shown in the wizard line is red until it is restored.
+TEST_F(ChangePwdForm, ThemeShowsTheTitleErrorLineAndDeviceAnswerInTheirColours)
+{
+    QFile theme(QStringLiteral(":/qss/res/darkgreen/Brevanto_gray1.qss"));
+    ASSERT_TRUE(theme.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+    auto redIn = [](QLabel *label) {
+        label->adjustSize();
+        const QImage shot = label->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            }
+        return red;
+    };
+    {
+        widget_ChangePwd form;
+        form.show();
+        EXPECT_EQ(ok(form, QString(), QString()), 0);
+        EXPECT_GT(redIn(form.m_pLabTip), 10) << "the error line is red";
+        EXPECT_TRUE(form.m_pLabModPwd->font().bold());
+        EXPECT_EQ(form.m_pLabModPwd->font().pixelSize(), 24);
+        EXPECT_EQ(redIn(form.m_pLabWizard), 0);
+        form.setTips(QStringLiteral("The device refused the password"));
+        EXPECT_GT(redIn(form.m_pLabWizard), 10) << "a device's answer is red";
+        form.restoreTips();
+        EXPECT_EQ(form.m_pLabWizard->text(), LoadStringFromID(993));
+        EXPECT_EQ(redIn(form.m_pLabWizard), 0);
+        for (QPushButton *b : {form.m_pBtnOK, form.m_pBtnCancel})
+            EXPECT_EQ(b->palette().color(QPalette::Button), QColor(0x9f, 0x9f, 0x9f));
+    }
+    qApp->setStyleSheet(QString());
 }
