@@ -88,6 +88,8 @@ void SearchWork::readPendingDatagrams()
     auto *sock = qobject_cast<QUdpSocket *>(sender());
     if (!sock)
         return;
+    // Every pending datagram is read here: a UDP socket signals again only for a new arrival,
+    // so one left behind would wait for the next one.
     while (sock->hasPendingDatagrams()) {
         const qint64 size = sock->pendingDatagramSize();
         if (size < 0 || size > kMaxDatagram) {

@@ -37,7 +37,7 @@ public:
     // The new password sealed for the device key; "" when it cannot be sealed.
     std::string enc_baseX(const std::string &text);
     // Base64 of PBKDF2-HMAC-SHA256 of the answer; "" when the salt is not 32 bytes or the
-    // iteration count is outside 10 000 to 1 000 000.
+    // iteration count is outside what iterationsUsable takes (1 to 1 000 000).
     std::string enc_salt(const std::string &answer) const;
     // The salt and iteration count can hash answers (what enc_salt needs, within the floor and
     // the cap of iterationsUsable).
