@@ -352,7 +352,8 @@ TEST_F(OnvifAdapter, LogsInWithChannelsAndLoginAnswer)
         // Logged out: the answer still describes the device as last seen; nothing more arrives.
         EXPECT_EQ(e.get_channel_number(dev), c.channels);
         EXPECT_EQ(e.destroy_device(dev), 0);
-        EXPECT_EQ(e.get_channel_number(dev), -4);
+        EXPECT_EQ(e.get_channel_number(dev), -1) << "no device: no count";
+        EXPECT_EQ(e.get_device_type(dev), -1);
         EXPECT_EQ(rec.texts.size(), n);
     }
 }

@@ -119,16 +119,18 @@ int get_login_rsp(void* handle, char* buffer, int length)
     return 0;
 }
 
+// The type and the channel count answer -1 for no device, as every vendor's do: the device
+// object takes any other answer for a count (bvDev::getchNums).
 int get_device_type(void* handle)
 {
     auto d = deviceOf(handle);
-    return d ? d->connection().device_type() : -4;
+    return d ? d->connection().device_type() : -1;
 }
 
 int get_channel_number(void* handle)
 {
     auto d = deviceOf(handle);
-    return d ? d->connection().channel_number() : -4;
+    return d ? d->connection().channel_number() : -1;
 }
 
 int get_analogy_channel_number(void*) { return 0; }
