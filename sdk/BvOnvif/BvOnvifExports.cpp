@@ -213,6 +213,8 @@ int BvOnvifGetDevInfo(void* handle, void* destination, int length)
     if (!handle || !destination || length <= 0)
         return 0;
     auto s = session(handle);
+    // A handle no session answers to has no information to give: saying 1 would hand the caller
+    // a block that was never filled.
     if (!s)
         return 0;
     s->copyInfo(destination, size_t(length < BvOnvifDevInfoSize ? length : BvOnvifDevInfoSize));

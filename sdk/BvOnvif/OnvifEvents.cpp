@@ -126,6 +126,8 @@ bool PushListener::open(const std::string& localAddress, const std::string& peer
     hints.ai_flags = AI_NUMERICHOST | AI_PASSIVE;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* res = nullptr;
+    // Port 0: the system hands out a free port, so no two listeners of the process (nor any
+    // other program) share one, without the draws and retries a port of our own choosing needs.
     if (::getaddrinfo(localAddress.c_str(), "0", &hints, &res) != 0 || !res)
         return false;
     m_fd = ::socket(res->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -143,6 +143,9 @@ int onvif_connection::logout()
         m_report = nullptr;
         m_user = nullptr;
     }
+    // Stopped after the lock is let go: the library's stop waits for a callback of this
+    // connection already running, which may itself be waiting for the lock. Unregistered
+    // above, such a callback passes nothing on.
     if (handle)
         BvOnvifConnectionStop(&handle);
     return 0;
