@@ -155,6 +155,8 @@ void onvif_connection::refresh_block_locked()
 {
     std::array<uint8_t, kBlockSize> b{};
     std::memset(b.data() + 120, 0x0F, 40);
+    // A handle the library no longer holds answers 0 and leaves the block as last seen: a
+    // block of the preset alone would grant every right on a device that is not there.
     if (BvOnvifGetDevInfo(m_handle, b.data(), int(b.size())) != 0) {
         stamp_type(b);
         m_block = b;
