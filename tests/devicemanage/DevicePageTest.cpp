@@ -13,6 +13,7 @@
 #include "devicemanage/Widget_Device_Online_Add.h"
 #include "devicemanage/Widget_Group_Add.h"
 #include "devicemanage/Widget_QBarcode.h"
+#include "devicemanage/widget_device_group.h"
 #include "devicemanage/widget_device_table.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
@@ -600,6 +601,54 @@ TEST(FoundDeviceDialogs, CredentialsAndAddressRange)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->first, QStringLiteral("192.168.0"));
     EXPECT_EQ(p->second, QStringLiteral("10.0.0.1"));
+}
+
+// The groups tab's name filter: the typed text is plain text in any case, and the tree
+// changes only when the search icon is triggered.
+TEST_F(DeviceListTest, GroupPageFiltersByPlainTextOnlyWhenTheIconIsTriggered)
+{
+    const quint64 root = model->getGroupByGrpID(1) ? 1 : 0;
+    ASSERT_NE(root, 0u);
+    for (const char *name : {"front.door", "frontXdoor", "back*yard", "backyard"})
+        insertGroup(QString::fromLatin1(name), root);
+    ASSERT_NO_FATAL_FAILURE(buildFromDatabase());
+    widget_device_group page;
+    auto shown = [&page] {
+        QStringList names;
+        QList<QModelIndex> open{QModelIndex()};
+        while (!open.isEmpty()) {
+            const QModelIndex at = open.takeFirst();
+            for (int r = 0; r < page.proxy()->rowCount(at); ++r) {
+                const QModelIndex c = page.proxy()->index(r, 0, at);
+                names << c.data().toString();
+                open << c;
+            }
+        }
+        return names;
+    };
+    const struct
+    {
+        const char *pattern;
+        QStringList in, out;
+    } cases[] = {
+        {"FRONT.DOOR", {"front.door"}, {"frontXdoor", "backyard", "back*yard"}},
+        {"k*y", {"back*yard"}, {"backyard", "front.door"}},
+        {"", {"front.door", "frontXdoor", "back*yard", "backyard"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        page.searchEdit()->setText(QString::fromLatin1(c.pattern));
+        const QStringList before = shown();
+        QTest::keyClicks(page.searchEdit(), QStringLiteral("zz"));
+        EXPECT_EQ(shown(), before) << "typing alone leaves the tree";
+        page.searchEdit()->setText(QString::fromLatin1(c.pattern));
+        page.searchAction()->trigger();
+        const QStringList now = shown();
+        for (const QString &n : c.in)
+            EXPECT_TRUE(now.contains(n)) << n.toStdString();
+        for (const QString &n : c.out)
+            EXPECT_FALSE(now.contains(n)) << n.toStdString();
+    }
 }
 
 // The painted code, with a white quiet zone around it, is read back by zbarimg.
