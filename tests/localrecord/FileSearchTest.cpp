@@ -5,6 +5,7 @@
 #include "localrecord/LocalFileName.h"
 #include "model/bvChannelData.h"
 #include "settings/BvAppSettings.h"
+#include "widgets/messages/Widget_Popup.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,6 +214,11 @@ TEST_F(FileSearchTest, SuffixesSanitisingAndTimeConversions)
     EXPECT_TRUE(FileSearch::IsRecordFile(QStringLiteral("mp4")));
     EXPECT_EQ(FileSearch::captureFilter(), QStringLiteral("*.jpg *.png *.bmp *.tiff "));
     EXPECT_EQ(FileSearch::recordFilter(), QStringLiteral("*.bf *.mp4 *.avi *.tf "));
+    // The toasts' file links accept the same suffixes, kept by the kit below this module.
+    EXPECT_EQ(Widget_Popup::suffixesForKind(1), FileSearch::captureSuffixs());
+    EXPECT_EQ(Widget_Popup::suffixesForKind(4), FileSearch::captureSuffixs());
+    EXPECT_EQ(Widget_Popup::suffixesForKind(2), FileSearch::recordSuffixs());
+    EXPECT_EQ(Widget_Popup::suffixesForKind(3), FileSearch::fileSuffixs());
 
     // One component of at most 255 bytes, extension kept; nothing that climbs.
     const QString longName(300, QChar(0x00e9));

@@ -2,11 +2,16 @@
 #include "widgets/dialogs/Dialog_TitleBar.h"
 
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/messages/Widget_Popup.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileDialog>
+#include <QIcon>
+#include <QImage>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +187,73 @@ TEST(DialogFrame, TitleStaysCentredAndDragMovesTheFrame)
     EXPECT_EQ(moves.at(0).at(0).toPoint(), QPoint(20, 15));
     EXPECT_EQ(frame.pos(), start + QPoint(20, 15));
     frame.hide();
+}
+
+// The theme's sheet, applied as start-up applies it, for one test; the sheet before is restored.
+class ThemeSheet
+{
+public:
+    ThemeSheet() : m_before(qApp->styleSheet())
+    {
+        QFile theme(QStringLiteral(":/qss/res/darkgreen/Brevanto_gray1.qss"));
+        loaded = theme.open(QIODevice::ReadOnly);
+        qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
+    }
+    ~ThemeSheet() { qApp->setStyleSheet(m_before); }
+    bool loaded = false;
+
+private:
+    QString m_before;
+};
+
+QColor pixelOf(QWidget &w, QPoint at)
+{
+    return w.grab().toImage().pixelColor(at);
+}
+
+// Under the theme the frame has its light face with a white line down its sides and along its
+// foot, its title bar (in a look the style service leaves unstyled) and the bar's buttons are
+// dark and flat, and the close button turns blue under the mouse.
+TEST(DialogFrame, ThemeDrawsFrameTitleBarAndCloseButton)
+{
+    ThemeSheet theme;
+    ASSERT_TRUE(theme.loaded);
+    auto *content = new OkContent;
+    content->setAttribute(Qt::WA_NoSystemBackground);
+    content->setStyleSheet(QStringLiteral("background: transparent;"));
+    Dialog_Base frame(content, "t", nullptr, true, 7);
+    frame.ensurePolished();
+    const int w = frame.width(), h = frame.height();
+    EXPECT_EQ(pixelOf(frame, QPoint(w / 2, h / 2)), QColor("#d5e6ef"));
+    EXPECT_EQ(pixelOf(frame, QPoint(0, h / 2)), QColor(Qt::white));
+    EXPECT_EQ(pixelOf(frame, QPoint(w - 1, h / 2)), QColor(Qt::white));
+    EXPECT_EQ(pixelOf(frame, QPoint(w / 2, h - 1)), QColor(Qt::white));
+
+    Dialog_TitleBar *bar = frame.getDialogTitle();
+    // Right of the close button, in the row's 5-pixel margin: the bar's own face.
+    EXPECT_EQ(pixelOf(*bar, QPoint(bar->width() - 3, 1)), QColor("#333333"));
+    QToolButton *close = bar->closeButton();
+    close->setIcon(QIcon());
+    EXPECT_EQ(pixelOf(*close, QPoint(2, 2)), QColor("#333333"));
+    close->setAttribute(Qt::WA_UnderMouse, true);
+    close->update();
+    EXPECT_EQ(pixelOf(*close, QPoint(2, 2)), QColor("#3278a5"));
+}
+
+// The message toast's light face shows around its words, whose labels lie on it.
+TEST(MessageToast, ThemeGivesTheToastItsLightFace)
+{
+    ThemeSheet theme;
+    ASSERT_TRUE(theme.loaded);
+    Widget_Popup popup;
+    popup.setText(QStringLiteral("saved"), 0);
+    popup.ensurePolished();
+    popup.layout()->activate();
+    const QLabel *text = popup.textLabel();
+    ASSERT_GT(text->width(), 100);
+    const QPoint besideText = text->geometry().topLeft() + QPoint(1, 1);
+    EXPECT_EQ(pixelOf(popup, besideText), QColor("#f5f7f8"));
+    EXPECT_EQ(pixelOf(popup, QPoint(1, popup.height() - 1)), QColor("#f5f7f8"));
 }
 
 TEST(DialogFrame, CredentialTransformOnTheContent)

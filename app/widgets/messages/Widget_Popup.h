@@ -53,7 +53,8 @@ public:
     // pointer rests on it and take the clicks meant for that control.
     static QPoint clearOfPointer(const QPoint &pos, const QSize &popup, const QPoint &pointer, const QRect &screen);
 
-    // File suffixes (lower case, no dot) accepted for a kind of file link.
+    // File suffixes (lower case, no dot) accepted for a kind of file link: the lists of
+    // FileSearch, which lies above the kit and cannot be reached from here.
     static QStringList suffixesForKind(int kind);
 
 public slots:
