@@ -13,6 +13,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
+#include <QImage>
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -314,5 +317,33 @@ TEST(CalendarLook, NavigationButtonsShowTheirArrowsUnderTheTheme)
         ASSERT_NE(b, nullptr) << name;
         EXPECT_TRUE(bvtest::showsPicture(b)) << name;
         EXPECT_TRUE(bvtest::drawsIcon(b)) << name;
+    }
+}
+// Under the theme the calendar is white with light-blue weekday names, and a day of the shown
+// month reads as dark words on a light cell (the words its look gives it).
+TEST(Calendar, ThemeGivesTheCalendarItsWhiteFaceAndWeekdayColour)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    {
+        BvCalendar cal(QDate(2024, 5, 14), false, false, nullptr);
+        cal.resize(260, 250);
+        cal.show();
+        QApplication::processEvents();
+        const QImage shot = cal.grab().toImage();
+        // Between the header's navigation buttons and below the weekday strip's words.
+        EXPECT_EQ(shot.pixelColor(cal.width() - 5, cal.height() - 3), QColor(Qt::white));
+        const auto weekLabels = cal.findChildren<QLabel *>(QStringLiteral("BvCalendar_WeekLabel"));
+        ASSERT_EQ(weekLabels.size(), 7);
+        weekLabels.first()->ensurePolished();
+        EXPECT_EQ(weekLabels.first()->palette().color(QPalette::WindowText), QColor("#8bbbdc"));
+        BvCalendarButton *day = nullptr;
+        for (BvCalendarButton *b : cal.findChildren<BvCalendarButton *>())
+            if (b->getDate() == QDate(2024, 5, 15))
+                day = b;
+        ASSERT_NE(day, nullptr);
+        const QImage cell = day->grab().toImage();
+        EXPECT_GT(cell.pixelColor(3, day->height() / 2).lightness(), 200) << "a light cell";
+        EXPECT_EQ(day->palette().color(QPalette::ButtonText), QColor(Qt::black));
     }
 }

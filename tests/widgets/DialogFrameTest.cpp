@@ -2,10 +2,11 @@
 #include "widgets/dialogs/Dialog_TitleBar.h"
 
 #include "widgets/buttons/SSToolButton.h"
+
+#include "common/ThemeStyleSheet.h"
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileDialog>
 #include <QIcon>
 #include <QImage>
@@ -189,23 +190,6 @@ TEST(DialogFrame, TitleStaysCentredAndDragMovesTheFrame)
     frame.hide();
 }
 
-// The theme's sheet, applied as start-up applies it, for one test; the sheet before is restored.
-class ThemeSheet
-{
-public:
-    ThemeSheet() : m_before(qApp->styleSheet())
-    {
-        QFile theme(QStringLiteral(":/qss/res/darkgreen/Brevanto_gray1.qss"));
-        loaded = theme.open(QIODevice::ReadOnly);
-        qApp->setStyleSheet(QString::fromUtf8(theme.readAll()));
-    }
-    ~ThemeSheet() { qApp->setStyleSheet(m_before); }
-    bool loaded = false;
-
-private:
-    QString m_before;
-};
-
 QColor pixelOf(QWidget &w, QPoint at)
 {
     return w.grab().toImage().pixelColor(at);
@@ -216,8 +200,8 @@ QColor pixelOf(QWidget &w, QPoint at)
 // dark and flat, and the close button turns blue under the mouse.
 TEST(DialogFrame, ThemeDrawsFrameTitleBarAndCloseButton)
 {
-    ThemeSheet theme;
-    ASSERT_TRUE(theme.loaded);
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
     auto *content = new OkContent;
     content->setAttribute(Qt::WA_NoSystemBackground);
     content->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -243,8 +227,8 @@ TEST(DialogFrame, ThemeDrawsFrameTitleBarAndCloseButton)
 // The message toast's light face shows around its words, whose labels lie on it.
 TEST(MessageToast, ThemeGivesTheToastItsLightFace)
 {
-    ThemeSheet theme;
-    ASSERT_TRUE(theme.loaded);
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
     Widget_Popup popup;
     popup.setText(QStringLiteral("saved"), 0);
     popup.ensurePolished();
