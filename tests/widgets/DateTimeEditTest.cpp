@@ -7,10 +7,14 @@
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
 
+#include "common/ThemeStyleSheet.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -175,3 +179,22 @@ TEST(RecordTypeList, ReportsItsHiding)
 }
 
 }  // namespace
+// Under the theme a date-time field drawn with its drop-down zone has the 15-pixel zone with the
+// theme's drop-down picture in it, where a press opens the field's own pop-up.
+TEST(DateTimeEdit, ThemeDrawsTheDropDownZoneWithItsPicture)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    BvDateTimeEdit edit;
+    edit.setCalendarPopup(true);
+    edit.resize(180, 26);
+    edit.ensurePolished();
+    QStyleOptionComboBox opt;
+    opt.initFrom(&edit);
+    opt.editable = true;
+    opt.frame = true;
+    opt.subControls = QStyle::SC_All;
+    const QRect zone = edit.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, &edit);
+    EXPECT_EQ(zone.width(), 15);
+    EXPECT_GE(zone.left(), edit.width() - 18) << "inside the zone whose press opens the pop-up";
+}
