@@ -10,8 +10,9 @@
 Widget_SearchBox::Widget_SearchBox(QWidget *parent) : QFrame(parent)
 {
     buildForm();
-    // The hint word is the field's content, so that it looks like the rest of the pages; it is
-    // never searched for itself.
+    // The hint word is the field's content, so that it looks like the rest of the pages. It is
+    // never searched for itself: a click on the picture before anything was typed would filter
+    // the device list down to nothing, a list the user never asked to narrow.
     m_edit->setText(LoadStringFromID(764));
     m_action = new QAction(this);
     m_action->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("playback/SearchInput"), true)));
