@@ -28,9 +28,9 @@ TEST(ChannelGrid, SixteenChannelsStandInOneColumnSeventeenInRows)
     EXPECT_EQ(cellOf(column.channelGrid(), column.channelBoxes()[15]), QPoint(0, 16));
 
     CreatChkBoxForDevWidget rows;
-    rows.setDev(17, {QString(), QStringLiteral("Gate")});
+    rows.setDev(17);
     EXPECT_EQ(rows.channelBoxes()[0]->text(), "CH1");
-    EXPECT_EQ(rows.channelBoxes()[1]->text(), "Gate");
+    EXPECT_EQ(rows.channelBoxes()[1]->text(), "CH2");
     EXPECT_EQ(rows.channelBoxes()[2]->text(), "CH3");
     EXPECT_EQ(cellOf(rows.channelGrid(), rows.channelBoxes()[0]), QPoint(1, 0));
     EXPECT_EQ(cellOf(rows.channelGrid(), rows.channelBoxes()[14]), QPoint(15, 0));

@@ -32,7 +32,7 @@ void CreatChkBoxForDevWidget::buildForm()
     outer->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
 }
 
-void CreatChkBoxForDevWidget::setDev(int channelCount, const QStringList &channelNames)
+void CreatChkBoxForDevWidget::setDev(int channelCount)
 {
     if (m_built)
         return;
@@ -45,8 +45,7 @@ void CreatChkBoxForDevWidget::setDev(int channelCount, const QStringList &channe
     });
     const int n = qMax(0, channelCount);
     for (int i = 1; i <= n; ++i) {
-        const QString name = channelNames.value(i - 1);
-        auto *box = new QCheckBox(name.isEmpty() ? QStringLiteral("CH%1").arg(i) : name, this);
+        auto *box = new QCheckBox(QStringLiteral("CH%1").arg(i), this);
         connect(box, &QCheckBox::stateChanged, this, &CreatChkBoxForDevWidget::changedAllState);
         m_boxes.append(box);
         if (n > kBoxesPerRow)

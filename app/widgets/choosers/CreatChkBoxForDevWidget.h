@@ -1,5 +1,5 @@
 #pragma once
-// A grid of check boxes, one per channel of a device ("CH1", "CH2", ... or the names given),
+// A grid of check boxes, one per channel of a device ("CH1", "CH2", ...),
 // headed by a select-all box; the owner reads the numbers of the checked channels.
 #include <QList>
 #include <QStringList>
@@ -14,9 +14,9 @@ class CreatChkBoxForDevWidget : public QWidget
 public:
     explicit CreatChkBoxForDevWidget(QWidget *parent = nullptr);
 
-    // Builds the boxes for a device's channels: one per channel, labelled with its name from
-    // channelNames or "CH<n>" where there is none; meant to be called once.
-    void setDev(int channelCount, const QStringList &channelNames = QStringList());
+    // Builds the boxes for a device's channels, "CH1" to "CH<n>"; meant to be called once. It takes
+    // the device's channel count (its ChannelNum), as the kit lies below the device objects.
+    void setDev(int channelCount);
     // Appends the 0-based index of every checked channel box.
     void getChNo(QList<int> &numbers) const;
 

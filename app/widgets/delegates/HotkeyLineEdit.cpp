@@ -4,6 +4,8 @@
 
 HotkeyLineEdit::HotkeyLineEdit(int row, QWidget *parent) : QLineEdit(parent), m_row(row) {}
 
+// The one list of assignable keys: the hot-key table model fills its m_KeyList from it, since the
+// kit lies below the settings pages and cannot read theirs.
 QStringList HotkeyLineEdit::assignableKeys()
 {
     QStringList keys;
