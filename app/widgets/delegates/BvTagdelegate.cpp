@@ -85,6 +85,8 @@ bool BvTagdelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const 
     if (!buttonOf(index.column()))
         return false;
     auto *mouse = dynamic_cast<QMouseEvent *>(event);
+    // Only a mouse event has a place on a button; any other event (a key that starts editing)
+    // goes on to the view untouched, as the buttons' cells have nothing to edit.
     if (!mouse)
         return false;
     m_mousePoint = mouse->pos();
