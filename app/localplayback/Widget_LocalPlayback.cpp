@@ -12,7 +12,10 @@
 #include "localplayback/widget_localplayback_downloadrecord_file.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
+#include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
+#include "settings/EditionFlags.h"
+#include "settings/GlobalArg.h"
 #include "tree/BvDelTreeView.h"
 #include "tree/BvTreeView.h"
 #include "tree/bvTreeModel.h"
@@ -102,8 +105,14 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("Widget_LocalPlayback"));
     resize(1055, 600);
-    const int count = 16;
-    m_layoutCounts = {1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16};
+    // The edition decides how many windows the playback pages have (16, or 4 in one edition)
+    // and which layouts they offer.
+    const int *windows = GlobalArg::supportPlayBackWnd();
+    const int count = windows && *windows > 0 ? std::min(*windows, 16) : 16;
+    if (bvNodeEnv::editionFlag(EditionFlag::kVintor))
+        m_layoutCounts = {1, 4};
+    else
+        m_layoutCounts = {1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16};
 
     auto *h = new QHBoxLayout(this);
     auto *left = new QFrame(this);
@@ -267,23 +276,31 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_speedPopup->hide();
     button("m_pBtnPlayControl")->hide();
     connect(button("m_pBtnPlayControl"), &QToolButton::clicked, this, [this] {
-        m_speedPopup->move(button("m_pBtnPlayControl")->mapToGlobal(QPoint(0, -m_speedPopup->sizeHint().height())));
+        // Under the button, 5 pixels below its bottom edge.
+        SSToolButton *b = button("m_pBtnPlayControl");
+        m_speedPopup->move(b->mapToGlobal(QPoint(0, b->height() + 5)));
         m_speedPopup->show();
     });
     connect(m_speedPopup, &Widget_Playback_PlayControl::updatePlaySpeed, this, &Widget_LocalPlayback::setVideoWndSpeed);
-    // The layout menu, with more than 4 windows.
-    m_layoutMenu = new BvVideoScreenLayoutMenu(nullptr);
-    m_layoutMenu->setLayoutNums(count);
-    m_layoutMenu->hide();
-    connect(button("m_pBtnLayoutMenu"), &QToolButton::clicked, this, [this] {
-        SSToolButton *b = button("m_pBtnLayoutMenu");
-        m_layoutMenu->move(b->mapToGlobal(QPoint(0, -m_layoutMenu->sizeHint().height())));
-        m_layoutMenu->show();
-    });
-    connect(m_layoutMenu, &BvVideoScreenLayoutMenu::currentIndexChanged, this, [this](int layout) {
-        SetScreenLayout(layout);
+    // The layout menu, with more than 4 windows; fewer windows keep the one and four layouts
+    // of a double click.
+    if (count > 4) {
+        m_layoutMenu = new BvVideoScreenLayoutMenu(nullptr);
+        m_layoutMenu->setLayoutNums(count);
         m_layoutMenu->hide();
-    });
+        connect(button("m_pBtnLayoutMenu"), &QToolButton::clicked, this, [this] {
+            // Left of the button, its top 150 pixels above the button's.
+            const QPoint at = button("m_pBtnLayoutMenu")->mapToGlobal(QPoint(0, 0));
+            m_layoutMenu->move(at.x() - m_layoutMenu->width(), at.y() - 150);
+            m_layoutMenu->show();
+        });
+        connect(m_layoutMenu, &BvVideoScreenLayoutMenu::currentIndexChanged, this, [this](int layout) {
+            SetScreenLayout(layout);
+            m_layoutMenu->hide();
+        });
+    } else {
+        button("m_pBtnLayoutMenu")->hide();
+    }
     connect(m_bar, &Widget_Playback_TimeCtrl::SendChangePos, this, &Widget_LocalPlayback::changePlayPos);
 
     // In step, the common pointer follows the selected window's play time.
@@ -1114,8 +1131,12 @@ void Widget_LocalPlayback::FullScreen()
 void Widget_LocalPlayback::onBtnDownloadClicked()
 {
     Widget_LocalPlayback_Video *w = m_curWnd;
-    if (!w || w->getRecordFileLs().isEmpty())
+    if (!w)
         return;
+    if (w->getRecordFileLs().isEmpty()) {
+        toast(824);
+        return;
+    }
     auto *content = new widget_localplayback_downloadrecord_file(nullptr);
     content->SetChannelInfo(w->getChannel(), w->getRecordFileLs());
     // The frame owns the content and runs until the user closes it.

@@ -14,6 +14,8 @@
 #include "database/BvUser.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "settings/GlobalArg.h"
+#include "videowindow/BvVideoScreenLayoutMenu.h"
 #include "localplayback/BvLoDownloadFileModel.h"
 #include "localplayback/LocalPlaybackIndex.h"
 #include "localplayback/LocalPlaybackLog.h"
@@ -57,6 +59,7 @@
 
 #include <algorithm>
 
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -923,6 +926,35 @@ TEST_F(LocalPlaybackSimTest, TheVideoAreaMenuFollowsTheWindowAndTheUsersRights)
 
 // Two recordings of one channel: handed over at a time in the second, the page plays from that
 // time, and leaving resumes the grid at the page's time in the second file, not at the first.
+// The edition of four playback windows has four windows here too, no layout button and no
+// layout menu; asking to export a window that holds no recording says so.
+TEST_F(LocalPlaybackSimTest, TheFourWindowEditionHasNoLayoutMenuAndAnEmptyExportSaysSo)
+{
+    struct RestoreEdition
+    {
+        decltype(bvtest::nodeServices().editionFlagFn) saved = bvtest::nodeServices().editionFlagFn;
+        int windows = *GlobalArg::supportPlayBackWnd();
+        ~RestoreEdition()
+        {
+            bvtest::nodeServices().editionFlagFn = saved;
+            *GlobalArg::supportPlayBackWnd() = windows;
+        }
+    } restore;
+    bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == EditionFlag::kVintor; };
+    *GlobalArg::supportPlayBackWnd() = 4;
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(wnd(3), nullptr);
+    EXPECT_EQ(wnd(4), nullptr);
+    auto *layoutButton = page->findChild<QToolButton *>(QStringLiteral("m_pBtnLayoutMenu"));
+    ASSERT_NE(layoutButton, nullptr);
+    EXPECT_TRUE(layoutButton->isHidden());
+    EXPECT_TRUE(page->findChildren<BvVideoScreenLayoutMenu *>().isEmpty());
+    wnd(0)->setSelected(true);
+    page->onBtnDownloadClicked();
+    EXPECT_TRUE(toasts.contains(824));
+}
+
 TEST_F(LocalPlaybackSimTest, TheFisheyePageStartsInTheFileThatHoldsTheHandedTime)
 {
     struct RestoreEdition
