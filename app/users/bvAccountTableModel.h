@@ -57,7 +57,8 @@ public:
     bool checkuser(const QString &name) const;
     void getAllUserName(QStringList &names) const;
     BvUser *GetUserByRow(int row) const;
-    // The row with that ID, or null.
+    // The row with that ID, or null: a log row of a user deleted since would otherwise carry
+    // another user's name.
     BvUser *getUserByID(qint64 id) const;
     void setUserAutoLogin(BvUser *user);
     // Automatic login presents the user's remember token at start-up, so switching it on
