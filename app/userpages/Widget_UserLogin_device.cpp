@@ -187,6 +187,8 @@ void Widget_UserLogin::deviceLoginStart()
         OncgiTimeOut(true);
         return;
     }
+    // The button reads "cancel" while a new device logs in after its check: a press cancels
+    // that login instead of starting a second check beside it.
     if (m_loginTimer->isActive()) {
         OnLoginTimeOut(true);
         return;
