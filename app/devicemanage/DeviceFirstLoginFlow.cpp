@@ -193,6 +193,8 @@ void DeviceFirstLoginFlow::recoverPasswordSetSlot(const QJsonObject &reply, int 
         return;
     }
     reloginDevice();
+    if (announceWithoutRecovery)
+        Msg() << LoadStringFromID(kPasswordChangedText);
     finish(true);
 }
 

@@ -19,6 +19,10 @@ public:
     // Starts the first password of the device (its status cell's first-password button).
     void getFirstLoginInfo(DeviceIteminfo *device);
 
+    // Said once the device took the password when no recovery set-up follows (the login
+    // dialog's flow: the operator otherwise sees only the page logging in again).
+    bool announceWithoutRecovery = false;
+
 private:
     // The password form: at once, or for a sealed device once its rules and key are in.
     void askForPassword();

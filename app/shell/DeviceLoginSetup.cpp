@@ -26,10 +26,11 @@ QPointer<BvDevForCMSLogins> &deviceLoginHistory()
 
 // One flow per run, owned by the dialog; the login device has no stored row, so a password it
 // accepts lives on the device object (and in the history once the login succeeds).
-template <typename Flow, typename Start>
-void startDeviceLoginFlow(const DeviceLoginPwdRun &run, Start start)
+template <typename Flow, typename Start, typename Configure>
+void startDeviceLoginFlow(const DeviceLoginPwdRun &run, Start start, Configure configure)
 {
     auto *flow = new Flow(run.dialog, run.dialog);
+    configure(*flow);
     if (run.runDialog)
         flow->runDialog = run.runDialog;
     flow->storeDevice = [](DeviceIteminfo *) {};
@@ -115,10 +116,12 @@ void DeviceLoginSetup::install(QObject *owner)
         return type;
     };
     env.firstPassword = [](const DeviceLoginPwdRun &run) {
-        startDeviceLoginFlow<DeviceFirstLoginFlow>(run, &DeviceFirstLoginFlow::getFirstLoginInfo);
+        startDeviceLoginFlow<DeviceFirstLoginFlow>(run, &DeviceFirstLoginFlow::getFirstLoginInfo,
+                                                   [](DeviceFirstLoginFlow &f) { f.announceWithoutRecovery = true; });
     };
     env.recoverPassword = [](const DeviceLoginPwdRun &run) {
-        startDeviceLoginFlow<DevicePwdRecoveryFlow>(run, &DevicePwdRecoveryFlow::recvRecoverPwdSlot);
+        startDeviceLoginFlow<DevicePwdRecoveryFlow>(run, &DevicePwdRecoveryFlow::recvRecoverPwdSlot,
+                                                    [](DevicePwdRecoveryFlow &) {});
     };
     env.passwordForm = [](QWidget *parent, int maxLength, int minLength,
                           std::function<void(const QString &)> confirmed) {

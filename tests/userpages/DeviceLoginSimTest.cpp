@@ -25,6 +25,8 @@
 #include "users/BvSession.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/bvLineEdit.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -216,30 +218,53 @@ TEST_F(DeviceLoginSimTest, SecondPressCancelsTheRunningAttempt)
 TEST_F(DeviceLoginSimTest, FirstPasswordFromThePageThenTheNewPasswordLogsIn)
 {
     startAgent();
-    bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--channels", "1", "--http-port", "0", "--http-api", "first-login", "--password-enc", "0"}));
-    const int port = bvtest::simSidePort(sim, "http");
-    auto dlg = dialog(QStringLiteral("127.0.0.1"), port, QString(), true);
-    QStringList forms;
-    dlg->runPwdDialog = [&forms](Dialog_Base &frame) {
-        QWidget *content = frame.getMainWidget();
-        if (auto *form = qobject_cast<widget_ChangePwd *>(content)) {
-            forms << QStringLiteral("password");
-            form->m_pEdtNewPwd->setText(QStringLiteral("Plain1234"));
-            form->m_pEdtConPwd->setText(QStringLiteral("Plain1234"));
-            form->m_pBtnOK->click();
-            return frame.result();
+    // Either way the operator is told that the password was set: after the recovery set-up he
+    // declined, or at once on a device without recovery.
+    for (bool recovery : {true, false}) {
+        SCOPED_TRACE(recovery ? "device with recovery" : "device without recovery");
+        bvtest::DevSim sim;
+        QStringList args{"--channels", "1", "--http-port", "0", "--http-api", "first-login", "--password-enc", "0"};
+        if (!recovery)
+            args << "--fl-no-recovery";
+        ASSERT_TRUE(sim.start(args));
+        const int port = bvtest::simSidePort(sim, "http");
+        if (Widget_Popup *p = Msg().toastPopup())
+            p->textLabel()->clear();
+        auto dlg = dialog(QStringLiteral("127.0.0.1"), port, QString(), true);
+        QStringList forms;
+        dlg->runPwdDialog = [&forms](Dialog_Base &frame) {
+            QWidget *content = frame.getMainWidget();
+            if (auto *form = qobject_cast<widget_ChangePwd *>(content)) {
+                forms << QStringLiteral("password");
+                form->m_pEdtNewPwd->setText(QStringLiteral("Plain1234"));
+                form->m_pEdtConPwd->setText(QStringLiteral("Plain1234"));
+                form->m_pBtnOK->click();
+                return frame.result();
+            }
+            forms << (qobject_cast<recoverPswInitPage *>(content) ? QStringLiteral("recovery") : QStringLiteral("other"));
+            return -1;  // no recovery set up
+        };
+        QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+        dlg->deviceLoginButton()->click();
+        ASSERT_TRUE(done.count() || done.wait(30000)) << dlg->deviceTipLabel()->text().toStdString();
+        EXPECT_EQ(forms, recovery ? QStringList({QStringLiteral("password"), QStringLiteral("recovery")})
+                                  : QStringList({QStringLiteral("password")}));
+        ASSERT_NE(Msg().toastPopup(), nullptr);
+        EXPECT_EQ(Msg().toastPopup()->textLabel()->text(), LoadStringFromID(276));
+        EXPECT_EQ(dlg->devicePasswordEdit()->text(), QStringLiteral("Plain1234"));
+        EXPECT_EQ(sim.count("first-login", "step=password result=success sealed=0 plain=1"), 1);
+        auto stored = std::make_unique<BvDevForCMSLogins>();
+        int entries = 0;
+        for (const BvDevForCMSLogin *e : stored->devs()) {
+            if (e->Port != port)
+                continue;
+            ++entries;
+            EXPECT_EQ(e->Password, QStringLiteral("Plain1234"));
         }
-        forms << (qobject_cast<recoverPswInitPage *>(content) ? QStringLiteral("recovery") : QStringLiteral("other"));
-        return -1;  // no recovery set up
-    };
-    QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
-    dlg->deviceLoginButton()->click();
-    ASSERT_TRUE(done.count() || done.wait(30000)) << dlg->deviceTipLabel()->text().toStdString();
-    EXPECT_EQ(forms, QStringList({QStringLiteral("password"), QStringLiteral("recovery")}));
-    EXPECT_EQ(dlg->devicePasswordEdit()->text(), QStringLiteral("Plain1234"));
-    EXPECT_EQ(sim.count("first-login", "step=password result=success sealed=0 plain=1"), 1);
-    auto stored = std::make_unique<BvDevForCMSLogins>();
-    ASSERT_EQ(stored->devs().size(), 1);
-    EXPECT_EQ(stored->devs().at(0)->Password, QStringLiteral("Plain1234"));
+        EXPECT_EQ(entries, 1);
+        dlg.reset();
+        if (DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin())
+            d->logout(false);
+        restartAgent();
+    }
 }

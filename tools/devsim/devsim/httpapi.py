@@ -161,7 +161,7 @@ async def answer(side, w, path, data, keep, headers=None, method="GET", query=""
             return True
         from .ext.first_login import state as recovery_state  # set up at start or by the client
         await send({"result": "success", "data": {
-            "password_enc": getattr(o, "password_enc", 1), "default_username": o.user, "support_recover_password": True,
+            "password_enc": getattr(o, "password_enc", 1), "default_username": o.user, "support_recover_password": not getattr(o, "fl_no_recovery", False),
             "use_recover_password": bool(recovery_state(o).modes), "first_login_flag": o.http_api == "first-login"}})
         return True
     if path == "/API/Web/Login":

@@ -18,6 +18,7 @@ Options:
   --fl-without NAMES      endpoints the device lacks (404): "key", "salt", "rules" (comma list)
   --fl-salt KIND          a salt answer that cannot hash: "short" (16 bytes), "iter0" (0 iterations)
                           or "iterhigh" (2000000 iterations: above the client's cap)
+  --fl-no-recovery        the login range reports no password recovery ("support_recover_password" false)
   --http-auth-login-only  --http-auth checks the password at /API/Web/Login only (a wrong one
                           is refused there while the login range and recovery stay open)
 """
@@ -53,6 +54,8 @@ def _options(ap):
     ap.add_argument("--fl-without", default="", help="endpoints the device lacks: key, salt, rules (comma list)")
     ap.add_argument("--fl-salt", default="", choices=("", "short", "iter0", "iterhigh"),
                     help="a salt answer that cannot hash answers")
+    ap.add_argument("--fl-no-recovery", action="store_true",
+                    help='"support_recover_password" of the login range is false')
     ap.add_argument("--http-auth-login-only", action="store_true",
                     help="--http-auth guards /API/Web/Login only: the login range and recovery stay open")
 
