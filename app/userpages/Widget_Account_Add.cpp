@@ -321,6 +321,18 @@ void Widget_Account_Add::OnChkRight(bool checked)
 void Widget_Account_Add::SetChannelRights()
 {
     if (!m_rights.isEmpty()) {
+        // A channel the user has no row for grants him nothing: it shows unchecked on every
+        // kind and, as saving creates the missing rows, is saved with only what is ticked.
+        for (quint64 id : keptChannels()) {
+            if (m_rights.contains(id))
+                continue;
+            BvChannelRight none;
+            none.UserID = m_user->ID;
+            none.GroupChannelID = qint64(id);
+            for (int k = 0; k < BvChannelRight::kKindCount; ++k)
+                none.setFlag(k, false);
+            m_rights.insert(id, none);
+        }
         for (auto it = m_rights.constBegin(); it != m_rights.constEnd(); ++it) {
             if (QTreeWidgetItem *item = channelItem(it.key()))
                 item->setCheckState(0, it->flag(m_kind) ? Qt::Checked : Qt::Unchecked);

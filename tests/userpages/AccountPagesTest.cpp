@@ -173,6 +173,45 @@ TEST_F(AccountPagesTest, ModifyingAnotherUserKeepsAnEmptyPasswordAsUnchanged)
     EXPECT_TRUE(rights.value(202).PTZControl);
 }
 
+TEST_F(AccountPagesTest, AChannelWithoutARowStaysWithoutRightsWhenTheUserIsSaved)
+{
+    // bob has rows for the first two channels; the third came while another user was logged in.
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    users()->Init();
+    const int row = 1;
+    BvUser *bob = users()->GetUserByRow(row);
+    ASSERT_EQ(bob->Name, QStringLiteral("bob"));
+    BvChannelRightMap given;
+    for (quint64 id : {200, 201}) {
+        BvChannelRight r;
+        r.initDefaultRight(bob->ID, qint64(id));
+        given.insert(id, r);
+    }
+    BvChannelRightStore::InsertChannelRights(given);
+    drainBase();
+    {
+        Widget_Account_Add edit(false, bob, row, nullptr);
+        for (int kind = 0; kind < BvChannelRight::kKindCount; ++kind) {
+            SCOPED_TRACE(kind);
+            edit.kindList()->setCurrentRow(kind);
+            EXPECT_EQ(edit.channelItem(201)->checkState(0), Qt::Checked);
+            EXPECT_EQ(edit.channelItem(202)->checkState(0), Qt::Unchecked);
+        }
+        edit.kindList()->setCurrentRow(0);
+        edit.OnBtnOk();
+    }
+    drainBase();
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, false));
+    const BvCurUserRight *r = Model_ServiceLocator::getCurUserRight();
+    EXPECT_TRUE(r->isPermissionChannelPlayback(channels[1].get()));
+    for (auto check : {&BvCurUserRight::isPermissionChannelLiveview, &BvCurUserRight::isPermissionChannelPTZCtrl,
+                       &BvCurUserRight::isPermissionChannelPlayback, &BvCurUserRight::isPermissionChannelDownRecord,
+                       &BvCurUserRight::isPermissionChannelCapture, &BvCurUserRight::isPermissionChannelRecord,
+                       &BvCurUserRight::isPermissionChannelLocalRecordSchedule,
+                       &BvCurUserRight::isPermissionChannelLocalplayBack})
+        EXPECT_FALSE((r->*check)(channels[2].get()));
+}
+
 TEST_F(AccountPagesTest, EditingOneselfNeedsTheCurrentPasswordAndLocksTheRights)
 {
     Widget_Account_Add edit(false, users()->GetUserByRow(0), 0, nullptr);
@@ -329,7 +368,7 @@ TEST_F(AccountPagesTest, OrdinaryUserSwitchesUserFromTheTitleBar)
     // An ordinary user's list holds himself only; the switch counts every stored user.
     addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
     users()->Init();
-    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, true));
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, false));
     ASSERT_EQ(users()->rowCount(), 1);
 
     BvWindBase window(nullptr, false);
@@ -355,7 +394,7 @@ TEST_F(AccountPagesTest, NewChannelsGiveTheCurrentUserRightsAtOnce)
 {
     addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
     users()->Init();
-    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, true));
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, false));
     const BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
     ASSERT_NE(rights, nullptr);
     ASSERT_EQ(rights->user()->Name, QStringLiteral("bob"));
@@ -371,7 +410,7 @@ TEST_F(AccountPagesTest, NewChannelsGiveTheCurrentUserRightsAtOnce)
     EXPECT_TRUE(waitFor([&] { return rights->isPermissionChannelLiveview(&added); }));
     EXPECT_TRUE(rights->isPermissionChannelPlayback(&added));
     // The rows are stored too, so the next login keeps them.
-    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, true));
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, false));
     EXPECT_TRUE(Model_ServiceLocator::getCurUserRight()->isPermissionChannelLiveview(&added));
 }
 
