@@ -76,6 +76,8 @@ int Export(DevConnection& c, const BvNetExportParam& p)
     MsgBuf reply;
     if (!SideExchange(c, socket, kMainExport, body.data(), uint32_t(body.size()), reply))
         return 0;
+    // A refusal for lack of rights answers 2, as every request of the SDK does: the backup
+    // page tells the operator so instead of reporting a failed export.
     if (reply.head.result == kResultNoRight)
         return 2;
     if (reply.head.result != 0 || reply.head.bodyLen == 0)
