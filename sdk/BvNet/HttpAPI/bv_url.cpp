@@ -34,6 +34,8 @@ bool parse_url(const std::string& url, url_parts& out)
         return false;
     url_parts p;
     p.scheme = url.substr(0, sep);
+    // Schemes are case-insensitive: "HTTP://" names a plain web port, where a TLS hello would
+    // only fail.
     std::transform(p.scheme.begin(), p.scheme.end(), p.scheme.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     for (char c : p.scheme)
