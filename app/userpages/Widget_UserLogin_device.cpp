@@ -545,6 +545,8 @@ void Widget_UserLogin::OnRecoverPwdClicked(const QString &)
         return;
     m_pLabRecoverPwd->setEnabled(false);
     DeviceLoginPwdRun run = pwdRun(dev);
+    // Once the recovery has ended (its page cancelled, refused or done) the link may be tried
+    // again; a sequence whose reply failed never ends, and the link stays disabled.
     run.ended = [this](bool) { m_pLabRecoverPwd->setEnabled(true); };
     env.recoverPassword(run);
 }
