@@ -4,7 +4,7 @@
 // request, and moves media frames as packs or V1 frames.
 #include "MsgHead.h"
 #include "MsgProtect.h"
-#include "Srp6Client.h"
+#include "srp6/bv_srp6_client.h"
 #include "SyncSocket.h"
 
 #include <atomic>
@@ -127,7 +127,7 @@ private:
     int m_mode = 1;
     bool m_srpDone = false;
     bool m_prepared = false;  // PrepareSession keyed the socket; the next request goes at once
-    Srp6Client m_srp;
+    bv_srp6_client m_srp;
     Mode4Opener m_frameOpener;  // V1 frames, received on one thread
     // Mode-4 messages: one context for each direction, keyed once per session key (the sends
     // are serialised as the counter is, the receives run on one thread).

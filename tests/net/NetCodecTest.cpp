@@ -10,7 +10,7 @@
 #include "BvNet/MsgProtect.h"
 #include "BvNet/PackAssembler.h"
 #include "BvNet/RetryBackoff.h"
-#include "BvNet/Srp6Client.h"
+#include "BvNet/srp6/bv_srp6_client.h"
 #include "BvNet/SrpProof.h"
 #include "BvNet/StatusTables.h"
 
@@ -427,7 +427,7 @@ TEST(NetSrp, MatchesIndependentlyComputedValues)
             v[QString::fromUtf8(line.left(eq))] = line.mid(eq + 1).trimmed().toStdString();
     }
     ASSERT_EQ(v["I"], bv::sha256Upper("admin"));
-    Srp6Client c;
+    bv_srp6_client c;
     ASSERT_TRUE(c.init_user_password_with_a(v["I"], v["P"], "1024", v["a"]));
     std::string A, M1;
     ASSERT_TRUE(c.get_A(A));
@@ -456,7 +456,7 @@ TEST(NetSrp, MatchesIndependentlyComputedValues)
     EXPECT_EQ(0, std::memcmp(iv, expect, 2));
 
     // B that is 0 modulo N, and texts that are not hexadecimal, give no proof.
-    Srp6Client d;
+    bv_srp6_client d;
     ASSERT_TRUE(d.init_user_password(v["I"], v["P"], "1024"));
     EXPECT_FALSE(d.get_M1("0", v["salt"], M1));
     EXPECT_FALSE(d.get_M1("XYZ", v["salt"], M1));

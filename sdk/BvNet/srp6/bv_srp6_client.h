@@ -14,13 +14,13 @@ struct BnFree {
 };
 using BnPtr = std::unique_ptr<BIGNUM, BnFree>;
 
-class Srp6Client
+class bv_srp6_client
 {
 public:
     static constexpr size_t kAreaSize = 1024;
 
-    Srp6Client();
-    ~Srp6Client();
+    bv_srp6_client();
+    ~bv_srp6_client();
 
     // Starts a handshake: keeps I and P, draws a, computes A; clears the key areas.
     bool init_user_password(const std::string& I, const std::string& P, const std::string& group);

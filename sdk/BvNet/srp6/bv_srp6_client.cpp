@@ -1,4 +1,4 @@
-#include "Srp6Client.h"
+#include "srp6/bv_srp6_client.h"
 
 #include "HexText.h"
 #include "SrpProof.h"
@@ -63,15 +63,15 @@ bool IsHexText(const std::string& t)
     return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return std::isxdigit((unsigned char)c); });
 }
 
-Srp6Client::Srp6Client()
+bv_srp6_client::bv_srp6_client()
 {
     std::memset(m_key, 0, sizeof m_key);
     std::memset(m_iv, 0, sizeof m_iv);
 }
 
-Srp6Client::~Srp6Client() { Wipe(); }
+bv_srp6_client::~bv_srp6_client() { Wipe(); }
 
-void Srp6Client::Wipe()
+void bv_srp6_client::Wipe()
 {
     OPENSSL_cleanse(m_key, sizeof m_key);
     OPENSSL_cleanse(m_iv, sizeof m_iv);
@@ -81,12 +81,12 @@ void Srp6Client::Wipe()
         OPENSSL_cleanse(&m_sText[0], m_sText.size());
 }
 
-bool Srp6Client::init_user_password(const std::string& I, const std::string& P, const std::string& group)
+bool bv_srp6_client::init_user_password(const std::string& I, const std::string& P, const std::string& group)
 {
     return init_user_password_with_a(I, P, group, std::string());
 }
 
-bool Srp6Client::init_user_password_with_a(const std::string& I, const std::string& P, const std::string& group,
+bool bv_srp6_client::init_user_password_with_a(const std::string& I, const std::string& P, const std::string& group,
                                            const std::string& aHex)
 {
     if (I.empty() || group != "1024")
@@ -123,7 +123,7 @@ bool Srp6Client::init_user_password_with_a(const std::string& I, const std::stri
     return !m_aText.empty();
 }
 
-bool Srp6Client::get_A(std::string& out) const
+bool bv_srp6_client::get_A(std::string& out) const
 {
     if (m_aText.empty())
         return false;
@@ -131,7 +131,7 @@ bool Srp6Client::get_A(std::string& out) const
     return true;
 }
 
-bool Srp6Client::get_M1(const std::string& Btext, const std::string& saltText, std::string& outM1)
+bool bv_srp6_client::get_M1(const std::string& Btext, const std::string& saltText, std::string& outM1)
 {
     if (!m_A || !m_N)
         return false;
@@ -192,7 +192,7 @@ bool Srp6Client::get_M1(const std::string& Btext, const std::string& saltText, s
     return !m_m1Text.empty() && !m_m2Text.empty();
 }
 
-bool Srp6Client::authenticated(const std::string& M2)
+bool bv_srp6_client::authenticated(const std::string& M2)
 {
     if (m_m2Text.empty() || M2 != m_m2Text)
         return false;
@@ -207,12 +207,12 @@ bool Srp6Client::authenticated(const std::string& M2)
     return true;
 }
 
-std::string Srp6Client::get_key() const
+std::string bv_srp6_client::get_key() const
 {
     return std::string(reinterpret_cast<const char*>(m_key), m_mode == 4 ? 32 : kAreaSize);
 }
 
-void Srp6Client::set_key_iv(const uint8_t* key, const uint8_t* iv, size_t len)
+void bv_srp6_client::set_key_iv(const uint8_t* key, const uint8_t* iv, size_t len)
 {
     len = std::min(len, kAreaSize);
     std::memset(m_key, 0, sizeof m_key);
