@@ -36,7 +36,9 @@ std::string ChLive::QueryOne(int channel)
         return "err";
     if (r == 2)
         return "no_right";
-    // Only the channel asked is replaced: a channel mask cannot name the channels above 31.
+    // Only the channel asked is replaced, by what the device answered to a condition naming it
+    // alone: a channel mask cannot name the channels above 31 (their records carry
+    // 0xFFFF0000 + n), so merging by mask bits would overwrite low channels with them.
     if (!got.empty())
         h->records[size_t(channel)] = got.back();
     return writeAnswer(object(h->records[size_t(channel)], channel));

@@ -12,6 +12,8 @@ std::string TypedListPage::QueryAll(bool defaults)
 {
     std::vector<Record> got;
     const int r = queryList(paramType(), defaults && defaultsForm_, -1, recordSize(), &got);
+    // A refused factory-default query is "no_right" as well: an empty list would read as a
+    // device without channels, and a save of it would send nothing the device holds.
     if (r == 0 || r == 2) {
         release();
         return r == 0 ? "err" : "no_right";
@@ -39,6 +41,8 @@ int TypedListPage::SaveAll(std::string data)
         if (!apply(root[i], copy[i], &bad))
             return refuse(bad);
     const int sdk = send(paramType(), nullptr, &copy);
+    // Held records stay what the device holds: a refused or failed save is not kept, so a
+    // later single-channel answer never shows values the device did not take.
     if (sdk != 0 && sdk != 2)
         h->records = std::move(copy);
     return saveAnswer(sdk);
@@ -55,7 +59,9 @@ std::string TypedListPage::queryOneReplacing(int channel)
         return "err";
     if (r == 2)
         return "no_right";
-    // Only the channel asked is replaced: a channel mask cannot name the channels above 31.
+    // Only the channel asked is replaced, by what the device answered to a condition naming it
+    // alone: a channel mask cannot name the channels above 31 (their records carry
+    // 0xFFFF0000 + n), so merging by mask bits would overwrite low channels with them.
     if (!got.empty())
         h->records[size_t(channel)] = got.back();
     return writeAnswer(object(h->records[size_t(channel)], channel));
