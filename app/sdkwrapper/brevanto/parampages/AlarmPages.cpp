@@ -376,6 +376,10 @@ constexpr Field kSensorNames[] = {
 };
 }  // namespace
 
-IOAlarmManage::IOAlarmManage() : HeadPage(818, table(kSensorNames, 1056), shapes::kFixedCurrentAsQueried) {}
+// A refused query shows the zeroed record with its size, as the report page does.
+IOAlarmManage::IOAlarmManage()
+    : HeadPage(818, table(kSensorNames, 1056), shapes::kFixedCurrentAsQueriedRefusedAsZeros)
+{
+}
 
 }  // namespace parampages

@@ -171,7 +171,8 @@ constexpr Field kAutoUpgrade[] = {
 };
 }  // namespace
 
-AutoUpgrade::AutoUpgrade() : HeadPage(556, table(kAutoUpgrade, 88), shapes::kFixed) {}
+// A refused query shows the zeroed record with its size, as the report page does.
+AutoUpgrade::AutoUpgrade() : HeadPage(556, table(kAutoUpgrade, 88), shapes::kFixedRefusedAsZeros) {}
 
 // ---- 838 ----
 
