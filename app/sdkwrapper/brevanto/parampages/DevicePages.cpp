@@ -279,6 +279,8 @@ int FTP::SaveAll(std::string data)
     std::string bad;
     if (!apply(root, rec, request[0], &bad))
         return refuse(bad);
+    // The SDK takes the item's length from its size word, which a reply without an item left 0;
+    // the item's other bytes go back as the device sent them.
     putU32(request[0].data(), uint32_t(kRequestSize));
     const int sdk = send(549, &rec, &request);
     if (sdk != 0 && sdk != 2) {
@@ -330,7 +332,8 @@ constexpr Field kGridPlatform[] = {
 };
 }  // namespace
 
-GB28181::GB28181() : HeadPage(722, table(kGb28181, 4348), shapes::kFixedAsQueried) {}
+// A refused query shows the zeroed record with its size, as the report page does.
+GB28181::GB28181() : HeadPage(722, table(kGb28181, 4348), shapes::kFixedAsQueriedRefusedAsZeros) {}
 EPlatform::EPlatform() : HeadPage(709, table(kGridPlatform, 2400), shapes::kCallbackAsQueried) {}
 
 // ---- 804, 819 ----
@@ -349,7 +352,8 @@ constexpr Field kIeee8021x[] = {
 };
 }  // namespace
 
-HttpSet::HttpSet() : HeadPage(804, table(kHttpAlarm, 1028), shapes::kFixedCurrentAsQueried) {}
+// A refused query shows the zeroed record with its size, as the report page does.
+HttpSet::HttpSet() : HeadPage(804, table(kHttpAlarm, 1028), shapes::kFixedCurrentAsQueriedRefusedAsZeros) {}
 
 Json::Value HttpSet::object(const Record& record) const
 {
