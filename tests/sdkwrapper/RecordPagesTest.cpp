@@ -570,6 +570,15 @@ TEST(IpChannelOps, TwoAddsToOneChannelSendBothCopies)
     EXPECT_EQ(held[1], out[1]);
     EXPECT_FALSE(IPCSet::add(parsed(R"([{"boundchannel":4}])"), held, &out, &bad));
     EXPECT_FALSE(IPCSet::add(parsed(R"([{"boundchannel":-1}])"), held, &out, &bad));
+    // A given camera channel list writes all eight bytes, the ones it lacks as 0.
+    held[2][448] = 7;
+    held[2][455] = 7;
+    out.clear();
+    ASSERT_TRUE(IPCSet::add(parsed(R"([{"boundchannel":2,"MulChannel":[1,-1]}])"), held, &out, &bad)) << bad;
+    EXPECT_EQ(Record(out[0].begin() + 448, out[0].begin() + 456), Record({1, 255, 0, 0, 0, 0, 0, 0}));
+    out.clear();
+    ASSERT_TRUE(IPCSet::add(parsed(R"([{"boundchannel":2}])"), held, &out, &bad)) << bad;
+    EXPECT_EQ(out[0][449], 255) << "no list given: the bytes stay";
 }
 
 TEST(IpChannelOps, ModifyWritesTheMaskOfHighChannelsAndDeleteStopsAtTheHeldRecords)

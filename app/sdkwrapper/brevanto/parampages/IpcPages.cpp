@@ -42,7 +42,7 @@ constexpr Field kAddGiven[] = {
     text("Ipv6Addr", 456, 64).present(), text("manufacturer", 212, 36).present(), text("mac", 104, 36).present(),
     text("softversion", 248, 36).present(), text("devtype", 176, 36).present(), u8("chnmax", 91).present(),
     u32("WebPort", 404).present(), u8("Version", 93).present(), u8("switchflag", 408).present(),
-    u8("portnum", 409).present(), u8("netMode", 520).present(),
+    u8("portnum", 409).present(), u8("netMode", 520).present(), u8("MulChannel", 448).array(8).present(),
 };
 // Four address bytes, written when the group's first key is given.
 struct Quad
@@ -255,8 +255,6 @@ bool IPCSet::add(const Json::Value& data, std::vector<Record>& held, std::vector
             putU32(r.data() + 96, uint32_t(lo));
             putU32(r.data() + 100, uint32_t(hi));
         }
-        if (given(e, "MulChannel") && !presentArray(member(e, "MulChannel"), r.data() + 448, 1, 8, "MulChannel", badKey))
-            return false;
         uint64_t enable = 1;
         if (given(e, "Enable") && !readInteger(member(e, "Enable"), &enable))
             return refuseKey("Enable", badKey);
