@@ -546,8 +546,8 @@ bool allZero(const Json::Value& v)
 }
 
 // A query the device refuses for lack of rights shows the zeroed records on the exception,
-// report, sensor name, automatic upgrade, GB/T 28181 and HTTP alarm pages, never "no_right", normal and
-// factory-default forms alike; the zeros can be saved.
+// report, sensor name, automatic upgrade, GB/T 28181, HTTP alarm and address filter list pages,
+// never "no_right", normal and factory-default forms alike; the zeros can be saved.
 TEST(SimExceptionPage, ARefusedQueryAnswersZeros)
 {
     struct Row
@@ -560,7 +560,8 @@ TEST(SimExceptionPage, ARefusedQueryAnswersZeros)
     for (const Row& row : {Row {517, 1000, true, 211}, Row {517, 1200, true, 217}, Row {810, 1000, false, 211},
                            Row {810, 1200, false, 211}, Row {818, 1000, false, 211}, Row {818, 1200, false, 211},
                            Row {556, 1000, false, 211}, Row {556, 1200, false, 217}, Row {722, 1000, false, 211},
-                           Row {722, 1200, false, 217}, Row {804, 1000, false, 211}, Row {804, 1200, false, 211}}) {
+                           Row {722, 1200, false, 217}, Row {804, 1000, false, 211}, Row {804, 1200, false, 211},
+                           Row {863, 1000, false, 211}, Row {863, 1200, false, 217}}) {
         SCOPED_TRACE(row.page * 10000 + row.type);
         DevSim sim;
         ASSERT_TRUE(sim.start({"--channels", "2", "--alarm-out-num", "4", "--control"}));

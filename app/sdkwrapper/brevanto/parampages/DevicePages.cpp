@@ -380,7 +380,8 @@ constexpr Field kFilterList[] = {
 constexpr Field kFilterRange[] = {u8("StartIPAddress", 0).array(16), u8("EndIPAddress", 16).array(16), u8("IPType", 32)};
 }  // namespace
 
-IPFilterList::IPFilterList() : HeadPage(863, table(kFilterList, 5136), shapes::kFixed) {}
+// A refused query shows the zeroed record with its size, as the report page does.
+IPFilterList::IPFilterList() : HeadPage(863, table(kFilterList, 5136), shapes::kFixedRefusedAsZeros) {}
 
 Json::Value IPFilterList::object(const Record& record) const
 {
