@@ -376,10 +376,6 @@ constexpr Field kSensorNames[] = {
 };
 }  // namespace
 
-// A refused query shows the zeroed record with its size, as the report page does.
-IOAlarmManage::IOAlarmManage()
-    : HeadPage(818, table(kSensorNames, 1056), shapes::kFixedCurrentAsQueriedRefusedAsZeros)
-{
-}
+IOAlarmManage::IOAlarmManage() : HeadPage(818, table(kSensorNames, 1056), shapes::kFixedCurrentAsQueried) {}
 
 }  // namespace parampages

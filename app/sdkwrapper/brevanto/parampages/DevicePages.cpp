@@ -171,8 +171,7 @@ constexpr Field kAutoUpgrade[] = {
 };
 }  // namespace
 
-// A refused query shows the zeroed record with its size, as the report page does.
-AutoUpgrade::AutoUpgrade() : HeadPage(556, table(kAutoUpgrade, 88), shapes::kFixedRefusedAsZeros) {}
+AutoUpgrade::AutoUpgrade() : HeadPage(556, table(kAutoUpgrade, 88), shapes::kFixed) {}
 
 // ---- 838 ----
 
@@ -332,8 +331,7 @@ constexpr Field kGridPlatform[] = {
 };
 }  // namespace
 
-// A refused query shows the zeroed record with its size, as the report page does.
-GB28181::GB28181() : HeadPage(722, table(kGb28181, 4348), shapes::kFixedAsQueriedRefusedAsZeros) {}
+GB28181::GB28181() : HeadPage(722, table(kGb28181, 4348), shapes::kFixedAsQueried) {}
 EPlatform::EPlatform() : HeadPage(709, table(kGridPlatform, 2400), shapes::kCallbackAsQueried) {}
 
 // ---- 804, 819 ----
@@ -352,8 +350,7 @@ constexpr Field kIeee8021x[] = {
 };
 }  // namespace
 
-// A refused query shows the zeroed record with its size, as the report page does.
-HttpSet::HttpSet() : HeadPage(804, table(kHttpAlarm, 1028), shapes::kFixedCurrentAsQueriedRefusedAsZeros) {}
+HttpSet::HttpSet() : HeadPage(804, table(kHttpAlarm, 1028), shapes::kFixedCurrentAsQueried) {}
 
 Json::Value HttpSet::object(const Record& record) const
 {
@@ -380,8 +377,7 @@ constexpr Field kFilterList[] = {
 constexpr Field kFilterRange[] = {u8("StartIPAddress", 0).array(16), u8("EndIPAddress", 16).array(16), u8("IPType", 32)};
 }  // namespace
 
-// A refused query shows the zeroed record with its size, as the report page does.
-IPFilterList::IPFilterList() : HeadPage(863, table(kFilterList, 5136), shapes::kFixedRefusedAsZeros) {}
+IPFilterList::IPFilterList() : HeadPage(863, table(kFilterList, 5136), shapes::kFixed) {}
 
 Json::Value IPFilterList::object(const Record& record) const
 {

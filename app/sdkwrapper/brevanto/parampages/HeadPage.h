@@ -80,9 +80,6 @@ constexpr HeadPage::Shape kFixedAsQueried {HeadPage::Query::Fixed, true, true, f
 // A refused query answers (and holds) the zeroed record instead of "no_right".
 constexpr HeadPage::Shape kFixedCurrentRefusedAsZeros {HeadPage::Query::Fixed, false, true, false, true, true};
 constexpr HeadPage::Shape kFixedCurrentAsQueried {HeadPage::Query::Fixed, false, true, false, false};
-constexpr HeadPage::Shape kFixedAsQueriedRefusedAsZeros {HeadPage::Query::Fixed, true, true, false, false, true};
-constexpr HeadPage::Shape kFixedRefusedAsZeros {HeadPage::Query::Fixed, true, true, false, true, true};
-constexpr HeadPage::Shape kFixedCurrentAsQueriedRefusedAsZeros {HeadPage::Query::Fixed, false, true, false, false, true};
 constexpr HeadPage::Shape kCallbackAsQueried {HeadPage::Query::Callback, true, true, false, false};
 constexpr HeadPage::Shape kCallbackCurrentAsQueried {HeadPage::Query::Callback, false, true, false, false};
 }  // namespace shapes
