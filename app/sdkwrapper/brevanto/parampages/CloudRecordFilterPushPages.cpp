@@ -182,6 +182,7 @@ int BvPush::SaveAll(std::string data)
     if (wait < 0)
         return refuse("time out");
     p.timeoutMs = uint32_t(wait);
+    // A registration the device refused for lack of rights is reported as refused, not done.
     return saveAnswer(BvNetSetParam(handle(), &p));
 }
 

@@ -47,6 +47,7 @@ NetEmail::NetEmail() : HeadPage(514, table(kEmail, 264), kFixed) {}
 NewNetEmail::NewNetEmail() : HeadPage(813, table(kNewEmail, 912), kFixed) {}
 NormalCloStoEm::NormalCloStoEm() : HeadPage(564, table(kCloudEmail, 240), kFixedCurrent) {}
 NormalCloSto::NormalCloSto() : HeadPage(563, table(kCloud, 496), kFixedCurrent) {}
+// Built afresh for every save; a refused save is reported as refused, not done.
 BvPushSubscription::BvPushSubscription() : HeadPage(728, table(kPush, 620), kFixedFresh) {}
 
 }  // namespace parampages
