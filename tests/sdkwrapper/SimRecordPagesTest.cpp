@@ -389,10 +389,12 @@ TEST_F(SimIpChannels, ACameraFromTheSearchIsAddedChangedAndDeleted)
     cam["password"] = "secret-1";
     cam["protocol"] = 1;
     cam["mask_0"] = 255, cam["mask_1"] = 255, cam["mask_2"] = 255, cam["mask_3"] = 0;
+    // A shorter multi-channel list than the record's eight bytes: the others go as 0.
+    cam["MulChannel"] = parsed("[1,2]");
     Json::Value adds(Json::arrayValue);
     adds.append(cam);
     ASSERT_EQ(op(0, adds), 0);
-    ASSERT_TRUE(sim->waitFor("ipc-channel", 1, 10000, "ch=3 enable=1 ip=192.168.1.23 port=81"));
+    ASSERT_TRUE(sim->waitFor("ipc-channel", 1, 10000, "ch=3 enable=1 ip=192.168.1.23 port=81 mul=0102000000000000"));
     Json::Value channels = listing(1300);
     EXPECT_EQ(channels[3]["sIPAddr"].asString(), "192.168.1.23");
     EXPECT_EQ(channels[3]["mask"].asString(), "255.255.255.0");

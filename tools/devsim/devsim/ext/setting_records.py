@@ -5,7 +5,8 @@ a client's query answer saved back unchanged stores the very bytes served: texts
 zero-padded, schedule bytes carry only the bits a page names, drawn coordinates are not
 negative, floats hold four decimals.  A set of the IP channels (530) may carry any subset of
 the channels, each placed by its channel mask; every such record is reported as an EVENT line
-"ipc-channel ch=N enable=E ip=A port=P", and a camera network set (848) as "ipc-net old=A
+"ipc-channel ch=N enable=E ip=A port=P mul=H" (H: the eight multi-channel bytes at 448 in
+hex), and a camera network set (848) as "ipc-net old=A
 new=A mask=A user=U".
 
 Options:
@@ -134,7 +135,8 @@ class IpChannels(ListPage):
                 return "channel"
             stored[ch] = bytes(it)
             ip = it[328:392].split(b"\0")[0].decode("utf-8", "replace") or "%d.%d.%d.%d" % tuple(it[8:12])
-            event("ipc-channel", ch=ch, enable=it[90], ip=ip, port=struct.unpack_from("<I", it, 12)[0])
+            event("ipc-channel", ch=ch, enable=it[90], ip=ip, port=struct.unpack_from("<I", it, 12)[0],
+                  mul=it[448:456].hex())
         return EMPTY_HEAD, stored, 0
 
 
