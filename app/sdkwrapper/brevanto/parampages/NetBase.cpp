@@ -118,6 +118,8 @@ std::string NetBase::QueryAll(bool defaults)
     auto state = std::make_unique<NetBaseHeld>();
     state->base.assign(kBaseSize, 0);
     const int r = queryHead(511, defaults, &state->base);
+    // A refusal leaves the zeros the page prepared, no device's settings: "no_right", nothing
+    // held to save, as on the other single-record pages.
     if (r == 0 || r == 2) {
         release();
         return r == 0 ? "err" : "no_right";

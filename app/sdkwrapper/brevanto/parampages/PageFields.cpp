@@ -53,6 +53,7 @@ Json::Value elementValue(const Field& f, const uint8_t* at)
         float x = 0;
         std::memcpy(&x, at, sizeof x);
         const double r = Round(double(x), 4);
+        // A device's NaN or infinity has no JSON number: answered as 0.
         return std::isfinite(r) ? Json::Value(r) : Json::Value(0.0);
     }
     case Kind::Num:
