@@ -535,18 +535,17 @@ TEST(SimExceptionPage, FewerRecordsSentStillSaveSixSizedRecords)
     }
 }
 
-// A query the device refuses for lack of rights shows the zeroed records on these two pages,
-// never "no_right", normal and factory-default forms alike; the zeros can be saved.
-TEST(SimExceptionPage, ARefusedQueryAnswersZeros)
+// A query the device refuses for lack of rights says so on these two pages as on every other,
+// normal and factory-default forms alike: the zeros it leaves are no device values, and with
+// nothing held no save goes out.
+TEST(SimExceptionPage, ARefusedQueryAnswersNoRight)
 {
     struct Row
     {
         int page;
         int type;
-        bool array;
     };
-    for (const Row& row : {Row {517, 1000, true}, Row {517, 1200, true}, Row {810, 1000, false},
-                           Row {810, 1200, false}}) {
+    for (const Row& row : {Row {517, 1000}, Row {517, 1200}, Row {810, 1000}, Row {810, 1200}}) {
         SCOPED_TRACE(row.page * 10000 + row.type);
         DevSim sim;
         ASSERT_TRUE(sim.start({"--channels", "2", "--alarm-out-num", "4", "--control"}));
@@ -554,28 +553,10 @@ TEST(SimExceptionPage, ARefusedQueryAnswersZeros)
         ASSERT_TRUE(d.login(sim));
         ASSERT_TRUE(sim.control(QString("reply 50 main=%1").arg(row.type == 1200 && row.page == 517 ? 217 : 211)));
         std::string answer;
-        ASSERT_EQ(query(d.dev, row.page, row.type, &answer), 0) << answer;
-        const Json::Value a = parsed(answer);
-        if (row.array) {
-            ASSERT_TRUE(a.isArray());
-            ASSERT_EQ(a.size(), 6u);
-            for (Json::ArrayIndex i = 0; i < 6; ++i) {
-                EXPECT_EQ(a[i]["ch"].asInt(), int(i));
-                EXPECT_EQ(a[i]["StructSize"].asUInt(), 0u);
-                EXPECT_EQ(a[i]["Enable"].asInt(), 0);
-                EXPECT_EQ(a[i]["AlarmOutManager"].size(), 4u);
-            }
-        } else {
-            ASSERT_TRUE(a.isObject());
-            EXPECT_FALSE(a.isMember("ch"));
-            EXPECT_EQ(a["ReportIpAddr1"].asString(), "");
-            EXPECT_EQ(a["Port1"].asUInt(), 0u);
-            EXPECT_EQ(a["EnableReport"].asInt(), 0);
-        }
+        EXPECT_EQ(query(d.dev, row.page, row.type, &answer), -18) << "no_right";
         const int sets = sim.count("param-set", QString("code=%1 ").arg(row.page));
-        ASSERT_EQ(save(d.dev, row.page, answer), 0);
-        ASSERT_TRUE(sim.waitFor("param-set", sets + 1, 10000, QString("code=%1 ").arg(row.page)));
-        EXPECT_EQ(sim.count("param-set", QString("code=%1 bad=1").arg(row.page)), 0);
+        EXPECT_NE(save(d.dev, row.page, row.page == 517 ? "[]" : "{}"), 0);
+        EXPECT_EQ(sim.count("param-set", QString("code=%1 ").arg(row.page)), sets);
     }
 }
 

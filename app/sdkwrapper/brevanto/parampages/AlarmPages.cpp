@@ -126,11 +126,11 @@ std::string AlarmAbnormity::QueryAll(bool defaults)
     q.itemSize = uint32_t(kAbnormitySize);
     q.itemCapacity = kAbnormityRecords;
     const int r = defaults ? BvNetQueryDefaultParamEx(handle(), &q, 217) : BvNetQueryParamEx(handle(), &q);
-    // A refusal for lack of rights is no failure here: the page shows (and may save) the
-    // zeroed records, as it does for records the device did not send.
-    if (r == 0) {
+    // A refusal for lack of rights says so, as on every page: the zeros it leaves are no
+    // device values, nothing to show or save.
+    if (r == 0 || r == 2) {
         release();
-        return "err";
+        return r == 0 ? "err" : "no_right";
     }
     ListHeld& h = hold(std::make_unique<ListHeld>());
     h.full = true;
@@ -178,7 +178,7 @@ constexpr Field kReportRecord[] = {
 };
 }  // namespace
 
-QuibReport::QuibReport() : HeadPage(810, table(kReportRecord, 160), shapes::kFixedCurrentRefusedAsZeros) {}
+QuibReport::QuibReport() : HeadPage(810, table(kReportRecord, 160), shapes::kFixedCurrent) {}
 
 // ---- 518 ----
 

@@ -81,11 +81,7 @@ std::string HeadPage::QueryAll(bool defaults)
 {
     Record record;
     const int r = fetch(defaults, &record);
-    if (r == 2 && shape_.refusalShowsZeros) {
-        // The refusal left the record as the page prepared it: zeros with their size.
-        record.assign(recordSize(), 0);
-        putU32(record.data(), uint32_t(recordSize()));
-    } else if (r == 0 || r == 2) {
+    if (r == 0 || r == 2) {
         // A refused fixed-buffer query leaves the zeros the page prepared: nothing to show or save.
         release();
         return r == 0 ? "err" : "no_right";

@@ -25,7 +25,6 @@ public:
         bool saves = true;         // false: no save of its own
         bool freshSave = false;    // the save writes into a zeroed record, not the held one
         bool fixSize = true;       // false: the size word goes back as the query left it
-        bool refusalShowsZeros = false;  // a query refused for lack of rights answers the zeroed record
     };
 
     HeadPage(int id, FieldTable fields, Shape shape, uint32_t type = 0);
@@ -77,8 +76,6 @@ constexpr HeadPage::Shape kCallback {HeadPage::Query::Callback, true, true, fals
 constexpr HeadPage::Shape kCallbackCurrent {HeadPage::Query::Callback, false, true, false, true};
 // The save sends the record's size word as the device's query left it.
 constexpr HeadPage::Shape kFixedAsQueried {HeadPage::Query::Fixed, true, true, false, false};
-// A refused query answers (and holds) the zeroed record instead of "no_right".
-constexpr HeadPage::Shape kFixedCurrentRefusedAsZeros {HeadPage::Query::Fixed, false, true, false, true, true};
 constexpr HeadPage::Shape kFixedCurrentAsQueried {HeadPage::Query::Fixed, false, true, false, false};
 constexpr HeadPage::Shape kCallbackAsQueried {HeadPage::Query::Callback, true, true, false, false};
 constexpr HeadPage::Shape kCallbackCurrentAsQueried {HeadPage::Query::Callback, false, true, false, false};
