@@ -251,7 +251,9 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
     const uint8_t* v = picture.vPlane + static_cast<ptrdiff_t>(y0 / 2) * picture.uvStride + x0 / 2;
     int ys = picture.yStride, uvs = picture.uvStride;
     uint8_t* dst = m_back.bits() + static_cast<ptrdiff_t>(by0) * m_back.bytesPerLine() + bx0 * 4;
-    // libyuv's ARGB is B, G, R, A in memory: QImage's RGB32 on little-endian.
+    // libyuv's ARGB is B, G, R, A in memory: QImage's RGB32 on little-endian. The full-range
+    // (J420) matrix is the native view's shader: luma as it is, r = y + 1.402 v,
+    // g = y - 0.344 u - 0.714 v, b = y + 1.772 u; no 16-235 expansion.
     if (cw != bw || ch != bh) {
         // Scaled to the size shown, into planes kept from frame to frame. While the picture is
         // at least twice the size shown both ways it is first halved (or quartered) by averaging
@@ -324,7 +326,7 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
                 const size_t wideNeed = static_cast<size_t>(sw) * bh * 4;
                 if (m_wide.size() < wideNeed)
                     m_wide.resize(wideNeed);
-                libyuv::I420ToARGB(y, ys, u, uvs, v, uvs, m_wide.data(), sw * 4, sw, bh);
+                libyuv::J420ToARGB(y, ys, u, uvs, v, uvs, m_wide.data(), sw * 4, sw, bh);
             }
         }
         if (m_scaledWidth != bw) {
@@ -332,7 +334,7 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
                                       bw);
         } else {
             const uint8_t* su = sy + static_cast<size_t>(bw) * bh;
-            libyuv::I420ToARGB(sy, bw, su, hw, su + static_cast<size_t>(hw) * hh, hw, dst, m_back.bytesPerLine(), bw,
+            libyuv::J420ToARGB(sy, bw, su, hw, su + static_cast<size_t>(hw) * hh, hw, dst, m_back.bytesPerLine(), bw,
                                bh);
         }
         if (identity != 0) {
@@ -341,7 +343,7 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
             m_scaledBlt = blt;
         }
     } else {
-        libyuv::I420ToARGB(y, ys, u, uvs, v, uvs, dst, m_back.bytesPerLine(), bw, bh);
+        libyuv::J420ToARGB(y, ys, u, uvs, v, uvs, dst, m_back.bytesPerLine(), bw, bh);
     }
     m_inFrame = true;
     return 0;

@@ -546,12 +546,13 @@ TEST(FishEyeDraw, OutlinesInViewColoursUntilElevenSecondsPass)
     };
     const bvFISH_RENDER_RANGE_S range {0, 0, 402, 402};
     f.fc.fishCorrect(&c.image, nullptr, &range);
-    EXPECT_GT(countColour(240, 84, 96), 0);   // red: view 0
-    EXPECT_GT(countColour(34, 48, 60), 0);    // green: view 1
+    // Full-range colours, as the view shows the canvas.
+    EXPECT_GT(countColour(255, 80, 90), 0);   // red: view 0
+    EXPECT_GT(countColour(21, 38, 50), 0);    // green: view 1
     f.clock.t += 11;
     f.fc.fishCorrect(&c.image, nullptr, &range);
-    EXPECT_EQ(countColour(240, 84, 96), 0);
-    EXPECT_EQ(countColour(34, 48, 60), 0);
+    EXPECT_EQ(countColour(255, 80, 90), 0);
+    EXPECT_EQ(countColour(21, 38, 50), 0);
 }
 
 TEST(FishEyeControl, GlideOnThePlayTimerAndTeardownWhileGliding)

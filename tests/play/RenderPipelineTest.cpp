@@ -3,6 +3,7 @@
 #include "BvRenderView.h"
 #include "BvRenderWidget.h"
 #include "ClipFixture.h"
+#include "Common/BvFrame.h"
 #include "Common/CpuStepGate.h"
 #include "common/TestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -178,15 +180,49 @@ TEST_F(RenderPipeline, ProportionModeLettersBoxAndOverlaysAreDrawn)
     // Solid rectangle bottom left, overlay picture bottom right.
     EXPECT_EQ(img.pixelColor(40, 390), QColor(0, 255, 0));
     EXPECT_EQ(img.pixelColor(780, 390), QColor(0, 0, 255));
-    // Some of the text is red.
+    // The text entry is kept for the play interface, but this renderer does not draw it: no
+    // red where it would be (the picture's red bar lies right of it).
+    __osd_info_t entries[36] {};
+    bool used[36] {};
+    ASSERT_EQ(BvPlayGetAllOsdstring(h, entries, used), 0);
+    EXPECT_TRUE(used[35]);
     int redPixels = 0;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 400; ++x) {
             const QColor c = img.pixelColor(x, y);
             redPixels += (c.red() > 200 && c.green() < 60 && c.blue() < 60) ? 1 : 0;
         }
-    EXPECT_GT(redPixels, 20);
+    EXPECT_EQ(redPixels, 0);
     BvPlayDestroyPlayInstance(h);
+}
+
+// The view converts as the native view's shader does: luma as it is (no 16-235 expansion),
+// r = y + 1.403 v, g = y - 0.344 u - 0.714 v, b = y + 1.770 u.
+TEST(RenderViewColour, FullRangeMatrixWithoutLumaExpansion)
+{
+    struct Case { uint8_t y, u, v; int r, g, b; };
+    const Case cases[] = {
+        {16, 128, 128, 16, 16, 16},      // studio black stays dark grey
+        {235, 128, 128, 235, 235, 235},  // studio white stays below full white
+        {128, 128, 228, 268, 57, 128},   // v + 100: red clipped, green down
+        {128, 28, 128, 128, 162, -49},   // u - 100: blue clipped at 0, green up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.y) * 1000000 + int(c.u) * 1000 + int(c.v));
+        std::vector<uint8_t> y(16 * 16, c.y), u(8 * 8, c.u), v(8 * 8, c.v);
+        const __BV_DEC_FRAME_S__ pic = bv_packed_i420(y.data(), u.data(), v.data(), 16, 16);
+        for (const int size : {16, 8}) {  // drawn as it is, and scaled
+            BvRenderView view;
+            view.setViewSize(size, size);
+            ASSERT_EQ(view.BeginFrame(pic, RECT {0, 0, 16, 16}, RECT {0, 0, size, size}), 0);
+            ASSERT_EQ(view.EndFrame(), 0);
+            QCoreApplication::processEvents();
+            const QColor px = view.frontImage().pixelColor(size / 2, size / 2);
+            EXPECT_NEAR(px.red(), std::clamp(c.r, 0, 255), 3);
+            EXPECT_NEAR(px.green(), std::clamp(c.g, 0, 255), 3);
+            EXPECT_NEAR(px.blue(), std::clamp(c.b, 0, 255), 3);
+        }
+    }
 }
 
 TEST_F(RenderPipeline, NoCallbackAfterStopReturns)
@@ -427,8 +463,8 @@ TEST_F(RenderPipeline, SmallPacedPicturesAreDrawnByTheDecodeStepThatMadeThem)
         BvPlayInputNetFrame(h, frames[i].head(), frames[i].size());
     }
     ASSERT_TRUE(waitFor([&] { return view.framesDrawn() >= frames.size(); }));
-    // The newest picture's grey in studio range, as the view converts it.
-    const int last = (40 + 6 * int(frames.back().head()->frameNo % 25) - 16) * 255 / 219;
+    // The newest picture's grey, its luma as it is (the view's full-range matrix).
+    const int last = 40 + 6 * int(frames.back().head()->frameNo % 25);
     EXPECT_TRUE(waitFor([&] { return std::abs(qGray(view.frontImage().pixel(80, 60)) - last) <= 4; }))
         << qGray(view.frontImage().pixel(80, 60)) << " against " << last;
     BvPlayStopPlay(h);

@@ -78,13 +78,14 @@ struct Yuv
     uint8_t y, u, v;
 };
 
+// Full range, as the view turns the canvas back into colours (no 16-235 expansion).
 Yuv toYuv(const float* rgb)
 {
     const float r = rgb[0], g = rgb[1], b = rgb[2];
     auto clamp8 = [](float v) { return uint8_t(std::min(255.f, std::max(0.f, v + 0.5f))); };
-    return Yuv {clamp8(16 + 65.481f * r + 128.553f * g + 24.966f * b),
-                clamp8(128 - 37.797f * r - 74.203f * g + 112.f * b),
-                clamp8(128 + 112.f * r - 93.786f * g - 18.214f * b)};
+    return Yuv {clamp8(255.f * (0.299f * r + 0.587f * g + 0.114f * b)),
+                clamp8(128 + 255.f * (-0.168736f * r - 0.331264f * g + 0.5f * b)),
+                clamp8(128 + 255.f * (0.5f * r - 0.418688f * g - 0.081312f * b))};
 }
 
 // The canvas with GL's conventions: viewports and points in pixels from the bottom left.
@@ -95,7 +96,7 @@ struct Canvas
 
     void clear()
     {
-        std::memset(img->y, 16, size_t(W) * size_t(H));
+        std::memset(img->y, 0, size_t(W) * size_t(H));  // black in full range
         const size_t c = size_t(W / 2) * size_t(H / 2);
         std::memset(img->u, 128, c);
         std::memset(img->v, 128, c);

@@ -314,7 +314,7 @@ void SourceMap::drawThroughLens(const std::vector<Slot>& slots, const std::vecto
             const LensRow in {lensX.data() + base, lensY.data() + base, lensZ.data() + base, lensSlot.data() + base};
             const TapRow t {luma.offset.data() + base, luma.ax.data() + base, luma.ay.data() + base};
             rowTaps(in, W, slots, changed, pic.width, pic.height, yStride, t);
-            sampleRow(t.offset, t.ax, t.ay, size_t(W), pic.yPlane, yStride, 16, y + base);
+            sampleRow(t.offset, t.ax, t.ay, size_t(W), pic.yPlane, yStride, 0, y + base);
             // Chroma is sampled where the luma pixel at its even column of its even row samples.
             if ((r & 1) != 0 || r / 2 >= CH)
                 continue;
@@ -337,7 +337,7 @@ void SourceMap::apply(const __BV_DEC_FRAME_S__& pic, uint8_t* y, uint8_t* u, uin
     const int CW = W / 2, CH = H / 2;
     inBands(H, [&](int from, int to) {
         const size_t at = size_t(from) * size_t(W), n = size_t(to - from) * size_t(W);
-        sampleRow(luma.offset.data() + at, luma.ax.data() + at, luma.ay.data() + at, n, pic.yPlane, yStride, 16,
+        sampleRow(luma.offset.data() + at, luma.ax.data() + at, luma.ay.data() + at, n, pic.yPlane, yStride, 0,
                   y + at);
         const int c0 = std::min(CH, from / 2), c1 = std::min(CH, (to + 1) / 2);
         if (c0 >= c1)

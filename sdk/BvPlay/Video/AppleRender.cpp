@@ -70,10 +70,8 @@ int CAppleRender::Update(__BV_PICTURE_S__* picture, bool&, std::vector<_CAPTURE_
     target->SetPictureReduction(nullptr);
     if (begun != 0)
         return -1;
-    for (int i = 0; i < kOsdCount; ++i) {
-        if (m_osdUsed[i])
-            target->DrawOsdText(m_osd[i]);
-    }
+    // The text table is kept for the play interface but, as on the native view, not drawn:
+    // the adapter draws what it wants over the picture through the wrapper callback.
     if (m_wrapperDraw) {
         m_frameTarget = target;
         m_drawThread = std::this_thread::get_id();
@@ -140,15 +138,12 @@ int CAppleRender::drawFishEye(CRenderTarget* target, const __BV_DEC_FRAME_S__& d
     const RECT blt {0, 0, vw, vh};
     if (target->BeginFrame(canvas, all, blt) != 0)
         return -1;
-    for (int i = 0; i < kOsdCount; ++i) {
-        if (m_osdUsed[i])
-            target->DrawOsdText(m_osd[i]);
-    }
     return target->EndFrame();
 }
 
 int CAppleRender::FishSetMode(int mode)
 {
+    // Only the 41 combinations and 41 (none) have records; anything else is refused.
     if (mode < 0 || mode > 41)
         return -1;
     std::lock_guard<std::mutex> lock(m_fishMutex);
@@ -168,7 +163,7 @@ int CAppleRender::FishControl(void* request)
     if (!request)
         return -1;
     std::lock_guard<std::mutex> lock(m_fishMutex);
-    if (!m_fish || m_fishMode == 41)
+    if (!m_fish)
         return -1;
     return fishEyeUIControl(m_fish, *static_cast<_FISH_CONTROL_REQ_S_*>(request)) ? 0 : -1;
 }
