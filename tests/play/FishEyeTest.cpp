@@ -183,6 +183,7 @@ TEST(FishEyeParam, ClampsByModelAndMount)
         {14, 0, 0, -55, 4, 0, -55, 4},    // desktop VR at zoom 4 reaches -55
         {14, 0, 0, 10, 4, 0, 0, 4},       // and never above 0
         {1, 0, 0, 70, 1, 0, 30, 1},       // ceiling VR at zoom 1: 0 to 30
+        {1, 0, 0, 80, 6, 0, 30 + 25 * 5 / 3.f, 4},  // the reach of the zoom asked for, then the zoom clamped
         {9, 6, 45, 10, 3, 0, 0, 1},       // a cylinder beside PTZ views does not turn
         {3, 0, 45, 10, 3, 45, 0, 1},      // the single cylinder keeps its pan
         {2, 0, 0, -50, 9, 0, -40, 4},     // cylinder 3D: tilt -40 to 0

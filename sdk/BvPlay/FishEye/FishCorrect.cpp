@@ -68,6 +68,7 @@ int fishCombType2MountMode(int type)
         return MountWall;
     if (type >= 33 && type <= 40)
         return MountWall2;
+    std::fprintf(stderr, "Fish Mount Mode is incorrect!\n");
     return MountInvalid;
 }
 
@@ -326,15 +327,15 @@ int CFishCorrect::setParamLocked(const bvFISHEYE_ATTR_S& in)
                 p.morph.from.selected = 0;
                 p.morph.to.selected = 0;
             }
-            const float z = clampf(v.zoom, 1.f, 4.f);
-            const float l = 30.f + 25.f * (z - 1.f) / 3.f;
+            // The reach follows the zoom asked for; the zoom is clamped after it.
+            const float l = 30.f + 25.f * (v.zoom - 1.f) / 3.f;
             if (wall)
                 pullOntoCircle(v.pan, v.tilt, l);
             else if (p.mount == MountCeiling)
                 v.tilt = clampf(v.tilt, 0.f, l);
             else
                 v.tilt = clampf(v.tilt, -l, 0.f);
-            v.zoom = z;
+            v.zoom = clampf(v.zoom, 1.f, 4.f);
             break;
         }
         case ModelEye: {
@@ -413,7 +414,15 @@ void CFishCorrect::fishControlMove(bvFISHEYE_ATTR_S& r, double s)
             case 6: view.pan -= st, view.tilt += st; break;
             case 7: view.pan += st, view.tilt += st; break;
             case 8:
-            case 9: view.zoom += r.move.k * 0.5f; break;
+                if (r.move.k <= 0.f)
+                    std::fprintf(stderr, "THIS Case The k must larger than 0!\n");
+                view.zoom += r.move.k * 0.5f;
+                break;
+            case 9:
+                if (r.move.k >= 0.f)
+                    std::fprintf(stderr, "THIS Case The k must smaller than 0!\n");
+                view.zoom += r.move.k * 0.5f;
+                break;
             case 10:
                 r.move.scanView = r.move.moveView;
                 if (!(m_ctrl && m_ctrl->gliding()) && (s > 1.0 || r.move.scanView - 1 != r.currentView))
@@ -421,6 +430,7 @@ void CFishCorrect::fishControlMove(bvFISHEYE_ATTR_S& r, double s)
                 break;
             default:
                 r.move.moveView = 0;
+                std::fprintf(stderr, "This PTZ Type is not exist!\n");
                 set = false;
                 break;
             }
@@ -448,9 +458,9 @@ bool CFishCorrect::fishCorrect(bvIMAGE_S* image, bvFISH_OUT_INFO_S*, const bvFIS
     if (m_type >= kCombCount)
         return false;
     m_frameTime = m_clock();
+    // On the stored record itself: what the moves note without a set (the glide flag) stays.
+    fishControlMove(m_attr[m_type], m_frameTime - m_switchTime);
     bvFISHEYE_ATTR_S r = m_attr[m_type];
-    fishControlMove(r, m_frameTime - m_switchTime);
-    r = m_attr[m_type];
     if (m_flip)
         flip(r, image);
     else
