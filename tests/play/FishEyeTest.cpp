@@ -387,6 +387,17 @@ TEST(FishEyeControl, RequestsThroughTheHandle)
     const float p = f.param().views[0].pan;
     draw(f.fc, f.canvas);
     EXPECT_NEAR(f.param().views[0].pan, p + 0.35f, 1e-4);
+    // Left of the window is no view: a press there keeps the view pressed before (view 2, top left).
+    req.mouse.event = 2;
+    req.mouse.x = 0.25f;
+    req.mouse.y = 0.25f;
+    ASSERT_TRUE(fishEyeUIControl(&f.fc, req));
+    req.mouse.x = -0.5f;
+    req.mouse.y = 0.75f;
+    ASSERT_TRUE(fishEyeUIControl(&f.fc, req));
+    uint8_t pressed = 0;
+    ASSERT_TRUE(ChnSelectEvent(&f.fc, pressed));
+    EXPECT_EQ(pressed, 2);
 }
 
 TEST(FishEyeDraw, CircleMatchesThePlainPicture)

@@ -574,6 +574,38 @@ bool ChnSelectEvent(void* h, uint8_t& out)
     return true;
 }
 
+bool fishGetImage(void* h, bvIMAGE_S*) { return h != nullptr; }
+
+bool PreivewControlEvent(void* h, int, int)
+{
+    if (!h)
+        return false;
+    auto* c = static_cast<CFishCorrect*>(h);
+    bvFISHEYE_ATTR_S a;
+    c->fishGetParam(&a);
+    if (a.currentView < fisheye::kMaxViews) {
+        a.shots[a.currentView].previewToggle ^= 1;
+        c->fishSetParam(&a);
+    }
+    return true;
+}
+
+bool fishSetInitAngle(void* h, const bvFISHEYE_INITANGLE_S* a)
+{
+    if (!h || !a)
+        return false;
+    static_cast<CFishCorrect*>(h)->fishSetInitAngle(a);
+    return true;
+}
+
+bool fishGetInitAngle(void* h, bvFISHEYE_INITANGLE_S* a)
+{
+    if (!h || !a)
+        return false;
+    static_cast<CFishCorrect*>(h)->fishGetInitAngle(a);
+    return true;
+}
+
 bool SnapShotEvent(void* h, int view, const char* path, int type)
 {
     if (!h || view < 0 || view >= fisheye::kMaxViews)

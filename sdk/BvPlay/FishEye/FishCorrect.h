@@ -190,4 +190,9 @@ bool fishEyeCorrect(void* h, bvIMAGE_S* image, bvFISH_OUT_INFO_S* out, const bvF
 int fishEyeGetChn(int type);
 bool ChnSelectEvent(void* h, uint8_t& out);
 bool SnapShotEvent(void* h, int view, const char* path, int type);
+bool fishGetImage(void* h, bvIMAGE_S* image);
+// Toggles the preview flag of the current view's shot record (the two further values unread).
+bool PreivewControlEvent(void* h, int view, int on);
+bool fishSetInitAngle(void* h, const bvFISHEYE_INITANGLE_S* a);
+bool fishGetInitAngle(void* h, bvFISHEYE_INITANGLE_S* a);
 bool fishEyeUIControl(void* h, _FISH_CONTROL_REQ_S_& req);

@@ -458,6 +458,7 @@ void CFishEyeCtrl::SelectFishEyeType(const bvFISHEYE_CTRL_INFO_S& info)
 
 void CFishEyeCtrl::SetWallInitAngle(const bvFISHEYE_CTRL_INFO_S& info)
 {
+    std::fprintf(stderr, "InitAngle state=%d\n", int(info.calib.active));
     m_owner->fishSetInitAngle(&info.calib);
 }
 
@@ -480,8 +481,9 @@ bool fishEyeUIControl(void* h, _FISH_CONTROL_REQ_S_& req)
     float mx = req.mouse.x, my = req.mouse.y;
     if (req.kind == 1 && (!std::isfinite(mx) || !std::isfinite(my)))
         return false;
-    mx = std::min(1.f, std::max(0.f, mx));
-    my = std::min(1.f, std::max(0.f, my));
+    // At most the window's far edge; a point left of or above it lies in no view.
+    mx = std::min(1.f, mx);
+    my = std::min(1.f, my);
     bvEGL_INFO_S egl {};
     c->fishGetEglInfo(&egl);
     req.winWidth = egl.width;

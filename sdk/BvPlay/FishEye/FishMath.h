@@ -1,6 +1,9 @@
 #pragma once
 // The small 3-D library of the fish-eye correction: row-major 4 × 4 matrices applied to
 // column vectors (translation in the last column), angles in degrees at the interface.
+// Only what the correction and its control compute with is here: the rotations, scale,
+// translation, orthographic box and the world-view-orthographic pipeline. Vectors,
+// quaternions, the perspective projection and the inverse have no user in these formulas.
 #include <cmath>
 #include <cstdio>
 
