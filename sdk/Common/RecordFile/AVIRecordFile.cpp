@@ -77,6 +77,8 @@ int CBvAVIRecordFile::AudioFormatTag(int codec)
     case 1: return 6;
     case 2: return 7;
     case 3: case 35: return 17;
+    // G.726 by the codec numbers its frames carry (36 to 39) as well as 4 to 7: labelled A-law
+    // (6), as any other number is, other players would decode it as the wrong coding.
     case 4: case 5: case 6: case 7:
     case 36: case 37: case 38: case 39: return 100;  // G.726
     case 8: case 9: case 10: return 0;
@@ -88,6 +90,7 @@ const char *CBvAVIRecordFile::VideoCompressor(int codec)
 {
     if (isH265Codec(uint8_t(codec)))
         return "H265";
+    // Motion JPEG under its own code: other players given "H264" for JPEG frames decode nothing.
     if (isMjpegCodec(uint8_t(codec)))
         return "MJPG";
     return "H264";
@@ -100,7 +103,8 @@ int CBvAVIRecordFile::WriteAudio(const uint8_t *h)
     if (blockSize == 0)
         return 0;
     const uint8_t *payload = h + kFrameHeadLen;
-    // Decided once per record from its first block; blocks without a header are stored whole.
+    // Decided once per record from its first block; blocks without a header are stored whole
+    // (their first 4 bytes are coded sound, which cutting off would lose).
     const bool headers = len >= blockSize && hasBlockHeader(payload, blockSize);
     if (!m_bAudioDescribed) {
         const int codec = frameCodec(h);

@@ -101,7 +101,9 @@ void buildHead(const avi_file_t *a, uint8_t *h, bool withAudio, bool indexWritte
     wr32le(h + 128, uspf);
     wr32le(h + 132, 1000000);
     wr32le(h + 140, uint32_t(a->videoFrames));
-    wr32le(h + 148, 0xFFFFFFFFu);  // quality: default
+    // The conventional stream header: flags 0, quality -1 (the default), sample size 0. A flag
+    // of 1 marks the stream disabled and a sample size of -1 fixed-size samples to other players.
+    wr32le(h + 148, 0xFFFFFFFFu);
     put4cc(h + 164, "strf");
     wr32le(h + 168, 40);
     wr32le(h + 172, 40);
