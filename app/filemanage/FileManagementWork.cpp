@@ -366,6 +366,10 @@ void FileManagementWork::customEvent(QEvent *event)
         stopConverVideo(true);
         return;
     }
+    if (percent < 0) {
+        stopConverVideo(false);  // the target could not be written: nothing is kept
+        return;
+    }
     const QString text = QStringLiteral("%1%").arg(percent);
     if (m_dialog)
         m_dialog->setText(text);

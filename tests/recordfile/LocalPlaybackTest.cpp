@@ -12,6 +12,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +20,8 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace rectest;
 
@@ -238,6 +241,47 @@ TEST(LocalFileConvert, PrivateFileBecomesMp4WithProgress)
         (typeOf(r) == 'A' ? audio : video)++;
     EXPECT_EQ(60u, video);
     EXPECT_EQ(120u, audio);
+}
+
+// A target that cannot be written (here every write meets a full device) ends the conversion
+// with -1, never with 100: the caller must not keep it as a converted file.
+TEST(LocalFileConvert, UnwritableTargetIsReportedAsAFailure)
+{
+    BvPlayInitPlayLib(4, 0, nullptr);
+    BvPlayFileRegisterKinds();
+    const Clip &clip = videoClip("h264");
+    const std::string src = record("bf", clip.frames);
+    const std::string dst = tempDir() + "/onto-full-device.avi";
+    std::remove(dst.c_str());
+    ASSERT_EQ(0, ::symlink("/dev/full", dst.c_str()));
+    struct Progress
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        std::vector<int> reports;
+        static int cb(int percent, void *user)
+        {
+            auto *p = static_cast<Progress *>(user);
+            std::lock_guard<std::mutex> l(p->m);
+            p->reports.push_back(percent);
+            p->cv.notify_all();
+            return 0;
+        }
+    } progress;
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(0);
+    ASSERT_EQ(0, BvPlayConvertFileStart(h, src.c_str(), dst.c_str(), &progress, &Progress::cb));
+    {
+        std::unique_lock<std::mutex> l(progress.m);
+        ASSERT_TRUE(progress.cv.wait_for(l, std::chrono::seconds(30), [&] {
+            return !progress.reports.empty() && (progress.reports.back() < 0 || progress.reports.back() >= 100);
+        }));
+    }
+    EXPECT_EQ(0, BvPlayConvertFileStop(h));
+    BvPlayDestroyPlayInstance(h);
+    std::remove(dst.c_str());
+    std::lock_guard<std::mutex> l(progress.m);
+    EXPECT_EQ(-1, progress.reports.back());
+    EXPECT_EQ(progress.reports.end(), std::find(progress.reports.begin(), progress.reports.end(), 100));
 }
 
 TEST(LocalFileInfo, TimesAndBackupBlockOfAFile)

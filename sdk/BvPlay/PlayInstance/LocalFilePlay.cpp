@@ -385,16 +385,24 @@ void CLocalFilePlay::ConvertFileWrite()
         src->GetTimeRange(first, last);
     const unsigned long long step = (last - first) < 10 ? 1 : (last - first) / 10;
     int reports = 0;
+    // A target that could not be written (a full disk, the AVI size limit) is no conversion:
+    // the end is reported only once the target is closed whole, and a failure as -1.
+    bool ended = false, written = true;
     std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[bvrec::kFrameBufCapacity]);
+    if (!src || !buf)
+        written = false;
     while (src && buf && !m_bConvertStop) {
         int size = bvrec::kFrameBufCapacity;
         if (src->ReadFrame(buf.get(), size) != 0) {
-            m_pfnConvertProgress(100, m_pConvertUser);
+            ended = true;
             break;
         }
         const auto* frame = reinterpret_cast<const __BV_FRAME_S__*>(buf.get());
         int length = std::min(size, int(frame->length + BV_FRAME_HEAD_SIZE));
-        write_standard_frame(m_pConvertFile.get(), buf.get(), length);
+        if (write_standard_frame(m_pConvertFile.get(), buf.get(), length) < 0) {
+            written = false;
+            break;
+        }
         const unsigned long long d = frame->time > first ? (frame->time - first) / step : 0;
         // 100 means done: frames after the last key frame's time may still follow, and a
         // caller that stops at 100 must not lose them.
@@ -405,9 +413,14 @@ void CLocalFilePlay::ConvertFileWrite()
     }
     m_source.CloseFile();
     if (m_pConvertFile) {
-        m_pConvertFile->Close();  // completes the target (index, movie box)
+        if (m_pConvertFile->Close() != 0)  // completes the target (index, movie box)
+            written = false;
         m_pConvertFile.reset();
     }
+    if (!written)
+        m_pfnConvertProgress(-1, m_pConvertUser);
+    else if (ended)
+        m_pfnConvertProgress(100, m_pConvertUser);
     m_convertRunning = false;
     m_evConvertDone.Set();
 }
