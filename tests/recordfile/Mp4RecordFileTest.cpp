@@ -164,6 +164,40 @@ TEST(Mp4RecordFile, SecondFrameVStartsTheFile)
     EXPECT_EQ(-1, r.SeekByTime(t0 + 60000));
 }
 
+// A sample whose unit length was damaged on disk gives what it holds whole (here nothing: it
+// is stepped over); the frames after it still play, where the whole rest of the file was lost.
+TEST(Mp4RecordFile, DamagedUnitLengthLosesOnlyItsSample)
+{
+    const Clip &clip = videoClip("h264");
+    const std::string path = tempDir() + "/damaged-length.mp4";
+    std::vector<Record> in(clip.frames.begin(), clip.frames.begin() + 12);
+    ASSERT_TRUE(writeFile(path, in));
+    // Frame 5's single unit, found by its first bytes behind the start code; its length before it.
+    const Record &victim = in[5];
+    ASSERT_GE(victim.size(), 40u + 4 + 16);
+    ASSERT_TRUE(victim[40] == 0 && victim[41] == 0 && victim[42] == 0 && victim[43] == 1);
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const QByteArray unitStart(reinterpret_cast<const char *>(victim.data()) + 44, 16);
+    const int at = bytes.indexOf(unitStart);
+    ASSERT_GT(at, 4);
+    ASSERT_EQ(-1, bytes.indexOf(unitStart, at + 1));
+    for (int i = 0; i < 4; ++i)
+        bytes[at - 4 + i] = char(0x7F);  // runs far past the sample
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+
+    CBvMP4RecordFile r;
+    ASSERT_EQ(0, r.Open(path.c_str(), true, nullptr, true, nullptr));
+    const auto frames = readAll(r);
+    ASSERT_EQ(in.size() - 1, frames.size());
+    EXPECT_EQ(timeOf(in[4]), timeOf(frames[4]));
+    EXPECT_EQ(timeOf(in[6]), timeOf(frames[5]));
+    EXPECT_EQ(timeOf(in.back()), timeOf(frames.back()));
+}
+
 TEST(Mp4RecordFile, ForeignRecordMarkIsRefused)
 {
     const Clip &clip = videoClip("h264");

@@ -195,6 +195,19 @@ bool bv_write_mp4_to_annexb(uint8_t *p, uint32_t size)
     return true;
 }
 
+uint32_t bv_unparse_nal_units_in_place(uint8_t *p, uint32_t size)
+{
+    uint32_t at = 0;
+    while (size - at >= 4) {
+        const uint32_t n = (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) | p[at + 3];
+        if (n > size - at - 4)
+            break;
+        p[at] = 0; p[at + 1] = 0; p[at + 2] = 0; p[at + 3] = 1;
+        at += 4 + n;
+    }
+    return at;
+}
+
 // The units of a configuration prefix. A prefix of the full 1024 bytes was cut from a longer
 // frame, so its last unit is incomplete and is left out.
 static std::vector<NalUnit> prefixUnits(const uint8_t *prefix, size_t length)

@@ -24,6 +24,10 @@ int64_t mp4_write_nal_units(const Mp4NalUnit *units, size_t count, mp4file &file
 // Converts a length-prefixed sample in memory to start codes in place. False when the lengths
 // do not cover the sample exactly.
 bool bv_write_mp4_to_annexb(uint8_t *sample, uint32_t size);
+// As the reader of our own files takes a sample: the units behind 4-byte lengths become units
+// behind start codes, in place, up to the first unit whose length runs past the sample, which
+// ends the conversion. The bytes of the whole units converted.
+uint32_t bv_unparse_nal_units_in_place(uint8_t *sample, uint32_t size);
 
 // Decoder configuration records from the first key frame (Annex B); empty when none can be built.
 std::vector<uint8_t> bv_extra_data_h264(const uint8_t *prefix, size_t length);

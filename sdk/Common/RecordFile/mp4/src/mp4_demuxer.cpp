@@ -431,16 +431,19 @@ int mp4_demuxer::read_own_video(size_t i, uint8_t *frame, int &size)
     std::memcpy(frame, m_video.record(i), kFrameHeadLen);
     if (!read_at(s.offset, frame + kFrameHeadLen, s.size))
         return -1;
-    if (isNalCodec(frameCodec(frame)) && !bv_write_mp4_to_annexb(frame + kFrameHeadLen, s.size))
-        return -1;
-    wr32le(frame + fh::Length, s.size);
+    // A damaged length ends the sample's units there; the samples after it still play.
+    const uint32_t produced =
+        isNalCodec(frameCodec(frame)) ? bv_unparse_nal_units_in_place(frame + kFrameHeadLen, s.size) : s.size;
+    m_video.cursor = i + 1;
+    m_pos = s.offset + s.size;
+    if (produced == 0 && s.size != 0)
+        return 1;  // nothing whole in it: no frame (an empty payload would be a control record)
+    wr32le(frame + fh::Length, produced);
     if (!m_firstFrameShown) {
         markDecodeOnly(frame);
         m_firstFrameShown = true;
     }
-    size = int(s.size) + kFrameHeadLen;
-    m_video.cursor = i + 1;
-    m_pos = s.offset + s.size;
+    size = int(produced) + kFrameHeadLen;
     return 0;
 }
 
@@ -472,33 +475,12 @@ int mp4_demuxer::ReadFrame(uint8_t *frame, int &size)
     if (!frame || size <= 0 || !m_root)
         return -1;
     if (m_own) {
-        const size_t nv = m_video.count(), na = m_audio.count();
-        if (m_video.cursor < nv && m_video.trak->read_index[m_video.cursor].offset == m_pos)
-            return read_own_video(m_video.cursor, frame, size);
-        if (m_audio.cursor < na && m_audio.trak->read_index[m_audio.cursor].offset == m_pos)
-            return read_own_audio(m_audio.cursor, frame, size);
-        // After a seek: find the sample that starts here (offsets grow within a track).
-        auto find = [this](const OwnTrack &t, size_t n) -> size_t {
-            const auto &ri = t.trak->read_index;
-            auto it = std::lower_bound(ri.begin(), ri.begin() + long(n), m_pos,
-                                       [](const read_sample &s, uint64_t p) { return s.offset < p; });
-            return (it != ri.begin() + long(n) && it->offset == m_pos) ? size_t(it - ri.begin()) : n;
-        };
-        const size_t vi = find(m_video, nv);
-        if (vi < nv) {
-            const int rc = read_own_video(vi, frame, size);
-            if (rc == 0 && m_pendingJump) {
-                m_pos = m_pendingJump;
-                m_pendingJump = 0;
-            }
-            return rc;
-        }
-        if (m_audio.trak) {
-            const size_t ai = find(m_audio, na);
-            if (ai < na)
-                return read_own_audio(ai, frame, size);
-        }
-        return -1;
+        // A sample with nothing whole in it is stepped over.
+        const int capacity = size;
+        int rc;
+        while ((rc = read_own(frame, size)) == 1)
+            size = capacity;
+        return rc;
     }
     if (m_fragmented) {
         const bool vLeft = m_vcur < m_vsamples.size(), aLeft = m_acur < m_asamples.size();
@@ -507,6 +489,37 @@ int mp4_demuxer::ReadFrame(uint8_t *frame, int &size)
         if (aLeft && (!vLeft || m_asamples[m_acur].offset < m_vsamples[m_vcur].offset))
             return read_frag_audio(frame, size);
         return read_frag_video(frame, size);
+    }
+    return -1;
+}
+
+int mp4_demuxer::read_own(uint8_t *frame, int &size)
+{
+    const size_t nv = m_video.count(), na = m_audio.count();
+    if (m_video.cursor < nv && m_video.trak->read_index[m_video.cursor].offset == m_pos)
+        return read_own_video(m_video.cursor, frame, size);
+    if (m_audio.cursor < na && m_audio.trak->read_index[m_audio.cursor].offset == m_pos)
+        return read_own_audio(m_audio.cursor, frame, size);
+    // After a seek: find the sample that starts here (offsets grow within a track).
+    auto find = [this](const OwnTrack &t, size_t n) -> size_t {
+        const auto &ri = t.trak->read_index;
+        auto it = std::lower_bound(ri.begin(), ri.begin() + long(n), m_pos,
+                                   [](const read_sample &s, uint64_t p) { return s.offset < p; });
+        return (it != ri.begin() + long(n) && it->offset == m_pos) ? size_t(it - ri.begin()) : n;
+    };
+    const size_t vi = find(m_video, nv);
+    if (vi < nv) {
+        const int rc = read_own_video(vi, frame, size);
+        if (rc >= 0 && m_pendingJump) {
+            m_pos = m_pendingJump;
+            m_pendingJump = 0;
+        }
+        return rc;
+    }
+    if (m_audio.trak) {
+        const size_t ai = find(m_audio, na);
+        if (ai < na)
+            return read_own_audio(ai, frame, size);
     }
     return -1;
 }

@@ -53,6 +53,8 @@ private:
     int get_mp4_file_type();
     int do_after_read_all(int64_t fileSize);
     int parse_fmp4_file(int64_t start, int64_t fileSize);
+    // Our own files: 0 a frame, 1 a sample with nothing to give (stepped over), -1 none.
+    int read_own(uint8_t *frame, int &size);
     int read_own_video(size_t i, uint8_t *frame, int &size);
     int read_own_audio(size_t i, uint8_t *frame, int &size);
     int read_frag_video(uint8_t *frame, int &size);
