@@ -4,6 +4,8 @@
 
 #include "Common/BvFrame.h"
 #include "Common/RecordFile/MP4RecordFile.h"
+#include "Common/RecordFile/mp4/src/atom_codec.h"
+#include "Common/RecordFile/mp4/src/atom_trak.h"
 #include "Common/RecordFile/mp4/src/mp4file.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +198,46 @@ TEST(Mp4RecordFile, DamagedUnitLengthLosesOnlyItsSample)
     EXPECT_EQ(timeOf(in[4]), timeOf(frames[4]));
     EXPECT_EQ(timeOf(in[6]), timeOf(frames[5]));
     EXPECT_EQ(timeOf(in.back()), timeOf(frames.back()));
+}
+
+// The AudioSpecificConfig of an "esds" as the standard reads it: explicit and backward-
+// compatible SBR signalling, the older MP3-on-MP4 form of type 29, and ALS with its own header.
+TEST(Mp4RecordFile, AudioConfigurationIsReadAsTheStandardDefinesIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<uint8_t> asc;
+        int rate, channels, profile, index;
+    };
+    const Case cases[] = {
+        {"AAC LC 44.1 kHz stereo", {0x12, 0x10}, 44100, 2, 1, 4},
+        {"HE-AAC signalled by type 5", {0x2B, 0x11, 0x88, 0x00}, 48000, 2, 1, 6},
+        {"HE-AAC by a sync extension", {0x13, 0x10, 0x56, 0xE5, 0x98}, 48000, 2, 1, 6},
+        {"type 29 in the MP3-on-MP4 form", {0xE8, 0x93, 0x00}, 48000, 2, 28, 1},
+        {"ALS", {0xF8, 0x86, 0x00, 0x41, 0x4C, 0x53, 0x00, 0x00, 0x00, 0xBB, 0x80, 0x00, 0x00, 0x10, 0x00, 0x00, 0x05},
+         48000, 6, 35, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // version and flags; ES_Descriptor; DecoderConfigDescriptor (MPEG-4 audio); DecoderSpecificInfo.
+        std::vector<uint8_t> esds = {0, 0, 0, 0, 3, uint8_t(20 + c.asc.size()), 0, 1, 0,
+                                     4, uint8_t(15 + c.asc.size()), 0x40, 0x15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x2C,
+                                     5, uint8_t(c.asc.size())};
+        esds.insert(esds.end(), c.asc.begin(), c.asc.end());
+        const uint8_t sl[] = {6, 1, 2};
+        esds.insert(esds.end(), sl, sl + 3);
+        mp4file file;
+        atom_trak track(file, BV_TRAK_AUDIO, 0, 0, 0, 0, nullptr);
+        atom_esds box(file, &track);
+        box.read_bytes(esds.data(), uint32_t(esds.size()), &track);
+        EXPECT_EQ(3, track.read_format);
+        EXPECT_EQ(300, track.bit_rate);
+        EXPECT_EQ(c.rate, track.sample_rate);
+        EXPECT_EQ(c.channels, track.read_channels);
+        EXPECT_EQ(c.profile, track.aac_profile);
+        EXPECT_EQ(c.index, track.sampling_index);
+    }
 }
 
 TEST(Mp4RecordFile, ForeignRecordMarkIsRefused)

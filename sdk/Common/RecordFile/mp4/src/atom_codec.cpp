@@ -485,17 +485,59 @@ void atom_esds::read_bytes(const uint8_t *p, uint32_t len, atom_trak *t)
     };
     uint32_t ot = objType();
     uint32_t idx = 0;
-    const int f = freq(idx);
+    int f = freq(idx);
     const uint32_t cc = br.bits(4);
     if (cc >= 8 || br.over())
         return;
+    // The next n bits, the position kept.
+    auto peek = [&br](int n) {
+        BitReader copy = br;
+        return copy.bits(n);
+    };
     int extFreq = 0;
-    if (ot == 5 || ot == 29) {
+    int channels = chans[cc];
+    // SBR signalled explicitly: by type 5, or by type 29 unless the bits that follow have the
+    // form of the older MP3-on-MP4 configuration.
+    const bool explicitSbr = ot == 5 || (ot == 29 && !((peek(3) & 0x03) && !(peek(9) & 0x3F)));
+    if (explicitSbr) {
         uint32_t extIdx;
         extFreq = freq(extIdx);
         ot = objType();
+        if (ot == 22)
+            br.bits(4);  // the extension channel configuration
     }
-    t->read_channels = chans[cc];
+    if (ot == 36) {
+        // ALS: channel count and frequency from its own header, behind its signature.
+        br.bits(5);
+        if (peek(24) != 0x414C53)  // "ALS"
+            br.bits(24);
+        if (br.left() < 112 || br.bits(32) != 0x414C5300)
+            return;
+        const uint32_t alsRate = br.bits(32);
+        br.bits(32);  // the number of samples
+        if (alsRate == 0 || alsRate > 0x7FFFFFFF)
+            return;
+        extFreq = 0;
+        f = int(alsRate);
+        channels = int(br.bits(16)) + 1;
+    }
+    if (!explicitSbr) {
+        // Backward-compatible signalling: a sync extension behind the configuration.
+        while (br.left() >= 16) {
+            if (peek(11) == 0x2B7) {
+                br.bits(11);
+                if (objType() == 5 && br.bits(1) == 1) {
+                    uint32_t extIdx;
+                    extFreq = freq(extIdx);
+                }
+                break;
+            }
+            br.bits(1);
+        }
+    }
+    if (br.over())
+        return;
+    t->read_channels = channels;
     static const int mpeg1[3] = {44100, 48000, 32000};
     t->sample_rate = (ot == 29 && idx < 3) ? mpeg1[idx] : (extFreq ? extFreq : f);
     t->aac_profile = int(ot) - 1;
