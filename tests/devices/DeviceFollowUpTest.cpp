@@ -15,6 +15,7 @@
 #include "sdkwrapper/QDevDataEvent.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -725,4 +726,41 @@ TEST_F(DeviceObjectTest, SimulatorsStartedAlikeDifferAndAnIdentityConflictSaysWh
     bvtest::waitUntil([] { return false; }, 500);
     EXPECT_EQ(c->m_nLoginStatus, 1);
     EXPECT_TRUE(c->P2PID.isEmpty());
+}
+
+// A device without HTTP API: names typed in the client go back in the device's own channel-name
+// array (only the renamed channel's entry changes) and the next reading from the device gives them.
+TEST_F(DeviceObjectTest, PrivateProtocolChannelNamesAreWrittenBackAndReadAgain)
+{
+    bvtest::DeviceTestServices &s = bvtest::deviceServices();
+    s.loginTypeFn = [] { return 1; };
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"));
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1 && d->m_ownChannels.size() == 2; }));
+    ASSERT_EQ(d->m_IsHttps, 2);
+
+    d->queryChName(true);
+    ASSERT_TRUE(waitFor([&] { return d->m_chNameDoc.array().size() >= 2; }));
+    const QJsonArray before = d->m_chNameDoc.array();
+    const QString second = d->m_ownChannels.at(1)->itemName();
+
+    d->m_ownChannels.at(0)->setTreeItemName(QStringLiteral("Gate"));
+    d->m_renameChannels = {d->m_ownChannels.at(0)};
+    d->queryChName(false);
+    // The simulator's own wait reads its output without running the event loop the answers need.
+    ASSERT_TRUE(waitFor([&] { return sim.count(QStringLiteral("param-set"), QStringLiteral("code=573")) == 1; }))
+        << sim.lines().filter(QStringLiteral("param")).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sim.count(QStringLiteral("param-set"), QStringLiteral("bad=1")), 0);
+    const QJsonArray sent = d->m_chNameDoc.array();
+    ASSERT_EQ(sent.size(), before.size());
+    EXPECT_EQ(sent.at(1), before.at(1)) << "an entry not renamed goes back as the device gave it";
+
+    d->m_ownChannels.at(0)->setTreeItemName(QStringLiteral("x"));
+    d->queryChName(true);
+    ASSERT_TRUE(waitFor([&] { return d->m_ownChannels.at(0)->itemName() == QStringLiteral("Gate"); }))
+        << d->m_ownChannels.at(0)->itemName().toStdString();
+    EXPECT_EQ(d->m_ownChannels.at(1)->itemName(), second);
+    s.loginTypeFn = nullptr;
 }
