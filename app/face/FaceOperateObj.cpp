@@ -119,7 +119,12 @@ public:
     }
     QObject *sharedFaceClient() override { return FaceOperateObj::shared(); }
     QObject *makeFaceClient(DeviceIteminfo *dev) override { return new FaceOperateObj(dev); }
-    bool faceFunctionOn() override { return true; }  // the face pages (the settings' face switch)
+    // The settings' face switch: while it is off, face and object alarm reports are dropped.
+    bool faceFunctionOn() override
+    {
+        const BvAppSettings *s = BvAppSettings::instance();
+        return !s || s->faceAndAi;
+    }
     void parseFaceAlarmData(DeviceIteminfo *dev, const QByteArray &report, const QString &descriptor) override
     {
         FaceOperateObj::shared()->ParseFaceAlarmData(report, descriptor, dev);

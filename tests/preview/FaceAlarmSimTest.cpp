@@ -7,6 +7,7 @@
 
 #include "face/FaceOperateObj.h"
 #include "face/BvFaceAlarmReport.h"
+#include "settings/BvAppSettings.h"
 #include "videowindow/BvVideoScreen.h"
 #include "face/PreViewFaceList.h"
 #include "face/PreViewFaceListItem.h"
@@ -89,6 +90,27 @@ TEST_F(FaceAlarmSimTest, FaceAlarmOfALoggedInDeviceShowsInTheWallsPanel)
     EXPECT_TRUE(item->getObj().value("UniquelyId").toString().startsWith("7-1-{"));
     EXPECT_FALSE(item->getObj().contains("Image3"));
     EXPECT_TRUE(QDir(cache.path()).entryList({"*.face"}, QDir::Files).isEmpty());
+
+    // With the settings' face switch off the report is dropped; on again, the next one shows.
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    const auto reportOf = [&entry](int snap) {
+        QJsonObject e = entry;
+        e["SnapId"] = snap;
+        return QJsonDocument(QJsonObject{{"FaceInfo", QJsonArray{e}}}).toJson(QJsonDocument::Compact);
+    };
+    settings->faceAndAi = false;
+    const QByteArray off = reportOf(2);
+    QDevDataEvent dropped(DevEvent::FaceAlarm, R"({"report type":1,"version":5})", off.constData(), off.size(),
+                          dev.get());
+    QCoreApplication::sendEvent(dev.get(), &dropped);
+    settings->faceAndAi = true;
+    const QByteArray on = reportOf(3);
+    QCoreApplication::postEvent(dev.get(), new QDevDataEvent(DevEvent::FaceAlarm, R"({"report type":1,"version":5})",
+                                                             on.constData(), on.size(), dev.get()));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return list->count() >= 2; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->count(), 2);
 }
 
 TEST_F(FaceAlarmSimTest, ReportPushedByTheDeviceShowsInTheWallsPanel)
