@@ -1,6 +1,7 @@
 #include "shell/ClientDeviceServices.h"
 
 #include "base/XmlLanguage.h"
+#include "database/bvgroupChTable.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceUpgradePrompt.h"
 #include "devices/bvDoublecheckPross.h"
@@ -11,6 +12,8 @@
 #include "shell/AlarmCentreSetup.h"
 #include "shell/Model_ServiceLocator.h"
 #include "switches/bvEventHandlingModel.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -120,11 +123,20 @@ void ClientDeviceShell::showUpgradePrompt(DeviceIteminfo *dev, const DeviceUpgra
     dialog.dialog()->exec();
 }
 
-// The device page's channel renaming will write the rows; until then the device keeps the names.
-void ClientDeviceShell::modChannels(DeviceIteminfo *, const QList<bvChannelData *> &) {}
+// Names read from the device are stored with the channel rows, or the next start shows the old ones.
+void ClientDeviceShell::modChannels(DeviceIteminfo *dev, const QList<bvChannelData *> &channels)
+{
+    QList<bvChannelData *> rows = channels;
+    if (!rows.isEmpty())
+        bvgroupChTable().modChannels(rows, dev);
+}
 
-// The AI configuration page will refresh its device lists; until then there is none to refresh.
-void ClientDeviceShell::updateAiConfig() {}
+// The AI and face pages refresh their device lists on the tree's signal.
+void ClientDeviceShell::updateAiConfig()
+{
+    if (bvTreeModel *tree = bvTreeServices::treeModel())
+        emit tree->UpdataConfig();
+}
 
 void ClientDeviceShell::install()
 {
