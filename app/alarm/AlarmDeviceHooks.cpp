@@ -7,6 +7,8 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 
+#include <QDateTime>
+
 namespace AlarmDeviceHooks {
 
 namespace {
@@ -73,7 +75,10 @@ public:
             return false;
         if (!urgent({time, dev ? dev->Name : QString(), LoadStringFromID(71), text}))
             return false;
-        BvAlarmLogWriter::addAlarmLog_dev(dev, 21, AlarmCentreHooks::now(), text);
+        // The row carries the time the disk report gives; other disk notices carry none in that
+        // form, and a row without a time could not be found by time, so they take the present.
+        const QDateTime reported = QDateTime::fromString(time, QStringLiteral("MM-dd-yyyy HH:mm:ss"));
+        BvAlarmLogWriter::addAlarmLog_dev(dev, 21, reported.isValid() ? reported : AlarmCentreHooks::now(), text);
         const AlarmCentreHooks &h = AlarmCentreHooks::get();
         if (DeviceObjectServices::settings().editionFlag(33) && h.playSound)
             h.playSound(h.soundFile ? h.soundFile(QStringLiteral("sound/deviceexception")) : QString());

@@ -249,7 +249,7 @@ TEST_F(AlarmSimTest, ADiskStatusOpensTheUrgentPopupWithItsLogRow)
         played << file;
         return [] { return true; };
     };
-    ASSERT_TRUE(sim.control("hdd-status status=2 sn=WX123"));
+    ASSERT_TRUE(sim.control("hdd-status status=2 sn=WX123 t=1700000000"));
     ASSERT_TRUE(waitFor([&] { return !urgent.isEmpty(); }));
     EXPECT_EQ(played, QStringList{QStringLiteral("sound/deviceexception")});
     EXPECT_EQ(urgent.first().deviceName, QStringLiteral("front"));
@@ -257,6 +257,9 @@ TEST_F(AlarmSimTest, ADiskStatusOpensTheUrgentPopupWithItsLogRow)
     EXPECT_TRUE(urgent.first().content.startsWith(QStringLiteral("HddSN: WX123 "))) << urgent.first().content.toStdString();
     EXPECT_EQ(alarmDb("SELECT LogType || '/' || GroupID || '/' || Comment FROM TAlarmLog"),
               QStringLiteral("21/70/") + urgent.first().content);
+    // The log row keeps the time the device reported, not the time it was read.
+    EXPECT_EQ(alarmDb("SELECT HappenTime FROM TAlarmLog"),
+              QDateTime::fromSecsSinceEpoch(1700000000).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 
 // Several reports of one channel in one cycle: each is listed, in the order it came, with the

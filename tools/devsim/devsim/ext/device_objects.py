@@ -17,7 +17,8 @@ Control input (blocks the device reports on its own, to every logged-in connecti
   forbid-ip [times=S] [limit=N] [locktime=S]   block 113: the client's address is locked out
                                                for S seconds after N failed logins
   upgrade-progress [progress=P] [status=S]     block 203: firmware upgrade progress and state
-  hdd-status [status=S] [sn=TEXT]              block 213: a disk's status and serial number
+  hdd-status [status=S] [sn=TEXT] [t=EPOCH]    block 213: a disk's status and serial number, at the
+                                               device's time t (default now)
 
 EVENT lines: device-listening (port, index) for every extra device; device-http (index, port,
 tls) for every HTTP side of an extra device.
@@ -192,7 +193,7 @@ def _hdd_status_block(dev, kv):
     rec = bytearray(44)
     rec[0] = int(kv.get("status", "2"), 0) & 0xFF
     rec[4:36] = _text(kv.get("sn", "SIMDISK0001"), 32)
-    rec[36:44] = date_time()
+    rec[36:44] = date_time(int(kv["t"]) if "t" in kv else None)
     return bytes(rec)
 
 
