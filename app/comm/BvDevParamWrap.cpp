@@ -113,6 +113,7 @@ void BvDevParamWrap::init(int devType, QJsonObject &loginRsp, int factoryType, b
 
     m_uiType = int(rspInt("UiType"));
     m_DeviceNameType = rspText("ProductName");
+    // The reply itself is not written out with it: it holds the session's "UserKey".
     qDebug() << "m_DeviceNameType =" << m_DeviceNameType;
 
     const qint64 channelNum = rspInt("ChannelNum");
@@ -184,6 +185,7 @@ void BvDevParamWrap::init(int devType, QJsonObject &loginRsp, int factoryType, b
 
 void BvDevParamWrap::initChnStatus(QJsonObject obj)
 {
+    qDebug() << "initChnStatus obj :" << obj;
     if (obj.value(QLatin1String("result")).toString() != QLatin1String("success"))
         return;
     const QJsonArray items = obj.value(QLatin1String("data"))
@@ -230,6 +232,7 @@ void BvDevParamWrap::initChnStatus(QJsonObject obj)
         rec->alarmInNum = uint8_t(item.value(QLatin1String("alarm_in_num")).toInt());
         for (const QJsonValue &a : item.value(QLatin1String("ability")).toArray()) {
             const QString text = a.toString();
+            qDebug() << "FunAblity:" << text;
             for (const AbilityName &ab : kAbilities) {
                 if (text.contains(QLatin1String(ab.name), ab.cs)) {
                     rec->*(ab.flag) = 1;
