@@ -79,8 +79,15 @@ public:
     int smartState(DeviceIteminfo *, int) override { return -1; }
     // The device's human and vehicle support, as the AI search's object tree shows it.
     bool supportsVehicle(DeviceIteminfo *d) override { return d && d->m_bSupportHumanVehicle; }
-    // The device page's channel renaming will send the name; until then the device keeps its own.
-    void writeChannelName(DeviceIteminfo *, bvChannelData *) override {}
+    // A channel renamed in the tree: the device is asked for its names, and the answer carries
+    // this one name back to it.
+    void writeChannelName(DeviceIteminfo *d, bvChannelData *channel) override
+    {
+        if (!d || !channel)
+            return;
+        d->m_renameChannels = {channel};
+        d->queryChName(false);
+    }
     // The remote playback page will end its record searches; until then none runs.
     void stopRecordSearch(DeviceIteminfo *, void *) override {}
 };

@@ -3,6 +3,7 @@
 #include "common/WebLogin.h"
 #include "TreeFixture.h"
 #include "common/NodeTestServices.h"
+#include "database/DatabaseFixture.h"
 
 #include "common/TestSupport.h"
 #include "common/DeviceTestServices.h"
@@ -90,6 +91,32 @@ TEST_F(ChannelRenameSimTest, ReachesTheDeviceOnlyWhenOnlineInAlarmOrAsleep)
             << c.name;
     }
     EXPECT_EQ(sim.count("web-osd-set"), 3);
+}
+
+// Renamed in place in a tree view (the edit role): the same rule, the name written to the row.
+TEST_F(ChannelRenameSimTest, RenamedInTheTreeReachesTheDeviceOnlyWhileItShowsTheChannel)
+{
+    useDeviceObjects();
+    const struct
+    {
+        const char *name;
+        int status;
+        bool sent;
+    } cases[] = {{"Yard", 0, false}, {"Gate", 1, true}, {"Porch", 3, false}, {"Door", 6, true}};
+    int sent = 0;
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        ch(a0)->m_nPreviewStatus = c.status;
+        ASSERT_TRUE(model->setData(idx(ch(a0)), name, Qt::EditRole)) << c.name;
+        EXPECT_EQ(ch(a0)->itemName(), name);
+        EXPECT_EQ(baseScalar(QStringLiteral("SELECT Name FROM TGroupChannel WHERE ID = %1").arg(a0)), name);
+        if (!c.sent)
+            continue;
+        ++sent;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim.count("web-osd-set") >= sent; }, 10000)) << c.name;
+        EXPECT_EQ(sim.count("web-osd-set", QStringLiteral("names=CH1=%1,").arg(name)), 1) << c.name;
+    }
+    EXPECT_EQ(sim.count("web-osd-set"), 2);
 }
 
 }  // namespace channelrenamesim
