@@ -247,6 +247,11 @@ void Model_ServiceLocator::createServices()
                 out.insert(int(it.key()), it.value());
             return out;
         };
+        // A device group's tool tip: how the device is reached and its login state.
+        bv_treeModel->hooks().isP2pLogin = [](DeviceIteminfo *d) { return d && d->isP2pLogin(); };
+        bv_treeModel->hooks().loginStatusText = [](DeviceIteminfo *d) {
+            return d ? d->getDevLoginStatus() : QString();
+        };
         bv_treeModel->hooks().startLoginTimer = [this]() {
             if (bv_equipmentModel)
                 bv_equipmentModel->startLoginTimer();

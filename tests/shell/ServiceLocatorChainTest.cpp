@@ -8,6 +8,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "switches/bvEventHandlingModel.h"
 #include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
 #include "database/BvUser.h"
 #include "users/BvCurUserRight.h"
 #include "widgets/chrome/BvCpuToolTip.h"
@@ -165,6 +166,20 @@ TEST_F(Chain, ADeletedSwitchTakesItsEventsAlong)
     EXPECT_TRUE(events->getDevPortStatus(41).isEmpty());
     EXPECT_EQ(events->getDeviceAlarm(42).size(), 1);
     events->ClearDevice(42);
+}
+
+TEST_F(Chain, ADeviceGroupsToolTipSaysHowTheDeviceIsReachedAndItsLoginState)
+{
+    bvTreeModel::Hooks &h = Model_ServiceLocator::getGroupModel()->hooks();
+    ASSERT_TRUE(bool(h.isP2pLogin));
+    ASSERT_TRUE(bool(h.loginStatusText));
+    DeviceIteminfo d;
+    for (int type : {0, 2}) {
+        d.LoginType = type;
+        EXPECT_EQ(h.isP2pLogin(&d), type == 2);
+    }
+    d.m_nLoginStatus = 5;
+    EXPECT_EQ(h.loginStatusText(&d), d.getDevLoginStatus());
 }
 
 TEST_F(Chain, EverySetCurUserMakesAFreshRightsObject)
