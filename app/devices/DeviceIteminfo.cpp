@@ -1,5 +1,7 @@
 #include "devices/DeviceIteminfo.h"
 
+#include "comm/BvDevParamWrap.h"
+
 #include "devices/bvDevWrap.h"
 #include "devices/bvUpgradeCheck.h"
 #include "model/NodeDeviceStates.h"
@@ -75,8 +77,12 @@ public:
     bool isOnline(DeviceIteminfo *d) override { return d && d->isOnlineDev(); }
     int chState(DeviceIteminfo *d, int ch) override { return d ? d->getChState(ch) : -1; }
     int recordState(DeviceIteminfo *d, int ch) override { return d ? d->recordStateOf(ch) : 0; }
-    // The AI pages will read a channel's smart status; until then no channel has one.
-    int smartState(DeviceIteminfo *, int) override { return -1; }
+    // The "smart" value the device's status reports gave the channel; -1 without its entry.
+    int smartState(DeviceIteminfo *d, int ch) override
+    {
+        const ChnStatusInfo *rec = d && d->m_pParamWrap ? qAsConst(*d->m_pParamWrap).channel(ch) : nullptr;
+        return rec ? int(rec->smartState) : -1;
+    }
     // The device's human and vehicle support, as the AI search's object tree shows it.
     bool supportsVehicle(DeviceIteminfo *d) override { return d && d->m_bSupportHumanVehicle; }
     // A channel renamed in the tree: the device is asked for its names, and the answer carries
@@ -88,8 +94,12 @@ public:
         d->m_renameChannels = {channel};
         d->queryChName(false);
     }
-    // The remote playback page will end its record searches; until then none runs.
-    void stopRecordSearch(DeviceIteminfo *, void *) override {}
+    // The device looks the search up in its own table: a handle it does not hold stops nothing.
+    void stopRecordSearch(DeviceIteminfo *d, void *search) override
+    {
+        if (d && d->m_conn)
+            d->m_conn->stopRecordSearch(search);
+    }
 };
 
 void DeviceIteminfo::installNodeHooks()

@@ -6,9 +6,11 @@
 #include "DeviceObjectFixture.h"
 
 #include "base/XmlLanguage.h"
+#include "common/NodeTestServices.h"
 #include "database/BvChannelRightTable.h"
 #include "model/NodeDeviceStates.h"
 #include "devices/BvDeviceUpdateWidget.h"
+#include "sdkwrapper/bvDev.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QAlaramEvent.h"
@@ -763,4 +765,54 @@ TEST_F(DeviceObjectTest, PrivateProtocolChannelNamesAreWrittenBackAndReadAgain)
         << d->m_ownChannels.at(0)->itemName().toStdString();
     EXPECT_EQ(d->m_ownChannels.at(1)->itemName(), second);
     s.loginTypeFn = nullptr;
+}
+
+// What a tree channel asks of its device: the "smart" status its reports gave (alarm code 16 in
+// the edition that raises it) and the end of the record search remote playback opened for it.
+TEST_F(DeviceObjectTest, TreeChannelsReadTheSmartStatusAndEndTheirRecordSearchesOnTheDevice)
+{
+    struct Hooks
+    {
+        Hooks() { DeviceIteminfo::installNodeHooks(); }
+        ~Hooks()
+        {
+            bvtest::resetNodeServices();
+            NodeDeviceStates::install(nullptr);
+        }
+    } hooks;
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {}, 2);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->m_pParamWrap, nullptr);
+    bvtest::NodeTestServices &nodes = bvtest::nodeServices();
+    nodes.deviceByIdFn = [d](quint64 id) { return id == 7 ? d : nullptr; };
+    nodes.editionFlagFn = [](int flag) { return flag == 2; };
+    QList<QPair<int, quint64>> raised;
+    nodes.distributeAlarmFn = [&raised](DeviceIteminfo *, int code, quint64 ch, int) { raised << qMakePair(code, ch); };
+    bvChannelData c;
+    c.m_deviceID = 7;
+    c.m_chNo = 1;
+
+    // The status as a JSON alarm report gives it, channel 1 "smart" 2, then 0.
+    const auto report = [d](const char *json) {
+        QDevDataEvent e(DevEvent::JsonReport, "BvSDKAlarmStatus", json, int(qstrlen(json)), d);
+        QCoreApplication::sendEvent(d, &e);
+    };
+    report(R"([{}, {"smart": 2}])");
+    c.synChnAndRecordStatus(0, 0);
+    report(R"([{}, {"smart": 0}])");
+    c.synChnAndRecordStatus(0, 0);
+    EXPECT_EQ(raised, (QList<QPair<int, quint64>>{qMakePair(16, quint64(1))}));
+
+    EventSink owner;
+    _Record_Params_ rp;
+    rp.owner = &owner;
+    const QByteArray day = R"({"channel": 1, "begin time": "2024-5-1 0:0:0", "end time": "2024-5-1 23:59:59"})";
+    rp.json = day.constData();
+    void *search = d->conn()->searchRecordByDay(rp);
+    ASSERT_NE(search, nullptr);
+    c.setRecordDayID(search);
+    c.stopRemoteRecordSearch(d, 0);
+    EXPECT_EQ(c.m_recordDayID, nullptr);
+    EXPECT_FALSE(static_cast<bvDev *>(d->conn())->isSessionExist(search)) << "the device still runs the search";
 }
