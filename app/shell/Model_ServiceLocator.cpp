@@ -252,6 +252,8 @@ void Model_ServiceLocator::createServices()
         bv_treeModel->hooks().loginStatusText = [](DeviceIteminfo *d) {
             return d ? d->getDevLoginStatus() : QString();
         };
+        // After a login the windows that still show the device's channels start again.
+        bv_treeModel->hooks().openPreview = &PreviewMap::startPreviewsOf;
         bv_treeModel->hooks().startLoginTimer = [this]() {
             if (bv_equipmentModel)
                 bv_equipmentModel->startLoginTimer();

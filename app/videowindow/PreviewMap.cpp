@@ -89,6 +89,15 @@ public:
 
 }  // namespace
 
+void PreviewMap::startPreviewsOf(bvChannelData *ch)
+{
+    // A copy: a window that starts records itself again.
+    const QList<PreviewVideo *> windows = getPreviewVideo(ch);
+    for (PreviewVideo *w : windows)
+        if (w)
+            w->startPreview();
+}
+
 void PreviewMap::installNodeHooks()
 {
     static LiveWindowsForNodes liveView;

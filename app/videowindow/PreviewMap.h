@@ -34,6 +34,9 @@ public:
     // device's channel plays in one, and closing the windows of a channel (-1: every channel of
     // the device).
     static void installNodeHooks();
+    // Asks every window that shows the channel to start its stream (after its device logged in);
+    // a window that holds one already keeps it.
+    static void startPreviewsOf(bvChannelData *ch);
 
     static QMultiMap<bvChannelData *, PreviewVideo *> channelToVideo;
     static QMultiMap<devch_index, PreviewVideo *> chToVideo;

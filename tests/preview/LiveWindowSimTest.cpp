@@ -352,6 +352,22 @@ TEST_F(LiveWindowSimTest, AKilledDeviceIsOfflineInTheWindowAndItsReturnBringsVid
     EXPECT_EQ(ch(0)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
 }
 
+// After the device's return its login asks every window still showing one of its channels to
+// start: the waiting window plays again without the channel's own reconnect notice.
+TEST_F(LiveWindowSimTest, TheLoginOfAReturnedDeviceStartsTheWindowsStillShowingItsChannels)
+{
+    QString port;
+    ASSERT_NO_FATAL_FAILURE(playThenLoseTheDevice(&port));
+    PreviewVideo *w = frame(0)->video();
+    ASSERT_FALSE(w->isPlaying());
+    ASSERT_TRUE(simPtr->start({"--channels", "1", "--port", port}));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag == 0 && dev->paramWrap(); }, 60000));
+    PreviewMap::startPreviewsOf(ch(0));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->isFrameArrived() && showsClip(w->screen()); },
+                                  30000));
+    EXPECT_EQ(ch(0)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
+}
+
 // A device that comes back refusing the login: the windows say the login's state instead of
 // the "Device offline" of the stream that broke. A refusal that logs the device out at once
 // (a disabled user) empties the window, which keeps the refusal; one that the device layer

@@ -180,6 +180,8 @@ TEST_F(Chain, ADeviceGroupsToolTipSaysHowTheDeviceIsReachedAndItsLoginState)
     }
     d.m_nLoginStatus = 5;
     EXPECT_EQ(h.loginStatusText(&d), d.getDevLoginStatus());
+    // And the windows of the device's channels start again after its login.
+    EXPECT_TRUE(bool(h.openPreview));
 }
 
 TEST_F(Chain, EverySetCurUserMakesAFreshRightsObject)
