@@ -3,6 +3,7 @@
 // page's list of ticked channels. Also the page selections' readers and the strategy trees.
 #include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
+#include "settings/GlobalArg.h"
 #include "tree/bvTreeModel.h"
 
 #include <QSet>
@@ -11,6 +12,14 @@ using namespace bvTreeKind;
 
 namespace {
 constexpr int kDefaultPlaybackWindows = 16;
+
+// As many channels as the playback pages have windows, read at every tick: the edition with
+// four windows allows four.
+int playbackWindowsOfEdition()
+{
+    const int *windows = GlobalArg::supportPlayBackWnd();
+    return windows && *windows > 0 ? *windows : kDefaultPlaybackWindows;
+}
 
 bvChannelData *asChannel(bvItemData *n)
 {
@@ -140,7 +149,7 @@ bool bvTreeModel::setCheckData(bvItemData *node, const QModelIndex &, int v, int
                 toast(1391);
                 return false;
             }
-            const int limit = m_hooks.playbackWindows ? m_hooks.playbackWindows() : kDefaultPlaybackWindows;
+            const int limit = m_hooks.playbackWindows ? m_hooks.playbackWindows() : playbackWindowsOfEdition();
             if (m_lsPbCheck.size() >= limit) {
                 toast(285);
                 return false;
@@ -156,7 +165,7 @@ bool bvTreeModel::setCheckData(bvItemData *node, const QModelIndex &, int v, int
     }
     case LocalPlaybackCheckRole: {
         if (v == Qt::Checked) {
-            const int limit = m_hooks.playbackWindows ? m_hooks.playbackWindows() : kDefaultPlaybackWindows;
+            const int limit = m_hooks.playbackWindows ? m_hooks.playbackWindows() : playbackWindowsOfEdition();
             if (m_lsLocalPbCheck.size() >= limit) {
                 toast(285);
                 return false;

@@ -1,5 +1,6 @@
 // Check states per page: limits, tri-state propagation and the page lists.
 #include "TreeFixture.h"
+#include "settings/GlobalArg.h"
 
 #include <QSignalSpy>
 
@@ -45,6 +46,27 @@ TEST_F(CheckTest, RemotePlaybackLimitAndSmartSearch)
     EXPECT_TRUE(model->getPlaybackCheckLs().isEmpty());
     EXPECT_EQ(ch(1000)->m_pbCheck, Qt::Checked);
     expectConsistent();
+}
+
+// Without a page of its own the limit is the playback windows of the edition, read at each tick.
+TEST_F(CheckTest, PlaybackTicksStopAtTheEditionsWindowCount)
+{
+    int *windows = GlobalArg::supportPlayBackWnd();
+    ASSERT_NE(windows, nullptr);
+    const int saved = *windows;
+    *windows = 2;
+    EXPECT_TRUE(tick(ch(1000), PlaybackCheckRole));
+    EXPECT_TRUE(tick(ch(1001), PlaybackCheckRole));
+    EXPECT_FALSE(tick(ch(1002), PlaybackCheckRole));
+    // Local playback answers false for every tick; its list tells what was taken.
+    for (quint64 id : {1000, 1001, 1002})
+        tick(ch(id), LocalPlaybackCheckRole);
+    EXPECT_EQ(model->getLocalPlaybackCheckLs().size(), 2);
+    EXPECT_EQ(ch(1002)->m_localPbCheck, Qt::Unchecked);
+    *windows = 3;
+    EXPECT_TRUE(tick(ch(1002), PlaybackCheckRole));
+    EXPECT_EQ(toasts, (QList<int>{285, 285}));
+    *windows = saved;
 }
 
 TEST_F(CheckTest, DeviceListChannelTickHasNoLimitOrList)
