@@ -90,6 +90,8 @@ public:
 
     // ---- predicates and small queries
     bool isP2pLogin() const { return LoginType >= 2 && LoginType <= 5; }
+    // Face operations as the capability record answers them now (false without a login reply).
+    bool isSupportFaceOperator() const { return capability(Cap::FaceOperator); }
     bool isOnlineDev() const;
     static bool isOnlineCode(int code);
     bool isNeedCloseAutoLogin() const;

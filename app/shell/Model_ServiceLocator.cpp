@@ -240,7 +240,11 @@ void Model_ServiceLocator::createServices()
         };
         bv_treeModel->hooks().channelName = [](int chNo, int analogNum) { return getChName(chNo, analogNum); };
         // The face branch of the face-picture dialogs: devices with face operations and their groups.
-        bv_treeModel->hooks().supportsFace = [](DeviceIteminfo *d) { return d && d->SupportFaceOP; };
+        // As the device's capability record answers now: a stored flag of a device that has not
+        // logged in since says nothing of what it offers.
+        bv_treeModel->hooks().supportsFace = [](DeviceIteminfo *d) {
+            return d && d->isSupportFaceOperator();
+        };
         bv_treeModel->hooks().faceGroups = [](DeviceIteminfo *d) {
             QMap<int, QJsonObject> out;
             for (auto it = d->m_faceGroupMap.cbegin(); it != d->m_faceGroupMap.cend(); ++it)

@@ -184,6 +184,21 @@ TEST_F(Chain, ADeviceGroupsToolTipSaysHowTheDeviceIsReachedAndItsLoginState)
     EXPECT_TRUE(bool(h.openPreview));
 }
 
+// The face-picture dialog's device tree holds the devices whose capability record offers face
+// operations now, not those whose stored row once said so.
+TEST_F(Chain, TheFaceDeviceTreeAsksTheCapabilityRecord)
+{
+    auto &supportsFace = Model_ServiceLocator::getGroupModel()->hooks().supportsFace;
+    ASSERT_TRUE(bool(supportsFace));
+    DeviceIteminfo d;
+    d.SupportFaceOP = true;
+    EXPECT_FALSE(supportsFace(&d)) << "no capability record";
+    d.CreateConnection();
+    ASSERT_NE(d.paramWrap(), nullptr);
+    EXPECT_FALSE(supportsFace(&d)) << "no login reply yet";
+    EXPECT_FALSE(supportsFace(nullptr));
+}
+
 TEST_F(Chain, EverySetCurUserMakesAFreshRightsObject)
 {
     BvUser admin;
