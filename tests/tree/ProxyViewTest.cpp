@@ -1,5 +1,6 @@
 // The filter proxy and the tree views, headless with synthetic events.
 #include "TreeFixture.h"
+#include "base/XmlLanguage.h"
 
 #include "tree/BvTreeView.h"
 #include "tree/TreeViewLineDelegate.h"
@@ -9,8 +10,11 @@
 #include "tree/bvGroupNameDialog.h"
 #include "base/XmlLanguage.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QImage>
 #include <QMimeData>
@@ -310,6 +314,57 @@ TEST_F(GroupViewTest, DropsFromOutsideAreRefused)
     ASSERT_EQ(req.count(), 1);
     EXPECT_EQ(req.first().at(0).toModelIndex(), idx(ch(1000)));
     EXPECT_FALSE(model->dropLineIndex().isValid());
+}
+
+// The menu as the user gets it: a right click on a row pops up New, Modify and Delete enabled by
+// the row's kind, and its Modify runs on the clicked row.
+TEST_F(GroupViewTest, RightClickPopsUpTheMenuOfTheRowsKind)
+{
+    const auto rightClick = [this](const QPoint &at) -> QMenu * {
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &ev);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    const QPoint below(10, view->viewport()->height() - 5);
+    ASSERT_FALSE(view->indexAt(below).isValid()) << "empty space below the rows";
+    const struct
+    {
+        const char *row;
+        QPoint at;
+        bool shown, newOn, modifyOn, deleteOn;
+    } cases[] = {
+        {"custom root", view->visualRect(vidx(grp(2))).center(), true, true, false, false},
+        {"custom group", view->visualRect(vidx(grp(30))).center(), true, true, true, true},
+        {"channel copy", view->visualRect(vidx(ch(3000))).center(), true, false, true, true},
+        {"empty space", below, true, true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        QMenu *menu = rightClick(c.at);
+        ASSERT_EQ(menu != nullptr, c.shown);
+        const QList<QAction *> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 3);
+        EXPECT_EQ(actions[0]->text(), LoadStringFromID(1370));
+        EXPECT_EQ(actions[1]->text(), LoadStringFromID(1371));
+        EXPECT_EQ(actions[2]->text(), LoadStringFromID(54));
+        EXPECT_EQ(actions[0]->isEnabled(), c.newOn);
+        EXPECT_EQ(actions[1]->isEnabled(), c.modifyOn);
+        EXPECT_EQ(actions[2]->isEnabled(), c.deleteOn);
+        menu->close();
+    }
+    // Modify from the channel row's menu asks for that channel's name, whatever row is current.
+    view->setCurrentIndex(vidx(grp(30)));
+    QString asked;
+    bvDevTreeView::setModalRunner([&asked](Dialog_Base *dlg) {
+        if (auto *edit = dlg->findChild<QLineEdit *>())
+            asked = edit->text();
+        return 0;
+    });
+    QMenu *menu = rightClick(view->visualRect(vidx(ch(3000))).center());
+    ASSERT_NE(menu, nullptr);
+    menu->actions()[1]->trigger();
+    menu->close();
+    EXPECT_EQ(asked, ch(3000)->itemName());
 }
 
 TEST_F(GroupViewTest, MenuOffersByNodeKind)
