@@ -580,6 +580,9 @@ void bvTreeModel::initTreeForAlarmCOnfigStategyIDs(const QList<QPair<quint64, qi
             c->m_alarmStrategyID = row.second;
 }
 
+// The local record page's operation and status lists are not reloaded from here: they are built
+// from the record service's own channels and plans each time the page shows them, and the
+// recorder takes its channels from the service (which the start-up load precedes).
 void bvTreeModel::initTreeForRecordStategyIDs(const QList<RecordPlan> &plans)
 {
     for (const RecordPlan &p : plans) {
