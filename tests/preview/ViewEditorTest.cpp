@@ -615,6 +615,8 @@ TEST_F(ViewEditorTest, TheThemeDrawsTheEditorsButtonsBarAndTree)
     QWidget *treeArea = editor.tree()->viewport();
     EXPECT_EQ(treeArea->grab().toImage().pixelColor(treeArea->width() - 4, treeArea->height() - 4), light);
     EXPECT_NE(otherBar.grab().toImage().pixelColor(10, 20), light) << "scoped to the editor";
+    // The tree's names are dark on its light face.
+    EXPECT_EQ(editor.tree()->palette().color(QPalette::Text), QColor(0x33, 0x33, 0x33));
     // The bar's labels show its light face, not a dark box of their own.
     const QImage barShot = bar->grab().toImage();
     for (QLabel *label : bar->findChildren<QLabel *>()) {
