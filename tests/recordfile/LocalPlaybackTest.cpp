@@ -204,6 +204,22 @@ TEST_F(LocalPlaybackList, UnopenableFileOfAListIsPassedOver)
     EXPECT_EQ(60u, pics.times.size());
 }
 
+// The percentages a conversion reports, as its callback hands them from the converting thread.
+struct ConvertProgress
+{
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int> reports;
+    static int cb(int percent, void *user)
+    {
+        auto *p = static_cast<ConvertProgress *>(user);
+        std::lock_guard<std::mutex> l(p->m);
+        p->reports.push_back(percent);
+        p->cv.notify_all();
+        return 0;
+    }
+};
+
 TEST(LocalFileConvert, PrivateFileBecomesMp4WithProgress)
 {
     BvPlayInitPlayLib(4, 0, nullptr);
@@ -211,22 +227,9 @@ TEST(LocalFileConvert, PrivateFileBecomesMp4WithProgress)
     const Clip &clip = videoClip("h264");
     const std::string src = record("bf", interleave(clip.frames, alawFrames(120, true, timeOf(clip.frames[0]))));
     const std::string dst = tempDir() + "/converted.mp4";
-    struct Progress
-    {
-        std::mutex m;
-        std::condition_variable cv;
-        std::vector<int> reports;
-        static int cb(int percent, void *user)
-        {
-            auto *p = static_cast<Progress *>(user);
-            std::lock_guard<std::mutex> l(p->m);
-            p->reports.push_back(percent);
-            p->cv.notify_all();
-            return 0;
-        }
-    } progress;
+    ConvertProgress progress;
     BVPLAY_HANDLE h = BvPlayCreatePlayInstance(0);
-    ASSERT_EQ(0, BvPlayConvertFileStart(h, src.c_str(), dst.c_str(), &progress, &Progress::cb));
+    ASSERT_EQ(0, BvPlayConvertFileStart(h, src.c_str(), dst.c_str(), &progress, &ConvertProgress::cb));
     {
         std::unique_lock<std::mutex> l(progress.m);
         ASSERT_TRUE(progress.cv.wait_for(l, std::chrono::seconds(30),
@@ -254,22 +257,9 @@ TEST(LocalFileConvert, UnwritableTargetIsReportedAsAFailure)
     const std::string dst = tempDir() + "/onto-full-device.avi";
     std::remove(dst.c_str());
     ASSERT_EQ(0, ::symlink("/dev/full", dst.c_str()));
-    struct Progress
-    {
-        std::mutex m;
-        std::condition_variable cv;
-        std::vector<int> reports;
-        static int cb(int percent, void *user)
-        {
-            auto *p = static_cast<Progress *>(user);
-            std::lock_guard<std::mutex> l(p->m);
-            p->reports.push_back(percent);
-            p->cv.notify_all();
-            return 0;
-        }
-    } progress;
+    ConvertProgress progress;
     BVPLAY_HANDLE h = BvPlayCreatePlayInstance(0);
-    ASSERT_EQ(0, BvPlayConvertFileStart(h, src.c_str(), dst.c_str(), &progress, &Progress::cb));
+    ASSERT_EQ(0, BvPlayConvertFileStart(h, src.c_str(), dst.c_str(), &progress, &ConvertProgress::cb));
     {
         std::unique_lock<std::mutex> l(progress.m);
         ASSERT_TRUE(progress.cv.wait_for(l, std::chrono::seconds(30), [&] {
