@@ -62,6 +62,7 @@ public:
     int switchRemotePlayTime(void* session, const char* json) override;
     int getRemotePlayTime(void* session, char* buffer, int length) override;
     void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) override;
+    unsigned long long getRemotePlayTimeMillisecond(void* session) override;
     void* startDownloadByFile(const _Stream_Params_& params) override;
     void* startDownloadByTime(const _Stream_Params_& params) override;
     void stopDownload(void* session) override;
@@ -70,6 +71,12 @@ public:
     void stopTalk(void* session) override;
     QList<int> uploadPictureFromMemory(void* session, const QList<QByteArray>& pngs) override;
     int deletePicture(void* session, int picture) override;
+    int drawPicture(void* session, int picture, const bv_rect* rect, float alpha) override;
+    void* startConvertFile(const char* json, bv_status_callback callback, void* user) override;
+    int stopConvertFile(void* session) override;
+    int queryParamConfig(const char* request, char* buffer, int size) override;
+    int setParamConfig(const char* request, const char* data) override;
+    int getServiceConfig(char* buffer, int size) override;
     void* startp2pTunnel(const _Tunnel_Params_& params) override;
     int stopp2pTunnel(void* session) override;
 

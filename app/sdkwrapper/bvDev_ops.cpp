@@ -36,6 +36,18 @@ int bvDev::capturePictureByRemote(const char* json)
     return qt_capture_picture_from_device(m_vendor, m_devHandle, json);
 }
 
+int bvDev::queryParamConfig(const char* request, char* buffer, int size)
+{
+    return qt_query_param_config(m_vendor, m_devHandle, request, buffer, size);
+}
+
+int bvDev::setParamConfig(const char* request, const char* data)
+{
+    return qt_set_param_config(m_vendor, m_devHandle, request, data);
+}
+
+int bvDev::getServiceConfig(char* buffer, int size) { return qt_get_service_config(m_vendor, m_devHandle, buffer, size); }
+
 void* bvDev::remoteTestStart(_BvRemote_Test_& test)
 {
     auto record = std::make_unique<RemoteTestRecord>();

@@ -109,6 +109,11 @@ int bvDev::getRemotePlayTime(void* session, char* buffer, int length)
     return isSessionExist(session) ? qt_get_current_time(m_vendor, session, buffer, length) : -1;
 }
 
+unsigned long long bvDev::getRemotePlayTimeMillisecond(void* session)
+{
+    return isSessionExist(session) ? qt_get_current_time_millisecond(m_vendor, session) : 0;
+}
+
 void* bvDev::startSyncPlayback(QList<void*> sessions, _Stream_Params_ params)
 {
     void* members[kSyncMembersMax] = {};

@@ -3,6 +3,7 @@
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/bvDev.h"
 #include "sdkwrapper/qt_dispatch.h"
+#include "sdkwrapper/qt_dispatch_local.h"
 #include "sdkwrapper/qt_dispatch_transfer.h"
 
 void* bvDev::transferSessionStart(int type, const char* json, _Session_Context_* key)
@@ -63,6 +64,18 @@ int bvDev::deletePicture(void* session, int picture)
         return -1;
     return qt_delete_picture(m_vendor, session, picture);
 }
+
+int bvDev::drawPicture(void* session, int picture, const bv_rect* rect, float alpha)
+{
+    return qt_draw_picture(m_vendor, session, picture, rect, alpha);
+}
+
+void* bvDev::startConvertFile(const char* json, bv_status_callback callback, void* user)
+{
+    return qt_start_convert_file(m_vendor, json, callback, user);
+}
+
+int bvDev::stopConvertFile(void* session) { return qt_stop_convert_file(m_vendor, session); }
 
 void* bvDev::startp2pTunnel(const _Tunnel_Params_& params)
 {

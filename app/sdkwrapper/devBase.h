@@ -180,6 +180,9 @@ public:
     // The play time of a remote playback as "yyyy-MM-dd hh:mm:ss"; negative when there is none.
     virtual int getRemotePlayTime(void* session, char* buffer, int length) { return -1; }
     virtual void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) { return nullptr; }
+    // The play time of a remote playback in ms since the epoch (device time); 0 when there is
+    // none or the session is not running.
+    virtual unsigned long long getRemotePlayTimeMillisecond(void* session) { return 0; }
     // Downloads of a recording of the channel's last day search (texts {"status", "percent"} to
     // params.owner as events 1009 and 1010) and talk with the device or a channel (events 1013
     // and 1014: "talk close", levels). The stops return once no report of the session follows.
@@ -193,6 +196,21 @@ public:
     // where the library took none); none at all for a session that is not this device's.
     virtual QList<int> uploadPictureFromMemory(void* session, const QList<QByteArray>& pngs) { return {}; }
     virtual int deletePicture(void* session, int picture) { return -1; }
+    // Draws an uploaded picture into the session's picture at the rectangle (0 to 1 of the
+    // window) with the alpha; the library answers for sessions it does not know.
+    virtual int drawPicture(void* session, int picture, const bv_rect* rect, float alpha) { return -1; }
+    // Converts a local record file into another format ({"source file", "target file"}, the
+    // target's extension choosing it). The callback gets {"progress": n} on a play-library thread
+    // until stopConvertFile (it must only copy and post); nothing is registered for it here.
+    // Null when refused.
+    virtual void* startConvertFile(const char* json, bv_status_callback callback, void* user) { return nullptr; }
+    virtual int stopConvertFile(void* session) { return -1; }
+    // The parameter pages of devices that serve them through their own protocol (ONVIF): a
+    // page's JSON by request, a change, and the list of pages the device serves. These wait for
+    // the device; -1 for devices of the family, whose pages go through the parameter worker.
+    virtual int queryParamConfig(const char* request, char* buffer, int size) { return -1; }
+    virtual int setParamConfig(const char* request, const char* data) { return -1; }
+    virtual int getServiceConfig(char* buffer, int size) { return -1; }
     // A P2P tunnel whose reports reach params.owner as events of params.type (null: refused);
     // the stop answers 0 for a tunnel that is not this device's, else the dispatch's result.
     virtual void* startp2pTunnel(const _Tunnel_Params_& params) { return nullptr; }

@@ -52,3 +52,13 @@ int qt_stop_local_playback_thumbnails(int vendor, void* ses)
 {
     return vendor == VendorBrevanto ? bv_stop_local_playback_thumbnails(ses) : -1;
 }
+
+void* qt_start_convert_file(int vendor, const char* json, bv_status_callback cb, void* user)
+{
+    return vendor == VendorBrevanto ? bv_start_convert_file(json, cb, user) : nullptr;
+}
+
+int qt_stop_convert_file(int vendor, void* ses)
+{
+    return vendor == VendorBrevanto ? bv_stop_convert_file(ses) : -1;
+}

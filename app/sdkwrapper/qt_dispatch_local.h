@@ -11,3 +11,6 @@ int qt_localplay_nextfile(int vendor, void* ses);
 void* qt_start_local_playback_thumbnails(int vendor, const char* json, bv_local_thumbnail_callback cb, void* user);
 int qt_input_local_playback_time(int vendor, void* ses, unsigned long long seconds);
 int qt_stop_local_playback_thumbnails(int vendor, void* ses);
+// Conversion of a local record file into another format (the family's wrapper only).
+void* qt_start_convert_file(int vendor, const char* json, bv_status_callback cb, void* user);
+int qt_stop_convert_file(int vendor, void* ses);

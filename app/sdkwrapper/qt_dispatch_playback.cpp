@@ -1,5 +1,6 @@
 #include "sdkwrapper/qt_dispatch_playback.h"
 
+#include "sdkwrapper/EmptyAdapters.h"
 #include "sdkwrapper/OnvifAdapter.h"
 #include "sdkwrapper/VendorType.h"
 
@@ -43,6 +44,13 @@ int qt_set_play_mode(int vendor, void* ses, const char* json)
 int qt_get_current_time(int vendor, void* ses, char* buffer, int length)
 {
     return vendor == VendorBrevanto ? bv_get_current_time(ses, buffer, length) : -1;
+}
+
+unsigned long long qt_get_current_time_millisecond(int vendor, void* ses)
+{
+    if (vendor == VendorBrevanto)
+        return bv_get_current_time_millisecond(ses);
+    return vendor == VendorDahua ? dh_get_current_time_millisecond(ses) : 0;
 }
 
 int qt_request_more_frame(int vendor, void* ses)

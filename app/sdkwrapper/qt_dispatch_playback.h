@@ -12,6 +12,8 @@ int qt_stop_playback(int vendor, void* ses);
 int qt_seek_by_time(int vendor, void* ses, const char* json);
 int qt_set_play_mode(int vendor, void* ses, const char* json);
 int qt_get_current_time(int vendor, void* ses, char* buffer, int length);
+// The play time in ms; 0 when there is none, and for every vendor but the family's.
+unsigned long long qt_get_current_time_millisecond(int vendor, void* ses);
 int qt_request_more_frame(int vendor, void* ses);
 // Local recording and snapshots of a running live or playback session.
 int qt_start_record(int vendor, void* ses, const char* json);

@@ -526,12 +526,12 @@ void PreviewVideo::drawCallback(void *, void *user)
     if (overlay->hasSelection)
         dev->drawRect(session, bv_color{1.0f, 0.0f, 0.0f}, &overlay->selection, 1);
     if (overlay->alarmPicture > 0)
-        qt_draw_picture(vendor, session, overlay->alarmPicture, &overlay->alarmRect, 1.0f);
+        dev->drawPicture(session, overlay->alarmPicture, &overlay->alarmRect, 1.0f);
     if (overlay->recordPicture > 0)
-        qt_draw_picture(vendor, session, overlay->recordPicture, &overlay->recordRect, 1.0f);
+        dev->drawPicture(session, overlay->recordPicture, &overlay->recordRect, 1.0f);
     for (int slot = 0; slot < 5; ++slot)
         if (overlay->tarvoPicture[slot] > 0)
-            qt_draw_picture(vendor, session, overlay->tarvoPicture[slot], &overlay->tarvoRect[slot], 1.0f);
+            dev->drawPicture(session, overlay->tarvoPicture[slot], &overlay->tarvoRect[slot], 1.0f);
 }
 
 void PreviewVideo::onRelayTimeout()

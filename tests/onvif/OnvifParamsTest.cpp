@@ -5,6 +5,8 @@
 #include "OnvifParams.h"
 #include "common/TestSupport.h"
 #include "onvif/OnvifSim.h"
+#include "sdkwrapper/OnvifAdapter.h"
+#include "sdkwrapper/devBase.h"
 #include "sdkwrapper/onvif/CONVIFDevice.h"
 
 #include <gtest/gtest.h>
@@ -720,4 +722,52 @@ TEST(OnvifParamJson, ErrorAnswersAndTheRecordsNoJsonReaches)
     BvOnvifConnectionStop(&h);
     BvOnvifSetPassIntervalMs(0);
     BvOnvifRelease();
+}
+
+// The device object of a camera reaches its parameter pages: the list of pages the camera
+// serves, a write of the live page that the camera keeps, and its answer read back. A device of
+// the family has none of these (its pages go through the parameter worker).
+TEST(OnvifParamJson, TheDeviceObjectReachesTheCamerasPages)
+{
+    BvOnvifInit();
+    static const OnvifEntries entries = onvifSupportEntries();
+    ASSERT_TRUE(registerOnvifEntries(entries));
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({}));
+    devBase* dev = devBase::createDev(VendorOnvif);
+    const std::string login = "{\"ip or id\":\"127.0.0.1\",\"media port\":" + std::to_string(sim.port()) +
+                              ",\"user\":\"admin\",\"password\":\"admin123\"}";
+    _Connect_Params_ cp;
+    cp.json = login.c_str();
+    ASSERT_EQ(dev->startConnect(cp), 0);
+    std::vector<char> answer(16384, 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        return dev->queryParamConfig(R"({"flag":1,"type":"NetworkParam"})", answer.data(), int(answer.size())) == 0;
+    }, 10000));
+    Json::Value v;
+    ASSERT_TRUE(Json::Reader().parse(answer.data(), v)) << answer.data();
+    EXPECT_EQ(v["data"]["IPAddr"].asString(), "192.168.1.64");
+
+    std::fill(answer.begin(), answer.end(), 0);
+    ASSERT_EQ(dev->getServiceConfig(answer.data(), int(answer.size())), 0);
+    ASSERT_TRUE(Json::Reader().parse(answer.data(), v)) << answer.data();
+    EXPECT_TRUE(v.isObject() && !v.empty()) << answer.data();
+    EXPECT_EQ(dev->getServiceConfig(answer.data(), 4), -6);
+
+    std::fill(answer.begin(), answer.end(), 0);
+    ASSERT_EQ(dev->queryParamConfig(R"({"type":"LiveParam"})", answer.data(), int(answer.size())), 0);
+    ASSERT_TRUE(Json::Reader().parse(answer.data(), v)) << answer.data();
+    EXPECT_EQ(v["data"]["ChnName"].asString(), "Camera 01") << answer.data();
+    EXPECT_EQ(dev->setParamConfig(R"({"type":"LiveParam","ChnName":"Loading bay","ShowChnNameFlag":1,"ShowDateTimeFlag":1,"DateMode":2,"TimeMode":1,"ChnNamePosX":100,"ChnNamePosY":500,"DateTimePosX":0,"DateTimePosY":0})", ""), 0);
+    std::fill(answer.begin(), answer.end(), 0);
+    ASSERT_EQ(dev->queryParamConfig(R"({"type":"LiveParam"})", answer.data(), int(answer.size())), 0);
+    ASSERT_TRUE(Json::Reader().parse(answer.data(), v)) << answer.data();
+    EXPECT_EQ(v["data"]["ChnName"].asString(), "Loading bay") << answer.data();
+    devBase::destroyDev(&dev);
+
+    devBase* family = devBase::createDev(VendorBrevanto);
+    EXPECT_EQ(family->queryParamConfig(R"({"type":"LiveParam"})", answer.data(), int(answer.size())), -1);
+    EXPECT_EQ(family->setParamConfig(R"({"type":"LiveParam"})", ""), -1);
+    EXPECT_EQ(family->getServiceConfig(answer.data(), int(answer.size())), -1);
+    devBase::destroyDev(&family);
 }

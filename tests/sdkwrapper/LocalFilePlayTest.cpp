@@ -242,6 +242,56 @@ TEST_F(DevLocalPlay, AConversionOutlivesTheLogoutOfEveryDevice)
     EXPECT_EQ(localJsonOf(span).value("begin time").toString(), "2024-05-01 10:00:00") << span;
 }
 
+// The device object's conversion: the caller's callback gets the progress texts straight from
+// the play library up to 100, the target plays with the source's times, and the stop is final.
+// Requests it cannot carry out give no session.
+TEST_F(DevLocalPlay, ConversionThroughTheDeviceObject)
+{
+    struct Seen
+    {
+        std::mutex lock;
+        std::vector<int> percents;
+    } seen;
+    const bv_status_callback progress = [](const char* json, void* user) {
+        auto* s = static_cast<Seen*>(user);
+        const int percent = localJsonOf(json).value("progress").toInt(-1);
+        std::lock_guard<std::mutex> hold(s->lock);
+        s->percents.push_back(percent);
+    };
+    devBase* device = devBase::createDev(VendorBrevanto);
+    const std::string target = dir.filePath("through-device.avi").toStdString();
+    const QByteArray request = QJsonDocument(QJsonObject {{"source file", QString::fromStdString(file)},
+                                                          {"target file", QString::fromStdString(target)}})
+                                   .toJson(QJsonDocument::Compact);
+    void* session = device->startConvertFile(request.constData(), progress, &seen);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(sdkwtest::waitUntil([&] {
+        std::lock_guard<std::mutex> hold(seen.lock);
+        return !seen.percents.empty() && seen.percents.back() == 100;
+    }));
+    EXPECT_EQ(device->stopConvertFile(session), 0);
+    EXPECT_EQ(device->stopConvertFile(session), BV_ERR_NO_SESSION);
+    {
+        std::lock_guard<std::mutex> hold(seen.lock);
+        for (size_t i = 1; i < seen.percents.size(); ++i)
+            EXPECT_GT(seen.percents[i], seen.percents[i - 1]);
+    }
+    char span[256] = {0};
+    ASSERT_EQ(devBase::getLocalPlayTime(VendorBrevanto, target.c_str(), span, sizeof span), 0);
+    EXPECT_EQ(localJsonOf(span).value("begin time").toString(), "2024-05-01 10:00:00") << span;
+
+    const std::string missing = R"({"source file": ")" + dir.filePath("none.bf").toStdString() +
+                                R"(", "target file": ")" + dir.filePath("none.avi").toStdString() + R"("})";
+    for (const std::string& bad : {std::string("not json"), missing})
+        EXPECT_EQ(device->startConvertFile(bad.c_str(), progress, &seen), nullptr) << bad;
+    devBase::destroyDev(&device);
+
+    devBase* other = devBase::createDev(VendorHikvision);
+    EXPECT_EQ(other->startConvertFile(request.constData(), progress, &seen), nullptr);
+    EXPECT_EQ(other->stopConvertFile(session), -1);
+    devBase::destroyDev(&other);
+}
+
 // Files that cannot be played give their reason and register nothing.
 TEST_F(DevLocalPlay, FilesThatCannotBePlayedAreRefused)
 {

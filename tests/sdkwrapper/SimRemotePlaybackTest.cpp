@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonDocument>
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -604,6 +606,78 @@ TEST_F(SimDevObjectPlayback, PlayControlsOnARemotePlayback)
     EXPECT_EQ(bv_get_current_time(s, text, sizeof text), BV_ERR_NO_SESSION);
     EXPECT_EQ(bv_get_current_time_millisecond(s), 0u);
     EXPECT_EQ(bv_start_record(s, "{}"), BV_ERR_NO_SESSION);
+}
+
+// The device object's own play controls on a remote playback: the play time in ms agrees with
+// the text time, and a picture uploaded to the session and drawn from its draw callback through
+// the device object shows in the window. Once stopped, both answer for a session that is gone.
+TEST_F(SimDevObjectPlayback, PlayTimeInMsAndOverlayPictureThroughTheDeviceObject)
+{
+    ASSERT_TRUE(login());
+    BvRenderView view;
+    view.setViewSize(320, 240);
+    struct Draw
+    {
+        devBase* dev = nullptr;
+        std::atomic<void*> session {nullptr};
+        std::atomic<int> picture {0};
+        std::atomic<int> calls {0};
+        std::atomic<int> failures {0};
+    } draw;
+    draw.dev = dev;
+    _Stream_Params_ sp;
+    sp.owner = &owner;
+    sp.json = kRequest.c_str();
+    sp.window = view.playWindow();
+    sp.user = &draw;
+    sp.drawCallback = [](void*, void* context) {
+        auto* ctx = static_cast<_Session_Context_*>(context);
+        auto* d = ctx ? static_cast<Draw*>(ctx->user) : nullptr;
+        void* session = d ? d->session.load() : nullptr;
+        if (!session || d->picture.load() <= 0)
+            return;
+        const bv_rect corner {0.9f, 0.9f, 1.0f, 1.0f};
+        if (d->dev->drawPicture(session, d->picture.load(), &corner, 1.0f) != 0)
+            ++d->failures;
+        ++d->calls;
+    };
+    void* s = dev->startRemotePlay(sp);
+    ASSERT_NE(s, nullptr);
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(blue.save(&buffer, "PNG"));
+    }
+    const QList<int> ids = dev->uploadPictureFromMemory(s, {png});
+    ASSERT_EQ(ids.size(), 1);
+    ASSERT_GT(ids[0], 0);
+    draw.picture = ids[0];
+    draw.session = s;
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return draw.calls.load() >= 3 && view.framesDrawn() >= 5; }));
+    EXPECT_EQ(draw.failures.load(), 0);
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return view.frontImage().pixelColor(316, 236) == QColor(0, 0, 255); }))
+        << "the picture is not in the window";
+
+    const qint64 base = QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0), Qt::UTC).toMSecsSinceEpoch();
+    char text[64];
+    ASSERT_EQ(dev->getRemotePlayTime(s, text, sizeof text), 0);
+    const unsigned long long ms = dev->getRemotePlayTimeMillisecond(s);
+    EXPECT_GE(qint64(ms), base);
+    EXPECT_LT(qint64(ms), base + 4000);
+    // The text is the same play time, rounded to the second (a later read may be one on).
+    const QDateTime shown = QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd hh:mm:ss");
+    ASSERT_TRUE(shown.isValid()) << text;
+    const qint64 textMs = QDateTime(shown.date(), shown.time(), Qt::UTC).toMSecsSinceEpoch();
+    EXPECT_LE(std::llabs(textMs - qint64(ms)), 2000) << text << " " << ms;
+    EXPECT_EQ(dev->getRemotePlayTimeMillisecond(nullptr), 0u);
+
+    draw.session = nullptr;
+    dev->stopRemotePlay(s);
+    EXPECT_EQ(dev->getRemotePlayTimeMillisecond(s), 0u);
+    EXPECT_EQ(dev->drawPicture(s, ids[0], nullptr, 1.0f), BV_ERR_NO_SESSION);
 }
 
 // A seek while paused shows the picture of the new time and stays paused; play goes on from it.

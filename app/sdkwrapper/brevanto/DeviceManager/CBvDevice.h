@@ -62,6 +62,10 @@ public:
     static void* start_local_playback_thumbnails(const char* json, bv_local_thumbnail_callback callback, void* user);
     static int input_local_playback_time(void* session, uint64_t seconds);
     static int stop_local_playback_thumbnails(void* session);
+    // A local record file converted into another format ({"source file", "target file"}); its
+    // progress texts go to the callback until stop_convert_file. Session object, or null.
+    static void* start_convert_file(const char* json, bv_status_callback callback, void* user);
+    static int stop_convert_file(void* session);
 
     void reset_connection();
     int send_simple_command(const simple_command_param* param);

@@ -3,6 +3,7 @@
 
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 #include "sdkwrapper/brevanto/DeviceManager/local_playback.h"
+#include "sdkwrapper/brevanto/DeviceManager/convert_file_type.h"
 #include "sdkwrapper/brevanto/DeviceManager/local_playback_thumbnails.h"
 
 #include <memory>
@@ -36,6 +37,24 @@ int CBvDevice::stop_local_playback_thumbnails(void* session)
 {
     auto* s = static_cast<base_instance*>(session);
     if (!s || !liveSessions().handleOf(s) || s->kind_ != kSessionLocalThumbnails)
+        return BV_ERR_NO_SESSION;
+    const int r = s->stop();
+    delete s;
+    return r;
+}
+
+void* CBvDevice::start_convert_file(const char* json, bv_status_callback callback, void* user)
+{
+    auto session = std::make_unique<convert_file_type>();
+    if (session->start(json, callback, user) != 0)
+        return nullptr;
+    return session.release();
+}
+
+int CBvDevice::stop_convert_file(void* session)
+{
+    auto* s = static_cast<base_instance*>(session);
+    if (!s || !liveSessions().handleOf(s) || s->kind_ != kSessionConvertFile)
         return BV_ERR_NO_SESSION;
     const int r = s->stop();
     delete s;

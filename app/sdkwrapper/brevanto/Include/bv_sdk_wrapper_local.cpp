@@ -67,3 +67,22 @@ int bv_stop_local_playback_thumbnails(void* session)
         return BV_ERR_FAIL;
     }
 }
+
+void* bv_start_convert_file(const char* json, bv_status_callback callback, void* user)
+{
+    try {
+        return localHandleOfNew(CBvDevice::start_convert_file(json, callback, user), &CBvDevice::stop_convert_file);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int bv_stop_convert_file(void* session)
+{
+    try {
+        base_instance* s = base_instance::lookup(session);
+        return s ? CBvDevice::stop_convert_file(s) : int(BV_ERR_NO_SESSION);
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}

@@ -40,3 +40,10 @@ void* bv_start_local_playback_thumbnails(const char* json, bv_local_thumbnail_ca
 // 0 queued; -1 not running or refused; -5 unknown session.
 int bv_input_local_playback_time(void* session, unsigned long long seconds);
 int bv_stop_local_playback_thumbnails(void* session);
+
+// Conversion of a local record file into another record format, chosen by the target's
+// extension. Request {"source file", "target file"}; {"progress": n} texts (n in tens, 100 when
+// the source is read) come on a play-library thread until the stop. Null when the request does
+// not parse or a file cannot be opened. The stop answers -5 for an unknown session.
+void* bv_start_convert_file(const char* json, bv_status_callback callback, void* user);
+int bv_stop_convert_file(void* session);
