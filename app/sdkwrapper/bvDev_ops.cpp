@@ -5,8 +5,10 @@
 #include "sdkwrapper/bvDev.h"
 #include "sdkwrapper/qt_dispatch.h"
 
+#include <QDebug>
 #include <QMutexLocker>
 
+#include <cstring>
 #include <memory>
 
 QMap<void*, int> bvDev::m_remotTest;
@@ -85,9 +87,13 @@ void bvDev::remotTestCallback(unsigned msgId, const char* json, void* user)
 {
     if (!user)
         return;
+    // The answer's kind and length only: answers of the network tests carry Wi-Fi keys.
+    const int length = json ? int(std::strlen(json)) : 0;
+    qDebug() << "000 remotTestCallback:" << msgId << length << "addr:" << user;
     QMutexLocker lock(&s_devMutex);
     if (!m_remotTest.contains(user))
         return;
+    qDebug() << "111 remotTestCallback:" << msgId << length;
     const auto* record = static_cast<const RemoteTestRecord*>(user);
     if (record->receiverId)
         BvDelivery::post(record->receiverId, new QDevDataEvent(DevEvent::RemoteTest, int(msgId), 0, json, nullptr));

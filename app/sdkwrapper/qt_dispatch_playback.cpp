@@ -43,7 +43,8 @@ int qt_set_play_mode(int vendor, void* ses, const char* json)
 
 int qt_get_current_time(int vendor, void* ses, char* buffer, int length)
 {
-    return vendor == VendorBrevanto ? bv_get_current_time(ses, buffer, length) : -1;
+    // A camera's recordings play locally with the family's player, whose time this is.
+    return vendor == VendorBrevanto || vendor == VendorOnvif ? bv_get_current_time(ses, buffer, length) : -1;
 }
 
 unsigned long long qt_get_current_time_millisecond(int vendor, void* ses)

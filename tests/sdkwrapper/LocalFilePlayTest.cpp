@@ -90,10 +90,10 @@ protected:
         p.window = view.playWindow();
         return devBase::startLocalPlay(vendor, kLocalFileEvent, p);
     }
-    std::string currentTime(void* session)
+    std::string currentTime(void* session, unsigned vendor = VendorBrevanto)
     {
         char text[64] = {0};
-        return devBase::getLocalCurTime(VendorBrevanto, session, text, sizeof text) == 0 ? text : "";
+        return devBase::getLocalCurTime(vendor, session, text, sizeof text) == 0 ? text : "";
     }
 
     QTemporaryDir dir;
@@ -290,6 +290,22 @@ TEST_F(DevLocalPlay, ConversionThroughTheDeviceObject)
     EXPECT_EQ(other->startConvertFile(request.constData(), progress, &seen), nullptr);
     EXPECT_EQ(other->stopConvertFile(session), -1);
     devBase::destroyDev(&other);
+}
+
+// A camera's recording (ONVIF devices' vendor) plays with the family's player and tells its
+// play time to the page, which asks with the camera's vendor.
+TEST_F(DevLocalPlay, ACamerasRecordingTellsItsPlayTime)
+{
+    void* session = start(request(), VendorOnvif);
+    ASSERT_NE(session, nullptr);
+    // Not an ASSERT: the session is stopped before the view goes in every case.
+    EXPECT_TRUE(sdkwtest::waitUntil([&] { return !currentTime(session, VendorOnvif).empty(); }))
+        << "no play time for the camera's recording";
+    EXPECT_EQ(currentTime(session, VendorOnvif).substr(0, 18), "2024-05-01 10:00:0");
+    EXPECT_EQ(currentTime(session, VendorHikvision), "");
+    EXPECT_EQ(devBase::stopLocalPlay(VendorOnvif, session), -1);
+    EXPECT_FALSE(devBase::isLocalSessionExist(session));
+    EXPECT_EQ(currentTime(session, VendorOnvif), "");
 }
 
 // Files that cannot be played give their reason and register nothing.
