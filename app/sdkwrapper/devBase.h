@@ -161,7 +161,8 @@ public:
     virtual int stopHumanFaceAlarmReport(void* session) { return 0; }
     // Opens the device's face-parameter channel: the device's answers and the channel's state
     // ({"status": "success" | "fail"}) reach the owner as event 1034 until stopHumanFaceParam,
-    // which returns once none follows. Null when refused.
+    // which returns once none follows. Null when refused. One receiver for both: the UI's device
+    // object, the only caller, takes the data and the status alike.
     virtual void* startHumanFaceParam(QObject* owner) { return nullptr; }
     // 0 when the channel took the text (or the session is not this device's).
     virtual int sendHumanFaceParam(void* session, const char* data, int length) { return -1; }
@@ -193,7 +194,9 @@ public:
     virtual void* startTalkToCh(const _Stream_Params_& params) { return nullptr; }
     virtual void stopTalk(void* session) {}
     // Overlay pictures of a running session of this device: one picture id per PNG in order (0
-    // where the library took none); none at all for a session that is not this device's.
+    // where the library took none); none at all for a session that is not this device's. The
+    // callers' pictures are PNG files already, so they come as their bytes, not decoded images
+    // that would only be encoded again.
     virtual QList<int> uploadPictureFromMemory(void* session, const QList<QByteArray>& pngs) { return {}; }
     virtual int deletePicture(void* session, int picture) { return -1; }
     // Draws an uploaded picture into the session's picture at the rectangle (0 to 1 of the
