@@ -175,7 +175,7 @@ int bvDev::stopRecordEx(void* session, BvRecordParam& times)
 
 int bvDev::switchRecord(void* session, const char* json)
 {
-    return isSessionExist(session) ? qt_switch_record(m_vendor, session, json) : -1;
+    return isSessionExist(session) ? qt_manual_switch_record(m_vendor, session, json) : -1;
 }
 
 // Checked like the other session calls: a stale handle must not reach the play library, and a

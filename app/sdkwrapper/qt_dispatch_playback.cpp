@@ -84,7 +84,7 @@ int qt_stop_record_ex(int vendor, void* ses, uint64_t* start, uint64_t* end)
     return r;
 }
 
-int qt_switch_record(int vendor, void* ses, const char* json)
+int qt_manual_switch_record(int vendor, void* ses, const char* json)
 {
     return vendor == VendorBrevanto ? bv_manual_switch_record(ses, json) : -1;
 }
@@ -94,6 +94,16 @@ int qt_capture_picture(int vendor, void* ses, const char* json)
     if (vendor == VendorOnvif)
         return onvif_capture_picture(ses, json);
     return vendor == VendorBrevanto ? bv_capture_picture(ses, json) : -1;
+}
+
+int qt_capture_picture_to_buf(int vendor, void* ses, const capture_picture_buf_param* p)
+{
+    return vendor == VendorBrevanto ? bv_capture_picture_to_buf(ses, p) : -1;
+}
+
+int qt_get_file_key_frame_count(int vendor, const char* path)
+{
+    return vendor == VendorBrevanto ? bv_get_file_key_frame_count(path) : -1;
 }
 
 int qt_set_video_proportion(int vendor, void* ses, const char* json)

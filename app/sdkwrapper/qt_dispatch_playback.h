@@ -20,8 +20,11 @@ int qt_start_record(int vendor, void* ses, const char* json);
 int qt_stop_record(int vendor, void* ses);
 int qt_stop_record_ex(int vendor, void* ses, uint64_t* start, uint64_t* end);
 // The running recording goes on in another file from the next key frame ({"file name"}).
-int qt_switch_record(int vendor, void* ses, const char* json);
+int qt_manual_switch_record(int vendor, void* ses, const char* json);
 int qt_capture_picture(int vendor, void* ses, const char* json);
+int qt_capture_picture_to_buf(int vendor, void* ses, const capture_picture_buf_param* p);
+// The key frames of a record file (the family's files only).
+int qt_get_file_key_frame_count(int vendor, const char* path);
 // How a running session's picture fills its window.
 int qt_set_video_proportion(int vendor, void* ses, const char* json);
 int qt_set_fishsye_mode(int vendor, void* ses, int mode);

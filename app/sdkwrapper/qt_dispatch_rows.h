@@ -119,4 +119,7 @@
     X(int, destroy_p2p_resource_enter_background, (int vendor), bv_destroy_p2p_resource_enter_background(), -1, -1, -1, -1) \
     X(void*, start_p2p_tunnel, (int vendor, const char* json, bv_status_callback cb, void* user),                           \
       bv_start_p2p_tunnel(json, cb, user), nullptr, nullptr, nullptr, nullptr)                                   \
-    X(int, stop_p2p_tunnel, (int vendor, void* ses), bv_stop_p2p_tunnel(ses), -1, -1, -1, -1)
+    X(int, stop_p2p_tunnel, (int vendor, void* ses), bv_stop_p2p_tunnel(ses), -1, -1, -1, -1)                          \
+    X(void*, start_http_client, (int vendor, const http_client_param* p), bv_start_http_client(p), nullptr, nullptr,        \
+      nullptr, nullptr)                                                                                          \
+    X(int, stop_http_client, (int vendor, void* ses), bv_stop_http_client(ses), -1, -1, -1, -1)

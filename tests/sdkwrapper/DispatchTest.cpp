@@ -72,6 +72,8 @@ const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"create_device", {1, 0, 0, 0, 0}},
     {"start_p2p_tunnel", {0, 0, 0, 0, 0}},
     {"stop_p2p_tunnel", {-5, -1, -1, -1, -1}},
+    {"start_http_client", {0, 0, 0, 0, 0}},
+    {"stop_http_client", {-5, -1, -1, -1, -1}},
     {"destroy_device", {0, -1, -1, -1, -1}},
     {"device_login_ex", {-4, -1, -1, -1, -1}},
     {"device_logout", {-4, -1, -1, -1, -1}},
