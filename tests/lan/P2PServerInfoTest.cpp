@@ -65,6 +65,11 @@ TEST(P2PServerInfo, TheCallersValuesAloneHandTheRecordOver)
     p.value1 = &marker;
     EXPECT_EQ(bv_sdk_wrapper_init_v1(&p), 0);
     EXPECT_EQ(bvnet::StreamRecvTimeoutMs(), 15000);
+    // Without a text the two values are still handed over.
+    BvNetInitP2PServerInfo(&kind9);
+    p.json = nullptr;
+    EXPECT_EQ(bv_sdk_wrapper_init_v1(&p), 0);
+    EXPECT_EQ(bvnet::StreamRecvTimeoutMs(), 15000);
     ResetP2PServerInfo();
 }
 

@@ -113,10 +113,11 @@ int bv_sdk_wrapper_init(const char* json)
 int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param)
 {
     try {
-        if (!param || !param->json)
+        if (!param)
             return BV_OK;
-        Json::Value v;
-        if (!bvcommon::json::parse(param->json, &v))
+        // Without a text only the caller's two values can be handed over.
+        Json::Value v(Json::objectValue);
+        if (param->json && !bvcommon::json::parse(param->json, &v))
             return BV_ERR_JSON;
         const Json::Value& hw = bvcommon::json::member(v, "max hardware decode num");
         if (!hw.isNull())

@@ -69,6 +69,8 @@ int bv_init_log_ex(const init_log_ex_param* param)
 
 int bv_sdk_wrapper_uninit(const char*)
 {
+    // The parameter pages are not destroyed: the parameter worker's last call may still run on
+    // one (ParamRouter keeps them to the process's end). Nothing in the client calls this.
     sdk_wrapper_close_log_file();
     return BV_OK;
 }
