@@ -558,7 +558,10 @@ int bv_adjust_render_frame_rect(void* session, const bv_rect* rect)
         int w = 0, hgt = 0;
         if (BvPlayGetPlayPicSize(h, &w, &hgt) != 0 || w <= 0 || hgt <= 0)
             return BV_ERR_FAIL;
-        // The rectangle is given as fractions of the picture.
+        // The rectangle is given as fractions of the picture. Rounded, not cut: a fraction such
+        // as 0.3 of 1000 pixels is 299.99997 as a float product and means pixel 300. A zoom that
+        // cannot be applied (no picture yet, the library refuses) answers -1 rather than
+        // success; no caller acts on it, but none is told it was zoomed.
         const int left = int(std::lround(rect->x0 * w));
         const int right = int(std::lround(rect->x1 * w));
         const int top = int(std::lround(rect->y0 * hgt));
