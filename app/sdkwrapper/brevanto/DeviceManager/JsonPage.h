@@ -1,7 +1,9 @@
 #pragma once
 // Page 429: JSON parameter texts carried to and from the device unchanged. Its asynchronous
-// writes are kept per device (one running write per device); a completion reaches its device
-// through the live-device table and is dropped when the device is gone.
+// writes are kept per device (one running write per device): the page is shared by every
+// device, and one device's unanswered write must not refuse the writes of all the others. A
+// completion reaches its device through the live-device table and is dropped when the device
+// is gone.
 #include "sdkwrapper/brevanto/DeviceManager/CParamBase.h"
 
 #include <map>
