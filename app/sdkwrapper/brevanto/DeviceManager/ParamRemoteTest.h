@@ -2,7 +2,9 @@
 // Remote tests, one-shot commands and small queries of a device of the family (e-mail, DDNS,
 // FTP, disk format, reboot, Wi-Fi scan and join, bandwidth ...). A test kind's JSON request is
 // turned into its binary body; the device's answer block into one JSON object that goes back
-// through the device (CBvDevice::SendMsgToWeb, message class 7).
+// through the device (CBvDevice::SendMsgToWeb, message class 7). There is no remote-upgrade
+// object beside it: nothing would create one, and firmware upgrades run through the upgrade
+// session (upgrade.h).
 #include <json/json.h>
 
 #include <cstdint>
