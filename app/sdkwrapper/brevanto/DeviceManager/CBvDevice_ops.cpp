@@ -39,7 +39,8 @@ void CBvDevice::set_cms_callback(bv_cms_callback callback, void* user)
 
 void CBvDevice::SendMsgToWeb(int msg, int cls, const Json::Value& report)
 {
-    if (cls != 7 && cls != 5)
+    // Class 7 carries remote-test answers; class 5 only the web pages' message 35.
+    if (cls != 7 && !(cls == 5 && msg == 35))
         return;
     Json::StreamWriterBuilder builder;
     const std::string text = Json::writeString(builder, report);
