@@ -228,6 +228,8 @@ int modify_device(const char* json)
     copyText(rec.key, sizeof rec.key, "12");
     copyText(rec.user, sizeof rec.user, textMember(v, "user"));
     copyText(rec.password, sizeof rec.password, textMember(v, "password"));
+    // The mode's case is not read: "STATIC" sent as DHCP (mode 0) would change the device's
+    // addressing to something the operator never chose.
     std::string mode = textMember(v, "network mode");
     for (char& c : mode)
         c = char(std::tolower(static_cast<unsigned char>(c)));
