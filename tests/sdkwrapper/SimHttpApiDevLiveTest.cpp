@@ -20,6 +20,7 @@
 
 #include <QJsonArray>
 #include <QProcess>
+#include <QString>
 
 #include <chrono>
 #include <condition_variable>
@@ -107,6 +108,36 @@ TEST(WrapperHttpClient, OneRequestAnsweredOnceAndNothingAfterAStop)
     EXPECT_EQ(0, bv_stop_http_client(t));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(0u, none.size());
+}
+
+// The method the device receives: only "get" is a GET; any other text, "GET" in capitals
+// included, and a request without "http_method" send a POST.
+TEST(WrapperHttpClient, OnlyGetInLowerCaseIsAGet)
+{
+    BvNetInit();
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0"}));
+    const std::string base = "http://127.0.0.1:" + std::to_string(bvtest::simSidePort(sim, "http"));
+    const struct
+    {
+        const char* method;  // null: no "http_method"
+        const char* path;
+        const char* sent;
+    } cases[] = {{"get", "/m-get", "GET"}, {"GET", "/m-get-capitals", "POST"}, {"post", "/m-post", "POST"},
+                 {nullptr, "/m-none", "POST"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string json = "{\"url\":\"" + base + c.path + "\"";
+        if (c.method)
+            json += std::string(",\"http_method\":\"") + c.method + "\"";
+        json += "}";
+        Replies rec;
+        http_client_param p{json.c_str(), &Replies::onReply, &rec};
+        void* s = bv_start_http_client(&p);
+        ASSERT_NE(nullptr, s);
+        EXPECT_TRUE(sim.waitFor("http-request", 1, 5000, QString("method=%1 path=%2").arg(c.sent, c.path)));
+        EXPECT_EQ(0, bv_stop_http_client(s));
+    }
 }
 
 TEST(DevLiveHttpApi, LogsInThroughTheHttpApiAndPlaysTwoChannels)

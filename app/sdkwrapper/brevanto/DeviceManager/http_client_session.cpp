@@ -35,7 +35,8 @@ bv_wrapper_http_client* bv_wrapper_http_client::start(const http_client_param* p
     std::memset(&info, 0, sizeof info);
     info.url = url.c_str();
     info.body = hasBody ? body.c_str() : nullptr;
-    info.method = method == "POST" || method == "post" ? 1 : 0;
+    // Only "get" asks for a GET; every other text (and none) sends a POST.
+    info.method = method == "get" ? 0 : 1;
     info.callback = &bv_wrapper_http_client::BvNetHttpClientCallbackFunction;
     info.user = s;
     {
