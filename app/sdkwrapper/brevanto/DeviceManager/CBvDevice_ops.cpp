@@ -140,6 +140,8 @@ int CBvDevice::capture_picture_from_device(const char* json)
 namespace {
 
 // The SDK's transfer answer: 1 done, 2 refused for lack of rights, 0 failed.
+// A refusal for lack of rights is not "done": an import that changed nothing, or an export
+// without data, would otherwise be reported to the user as carried out.
 int transferResult(int sdk) { return sdk == 1 ? BV_OK : sdk == 2 ? BV_ERR_NO_RIGHT : BV_ERR_FAIL; }
 
 void exportData(const void* data, uint32_t length, void* user)

@@ -79,6 +79,8 @@ void channelInfo(ReportTables& t, HttpReportTarget& d, const ReportContext& ctx,
     for (Json::ArrayIndex i = 0; i < n; ++i) {
         const Json::Value& item = jr::element(items, i);
         std::string text;
+        // Kept whole, not cut to 15 characters: alarm events name their channel by its whole
+        // name, which a cut name would never equal (a long-named channel's alarms were lost).
         if (textOf(item, "channel", text))
             d.channelNames[i] = text;
         t.chnStatusEx[i] = uint32_t(textOf(item, "connect_status", text) ? http_connect_code(text) : -1);

@@ -28,6 +28,9 @@ const char* preview_play_message_text(unsigned code)
 {
     switch (code) {
     case 21: return CreateDecoderFailed;
+    // A local recording of a live view that cannot write its file says so, as a playback's
+    // does: the live window and the recorder end the recording on it (a write error is
+    // reported at once) instead of recording into nothing.
     case 31: return FileCreateFailed;
     case 32: return FileWriteFailed;
     case 34: return FisheyeFrame;

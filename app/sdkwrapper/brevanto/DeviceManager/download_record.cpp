@@ -36,6 +36,8 @@ const char* download_record::status_text(uint32_t code)
     case 292: return "no file";
     case 294: return "storage record file err";
     case 295: return "download percent";
+    // The network SDK's 296: every byte of a download by file is in while the file is still
+    // being finished; the download page starts its next file on it rather than waiting.
     case 296: return "download received";
     case 306: return "device playback";
     case 307: return "hdd format";

@@ -193,6 +193,8 @@ int remote_playback::start(const remote_playback_param* param)
     BvPlaySetPlayWndEx(play, param->window, &wnd);
     if (param->draw_callback)
         BvPlayRegisterSdkwrapperDrawCallback(play, param->draw_callback, param->user);
+    // No zoom callback is registered: the play library of this system never reports zoom
+    // changes (as for live view, preview.cpp), and no caller gives one.
     register_many_callbacks(play, param);
     if (!sync_play_)
         BvPlayStartPlay(play);
@@ -269,6 +271,8 @@ void remote_playback::begin_from_current_time()
                                    uint8_t(c.hour),  uint8_t(c.minute), uint8_t(c.second), 0};
 }
 
+// Called under the stream mutex: message 33, on the group's time-line thread, may otherwise
+// destroy the play instance while the restart clears and reads it.
 bool remote_playback::restart_locked(bool keepPosition, bool clearTime, uint8_t* flag)
 {
     stopStream(stream_);
