@@ -94,7 +94,9 @@ public:
     // The web-message callback (bv_cms_register_callback) gets the reports of message class 5.
     void set_cms_callback(bv_cms_callback callback, void* user);
     // Hands a report up as JSON text: class 7 to the remote-test callback with `msg` as its
-    // kind, class 5 to the web-message callback as kind 35; other classes reach nobody.
+    // kind, class 5 (message 35 only) to the web-message callback; other classes reach nobody.
+    // There is no form without a value (a null text to the remote-test callback): nothing
+    // would send one.
     void SendMsgToWeb(int msg, int cls, const Json::Value& report);
     // PTZ commands; they wait for the device (up to 5 s a command).
     int ptz_operation(const char* json);
