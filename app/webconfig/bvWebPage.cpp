@@ -169,7 +169,11 @@ void bvWebPage::connectBridge()
 {
     connect(m_context, &bvWebConext::recvMsg, this, &bvWebPage::recvFromWeb);
     connect(m_context, &bvWebConext::sendLoginRsp, this, &bvWebPage::LoginRspToWeb);
-    connect(m_context, &bvWebConext::closeVideo, this, &bvWebPage::stopStream);
+    // The page object carries the page's message 2 and its own Reload action alike.
+    if (m_page)
+        connect(m_page, &bvWebView::closeVideo, this, &bvWebPage::stopStream);
+    else
+        connect(m_context, &bvWebConext::closeVideo, this, &bvWebPage::stopStream);
     connect(m_context, &bvWebConext::remoteTestSig, this, &bvWebPage::remoteTest);
     connect(m_context, &bvWebConext::openNewUrl, this, &bvWebPage::reqOpenNewUrl);
     connect(m_context, &bvWebConext::faceWebSig, this, &bvWebPage::faceWebReq);
@@ -277,8 +281,11 @@ void bvWebPage::startWaitting()
 {
     if (m_waiting)
         return;
-    // Shown without a nested loop: the page loads and talks to the window meanwhile.
+    // Application-modal, as the operator must wait for the login, but without a nested loop:
+    // the device list or the device may delete this window while it waits, and a loop inside
+    // startPage would then return into a deleted window.
     m_waiting = new WaitingDialog(nullptr, 1);
+    m_waiting->setWindowModality(Qt::ApplicationModal);
     m_waiting->Start();
     m_waiting->show();
     m_waiting->activateWindow();
@@ -313,10 +320,13 @@ void bvWebPage::startDeviceServer(int webMode)
     m_profile->setUrlRequestInterceptor(m_deviceFilter);
     auto *page = new WebEngineViewNoSslError(url, m_profile, this);
     connect(page, &WebEngineViewNoSslError::openInBrowser, this, &bvWebPage::openOutside, Qt::QueuedConnection);
-    const QString session = sessionValue(m_device->m_strCookie);
-    if (session.isEmpty())
+    // A cookie text without "=" carries no session: nothing is loaded. An empty value still
+    // loads the device's pages, which then ask for their own login.
+    if (!m_device->m_strCookie.contains(QLatin1Char('=')))
         return;
-    // No downloads from the device's pages.
+    const QString session = sessionValue(m_device->m_strCookie);
+    // No downloads from the device's pages: a device would otherwise write files of its choice
+    // onto the operator's disk unasked.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadItem *item) { item->cancel(); });
     m_view->setPage(page);
     m_devicePage = page;
@@ -339,6 +349,8 @@ void bvWebPage::setCookKeyValue(const QString &domain, const QByteArray &name, c
     cookie.setPath(QStringLiteral("/"));
     cookie.setHttpOnly(false);
     cookie.setSecure(webMode == 1);
+    // Given for the device's URL rather than no origin: the engine refuses a cookie without
+    // origin whose domain is a bare IP address, which device addresses usually are.
     m_profile->cookieStore()->setCookie(cookie, startUrl());
 }
 

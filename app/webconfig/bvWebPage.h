@@ -86,6 +86,7 @@ public:
     bool started() const { return m_started; }
     bool loginAnswered() const { return m_loginAnswered; }
     bool waiting() const { return m_waiting != nullptr; }
+    QWidget *waitingIndicator() const { return m_waiting.data(); }
     void *remoteTestHandle() const { return m_remoteTest; }
     void *upgradeHandle() const { return m_upgrade; }
     void *liveHandle() const { return m_live; }

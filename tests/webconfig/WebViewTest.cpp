@@ -75,6 +75,9 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
     startOn(window, dev);
     ASSERT_NE(window.pageObject(), nullptr);
     EXPECT_TRUE(window.started());
+    // The operator waits for the login: the indicator holds the whole application.
+    ASSERT_NE(window.waitingIndicator(), nullptr);
+    EXPECT_EQ(window.waitingIndicator()->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(window.clientType(), 23);
     EXPECT_EQ(window.startUrl(), QUrl(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
     // The page logs in through the window and paints the channel table from the reports.
@@ -93,6 +96,15 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
     runScript(window.pageObject(), "document.querySelector('#ch0 button').click(); 1");
     ASSERT_TRUE(waitFor([&] { return window.pictureServer()->partsWritten() >= 1; }, 30000));
     EXPECT_EQ(window.pictureServer()->refused(), 0);
+    // A reload from the view's menu ends the stream before the page goes.
+    ASSERT_NE(window.liveHandle(), nullptr);
+    runScript(window.pageObject(), "window.beforeReload = 1; 1");
+    window.pageObject()->triggerAction(QWebEnginePage::Reload);
+    EXPECT_EQ(window.liveHandle(), nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        return runScript(window.pageObject(), "typeof window.beforeReload === 'undefined' && "
+                                              "document.querySelectorAll('#chtable tr').length === 9").toBool();
+    }, 30000));
     // Words the table lacks stay English.
     EXPECT_EQ(runScript(window.pageObject(), "document.querySelectorAll('#chtable th')[1].textContent").toString(),
               QStringLiteral("Name"));
