@@ -54,9 +54,12 @@ void bvWebPage::remoteTest(const QJsonObject &message)
     const int subType = sub.isDouble() ? int(WebPageMessages::wordOf(sub)) : 0;
     const QJsonObject data = message.value(QStringLiteral("Data")).toObject();
     switch (msgID) {
-    case 36:
-        sendMsgToWeb(unsigned(subType), 6, OnMsgRemoteUpgrade(message, subType));
+    case 36: {
+        const QJsonObject answer = OnMsgRemoteUpgrade(message, subType);
+        // Queued credentials are answered with an empty text; their result follows as MainType 7.
+        sendMsgToWeb(unsigned(subType), 6, subType == 122 && answer.isEmpty() ? QJsonValue(QString()) : QJsonValue(answer));
         break;
+    }
     case 41:
         onRemoteTestMessage(subType, data);
         break;

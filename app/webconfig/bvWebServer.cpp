@@ -196,7 +196,8 @@ void bvWebServer::writePart(const QPixmap &picture)
         return;
     }
     QImage image = picture.toImage();
-    // Scaled down only: a side the page asks larger than the picture keeps the picture's own.
+    // Scaled down only: a side the page asks larger than the picture keeps the picture's own,
+    // as stretching it would add bytes to every part and no detail (the page's element sizes it).
     const int w = qMin(m_width, image.width()), h = qMin(m_height, image.height());
     if (w != image.width() || h != image.height())
         image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -268,6 +268,8 @@ TEST_F(WebSimTest, CloudKeysAndCredentials)
     ASSERT_TRUE(waitEvent(6, 121, from));
     EXPECT_EQ(event(6, 121, from).value("Data").toObject().value("Code").toInt(), 3) << "a file not chosen here";
     served(36, 122, {{"ID", 0}, {"Data", QJsonObject {{"EndPoint", "ep.example"}, {"ThingName", "rec"}}}});
+    ASSERT_TRUE(waitEvent(6, 122));
+    EXPECT_EQ(event(6, 122).value("Data"), QJsonValue(QString())) << "queued: an empty text, the result follows";
     ASSERT_TRUE(waitEvent(7, 122));
     EXPECT_TRUE(event(7, 122).value("Data").toObject().contains("Code"));
 }
