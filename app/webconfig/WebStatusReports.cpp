@@ -158,7 +158,9 @@ QJsonArray remoteChannels(const QByteArray &block, int channels)
 {
     QJsonArray out;
     const qint64 stride = block.size() >= 4 ? i32(block, 0) : 0;
-    const bool usable = stride > 0 && stride <= block.size();
+    // A stride of 0 or below names no item; a larger one than the block still gives the first
+    // item as far as the block goes.
+    const bool usable = stride > 0;
     for (int i = 0; i < qMax(channels, 0); ++i) {
         QByteArray item(kRemoteItemSize, '\0');
         if (usable) {

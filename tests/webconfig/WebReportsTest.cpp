@@ -93,13 +93,15 @@ TEST(WebReports, RemoteChannelsByStride)
     EXPECT_EQ(a.at(1).toObject().value("CurChnState").toInt(), 1);
     EXPECT_EQ(a.at(2).toObject().value("CurChnName").toString(), QString()) << "beyond the block: zero";
 
-    // Strides of 0, negative or beyond the block: absent items, nothing read outside.
+    // Strides of 0 or negative: absent items; one beyond the block: the first item as far as
+    // the block goes, the next zero; nothing read outside.
     for (quint32 stride : {0u, 0xFFFFFFF0u, 100000u}) {
         QByteArray bad(312, 'x');
         put32(bad, 0, stride);
         const QJsonArray z = WebStatusReports::remoteChannels(bad, 2);
         ASSERT_EQ(z.size(), 2);
-        EXPECT_EQ(z.at(0).toObject().value("DevTypeL").toInt(-1), 0) << stride;
+        EXPECT_EQ(z.at(0).toObject().value("DevTypeL").toDouble(-1), stride == 100000u ? double(0x78787878u) : 0.0) << stride;
+        EXPECT_EQ(z.at(1).toObject().value("DevTypeL").toInt(-1), 0) << stride;
     }
     EXPECT_EQ(WebStatusReports::remoteChannels(QByteArray(), 1).size(), 1);
 }
