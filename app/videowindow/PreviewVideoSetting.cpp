@@ -501,8 +501,10 @@ void PreviewVideoSetting::showPicture(const QImage &image)
 {
     if (image.isNull())
         return;
+    // Stretched over the whole picture: the labels' pixels stand for the camera's whole frame,
+    // so a picture kept in its proportions would put them off the camera's places.
     PictureStream->setPixmap(QPixmap::fromImage(
-        image.scaled(PictureStream->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        image.scaled(PictureStream->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 // ---- loading and saving ---------------------------------------------------------------
@@ -1048,6 +1050,7 @@ bool PreviewVideoSetting::eventFilter(QObject *watched, QEvent *event)
             m_dragOffset = me->pos();
             return true;
         }
+        // Clamped rather than refused at the edges: a fast drag still ends flush with the edge.
         if (event->type() == QEvent::MouseMove && m_dragged == label) {
             const QPoint want = label->mapToParent(me->pos()) - m_dragOffset;
             const int x = qBound(0, want.x(), qMax(0, PictureStream->width() - label->width()));
@@ -1121,7 +1124,7 @@ void PreviewVideoSetting::placeLabels(const QPoint &name, const QPoint &time)
 
 void PreviewVideoSetting::updateClock()
 {
-    static const char *const dates[] = {"MM/dd/yyyy", "yyyy-MM-dd", "dd/MM/yyyy"};
+    static const char *const dates[] = {"MM-dd-yyyy", "yyyy-MM-dd", "dd-MM-yyyy"};
     int date = combox_dateFormat->currentIndex();
     if (!privateProtocol() && m_pDevItem && !m_apiDateFormat.isEmpty())
         date = qMax(0, combox_dateFormat->findText(m_apiDateFormat));

@@ -9,10 +9,13 @@
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "common/NodeTestServices.h"
+#include "sdkwrapper/QPicDataEvent.h"
 #include "videowindow/PreviewVideoSetting.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,6 +24,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
@@ -77,6 +81,18 @@ TEST_F(ImageSettingsSimTest, ColourIsReadOverTheParameterWorkerAndADragWritesIts
     ASSERT_TRUE(bvtest::waitUntil([&] { return d->picturesShown() >= 3; }, 10000));
     EXPECT_LE(d->picturesShown(), int(opened.elapsed() / 200) + 1) << "at most one picture per 200 ms";
     EXPECT_FALSE(d->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
+    {
+        // A wide picture fills the whole picture area, as the camera's frame maps onto it.
+        QImage wide(640, 360, QImage::Format_RGB32);
+        wide.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(wide.save(&buffer, "PNG"));
+        QPicDataEvent picture(1037, png.constData(), png.size(), 0, nullptr);
+        QCoreApplication::sendEvent(d.get(), &picture);
+        EXPECT_EQ(d->pictureLabel()->pixmap(Qt::ReturnByValue).size(), QSize(352, 288));
+    }
 
     // A drag from 10 to 50 before the send timer runs is one write of 50, then 50 to 90 one of 90.
     bvtest::DevSim &sim = *simPtr;
@@ -264,6 +280,11 @@ TEST_F(ImageSettingsSimTest, TheNameAndClockArePlacedByDraggingAndWrittenForThis
     ASSERT_TRUE(bvtest::waitUntil([&] { return d->nameGroup()->isEnabled(); }, 10000));
     EXPECT_FALSE(d->nameEdit()->text().isEmpty());
     EXPECT_TRUE(d->nameLabel()->isVisible() || !d->isVisible());
+    // The clock over the picture writes its date with dashes, whichever order the format names.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^(\\d\\d-\\d\\d-\\d{4}|\\d{4}-\\d\\d-\\d\\d) \\d\\d:\\d\\d:\\d\\d"))
+                    .match(d->timeLabel()->text())
+                    .hasMatch())
+        << d->timeLabel()->text().toStdString();
 
     // 75 two-byte characters: cut before the character that would not fit its field.
     const QString longName(75, QChar(0x00E9));
