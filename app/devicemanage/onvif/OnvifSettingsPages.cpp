@@ -3,6 +3,7 @@
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "sdkwrapper/devBase.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -127,6 +128,8 @@ void bvRemoteParameterSettingLive::setCurDevice(DeviceIteminfo* device)
     connect(device, &DeviceIteminfo::DevLogout, this, [this](qulonglong, int) { stopStream(); },
             Qt::UniqueConnection);
     m_pCurDevice = device;
+    // The page serves cameras of one channel, which is online exactly while the camera is
+    // logged in: startStream checks that instead of the tree's copy of the channel's state.
     startStream(0);
 }
 
@@ -137,9 +140,12 @@ void bvRemoteParameterSettingLive::startStream(int channel)
     int channels = 0, analog = 0;
     if (!dev || !m_pCurDevice->m_bLogined || !dev->getchNums(channels, analog) || channel < 0 || channel >= channels)
         return;
-    const QByteArray json =
-        QByteArrayLiteral("{\"auto connect\":true,\"channel\":") + QByteArray::number(channel) +
-        QByteArrayLiteral(",\"stream type\":\"sub stream\"}");
+    // The sub stream is light enough for the small picture; a channel without one shows its main.
+    const BvDevParamWrap* caps = m_pCurDevice->paramWrap();
+    const bool main = caps && !caps->isSupportSubStream(quint64(channel));
+    const QByteArray json = QByteArrayLiteral("{\"auto connect\":true,\"channel\":") + QByteArray::number(channel) +
+                            (main ? QByteArrayLiteral(",\"stream type\":\"main stream\"}")
+                                  : QByteArrayLiteral(",\"stream type\":\"sub stream\"}"));
     _Stream_Params_ p;
     p.owner = this;
     p.user = this;
