@@ -12,6 +12,8 @@
 #include "devicemanage/onvif/PreviewPicStream.h"
 #include "devicemanage/onvif/bvRemoteParameterSetting.h"
 #include "devices/DeviceIteminfo.h"
+#include "settings/BvAppSettings.h"
+#include "settings/EditionFlags.h"
 #include "onvif/OnvifSim.h"
 #include "sdkwrapper/OnvifAdapter.h"
 #include "sdkwrapper/onvif/CONVIFDevice.h"
@@ -21,6 +23,8 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QPalette>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QFile>
@@ -662,4 +666,28 @@ TEST_F(OnvifWindowSim, ACameraDeletedWhileItsWindowIsOpenGetsNothingAndEveryActi
     EXPECT_EQ(sim.count("factory-default"), 0);
     delete w;
     registerOnvifEntries(onvifNotSupportedEntries());
+}
+
+TEST(OnvifSettingsWindow, TwoEditionsHaveGreyBackgrounds)
+{
+    BvAppSettings* s = BvAppSettings::instance();
+    ASSERT_NE(s, nullptr);
+    const bool first = s->edition[EditionFlag::kFirstGrey], second = s->edition[EditionFlag::kSecondGrey];
+    const struct
+    {
+        bool first, second;
+        QColor colour;
+    } cases[] = {{false, false, QColor(214, 226, 236)},
+                 {true, false, QColor(119, 119, 119)},
+                 {true, true, QColor(119, 119, 119)},
+                 {false, true, QColor(185, 185, 185)}};
+    for (const auto& c : cases) {
+        s->edition[EditionFlag::kFirstGrey] = c.first;
+        s->edition[EditionFlag::kSecondGrey] = c.second;
+        bvRemoteParameterSetting w;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            EXPECT_EQ(w.palette().color(g, QPalette::Window), c.colour) << c.first << c.second << int(g);
+    }
+    s->edition[EditionFlag::kFirstGrey] = first;
+    s->edition[EditionFlag::kSecondGrey] = second;
 }

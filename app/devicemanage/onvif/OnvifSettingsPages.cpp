@@ -487,9 +487,12 @@ bvRemoteParameterSettingMotion::bvRemoteParameterSettingMotion(QWidget* parent) 
     auto* clear = new QPushButton(QStringLiteral("Clear"), group);
     all->setObjectName(QStringLiteral("tablebtn"));
     clear->setObjectName(QStringLiteral("tablebtn"));
+    all->setMinimumSize(150, 24);
+    clear->setMinimumSize(150, 24);
     auto* area = new QWidget(group);
     area->setObjectName(QStringLiteral("widget"));
     area->setMinimumSize(350, 260);
+    gl->addStretch(1);
     gl->addWidget(all);
     gl->addWidget(area);
     gl->addWidget(clear);

@@ -2,16 +2,20 @@
 
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
+#include "devicemanage/DeviceManageEnv.h"
 #include "devicemanage/onvif/OnvifMaintainPage.h"
 #include "devicemanage/onvif/OnvifSettingsPages.h"
 #include "devices/DeviceIteminfo.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
+#include "settings/EditionFlags.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
@@ -39,8 +43,12 @@ bvRemoteParameterSetting::bvRemoteParameterSetting(QWidget* parent)
     : QWidget(parent), m_alive(std::make_shared<bool>(true))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Two editions have grey windows of their own.
+    const QColor background = DeviceManageEnv::edition(EditionFlag::kFirstGrey)    ? QColor(119, 119, 119)
+                              : DeviceManageEnv::edition(EditionFlag::kSecondGrey) ? QColor(185, 185, 185)
+                                                                                   : QColor(214, 226, 236);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(214, 226, 236));
+    pal.setColor(QPalette::Window, background);
     setPalette(pal);
     setAutoFillBackground(true);
     setFixedSize(870, 630);
