@@ -34,7 +34,14 @@ bool onvifDefaultVerify(QWidget* parent, const QString& password)
 {
     auto* check = new bvVerifyPassWord;
     check->setPassword(password);
-    Dialog_Base frame(check, LoadStringFromID(1815), parent);
+    Q_UNUSED(parent);
+    // The frame every password check uses: a window of its own among the open ones, which the
+    // operator may maximise, in front of everything until answered.
+    Dialog_Base frame(check, LoadStringFromID(1815), nullptr, true, 0);
+    frame.setMaxOrMinEnable(true);
+    frame.setWindowModality(Qt::ApplicationModal);
+    frame.activateWindow();
+    frame.raise();
     frame.exec();
     return check->m_bVerified;
 }
