@@ -256,6 +256,9 @@ void PreviewVideoSetting::buildForm()
     m_tabs->addTab(m_lightPage, LoadStringFromID(863));
 
     mInfoLabel = new QLabel(this);
+    // The overlay picture is drawn here with its two draggable labels, as `PreviewPicStream` of
+    // the ONVIF window draws it: that widget lives in device management, which the live window
+    // does not link.
     PictureStream = new QLabel(this);
     PictureStream->setFixedSize(kPictureWidth, kPictureHeight);
     PictureStream->setAlignment(Qt::AlignCenter);

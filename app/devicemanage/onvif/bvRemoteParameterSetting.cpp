@@ -29,6 +29,9 @@ namespace {
 // A failure's toast is drawn as one (red, its own words), never with the success mark.
 void onvifWinToast(int id, bool success) { Msg().Popup(LoadStringFromID(id), 0, success, false, 3000, false); }
 
+// A tab of the window: a checkable push button, whose selected look the theme's
+// "bvRemoteParameterSetting QPushButton:checked" rule draws, in place of the face module's tab
+// button (device management does not link the face module), which has no close mark to hide here.
 QPushButton* onvifWinTab(int text, int minWidth, QWidget* parent)
 {
     auto* b = new QPushButton(LoadStringFromID(text), parent);
