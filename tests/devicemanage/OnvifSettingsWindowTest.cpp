@@ -174,6 +174,7 @@ TEST(OnvifLivePage, PositionsRoundTripThroughTheCameraFrame)
 TEST(OnvifGeneralPage, ClockRunsOnAndInvalidDatesStay)
 {
     bvRemoteParameterSettingGeneral page;
+    EXPECT_TRUE(page.m_pDTedDate->isOnlyDate()) << "its calendar offers dates only";
     auto* r = new SysTemDateAndTime;
     r->Year = 2023;
     r->Month = 12;

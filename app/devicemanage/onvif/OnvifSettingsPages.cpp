@@ -352,7 +352,11 @@ bvRemoteParameterSettingGeneral::bvRemoteParameterSettingGeneral(QWidget* parent
     m_pDTedDate = new BvDateTimeEdit(this);
     m_pDTedDate->setLocale(QLocale(QLocale::English));
     m_pDTedDate->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    m_pDTedDate->setonlydate(true);
     m_pTedTime = new QTimeEdit(this);
+    for (QWidget* editor : {static_cast<QWidget*>(m_pLineServer), static_cast<QWidget*>(m_pDTedDate),
+                            static_cast<QWidget*>(m_pTedTime)})
+        editor->setMinimumHeight(35);
     m_pChkUsePCTime = new QCheckBox(QStringLiteral("Use PC time"), this);
     grid->addWidget(onvifPageCaption(QStringLiteral("Time Zone"), 180, 24, this), 0, 0, 1, 2);
     grid->addWidget(m_pComTimeZone, 0, 2, 1, 2);
