@@ -112,7 +112,9 @@ bvRemoteParameterSettingLive::bvRemoteParameterSettingLive(QWidget* parent) : QW
             &bvRemoteParameterSettingLive::modifyDataFormat);
     connect(m_pComHourSys, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &bvRemoteParameterSettingLive::modifyTimeFormat);
-    // The black picture stands until the camera's first picture arrives.
+    // The black picture stands until the camera's first picture arrives: the theme's 300 x 200
+    // black, made here, so that no resource lookup can leave it null. The clock runs from the
+    // start, so that before the first picture it reads as it does after a stop.
     m_image = QImage(300, 200, QImage::Format_RGB32);
     m_image.fill(Qt::black);
     m_pPreview->drawPic(m_image);
