@@ -413,7 +413,9 @@ void Widget_Playback::CreateConnection()
         const QVector<int> counts = layoutCounts();
         for (int i = 0; i < counts.size(); ++i)
             menu.addAction(QString::number(counts[i]), this, [this, i] { SetScreenLayout(i); });
-        menu.exec(m_pBtnLayout->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
+        // Left of the button, as the button sits at the bar's right end.
+        const QPoint at = m_pBtnLayout->mapToGlobal(QPoint(0, 0));
+        menu.exec(QPoint(at.x() - menu.sizeHint().width(), at.y() - 150));
     });
     for (Widget_Playback_Video *w : qAsConst(m_windows)) {
         connect(w, &Widget_Playback_Video::curIndexChanged, this, &Widget_Playback::curIndexChangedRes);
@@ -431,11 +433,14 @@ void Widget_Playback::CreateConnection()
         });
         // A window's speed shows on the bar and in the popup.
         connect(w, &Widget_Playback_Video::updateVideoSpeed, this, [this, w](unsigned code) {
-            if (w != currentWindow() || m_bSync)
-                return;
-            setPlayOrPauseState(w->isPlaying() && w->playState() == Widget_Playback_Video::Normal, w->playState());
-            updateSpeedIcon(quint8(code));
-            m_pSpeedPopup->SetCurPlaySpeed(uchar(code));
+            if (w == currentWindow() && !m_bSync) {
+                setPlayOrPauseState(w->isPlaying() && w->playState() == Widget_Playback_Video::Normal, w->playState());
+                updateSpeedIcon(quint8(code));
+                m_pSpeedPopup->SetCurPlaySpeed(uchar(code));
+            }
+            // In both modes the bar's buttons follow the selected window's records.
+            Widget_Playback_Video *cur = currentWindow();
+            setControlBtnEnable(cur && m_pTimeBar->getAllRecFilesCount(cur->getWndIndex()) > 0);
         });
         connect(w, &Widget_Playback_Video::otherClientPbNow, this, [this] {
             if (!anyPlaying())
@@ -550,13 +555,16 @@ void Widget_Playback::curIndexChangedRes(int index)
     m_pTimeBar->setCurSelWnd(index);
     m_pTimeBar->update();
     Widget_Playback_Video *w = currentWindow();
-    if (!w)
+    if (!w) {
+        qDebug() << "stop";
         return;
+    }
     // The tree shows which channel the selected window holds.
     if (m_pTree && m_pProxy && w->getChannel()) {
         if (const bvTreeModel *model = bvTreeServices::treeModel()) {
             const QModelIndex at = m_pProxy->mapFromSource(model->getModelIndex(w->getChannel()));
             if (at.isValid()) {
+                m_pTree->clearSelection();
                 m_pTree->setCurrentIndex(at);
                 m_pTree->scrollTo(at);
             }
@@ -676,11 +684,18 @@ void Widget_Playback::addDevLoginChannels()
             int checked = 0;
             for (QCheckBox *b : qAsConst(m_channelBoxes))
                 checked += b->isChecked() ? 1 : 0;
+            // Smart search looks at one channel at a time.
+            if (on && m_bSmart && checked > 1) {
+                box->setChecked(false);
+                PlaybackEnv::toast(1381);
+                return;
+            }
             if (on && checked > windowLimit()) {
                 box->setChecked(false);
                 PlaybackEnv::toast(285);
                 return;
             }
+            ch->setCheckState(PlaybackCheckRole, on ? Qt::Checked : Qt::Unchecked);
             if (on)
                 searchRecFilesByMonth(ch);
             else

@@ -298,6 +298,8 @@ private:
     void setControlBtnEnable(bool on);
     void syncTick();
     void stopSync();
+    void endShotMode(Widget_Playback_Video *w);
+    void endSyncShotModes();
     void leaveClipMode();
     void reportIdleMembers();
     bool clipRangeHoldsRecords(int row) const;

@@ -6,6 +6,7 @@
 #include "playback/Widget_Playback_Option.h"
 
 #include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "videowindow/PlaybackEnv.h"
@@ -35,6 +36,19 @@ QByteArray modeJson(const QString &operation)
 }
 
 }  // namespace
+
+// A speed step ends a snapshot selection first (leaving it resumes the play it paused).
+void Widget_Playback::endShotMode(Widget_Playback_Video *w)
+{
+    if (w && w->isShotMode())
+        w->videoScreenShot();
+}
+
+void Widget_Playback::endSyncShotModes()
+{
+    for (Widget_Playback_Video *w : qAsConst(m_windows))
+        endShotMode(w);
+}
 
 bool Widget_Playback::anyPlaying() const
 {
@@ -66,9 +80,11 @@ void Widget_Playback::setControlBtnEnable(bool on)
         b->setEnabled(on);
     // Download and clip need the selected window's channel and the download right on it.
     Widget_Playback_Video *w = currentWindow();
-    const bool download = on && !m_bSync && w && w->getChannel() && PlaybackEnv::mayDownload(w->getChannel());
+    const bool download = on && w && w->getChannel() && PlaybackEnv::mayDownload(w->getChannel());
     m_pBtnDownload->setEnabled(download);
     m_pBtnClipVideo->setEnabled(download);
+    // The fish-eye player takes one window's recording over, which a group session cannot hand
+    // out: it stops every window and plays each on its own again.
     if (m_pBtnFisheye)
         m_pBtnFisheye->setEnabled(on && !m_bSync);
 }
@@ -99,6 +115,8 @@ void Widget_Playback::playVideo()
         w->play();
         if (w->isPlaying() && !w->isPaused())
             setPlayOrPauseState(true, 2);
+        // The calendar waits while something plays; a play that did not start leaves nothing to
+        // wait for, and a disabled calendar would stay so until the next stop.
         m_pCalendar->setEnabled(!anyPlaying());
         return;
     }
@@ -162,6 +180,7 @@ void Widget_Playback::normalPlayVideo()
             m_pSpeedPopup->SetCurPlaySpeed(5);
             w->setVideoSpeed(5);
         }
+        // As after a play: disabled only while something plays.
         m_pCalendar->setEnabled(!anyPlaying());
         return;
     }
@@ -239,6 +258,7 @@ void Widget_Playback::stopSync()
     m_syncFaster = 6;
     m_syncSlower = 4;
     setPlayOrPauseState(false, 0);
+    setSoundButtonOff();
 }
 
 void Widget_Playback::stopVideo()
@@ -250,8 +270,10 @@ void Widget_Playback::stopVideo()
         if (Widget_Playback_Video *w = currentWindow())
             w->stop();
         setPlayOrPauseState(false, 0);
-        if (!anyPlaying())
+        if (!anyPlaying()) {
             m_pCalendar->setEnabled(true);
+            setSoundButtonOff();
+        }
         return;
     }
     stopSync();
@@ -328,6 +350,7 @@ void Widget_Playback::fasterVideo()
         if (Widget_Playback_Video *w = currentWindow()) {
             w->setJustResumed(m_fromNormal);
             m_fromNormal = false;
+            endShotMode(w);
             w->faster();
             showPlayingAtSpeed();
         }
@@ -335,6 +358,7 @@ void Widget_Playback::fasterVideo()
     }
     if (!m_hSync)
         return;
+    endSyncShotModes();
     m_syncSlower = 4;
     if (m_fromNormal) {
         m_syncFaster = 6;
@@ -352,6 +376,7 @@ void Widget_Playback::slowerVideo()
         if (Widget_Playback_Video *w = currentWindow()) {
             w->setJustResumed(m_fromNormal);
             m_fromNormal = false;
+            endShotMode(w);
             w->slower();
             showPlayingAtSpeed();
         }
@@ -359,6 +384,7 @@ void Widget_Playback::slowerVideo()
     }
     if (!m_hSync)
         return;
+    endSyncShotModes();
     m_syncFaster = 6;
     if (m_fromNormal) {
         m_syncSlower = 4;
@@ -392,6 +418,10 @@ void Widget_Playback::reverseVideo()
         PlaybackEnv::toast(1147);
         return;
     }
+    // Snapshot mode ends before the reverse step, not after it: leaving it resumes normal play,
+    // which would undo the step just sent.
+    if (d && d->paramWrap() && d->paramWrap()->isSupportRemotePlaybackReverse())
+        endShotMode(w);
     if (w->reverse() == 0)
         showPlayingAtSpeed();
 }
@@ -416,6 +446,9 @@ void Widget_Playback::setSyncMode(bool on)
     m_pOption->setRemotePlayWay(on);
     if (m_pBtnSync->isChecked() != on)
         m_pBtnSync->setChecked(on);
+    // The fish-eye button follows the mode.
+    Widget_Playback_Video *cur = currentWindow();
+    setControlBtnEnable(cur && m_pTimeBar->getAllRecFilesCount(cur->getWndIndex()) > 0);
 }
 
 void Widget_Playback::changePlayPos(QTime time, int index)

@@ -13,7 +13,6 @@
 #include "widgets/calendar/BvCalendar.h"
 #include "base/ResFun.h"
 
-#include <QComboBox>
 #include "widgets/dialogs/Dialog_Base.h"
 
 std::function<void(QWidget *)> &Widget_Playback::downloadDialogSeam()
@@ -126,7 +125,9 @@ void Widget_Playback::onBtnClipVideoClicked()
         // range gives an 8-s clip, not one that claims 30 minutes.
         if (!PlaybackRecords::clipToRecords(c.records, c.begin, c.end))
             continue;
-        c.streamType = m_pStream->currentIndex() != 0 ? 1 : 0;
+        // One window's clip of the single-row bar is taken from the main stream; the chosen
+        // windows' clips from the stream each window's records were searched in.
+        c.streamType = single ? 0 : (m_windows[n]->streamType() == QLatin1String("main stream") ? 0 : 1);
         clips << c;
     }
     if (clips.isEmpty()) {
@@ -136,8 +137,6 @@ void Widget_Playback::onBtnClipVideoClicked()
         leaveClipMode();
         return;
     }
-    if (clips.size() == 1)
-        clips[0].streamType = 0;
     downloadRecordByTime(clips);
     leaveClipMode();
 }

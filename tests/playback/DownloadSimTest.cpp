@@ -444,6 +444,9 @@ TEST_F(DownloadSimTest, TheClipButtonDownloadsTwoWindowsClipsAtOnce)
     QCoreApplication::sendEvent(bar, &move);
     QCoreApplication::sendEvent(bar, &release);
     EXPECT_EQ(bar->GetCutCheckCount(), 3);
+    // The stream chosen after the search is not the one the rows were found in: each window's
+    // clip comes from its own records' stream.
+    page->streamCombo()->setCurrentIndex(1);
     bool ran = false;
     Widget_Playback::downloadDialogSeam() = [&](QWidget *content) {
         auto *d = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
@@ -460,6 +463,8 @@ TEST_F(DownloadSimTest, TheClipButtonDownloadsTwoWindowsClipsAtOnce)
     };
     page->clipButton()->click();
     EXPECT_TRUE(ran);
+    EXPECT_EQ(simPtr->count("download-open", QStringLiteral("stream=0")), 2);
+    EXPECT_EQ(simPtr->count("download-open", QStringLiteral("stream=1")), 0);
     EXPECT_FALSE(page->isClipMode());
     EXPECT_FALSE(bar->isClipMode());
 

@@ -167,6 +167,14 @@ TEST_F(PlaybackPageTest, DownloadAndClipNeedTheSelectedChannelsRight)
         EXPECT_EQ(page->downloadButton()->isEnabled(), c.enabled);
         EXPECT_EQ(page->clipButton()->isEnabled(), c.enabled);
     }
+    // Synchronised play downloads as well; the fish-eye player waits for single-window play.
+    right = true;
+    page->setSyncMode(true);
+    EXPECT_TRUE(page->downloadButton()->isEnabled());
+    EXPECT_TRUE(page->clipButton()->isEnabled());
+    EXPECT_FALSE(page->fisheyeButton()->isEnabled());
+    page->setSyncMode(false);
+    EXPECT_TRUE(page->fisheyeButton()->isEnabled());
     page->window(0)->clearChannel();
 }
 

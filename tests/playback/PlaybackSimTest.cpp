@@ -395,6 +395,42 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
     }
 }
 
+// A snapshot selection pauses its window: a speed step ends it and plays at the new speed (the
+// reverse step too, which leaving the selection afterwards would have undone), and the stop of
+// the last playing window resets the sound switch.
+TEST_F(PlaybackSimTest, SpeedStepsEndASnapshotSelectionAndTheLastStopResetsTheSound)
+{
+    recordingDevice(2, 1, {"--reverse-play"});
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_Video *w = playing(0);
+    ASSERT_TRUE(w->isPlaying());
+    w->videoScreenShot();
+    ASSERT_TRUE(w->isShotMode());
+    ASSERT_TRUE(w->isPaused());
+    page->fasterVideo();
+    EXPECT_FALSE(w->isShotMode());
+    EXPECT_FALSE(w->isPaused());
+    EXPECT_EQ(w->speedText(), ">>2x");
+    w->videoScreenShot();
+    ASSERT_TRUE(w->isShotMode());
+    page->reverseVideo();
+    EXPECT_FALSE(w->isShotMode());
+    EXPECT_TRUE(w->speedText().startsWith("<<")) << w->speedText().toStdString();
+    EXPECT_EQ(page->playButtonState(), 3);
+
+    BvVolumeWidget *vol = page->volumePopup();
+    page->soundButton()->click();
+    ASSERT_FALSE(vol->isHidden());
+    vol->openOrCloseSound();
+    ASSERT_TRUE(vol->isOn());
+    page->stopVideo();
+    EXPECT_FALSE(w->isPlaying());
+    EXPECT_FALSE(vol->isOn());
+    EXPECT_TRUE(vol->isHidden());
+}
+
 TEST_F(PlaybackSimTest, TheFloatingBarComesUpOverAPlayingWindowWithRecords)
 {
     recordingDevice(2, 1);
@@ -613,6 +649,17 @@ TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
     page->channelBoxes()[2]->click();
     ASSERT_TRUE(waitEnded());
     EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 3)}));
+    EXPECT_EQ(dev->getDevRemoteChannel(2)->checkState(PlaybackCheckRole), Qt::Checked);
+    // Smart search takes one channel: a second box is refused.
+    page->OnSmartSearch();
+    ASSERT_TRUE(page->isSmartSearchMode());
+    page->channelBoxes()[0]->click();
+    ASSERT_TRUE(waitEnded());
+    toasts.clear();
+    page->channelBoxes()[3]->click();
+    EXPECT_FALSE(page->channelBoxes()[3]->isChecked());
+    EXPECT_EQ(toasts, QList<int>{1381});
+    EXPECT_NE(dev->getDevRemoteChannel(3)->checkState(PlaybackCheckRole), Qt::Checked);
     page.reset();
     BvSession::loginType = savedLogin;
 }

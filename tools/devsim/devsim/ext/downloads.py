@@ -186,7 +186,7 @@ async def on_download(c, main, sub, seq, body):
         return
     first = time.strftime("%Y-%m-%d_%H:%M:%S", time.gmtime(descs[0][0]))
     dev.downloads = getattr(dev, "downloads", 0) + 1
-    event("download-open", ch=ch, count=len(descs), begin=first, attempt=dev.downloads, mode=c.mode)
+    event("download-open", ch=ch, count=len(descs), begin=first, attempt=dev.downloads, mode=c.mode, stream=st)
     await c.send(c.build(0, MAIN, sub, seq))
     stream = Stream(c, ch, st)
     clip = channel_clip(dev, ch, dev.clip)
