@@ -459,6 +459,7 @@ void Widget_Playback::changePlayPos(QTime time, int index)
         devBase *dev = syncDevice();
         if (!m_hSync || !dev)
             return;
+        // The day the rows were searched for, which the calendar shows unless it moved since.
         const QDateTime at(m_searchDay.isValid() ? m_searchDay : m_pCalendar->getSelectDate(), time, Qt::UTC);
         const QByteArray json =
             QJsonDocument(QJsonObject{{"curDateTime", DeviceTime::toText(at)}, {"isVintor", PlaybackEnv::isVintor()}})

@@ -291,8 +291,11 @@ void Widget_Playback::setMode(int mode)
 void Widget_Playback::searchImagePlayBackbyMonth()
 {
     QList<int> numbers;
+    // The month is asked of one device: channel names are the device's own ("CH1"), so only its
+    // ticked channels go with it.
     DeviceIteminfo *dev = modeDevice(pictureChannels(), &numbers);
-    m_pPictures->searchImagePlayBackbyMonth(dev, numbers, streamText() == QLatin1String("main stream"));
+    const bool main = !dev || m_pOption->getStreamType(dev->isSupportSubType()) == QLatin1String("main stream");
+    m_pPictures->searchImagePlayBackbyMonth(dev, numbers, main);
 }
 
 void Widget_Playback::searchPicturesOrTags()
@@ -305,6 +308,19 @@ void Widget_Playback::searchPicturesOrTags()
     }
     const QList<bvChannelData *> channels = pictureChannels();
     DeviceIteminfo *dev = modeDevice(channels, &numbers);
+    // The device and its channels are checked before the rights on them.
+    if (!dev) {
+        PlaybackEnv::toast(1225);
+        return;
+    }
+    if (!dev->m_bPicPlayBack) {
+        PlaybackEnv::toast(1226);
+        return;
+    }
+    if (numbers.isEmpty()) {
+        PlaybackEnv::toast(626);
+        return;
+    }
     QList<int> permitted;
     QString refused;
     for (bvChannelData *ch : channels) {
@@ -317,10 +333,12 @@ void Widget_Playback::searchPicturesOrTags()
     }
     if (!refused.isEmpty())
         PlaybackEnv::toastText(refused + QStringLiteral("No playback permission!"));
-    if (dev && !numbers.isEmpty() && permitted.isEmpty())
+    if (permitted.isEmpty())
         return;
     const QString start = m_pPeriod ? m_pPeriod->getStartTime() : m_pOption->getStartTime();
     const QString end = m_pPeriod ? m_pPeriod->getEndTime() : m_pOption->getEndTime();
     BvCalendar *day = m_pPicCalendar ? m_pPicCalendar : m_pCalendar;
-    m_pPictures->searchPictures(dev, permitted, day->getSelectDate(), start, end, recordMask());
+    // The options panel's types, in the bits of the device's kind (an IPC's differ).
+    m_pPictures->searchPictures(dev, permitted, day->getSelectDate(), start, end,
+                                m_pOption->getRecordType(dev->isIPCDevice()));
 }

@@ -91,6 +91,19 @@ TEST_F(PlaybackModeTreesTest, EachModeTicksItsOwnChannels)
     toasts.clear();
     page->searchButton()->click();
     EXPECT_EQ(toasts, QList<int>{1225});
+
+    // A device without stored pictures says so before any right on its channels is looked at.
+    QStringList texts;
+    PlaybackEnv::seams().toastText = [&texts](const QString &t) { texts << t; };
+    PlaybackEnv::seams().playbackRight = [](bvChannelData *) { return false; };
+    tick(pictures, 1001);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(ch(1001)->getDevice(), nullptr);
+    ASSERT_FALSE(ch(1001)->getDevice()->m_bPicPlayBack);
+    toasts.clear();
+    page->searchButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1226});
+    EXPECT_TRUE(texts.isEmpty()) << texts.value(0).toStdString();
 }
 
 TEST_F(PlaybackModeTreesTest, TheLeftSideFollowsTheModeAndTheTreesFoldAndFilter)

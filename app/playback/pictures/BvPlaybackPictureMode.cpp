@@ -15,6 +15,7 @@
 #include "widgets/dialogs/WaitingDialog.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -177,6 +178,7 @@ void BvPlaybackPictureMode::searchPictures(DeviceIteminfo *device, const QList<i
         QStringList names;
         for (int c : channels)
             names << device->getBoardChName(c);
+        qDebug() << "picture search record_type" << P::pictureRecordType(recordType);
         http->postAPI(P::kPicturePath,
                       P::searchBody(day.toString(QStringLiteral("MM/dd/yyyy")), start, end, names, recordType),
                       P::kSearchIndex, P::kTimeoutSec, -1);
@@ -193,6 +195,7 @@ void BvPlaybackPictureMode::AnalysePlayBackInfo(int, QJsonObject reply, int resu
     }
     QStringList ids;
     const int total = P::readSearch(reply, &ids);
+    qDebug() << "AnalysePlayBackInfo" << total;
     updatePicPageCountRsp(total);
     if (total == 0) {
         stopWait();
@@ -329,6 +332,7 @@ void BvPlaybackPictureMode::searchImagePlayBackbyMonth(DeviceIteminfo *device, c
 
 void BvPlaybackPictureMode::AnalysePicMonth(int, QJsonObject reply, int result)
 {
+    qDebug() << "AnalysePicMonth" << reply << "res:" << result;
     if (!m_pMonthDev || !m_pCalendar || !P::succeeded(reply, result))
         return;
     const QDate shown = m_pCalendar->GetCurrentDate();

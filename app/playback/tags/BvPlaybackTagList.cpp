@@ -18,6 +18,7 @@
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 
 #include <QDateTimeEdit>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -181,8 +182,14 @@ void BvPlaybackTagList::stopWait()
 
 void BvPlaybackTagList::AnalyseTagBackInfo(int, QJsonObject reply, int result)
 {
-    if (PlaybackTagRequests::succeeded(reply, result))
-        m_pModel->setTagInfo(PlaybackTagRequests::readSearchAnswer(reply, m_pTagDev ? quint64(m_pTagDev->ID) : 0));
+    if (PlaybackTagRequests::succeeded(reply, result)) {
+        qDebug() << "AnalyseTagBackInfo" << reply.value(QLatin1String("data")).toObject();
+        const QList<tagDevInfo_> tags =
+            PlaybackTagRequests::readSearchAnswer(reply, m_pTagDev ? quint64(m_pTagDev->ID) : 0);
+        for (const tagDevInfo_ &t : tags)
+            qDebug() << "tag" << t.tagName << t.channel << t.date << t.time << t.labelId << t.recordId;
+        m_pModel->setTagInfo(tags);
+    }
     stopWait();
 }
 
