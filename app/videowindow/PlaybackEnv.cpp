@@ -23,6 +23,14 @@ void toast(int textId)
         Msg() << LoadStringFromID(textId);
 }
 
+void toastWithoutTitle(int textId)
+{
+    if (seams().toast)
+        seams().toast(textId);
+    else
+        Msg().Popinfo(LoadStringFromID(textId), 0);
+}
+
 void toastText(const QString &text)
 {
     if (seams().toastText)

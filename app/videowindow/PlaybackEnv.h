@@ -24,6 +24,8 @@ struct Seams
 Seams &seams();
 void toast(int textId);
 void toastText(const QString &text);
+// A toast without a title (a limit reached, not an error).
+void toastWithoutTitle(int textId);
 bool mayPlay(bvChannelData *channel);
 bool mayCapture(bvChannelData *channel);
 bool mayRecord(bvChannelData *channel);

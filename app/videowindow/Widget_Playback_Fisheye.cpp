@@ -195,6 +195,16 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, qint64 faceMod
         m_fisheyeMode = int(mode);
         m_pVideo->setFisheyeModeRsp(m_fisheyeMode);
     });
+    // A stream that turns to fish-eye frames takes the chosen dewarping again.
+    connect(m_pVideo, &Widget_Playback_Video::fisheyeModeFrameChanged, this, [this] {
+        if (m_fisheyeMode != 0)
+            m_pVideo->setFisheyeModeRsp(m_fisheyeMode);
+    });
+    // Any stop of the window (its end time, the relay limit, a status) shows play again.
+    connect(m_pVideo, &Widget_Playback_Video::stopRepeatVistorPlaybackSig, this, [this] {
+        setPlayOrPauseState(false);
+        setPicture(m_recordBtn, QStringLiteral("playback/Record"), &m_recordPicture);
+    });
     // A window that stops by itself (end of the records, another client, a lost session).
     connect(m_pVideo, &Widget_Playback_Video::otherClientPbNow, this, [this] {
         setPlayOrPauseState(false);
@@ -430,6 +440,7 @@ void Widget_Playback_Fisheye::finishSearch(bool timedOut)
 void Widget_Playback_Fisheye::SetPBChannel(bvChannelData *channel, int wndIndex, bool soundOn)
 {
     m_pVideo->setChannel(channel);
+    m_pVideo->setInPlayer(true);
     m_channel = channel;
     m_pageWndIndex = wndIndex;
     m_preSound = soundOn;

@@ -77,6 +77,7 @@ QString Widget_Playback_Video::reverseOperation(int step)
 Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, BvIndexObject *holder) : QFrame(parent), m_holder(holder)
 {
     setObjectName(QStringLiteral("Widget_Playback_Video"));
+    setWindowTitle(QStringLiteral("Frame"));
     resize(400, 269);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
@@ -110,6 +111,9 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, BvIndexObject *hol
     m_pClock = new QTimer(this);
     m_pClock->setInterval(1000);
     connect(m_pClock, &QTimer::timeout, this, &Widget_Playback_Video::SetTitelTime);
+    m_pRelayTimer = new QTimer(this);
+    m_pRelayTimer->setSingleShot(true);
+    connect(m_pRelayTimer, &QTimer::timeout, this, &Widget_Playback_Video::onRelayLimit);
     m_pCtrlBar = new Widget_Playback_Controlbar(nullptr);
     m_pCtrlBar->setCurVideoWidget(this);
     m_pCtrlBar->hideControlbar(true);
@@ -250,13 +254,31 @@ bool Widget_Playback_Video::play()
         emit SmartPlaySig(true);
     }
     emitSpeedIfSelected();
+    // A later play restarts the limit; a stop leaves it running (its end finds no session).
+    if (relayLimited())
+        m_pRelayTimer->start(kRelayLimitMs);
     return true;
+}
+
+bool Widget_Playback_Video::relayLimited() const
+{
+    const DeviceIteminfo *d = m_pChannel ? m_pChannel->getDevice() : nullptr;
+    return d && d->m_nLoginStatus == 14 && d->P2PID.startsWith(QLatin1String("BVV")) && d->P2PID.size() <= 19;
+}
+
+void Widget_Playback_Video::onRelayLimit()
+{
+    if (!m_hPlay)
+        return;
+    PlaybackEnv::toastWithoutTitle(996);
+    stop();
 }
 
 void Widget_Playback_Video::stop()
 {
     if (!m_hPlay)
         return;
+    emit stopRepeatVistorPlaybackSig();
     if (m_bSoundOn)
         closeSound();
     if (m_bRecording)
@@ -596,6 +618,15 @@ void Widget_Playback_Video::onStatus(const QByteArray &text)
             const QTime t = m_pendingSeek;
             m_pendingSeek = QTime();
             changeVideoPlayTime(t);
+        }
+        return;
+    }
+    if (status == QLatin1String("normal frame") || status == QLatin1String("fisheye frame")) {
+        if (m_inPlayer && status != m_frameType) {
+            const bool toFisheye = status == QLatin1String("fisheye frame") && m_frameType == QLatin1String("normal frame");
+            m_frameType = status;
+            if (toFisheye)
+                emit fisheyeModeFrameChanged();
         }
         return;
     }

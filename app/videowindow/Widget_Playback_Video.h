@@ -115,6 +115,12 @@ public:
     QString timeText() const;
     Widget_Video *surface() const { return m_pVideo; }
     QTimer *titleClock() const { return m_pClock; }
+    // A session over a relayed P2P login ends after five minutes.
+    QTimer *relayLimitTimer() const { return m_pRelayTimer; }
+    static constexpr int kRelayLimitMs = 300000;
+    // The one-record player's window: told when its stream turns from normal to fish-eye frames.
+    void setInPlayer(bool on) { m_inPlayer = on; }
+    bool isInPlayer() const { return m_inPlayer; }
     // The device object of the bound channel, looked up now.
     devBase *device() const;
 
@@ -204,6 +210,10 @@ signals:
     void pauseOrStartPreview(bool resume);
     void AddTagSig();
     void SmartPlaySig(bool playing);
+    // A playing window stops (whatever stopped it).
+    void stopRepeatVistorPlaybackSig();
+    // The one-record player's stream turned from normal to fish-eye frames.
+    void fisheyeModeFrameChanged();
     // A device (2) or channel (3) node of the tree, by its ID, was dropped here.
     void treeNodeDropped(int kind, quint64 id);
 
@@ -239,6 +249,8 @@ private:
     bool reviseSmartRecordPlay(const QDateTime &now, QDateTime &target) const;
     void setSpeedLabel(const QString &text);
     void emitSpeedIfSelected();
+    void onRelayLimit();
+    bool relayLimited() const;
 
     int m_index = -1;
     BvIndexObject *m_holder = nullptr;
@@ -270,6 +282,9 @@ private:
     QLabel *m_pSpeed = nullptr;
     Widget_Video *m_pVideo = nullptr;
     QTimer *m_pClock = nullptr;
+    QTimer *m_pRelayTimer = nullptr;
+    bool m_inPlayer = false;
+    QString m_frameType = QStringLiteral("normal frame");
     Widget_Playback_Controlbar *m_pCtrlBar = nullptr;
     bool m_ctrlBarAllowed = true;
     bool m_ctrlBarShown = false;

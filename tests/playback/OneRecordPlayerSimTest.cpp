@@ -2,6 +2,7 @@
 // a replaced search and a device that does not answer in time; and the remote playback page's
 // fish-eye hand-over, which plays the current window in the player and comes back at its time.
 #include "LiveSimFixture.h"
+#include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
 
 #include "common/TestSupport.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -264,5 +266,64 @@ TEST_F(OneRecordPlayerSimTest, TheFisheyeHandOverPlaysTheWindowAndComesBackAtThe
         << w->getCurRemoteTime().toString().toStdString() << simPtr->lines().mid(simPtr->lines().size() - 25).join("\n").toStdString();
     EXPECT_LT(w->getCurRemoteTime().time(), restored.addSecs(30));
     EXPECT_EQ(page->playButtonState(), 2);
+    endCase();
+}
+
+// A fish-eye channel handed to the player: its window reports the turn to fish-eye frames once,
+// and any stop of it (here the relay limit of a relayed P2P login) shows the player's play button.
+TEST_F(OneRecordPlayerSimTest, TheHandedOverWindowReportsFisheyeFramesAndEveryStop)
+{
+    bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == EditionFlag::kFishEye; };
+    // A relayed login (state 14) of a device whose P2P ID carries the relay's limit.
+    recording({"--fisheye", "1", "--p2p-uid", "BVV0123456789ABCD"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->P2PID == QLatin1String("BVV0123456789ABCD"); }, 10000));
+    dev->m_nLoginStatus = 14;
+    checked << ch(0);
+    page = std::make_unique<Widget_Playback>();
+    page->resize(1280, 800);
+    page->show();
+    page->calendar()->setSelectDate(kPlayerDay);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
+    QCoreApplication::processEvents();
+    page->searchButton()->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
+    Widget_Playback_Video *w = page->window(0);
+    w->setSelected(true);
+    page->playVideo();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->surface()->hasPicture(); }, 15000));
+    EXPECT_FALSE(w->isInPlayer());
+    EXPECT_EQ(dev->m_nLoginStatus, 14);
+    EXPECT_TRUE(w->relayLimitTimer()->isActive());
+    Widget_Playback_Fisheye *p = page->fisheyePlayer();
+    ASSERT_NE(p, nullptr);
+    QSignalSpy turned(p->video(), &Widget_Playback_Video::fisheyeModeFrameChanged);
+    page->onBtnFisheyeClicked();
+    ASSERT_TRUE(p->video()->isPlaying());
+    EXPECT_TRUE(p->video()->isInPlayer());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return turned.count() > 0; }, 15000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return p->video()->surface()->hasPicture(); }, 15000));
+    EXPECT_EQ(turned.count(), 1);
+
+    EXPECT_EQ(p->button("playBtn")->toolTip(), LoadStringFromID(178));
+    QTimer *limit = p->video()->relayLimitTimer();
+    ASSERT_TRUE(limit->isActive());
+    EXPECT_EQ(limit->interval(), Widget_Playback_Video::kRelayLimitMs);
+    toasts.clear();
+    limit->start(1);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !p->video()->isPlaying(); }, 5000));
+    EXPECT_EQ(toasts, QList<int>{996});
+    EXPECT_EQ(p->button("playBtn")->toolTip(), LoadStringFromID(193));
+    // The limit holds for IDs that begin with "BVV", as written, of at most 19 characters.
+    const struct { const char *id; bool limited; } ids[] = {
+        {"BVV0123456789ABCDEF", true}, {"BVV0123456789ABCDEFG", false}, {"bvv0123456789ABCD", false}};
+    for (const auto &c : ids) {
+        SCOPED_TRACE(c.id);
+        dev->P2PID = QLatin1String(c.id);
+        limit->stop();
+        ASSERT_TRUE(p->video()->play());
+        EXPECT_EQ(limit->isActive(), c.limited);
+        p->video()->stop();
+    }
     endCase();
 }
