@@ -733,7 +733,7 @@ bool Widget_Playback_Video::eventFilter(QObject *watched, QEvent *event)
 void Widget_Playback_Video::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && smartTakesMouse()) {
-        m_pSmart->mousePress(m_pSmart->mapFrom(this, event->pos()));
+        m_pSmart->mousePress(smartPoint(event->pos()));
         return;
     }
     setSelected(true);
@@ -751,7 +751,7 @@ void Widget_Playback_Video::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     if (smartTakesMouse()) {
-        m_pSmart->mouseMove(m_pSmart->mapFrom(this, event->pos()));
+        m_pSmart->mouseMove(smartPoint(event->pos()));
         return;
     }
     // No window drag while the mouse draws a tool's rectangle.

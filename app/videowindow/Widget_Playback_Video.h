@@ -243,6 +243,7 @@ private:
     void publishDraw();
     static void drawCallback(void *session, void *user);
     bool smartTakesMouse() const;
+    QPoint smartPoint(const QPoint &inWindow) const;
     void selected(bool on);
     int sendPlayMode(const QString &operation);
     void onStatus(const QByteArray &text);

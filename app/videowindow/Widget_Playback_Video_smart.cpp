@@ -59,6 +59,14 @@ void Widget_Playback_Video::updateSmartWndRect(int n)
         m_pSmart->clearRect();
 }
 
+// A point of the window in the overlay's (the surface's) coordinates; the title line above it
+// counts as its top row.
+QPoint Widget_Playback_Video::smartPoint(const QPoint &inWindow) const
+{
+    const QPoint p = m_pSmart->mapFrom(this, inWindow);
+    return QPoint(p.x(), qMax(0, p.y()));
+}
+
 bool Widget_Playback_Video::smartTakesMouse() const { return m_bSmart && m_pSmart->isVisible(); }
 
 void Widget_Playback_Video::moveEvent(QMoveEvent *event)

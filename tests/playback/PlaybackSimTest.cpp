@@ -14,6 +14,7 @@
 #include "net/DevSim.h"
 #include "videowindow/PlaybackEnv.h"
 #include "users/BvSession.h"
+#include "database/BvUser.h"
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_Optionl.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -429,6 +430,44 @@ TEST_F(PlaybackSimTest, SpeedStepsEndASnapshotSelectionAndTheLastStopResetsTheSo
     EXPECT_FALSE(w->isPlaying());
     EXPECT_FALSE(vol->isOn());
     EXPECT_TRUE(vol->isHidden());
+}
+
+// Snapshot, clip recording and download follow the logged-in user's own rights (no seam): the
+// super user has snapshot and clip, an operator without channel rights has none of them, on the
+// wall's menu, the floating bar and the page's bar alike.
+TEST_F(PlaybackSimTest, TheToolsFollowTheLoggedInUsersRights)
+{
+    recordingDevice(1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_Video *w = playing(0);
+    ASSERT_TRUE(w->isPlaying());
+    static BvUser super, plain;
+    super.Type = 0;
+    super.ID = 1;
+    plain.Type = 1;
+    plain.ID = 4242;
+    // The operator comes last: like no user at all, he leaves the other cases without rights.
+    const struct { BvUser *user; bool allowed; } users[] = {{&super, true}, {&plain, false}};
+    for (const auto &u : users) {
+        SCOPED_TRACE(u.allowed);
+        BvSession::setCurUser(u.user);
+        w->setSelected(true);
+        QMenu menu;
+        page->fillContextMenu(menu);
+        EXPECT_EQ(menu.findChild<QAction *>("snapshot")->isEnabled(), u.allowed);
+        EXPECT_EQ(menu.findChild<QAction *>("localrecord")->isEnabled(), u.allowed);
+        w->controlBar()->updateControlBar(w);
+        EXPECT_EQ(w->controlBar()->button(Widget_Playback_Controlbar::Capture)->isEnabled(), u.allowed);
+        EXPECT_EQ(w->controlBar()->button(Widget_Playback_Controlbar::Record)->isEnabled(), u.allowed);
+        // The super user's download also needs the device's own backup right, which the shell's
+        // channel environment reads: here only its refusal to a user without rights is seen.
+        if (!u.allowed) {
+            EXPECT_FALSE(page->downloadButton()->isEnabled());
+            EXPECT_FALSE(page->clipButton()->isEnabled());
+        }
+    }
 }
 
 TEST_F(PlaybackSimTest, TheFloatingBarComesUpOverAPlayingWindowWithRecords)
