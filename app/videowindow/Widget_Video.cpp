@@ -3,6 +3,7 @@
 #include "model/bvNodeEnv.h"
 #include "settings/EditionFlags.h"
 
+#include <QDebug>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -31,6 +32,7 @@ void Widget_Video::setRender(bool on)
     if (on && !m_bRender)
         m_framesAtRender = m_view.framesDrawn();
     m_bRender = on;
+    qDebug() << "set render:" << (on ? "true" : "false");
     // The picture is blitted by Qt here, so Qt keeps painting the surface: no paint-on-screen.
     setAttribute(Qt::WA_NoSystemBackground, on);
     repaint();
