@@ -7,6 +7,7 @@
 #include "widgets/buttons/SSToolButton.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -744,6 +745,7 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *)
             if (t < latest && !m_clipMode) {
                 if (m_selected >= 0 && m_selected < windowCount())
                     m_wnds[size_t(m_selected)].pointer = t;
+                qDebug() << "Widget_Playback_TimeCtrl: play all from" << t;
                 emit SendChangePos(t, -1);
             }
         } else if (GetCurSelWnd(m_cur) == m_pressedRow) {
@@ -756,8 +758,10 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *)
                 const QList<_recfile_info_t> &s = m_wnds[size_t(w)].segments;
                 const QTime B = PlaybackRecords::timeOf(s.first().detail.begin);
                 const QTime L = latestEnd(s);
-                if (B < t && t < L && !m_clipMode)
+                if (B < t && t < L && !m_clipMode) {
+                    qDebug() << "Widget_Playback_TimeCtrl: window" << w << "from" << t;
                     emit SendChangePos(t, w);
+                }
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "widgets/dialogs/Dialog_Base.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -249,7 +250,9 @@ void Widget_Playback_TimeCtrl::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     const int M = minutesPerInterval();
-    const QTime low(m_viewStart.hour() % 24, m_viewStart.minute(), 0);
+    // The low bound is the view's effective start, a dragged view's offset included.
+    const int v = qMax(0, GetStartSecondTime()) / 60;
+    const QTime low((v / 60) % 24, v % 60, 0);
     const QTime viewEnd = m_viewStart.addSecs(60 * (12 * M - 1));
     const QTime high(viewEnd.hour() % 24, viewEnd.minute(), 59);
     const QPoint pos = event->pos();
@@ -281,6 +284,7 @@ void Widget_Playback_TimeCtrl::mouseDoubleClickEvent(QMouseEvent *event)
             }
             updateClipHandles();
             update();
+            qDebug() << "clip" << (start ? "start" : "end") << text;
         }
     }
     event->accept();
