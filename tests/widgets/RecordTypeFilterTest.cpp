@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -52,6 +54,34 @@ TEST(PlaybackCheckBox, UserClicksSignalProgramChangesDoNot)
     EXPECT_TRUE(allSpy.at(0).at(0).toBool());
     plain.setCheckedStatus(Qt::PartiallyChecked);
     EXPECT_TRUE(plain.isChecked());
+}
+
+// The row's form as the style sheet and the options panels know it: the 16 x 16 box named
+// "HeadercheckBox", a 30 x 16 swatch of the type's colour with a black edge, the wrapped label.
+TEST(PlaybackCheckBox, TheRowsFormAndItsSwatch)
+{
+    Widget_Playback_CheckBox row;
+    row.OnInitDlg("Motion", QColor(0, 255, 0), false);
+    EXPECT_EQ(row.objectName(), "Widget_Playback_CheckBox");
+    EXPECT_EQ(row.minimumSize(), QSize(180, 25));
+    EXPECT_EQ(row.maximumHeight(), 35);
+    EXPECT_EQ(row.box()->objectName(), "HeadercheckBox");
+    EXPECT_EQ(row.box()->size(), QSize(16, 16));
+    auto *label = row.findChild<QLabel *>("label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_EQ(label->text(), "Motion");
+    auto *swatch = row.findChild<Widget_Record_color *>("m_pColorWidget");
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->maximumSize(), QSize(30, 16));
+    row.show();
+    ASSERT_GT(swatch->width(), 4);
+    ASSERT_GT(swatch->height(), 4);
+    QImage shot(swatch->size(), QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    swatch->render(&shot);
+    EXPECT_EQ(QColor(shot.pixel(swatch->width() / 2, swatch->height() / 2)), QColor(0, 255, 0));
+    EXPECT_EQ(QColor(shot.pixel(0, 0)), QColor(0, 0, 0));
 }
 
 TEST(RecordTypePopup, FreshPopupSelectsEverything)

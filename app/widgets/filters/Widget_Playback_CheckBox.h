@@ -3,10 +3,27 @@
 // Only a user click changes it through its signals; every state the program sets is silent,
 // so controls that mirror each other do not feed back.
 #include <QColor>
+#include <QFrame>
 #include <QWidget>
 
 class QCheckBox;
 class QLabel;
+
+// The colour swatch of a record-type row: the colour with a one-pixel black edge.
+class Widget_Record_color : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit Widget_Record_color(QWidget *parent = nullptr);
+    void setBackground(const QColor &colour) { m_colour = colour; }
+    QColor background() const { return m_colour; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_colour;
+};
 
 class Widget_Playback_CheckBox : public QWidget
 {
@@ -36,7 +53,7 @@ private:
     void onUserClick();
 
     QCheckBox *m_box = nullptr;
-    QLabel *m_swatch = nullptr;
+    Widget_Record_color *m_swatch = nullptr;
     QLabel *m_label = nullptr;
     QColor m_colour;
     bool m_isAll = false;
