@@ -34,9 +34,15 @@
 #include "widgets/calendar/BvCalendar.h"
 #include "widgets/filters/CheckComboBox.h"
 #include "widgets/filters/bvRecordTYpeWidget.h"
+#include "widgets/menus/bvPopMenuWidget.h"
+#include "videowindow/BvWidgetAction.h"
 #include "base/ResFun.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <climits>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -374,17 +380,28 @@ void Widget_Playback::CreateConnection()
     connect(m_pRecordTypes, &bvRecordTYpeWidget::chkChange, m_pRecordCombo, &CheckComboBox::setRecordChk);
     connect(m_pRecordCombo, &CheckComboBox::chkChange, m_pRecordTypes,
             [this](unsigned int mask) { m_pRecordTypes->setChkState(mask, false); });
+    // The pop-up closes itself on a click outside it; a click on ">>" that closed it leaves the
+    // shown flag set, so that the button's own click then only clears the flag.
     connect(m_pBtnOthers, &QPushButton::clicked, this, [this] {
-        if (m_pRecordTypes->isVisible()) {
-            m_pRecordTypes->close();
+        if (m_recordTypesShown) {
+            qDebug() << "set m_DetailRecordTypePage show false!";
+            m_recordTypesShown = false;
             return;
         }
-        const QPoint at = m_pBtnOthers->mapToGlobal(QPoint(m_pBtnOthers->width() + 5, -m_pRecordTypes->height()));
-        m_pRecordTypes->move(at);
+        m_pRecordTypes->move(recordTypesPosition());
         m_pRecordTypes->show();
+        // Placed again at its shown size, so that it ends just above the button.
+        m_pRecordTypes->move(recordTypesPosition());
+        m_recordTypesShown = true;
+        qDebug() << "m_DetailRecordTypePage size:" << m_pRecordTypes->size();
+    });
+    connect(m_pRecordTypes, &bvRecordTYpeWidget::pageClose, this, [this] {
+        const QRect button(m_pBtnOthers->mapToGlobal(QPoint(0, 0)), m_pBtnOthers->size());
+        if (!button.contains(QCursor::pos()))
+            m_recordTypesShown = false;
     });
     connect(m_pVideos, &Widget_Playback_Videos::contextMenuAsked, this, [this](const QPoint &at) {
-        QMenu menu(m_pVideos);
+        bvPopMenuWidget menu(m_pVideos);
         fillContextMenu(menu);
         menu.exec(at);
     });
@@ -423,14 +440,18 @@ void Widget_Playback::CreateConnection()
         connect(w, &Widget_Playback_Video::changeFramPosition, this, &Widget_Playback::changeFramPosition);
         connect(w, &Widget_Playback_Video::treeNodeDropped, this, [this, w](int kind, quint64 id) { onTreeDrop(w, kind, id); });
         // A snapshot rectangle is drawn over a paused picture.
+        // A window that is not the current one pauses or resumes on its own.
         connect(w, &Widget_Playback_Video::pauseOrStartPreview, this, [this, w](bool resume) {
-            if (w != currentWindow())
+            if (w != currentWindow()) {
                 w->pause(resume ? QStringLiteral("normal") : QStringLiteral("pause"));
-            else if (resume)
+            } else if (resume) {
                 normalPlayVideo();
-            else
+            } else {
+                setVideoWndSpeed(5);
                 pauseVideo(QStringLiteral("pause"));
+            }
         });
+        connect(w, &Widget_Playback_Video::AddTagSig, this, [this] { QWidget::window()->activateWindow(); });
         // A window's speed shows on the bar and in the popup.
         connect(w, &Widget_Playback_Video::updateVideoSpeed, this, [this, w](unsigned code) {
             if (w == currentWindow() && !m_bSync) {
@@ -444,8 +465,9 @@ void Widget_Playback::CreateConnection()
         });
         connect(w, &Widget_Playback_Video::otherClientPbNow, this, [this] {
             if (!anyPlaying())
-                m_pCalendar->setEnabled(true);
-            if (currentWindow() && !currentWindow()->isPlaying())
+                stopAll();
+            // The bar shows the current window's state also while others play on.
+            else if (currentWindow() && !currentWindow()->isPlaying())
                 setPlayOrPauseState(false, 0);
         });
         connect(w, &Widget_Playback_Video::updatePbPlayState, this, [this] {
@@ -744,7 +766,8 @@ void Widget_Playback::fillContextMenu(QMenu &menu)
 {
     Widget_Playback_Video *w = currentWindow();
     const bool usable = w && w->getChannel() && m_pTimeBar->getAllRecFilesCount(w->getWndIndex()) > 0;
-    QAction *play = menu.addAction(LoadStringFromID(193), this, [this] {
+    QAction *play = menuEntry(menu, 827, "preview/action_play", "play");
+    connect(play, &QAction::triggered, this, [this] {
         if (Widget_Playback_Video *cur = currentWindow()) {
             cur->play();
             if (cur->isPlaying()) {
@@ -753,34 +776,59 @@ void Widget_Playback::fillContextMenu(QMenu &menu)
             }
         }
     });
-    QAction *stop = menu.addAction(LoadStringFromID(271), this, [this] { stopVideo(); });
-    QAction *snap = menu.addAction(LoadStringFromID(30), this, [this] {
+    QAction *stop = menuEntry(menu, 828, "preview/action_stop", "stop");
+    connect(stop, &QAction::triggered, this, [this] {
+        stopVideo();
+        if (!anyPlaying())
+            m_pWndCtrlBar->setControlbarhide();
+    });
+    QAction *snap = menuEntry(menu, 30, "preview/action_snap", "snapshot");
+    connect(snap, &QAction::triggered, this, [this] {
         if (Widget_Playback_Video *cur = currentWindow())
             cur->capture();
     });
     const bool recording = w && w->isRecording();
-    QAction *rec = menu.addAction(LoadStringFromID(recording ? 272 : 263), this, [this] {
+    QAction *rec = menuEntry(menu, recording ? 272 : 263, recording ? "preview/action_record_rec" : "preview/action_record",
+                             "localrecord");
+    connect(rec, &QAction::triggered, this, [this] {
         if (Widget_Playback_Video *cur = currentWindow())
             cur->record();
     });
-    snap->setObjectName(QStringLiteral("snapshot"));
-    rec->setObjectName(QStringLiteral("localrecord"));
-    snap->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/action_snap"), true, QStringLiteral("svg"))));
-    rec->setIcon(QIcon(ResFun::GetPngResUrlByName(
-        QLatin1String(recording ? "preview/action_record_rec" : "preview/action_record"), true, QStringLiteral("svg"))));
     const bool playing = usable && w->isPlaying();
     snap->setEnabled(playing && PlaybackEnv::mayCapture(w->getChannel()));
     rec->setEnabled(playing && !w->isPaused() && PlaybackEnv::mayRecord(w->getChannel()));
     addFisheyeAction(menu, playing);
     menu.addSeparator();
-    QAction *full = menu.addAction(LoadStringFromID(m_pVideos->isFullScreenMode() ? 205 : 99), this,
-                                   [this] { m_pVideos->doFullscreen(); });
-    play->setObjectName(QStringLiteral("play"));
-    stop->setObjectName(QStringLiteral("stop"));
-    full->setObjectName(QStringLiteral("fullscreen"));
-    play->setEnabled(usable && !m_bSync && (!w->isPlaying() || w->isPaused()));
+    QAction *full = menuEntry(menu, m_pVideos->isFullScreenMode() ? 205 : 99, "preview/action_fullscreen", "fullscreen");
+    connect(full, &QAction::triggered, this, [this] { m_pVideos->doFullscreen(); });
+    // A paused window resumes with the play button; the entry starts a stopped one.
+    play->setEnabled(usable && !m_bSync && !w->isPlaying());
     stop->setEnabled(usable && !m_bSync && w->isPlaying());
-    full->setEnabled(true);
+    full->setEnabled(!m_bSmart);
+}
+
+// One entry of the wall's menu: a 240 x 40 row of the theme's icon and the text.
+QAction *Widget_Playback::menuEntry(QMenu &menu, int text, const char *icon, const char *name)
+{
+    auto *a = new BvWidgetAction(&menu);
+    a->setObjectName(QLatin1String(name));
+    a->setText(LoadStringFromID(text));
+    a->setIcon(QIcon(ResFun::GetPngResUrlByName(QLatin1String(icon), true, QStringLiteral("svg"))));
+    a->setActionSize(QSize(240, 40));
+    menu.addAction(a);
+    return a;
+}
+
+QPoint Widget_Playback::recordTypesPosition() const
+{
+    const QPoint L = m_pBtnOthers->mapToGlobal(QPoint(0, 0));
+    const int W = m_pRecordTypes->width(), H = m_pRecordTypes->height();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const int S = screens.isEmpty() ? INT_MAX : screens.first()->geometry().width();
+    int x = L.x() + m_pBtnOthers->width() + 5;
+    if (x + W > S)
+        x = S - W;
+    return QPoint(x, L.y() - H);
 }
 
 QColor Widget_Playback::getRecordFileFillColor(quint64 type)

@@ -43,6 +43,7 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QMenu;
+class QAction;
 class QPushButton;
 class QStackedWidget;
 class QTimeEdit;
@@ -299,6 +300,8 @@ private:
     void syncTick();
     void stopSync();
     void endShotMode(Widget_Playback_Video *w);
+    QAction *menuEntry(QMenu &menu, int text, const char *icon, const char *name);
+    QPoint recordTypesPosition() const;
     void endSyncShotModes();
     void leaveClipMode();
     void reportIdleMembers();
@@ -360,6 +363,8 @@ private:
     Widget_Playback_SearchConfig *m_pOption = nullptr;
     BvVolumeWidget *m_volWid = nullptr;
     bool m_volShown = false;
+    // The record-type pop-up behind ">>" was opened by the button and not yet seen closed.
+    bool m_recordTypesShown = false;
     QTimer *m_pWaitTimer = nullptr;
     QTimer *m_pSyncTimer = nullptr;
     QPointer<WaitingDialog> m_pWait;

@@ -435,11 +435,15 @@ void Widget_Playback::setSyncMode(bool on)
         PlaybackEnv::toast(823);
         const QSignalBlocker block(m_pBtnSync);
         m_pBtnSync->setChecked(m_bSync);
+        m_pOption->setRemotePlayWay(m_bSync);
         return;
     }
     m_bSync = on;
     m_pBtnPlayAll->setEnabled(!on);
     m_pBtnStopAll->setEnabled(!on);
+    if (m_pBtnSmartSearch)
+        m_pBtnSmartSearch->setEnabled(!on);
+    setPlayOrPauseState(false, 0);
     for (Widget_Playback_Video *w : qAsConst(m_windows))
         w->setSyncPlay(on);
     m_pWndCtrlBar->setSyncPlay(on);

@@ -42,12 +42,11 @@ void Widget_Playback::addFisheyeAction(QMenu &menu, bool playing)
 {
     if (!m_pFisheye)
         return;
-    QAction *fisheye = menu.addAction(LoadStringFromID(88), this, [this] {
+    QAction *fisheye = menuEntry(menu, 88, "preview/action_fisheye", "fisheye");
+    connect(fisheye, &QAction::triggered, this, [this] {
         m_pWndCtrlBar->concealControlbar();
         onBtnFisheyeClicked();
     });
-    fisheye->setObjectName(QStringLiteral("fisheye"));
-    fisheye->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/action_fisheye"), true, QStringLiteral("svg"))));
     fisheye->setEnabled(playing && !m_bSync && !m_bSmart && !m_pVideos->isFullScreenMode());
 }
 

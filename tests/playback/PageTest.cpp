@@ -3,6 +3,8 @@
 // that only the same page takes.
 #include "videowindow/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
+#include "videowindow/BvWidgetAction.h"
+#include "widgets/filters/bvRecordTYpeWidget.h"
 #include "videowindow/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
 #include "playback/Widget_Playback_Optionl.h"
@@ -37,6 +39,7 @@
 #include "widgets/calendar/BvCalendar.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
@@ -198,6 +201,56 @@ TEST_F(PlaybackPageTest, TheMenuOfAnEmptyWindowOffersOnlyFullScreen)
     EXPECT_EQ(again.actions()[5]->text(), LoadStringFromID(205));
     again.actions()[5]->trigger();
     EXPECT_FALSE(page->videos()->isFullScreenMode());
+    // The entries are the wall's 240 x 40 rows of icon and text.
+    EXPECT_EQ(a[0]->text(), LoadStringFromID(827));
+    EXPECT_EQ(a[1]->text(), LoadStringFromID(828));
+    auto *row = qobject_cast<BvWidgetAction *>(a[0]);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->actionWidget()->size(), QSize(240, 40));
+    // Smart search takes full screen away until it ends.
+    page->OnSmartSearch();
+    ASSERT_TRUE(page->isSmartSearchMode());
+    {
+        QMenu smart;
+        page->fillContextMenu(smart);
+        EXPECT_FALSE(smart.findChild<QAction *>("fullscreen")->isEnabled());
+    }
+    page->OnSmartSearch();
+    ASSERT_FALSE(page->isSmartSearchMode());
+    QMenu after;
+    page->fillContextMenu(after);
+    EXPECT_TRUE(after.findChild<QAction *>("fullscreen")->isEnabled());
+}
+
+// The synchronised switch, with nothing playing, takes smart search, play all and stop all
+// away while it is on, and leaves the play button offering play.
+TEST_F(PlaybackPageTest, TheSynchronisedSwitchDisablesTheSingleWindowButtons)
+{
+    page->setSyncMode(true);
+    ASSERT_TRUE(page->isSyncMode());
+    EXPECT_FALSE(page->smartSearchButton()->isEnabled());
+    EXPECT_EQ(page->playButtonState(), 0);
+    page->setSyncMode(false);
+    EXPECT_TRUE(page->smartSearchButton()->isEnabled());
+}
+
+// ">>" opens the record-type pop-up above itself; once the pop-up closed elsewhere the next
+// click opens it again.
+TEST_F(PlaybackPageTest, TheRecordTypePopupOpensAgainAfterItClosed)
+{
+    auto *others = page->findChild<QPushButton *>("othersButton");
+    ASSERT_NE(others, nullptr);
+    bvRecordTYpeWidget *popup = page->recordTypes();
+    others->click();
+    ASSERT_TRUE(popup->isVisible());
+    const QPoint at = others->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(popup->pos().y(), at.y() - popup->height());
+    QCursor::setPos(at + QPoint(-200, -200));
+    popup->close();
+    EXPECT_FALSE(popup->isVisible());
+    others->click();
+    EXPECT_TRUE(popup->isVisible());
+    popup->close();
 }
 
 TEST(PlaybackControlbarTest, ThePlacedRowAndAnIdleWindow)

@@ -468,6 +468,13 @@ TEST_F(PlaybackSimTest, TheToolsFollowTheLoggedInUsersRights)
             EXPECT_FALSE(page->clipButton()->isEnabled());
         }
     }
+    // A paused window resumes from the play button, not from the menu's play entry.
+    page->pauseVideo(QStringLiteral("pause"));
+    ASSERT_TRUE(w->isPaused());
+    QMenu menu;
+    page->fillContextMenu(menu);
+    EXPECT_FALSE(menu.findChild<QAction *>("play")->isEnabled());
+    EXPECT_TRUE(menu.findChild<QAction *>("stop")->isEnabled());
 }
 
 TEST_F(PlaybackSimTest, TheFloatingBarComesUpOverAPlayingWindowWithRecords)
