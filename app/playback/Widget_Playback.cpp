@@ -452,6 +452,11 @@ void Widget_Playback::CreateConnection()
             }
         });
         connect(w, &Widget_Playback_Video::AddTagSig, this, [this] { QWidget::window()->activateWindow(); });
+        // In full screen the page's own bar shows the recording state too.
+        connect(w, &Widget_Playback_Video::updateVideoRecord, this, [this](bool recording) {
+            if (m_pVideos->isFullScreenMode())
+                m_pWndCtrlBar->updateRecordState(recording);
+        });
         // A window's speed shows on the bar and in the popup.
         connect(w, &Widget_Playback_Video::updateVideoSpeed, this, [this, w](unsigned code) {
             if (w == currentWindow() && !m_bSync) {
