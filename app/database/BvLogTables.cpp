@@ -105,6 +105,8 @@ void deleteLogsByTime(const QDateTime &t)
 
 void deleteLogsByUser(qint64 userId)
 {
+    // Queued, not waited for: the GUI thread never waits on the database thread, and a deleted
+    // user (never the one logged in) writes no row after this.
     alarmDb()->postSqlexec([userId](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;

@@ -9,6 +9,7 @@
 #include "logpage/BvLogBackup.h"
 #include "logpage/BvLogSearchDelege.h"
 #include "logpage/BvRemoteLogObj.h"
+#include "logpage/QLineDelegate.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvGroupData.h"
 #include "tree/BvEquipmentModel.h"
@@ -24,6 +25,7 @@
 #include "widgets/messages/Model_MsgHelper.h"
 #include "base/ResFun.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QIcon>
 #include <QTabBar>
@@ -216,10 +218,33 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     }
     m_pTreeGrp->setItemDelegate(new BvLogSearchDelege(m_pTreeGrp));
     m_pTreeGrp->setHeaderHidden(true);
+    m_pTreeGrp->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_pTreeGrp->header()->setStretchLastSection(true);
     m_pTreeGrp->setIndentation(20);
+    m_pTreeGrp->setAnimated(true);
+    m_pTreeGrp->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_pTreeGrp->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_pTreeGrp->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pTreeGrp->setMouseTracking(true);
+    m_pTreeGrp->setFocusPolicy(Qt::NoFocus);
+    m_pTreeGrp->resizeColumnToContents(0);
+    // The name filter of the group tree, above it.
+    m_FilterEdit = new QLineEdit;
+    m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_FilterEdit->setMinimumHeight(35);
+    m_FilterEdit->setPlaceholderText(LoadStringFromID(764));
+    m_FilterEdit->setClearButtonEnabled(true);
+    m_pFilterAction = m_FilterEdit->addAction(
+        QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)), QLineEdit::TrailingPosition);
+    auto *treeTab = new QWidget;
+    auto *treeColumn = new QVBoxLayout(treeTab);
+    treeColumn->setContentsMargins(0, 0, 0, 0);
+    treeColumn->addWidget(m_FilterEdit);
+    treeColumn->addWidget(m_pTreeGrp, 1);
     m_pTreeDelGrp = new BvDelTreeView;
     m_pTreeDelGrp->settreetype(1);
-    m_pSourceTabs->addTab(m_pTreeGrp, LoadStringFromID(1854));
+    m_pSourceTabs->setStyleSheet(QStringLiteral("QTabBar::tab{width:134;height:32}"));
+    m_pSourceTabs->addTab(treeTab, LoadStringFromID(1854));
     m_pSourceTabs->addTab(m_pTreeDelGrp, LoadStringFromID(610));
     m_pListDev = new QListWidget;
     m_pListDev->setObjectName(QStringLiteral("m_pListDev"));
@@ -242,6 +267,8 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     m_pTableLog = new QTableView;
     m_model = new BvLocalLogsModel(this);
     m_pTableLog->setModel(m_model);
+    m_pTableLog->setItemDelegate(new QLineDelegate(m_pTableLog));
+    m_pTableLog->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_pTableLog->verticalHeader()->hide();
     m_pTableLog->verticalHeader()->setDefaultSectionSize(28);
     m_pTableLog->horizontalHeader()->setStretchLastSection(true);
@@ -315,6 +342,7 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     connect(m_pBtnPrev, &QToolButton::clicked, this, &BvLogPage::prevPage);
     connect(m_pBtnNext, &QToolButton::clicked, this, &BvLogPage::nextPage);
     connect(m_pBtnLast, &QToolButton::clicked, this, &BvLogPage::lastPage);
+    connect(m_pFilterAction, &QAction::triggered, this, &BvLogPage::SearchFilter);
     updatePaging();
 }
 
@@ -323,6 +351,10 @@ BvLogPage::~BvLogPage()
     // The device's query goes before the page. A backup still being written (up to a second for
     // the largest answer) is not waited for: it writes its own copy and its result is dropped.
     m_remote->stop();
+    // The shared tree outlives the page: its log-search ticks go with the page.
+    m_pTreeDelGrp->clearChk();
+    if (bvTreeModel *tree = bvTreeServices::treeModel())
+        tree->clearChkForLogSearch();
     if (m_backup.joinable())
         lingering().adopt(std::move(m_backup), std::move(m_backupDone));
 }
@@ -452,6 +484,15 @@ void BvLogPage::deviceRemoved(quint64 id)
         m_removing = 0;
         InitRemoteLogDevList();
     });
+}
+
+void BvLogPage::SearchFilter()
+{
+    if (!m_proxy)
+        return;
+    m_proxy->setRegExp(QRegExp(m_FilterEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
+    m_proxy->update();
+    m_pTreeGrp->expandAll();
 }
 
 void BvLogPage::fillUsers()
@@ -738,6 +779,11 @@ void BvLogPage::customEvent(QEvent *event)
     sizeColumns();
     updatePaging();
     stopWaitForDialg();
+    // Only the alarm search stops at its cap; an answer of other rows shows them all, and a
+    // device's log has its own cap and words.
+    if (!answer->fromDevice && m_model->itemCount() >= BvLogSearch::kAlarmRowCap &&
+        m_model->getLogForIndex(0).kind == 0)
+        toast(1322);
 }
 
 void BvLogPage::sizeColumns()
@@ -793,8 +839,8 @@ void BvLogPage::lastPage() { showPage(m_model->pageCount()); }
 void BvLogPage::updatePaging()
 {
     const int pages = m_model->pageCount();
-    m_pLabItems->setText(LoadStringFromID(816) + QStringLiteral(" %1").arg(m_model->itemCount()));
-    m_pLabPages->setText(QStringLiteral("/ %1").arg(qMax(1, pages)));
+    m_pLabItems->setText(m_answered ? LoadStringFromID(483).arg(m_model->itemCount()) : LoadStringFromID(816));
+    m_pLabPages->setText(QStringLiteral("/%1").arg(qMax(1, pages)));
     m_pEditPage->setText(QString::number(m_page));
     m_pBtnFrist->setEnabled(m_page > 1);
     m_pBtnPrev->setEnabled(m_page > 1);

@@ -16,6 +16,7 @@ class BvDelTreeView;
 class BvEquipmentModel;
 class BvLocalLogsModel;
 class BvRemoteLogObj;
+class QAction;
 class QComboBox;
 class BvDateTimeEdit;
 class QDateTimeEdit;
@@ -81,6 +82,8 @@ public slots:
     void typedPage();
     void stopWaitForDialg();
     void InitRemoteLogDevList();
+    // The group tree shows the nodes whose names hold the filter field's text, all expanded.
+    void SearchFilter();
     // A click on a tab of the source tabs (0 local, 1 device logs), also on the current one.
     void tabBarClicked(int index);
     // The side tabs' pictures: the current one highlighted.
@@ -111,6 +114,8 @@ public:
     QLabel *m_pLabSubType = nullptr;
     QLabel *m_pLabChannelName = nullptr;
     QLineEdit *m_LineChannelName = nullptr;
+    QLineEdit *m_FilterEdit = nullptr;  // name filter of the group tree
+    QAction *m_pFilterAction = nullptr;
     QTabWidget *m_pTabWidget = nullptr;  // 0 local logs (the two trees), 1 device logs
     QListWidget *m_pListDev = nullptr;
     QComboBox *m_pComUser = nullptr;

@@ -34,22 +34,45 @@ void BvLogSearchDelege::initStyleOption(QStyleOptionViewItem *option, const QMod
 bool BvLogSearchDelege::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                     const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonRelease || !checkOf(index).isValid())
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (!event || !model || !index.isValid())
+        return false;
+    const Qt::ItemFlags flags = model->flags(index);
+    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled) || !(option.state & QStyle::State_Enabled))
+        return false;
+    const QVariant value = checkOf(index);
+    if (!value.isValid())
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return true;
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QWidget *w = opt.widget;
     QStyle *style = w ? w->style() : QApplication::style();
     const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
-    if (!box.contains(static_cast<QMouseEvent *>(event)->pos()))
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // Only the left button on the box itself ticks; the press ticks and its release is taken,
+    // so the view neither selects nor reports a click for it.
+    if (mouse->button() != Qt::LeftButton || !box.contains(mouse->localPos().toPoint()))
         return false;
-    const int state = checkOf(index).toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
-    return model->setData(index, state, LogSearchCheckRole);
+    if (type == QEvent::MouseButtonRelease)
+        return true;
+    const int state = value.toInt();
+    if (state == Qt::Unchecked || state == Qt::PartiallyChecked)
+        model->setData(index, int(Qt::Checked), LogSearchCheckRole);
+    else if (state == Qt::Checked)
+        model->setData(index, int(Qt::Unchecked), LogSearchCheckRole);
+    return true;
 }
 
 void BvLogSearchDelege::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    if (!index.isValid())
+        return;
+    // No focus frame on the tree.
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, plain, index);
     const QVariant v = checkOf(index);
     if (!v.isValid())
         return;

@@ -11,6 +11,7 @@
 #include "widgets/messages/Widget_Popup.h"
 #include "logpage/BvLogPage.h"
 #include "logpage/BvLogSearchDelege.h"
+#include "logpage/QLineDelegate.h"
 #include "model/bvTreeKinds.h"
 #include "users/BvSession.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
@@ -26,6 +27,9 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTreeView>
+#include <QTableView>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QDateTimeEdit>
 #include <QCoreApplication>
 #include <QFile>
@@ -215,6 +219,26 @@ TEST_F(LogPageTest, AnAnswerIsShownInPagesOfThirty)
     m->onePageLogs(4);
     EXPECT_EQ(m->rowCount(), 0);
     EXPECT_TRUE(toasts.isEmpty());
+}
+
+// A local alarm answer at the search's cap says that only the newest rows are shown; as many
+// rows of the system log say nothing (they are all there). The counts read "Total: n records"
+// and the pager "/n".
+TEST_F(LogPageTest, AnAlarmAnswerAtTheCapSays1322)
+{
+    BvLogPage page;
+    EXPECT_EQ(page.m_pLabPages->text(), QStringLiteral("/1"));
+    for (int kind : {2, 0}) {
+        toasts.clear();
+        QVector<BvLogRow> rows(BvLogSearch::kAlarmRowCap);
+        for (BvLogRow &r : rows)
+            r.kind = kind;
+        QlogEvent answer(rows);
+        QCoreApplication::sendEvent(&page, &answer);
+        EXPECT_EQ(toasts.contains(1322), kind == 0) << kind;
+        EXPECT_EQ(page.m_pLabPages->text(), QStringLiteral("/%1").arg(BvLogSearch::kAlarmRowCap / 30 + 1));
+        EXPECT_EQ(page.m_pLabItems->text(), LoadStringFromID(483).arg(BvLogSearch::kAlarmRowCap));
+    }
 }
 
 // Return in the page field goes to the typed page; a number that is no page of the answer (or
@@ -487,4 +511,89 @@ TEST(LogTreeChecks, TheBoxesAreDrawnWithTheThemesPictures)
             green = c.green() > 150 && c.red() < 120 && c.blue() < 170;
         }
     EXPECT_TRUE(green) << "the ticked box shows no theme green";
+}
+
+// Only a left press on the box ticks it (checked flips to unchecked, unticked or partly ticked to
+// ticked); the release that follows changes nothing and is taken; a right press, or a press
+// beside the box, is left to the view.
+TEST(LogTreeChecks, ALeftPressOnTheBoxTicksAndNothingElseDoes)
+{
+    QStandardItemModel model;
+    auto *item = new QStandardItem(QStringLiteral("CH1"));
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    model.appendRow(item);
+    QTreeView view;
+    view.setModel(&model);
+    auto *delegate = new BvLogSearchDelege(&view);
+    view.setItemDelegate(delegate);
+    view.resize(300, 120);
+    const QModelIndex index = model.index(0, 0);
+    QStyleOptionViewItem opt;
+    opt.initFrom(view.viewport());
+    opt.widget = &view;
+    opt.state |= QStyle::State_Enabled;
+    opt.rect = view.visualRect(index);
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint inBox = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &view).center();
+    const QPoint beside(opt.rect.right() - 2, opt.rect.center().y());
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, QPoint at) {
+        QMouseEvent e(type, at, button, button, Qt::NoModifier);
+        return static_cast<QAbstractItemDelegate *>(delegate)->editorEvent(&e, &model, opt, index);
+    };
+    struct Case
+    {
+        int before;
+        QEvent::Type type;
+        Qt::MouseButton button;
+        bool onBox;
+        bool taken;
+        int after;
+    };
+    const Case cases[] = {
+        {Qt::Unchecked, QEvent::MouseButtonPress, Qt::LeftButton, true, true, Qt::Checked},
+        {Qt::PartiallyChecked, QEvent::MouseButtonPress, Qt::LeftButton, true, true, Qt::Checked},
+        {Qt::Checked, QEvent::MouseButtonPress, Qt::LeftButton, true, true, Qt::Unchecked},
+        {Qt::Checked, QEvent::MouseButtonDblClick, Qt::LeftButton, true, true, Qt::Unchecked},
+        {Qt::Unchecked, QEvent::MouseButtonRelease, Qt::LeftButton, true, true, Qt::Unchecked},
+        {Qt::Unchecked, QEvent::MouseButtonPress, Qt::RightButton, true, false, Qt::Unchecked},
+        {Qt::Unchecked, QEvent::MouseButtonRelease, Qt::RightButton, true, false, Qt::Unchecked},
+        {Qt::Unchecked, QEvent::MouseButtonPress, Qt::LeftButton, false, false, Qt::Unchecked},
+    };
+    for (const Case &c : cases) {
+        item->setData(c.before, LogSearchCheckRole);
+        EXPECT_EQ(send(c.type, c.button, c.onBox ? inBox : beside), c.taken) << c.before << " " << int(c.type);
+        EXPECT_EQ(item->data(LogSearchCheckRole).toInt(), c.after) << c.before << " " << int(c.type);
+    }
+    // The root's "UnShowCheckBox" has no box: nothing is taken or changed.
+    item->setData(QStringLiteral("UnShowCheckBox"), LogSearchCheckRole);
+    EXPECT_FALSE(send(QEvent::MouseButtonPress, Qt::LeftButton, inBox));
+    EXPECT_EQ(item->data(LogSearchCheckRole).toString(), QStringLiteral("UnShowCheckBox"));
+}
+
+// The log table draws no grid: each cell has one line of the grid colour along its bottom and
+// no focus frame.
+TEST(LogTableCells, EachCellHasALineAlongItsBottomInTheGridColour)
+{
+    QTableView view;
+    view.setShowGrid(false);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QStringLiteral("x"));
+    view.setModel(&model);
+    QLineDelegate delegate(&view);
+    QImage image(60, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QStyleOptionViewItem opt;
+    opt.initFrom(&view);
+    opt.rect = QRect(0, 0, 60, 20);
+    opt.state |= QStyle::State_HasFocus;
+    {
+        QPainter p(&image);
+        delegate.paint(&p, opt, model.index(0, 0));
+    }
+    const QStyleOptionViewItem plain;
+    const QColor grid(static_cast<QRgb>(view.style()->styleHint(QStyle::SH_Table_GridLineColor, &plain, &view)));
+    EXPECT_EQ(delegate.linePen().width(), 0);
+    for (int x : {0, 30, 59})
+        EXPECT_EQ(image.pixelColor(x, 19).rgb(), grid.rgb()) << x;
+    EXPECT_NE(image.pixelColor(30, 10).rgb(), grid.rgb());
 }
