@@ -9,6 +9,7 @@
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
 #include "log/BvLog.h"
+#include "logpage/BvRemoteLogObj.h"
 #include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
@@ -271,6 +272,8 @@ int run(int argc, char **argv)
 
     QTranslator translator;
     loadLanguage(runFolder, settings, translator);
+    // The device operation texts, once, in the language just loaded.
+    BvRemoteLogObj::initOpert();
 
     Model_ServiceLocator locator;
     Model_ServiceLocator::m_pthis = &locator;
