@@ -22,6 +22,7 @@
 #include "users/bvAccountTableModel.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "base/ResFun.h"
 
@@ -243,7 +244,6 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     treeColumn->addWidget(m_pTreeGrp, 1);
     m_pTreeDelGrp = new BvDelTreeView;
     m_pTreeDelGrp->settreetype(1);
-    m_pSourceTabs->setStyleSheet(QStringLiteral("QTabBar::tab{width:134;height:32}"));
     m_pSourceTabs->addTab(treeTab, LoadStringFromID(1854));
     m_pSourceTabs->addTab(m_pTreeDelGrp, LoadStringFromID(610));
     m_pListDev = new QListWidget;
@@ -351,6 +351,7 @@ BvLogPage::~BvLogPage()
     // The device's query goes before the page. A backup still being written (up to a second for
     // the largest answer) is not waited for: it writes its own copy and its result is dropped.
     m_remote->stop();
+    WaitingDialog::end(m_wait);
     // The shared tree outlives the page: its log-search ticks go with the page.
     m_pTreeDelGrp->clearChk();
     if (bvTreeModel *tree = bvTreeServices::treeModel())
@@ -593,10 +594,19 @@ void BvLogPage::searchBtnOnClicked()
         return;
     }
     BvLog::getLogs(user, channels, deleted, sub, from, to, kind, this);
-    // No modal wait: the button rests until the answer or the time-out.
+    startWait();
+}
+
+void BvLogPage::startWait()
+{
     m_searching = true;
     m_pBtnSearch->setEnabled(false);
     m_waitTimer->start(waitMs());
+    // The waiting picture, without a close button, over the whole application until the answer
+    // or the time-out: one search at a time. It runs no nested loop of its own, so the answer
+    // is taken by the page's own event handling.
+    if (!m_wait)
+        m_wait = WaitingDialog::showModeless(nullptr);
 }
 
 void BvLogPage::searchDevice(int mainIndex)
@@ -619,9 +629,7 @@ void BvLogPage::searchDevice(int mainIndex)
         toast(171);
         return;
     }
-    m_searching = true;
-    m_pBtnSearch->setEnabled(false);
-    m_waitTimer->start(waitMs());
+    startWait();
 }
 
 void BvLogPage::backupBtnOnClicked()
@@ -752,6 +760,8 @@ void BvLogPage::stopWaitForDialg()
     m_waitTimer->stop();
     m_searching = false;
     m_pBtnSearch->setEnabled(true);
+    WaitingDialog::end(m_wait);
+    m_wait = nullptr;
 }
 
 void BvLogPage::customEvent(QEvent *event)

@@ -6,6 +6,7 @@
 #include "logpage/BvLogBackup.h"
 
 #include <QFrame>
+#include <QPointer>
 
 #include <atomic>
 #include <functional>
@@ -60,6 +61,7 @@ public:
     BvRemoteLogObj *remoteLog() const { return m_remote; }
     int currentPage() const { return m_page; }
     bool searching() const { return m_searching; }
+    QWidget *waitingDialog() const { return m_wait; }
     // Where the last refused opening stopped (reason 0: none).
     BvLogBackup::ReadFault lastOpenFault() const { return m_lastOpenFault; }
     // A backup is being written or opened.
@@ -95,6 +97,7 @@ protected:
 
 private:
     void showPage(int page);
+    void startWait();
     void sizeColumns();
     void updatePaging();
     void fillUsers();
@@ -152,4 +155,5 @@ private:
     int m_page = 1;
     bool m_answered = false;  // an answer (or an opened backup) has been shown
     bool m_searching = false;
+    QPointer<QWidget> m_wait;  // the waiting picture of a running search
 };

@@ -204,7 +204,12 @@ TEST_F(LogPageTest, AnAnswerIsShownInPagesOfThirty)
     page.m_pComMainType->setCurrentIndex(2);
     page.logTypeCurrentIndexChangedRes(2);
     page.m_pBtnSearch->click();
+    // The waiting picture stands until the answer, with no way to close it.
+    ASSERT_TRUE(page.waitingDialog());
+    EXPECT_TRUE(page.waitingDialog()->isVisible());
+    EXPECT_FALSE(page.m_pBtnSearch->isEnabled());
     ASSERT_TRUE(waitFor([&] { return !page.searching() && page.logModel()->itemCount() > 0; }));
+    EXPECT_FALSE(page.waitingDialog());
     // The search itself wrote its row after the answer's rows were read, or before: 65 or 66.
     BvLocalLogsModel *m = page.logModel();
     ASSERT_GE(m->itemCount(), 65);
