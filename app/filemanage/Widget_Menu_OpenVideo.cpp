@@ -718,7 +718,10 @@ void Widget_Menu_OpenVideo::fisheyeEvent(QEvent *event)
         m_press = m_last = static_cast<QMouseEvent *>(event)->pos();
         sendFisheyeMouse("mouse lbutton down", m_last);
         break;
-    case QEvent::MouseButtonRelease: sendFisheyeMouse("mouse lbutton up", m_last); break;
+    case QEvent::MouseButtonRelease:
+        // The fish-eye correction knows "mouse lbutton up" only: any other spelling is refused.
+        sendFisheyeMouse("mouse lbutton up", m_last);
+        break;
     case QEvent::MouseButtonDblClick: {
         const Qt::MouseButton b = static_cast<QMouseEvent *>(event)->button();
         sendFisheyeMouse(b == Qt::LeftButton    ? "mouse lbutton dbclick"
