@@ -23,6 +23,8 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/dialogs/WaitingDialog.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "base/ResFun.h"
 
@@ -148,15 +150,15 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     auto *top = new QHBoxLayout;
     auto *filters = new QGridLayout;
     auto label = [](int id) { return new QLabel(LoadStringFromID(id)); };
-    m_pComUser = new QComboBox;
-    m_pComMainType = new QComboBox;
-    m_pComSubType = new QComboBox;
+    m_pComUser = new BvXPComboBox;
+    m_pComMainType = new BvXPComboBox;
+    m_pComSubType = new BvXPComboBox;
     for (QComboBox *c : {m_pComUser, m_pComMainType, m_pComSubType})
         c->setMinimumSize(300, 35);
     m_pLabUser = label(809);
     m_pLabSubType = label(813);
     m_pLabChannelName = label(723);
-    m_LineChannelName = new QLineEdit;
+    m_LineChannelName = new bvBaseLineEdit;
     m_LineChannelName->setObjectName(QStringLiteral("m_LineChannelName"));
     m_LineChannelName->setMinimumSize(300, 35);
     filters->addWidget(m_pLabUser, 0, 0);
@@ -230,7 +232,7 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     m_pTreeGrp->setFocusPolicy(Qt::NoFocus);
     m_pTreeGrp->resizeColumnToContents(0);
     // The name filter of the group tree, above it.
-    m_FilterEdit = new QLineEdit;
+    m_FilterEdit = new bvBaseLineEdit;
     m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
     m_FilterEdit->setMinimumHeight(35);
     m_FilterEdit->setPlaceholderText(LoadStringFromID(764));
