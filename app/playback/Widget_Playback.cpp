@@ -35,7 +35,7 @@
 #include "widgets/filters/CheckComboBox.h"
 #include "widgets/filters/bvRecordTYpeWidget.h"
 #include "widgets/menus/bvPopMenuWidget.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "base/ResFun.h"
 
 #include <QApplication>

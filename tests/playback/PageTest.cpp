@@ -3,7 +3,7 @@
 // that only the same page takes.
 #include "videowindow/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
-#include "videowindow/BvWidgetAction.h"
+#include "widgets/menus/BvWidgetAction.h"
 #include "widgets/filters/bvRecordTYpeWidget.h"
 #include "videowindow/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
