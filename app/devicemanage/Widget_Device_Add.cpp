@@ -50,6 +50,22 @@ bool deviceAddPrefix(const QString &id, const char *prefix, Qt::CaseSensitivity 
     return id.startsWith(QLatin1String(prefix), cs);
 }
 
+// The SDK's name of a P2P connection kind, for the debug trail of the rule.
+const char *deviceAddKindName(int loginType)
+{
+    switch (loginType) {
+    case 1: return "id";
+    case 2: return "tutk";
+    case 4: return "qj";
+    case 5: return "bvqj";
+    case 8: return "korvane";
+    case 9: return "tellomir v2";
+    case 10: return "nosk";
+    case 11: return "bv";
+    default: return "address";
+    }
+}
+
 }  // namespace
 
 Widget_Device_Add::Widget_Device_Add(QObject *device, QWidget *parent)
@@ -443,7 +459,7 @@ void Widget_Device_Add::setDeviceLoginType(bool &isAddress, int &loginType, int 
     } else {
         loginType = 2;
     }
-    qDebug() << "P2P type:" << loginType;
+    qDebug() << "P2P type:" << deviceAddKindName(loginType);
 }
 
 void Widget_Device_Add::setTARVOdevLoginType(bool &isAddress, int &loginType, int &, QString &, QString id)
