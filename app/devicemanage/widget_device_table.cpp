@@ -14,6 +14,7 @@
 #include "devicemanage/Widget_Device_Add.h"
 #include "devicemanage/Widget_QBarcode.h"
 #include "devices/DeviceIteminfo.h"
+#include "log/BvLog.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "settings/BvAppSettings.h"
@@ -514,12 +515,14 @@ void widget_device_table::upgradeDevSlot(int row)
 
 void widget_device_table::RemoteSetting(int row)
 {
+    DeviceIteminfo *device = m_model ? m_model->getDeviceByRow(row) : nullptr;
+    // Every ask for the settings is in the operation log, also one that only raises the window.
+    BvLog::SetDeviceParameter(device);
     if (m_remoteWin) {
         m_remoteWin->activateWindow();
         m_remoteWin->showNormal();
         return;
     }
-    DeviceIteminfo *device = m_model ? m_model->getDeviceByRow(row) : nullptr;
     if (device && device->FactoryType == 3) {
         m_remoteWin = openOnvifSettings(device);
         return;
@@ -542,6 +545,8 @@ void widget_device_table::RemoteSetting(int row)
     window->show();
     const WebPageServices &s = WebPageServices::get();
     window->startPage(0, s.companyName ? s.companyName() : QString(), s.languageCode ? s.languageCode() : QString(), -1);
+    // The pages may rename channels; the device's own names are read again.
+    device->queryChName(true);
 }
 
 void widget_device_table::closeRemoteWin()

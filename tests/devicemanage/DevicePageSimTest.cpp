@@ -9,6 +9,8 @@
 
 #include "BvNet/BvNet.h"
 #include "base/XmlLanguage.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
 #include "devicemanage/Widget_Device_Add.h"
 #include "devicemanage/widget_device_table.h"
 #include "devices/DeviceIteminfo.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +41,17 @@ static const bool g_engineReady = (WebEngineStartup::prepare(), true);
 class DevicePageSimTest : public DevicePageTest
 {
 protected:
+    // The first column of the first row of a query on "Alarm", after the jobs before it; -1 when it fails.
+    static int alarmRows(const QString &sql)
+    {
+        int n = -1;
+        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec([&](bvDataBase *db) {
+            QSqlQuery q(*db->getDB());
+            if (q.exec(sql) && q.next())
+                n = q.value(0).toInt();
+        });
+        return n;
+    }
     static void SetUpTestSuite() { BvNetInit(); }
 
     bool allOnline() const
@@ -163,9 +177,19 @@ TEST_F(DevicePageSimTest, ConfigurationWindowClosesByItsOwnButton)
     ASSERT_TRUE(waitStored(table));
     ASSERT_TRUE(bvtest::waitUntil([&] { return allOnline(); }, 20000));
 
+    const QString paramQuery = QStringLiteral("code=573");
+    const QString osdQuery = QStringLiteral("path=/API/ChannelConfig/OSD/Get");
+    auto nameQueries = [&] { return sim.count("param-query", paramQuery) + sim.count("http-request", osdQuery); };
+    const int queriesBefore = nameQueries();
     table.RemoteSetting(0);
     QPointer<QWidget> window = table.remoteWindow();
     ASSERT_NE(qobject_cast<bvWebPage *>(window.data()), nullptr);
+    // The pages may rename channels: opening them has the device's names read again, and each
+    // ask for the settings is an operation-log row of the device.
+    EXPECT_TRUE(bvtest::waitUntil([&] { return nameQueries() > queriesBefore; }, 10000));
+    EXPECT_TRUE(bvtest::waitUntil(
+        [] { return alarmRows("SELECT count(*) FROM TOperationLog WHERE LogType = 4 AND DeviceName = 'gate'") == 1; },
+        10000));
     WindowChrome *chrome = WindowChrome::of(window);
     ASSERT_NE(chrome, nullptr);
     Dialog_TitleBar *bar = chrome->titleBar();
@@ -186,6 +210,10 @@ TEST_F(DevicePageSimTest, ConfigurationWindowClosesByItsOwnButton)
     table.RemoteSetting(0);
     QPointer<QWidget> again = table.remoteWindow();
     ASSERT_NE(again, nullptr);
+    table.RemoteSetting(0);  // only raises the open window, and is logged too
+    EXPECT_EQ(table.remoteWindow(), again);
+    EXPECT_TRUE(bvtest::waitUntil(
+        [] { return alarmRows("SELECT count(*) FROM TOperationLog WHERE LogType = 4") == 3; }, 10000));
     EXPECT_NE(WindowChrome::of(again), nullptr);
     table.closeRemoteWin();
     EXPECT_TRUE(QTest::qWaitFor([&] { return again.isNull(); }, 10000));
