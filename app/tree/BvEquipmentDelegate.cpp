@@ -58,6 +58,8 @@ BvEquipmentDelegate::BvEquipmentDelegate(QWidget *parent) : QStyledItemDelegate(
     m_state->setStyleSheet(QStringLiteral("background: transparent;"));
     m_upgrade = new SSPushButton;
     eqdSetPicture(m_upgrade, QStringLiteral("Equipmentmanagement/Upgrade"));
+    m_recover = new SSPushButton;
+    eqdSetPicture(m_recover, QStringLiteral("Equipmentmanagement/Key"));
     m_offline = QIcon(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Offline"), true));
     m_online = QIcon(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/Online"), true));
     m_firstLogin = QIcon(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/FirstLogin"), true));
@@ -73,20 +75,35 @@ BvEquipmentDelegate::~BvEquipmentDelegate()
     delete m_delete;
     delete m_state;
     delete m_upgrade;
+    delete m_recover;
+}
+
+QList<int> BvEquipmentDelegate::operationKinds(const QModelIndex &index)
+{
+    QList<int> kinds{0, 1, 2};
+    if (index.data(UpgradeRole).toInt() != 0)
+        kinds << 3;
+    if (index.data(RecoverPwdRole).toBool())
+        kinds << 4;
+    return kinds;
 }
 
 int BvEquipmentDelegate::operationCount(const QModelIndex &index)
 {
-    return 3 + (index.data(UpgradeRole).toInt() != 0 ? 1 : 0);
+    return operationKinds(index).size();
 }
 
 bool BvEquipmentDelegate::operationClickable(const QModelIndex &index, int button)
 {
-    if (button == 0)
+    const QList<int> kinds = operationKinds(index);
+    if (button < 0 || button >= kinds.size())
+        return false;
+    const int kind = kinds.at(button);
+    if (kind == 0)
         return !eqdEditHidden();
-    if (button == 1 || button == 3)
+    if (kind == 1 || kind == 3)
         return eqdRemoteUsable(index);
-    return button == 2;
+    return true;
 }
 
 QString BvEquipmentDelegate::loginStateText(const QModelIndex &index)
@@ -147,18 +164,20 @@ void BvEquipmentDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     }
     case kEqdOperationColumn: {
-        const int n = operationCount(index);
-        if (n == 4)
+        const QList<int> kinds = operationKinds(index);
+        const int n = kinds.size();
+        if (kinds.contains(3))
             eqdSetPicture(m_upgrade, index.data(UpgradeRole).toInt() == 1 ? QStringLiteral("Equipmentmanagement/Upgrade_on")
                                                                        : QStringLiteral("Equipmentmanagement/Upgrade"));
-        QWidget *templates[] = {m_edit, m_setting, m_delete, m_upgrade};
+        QWidget *templates[] = {m_edit, m_setting, m_delete, m_upgrade, m_recover};
         for (int i = 0; i < n; ++i) {
-            if ((i == 0 && eqdEditHidden()) || (i == 1 && !m_remoteOffered))
+            const int kind = kinds.at(i);
+            if ((kind == 0 && eqdEditHidden()) || (kind == 1 && !m_remoteOffered))
                 continue;
             const QRect r = bvCellButtons::buttonRect(option.rect, n, i);
-            const bool enabled = i != 1 || eqdRemoteUsable(index);
+            const bool enabled = kind != 1 || eqdRemoteUsable(index);
             const int state = enabled ? int(QStyle::State_Enabled) | pointerState(r) : int(QStyle::State_Off);
-            bvCellButtons::drawButton(painter, r, state, templates[i]);
+            bvCellButtons::drawButton(painter, r, state, templates[kind]);
         }
         return;
     }
@@ -218,11 +237,12 @@ bool BvEquipmentDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
         m_pointer = me->pos();
         m_mouseState = -1;
         m_handled = true;
-        const int n = p2p ? 1 : operationCount(index);
-        if (!p2p && event->type() == QEvent::MouseMove)
-            QToolTip::hideText();
+        const QList<int> kinds = p2p ? QList<int>{-1} : operationKinds(index);
+        const int n = kinds.size();
+        bool tip = false;
         for (int i = 0; i < n; ++i) {
-            if (!p2p && (!operationClickable(index, i) || (i == 1 && !m_remoteOffered)))
+            const int kind = kinds.at(i);
+            if (!p2p && (!operationClickable(index, i) || (kind == 1 && !m_remoteOffered)))
                 continue;
             const bool inside = bvCellButtons::buttonRect(option.rect, n, i).contains(m_pointer);
             if (event->type() == QEvent::MouseButtonPress) {
@@ -233,19 +253,27 @@ bool BvEquipmentDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
             } else if (event->type() == QEvent::MouseButtonRelease && inside && me->button() == Qt::LeftButton) {
                 if (p2p)
                     emit getP2PID(index.row());
-                else if (i == 0)
+                else if (kind == 0)
                     emit ModifyInfo(index.row());
-                else if (i == 1)
+                else if (kind == 1)
                     emit RemoteInfo(index.row());
-                else if (i == 2)
+                else if (kind == 2)
                     emit deleteInfo(index.row());
-                else
+                else if (kind == 3)
                     emit upgradeDev(index.row());
+                else
+                    emit recoverPwd(index.row());
             } else if (event->type() == QEvent::MouseMove && inside) {
                 bvCellButtons::setHandCursor();
                 m_mouseState = 0;
+                if (kind == 4) {
+                    QToolTip::showText(me->globalPos(), LoadStringFromID(1915));
+                    tip = true;
+                }
             }
         }
+        if (!p2p && event->type() == QEvent::MouseMove && !tip)
+            QToolTip::hideText();
         return m_handled;
     }
     default:

@@ -1,6 +1,7 @@
 #pragma once
 // The buttons of the device list: the login state with its help text (column 6), the P2P ID
-// button (column 9) and the edit, remote settings, delete and upgrade buttons (column 10);
+// button (column 9) and the edit, remote settings, delete, upgrade and recover-password buttons
+// (column 10);
 // the check box of column 0. Painted, not widgets; clicks become signals carrying the row.
 #include <QIcon>
 #include <QPoint>
@@ -22,6 +23,7 @@ public:
         VendorRole = 261,
         FirstLoginRole = 262,
         ConnStatusRole = 263,
+        RecoverPwdRole = 264,  // bool: the device supports and uses password recovery
     };
 
     explicit BvEquipmentDelegate(QWidget *parent = nullptr);
@@ -31,10 +33,12 @@ public:
     bool restoreCursor();
     // Whether the remote-settings button is offered; when not, its place stays empty.
     void setRemoteOffered(bool offered) { m_remoteOffered = offered; }
-    // The operation buttons drawn in a row, in order (0 edit, 1 remote, 2 delete, 3 upgrade);
-    // the edit button's place stays when it is hidden.
+    // The operation buttons of a row, in order: 0 edit, 1 remote, 2 delete, then 3 upgrade while
+    // the device reports one and 4 recover password while it uses recovery; the edit button's
+    // place stays when it is hidden.
+    static QList<int> operationKinds(const QModelIndex &index);
     static int operationCount(const QModelIndex &index);
-    // Whether a click on operation button i of the row is taken.
+    // Whether a click on the operation button at place i of the row is taken.
     static bool operationClickable(const QModelIndex &index, int button);
     // The help text of the login state of the row.
     static QString loginStateText(const QModelIndex &index);
@@ -64,6 +68,7 @@ private:
     SSPushButton *m_delete = nullptr;
     QPushButton *m_state = nullptr;
     SSPushButton *m_upgrade = nullptr;
+    SSPushButton *m_recover = nullptr;
     bool m_remoteOffered = true;
     QIcon m_offline, m_online, m_firstLogin, m_block;
     QStringList m_operationTexts;

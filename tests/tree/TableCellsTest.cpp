@@ -178,6 +178,7 @@ struct DeviceRow
     int vendor = 0, upgrade = 0, status = 1;
     bool firstLogin = false;
     QJsonObject limit = QJsonObject();
+    bool recovery = false;
 };
 
 class DeviceCellsTest : public ::testing::Test
@@ -197,6 +198,7 @@ protected:
             it->setData(r.vendor, BvEquipmentDelegate::VendorRole);
             it->setData(r.firstLogin, BvEquipmentDelegate::FirstLoginRole);
             it->setData(r.status, BvEquipmentDelegate::ConnStatusRole);
+            it->setData(r.recovery, BvEquipmentDelegate::RecoverPwdRole);
             model.setItem(0, c, it);
         }
         return model.index(0, column);
@@ -232,6 +234,45 @@ TEST_F(DeviceCellsTest, OperationsAndWhatALoggedOutDeviceIgnores)
     // A press is left to the view as well (row selection).
     EXPECT_FALSE(delegate.send(QEvent::MouseButtonPress, bvCellButtons::buttonRect(kCell, 3, 2).center(), &model,
                                index, kCell));
+}
+
+// A device that uses password recovery has the recover button last in its row, also while it
+// cannot log in (that is when a lost password is recovered); it follows the upgrade button when
+// there is one, and a device without recovery has none.
+TEST_F(DeviceCellsTest, RecoverButtonEndsTheRowOfADeviceThatUsesRecovery)
+{
+    QSignalSpy recover(&delegate, &BvEquipmentDelegate::recoverPwd);
+    QSignalSpy upgrade(&delegate, &BvEquipmentDelegate::upgradeDev);
+    QSignalSpy del(&delegate, &BvEquipmentDelegate::deleteInfo);
+    const struct
+    {
+        DeviceRow row;
+        QList<int> kinds;
+    } rows[] = {
+        {{true, 0, 0, 1, false, {}, false}, {0, 1, 2}},
+        {{true, 0, 0, 1, false, {}, true}, {0, 1, 2, 4}},
+        {{true, 0, 1, 1, false, {}, true}, {0, 1, 2, 3, 4}},
+        {{false, 0, 0, 2, false, {}, true}, {0, 1, 2, 4}},
+    };
+    for (const auto &r : rows) {
+        const QModelIndex index = row(r.row);
+        ASSERT_EQ(BvEquipmentDelegate::operationKinds(index), r.kinds);
+        const int n = r.kinds.size();
+        recover.clear();
+        delegate.click(&model, index, kCell, n, n - 1);
+        EXPECT_EQ(recover.count(), r.kinds.last() == 4 ? 1 : 0);
+        if (r.kinds.last() == 4) {
+            EXPECT_EQ(recover.at(0).at(0).toInt(), 0);
+        }
+    }
+    // With the upgrade button before it, each answers its own place.
+    EXPECT_EQ(upgrade.count(), 0);
+    del.clear();
+    const QModelIndex both = row(rows[2].row);
+    delegate.click(&model, both, kCell, 5, 3);
+    EXPECT_EQ(upgrade.count(), 1);
+    delegate.click(&model, both, kCell, 5, 2);
+    EXPECT_EQ(del.count(), 1);
 }
 
 TEST_F(DeviceCellsTest, LoginStateButtonAndHelpTexts)
