@@ -24,6 +24,7 @@
 #include "widgets/dialogs/Dialog_Base.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -431,9 +432,16 @@ bool Widget_Device_Online::createDevInfoList(DevinceInfo *record)
         record->p2pId.clear();
     if (record->deviceName.isEmpty())
         record->deviceName = LoadStringFromID(606).arg(s_nNullDeviceID++);
+    // The same MAC is the same device. Two answers without one are not taken for one device:
+    // both are listed, and adding either meets the address and ID conflict check of the rows.
     for (const DevinceInfo *f : m_devInfoList) {
         if (!record->mac.isEmpty() && f->mac.compare(record->mac, Qt::CaseInsensitive) == 0)
             return false;
+        if (f->ip.compare(record->ip, Qt::CaseInsensitive) == 0
+            && (f->mediaPort == record->mediaPort || f->webPort == record->webPort))
+            qDebug() << "found device: address and port also used by" << f->mac;
+        else if (!record->p2pId.isEmpty() && f->p2pId == record->p2pId)
+            qDebug() << "found device: P2P ID also used by" << f->mac;
     }
     m_devInfoList.push_back(record);
     return true;
