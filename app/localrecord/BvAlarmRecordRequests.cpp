@@ -1,10 +1,12 @@
 #include "localrecord/BvAlarmRecordRequests.h"
 
+#include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "model/bvChannelData.h"
+#include "widgets/messages/Model_MsgHelper.h"
 
 #include <QTimer>
 
@@ -54,6 +56,22 @@ BvAlarmRecordRequests::BvAlarmRecordRequests(BvLocalRecordOperator *recorder, QO
         recorder, &BvLocalRecordOperator::alarmRecordEnded, this,
         [this](quint64 channelId, const QString &file, quint64 rowId, bool) { onEnded(channelId, file, rowId); },
         Qt::QueuedConnection);
+    connect(recorder, &BvLocalRecordOperator::alarmRecordRefused, this, &BvAlarmRecordRequests::onRefused,
+            Qt::QueuedConnection);
+}
+
+void BvAlarmRecordRequests::onRefused(quint64 channelId)
+{
+    auto it = m_recs.find(channelId);
+    if (it == m_recs.end())
+        return;
+    for (Rec &r : it->second) {
+        if (r.begun || r.refused)
+            continue;
+        r.refused = true;
+        Msg() << LoadStringFromID(7);
+        return;
+    }
 }
 
 void BvAlarmRecordRequests::record(const bvChannelData *ch, int kind, quint64 entryId)
@@ -83,6 +101,7 @@ void BvAlarmRecordRequests::record(const bvChannelData *ch, int kind, quint64 en
     c.name = ch->itemName();
     c.vendor = dev ? dev->FactoryType : 0;
     c.devName = dev ? dev->Name : QString();
+    c.streamType = ch->m_streamType;
     Rec r;
     r.deviceId = ch->m_deviceID;
     r.waiting << entryId;
@@ -121,8 +140,12 @@ void BvAlarmRecordRequests::onEnded(quint64 channelId, const QString &file, quin
     it->second.pop_front();
     if (it->second.empty())
         m_recs.erase(it);
-    for (quint64 entry : r.waiting)
-        emit recordResult(entry, QString(), false);
+    for (quint64 entry : r.waiting) {
+        if (r.refused)
+            emit recordLost(entry);
+        else
+            emit recordResult(entry, QString(), false);
+    }
     if (file.isEmpty()) {
         // The rows that name the removed file must not offer it.
         for (quint64 entry : r.given)

@@ -55,9 +55,12 @@ public:
     int recordingCount() const;
 
 signals:
+    // ok false: no recording was made for the entry (the channel had no stream).
     void recordResult(quint64 entryId, const QString &path, bool ok);
     // A file an entry was told about came out empty (no picture ever arrived, as when the
     // device refused the stream) and was removed with its index row.
+    // Also the answer of an entry whose recording could not begin its file: the list says the
+    // recording failed (and the operator is told once), not that none was linked.
     void recordLost(quint64 entryId);
     // A channel's file ended (its row is complete, the device's end time may follow).
     void recordEnded(quint64 channelId, const QString &path);
@@ -71,9 +74,11 @@ private:
         quint64 rowId = 0;
         QList<quint64> waiting;  // entries answered when the file begins
         QList<quint64> given;    // entries told the file's name
+        bool refused = false;    // the recorder could not begin the file
     };
     void onBegun(quint64 channelId, const QString &file, quint64 rowId);
     void onEnded(quint64 channelId, const QString &file, quint64 rowId);
+    void onRefused(quint64 channelId);
     void askDeviceTime(quint64 deviceId, const QString &file, quint64 rowId, bool atStart);
 
     QPointer<BvLocalRecordOperator> m_recorder;

@@ -930,6 +930,21 @@ void BvLocalRecordOperator::updateAlarmView()
     m_alarmFilesView = files;
 }
 
+namespace {
+
+// An alarm recording takes the channel's own stream, as its live windows do.
+QString alarmStreamText(quint64 streamType)
+{
+    switch (streamType) {
+    case 0: return QStringLiteral("main stream");
+    case 1: return QStringLiteral("sub stream");
+    case 2: return QStringLiteral("mobile stream");
+    default: return QString();
+    }
+}
+
+}  // namespace
+
 void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType, quint64 serial)
 {
     if (m_alarms.count(ch.id))
@@ -944,6 +959,7 @@ void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType,
     // second, gets the next second's name and never this one.
     const QString name = claimAlarmFileName(ch, m_clock(), m_saveDir);
     if (name.isEmpty()) {
+        emit alarmRecordRefused(ch.id);
         alarmNotBegun(ch.id, serial);
         return;
     }
@@ -954,7 +970,7 @@ void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType,
     a.dev = dev;
     const QByteArray json = QJsonDocument(QJsonObject{
                                               {QStringLiteral("channel"), ch.no},
-                                              {QStringLiteral("stream type"), QStringLiteral("main stream")},
+                                              {QStringLiteral("stream type"), alarmStreamText(ch.streamType)},
                                               {QStringLiteral("auto connect"), true},
                                           })
                                 .toJson(QJsonDocument::Compact);
@@ -985,6 +1001,7 @@ void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType,
         // The name is ours (claimed above): only our own empty claim goes.
         removeUnusedClaim(name);
         dev->stopPreview(a.stream);
+        emit alarmRecordRefused(ch.id);
         alarmNotBegun(ch.id, serial);
         return;
     }

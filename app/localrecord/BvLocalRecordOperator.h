@@ -48,6 +48,7 @@ struct LocalRecChannel
     quint64 strategyId = quint64(-1);
     bool isStart = false;
     QString devName;                // shown only
+    quint64 streamType = 0;         // the channel's own stream (0 main, 1 sub, 2 mobile): alarm recordings use it
 };
 
 // What the recorder asks of the device side (a seam for the tests; the application's looks
@@ -170,6 +171,9 @@ signals:
     // same (empty and 0 when the recording could not begin); indexed when its row has its times.
     void alarmRecordBegun(quint64 channelId, const QString &file, quint64 rowId);
     void alarmRecordEnded(quint64 channelId, const QString &file, quint64 rowId, bool indexed);
+    // From the worker, before the ended report of the same recording: its stream was open but no
+    // file could be begun (no free name, no index row, or the device refused to record).
+    void alarmRecordRefused(quint64 channelId);
     // From the worker: a channel's file could not be begun or written (the disk may be full).
     void recordFileFailed(quint64 channelId);
 

@@ -11,6 +11,9 @@
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "model/bvChannelData.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+#include "base/XmlLanguage.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 
@@ -20,6 +23,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -621,10 +626,13 @@ TEST_F(LocalRecorderFakeTest, AlarmRequestsAreAnsweredByTheRecordersFile)
     ch.m_deviceID = 7;
     ch.m_chNo = 0;
     ch.setTreeItemName(QStringLiteral("Gate/1"));
+    ch.m_streamType = 1;  // the channel's live stream is its sub stream: so is its alarm recording
     requests.record(&ch, 0, 1);
     requests.record(&ch, 0, 2);
     recorder->runPending();
     ASSERT_TRUE(bvtest::waitUntil([&] { return answers.size() == 2; }, 5000));
+    EXPECT_EQ(QJsonDocument::fromJson(source.dev.lastJson).object().value("stream type").toString(),
+              QStringLiteral("sub stream"));
     const QString file = m_dir.filePath("rec") + "/Alarm Record/20261219/12_6_Gate_1_20261219080000.mp4";
     requests.record(&ch, 0, 3);
     for (quint64 entry : {1, 2, 3})
@@ -642,13 +650,31 @@ TEST_F(LocalRecorderFakeTest, AlarmRequestsAreAnsweredByTheRecordersFile)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].TimeValid);
 
+    // The stream opened but the device refused to record: the entry is told its recording
+    // failed (not that none was linked) and the operator sees the failure once.
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+    QSignalSpy lost(&requests, &BvAlarmRecordRequests::recordLost);
     source.dev.refuseRecord = true;
     now = now.addSecs(60);
     requests.record(&ch, 0, 4);
     recorder->runPending();
-    ASSERT_TRUE(bvtest::waitUntil([&] { return answers.contains(4); }, 5000));
-    EXPECT_EQ(answers.value(4), qMakePair(QString(), false));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return lost.size() == 1; }, 5000));
+    EXPECT_EQ(lost.at(0).at(0).toULongLong(), 4u);
+    EXPECT_FALSE(answers.contains(4));
+    ASSERT_NE(Msg().toastPopup(), nullptr);
+    EXPECT_EQ(Msg().toastPopup()->textLabel()->text(), LoadStringFromID(7));
     EXPECT_FALSE(requests.isRecording(12));
+
+    // Without a stream nothing was recorded: the entry just has no recording.
+    source.dev.refuseRecord = false;
+    source.dev.refusePreview = true;
+    now = now.addSecs(60);
+    requests.record(&ch, 0, 5);
+    recorder->runPending();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return answers.contains(5); }, 5000));
+    EXPECT_EQ(answers.value(5), qMakePair(QString(), false));
+    EXPECT_EQ(lost.size(), 1);
 }
 
 // Two clients on one save folder with clashing names (the same channel IDs and names): each
