@@ -40,7 +40,7 @@ void BvCopyAlarmConfig::InitWidget()
     m_yes->setText(LoadStringFromID(754));
     m_cancel->setText(LoadStringFromID(755));
     for (QPushButton *b : {m_yes, m_cancel}) {
-        b->setProperty("tablebtn", true);
+        b->setObjectName(QStringLiteral("tablebtn"));  // the style sheet's rule for dialog and table buttons
         b->setMinimumWidth(75);
     }
     m_tree->setMinimumSize(200, 400);

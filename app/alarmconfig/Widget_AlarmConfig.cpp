@@ -258,7 +258,7 @@ void Widget_AlarmConfig::InitText()
     m_copy->setText(LoadStringFromID(756));
     m_save->setText(LoadStringFromID(757));
     for (QPushButton *b : {m_refresh, m_copy, m_save}) {
-        b->setProperty("tablebtn", true);
+        b->setObjectName(QStringLiteral("tablebtn"));  // the style sheet's rule for dialog and table buttons
         b->setMinimumWidth(75);
     }
     m_tabs->setEnabled(false);

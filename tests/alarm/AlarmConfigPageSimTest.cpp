@@ -8,6 +8,7 @@
 #include "net/DevSim.h"
 
 #include "alarmconfig/AlarmPushSubscribe.h"
+#include "alarmconfig/BvCopyAlarmConfig.h"
 #include "alarmconfig/Widget_AlarmConfig.h"
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
@@ -301,6 +302,19 @@ TEST_F(AlarmConfigPageSimTest, ASaveWithoutAnAnswerEndsAtItsTimeOut)
     ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isWaiting(); }, 10000));
     EXPECT_EQ(toasts, (QStringList{LoadStringFromID(721), LoadStringFromID(720)}));
     EXPECT_EQ(alarmRows("AlarmType = 0 AND TriggerRecord = 1 AND TriggerSound = 0"), 1) << "both saves were written";
+}
+
+// The page's three buttons and the copy dialog's two wear the style sheet's look of dialog and
+// table buttons, which is keyed on their object name.
+TEST_F(AlarmConfigPageSimTest, ButtonsTakeTheTableButtonLook)
+{
+    page = std::make_unique<Widget_AlarmConfig>(registry.get());
+    BvCopyAlarmConfig copy(nullptr);
+    for (QPushButton *b : {page->refreshButton(), page->copyButton(), page->saveButton(), copy.yesButton(),
+                           copy.cancelButton()}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->objectName(), QStringLiteral("tablebtn")) << b->text().toStdString();
+    }
 }
 
 TEST_F(AlarmConfigPageSimTest, ADeviceThatIsNotLoggedInCannotBeSet)
