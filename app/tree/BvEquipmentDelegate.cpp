@@ -174,10 +174,12 @@ void BvEquipmentDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
             const int kind = kinds.at(i);
             if ((kind == 0 && eqdEditHidden()) || (kind == 1 && !m_remoteOffered))
                 continue;
+            // Remote settings and upgrade are not offered for an offline device or another
+            // vendor's: their places stay empty rather than showing a button that does nothing.
+            if ((kind == 1 || kind == 3) && !eqdRemoteUsable(index))
+                continue;
             const QRect r = bvCellButtons::buttonRect(option.rect, n, i);
-            const bool enabled = kind != 1 || eqdRemoteUsable(index);
-            const int state = enabled ? int(QStyle::State_Enabled) | pointerState(r) : int(QStyle::State_Off);
-            bvCellButtons::drawButton(painter, r, state, templates[kind]);
+            bvCellButtons::drawButton(painter, r, int(QStyle::State_Enabled) | pointerState(r), templates[kind]);
         }
         return;
     }

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QPainter>
+#include <QImage>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -273,6 +275,39 @@ TEST_F(DeviceCellsTest, RecoverButtonEndsTheRowOfADeviceThatUsesRecovery)
     EXPECT_EQ(upgrade.count(), 1);
     delegate.click(&model, both, kCell, 5, 2);
     EXPECT_EQ(del.count(), 1);
+}
+
+// An offline device's row leaves the places of remote settings and upgrade empty: nothing is
+// painted there, while the edit and delete buttons are.
+TEST_F(DeviceCellsTest, AnOfflineDeviceLeavesTheRemoteAndUpgradePlacesEmpty)
+{
+    const QRect cell(0, 0, 200, 40);
+    auto placePainted = [&](const DeviceRow &r, int place) {
+        const QModelIndex index = row(r);
+        QImage image(cell.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.rect = cell;
+            option.state = QStyle::State_Enabled;
+            delegate.paint(&painter, option, index);
+        }
+        const QRect place_ = bvCellButtons::buttonRect(cell, BvEquipmentDelegate::operationCount(index), place);
+        for (int y = place_.top(); y <= place_.bottom(); ++y)
+            for (int x = place_.left(); x <= place_.right(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    };
+    const DeviceRow online{true, 0, 1};
+    const DeviceRow offline{false, 0, 1};
+    ASSERT_TRUE(placePainted(online, 1)) << "the painting is seen at all";
+    EXPECT_TRUE(placePainted(online, 3));
+    EXPECT_FALSE(placePainted(offline, 1)) << "remote settings";
+    EXPECT_FALSE(placePainted(offline, 3)) << "upgrade";
+    EXPECT_TRUE(placePainted(offline, 0));
+    EXPECT_TRUE(placePainted(offline, 2));
 }
 
 TEST_F(DeviceCellsTest, LoginStateButtonAndHelpTexts)
