@@ -138,11 +138,15 @@ bool runPtzCommand(SoapClient& soap, const PtzTarget& t, unsigned command, unsig
     const float s = float(speed) / 100.0f;
     const bool stopMove = value != 0;
     SoapAnswer a;
-    auto ptz = [&](const std::string& body) { return soap.call(t.ptzPath, body, true, a) == SoapResult::Ok; };
+    // Moves and presets carry the standard action of their operation; the rest go without one.
+    auto ptz = [&](const std::string& body, const char* op = nullptr) {
+        return soap.call(t.ptzPath, body, true, a, op ? std::string(kPtz) + "/" + op : std::string()) ==
+               SoapResult::Ok;
+    };
     auto move = [&](float pan, float tilt, float zoom, bool zoomOnly) {
         if (stopMove)
-            return ptz(ptzbody::stop(t.profileToken));
-        return ptz(ptzbody::continuousMove(t.profileToken, pan, tilt, zoom, zoomOnly));
+            return ptz(ptzbody::stop(t.profileToken), "Stop");
+        return ptz(ptzbody::continuousMove(t.profileToken, pan, tilt, zoom, zoomOnly), "ContinuousMove");
     };
     switch (command) {
     case 1: return move(0, s, 0, false);
@@ -176,7 +180,7 @@ bool runPtzCommand(SoapClient& soap, const PtzTarget& t, unsigned command, unsig
     }
     case 91: {
         const std::string known = presetToken(soap, t, value, presets);
-        if (!ptz(ptzbody::setPreset(t.profileToken, value, known)) || !a.body)
+        if (!ptz(ptzbody::setPreset(t.profileToken, value, known), "SetPreset") || !a.body)
             return false;
         const std::string token = readPresetToken(*a.body);
         if (token.empty() && known.empty())
@@ -186,14 +190,14 @@ bool runPtzCommand(SoapClient& soap, const PtzTarget& t, unsigned command, unsig
     }
     case 92: {
         const std::string token = presetToken(soap, t, value, presets);
-        if (token.empty() || !ptz(ptzbody::removePreset(t.profileToken, token)))
+        if (token.empty() || !ptz(ptzbody::removePreset(t.profileToken, token), "RemovePreset"))
             return false;
         presets.erase(value);
         return true;
     }
     case 93: {
         const std::string token = presetToken(soap, t, value, presets);
-        return !token.empty() && ptz(ptzbody::gotoPreset(t.profileToken, token));
+        return !token.empty() && ptz(ptzbody::gotoPreset(t.profileToken, token), "GotoPreset");
     }
     default: return false;
     }

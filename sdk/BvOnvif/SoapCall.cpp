@@ -170,11 +170,14 @@ std::string SoapClient::envelope(const std::string& bodyXml, bool auth) const
     return e;
 }
 
-SoapResult SoapClient::once(const std::string& path, const std::string& bodyXml, bool auth, SoapAnswer& answer)
+SoapResult SoapClient::once(const std::string& path, const std::string& bodyXml, bool auth, SoapAnswer& answer,
+                             const std::string& action)
 {
     answer = SoapAnswer();
-    const HttpReply r = httpPost(m_host, m_port, path, envelope(bodyXml, auth), "application/soap+xml; charset=utf-8",
-                                 timeouts, m_cancel);
+    std::string type = "application/soap+xml; charset=utf-8";
+    if (!action.empty())
+        type += "; action=\"" + action + "\"";
+    const HttpReply r = httpPost(m_host, m_port, path, envelope(bodyXml, auth), type, timeouts, m_cancel);
     answer.httpStatus = r.status;
     if (r.status == 0)
         return SoapResult::Transport;
@@ -203,15 +206,16 @@ SoapResult SoapClient::once(const std::string& path, const std::string& bodyXml,
     return SoapResult::Ok;
 }
 
-SoapResult SoapClient::call(const std::string& path, const std::string& bodyXml, bool auth, SoapAnswer& answer)
+SoapResult SoapClient::call(const std::string& path, const std::string& bodyXml, bool auth, SoapAnswer& answer,
+                             const std::string& action)
 {
     if (auth && !m_clock.valid)
         readClock();
-    SoapResult r = once(path, bodyXml, auth, answer);
+    SoapResult r = once(path, bodyXml, auth, answer, action);
     if (r == SoapResult::Refused && auth) {
         // The camera's clock may have jumped (or an NTP sync ran): read it again, once.
         if (readClock())
-            r = once(path, bodyXml, auth, answer);
+            r = once(path, bodyXml, auth, answer, action);
     }
     return r;
 }

@@ -78,14 +78,18 @@ public:
 
     // One request to the login address and port with the given path. With auth, a token is
     // added (when the clock is known), and one refusal re-reads the clock and tries again.
-    SoapResult call(const std::string& path, const std::string& bodyXml, bool auth, SoapAnswer& answer);
+    // A non-empty action goes as the action parameter of the content type (SOAP 1.2), for the
+    // operations that cameras dispatch by it.
+    SoapResult call(const std::string& path, const std::string& bodyXml, bool auth, SoapAnswer& answer,
+                    const std::string& action = std::string());
 
     const std::string& host() const { return m_host; }
     uint16_t port() const { return m_port; }
     HttpTimeouts timeouts;
 
 private:
-    SoapResult once(const std::string& path, const std::string& bodyXml, bool auth, SoapAnswer& answer);
+    SoapResult once(const std::string& path, const std::string& bodyXml, bool auth, SoapAnswer& answer,
+                    const std::string& action = std::string());
     std::string envelope(const std::string& bodyXml, bool auth) const;
 
     std::string m_host;

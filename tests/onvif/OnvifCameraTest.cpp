@@ -407,6 +407,14 @@ TEST_F(OnvifAdapter, PtzOnChannelTwoOfAFourSourceCamera)
     EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"preset","channel":1,"operation":"set","index":0})"), 0);
     EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"preset","channel":1,"operation":"call","index":0})"), 0);
     EXPECT_TRUE(sim.waitFor("preset-goto", 1, 5000, "token=4 found=1 preset=1"));
+    // Moves and presets name their operation's action, as cameras that dispatch by it need.
+    for (const char* op : {"ContinuousMove", "SetPreset", "GotoPreset"})
+        EXPECT_EQ(sim.count("soap", QString("op=%1 service=ptz auth=ok action=http://www.onvif.org/ver20/ptz/wsdl/%1")
+                                        .arg(op)),
+                  1)
+            << op;
+    EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"normal","channel":1,"operation":"left","flag":"stop","speed":50})"), 0);
+    EXPECT_TRUE(sim.waitFor("soap", 1, 5000, "op=Stop service=ptz auth=ok action=http://www.onvif.org/ver20/ptz/wsdl/Stop"));
     // Channel 1's preset 1 is not channel 2's.
     EXPECT_EQ(e.ptz_control(dev, R"({"ptz type":"preset","channel":0,"operation":"clear","index":0})"), -1);
     EXPECT_EQ(sim.count("preset-remove"), 0);

@@ -1008,7 +1008,7 @@ class Camera:
                              '</s:Subcode></s:Code><s:Reason><s:Text xml:lang="en">%s</s:Text></s:Reason></s:Fault>'
                              % (code, sub, esc(text)))
 
-    def handle(self, path, data):
+    def handle(self, path, data, content_type=""):
         """(HTTP status, body bytes)."""
         service = None
         for key, p in self.paths.items():
@@ -1037,7 +1037,9 @@ class Camera:
             return 400, self.fault("Sender", "WellFormed", "no body")
         op = req.tag.split("}")[-1]
         auth = self.check_token(header)
-        event("soap", camera=self.index, op=op, service=service, auth=auth)
+        # SOAP 1.2 names the operation's action as a parameter of the content type.
+        m = re.search(r';\s*action\s*=\s*"([^"]*)"', content_type)
+        event("soap", camera=self.index, op=op, service=service, auth=auth, action=m.group(1) if m else "-")
         needs = op not in OPEN_OPS or (self.args.auth_all and op != "GetSystemDateAndTime")
         if auth not in ("ok", "none") or (needs and auth != "ok"):
             return 400, self.fault("Sender", "NotAuthorized", "Sender not authorized")
@@ -1076,9 +1078,12 @@ class Camera:
             lines = head.decode("latin-1").split("\r\n")
             method, path = lines[0].split(" ")[:2]
             length = 0
+            content_type = ""
             for line in lines[1:]:
                 if line.lower().startswith("content-length:"):
                     length = int(line.split(":", 1)[1])
+                elif line.lower().startswith("content-type:"):
+                    content_type = line.split(":", 1)[1].strip()
             if method == "POST" and path == "/firmware/upload":
                 await self.firmware_upload(reader, writer, lines[1:], length)
                 return
@@ -1093,7 +1098,7 @@ class Camera:
                 status, body, extra = self.snapshot(path, lines[1:])
                 ctype = "image/jpeg"
             else:
-                status, body = (405, b"") if method != "POST" else self.handle(path, data)
+                status, body = (405, b"") if method != "POST" else self.handle(path, data, content_type)
                 if status == "PULL":
                     status, body = await self.pull(*body)
             reason = {200: "OK", 400: "Bad Request", 401: "Unauthorized", 404: "Not Found",
