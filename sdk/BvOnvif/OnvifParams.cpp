@@ -77,6 +77,13 @@ public:
             return nullptr;
         return a.body;
     }
+    // As call, with the whole answer, for a caller that sends a part of it back.
+    SoapAnswer* answer(const std::string& path, const std::string& body)
+    {
+        m_answers.emplace_back(new SoapAnswer);
+        SoapAnswer& a = *m_answers.back();
+        return m_soap.call(path, body, true, a) == SoapResult::Ok ? &a : nullptr;
+    }
     // A call the camera may not support: one that answers it with a fault leaves `out` null and
     // the page's fields empty. False only when the camera did not answer it at all.
     bool optional(const std::string& path, const std::string& body, const XmlNode*& out)
@@ -519,59 +526,6 @@ std::string osdXml(const std::string& token, const std::string& sourceConfig, in
            tt("Type", "Text") + posXml(gx, gy) + text + "</OSD>";
 }
 
-int osdWrite(const ParamTarget& t, Caller& c, const BvNetParamLiveOsd& r)
-{
-    const std::string path = t.mediaPath.empty() ? t.media2Path : t.mediaPath;
-    const std::string nsUri = mediaNs(t, false);
-    const char* ns = nsUri.c_str();
-    const XmlNode* osds = c.call(path, paramOp(ns, "GetOSDs", "<ConfigurationToken>" + xmlEscape(t.sourceConfigToken) +
-                                                                 "</ConfigurationToken>"));
-    if (!osds)
-        return 0;
-    const XmlNode* timeOsd = nullptr;
-    const XmlNode* nameOsd = nullptr;
-    for (const XmlNode* o : osds->childrenNamed("OSDs")) {
-        if (!timeOsd && pText(o, "TextString/Type") == "DateAndTime")
-            timeOsd = o;
-        if (!nameOsd && isChannelName(o))
-            nameOsd = o;
-    }
-    static unsigned seq = 0;
-    auto newToken = [] { return "osdtoken_" + std::to_string(300 + (std::time(nullptr) + seq++) % 11000); };
-    const int dateMode = (r.modes >> 4) & 0x0F;
-    const std::string df = dateMode < 4 ? kDateModes[dateMode] : kDateModes[0];
-    const std::string tf = (r.modes & 0x0F) == 1 ? "hh:mm:ss tt" : "HH:mm:ss";
-    if (r.showDateTime == 1) {
-        const std::string text = tt("TextString", tt("Type", "DateAndTime") + tt("DateFormat", df) +
-                                                      tt("TimeFormat", tf) + tt("FontSize", "32"));
-        const std::string token = timeOsd ? timeOsd->attr("token") : newToken();
-        if (!c.call(path, paramOp(ns, timeOsd ? "SetOSD" : "CreateOSD",
-                                  osdXml(token, t.sourceConfigToken, r.dateTimePosX, r.dateTimePosY, text))))
-            return 0;
-    } else if (timeOsd) {
-        if (!c.call(path, paramOp(ns, "DeleteOSD", "<OSDToken>" + xmlEscape(timeOsd->attr("token")) + "</OSDToken>")))
-            return 0;
-    }
-    const std::string name = fieldText(r.chnName, sizeof r.chnName);
-    if (r.showChnName == 1) {
-        std::string font = "32";
-        if (nameOsd && !pText(nameOsd, "TextString/FontSize").empty())
-            font = pText(nameOsd, "TextString/FontSize");
-        const std::string text =
-            tt("TextString", tt("Type", "Plain") + tt("FontSize", xmlEscape(font)) + tt("PlainText", xmlEscape(name)));
-        const std::string token = nameOsd ? nameOsd->attr("token") : newToken();
-        return c.call(path, paramOp(ns, nameOsd ? "SetOSD" : "CreateOSD",
-                                    osdXml(token, t.sourceConfigToken, r.chnNamePosX, r.chnNamePosY, text)))
-                   ? 1
-                   : 0;
-    }
-    if (nameOsd)
-        return c.call(path, paramOp(ns, "DeleteOSD", "<OSDToken>" + xmlEscape(nameOsd->attr("token")) + "</OSDToken>"))
-                   ? 1
-                   : 0;
-    return 1;
-}
-
 // ---- 331, 303, 521
 
 int firmwareStart(const ParamTarget& t, Caller& c, const BvNetQueryParamParam& p)
@@ -864,6 +818,107 @@ int colourWrite(const ParamTarget& t, Caller& c, const std::atomic<bool>* cancel
         childMade(*im.settings, kColours[i].name, kImagingOrder)->text = text;
     }
     return writeImaging(t, c, im) ? 1 : 0;
+}
+
+// ---- 573 write
+
+void setOrAddAttr(XmlNode& n, const char* name, const std::string& value)
+{
+    for (XmlAttr& a : n.attrs)
+        if (a.name == name && a.ns().empty()) {
+            a.value = value;
+            return;
+        }
+    XmlAttr a;
+    a.name = name;
+    a.value = value;
+    n.attrs.push_back(std::move(a));
+}
+
+const std::vector<const char*> kOsdOrder = {"VideoSourceConfigurationToken", "Type", "Position", "TextString",
+                                            "Image", "Extension"};
+const std::vector<const char*> kOsdTextOrder = {"IsPersistentText", "Type",      "DateFormat",      "TimeFormat",
+                                                "FontSize",         "FontColor", "BackgroundColor", "PlainText",
+                                                "Extension"};
+
+// The camera's own OSD with its position moved: a custom position's Pos on the grid.
+void moveOsd(XmlNode& osd, int gx, int gy)
+{
+    float x = 0, y = 0;
+    onvifOfGrid(gx, gy, x, y);
+    char text[32];
+    XmlNode* pos = childMade(osd, "Position", kOsdOrder);
+    childMade(*pos, "Type", {"Type", "Pos", "Extension"})->text = "Custom";
+    XmlNode* p = childMade(*pos, "Pos", {"Type", "Pos", "Extension"});
+    std::snprintf(text, sizeof text, "%g", double(x));
+    setOrAddAttr(*p, "x", text);
+    std::snprintf(text, sizeof text, "%g", double(y));
+    setOrAddAttr(*p, "y", text);
+}
+
+int osdWrite(const ParamTarget& t, Caller& c, const BvNetParamLiveOsd& r)
+{
+    const std::string path = t.mediaPath.empty() ? t.media2Path : t.mediaPath;
+    const std::string nsUri = mediaNs(t, false);
+    const char* ns = nsUri.c_str();
+    SoapAnswer* got = c.answer(path, paramOp(ns, "GetOSDs", "<ConfigurationToken>" + xmlEscape(t.sourceConfigToken) +
+                                                               "</ConfigurationToken>"));
+    if (!got || !got->body)
+        return 0;
+    XmlNode* timeOsd = nullptr;
+    XmlNode* nameOsd = nullptr;
+    for (const XmlNode* o : got->body->childrenNamed("OSDs")) {
+        if (!timeOsd && pText(o, "TextString/Type") == "DateAndTime")
+            timeOsd = const_cast<XmlNode*>(o);
+        if (!nameOsd && isChannelName(o))
+            nameOsd = const_cast<XmlNode*>(o);
+    }
+    static unsigned seq = 0;
+    auto newToken = [] { return "osdtoken_" + std::to_string(300 + (std::time(nullptr) + seq++) % 11000); };
+    const int dateMode = (r.modes >> 4) & 0x0F;
+    const std::string df = dateMode < 4 ? kDateModes[dateMode] : kDateModes[0];
+    const std::string tf = (r.modes & 0x0F) == 1 ? "hh:mm:ss tt" : "HH:mm:ss";
+    // An OSD the camera has is sent back as it gave it, with only our fields changed, so that its
+    // colours, persistence and extensions stay; a new one has only ours.
+    if (r.showDateTime == 1) {
+        std::string osd;
+        if (timeOsd) {
+            XmlNode* ts = childMade(*timeOsd, "TextString", kOsdOrder);
+            childMade(*ts, "DateFormat", kOsdTextOrder)->text = df;
+            childMade(*ts, "TimeFormat", kOsdTextOrder)->text = tf;
+            childMade(*ts, "FontSize", kOsdTextOrder)->text = "32";
+            moveOsd(*timeOsd, r.dateTimePosX, r.dateTimePosY);
+            osd = sendBack(*got->doc.root, *timeOsd, "OSD");
+        } else {
+            osd = osdXml(newToken(), t.sourceConfigToken, r.dateTimePosX, r.dateTimePosY,
+                         tt("TextString", tt("Type", "DateAndTime") + tt("DateFormat", df) + tt("TimeFormat", tf) +
+                                              tt("FontSize", "32")));
+        }
+        if (!c.call(path, paramOp(ns, timeOsd ? "SetOSD" : "CreateOSD", osd)))
+            return 0;
+    } else if (timeOsd) {
+        if (!c.call(path, paramOp(ns, "DeleteOSD", "<OSDToken>" + xmlEscape(timeOsd->attr("token")) + "</OSDToken>")))
+            return 0;
+    }
+    const std::string name = fieldText(r.chnName, sizeof r.chnName);
+    if (r.showChnName == 1) {
+        std::string osd;
+        if (nameOsd) {
+            // Its font size is the camera's.
+            childMade(*childMade(*nameOsd, "TextString", kOsdOrder), "PlainText", kOsdTextOrder)->text = name;
+            moveOsd(*nameOsd, r.chnNamePosX, r.chnNamePosY);
+            osd = sendBack(*got->doc.root, *nameOsd, "OSD");
+        } else {
+            osd = osdXml(newToken(), t.sourceConfigToken, r.chnNamePosX, r.chnNamePosY,
+                         tt("TextString", tt("Type", "Plain") + tt("FontSize", "32") + tt("PlainText", xmlEscape(name))));
+        }
+        return c.call(path, paramOp(ns, nameOsd ? "SetOSD" : "CreateOSD", osd)) ? 1 : 0;
+    }
+    if (nameOsd)
+        return c.call(path, paramOp(ns, "DeleteOSD", "<OSDToken>" + xmlEscape(nameOsd->attr("token")) + "</OSDToken>"))
+                   ? 1
+                   : 0;
+    return 1;
 }
 
 // ---- 516

@@ -519,6 +519,12 @@ TEST(OnvifParamJson, RequestsAndAnswersThroughDevctl)
     EXPECT_EQ(v["DateTimePosX"].asInt(), 0);
     EXPECT_EQ(v["DateMode"].asInt(), 2);
     EXPECT_EQ(v["TimeMode"].asInt(), 1);
+    // The camera's own OSDs went back with their colours; the name keeps its font size.
+    EXPECT_EQ(sim.count("osd-set", "token=OSD_time type=DateAndTime"), 1);
+    EXPECT_EQ(sim.count("osd-set", "font=32 color=16,128,128"), 1);
+    EXPECT_EQ(sim.count("osd-set", "token=OSD_name type=Plain"), 1);
+    EXPECT_EQ(sim.count("osd-set", "font=24 color=235,128,128"), 1);
+    EXPECT_EQ(sim.count("osd-create"), 0);
     EXPECT_EQ(next(), "set: 0");
     v = dataOf(next());
     EXPECT_EQ(v["ShowChnNameFlag"].asInt(), 0);

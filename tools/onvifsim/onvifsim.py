@@ -202,8 +202,9 @@ class Camera:
             '</tan:AnalyticsModule>' % (NS["tan"], tt, cols, rows)]
         self.dst = False
         self.osds = [{"token": "OSD_time", "type": "DateAndTime", "x": "-0.9", "y": "0.9",
-                      "date": "yyyy-MM-dd", "time": "HH:mm:ss", "font": "32"},
-                     {"token": "OSD_name", "type": "Plain", "x": "0.5", "y": "-0.8", "text": "Camera 01", "font": "32"}]
+                      "date": "yyyy-MM-dd", "time": "HH:mm:ss", "font": "32", "color": "16,128,128"},
+                     {"token": "OSD_name", "type": "Plain", "x": "0.5", "y": "-0.8", "text": "Camera 01", "font": "24",
+                      "color": "235,128,128"}]
         # The camera's own presets (with --own-presets), by token; ours get tokens after them.
         # Presets belong to the PTZ node of a source (channel), by token.
         self.node_presets = {ch: ({"1": "Home", "2": "Door", "3": "Yard"} if self.args.own_presets else {})
@@ -531,12 +532,18 @@ class Camera:
 
     def osd_body(self, op, req, pre):
         def osd_xml(o):
+            # A font colour, when the OSD has one, as a YCbCr colour.
+            color = ""
+            if o.get("color"):
+                yy, cb, cr = o["color"].split(",")
+                color = ('<tt:FontColor><tt:Color X="%s" Y="%s" Z="%s" Colorspace="http://www.onvif.org/ver10/'
+                         'colorspace/YCbCr"/></tt:FontColor>' % (yy, cb, cr))
             if o["type"] == "DateAndTime":
                 text = ("<tt:Type>DateAndTime</tt:Type><tt:DateFormat>%s</tt:DateFormat><tt:TimeFormat>%s</tt:TimeFormat>"
-                        "<tt:FontSize>%s</tt:FontSize>" % (esc(o["date"]), esc(o["time"]), o["font"]))
+                        "<tt:FontSize>%s</tt:FontSize>%s" % (esc(o["date"]), esc(o["time"]), o["font"], color))
             else:
-                text = ("<tt:Type>Plain</tt:Type><tt:FontSize>%s</tt:FontSize><tt:PlainText>%s</tt:PlainText>"
-                        % (o["font"], esc(o["text"])))
+                text = ("<tt:Type>Plain</tt:Type><tt:FontSize>%s</tt:FontSize>%s<tt:PlainText>%s</tt:PlainText>"
+                        % (o["font"], color, esc(o["text"])))
             return ('<%s:OSDs token="%s"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>'
                     '<tt:Type>Text</tt:Type><tt:Position><tt:Type>Custom</tt:Type><tt:Pos x="%s" y="%s"/></tt:Position>'
                     '<tt:TextString>%s</tt:TextString></%s:OSDs>' % (pre, o["token"], o["x"], o["y"], text, pre))
@@ -562,6 +569,9 @@ class Camera:
             entry = {"token": o.get("token") or "OSD_%d" % (len(self.osds) + 1), "type": kind,
                      "x": pos.get("x", "0"), "y": pos.get("y", "0"),
                      "font": (ts.findtext("tt:FontSize", "32", NS) or "32").strip()}
+            # An OSD set without a font colour gets the camera's default one: none kept.
+            col = ts.find("tt:FontColor/tt:Color", NS)
+            entry["color"] = ",".join(col.get(k, "0") for k in ("X", "Y", "Z")) if col is not None else ""
             if kind == "DateAndTime":
                 entry.update(date=(ts.findtext("tt:DateFormat", "", NS) or "").strip(),
                              time=(ts.findtext("tt:TimeFormat", "", NS) or "").strip())
@@ -573,7 +583,8 @@ class Camera:
             self.osds = others + [entry] if op == "CreateOSD" else [
                 entry if x["token"] == entry["token"] else x for x in self.osds]
             event("osd-" + ("create" if op == "CreateOSD" else "set"), camera=self.index, token=entry["token"],
-                  type=kind, x=entry["x"], y=entry["y"], text=entry.get("text", entry.get("date", "")) or "-")
+                  type=kind, x=entry["x"], y=entry["y"], text=entry.get("text", entry.get("date", "")) or "-",
+                  font=entry["font"], color=entry["color"] or "-")
             if op == "CreateOSD":
                 return "<%s:CreateOSDResponse><%s:OSDToken>%s</%s:OSDToken></%s:CreateOSDResponse>" % (
                     pre, pre, entry["token"], pre, pre)
