@@ -100,6 +100,10 @@ private:
     std::vector<std::unique_ptr<SoapAnswer>> m_answers;
 };
 
+// Write-back of a camera's own settings (below).
+XmlNode* childMade(XmlNode& parent, const char* local, const std::vector<const char*>& order);
+std::string sendBack(const XmlNode& root, const XmlNode& n, const char* name);
+
 // ---- 502
 
 int deviceInfo(const ParamTarget& t, Caller& c, const BvNetQueryParamParam& p)
@@ -157,7 +161,7 @@ int networkQuery(const ParamTarget& t, Caller& c, BvNetQueryParamParamEx& p)
     maskOfPrefix(24, r.netMask);
     const XmlNode* nets = c.call(t.devicePath, paramOp(kTds, "GetNetworkInterfaces"));
     if (!nets) {
-        std::fprintf(stderr, "onvif: GetNetworkInterfaces failed\n");
+        std::printf("##### Get NetworkInterfaces failed #####\n");
         return 0;
     }
     for (const XmlNode* n : nets->childrenNamed("NetworkInterfaces")) {
@@ -183,7 +187,7 @@ int networkQuery(const ParamTarget& t, Caller& c, BvNetQueryParamParamEx& p)
             continue;
         }
         if (prefix < 0 || prefix > 32) {
-            std::fprintf(stderr, "onvif: prefix length %d\n", prefix);
+            std::printf("The Prefixlength error!\n");
             maskOfPrefix(16, r.netMask);
         } else {
             maskOfPrefix(prefix, r.netMask);
@@ -191,14 +195,14 @@ int networkQuery(const ParamTarget& t, Caller& c, BvNetQueryParamParamEx& p)
     }
     const XmlNode* dns = nullptr;
     if (!c.optional(t.devicePath, paramOp(kTds, "GetDNS"), dns)) {
-        std::fprintf(stderr, "onvif: GetDNS failed\n");
+        std::printf("##### Get DNSAddress failed #####\n");
         return 0;
     }
     if (dns)
         addressBytes(pText(dns, "DNSInformation/DNSManual/IPv4Address"), r.dns1);
     const XmlNode* gw = nullptr;
     if (!c.optional(t.devicePath, paramOp(kTds, "GetNetworkDefaultGateway"), gw)) {
-        std::fprintf(stderr, "onvif: GetNetworkDefaultGateway failed\n");
+        std::printf("##### Get DefaultGateway failed #####\n");
         return 0;
     }
     if (gw)
@@ -209,6 +213,18 @@ int networkQuery(const ParamTarget& t, Caller& c, BvNetQueryParamParamEx& p)
     if (p.headBuffer)
         std::memcpy(p.headBuffer, &r, std::min<size_t>(p.headSize, sizeof r));
     return 1;
+}
+
+// The line a reboot prints: the camera's message, or (after a network change) that it refused.
+bool rebootLine(const XmlNode* answer, bool sayRefusal = false)
+{
+    if (!answer) {
+        if (sayRefusal)
+            std::printf("##### System Reboot failed #####\n");
+        return false;
+    }
+    std::printf(" %s ... \n", pText(answer, "Message").c_str());
+    return true;
 }
 
 int networkWrite(const ParamTarget& t, Caller& c, const BvNetParamNetwork& r)
@@ -232,39 +248,38 @@ int networkWrite(const ParamTarget& t, Caller& c, const BvNetParamNetwork& r)
                 "</PrefixLength></Manual><DHCP>false</DHCP>";
         if (!c.call(t.devicePath, paramOp(kTds, "SetNetworkDefaultGateway",
                                           "<IPv4Address>" + addressText(r.gateway) + "</IPv4Address>"))) {
-            std::fprintf(stderr, "onvif: SetNetworkDefaultGateway failed\n");
+            std::printf("##### Set GatewayAddr failed #####\n");
             return 0;
         }
         if (!c.call(t.devicePath, paramOp(kTds, "SetDNS",
                                           "<FromDHCP>false</FromDHCP><DNSManual>" +
                                               tt("Type", "IPv4") + tt("IPv4Address", addressText(r.dns1)) +
                                               "</DNSManual>")))
-            std::fprintf(stderr, "onvif: SetDNS failed\n");
+            std::printf("##### Set DNSAddr failed #####\n");
     } else {
         ipv4 += "<DHCP>true</DHCP>";
     }
-    const XmlNode* protoAnswer = c.call(t.devicePath, paramOp(kTds, "GetNetworkProtocols"));
-    if (protoAnswer) {
-        const Protocols pr = readProtocols(protoAnswer);
+    SoapAnswer* protoAnswer = c.answer(t.devicePath, paramOp(kTds, "GetNetworkProtocols"));
+    if (protoAnswer && protoAnswer->body) {
+        const Protocols pr = readProtocols(protoAnswer->body);
         const bool httpDiffers = pr.http != int(r.webPort);
         const bool rtspDiffers = pr.rtsp != int(r.port);
         if (httpDiffers || rtspDiffers) {
-            // The camera's own entries, with the changed port written into the entry of its name.
+            // The camera's own entries as it gave them (every port and extension), with the changed
+            // port written into the first port of the entry of its name: cameras list HTTP, HTTPS
+            // and RTSP in any order, and one without HTTPS has RTSP second.
             std::string list;
             for (size_t i = 0; i < pr.entries.size() && i < 3; ++i) {
-                const XmlNode* e = pr.entries[i];
+                XmlNode* e = const_cast<XmlNode*>(pr.entries[i]);
                 const std::string name = pText(e, "Name");
-                int port = pInt(e, "Port");
-                if (name == "HTTP" && httpDiffers)
-                    port = int(r.webPort);
-                if (name == "RTSP" && rtspDiffers)
-                    port = int(r.port);
-                list += "<NetworkProtocols>" + tt("Name", xmlEscape(name)) +
-                        tt("Enabled", pTrue(e, "Enabled") ? "true" : "false") + tt("Port", std::to_string(port)) +
-                        "</NetworkProtocols>";
+                const bool http = name == "HTTP" && httpDiffers, rtsp = name == "RTSP" && rtspDiffers;
+                if (http || rtsp)
+                    childMade(*e, "Port", {"Name", "Enabled", "Port", "Extension"})->text =
+                        std::to_string(http ? r.webPort : r.port);
+                list += sendBack(*protoAnswer->doc.root, *e, "NetworkProtocols");
             }
             if (!c.call(t.devicePath, paramOp(kTds, "SetNetworkProtocols", list))) {
-                std::fprintf(stderr, "onvif: SetNetworkProtocols failed\n");
+                std::printf("##### Set webport failed #####\n");
                 return 0;
             }
         }
@@ -276,11 +291,11 @@ int networkWrite(const ParamTarget& t, Caller& c, const BvNetParamNetwork& r)
                 "<InterfaceToken>" + xmlEscape(first->attr("token")) + "</InterfaceToken><NetworkInterface>" +
                     tt("Enabled", "true") + tt("MTU", std::to_string(mtu)) + tt("IPv4", ipv4) + "</NetworkInterface>"));
     if (!set) {
-        std::fprintf(stderr, "onvif: SetNetworkInterfaces failed\n");
+        std::printf("##### set NetworkInterfacesInfo failed #####\n");
         return 0;
     }
     if (pTrue(set, "RebootNeeded"))
-        c.call(t.devicePath, paramOp(kTds, "SystemReboot"));
+        rebootLine(c.call(t.devicePath, paramOp(kTds, "SystemReboot")), true);
     return 1;
 }
 
@@ -391,6 +406,8 @@ int dateTimeWrite(const ParamTarget& t, Caller& c, const BvNetParamDateTime& r, 
             size_t letters = 0;
             while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters])))
                 ++letters;
+            // A POSIX zone name has three letters at least: a camera refuses a shorter one, so
+            // such a record's zone goes by "CST", the name the login's own text uses.
             name = letters >= 3 ? name.substr(0, 3) : "CST";
             char text[32];
             std::snprintf(text, sizeof text, "%s%c%02ld:%02ld", name.c_str(), offset >= 0 ? '-' : '+',
@@ -636,7 +653,7 @@ void writeNs(const XmlNode& n, const std::string& parentNs, std::string& out, co
     out += "</" + tag + '>';
 }
 
-std::string sendBack(const XmlNode& root, const XmlNode& n, const char* name = nullptr)
+std::string sendBack(const XmlNode& root, const XmlNode& n, const char* name)
 {
     std::vector<std::pair<std::string, std::string>> prefixes;
     collectPrefixes(root, prefixes);
@@ -701,7 +718,7 @@ bool writeImaging(const ParamTarget& t, Caller& c, const Imaging& im)
 {
     return c.call(t.imagingPath, paramOp(kTimg, "SetImagingSettings",
                                         "<VideoSourceToken>" + xmlEscape(t.sourceToken) + "</VideoSourceToken>" +
-                                            sendBack(*im.answer.doc.root, *im.settings) +
+                                            sendBack(*im.answer.doc.root, *im.settings, nullptr) +
                                             "<ForcePersistence>false</ForcePersistence>")) != nullptr;
 }
 
@@ -974,7 +991,7 @@ XmlNode* simpleItem(XmlNode* config, const char* name)
     if (!params)
         return nullptr;
     for (auto& c : params->children)
-        if (c->name == "SimpleItem" && c->attr("Name") == name)
+        if (c->name == "SimpleItem" && c->attr("Name").find(name) != std::string::npos)
             return c.get();
     return nullptr;
 }
@@ -1038,11 +1055,13 @@ int motionWrite(const ParamTarget& t, Caller& c, const std::atomic<bool>* cancel
         return 0;
     XmlNode* active = simpleItem(a.rule, "ActiveCells");
     XmlNode* sens = simpleItem(a.module, "Sensitivity");
+    // Without them the rule and module would go back unchanged and the grid be reported written.
     if (!active || !sens)
         return 0;
     uint8_t bitmap[200] = {};
     for (size_t i = 0; i < sizeof bitmap; ++i)
         bitmap[i] = reversedBits(r.blockRegion[i]);
+    // The grid's own bytes: a byte beyond the last cell would be a row the camera does not have.
     const std::vector<uint8_t> packed = packBits(bitmap, (cells + 7) / 8);
     setAttr(active, "Value", base64Encode(std::string(packed.begin(), packed.end())));
     const std::string token = "<ConfigurationToken>" + xmlEscape(t.analyticsToken) + "</ConfigurationToken>";
@@ -1204,15 +1223,13 @@ int streamWrite(const ParamTarget& t, Caller& c, const BvNetParamStreamEncoding&
 {
     if (t.mediaPath.empty() || t.streamEncoders[which].empty())
         return 0;
-    SoapAnswer a;
-    SoapClient soap(t.host, t.port, t.user, t.password);
-    soap.setClock(t.clock);
-    if (soap.call(t.mediaPath,
-                  paramOp(ns::kMedia, "GetVideoEncoderConfiguration",
-                          "<ConfigurationToken>" + xmlEscape(t.streamEncoders[which]) + "</ConfigurationToken>"),
-                  true, a) != SoapResult::Ok ||
-        !a.body)
+    // Through the caller's frame: its 20 s time-outs, and a stop ends the read too.
+    SoapAnswer* got = c.answer(t.mediaPath, paramOp(ns::kMedia, "GetVideoEncoderConfiguration",
+                                                   "<ConfigurationToken>" + xmlEscape(t.streamEncoders[which]) +
+                                                       "</ConfigurationToken>"));
+    if (!got || !got->body)
         return 0;
+    SoapAnswer& a = *got;
     XmlNode* cfg = const_cast<XmlNode*>(a.body->child("Configuration"));
     std::string configuration;
     if (cfg) {
@@ -1519,7 +1536,7 @@ int setParam(const ParamTarget& t, const BvNetSetParamParam& p, const std::atomi
         return p.items ? streamWrite(t, c, *static_cast<const BvNetParamStreamEncoding*>(p.items),
                                      p.code == BvNetParamCodeMainStream ? 0 : 1)
                        : 0;
-    case BvNetParamCodeReboot: return c.call(t.devicePath, paramOp(kTds, "SystemReboot")) ? 1 : 0;
+    case BvNetParamCodeReboot: return rebootLine(c.call(t.devicePath, paramOp(kTds, "SystemReboot"))) ? 1 : 0;
     case BvNetParamCodeFactoryDefault:
         return c.call(t.devicePath, paramOp(kTds, "SetSystemFactoryDefault", "<FactoryDefault>Soft</FactoryDefault>")) ? 1
                                                                                                                      : 0;

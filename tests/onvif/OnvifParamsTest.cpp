@@ -509,6 +509,8 @@ TEST(OnvifParamJson, RequestsAndAnswersThroughDevctl)
     EXPECT_EQ(v["WebPort"].asUInt(), 8080u);
     EXPECT_EQ(v["Port"].asUInt(), 8554u);
     EXPECT_TRUE(sim.waitFor("network-set", 1, 1000, "prefix=20"));
+    // The camera's HTTP entry went back whole: its second port stays open.
+    EXPECT_TRUE(sim.waitFor("protocols-set", 1, 1000, "http=8080 rtsp=8554 http_ports=8080,8000"));
 
     EXPECT_EQ(next(), "set: 0");
     v = dataOf(next());

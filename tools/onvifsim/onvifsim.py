@@ -172,7 +172,8 @@ class Camera:
     def reset_settings(self):
         """The settings a factory default restores."""
         self.net = {"token": "eth0", "address": "192.168.1.64", "prefix": 24, "dhcp": False, "mtu": 1500,
-                    "gateway": "192.168.1.1", "dns": "192.168.1.1", "http": 80, "https": 443, "rtsp": 554}
+                    "gateway": "192.168.1.1", "dns": "192.168.1.1", "http": 80, "https": 443, "rtsp": 554,
+                    "http_more": [8000]}  # HTTP also on a second port
         self.ntp = {"type": "IPv4", "server": "192.168.1.2"}
         tt = NS["tt"]
         self.imaging = ET.fromstring(
@@ -454,14 +455,21 @@ class Camera:
             return "<tds:SetNetworkDefaultGatewayResponse/>"
         if op == "GetNetworkProtocols":
             return "<tds:GetNetworkProtocolsResponse>%s</tds:GetNetworkProtocolsResponse>" % "".join(
-                "<tds:NetworkProtocols><tt:Name>%s</tt:Name><tt:Enabled>true</tt:Enabled><tt:Port>%d</tt:Port>"
-                "</tds:NetworkProtocols>" % (name, n[name.lower()]) for name in ("HTTP", "HTTPS", "RTSP"))
+                "<tds:NetworkProtocols><tt:Name>%s</tt:Name><tt:Enabled>true</tt:Enabled><tt:Port>%d</tt:Port>%s"
+                "</tds:NetworkProtocols>" % (name, n[name.lower()], "".join(
+                    "<tt:Port>%d</tt:Port>" % q for q in (n["http_more"] if name == "HTTP" else [])))
+                for name in ("HTTP", "HTTPS", "RTSP"))
         if op == "SetNetworkProtocols":
+            # A protocol's ports are the ones listed: a port left out is closed.
             for p in req.findall("tds:NetworkProtocols", NS):
                 name = (p.findtext("tt:Name", "", NS) or "").strip()
-                if name.lower() in ("http", "https", "rtsp"):
-                    n[name.lower()] = int(p.findtext("tt:Port", "0", NS))
-            event("protocols-set", camera=self.index, http=n["http"], rtsp=n["rtsp"])
+                ports = [int(q.text or "0") for q in p.findall("tt:Port", NS)]
+                if name.lower() in ("http", "https", "rtsp") and ports:
+                    n[name.lower()] = ports[0]
+                    if name.lower() == "http":
+                        n["http_more"] = ports[1:]
+            event("protocols-set", camera=self.index, http=n["http"], rtsp=n["rtsp"],
+                  http_ports=",".join(str(q) for q in [n["http"]] + n["http_more"]))
             return "<tds:SetNetworkProtocolsResponse/>"
         if op == "GetNTP":
             field = {"IPv4": "IPv4Address", "IPv6": "IPv6Address", "DNS": "DNSname"}[self.ntp["type"]]
