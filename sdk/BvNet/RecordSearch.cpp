@@ -4,6 +4,7 @@
 #include "Connections.h"
 #include "DevConnection.h"
 #include "HttpAPI/bv_http_client.h"
+#include "NetLog.h"
 #include "RecordSearchCodec.h"
 #include "StreamKey.h"
 #include "Common/HandleTable.h"
@@ -41,6 +42,22 @@ MsgHeadWrap Head(const DevConnection& c, uint16_t mainType, uint16_t subType, si
 {
     return MakeHead(mainType, subType, uint32_t(bodyLen), NextSequence(), c.RequestProtBits());
 }
+
+// The lines of a synchronous search's span in the record-play log.
+struct SyncSpanLog
+{
+    explicit SyncSpanLog(const char* name) : name(name)
+    {
+        if (log::Enabled(log::RecordPlayStatus))
+            log::Line("%s begin\n", name);
+    }
+    ~SyncSpanLog()
+    {
+        if (log::Enabled(log::RecordPlayStatus))
+            log::Line("%s end\n", name);
+    }
+    const char* name;
+};
 
 // One synchronous 111/112 exchange: 1 with the adapted items, 2 refused, 0 failed.
 int SyncSearch(BvNetHandle connection, uint16_t mainType, uint16_t subType, const std::vector<uint8_t>& body,
@@ -338,6 +355,7 @@ int BvNetSyncQueryRecordFileByMonth(void* connection, const BvNetQueryRecordFile
 {
     if (!p)
         return 0;
+    const bvnet::SyncSpanLog span("BvNetSyncQueryRecordFileByMonth");
     std::vector<uint8_t> items;
     const int r = bvnet::SyncSearch(connection, bvnet::kMainOldItems, bvnet::kSubMonth,
                                     bvnet::records::MonthConditions(*p), sizeof(RecordDayOutlineRsp), items);
@@ -352,6 +370,7 @@ int BvNetSyncQueryRecordFileByDay(void* connection, const BvNetQueryRecordFileBy
 {
     if (!p || (p->resultKind != 1 && p->resultKind != 2))
         return 0;
+    const bvnet::SyncSpanLog span("BvNetSyncQueryRecordFileByDay");
     const uint32_t size = RecordSearch::RecordSize(p->resultKind);
     std::vector<uint8_t> items;
     const int r = bvnet::SyncSearch(connection, p->resultKind == 2 ? bvnet::kMainNewItems : bvnet::kMainOldItems,

@@ -2,11 +2,14 @@
 // (111/112) and the HTTP API: days of a month, recordings of a span in both item sizes, and
 // refusals that end a search with one status call.
 #include "BvNet/BvNet.h"
+#include "BvNet/NetLog.h"
 #include "DevSim.h"
 #include "NetRecorder.h"
 #include "SimConnection.h"
 #include "SimPorts.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -271,6 +274,35 @@ TEST_F(RecordSearchTest, PrivateMonthMaskGivesTheDaysPerDayAndAsOneArray)
     RunSearch(dev.conn.h, &q, nullptr, async);
     EXPECT_EQ(async.arrayCalls, 1);
     ExpectMarchDays(async);
+}
+
+// With the record-play switch on, each synchronous search writes its begin and end lines.
+TEST_F(RecordSearchTest, PrivateSyncSearchesLogTheirSpan)
+{
+    ASSERT_TRUE(startPrivate());
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("BvNet.ini"), logFile = dir.filePath("net.log");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[BvNetLogConig]\nlog_path=" + logFile + "\ngEnableRecordPlayStatus=true\n").toUtf8());
+    }
+    bvnet::log::InitFromIni(ini.toStdString());
+    SearchResult month, day;
+    auto p = MonthParam(&month, true);
+    auto d = DayParam(&day, 1);
+    EXPECT_EQ(1, BvNetSyncQueryRecordFileByMonth(dev.conn.h, &p));
+    EXPECT_EQ(1, BvNetSyncQueryRecordFileByDay(dev.conn.h, &d));
+    bvnet::log::InitFromIni(dir.filePath("none.ini").toStdString());  // every switch off again
+    bvnet::log::Close();
+    QFile f(logFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList spans;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts))
+        if (line.contains("BvNetSyncQueryRecordFile"))
+            spans << line.section("] ", -1);
+    EXPECT_EQ(spans, QStringList({"BvNetSyncQueryRecordFileByMonth begin", "BvNetSyncQueryRecordFileByMonth end",
+                                  "BvNetSyncQueryRecordFileByDay begin", "BvNetSyncQueryRecordFileByDay end"}));
 }
 
 TEST_F(RecordSearchTest, PrivateDayListsInBothItemSizes)
