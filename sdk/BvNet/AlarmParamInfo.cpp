@@ -219,7 +219,11 @@ void CAlarmParamInfo::SendLoop()
                 continue;
             const MsgHeadWrap head =
                 MakeHead(m.mainType, 0, uint32_t(m.body.size()), m.seq, m_conn->ProtBits());
-            m_socket.SendMsg(head, m.body.empty() ? nullptr : m.body.data());
+            // A text longer than the device's message buffer goes in paced pieces.
+            if (m.body.size() > kPacedAbove)
+                m_socket.SendMsgPaced(head, m.body.data(), kPacedPiece, kPacedPauseMs, m_running);
+            else
+                m_socket.SendMsg(head, m.body.empty() ? nullptr : m.body.data());
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -31,6 +32,9 @@ public:
 
     // Largest text taken from a caller.
     static constexpr uint32_t kMaxJson = 8u << 20;
+    static constexpr size_t kPacedAbove = 102400;  // the device's inline message buffer
+    static constexpr size_t kPacedPiece = 1024;
+    static constexpr unsigned kPacedPauseMs = 5;
     // Heartbeats without any message in between after which the channel is taken as dead.
     static constexpr int kMaxMissed = 4;
 

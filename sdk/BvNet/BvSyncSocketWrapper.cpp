@@ -8,8 +8,10 @@
 #include "MsgProtect.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace bvnet {
 
@@ -138,6 +140,19 @@ bool BvSyncSocketWrapper::Protect(std::vector<uint8_t>& wire, const MsgHeadWrap&
 bool BvSyncSocketWrapper::SendMsg(const MsgHeadWrap& head, const void* body, bool trailer,
                                   const std::string& p2pText, bool p2p)
 {
+    return SendMsgOn(head, body, trailer, p2pText, p2p, 0, 0, nullptr);
+}
+
+bool BvSyncSocketWrapper::SendMsgPaced(const MsgHeadWrap& head, const void* body, size_t chunk, unsigned pauseMs,
+                                       const std::atomic<bool>& going)
+{
+    return SendMsgOn(head, body, false, std::string(), false, chunk, pauseMs, &going);
+}
+
+bool BvSyncSocketWrapper::SendMsgOn(const MsgHeadWrap& head, const void* body, bool trailer,
+                                    const std::string& p2pText, bool p2p, size_t chunk, unsigned pauseMs,
+                                    const std::atomic<bool>* going)
+{
     if (head.bodyLen && !body)
         return false;
     const bool first = m_nothingSent;
@@ -146,7 +161,9 @@ bool BvSyncSocketWrapper::SendMsg(const MsgHeadWrap& head, const void* body, boo
         m_mode = head.protBits() ? 1 : 0;
     ++m_counter;
     std::vector<uint8_t> wire;
-    // The tunnel preamble goes before the first message of a socket only.
+    // The tunnel preamble goes before the first message of a socket only. Its text is limited
+    // to 67 characters whatever the protection (the wire is built here, not in front room an
+    // envelope head shares); the texts in use are at most 46.
     if (p2p && first && !p2pText.empty() && p2pText.size() <= 67) {
         Append(wire, "BVP2PMSG", 8);
         AppendU32(wire, uint32_t(p2pText.size() + 1));
@@ -154,7 +171,17 @@ bool BvSyncSocketWrapper::SendMsg(const MsgHeadWrap& head, const void* body, boo
     }
     if (!Protect(wire, head, body, head.bodyLen, trailer))
         return false;
-    return Send(wire.data(), wire.size());
+    if (!chunk || !pauseMs)
+        return Send(wire.data(), wire.size());
+    // Pieces while more than one piece remains, then the rest; a failed piece or a stop ends it.
+    size_t at = 0;
+    while (wire.size() - at > chunk) {
+        if ((going && !going->load()) || !Send(wire.data() + at, chunk))
+            return false;
+        at += chunk;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    }
+    return Send(wire.data() + at, wire.size() - at);
 }
 
 bool BvSyncSocketWrapper::RecvMsg(MsgBuf& msg, bool* frameEncryption)

@@ -63,6 +63,11 @@ public:
 
     bool SendMsg(const MsgHeadWrap& head, const void* body, bool trailer = false, const std::string& p2pText = {},
                  bool p2p = false);
+    // As SendMsg, the wire cut into pieces of `chunk` bytes with a pause of `pauseMs` after each
+    // (both non-zero), for devices that cannot take a long message at once. It gives up (false)
+    // as soon as `going` turns false, so that a stop never waits for the rest.
+    bool SendMsgPaced(const MsgHeadWrap& head, const void* body, size_t chunk, unsigned pauseMs,
+                      const std::atomic<bool>& going);
     bool RecvMsg(MsgBuf& msg, bool* frameEncryption = nullptr);
     bool SendAndRecvMsg(const MsgHeadWrap& head, const void* body, MsgBuf& reply, bool useSrp, bool p2p = false,
                         const std::string& p2pText = {}, bool* frameEncryption = nullptr);
@@ -109,6 +114,8 @@ public:
     static bool IsLoginType(uint16_t mainType);
 
 private:
+    bool SendMsgOn(const MsgHeadWrap& head, const void* body, bool trailer, const std::string& p2pText, bool p2p,
+                   size_t chunk, unsigned pauseMs, const std::atomic<bool>* going);
     bool Protect(std::vector<uint8_t>& wire, const MsgHeadWrap& head, const void* body, uint32_t bodyLen,
                  bool trailer);
     bool OpenEnvelope(MsgBuf& msg, bool* frameEncryption);

@@ -147,6 +147,29 @@ TEST_P(AlarmParamModes, CarriesJsonBothWaysAndStopsAtOnce)
     EXPECT_EQ(rec.states, std::vector<int>{1});
 }
 
+// A text longer than the device's 100 KiB message buffer goes in 1 KiB pieces with pauses
+// between them: the device reads it in many small reads, where a whole send fills its buffer
+// a few large reads at a time.
+TEST_P(AlarmParamModes, LongTextsGoInPacedPieces)
+{
+    SimConnection c;
+    ASSERT_TRUE(c.start({"--mode", GetParam()}));
+    BvNetHandle ch = start(c.conn.h);
+    ASSERT_NE(ch, nullptr);
+    ASSERT_TRUE(c.sim.waitFor("alarm-param-open", 1, 15000, "result=0"));
+    ASSERT_TRUE(rec.wait([&] { return rec.ups() == 1; }));
+    const std::string text = "{\"MsgId\":\"big\",\"pad\":\"" + std::string(200000, 'x') + "\"}";
+    EXPECT_EQ(send(ch, text), 0);
+    ASSERT_TRUE(c.sim.waitFor("alarm-param-json", 1, 30000, "text={\"MsgId\":\"big\""));
+    int reads = 0;
+    for (const QString& line : c.sim.lines())
+        if (line.contains("alarm-param-json") && line.contains("MsgId\":\"big"))
+            reads = line.section("reads=", 1).section(' ', 0, 0).toInt();
+    EXPECT_GE(reads, 30) << "the text came in " << reads << " reads";
+    ASSERT_TRUE(rec.wait([&] { return !rec.texts.empty(); }, 30000));
+    BvNetStopAlarmParamInfo(&ch);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, AlarmParamModes, ::testing::Values("0", "2", "4"));
 
 TEST_F(AlarmParamSimTest, RefusesBadArguments)

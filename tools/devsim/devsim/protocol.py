@@ -1,6 +1,7 @@
 """Message heads, the legacy scramble and protection modes 2 and 4: the wire side of one
 connection, mixed into the connection class."""
 
+import asyncio
 import hashlib
 import secrets
 import struct
@@ -23,6 +24,7 @@ def envelope_fields(counter, inner_len, sealed=True, flag=0):
     return (0, 0, 0, 10003, 0, 272 + max(inner_len, sealed_len), counter, 272, counter, sealed_len, 0,
             b"TEDDV1  ", 4, flag)
 MAX_BODY = 16 * 1024 * 1024
+INLINE_BODY = 102400  # the message buffer of the device's own reader
 
 
 def _openssl_gcm():
@@ -151,7 +153,22 @@ class WireMixin:
         if blen > MAX_BODY:
             raise ConnectionError("body too long")
         ext = await self.r.readexactly(ext_len)
-        body = await self.r.readexactly(blen)
+        if blen > INLINE_BODY:
+            # A body longer than the device's inline buffer: how many reads it came in tells
+            # whether the client paced it.
+            parts = []
+            got = 0
+            while got < blen:
+                part = await self.r.read(blen - got)
+                if not part:
+                    raise asyncio.IncompleteReadError(b"".join(parts), blen)
+                parts.append(part)
+                got += len(part)
+            body = b"".join(parts)
+            self.last_body_reads = len(parts)
+        else:
+            body = await self.r.readexactly(blen)
+            self.last_body_reads = 1
         if bits == 2:
             run1 = unscramble(rest + ext)
             ext = run1[14:]

@@ -16,8 +16,8 @@ Control input:
                               texts; a channel opened later answers again); mute=0 undoes it
   reply N main=282            (the shared command) refuses the next opening with result N
 
-EVENT lines: alarm-param-open (client, result), alarm-param-json (len, text: the client's
-text, compact), alarm-param-heartbeat, alarm-param-closed (texts); the command's control line
+EVENT lines: alarm-param-open (client, result), alarm-param-json (len, reads: the socket reads
+its body came in, text: the client's text, compact, cut after 4096 characters), alarm-param-heartbeat, alarm-param-closed (texts); the command's control line
 names the number of channels it went to.
 """
 
@@ -108,7 +108,9 @@ class Channel:
                     await c.send(c.build(0, HEARTBEAT, 0, seq))
             elif main == JSON_TEXT:
                 self.texts += 1
-                event("alarm-param-json", len=len(body), text=body.decode(errors="replace").replace(" ", ""))
+                text = body.decode(errors="replace").replace(" ", "")
+                event("alarm-param-json", len=len(body), reads=getattr(c, "last_body_reads", 1),
+                      text=text if len(text) <= 4096 else text[:4096] + "...")
                 out = answer(c.o, body)
                 if not self.muted and out:
                     await c.send(c.build(0, JSON_TEXT, 0, seq, out))
