@@ -55,8 +55,10 @@ bool SyncSocket::Socket(const std::string& host, uint16_t port, const std::strin
     if (m_addr->ai_family != AF_INET && m_addr->ai_family != AF_INET6)
         return false;
     int fd = ::socket(m_addr->ai_family, stream ? SOCK_STREAM : SOCK_DGRAM, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        FailLine("Socket", 3);
         return false;
+    }
     m_fd = fd;
     m_stream = stream;
     if (stream) {
@@ -101,12 +103,21 @@ bool SyncSocket::Connect(int timeoutMs)
         do {
             n = ::poll(&p, 1, timeoutMs);
         } while (n < 0 && errno == EINTR);
-        if (n <= 0)
+        if (n <= 0) {
+            // A plain time-out is no failure of the socket: no line for it.
+            if (n < 0 && log::Enabled(log::NetErr))
+                log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, select_ret:%d\n", m_peer.c_str(), m_tag.c_str(),
+                          fd, errno, "Select", 6, n);
             return false;
+        }
         int err = 0;
         socklen_t len = sizeof err;
-        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
+            if (err)
+                errno = err;
+            FailLine("GetSockopt", 7, fd);
             return false;
+        }
     }
     return fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
@@ -114,7 +125,18 @@ bool SyncSocket::Connect(int timeoutMs)
 bool SyncSocket::SetSockOpt(int level, int option, int value)
 {
     int fd = m_fd.load();
-    return fd >= 0 && setsockopt(fd, level, option, &value, sizeof value) == 0;
+    if (fd < 0)
+        return false;
+    if (setsockopt(fd, level, option, &value, sizeof value) == 0)
+        return true;
+    FailLine("SetSockOpt", 8, fd);
+    return false;
+}
+
+void SyncSocket::FailLine(const char* fun, int line, int fd) const
+{
+    if (log::Enabled(log::NetErr))
+        log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d\n", m_peer.c_str(), m_tag.c_str(), fd, errno, fun, line);
 }
 
 bool SyncSocket::SetTimeouts(int sendMs, int recvMs)
@@ -136,6 +158,9 @@ bool SyncSocket::Send(const void* data, size_t len)
     m_nothingSent = false;
     if (!m_stream) {
         ssize_t n = ::sendto(fd, data, len, MSG_NOSIGNAL, m_addr->ai_addr, m_addr->ai_addrlen);
+        if (n != ssize_t(len) && log::Enabled(log::NetErr))
+            log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, send_to_ret:%d, data_len:%d\n", m_peer.c_str(),
+                      m_tag.c_str(), fd, errno, "SendTo", 9, int(n), int(len));
         return n == ssize_t(len);
     }
     // One send of the whole block; a blocking socket only returns short on a
@@ -400,6 +425,9 @@ long SyncSocket::RecvFrom(void* data, size_t cap)
         return -1;
     m_nothingReceived = false;
     ssize_t n = ::recvfrom(fd, data, cap, 0, nullptr, nullptr);
+    if (n <= 0 && log::Enabled(log::NetErr))
+        log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, recv_from_ret:%d\n", m_peer.c_str(), m_tag.c_str(), fd,
+                  errno, "RecvFrom", 10, int(n));
     return n > 0 ? long(n) : -1;
 }
 
@@ -471,8 +499,9 @@ int SyncSocket::WaitReadable(int timeoutMs)
 void SyncSocket::KillSocket()
 {
     int fd = m_fd.load();
-    if (fd >= 0)
-        ::shutdown(fd, SHUT_RDWR);
+    if (fd >= 0 && ::shutdown(fd, SHUT_RDWR) != 0 && errno != ENOTCONN && log::Enabled(log::NetErr))
+        log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, kill_sock\n", m_peer.c_str(), m_tag.c_str(), fd, errno,
+                  "KillSocket", 11);
 }
 
 void SyncSocket::Close()

@@ -81,6 +81,8 @@ protected:
     bool m_nothingReceived = true;
 
 private:
+    // The network-error log's line of a failed call (`line` names the call site).
+    void FailLine(const char* fun, int line, int fd = -1) const;
     bool RecvDirect(char* p, size_t len);
     // Until `terminator` came or, without one, until `least` bytes came.
     long RecvText(char* buf, size_t cap, std::string_view terminator, size_t least);

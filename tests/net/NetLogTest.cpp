@@ -1,8 +1,16 @@
 // The SDK's text log: switches from the ini file, the file opened only when a
 // switch is on, and the line forms.
 #include "BvNet/NetLog.h"
+#include "BvNet/SyncSocket.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -53,4 +61,49 @@ TEST(NetLog, PlainLinesAreCutAt1023Bytes)
     const std::string cut = log::FormatPlain(stamp, longText);
     EXPECT_EQ(cut.size(), 1023u);
     EXPECT_EQ(cut.back(), '\n');
+}
+
+// With the network-error switch on, a refused connect writes the socket's failure line with its
+// peer text, and a datagram socket's failed receive its own.
+TEST(NetLog, SocketFailuresWriteTheirLines)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("BvNet.ini"), logFile = dir.filePath("err.log");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[BvNetLogConig]\nlog_path=" + logFile + "\ngEnableNetErr=true\n").toUtf8());
+    }
+    log::InitFromIni(ini.toStdString());
+    // A port nobody listens on: bound and closed again at once.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    ::close(probe);
+    const uint16_t port = ntohs(a.sin_port);
+    {
+        bvnet::SyncSocket s;
+        ASSERT_TRUE(s.Socket("127.0.0.1", port, "[127.0.0.1:" + std::to_string(port) + "]", true));
+        EXPECT_FALSE(s.Connect(2000));
+    }
+    {
+        bvnet::SyncSocket u;
+        ASSERT_TRUE(u.Socket("127.0.0.1", port, "[udp]", false));
+        ASSERT_TRUE(u.SetTimeouts(100, 100));
+        char b[16];
+        EXPECT_EQ(u.RecvFrom(b, sizeof b), -1);
+    }
+    log::InitFromIni(dir.filePath("none.ini").toStdString());
+    log::Close();
+    QFile f(logFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QString("[127.0.0.1:%1] [empty] sock:").arg(port))) << text.toStdString();
+    EXPECT_TRUE(text.contains(", err:111, fun:GetSockopt, line:7\n") || text.contains("fun:Connect_"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("fun:RecvFrom, line:10, recv_from_ret:-1")) << text.toStdString();
 }
