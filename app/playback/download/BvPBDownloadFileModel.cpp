@@ -30,6 +30,8 @@ QString selectedSizeText(double mib)
 
 QString freeSizeText(quint64 mib)
 {
+    // Gigabytes with two decimals in both download dialogs: cut to whole gigabytes, 1001 MiB
+    // free read "00G", as though the disk were full.
     return mib <= 1000 ? QString::asprintf("%02dM", int(mib)) : QString::asprintf("%0.2fG", double(mib) / 1024);
 }
 

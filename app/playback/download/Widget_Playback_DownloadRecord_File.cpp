@@ -37,7 +37,8 @@
 
 namespace {
 
-// A start the device refuses this often fails its row.
+// A start the device refuses this often fails its row: retried for ever, the row would hold
+// the run with nothing on screen to say why it does not move.
 constexpr int kMaxRefusals = 3;
 
 QString recordFolder()
@@ -311,6 +312,7 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
     FileSearch::setDownloadFolder(m_targetFolder);
     setControlsRunning(true);
     m_timer->start();
+    // The first file starts at once, not half a second later; the tick retries refused starts.
     timeOut();
 }
 
@@ -420,6 +422,8 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
         // A close without the whole file is a failure, not a finished download.
         finishFile(m_gotOk, status);
     } else {
+        // A refusal or error of the device ("no file", "hdd format", ...): left at "downloading"
+        // the row would never end; it fails and shows the status, and the run goes on.
         finishFile(false, status);
     }
 }
