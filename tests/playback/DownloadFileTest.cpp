@@ -2,6 +2,7 @@
 // saving marks, the header box's states, check-all over finished rows, and the checks a run
 // passes before anything starts.
 #include "common/TestSupport.h"
+#include "base/XmlLanguage.h"
 
 #include "videowindow/PlaybackEnv.h"
 #include "playback/download/BvPBDownloadFileModel.h"
@@ -245,4 +246,12 @@ TEST(DownloadCutDialog, EstimateTypesAndTheWindowBoxes)
     single.InitDownloadWnd();
     EXPECT_FALSE(single.box(0)->isHidden());
     EXPECT_TRUE(single.box(0)->title().endsWith(" 12"));
+    // A box click lays the windows out again: the title keeps the clip's own window number.
+    single.InitDownloadWnd();
+    EXPECT_TRUE(single.box(0)->title().endsWith(" 12")) << single.box(0)->title().toStdString();
+    // A single clip of the first window is titled by its number as well.
+    Widget_Playback_DownloadRecord_Cut first;
+    first.SetCutInfo(clip(0));
+    first.InitDownloadWnd();
+    EXPECT_EQ(first.box(0)->title(), LoadStringFromID(313) + " 1");
 }

@@ -221,8 +221,11 @@ void Widget_Playback_DownloadRecord_Cut::InitDownloadWnd()
     if (m_clips.size() == 1) {
         BvDownload_Cut &c = m_clips[0];
         m_boxes[0]->show();
-        if (c.windowIndex != 0)
-            m_boxes[0]->setTitle(LoadStringFromID(313) + QLatin1Char(' ') + QString::number(c.windowIndex + 1));
+        // The clip's own window number, kept for the box clicks that run this again after its
+        // index was moved to the first box (a clip of window 0 is titled so too).
+        if (m_singleWindow < 0)
+            m_singleWindow = c.windowIndex;
+        m_boxes[0]->setTitle(LoadStringFromID(313) + QLatin1Char(' ') + QString::number(m_singleWindow + 1));
         c.windowIndex = 0;
         m_selectedMib = getSelectFileSize(c.records, PlaybackRecords::fromDateTime(c.begin),
                                           PlaybackRecords::fromDateTime(c.end));

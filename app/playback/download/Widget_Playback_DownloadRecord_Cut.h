@@ -83,6 +83,8 @@ private:
     double m_selectedMib = 0;
     quintptr m_nextToken = 0;
     bool m_running = false;
+    // The window a single clip came from (-1: not laid out yet).
+    int m_singleWindow = -1;
 
     QGroupBox *m_boxes[4] = {};
     QProgressBar *m_bars[4] = {};
