@@ -195,6 +195,8 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, qint64 faceMod
         m_fisheyeMode = int(mode);
         m_pVideo->setFisheyeModeRsp(m_fisheyeMode);
     });
+    connect(m_pVideo, &Widget_Playback_Video::updateFisheyeWidgetSpeed, this,
+            [this](unsigned char code) { updateSpeed(code); });
     // A stream that turns to fish-eye frames takes the chosen dewarping again.
     connect(m_pVideo, &Widget_Playback_Video::fisheyeModeFrameChanged, this, [this] {
         if (m_fisheyeMode != 0)
@@ -307,6 +309,7 @@ void Widget_Playback_Fisheye::searchRecFile(bvChannelData *channel, int wndIndex
     m_fisheyeBtn->hide();
     m_pFisheyePlace->hide();
     m_pPtzPlace->hide();
+    m_pVideo->setInPlayer(true);
     // A replaced search's events are dropped from here on.
     m_searchContexts.clear();
     m_pSearchTimer->stop();
@@ -471,6 +474,8 @@ void Widget_Playback_Fisheye::setStartRecoedInfo(const QString &begin, const QSt
 
 void Widget_Playback_Fisheye::takeFisheyeMode()
 {
+    // Face mode has no picker to choose from (0 would be a ceiling dewarping, not none), and a
+    // window that did not start has no stream to dewarp.
     if (isFaceMode() || !m_pVideo->isPlaying())
         return;
     m_pVideo->setFisheyeModeRsp(m_fisheyeMode);

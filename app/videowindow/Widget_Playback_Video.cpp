@@ -204,7 +204,10 @@ void Widget_Playback_Video::setSpeedLabel(const QString &text) { m_pSpeed->setTe
 
 void Widget_Playback_Video::emitSpeedIfSelected()
 {
-    if (isSelectWnd())
+    // The one-record player's window reports to the player's speed picture, never to a page.
+    if (m_inPlayer)
+        emit updateFisheyeWidgetSpeed(static_cast<unsigned char>(m_speed));
+    else if (isSelectWnd())
         emit updateVideoSpeed(unsigned(m_speed));
 }
 
@@ -458,7 +461,9 @@ int Widget_Playback_Video::single()
     if (r == 0) {
         setSpeedLabel(speedTitle(10));
         m_playState = Trick;
-        if (isSelectWnd() && !m_singleFrame) {
+        if (m_inPlayer)
+            emit updateFisheyeWidgetSpeed(10);
+        else if (isSelectWnd() && !m_singleFrame) {
             m_singleFrame = true;
             emit updateVideoSpeed(10);
         }

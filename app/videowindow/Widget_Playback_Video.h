@@ -200,6 +200,8 @@ signals:
     void updatePbPlayState();
     void updateVideoSound(bool on);
     void updateVideoSpeed(unsigned int code);
+    // The speed code of the one-record player's window (instead of updateVideoSpeed).
+    void updateFisheyeWidgetSpeed(unsigned char code);
     void mouseDoubleClickSignal();
     void searhRequest(bvChannelData *channel, QWidget *window, bool fromDrop = true);
     void changeFramPosition(Widget_Playback_Video *from, Widget_Playback_Video *to);

@@ -155,8 +155,13 @@ TEST_F(OneRecordPlayerSimTest, PlaysWhatItFindsClippedToTheRange)
     p->button("slowBtn")->click();
     EXPECT_EQ(p->speedPicture(), "playback/slower_2");
     EXPECT_EQ(p->playPicture(), "playback/Play");
+    // A speed the window takes by other means than the player's buttons reaches its picture too,
+    // and the stop puts it back to normal speed.
+    p->video()->setVideoSpeed(7);
+    EXPECT_EQ(p->speedPicture(), "playback/faster_4");
     p->button("stopBtn")->click();
     EXPECT_FALSE(p->video()->isPlaying());
+    EXPECT_EQ(p->speedPicture(), "playback/faster_nor");
     endCase();
 }
 
