@@ -6,6 +6,7 @@
 #include "widgets/buttons/SSToolButton.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QSpacerItem>
@@ -74,6 +75,7 @@ BvFisheyeModeWidget::BvFisheyeModeWidget(QWidget *parent) : QWidget(parent)
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("BvFisheyeModeWidget"));
     resize(237, 373);
+    setWindowTitle(QCoreApplication::translate("BvFisheyeModeWidget", "Form"));
     auto *outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout_6"));
     outer->setSpacing(0);
@@ -111,9 +113,11 @@ BvFisheyeModeWidget::BvFisheyeModeWidget(QWidget *parent) : QWidget(parent)
         auto *w = new QWidget(m_stack);
         w->setObjectName(QLatin1String(kPageNames[page]));
         auto *v = new QVBoxLayout(w);
+        v->setObjectName(page == 0 ? QStringLiteral("verticalLayout") : QStringLiteral("verticalLayout_%1").arg(page + 1));
         v->setSpacing(0);
         v->setContentsMargins(0, 0, 0, 0);
         auto *grid = new QGridLayout();
+        grid->setObjectName(page == 0 ? QStringLiteral("gridLayout") : QStringLiteral("gridLayout_%1").arg(page + 1));
         grid->setSpacing(16);
         const int bottom = grid->contentsMargins().bottom();
         grid->setContentsMargins(24, 24, 24, bottom);
