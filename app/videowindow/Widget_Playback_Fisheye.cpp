@@ -445,6 +445,8 @@ void Widget_Playback_Fisheye::SetPBChannel(bvChannelData *channel, int wndIndex,
     m_pVideo->setChannel(channel);
     m_pVideo->setInPlayer(true);
     m_channel = channel;
+    // The page's window number is kept aside: the player's window stays 0, the one row of its
+    // own time bar, whose reports (the end of the records) carry that row.
     m_pageWndIndex = wndIndex;
     m_preSound = soundOn;
 }
@@ -475,7 +477,8 @@ void Widget_Playback_Fisheye::setStartRecoedInfo(const QString &begin, const QSt
 void Widget_Playback_Fisheye::takeFisheyeMode()
 {
     // Face mode has no picker to choose from (0 would be a ceiling dewarping, not none), and a
-    // window that did not start has no stream to dewarp.
+    // window that did not start has no stream to dewarp. The fish-eye mouse mode comes with the
+    // play, not at construction or hand-over: every stop clears it.
     if (isFaceMode() || !m_pVideo->isPlaying())
         return;
     m_pVideo->setFisheyeModeRsp(m_fisheyeMode);

@@ -320,7 +320,8 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
         m_startedFiles[c.windowIndex] = file;
     }
     if (m_sessions.isEmpty()) {
-        // Nothing started: the run is over at once.
+        // Nothing started: the run is over at once and says so, rather than stay "running" with
+        // nothing on screen and only Stop to end it.
         PlaybackEnv::toast(171);
         m_running = false;
         setRunningControls(false);
