@@ -26,6 +26,7 @@
 #include "users/BvSession.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/BvVideoScreenLayoutMenu.h"
 #include "videowindow/PlaybackTreeProxy.h"
 #include "videowindow/PlaybackWindowGrid.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
@@ -152,6 +153,7 @@ Widget_Playback::~Widget_Playback()
     if (m_pVideos && !m_pVideos->parent())
         delete m_pVideos;
     delete m_pRecordTypes;
+    delete m_pLayoutMenu;
 }
 
 void Widget_Playback::CreateWidget()
@@ -332,6 +334,13 @@ void Widget_Playback::CreateWidget()
     bh->addWidget(m_pBtnFull);
     buildSmartSearch(bar, bh);
     m_pBtnLayout->setVisible(count >= 5);
+    // The wall's own screen-layout pop-up, limited to the page's window count; fewer than five
+    // windows have no menu (the one-window toggle covers 1 and 4).
+    if (count >= 5) {
+        m_pLayoutMenu = new BvVideoScreenLayoutMenu(nullptr);
+        m_pLayoutMenu->setLayoutNums(count);
+        m_pLayoutMenu->hide();
+    }
     // A single-device login steps speeds through the speed pop-up; the tree mode has the two
     // speed buttons.
     m_pBtnSlower->setVisible(!single);
@@ -425,15 +434,10 @@ void Widget_Playback::CreateConnection()
     connect(m_pBtnSound, &QToolButton::clicked, this, &Widget_Playback::onBtnSoundClicked);
     connect(m_volWid, &BvVolumeWidget::SoundControlReq, this, &Widget_Playback::setSoundResp);
     connect(m_volWid, &BvVolumeWidget::setVolumeReq, this, &Widget_Playback::setVolumeResp);
-    connect(m_pBtnLayout, &QToolButton::clicked, this, [this] {
-        QMenu menu(this);
-        const QVector<int> counts = layoutCounts();
-        for (int i = 0; i < counts.size(); ++i)
-            menu.addAction(QString::number(counts[i]), this, [this, i] { SetScreenLayout(i); });
-        // Left of the button, as the button sits at the bar's right end.
-        const QPoint at = m_pBtnLayout->mapToGlobal(QPoint(0, 0));
-        menu.exec(QPoint(at.x() - menu.sizeHint().width(), at.y() - 150));
-    });
+    if (m_pLayoutMenu) {
+        connect(m_pBtnLayout, &QToolButton::clicked, this, &Widget_Playback::showLayoutMenu);
+        connect(m_pLayoutMenu, &BvVideoScreenLayoutMenu::currentIndexChanged, this, &Widget_Playback::layoutMenuResponse);
+    }
     for (Widget_Playback_Video *w : qAsConst(m_windows)) {
         connect(w, &Widget_Playback_Video::curIndexChanged, this, &Widget_Playback::curIndexChangedRes);
         connect(w, &Widget_Playback_Video::mouseDoubleClickSignal, this, &Widget_Playback::mouseDoubleRes);
@@ -540,6 +544,23 @@ void Widget_Playback::SetScreenLayout(int layout)
         sel = ordered.isEmpty() ? nullptr : ordered.first();
     if (sel)
         sel->setSelected(true);
+}
+
+void Widget_Playback::showLayoutMenu()
+{
+    if (!m_pLayoutMenu)
+        return;
+    // Left of the button, which sits at the bar's right end; its top 150 pixels above the button's.
+    const QPoint at = m_pBtnLayout->mapToGlobal(QPoint(0, 0));
+    m_pLayoutMenu->move(at.x() - m_pLayoutMenu->width(), at.y() - 150);
+    m_pLayoutMenu->show();
+}
+
+void Widget_Playback::layoutMenuResponse(int index)
+{
+    SetScreenLayout(index);
+    if (m_pLayoutMenu && !m_pLayoutMenu->isHidden())
+        m_pLayoutMenu->hide();
 }
 
 void Widget_Playback::mouseDoubleRes()

@@ -30,6 +30,7 @@ class periodDateTimeEdit;
 class Widget_Playback_SearchConfig;
 class BvCalendar;
 class BvTreeView;
+class BvVideoScreenLayoutMenu;
 class QCheckBox;
 class QComboBox;
 class QBoxLayout;
@@ -257,6 +258,10 @@ public slots:
     void setVolumeResp(int volume);
     void setSoundButtonOff();
     void FullScreen();
+    // The layout button: the screen-layout menu beside it; a choice there lays the wall out.
+    void showLayoutMenu();
+    void layoutMenuResponse(int index);
+    BvVideoScreenLayoutMenu *layoutMenu() const { return m_pLayoutMenu; }
     // The check-box options panel as a pop-up over the search-config button, shown or hidden.
     void openSearchConfig();
     void mouseDoubleRes();
@@ -349,6 +354,7 @@ private:
     SSToolButton *m_pBtnStopAll = nullptr;
     SSToolButton *m_pBtnSync = nullptr;
     SSToolButton *m_pBtnLayout = nullptr;
+    BvVideoScreenLayoutMenu *m_pLayoutMenu = nullptr;
     SSToolButton *m_pBtnFull = nullptr;
     SSToolButton *m_pBtnPlayControl = nullptr;
     SSToolButton *m_pBtnFisheye = nullptr;

@@ -31,6 +31,7 @@
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Playback_Video.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
+#include "videowindow/BvVideoScreenLayoutMenu.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
@@ -102,6 +103,36 @@ TEST_F(PlaybackPageTest, TheStartUpsWindowCountHoldsForThePage)
     }
     *count = saved;
     EXPECT_EQ(page->windows().size(), 16) << "16 without a count from start-up";
+}
+
+TEST_F(PlaybackPageTest, TheLayoutButtonOpensTheScreenLayoutMenuBesideIt)
+{
+    auto *button = page->findChild<SSToolButton *>("m_pBtnLayoutMenu");
+    ASSERT_TRUE(button && button->isVisible());
+    BvVideoScreenLayoutMenu *menu = page->layoutMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_FALSE(menu->parent()) << "a pop-up of its own";
+    // Limited to the 16 windows: the eleven layouts up to 16, nothing beyond.
+    const QVector<int> counts = Widget_Playback::layoutCounts();
+    for (int i = 0; i < BvVideoScreenLayoutMenu::kStandardButtons; ++i)
+        EXPECT_EQ(!menu->standardButton(i)->isHidden(), i < counts.size()) << i;
+    EXPECT_TRUE(menu->editButton()->isHidden());
+    for (int k = 0; k < BvVideoScreenLayoutMenu::kCustomButtons; ++k)
+        EXPECT_TRUE(menu->customButton(k)->isHidden()) << k;
+    struct Case { int button; int windows; };
+    for (const Case c : {Case{10, 16}, Case{4, 9}, Case{7, 13}, Case{0, 1}, Case{1, 4}}) {
+        button->click();
+        ASSERT_TRUE(menu->isVisible()) << c.button;
+        const QPoint at = button->mapToGlobal(QPoint(0, 0));
+        // Left of the button, 150 pixels above its top (the offscreen platform adds a 2-pixel frame).
+        EXPECT_NEAR(menu->x(), at.x() - menu->width(), 2) << c.button;
+        EXPECT_NEAR(menu->y(), at.y() - 150, 2) << c.button;
+        menu->standardButton(c.button)->click();
+        EXPECT_EQ(page->currentLayout(), c.button);
+        EXPECT_EQ(shown(), c.windows) << c.button;
+        EXPECT_TRUE(menu->isHidden()) << "a choice closes the menu";
+    }
 }
 
 TEST_F(PlaybackPageTest, ADoubleClickTogglesOneWindowAndBack)
