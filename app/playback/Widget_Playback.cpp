@@ -54,6 +54,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QDebug>
 #include <QMenu>
 #include <QPushButton>
@@ -66,6 +67,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -73,8 +75,9 @@ SSToolButton *controlButton(QWidget *parent, const char *name, int tip, const ch
 {
     auto *b = new SSToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setToolTip(LoadStringFromID(tip));
-    b->setFixedSize(36, 36);
+    if (tip >= 0)
+        b->setToolTip(LoadStringFromID(tip));
+    b->setFixedSize(48, 48);
     b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, step, 6, 0);
     return b;
 }
@@ -271,7 +274,7 @@ void Widget_Playback::CreateWidget()
     const bool configShown = m_bCompact && !singleChoice;
     m_pSearchConfigLab->setVisible(configShown);
     m_pBtnSearchConfig->setVisible(configShown);
-    m_pBtnSearch = new QPushButton(LoadStringFromID(486), left);
+    m_pBtnSearch = new QPushButton(LoadStringFromID(764), left);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     lv->addWidget(m_pBtnSearch);
     h->addWidget(left);
@@ -294,22 +297,25 @@ void Widget_Playback::CreateWidget()
     const int count = windowLimit();
     m_pTimeBar = new Widget_Playback_TimeCtrl(right, count);
     m_pTimeBar->setSearchChlNum(4);
-    rv->addWidget(m_pTimeBar);
     auto *bar = new QFrame(right);
     bar->setObjectName(QStringLiteral("m_pControlBar"));
+    bar->setFixedHeight(60);
+    bar->setAutoFillBackground(true);
+    bar->setFrameShape(QFrame::StyledPanel);
     auto *bh = new QHBoxLayout(bar);
-    bh->setContentsMargins(4, 2, 4, 2);
+    bh->setSpacing(0);
+    bh->setContentsMargins(0, 0, 0, 0);
     m_pBtnDownload = controlButton(bar, "m_pBtnDownload", 73, "playback/Download");
-    m_pBtnClipVideo = controlButton(bar, "m_pBtnClipVideo", 41, "playback/Cut");
+    m_pBtnClipVideo = controlButton(bar, "m_pBtnClipVideo", -1, "playback/Cut");
     m_pBtnPlay = controlButton(bar, "m_pBtnPlay", 193, "playback/Play");
-    m_pBtnStop = controlButton(bar, "m_pBtnStop", 271, "playback/Stop");
+    m_pBtnStop = controlButton(bar, "m_pBtnStop", 269, "playback/Stop");
     m_pBtnSlower = controlButton(bar, "m_pBtnSlower", 1131, "playback/slower");
     m_pBtnFaster = controlButton(bar, "m_pBtnFaster", 1130, "playback/Forward");
     m_pBtnSingle = controlButton(bar, "m_pBtnPlaySingle", 1057, "playback/Single");
     m_pBtnReverse = controlButton(bar, "m_pBtnReverse", 1132, "playback/Backward");
-    m_pBtnSound = controlButton(bar, "m_pBtnSound", 508, "playback/Mute");
-    m_pBtnPlayAll = controlButton(bar, "m_pBtnPlayAll", 193, "playback/Controlbar_play", 32);
-    m_pBtnStopAll = controlButton(bar, "m_pBtnStopAll", 43, "playback/Controlbar_stop", 32);
+    m_pBtnSound = controlButton(bar, "m_pBtnSound", 256, "playback/Mute");
+    m_pBtnPlayAll = controlButton(bar, "m_pBtnPlayAll", 1049, "preview/PlayAll");
+    m_pBtnStopAll = controlButton(bar, "m_pBtnStopAll", 1050, "preview/StopAll");
     m_pBtnSync = controlButton(bar, "m_pBtnPlaySmart", 842, "playback/video-synchronization");
     m_pBtnSync->setCheckable(true);
     m_pBtnLayout = controlButton(bar, "m_pBtnLayoutMenu", 119, "playback/layoutMenu");
@@ -333,6 +339,23 @@ void Widget_Playback::CreateWidget()
     bh->addWidget(m_pBtnLayout);
     bh->addWidget(m_pBtnFull);
     buildSmartSearch(bar, bh);
+    // The bar's order: the window tools, the sound, the wall tools, the layout and full screen,
+    // and smart search's two tools at the right end.
+    while (QLayoutItem *item = bh->takeAt(0))
+        delete item;
+    for (QWidget *b : std::initializer_list<QWidget *>{m_pBtnDownload, m_pBtnSync, m_pBtnClipVideo, m_pBtnPlay, m_pBtnStop,
+                                                      m_pBtnPlayControl, m_pBtnReverse, m_pBtnSlower, m_pBtnFaster,
+                                                      m_pBtnSingle, m_pBtnSound})
+        bh->addWidget(b);
+    bh->addStretch(1);
+    for (QWidget *b : std::initializer_list<QWidget *>{m_pBtnSmartSearch, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnFisheye})
+        bh->addWidget(b);
+    bh->addStretch(1);
+    bh->addWidget(m_pBtnLayout);
+    bh->addWidget(m_pBtnFull);
+    bh->addStretch(1);
+    bh->addWidget(m_pSmartTool);
+    bh->addWidget(m_pClearTool);
     m_pBtnLayout->setVisible(count >= 5);
     // The wall's own screen-layout pop-up, limited to the page's window count; fewer than five
     // windows have no menu (the one-window toggle covers 1 and 4).
@@ -341,13 +364,16 @@ void Widget_Playback::CreateWidget()
         m_pLayoutMenu->setLayoutNums(count);
         m_pLayoutMenu->hide();
     }
-    // A single-device login steps speeds through the speed pop-up; the tree mode has the two
-    // speed buttons.
-    m_pBtnSlower->setVisible(!single);
-    m_pBtnFaster->setVisible(!single);
+    // The compact single-device layout steps speeds through the speed pop-up; every other
+    // layout has the two speed buttons. Reverse needs the client's own accounts.
+    m_pBtnSlower->setVisible(!m_bCompact);
+    m_pBtnFaster->setVisible(!m_bCompact);
     m_pBtnReverse->setVisible(!single);
-    m_pBtnPlayControl->setVisible(single);
+    m_pBtnPlayControl->setVisible(m_bCompact);
+    // The time bar under the control bar.
     rv->addWidget(bar);
+    rv->addSpacing(10);
+    rv->addWidget(m_pTimeBar);
     h->addWidget(right, 1);
 
     for (int i = 0; i < count; ++i) {

@@ -439,6 +439,8 @@ void Widget_Playback::setSyncMode(bool on)
         return;
     }
     m_bSync = on;
+    // Smart search, play all and stop all work on single windows (the fish-eye button follows
+    // with the play controls below).
     m_pBtnPlayAll->setEnabled(!on);
     m_pBtnStopAll->setEnabled(!on);
     if (m_pBtnSmartSearch)

@@ -24,7 +24,7 @@ void Widget_Playback::buildFisheye(QBoxLayout *bar)
     m_pBtnFisheye = new SSToolButton(bar->parentWidget());
     m_pBtnFisheye->setObjectName(QStringLiteral("m_pBtnFisheye"));
     m_pBtnFisheye->setToolTip(LoadStringFromID(88));
-    m_pBtnFisheye->setFixedSize(36, 36);
+    m_pBtnFisheye->setFixedSize(48, 48);
     m_pBtnFisheye->setIconSize(QSize(32, 32));
     m_pBtnFisheye->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("fisheye/Fisheye"), true), 3, 48, 6, 0);
     bar->addWidget(m_pBtnFisheye);

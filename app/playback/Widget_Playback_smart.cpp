@@ -37,7 +37,7 @@ void Widget_Playback::buildSmartSearch(QWidget *bar, QBoxLayout *row)
     m_pBtnSmartSearch = new SSToolButton(bar);
     m_pBtnSmartSearch->setObjectName(QStringLiteral("m_pBtnSmartSearch"));
     m_pBtnSmartSearch->setToolTip(LoadStringFromID(1382));
-    m_pBtnSmartSearch->setFixedSize(36, 36);
+    m_pBtnSmartSearch->setFixedSize(48, 48);
     m_pBtnSmartSearch->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/playsmart"), true), 3, 48, 6, 0);
     m_pBtnSmartSearch->setVisible(!PlaybackEnv::edition(EditionFlag::kTarvo));
     m_pSmartTool = new QToolButton(bar);

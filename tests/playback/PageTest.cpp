@@ -135,6 +135,35 @@ TEST_F(PlaybackPageTest, TheLayoutButtonOpensTheScreenLayoutMenuBesideIt)
     }
 }
 
+TEST_F(PlaybackPageTest, TheControlBarsButtonsTheirOrderTipsAndSize)
+{
+    auto *bar = page->findChild<QFrame *>("m_pControlBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->height(), 60);
+    struct Row { const char *name; int tip; };
+    const Row rows[] = {{"m_pBtnDownload", 73}, {"m_pBtnPlaySmart", 842}, {"m_pBtnClipVideo", -1},
+                        {"m_pBtnPlay", 193}, {"m_pBtnStop", 269}, {"m_pBtnPlayControl", 1056},
+                        {"m_pBtnReverse", 1132}, {"m_pBtnSlower", 1131}, {"m_pBtnFaster", 1130},
+                        {"m_pBtnPlaySingle", 1057}, {"m_pBtnSound", 256}, {"m_pBtnSmartSearch", 1382},
+                        {"m_pBtnPlayAll", 1049}, {"m_pBtnStopAll", 1050}, {"m_pBtnFisheye", 88},
+                        {"m_pBtnLayoutMenu", 119}, {"m_pBtnFullScreen", 99}};
+    int lastIndex = -1;
+    for (const Row &r : rows) {
+        auto *b = bar->findChild<SSToolButton *>(r.name);
+        ASSERT_TRUE(b) << r.name;
+        EXPECT_EQ(b->size(), QSize(48, 48)) << r.name;
+        EXPECT_EQ(b->toolTip(), r.tip < 0 ? QString() : LoadStringFromID(r.tip)) << r.name;
+        const int at = bar->layout()->indexOf(b);
+        EXPECT_GT(at, lastIndex) << r.name << " in the bar's order";
+        lastIndex = at;
+    }
+    // The ordinary layout steps speeds with its two buttons; the time bar stands under the bar.
+    EXPECT_TRUE(bar->findChild<SSToolButton *>("m_pBtnPlayControl")->isHidden());
+    EXPECT_FALSE(bar->findChild<SSToolButton *>("m_pBtnSlower")->isHidden());
+    EXPECT_GT(page->timeBar()->mapTo(page.get(), QPoint(0, 0)).y(), bar->mapTo(page.get(), QPoint(0, 0)).y());
+    EXPECT_EQ(page->searchButton()->text(), LoadStringFromID(764));
+}
+
 TEST_F(PlaybackPageTest, ADoubleClickTogglesOneWindowAndBack)
 {
     page->SetScreenLayout(4);
@@ -608,9 +637,11 @@ TEST_F(PlaybackPageTest, TheCompactLayoutOfASingleDeviceLogin)
             EXPECT_EQ(single.tree(), nullptr);
             EXPECT_EQ(single.isCompactLayout(), edition2);
             EXPECT_EQ(qobject_cast<Widget_Playback_Optionl *>(single.optionsPanel()) != nullptr, uiType3);
-            // The speed pop-up instead of the slower, faster and reverse buttons.
-            EXPECT_TRUE(shownIn(single.speedButton(), single));
-            EXPECT_FALSE(shownIn(single.findChild<SSToolButton *>("m_pBtnSlower"), single));
+            // The compact layout has the speed pop-up instead of the slower and faster buttons;
+            // no single-device login has reverse.
+            EXPECT_EQ(shownIn(single.speedButton(), single), edition2);
+            EXPECT_EQ(shownIn(single.findChild<SSToolButton *>("m_pBtnSlower"), single), !edition2);
+            EXPECT_EQ(shownIn(single.findChild<SSToolButton *>("m_pBtnFaster"), single), !edition2);
             EXPECT_FALSE(shownIn(single.findChild<SSToolButton *>("m_pBtnReverse"), single));
             if (!edition2) {
                 // The period editor holds the day and the times.

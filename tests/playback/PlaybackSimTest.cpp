@@ -551,6 +551,15 @@ TEST_F(PlaybackSimTest, PlayAllAndSynchronisedSpeedSteps)
     EXPECT_FALSE(page->anyPlaying());
     page->setSyncMode(true);
     EXPECT_TRUE(page->isSyncMode());
+    // Single-window tools wait while the mode is on; the play controls follow the records.
+    for (const char *name : {"m_pBtnSmartSearch", "m_pBtnPlayAll", "m_pBtnStopAll", "m_pBtnFisheye"})
+        if (auto *b = page->findChild<SSToolButton *>(name)) {
+            EXPECT_FALSE(b->isEnabled()) << name;
+        }
+    page->setSyncMode(false);
+    for (const char *name : {"m_pBtnSmartSearch", "m_pBtnPlayAll", "m_pBtnStopAll"})
+        EXPECT_TRUE(page->findChild<SSToolButton *>(name)->isEnabled()) << name;
+    page->setSyncMode(true);
     page->window(0)->setSelected(true);
     page->playVideo();
     ASSERT_NE(page->syncSession(), nullptr);
