@@ -24,6 +24,7 @@
 #include "tree/bvTreeModelProxy.h"
 #include "tree/bvTreeServices.h"
 #include "users/BvSession.h"
+#include "users/bvAccountTableModel.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/BvVideoScreenLayoutMenu.h"
@@ -519,6 +520,9 @@ void Widget_Playback::CreateConnection()
         });
         connect(this, &Widget_Playback::updateSyncSpeed, w, &Widget_Playback_Video::setSyncPlaySpeed);
     }
+    // Another user's login ends what the last one played: the rights were his.
+    if (bvAccountTableModel *users = BvSession::users())
+        connect(users, &bvAccountTableModel::curUserChangeSingal, this, &Widget_Playback::stopAll);
     if (bvTreeModel *model = bvTreeServices::treeModel()) {
         connect(m_pTree, &QTreeView::clicked, this, [this, model](const QModelIndex &proxyIndex) {
             auto *ch = qobject_cast<bvChannelData *>(bvTreeModel::objectPointFromIndex(m_pProxy->mapToSource(proxyIndex)));

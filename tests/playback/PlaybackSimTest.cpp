@@ -25,6 +25,8 @@
 #include "videowindow/Widget_Playback_Controlbar.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "users/bvAccountTableModel.h"
+#include "users/BvSession.h"
 #include "videowindow/BvModifyDownloadTime.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Playback_Video.h"
@@ -636,6 +638,22 @@ TEST_F(PlaybackSimTest, TheDeviceGoneMidPlayStopsTheWindowsAndClearsTheirRows)
     EXPECT_TRUE(bvtest::waitUntil([&] {
         return page->timeBar()->getAllRecFilesCount(0) == 0 && page->timeBar()->getAllRecFilesCount(1) == 0;
     }, 60000));
+    EXPECT_TRUE(page->calendar()->isEnabled());
+}
+
+TEST_F(PlaybackSimTest, AnotherUsersLoginStopsEveryPlayback)
+{
+    bvAccountTableModel users;
+    BvSession::setUsers(&users);
+    recordingDevice(2, 2);
+    BvSession::setUsers(nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    page->playAll();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return page->window(0)->isPlaying() && page->window(1)->isPlaying(); }, 15000));
+    emit users.curUserChangeSingal();
+    EXPECT_FALSE(page->anyPlaying());
     EXPECT_TRUE(page->calendar()->isEnabled());
 }
 
