@@ -27,6 +27,8 @@
 #include "base/ResFun.h"
 
 #include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QAction>
@@ -282,6 +284,14 @@ void Widget_Playback::setMode(int mode)
                                                          : static_cast<QWidget *>(m_pVideos));
     m_pTimeBar->setVisible(mode == VideoMode);
     m_pModeControlBar->setVisible(mode == VideoMode);
+    // Picture mode chooses its picture types in the options panel behind the search-config
+    // button; the video tree's own types and the tag search need none.
+    if (m_pTree) {
+        m_pSearchConfigLab->setVisible(mode == PictureMode);
+        m_pBtnSearchConfig->setVisible(mode == PictureMode);
+        if (mode != PictureMode)
+            m_pOption->hide();
+    }
     if (mode == PictureMode)
         searchImagePlayBackbyMonth();
     else if (mode == VideoMode)

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QSortFilterProxyModel>
+#include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include <memory>
@@ -115,6 +117,9 @@ TEST_F(PlaybackModeTreesTest, TheLeftSideFollowsTheModeAndTheTreesFoldAndFilter)
     for (int mode : {int(Widget_Playback::PictureMode), int(Widget_Playback::TagMode), int(Widget_Playback::VideoMode)}) {
         page->setMode(mode);
         EXPECT_EQ(stack->currentIndex(), mode);
+        // Only picture mode offers the search settings.
+        EXPECT_EQ(page->searchConfigButton()->isVisible(), mode == Widget_Playback::PictureMode) << mode;
+        EXPECT_EQ(page->searchConfigLabel()->isVisible(), mode == Widget_Playback::PictureMode) << mode;
     }
     page->setMode(Widget_Playback::PictureMode);
     EXPECT_TRUE(page->pictureTree()->isVisible());
