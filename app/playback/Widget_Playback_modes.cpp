@@ -272,9 +272,7 @@ void Widget_Playback::setMode(int mode)
 {
     if (mode < VideoMode || mode > TagMode)
         return;
-    // The wall's windows stop when the page leaves video mode.
-    if (mode != VideoMode && m_mode == VideoMode)
-        stopAll();
+    // Only the panels change: what plays on the wall plays on behind the picture or tag list.
     m_mode = mode;
     m_pModeButtons[mode]->setChecked(true);
     if (m_pTreeStack)

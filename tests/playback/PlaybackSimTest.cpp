@@ -641,6 +641,20 @@ TEST_F(PlaybackSimTest, TheDeviceGoneMidPlayStopsTheWindowsAndClearsTheirRows)
     EXPECT_TRUE(page->calendar()->isEnabled());
 }
 
+TEST_F(PlaybackSimTest, AModeSwitchLeavesTheWallPlaying)
+{
+    recordingDevice(1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_Video *w = playing(0);
+    ASSERT_TRUE(w->isPlaying());
+    for (int mode : {int(Widget_Playback::PictureMode), int(Widget_Playback::TagMode), int(Widget_Playback::VideoMode)}) {
+        page->setMode(mode);
+        EXPECT_TRUE(w->isPlaying()) << mode;
+    }
+}
+
 TEST_F(PlaybackSimTest, AnotherUsersLoginStopsEveryPlayback)
 {
     bvAccountTableModel users;
