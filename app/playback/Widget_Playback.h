@@ -359,6 +359,8 @@ private:
     SSToolButton *m_pBtnPlayControl = nullptr;
     SSToolButton *m_pBtnFisheye = nullptr;
     Widget_Playback_Fisheye *m_pFisheye = nullptr;
+    // The fish-eye button belongs to this page's bar (edition and login device).
+    bool m_fisheyeOffered = false;
     // The windows that played at the hand-over, with their pointer times.
     QList<QPair<int, QTime>> m_fisheyeResume;
     void buildFisheye(QBoxLayout *bar);

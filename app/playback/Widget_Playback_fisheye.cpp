@@ -5,7 +5,10 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
+#include "model/bvNodeEnv.h"
+#include "users/BvSession.h"
 #include "videowindow/PlaybackEnv.h"
 #include "videowindow/Widget_Playback_Controlbar.h"
 #include "videowindow/Widget_Playback_Fisheye.h"
@@ -32,6 +35,13 @@ void Widget_Playback::buildFisheye(QBoxLayout *bar)
         m_pBtnFisheye->hide();
         return;
     }
+    // A wireless login device records no fish-eye picture to hand over.
+    if (BvSession::loginType == 1) {
+        const DeviceIteminfo *login = NodeSession::get().loginDevice();
+        if (login && login->paramWrap() && login->paramWrap()->isWirelessDev())
+            m_pBtnFisheye->hide();
+    }
+    m_fisheyeOffered = !m_pBtnFisheye->isHidden();
     m_pFisheye = new Widget_Playback_Fisheye(nullptr, 0);
     m_pVideosStack->addWidget(m_pFisheye);
     connect(m_pBtnFisheye, &QToolButton::clicked, this, &Widget_Playback::onBtnFisheyeClicked);

@@ -130,8 +130,11 @@ void Widget_Playback::OnSmartSearch()
     // While set, the tree refuses a second channel.
     if (model)
         model->m_bSmartSearch = m_bSmart;
-    for (SSToolButton *b : {m_pBtnPlayAll, m_pBtnStopAll, m_pBtnFull})
+    for (SSToolButton *b : {m_pBtnPlayAll, m_pBtnStopAll, m_pBtnFull, m_pBtnDownload})
         b->setVisible(!m_bSmart);
+    // Clip and fish-eye come back only where the page offers them at all.
+    m_pBtnClipVideo->setVisible(!m_bSmart && BvSession::loginType != 1);
+    m_pBtnFisheye->setVisible(!m_bSmart && m_fisheyeOffered);
     m_pBtnLayout->setVisible(!m_bSmart && m_windows.size() >= 5);
     m_pBtnSync->setEnabled(!m_bSmart);
     m_pSmartTool->setVisible(m_bSmart);

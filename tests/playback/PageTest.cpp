@@ -12,6 +12,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "settings/BvAppSettings.h"
 #include "settings/GlobalArg.h"
+#include "settings/EditionFlags.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/filters/CheckComboBox.h"
 #include <QComboBox>
@@ -162,6 +163,61 @@ TEST_F(PlaybackPageTest, TheControlBarsButtonsTheirOrderTipsAndSize)
     EXPECT_FALSE(bar->findChild<SSToolButton *>("m_pBtnSlower")->isHidden());
     EXPECT_GT(page->timeBar()->mapTo(page.get(), QPoint(0, 0)).y(), bar->mapTo(page.get(), QPoint(0, 0)).y());
     EXPECT_EQ(page->searchButton()->text(), LoadStringFromID(764));
+}
+
+TEST_F(PlaybackPageTest, SmartSearchHidesTheWallToolsAndGivesThemBack)
+{
+    const auto savedFlag = bvtest::nodeServices().editionFlagFn;
+    for (bool fishEye : {false, true}) {
+        SCOPED_TRACE(fishEye);
+        bvtest::nodeServices().editionFlagFn = [fishEye](int flag) { return fishEye && flag == EditionFlag::kFishEye; };
+        Widget_Playback p;
+        p.resize(1280, 800);
+        p.show();
+        const char *tools[] = {"m_pBtnPlayAll", "m_pBtnStopAll", "m_pBtnDownload", "m_pBtnClipVideo",
+                               "m_pBtnFullScreen", "m_pBtnLayoutMenu"};
+        auto hidden = [&p](const char *name) { return p.findChild<SSToolButton *>(name)->isHidden(); };
+        EXPECT_EQ(hidden("m_pBtnFisheye"), !fishEye);
+        p.OnSmartSearch();
+        ASSERT_TRUE(p.isSmartSearchMode());
+        for (const char *name : tools)
+            EXPECT_TRUE(hidden(name)) << name;
+        EXPECT_TRUE(hidden("m_pBtnFisheye"));
+        p.OnSmartSearch();
+        ASSERT_FALSE(p.isSmartSearchMode());
+        for (const char *name : tools)
+            EXPECT_FALSE(hidden(name)) << name;
+        EXPECT_EQ(hidden("m_pBtnFisheye"), !fishEye) << "only an edition with the player has the button";
+    }
+    bvtest::nodeServices().editionFlagFn = savedFlag;
+}
+
+TEST_F(PlaybackPageTest, AWirelessLoginDeviceHasNoFisheyeButton)
+{
+    const int saved = BvSession::loginType;
+    const auto savedFlag = bvtest::nodeServices().editionFlagFn;
+    auto &login = bvtest::nodeServices().loginDeviceFn;
+    const auto savedLogin = login;
+    BvSession::loginType = 1;
+    bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == EditionFlag::kFishEye; };
+    for (bool wireless : {false, true}) {
+        SCOPED_TRACE(wireless);
+        DeviceIteminfo device(false, nullptr);
+        device.DevType = 3;
+        auto *wrap = new BvDevParamWrap(&device);
+        QJsonObject reply{{"LowType", wireless ? 0x02000000 : 0x01000000}};
+        wrap->init(3, reply, 0, true);
+        device.m_pParamWrap = wrap;
+        ASSERT_EQ(wrap->isWirelessDev(), wireless);
+        login = [&device]() -> DeviceIteminfo * { return &device; };
+        {
+            Widget_Playback single;
+            EXPECT_EQ(single.fisheyeButton()->isHidden(), wireless);
+        }
+        login = savedLogin;
+    }
+    BvSession::loginType = saved;
+    bvtest::nodeServices().editionFlagFn = savedFlag;
 }
 
 TEST_F(PlaybackPageTest, ADoubleClickTogglesOneWindowAndBack)
