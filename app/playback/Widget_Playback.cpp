@@ -520,6 +520,13 @@ void Widget_Playback::CreateConnection()
         });
         connect(this, &Widget_Playback::updateSyncSpeed, w, &Widget_Playback_Video::setSyncPlaySpeed);
     }
+    // A window's start or stop (each reports its speed) sets what the bar offers.
+    for (Widget_Playback_Video *w : qAsConst(m_windows)) {
+        connect(w, &Widget_Playback_Video::updateVideoSpeed, this, [this] {
+            Widget_Playback_Video *cur = currentWindow();
+            setControlBtnEnable(cur && m_pTimeBar->getAllRecFilesCount(cur->getWndIndex()) > 0);
+        });
+    }
     // Another user's login ends what the last one played: the rights were his.
     if (bvAccountTableModel *users = BvSession::users())
         connect(users, &bvAccountTableModel::curUserChangeSingal, this, &Widget_Playback::stopAll);

@@ -76,17 +76,37 @@ void Widget_Playback::showPlayingAtSpeed()
 
 void Widget_Playback::setControlBtnEnable(bool on)
 {
-    for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnSingle, m_pBtnReverse, m_pBtnSound})
-        b->setEnabled(on);
-    // Download and clip need the selected window's channel and the download right on it.
+    const bool alone = on && !m_bSync;
+    for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSound, m_pBtnDownload, m_pBtnClipVideo, m_pBtnFisheye,
+                           m_pBtnSingle, m_pBtnPlayControl, m_pBtnReverse, m_pBtnFaster, m_pBtnSlower})
+        b->setEnabled(alone);
+    if (!alone)
+        m_volWid->hide();
     Widget_Playback_Video *w = currentWindow();
-    const bool download = on && w && w->getChannel() && PlaybackEnv::mayDownload(w->getChannel());
-    m_pBtnDownload->setEnabled(download);
-    m_pBtnClipVideo->setEnabled(download);
-    // The fish-eye player takes one window's recording over, which a group session cannot hand
-    // out: it stops every window and plays each on its own again.
-    if (m_pBtnFisheye)
-        m_pBtnFisheye->setEnabled(on && !m_bSync);
+    if (on) {
+        m_pBtnPlay->setEnabled(true);
+        m_pBtnStop->setEnabled(true);
+        // Download and clip need the selected window's channel and the download right on it.
+        const bool download = !m_bSync && w && w->getChannel() && PlaybackEnv::mayDownload(w->getChannel());
+        m_pBtnDownload->setEnabled(download);
+        m_pBtnClipVideo->setEnabled(download);
+        // Speeds, single frame, reverse, sound and the fish-eye hand-over act on a window that plays.
+        const bool playing = w && w->isPlaying();
+        if (!m_bSync)
+            for (SSToolButton *b : {m_pBtnFisheye, m_pBtnSingle, m_pBtnReverse})
+                b->setEnabled(playing);
+        for (SSToolButton *b : {m_pBtnPlayControl, m_pBtnFaster, m_pBtnSlower, m_pBtnSound})
+            b->setEnabled(playing);
+        if (!playing)
+            m_volWid->hide();
+    } else if (m_bSync || m_bSmart) {
+        const bool playing = anyPlaying();
+        m_pBtnPlay->setEnabled(playing);
+        m_pBtnStop->setEnabled(playing);
+        if (m_bSmart)
+            for (SSToolButton *b : {m_pBtnSingle, m_pBtnSound, m_pBtnReverse, m_pBtnFaster, m_pBtnSlower})
+                b->setEnabled(playing);
+    }
 }
 
 devBase *Widget_Playback::syncDevice() const { return devBase::isDevExist(m_pSyncDev) ? m_pSyncDev : nullptr; }

@@ -641,6 +641,29 @@ TEST_F(PlaybackSimTest, TheDeviceGoneMidPlayStopsTheWindowsAndClearsTheirRows)
     EXPECT_TRUE(page->calendar()->isEnabled());
 }
 
+TEST_F(PlaybackSimTest, TheBarOffersSpeedsAndSoundOnlyOverAPlayingWindow)
+{
+    recordingDevice(1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    page->window(0)->setSelected(true);
+    const char *playingOnly[] = {"m_pBtnSlower", "m_pBtnFaster", "m_pBtnPlaySingle", "m_pBtnReverse", "m_pBtnSound"};
+    auto enabled = [&](const char *name) { return page->findChild<SSToolButton *>(name)->isEnabled(); };
+    EXPECT_TRUE(enabled("m_pBtnPlay"));
+    EXPECT_TRUE(enabled("m_pBtnStop"));
+    for (const char *name : playingOnly)
+        EXPECT_FALSE(enabled(name)) << name << " before play";
+    playing(0);
+    for (const char *name : playingOnly)
+        EXPECT_TRUE(enabled(name)) << name << " while playing";
+    page->stopVideo();
+    ASSERT_FALSE(page->window(0)->isPlaying());
+    for (const char *name : playingOnly)
+        EXPECT_FALSE(enabled(name)) << name << " after stop";
+    EXPECT_TRUE(enabled("m_pBtnPlay")) << "the records are still there";
+}
+
 TEST_F(PlaybackSimTest, AModeSwitchLeavesTheWallPlaying)
 {
     recordingDevice(1, 1);
