@@ -86,8 +86,9 @@ void Widget_Playback::setControlBtnEnable(bool on)
     if (on) {
         m_pBtnPlay->setEnabled(true);
         m_pBtnStop->setEnabled(true);
-        // Download and clip need the selected window's channel and the download right on it.
-        const bool download = !m_bSync && w && w->getChannel() && PlaybackEnv::mayDownload(w->getChannel());
+        // Download and clip need the selected window's channel and the download right on it,
+        // also in synchronised play.
+        const bool download = w && w->getChannel() && PlaybackEnv::mayDownload(w->getChannel());
         m_pBtnDownload->setEnabled(download);
         m_pBtnClipVideo->setEnabled(download);
         // Speeds, single frame, reverse, sound and the fish-eye hand-over act on a window that plays.

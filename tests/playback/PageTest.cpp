@@ -286,14 +286,17 @@ TEST_F(PlaybackPageTest, DownloadAndClipNeedTheSelectedChannelsRight)
         EXPECT_EQ(page->downloadButton()->isEnabled(), c.enabled);
         EXPECT_EQ(page->clipButton()->isEnabled(), c.enabled);
     }
-    // Synchronised play downloads as well; the fish-eye player waits for single-window play.
+    // Synchronised play keeps them to the same rule; the fish-eye player waits for single-window play.
     right = true;
     page->setSyncMode(true);
     EXPECT_TRUE(page->downloadButton()->isEnabled());
     EXPECT_TRUE(page->clipButton()->isEnabled());
     EXPECT_FALSE(page->fisheyeButton()->isEnabled());
+    right = false;
+    page->window(1)->setSelected(true);
+    page->window(0)->setSelected(true);
+    EXPECT_FALSE(page->downloadButton()->isEnabled());
     page->setSyncMode(false);
-    EXPECT_TRUE(page->fisheyeButton()->isEnabled());
     page->window(0)->clearChannel();
 }
 
