@@ -18,6 +18,7 @@
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/volume/BvVolumeWidget.h"
 #include "base/ResFun.h"
 
 #include <QJsonDocument>
