@@ -365,12 +365,12 @@ void Widget_Playback::CreateWidget()
         m_pLayoutMenu->setLayoutNums(count);
         m_pLayoutMenu->hide();
     }
-    // The compact single-device layout steps speeds through the speed pop-up; every other
-    // layout has the two speed buttons. Reverse needs the client's own accounts.
-    m_pBtnSlower->setVisible(!m_bCompact);
-    m_pBtnFaster->setVisible(!m_bCompact);
+    // A single-device login steps speeds through the speed pop-up (its channel boxes take the
+    // slower, faster and reverse buttons away); the tree mode has the two speed buttons.
+    m_pBtnSlower->setVisible(!single);
+    m_pBtnFaster->setVisible(!single);
     m_pBtnReverse->setVisible(!single);
-    m_pBtnPlayControl->setVisible(m_bCompact);
+    m_pBtnPlayControl->setVisible(single);
     // The time bar under the control bar.
     rv->addWidget(bar);
     rv->addSpacing(10);

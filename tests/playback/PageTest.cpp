@@ -696,11 +696,10 @@ TEST_F(PlaybackPageTest, TheCompactLayoutOfASingleDeviceLogin)
             EXPECT_EQ(single.tree(), nullptr);
             EXPECT_EQ(single.isCompactLayout(), edition2);
             EXPECT_EQ(qobject_cast<Widget_Playback_Optionl *>(single.optionsPanel()) != nullptr, uiType3);
-            // The compact layout has the speed pop-up instead of the slower and faster buttons;
-            // no single-device login has reverse.
-            EXPECT_EQ(shownIn(single.speedButton(), single), edition2);
-            EXPECT_EQ(shownIn(single.findChild<SSToolButton *>("m_pBtnSlower"), single), !edition2);
-            EXPECT_EQ(shownIn(single.findChild<SSToolButton *>("m_pBtnFaster"), single), !edition2);
+            // The speed pop-up instead of the slower, faster and reverse buttons.
+            EXPECT_TRUE(shownIn(single.speedButton(), single));
+            EXPECT_FALSE(shownIn(single.findChild<SSToolButton *>("m_pBtnSlower"), single));
+            EXPECT_FALSE(shownIn(single.findChild<SSToolButton *>("m_pBtnFaster"), single));
             EXPECT_FALSE(shownIn(single.findChild<SSToolButton *>("m_pBtnReverse"), single));
             if (!edition2) {
                 // The period editor holds the day and the times.
