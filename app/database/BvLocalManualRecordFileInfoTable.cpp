@@ -177,6 +177,14 @@ void BvLocalManualRecordFileInfoTable::writeAndDrop(quint64 channelId)
     const BvLocalRecordFileInfo finished = *it->second;
     m_pending.erase(it);
     postJob([finished](QSqlQuery &q) { return finishManual(q, finished); });
+    if (finished.ChannelId != 0 && recordStored())
+        recordStored()(finished.ChannelId);
+}
+
+std::function<void(quint64)> &BvLocalManualRecordFileInfoTable::recordStored()
+{
+    static std::function<void(quint64)> hook;
+    return hook;
 }
 
 void BvLocalManualRecordFileInfoTable::AddManualRecord(const BvLocalRecordFileInfo &row)
@@ -200,6 +208,8 @@ void BvLocalManualRecordFileInfoTable::AddManualRecord()
         if (!r.EndTime.isValid())
             r.EndTime = now;
         rows.append(r);
+        if (r.ChannelId != 0 && recordStored())
+            recordStored()(r.ChannelId);
     }
     localDb()->sendSqlexec([&rows](bvDataBase *db) {
         if (!db || !db->isOpen())

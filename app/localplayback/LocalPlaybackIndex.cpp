@@ -68,6 +68,8 @@ QList<BvLocalRecordFileInfo> alarmRows(quint64 channelId, const QDateTime &begin
         // 400 is the all-types box: every alarm kind.
         if (r.ChannelId != channelId || !r.TimeValid || !(kinds.contains(400) || kinds.contains(r.AlarmType)))
             continue;
+        // Narrowed to the searched period as the scheduled and manual rows are, so that a period
+        // chosen on the page shows only what lies in it, whatever the kind.
         if (r.StartTime < begin || r.StartTime > end || !QFileInfo::exists(r.filePath))
             continue;
         rows.append(r);

@@ -363,9 +363,12 @@ void BvLocalRecordFileInfoTable::updateAndAddRecordFiles(const QList<RecFileInfo
         }
         if (begun && !db->execSql(QStringLiteral("COMMIT"))) {
             db->rollbackTransaction();
-            // Nothing of it was stored: no row may be taken for a file.
+            // Nothing of it was stored: no row may be taken for a file, and a day table made in
+            // it is gone again, so it must not stay remembered as made.
             for (BvLocalRecordFileInfo &row : rows)
                 row.ID = 0;
+            std::lock_guard<std::mutex> lock(s_nameMutex);
+            s_tableName.clear();
         }
     });
 }

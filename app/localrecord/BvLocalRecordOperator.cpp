@@ -1009,6 +1009,10 @@ void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType,
     a.rowId = row.ID;
     m_alarms.emplace(ch.id, a);
     updateAlarmView();
+    // The channel now has recordings outside any schedule: the trees mark it, and a deleted
+    // channel is still offered to local playback for them.
+    if (m_strategies)
+        m_strategies->addAlarmManualStrategy(ch.id, true);
     emit alarmRecordBegun(ch.id, name, row.ID);
 }
 

@@ -1,5 +1,6 @@
 #include "localrecord/BvLocalRecordService.h"
 
+#include "database/BvLocalManualRecordFileInfoTable.h"
 #include "settings/BvAppSettingItem.h"
 #include "settings/BvAppSettings.h"
 
@@ -34,6 +35,12 @@ BvLocalRecordService::BvLocalRecordService()
       m_diskModel(std::make_unique<bvLocalRecDiskModel>(m_disks.get(), m_recorder.get()))
 {
     wireDiskCheck(*m_disks, *m_recorder);
+    // A clip or manual recording finished marks its channel as having recordings outside any
+    // schedule, as an alarm recording does in the recorder.
+    BvLocalManualRecordFileInfoTable::recordStored() = [](quint64 channelId) {
+        if (localrecordscheduleModelMng *m = getLocalRecSchMng())
+            m->addAlarmManualStrategy(channelId, true);
+    };
     connect(m_disks.get(), &bvLocalDiskMng::allSavePathsFull, this, &BvLocalRecordService::allSavePathsFull, Qt::QueuedConnection);
     connect(m_disks.get(), &bvLocalDiskMng::recordingResumed, this, &BvLocalRecordService::recordingResumed,
             Qt::QueuedConnection);

@@ -413,7 +413,8 @@ void localrecordscheduleModelMng::addAlarmManualStrategy(quint64 channelId, bool
         // In the list before its row is written: a second call for the channel inserts nothing.
         m_alarmManual.append(plan);
     }
-    bvDbJobs::sendPrepared(
+    // Queued: the callers (a finished clip, an alarm recording begun) never wait for the database.
+    bvDbJobs::postPrepared(
         DataBaseWrap::getSqlDB(QStringLiteral("Local")),
         QStringLiteral("INSERT INTO TAlarmAndManualSchedule (ChannelID, IsChecked, IsStart) "
                        "VALUES (:ChannelID, :IsChecked, :IsStart)"),

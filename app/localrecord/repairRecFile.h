@@ -29,7 +29,9 @@ public:
     // Starts the repair without waiting; the signals come from the worker (connect them queued
     // where a widget receives them); sendRepairFishToUI() tells when it is done.
     void repairLocalRecFiles();
-    // Ends the worker, waiting for a repair that runs; the next repair starts it again.
+    // Ends the worker, waiting for a repair that runs; the next repair starts it again. The
+    // worker stays idle between repairs until this or the repairer's end, so a repair asked for
+    // while one runs queues behind it instead of the GUI thread waiting for the first.
     void stopRepairFile();
     // Files held open now (the recorder's), spared by the repair.
     std::function<QStringList()> heldFiles;
@@ -42,6 +44,8 @@ public:
 
 signals:
     void repairNullFsCount(int total);
+    // The number of rows tried so far, measured or not: the splash's bar reaches its end when
+    // the repair does, instead of stopping short at the files that could not be measured.
     void repairCurNullFsNumber(int current);
     void sendRepairFishToUI();
 

@@ -4,6 +4,8 @@
 #include "LocalRecordServiceFixture.h"
 #include "localrecordpage/LocalRecDelegate.h"
 #include "localrecordpage/LocalRecOperatModel.h"
+#include "database/BvLocalManualRecordFileInfoTable.h"
+#include "localrecord/BvLocalRecordStrategy.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -213,6 +215,41 @@ TEST_F(LocalRecOperatModelTest, DelegateTogglesOnALeftPressInsideTheIndicator)
     opt.widget = &view;
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, delegate.checkRect(opt, model.index(0, 0)).center());
     EXPECT_NE(model.index(0, 0).data(Qt::CheckStateRole).toInt(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A clip the operator finished marks its channel as having recordings outside any schedule:
+// once in the manager's list, and stored for the next start.
+TEST_F(LocalRecOperatModelTest, AFinishedClipMarksItsChannelOnce)
+{
+    const auto marked = [this] {
+        int n = 0;
+        for (const BvLocalRecordPlan &p : service->strategies()->alarmManualPlans())
+            n += p.ChannelID == 6901 ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(marked(), 0);
+    BvLocalManualRecordFileInfoTable *index = BvLocalManualRecordFileInfoTable::instance();
+    for (int i = 0; i < 2; ++i) {
+        auto *row = new BvLocalRecordFileInfo;
+        row->ChannelId = 6901;
+        row->GroupDevId = 90;
+        row->filePath = QStringLiteral("/tmp/clip%1.mp4").arg(i);
+        row->StartTime = QDateTime(QDate(2026, 12, 19), QTime(8, i));
+        index->AddLocalManualRecordToList(row);
+        EXPECT_EQ(marked(), i);  // not before it is finished
+        index->getChannelToDb(6901, QDateTime(QDate(2026, 12, 19), QTime(8, i, 30)));
+        EXPECT_EQ(marked(), 1);
+    }
+    localrecordscheduleModelMng reloaded;
+    reloaded.init();
+    int stored = 0;
+    for (const BvLocalRecordPlan &p : reloaded.alarmManualPlans())
+        stored += p.ChannelID == 6901 && p.IsChecked ? 1 : 0;
+    EXPECT_EQ(stored, 1);
 }
 
 }  // namespace

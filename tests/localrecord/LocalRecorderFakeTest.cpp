@@ -538,6 +538,15 @@ TEST_F(LocalRecorderFakeTest, AlarmRecordingIsIndexedBeforeItBeginsAndTimedWhenI
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].AlarmType, 3);
     EXPECT_FALSE(rows[0].EndTime.isValid());
+    // The channel is marked as having recordings outside any schedule, in the list and stored.
+    ASSERT_EQ(strategies.alarmManualPlans().size(), 1);
+    EXPECT_EQ(strategies.alarmManualPlans()[0].ChannelID, 12u);
+    {
+        localrecordscheduleModelMng reloaded;
+        reloaded.init();
+        ASSERT_EQ(reloaded.alarmManualPlans().size(), 1);
+        EXPECT_EQ(reloaded.alarmManualPlans()[0].ChannelID, 12u);
+    }
     // A killed client would leave this row for the start-up repair.
     EXPECT_EQ(BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd().size(), 1);
 
