@@ -119,10 +119,9 @@ void BvLocalManualRecordFileInfoTable::AddLocalManualRecordToList(BvLocalRecordF
     if (!row)
         return;
     std::unique_ptr<BvLocalRecordFileInfo> &slot = m_pending[row->ChannelId];
-    if (slot) {
-        const QString replaced = slot->filePath;
-        postJob([replaced](QSqlQuery &q) { return deleteUnfinished(q, replaced); });
-    }
+    // A replaced row is another window's recording of the channel, which goes on: its row stays
+    // in the table without an end, for the start-up repair to time from its file, instead of
+    // leaving that file unindexed.
     slot.reset(row);
     BvLocalRecordFileInfo started = *row;
     started.EndTime = QDateTime();

@@ -45,8 +45,9 @@ public:
     // The process's index.
     static BvLocalManualRecordFileInfoTable *instance();
 
-    // The row becomes the channel's pending row (an earlier one is dropped, its row with it) and
-    // goes into the table without an end; the index takes it. A null row is ignored.
+    // The row becomes the channel's pending row and goes into the table without an end; the index
+    // takes it. An earlier pending row of the channel is forgotten, its row left without an end
+    // for the start-up repair. A null row is ignored.
     void AddLocalManualRecordToList(BvLocalRecordFileInfo *row);
     // Finishes the channel's pending row with the end time (an end set before stays) and writes it.
     void getChannelToDb(quint64 channelId, const QDateTime &end);

@@ -896,23 +896,28 @@ TEST_F(LocalIndexTest, ManualRowsAreInTheTableFromTheStartAndFinishedInPlace)
     index.dropPending(4);
     start(5, "kept");
     const QList<BvLocalRecordFileInfo> open = BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd();
-    ASSERT_EQ(open.size(), 2);
+    // "first" was replaced by another window's recording of the channel: its row stays, without
+    // an end, for the repair.
+    ASSERT_EQ(open.size(), 3);
     index.getChannelToDb(3, QDateTime(QDate(2026, 12, 19), QTime(8, 1)));
     index.getChannelToDb(5, QDateTime(QDate(2026, 12, 19), QTime(8, 2)));
     const QList<BvLocalRecordFileInfo> rows = BvLocalManualRecordFileInfoTable::GetManualRecordbyDevid(
         9, QDateTime(QDate(2026, 12, 19), QTime(0, 0)), QDateTime(QDate(2026, 12, 19), QTime(23, 59, 59)));
-    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows.size(), 3);
     QMap<QString, BvLocalRecordFileInfo> byPath;
     for (const BvLocalRecordFileInfo &r : rows)
         byPath[r.filePath] = r;
-    EXPECT_EQ(byPath.keys(), (QStringList{"kept", "second"}));
+    EXPECT_EQ(byPath.keys(), (QStringList{"first", "kept", "second"}));
+    EXPECT_FALSE(byPath["first"].EndTime.isValid());
     EXPECT_EQ(byPath["second"].EndTime, QDateTime(QDate(2026, 12, 19), QTime(8, 1)));
     EXPECT_EQ(byPath["kept"].EndTime, QDateTime(QDate(2026, 12, 19), QTime(8, 2)));
     QSet<quint64> ids;
     for (const BvLocalRecordFileInfo &r : open)
         ids << r.ID;
-    EXPECT_EQ(ids, (QSet<quint64>{byPath["second"].ID, byPath["kept"].ID}));
-    EXPECT_TRUE(BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd().isEmpty());
+    EXPECT_EQ(ids, (QSet<quint64>{byPath["first"].ID, byPath["second"].ID, byPath["kept"].ID}));
+    const QList<BvLocalRecordFileInfo> left = BvLocalManualRecordFileInfoTable::searchRowsWithoutEnd();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].filePath, "first");
 }
 
 // A path is full at its reserve plus one check interval of what the recorder writes: the rate
