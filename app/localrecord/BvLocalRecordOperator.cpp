@@ -470,6 +470,9 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
     const StreamEntry *st = streamOf(e.ch.id);
     if (!st || fileOf(e.ch.id))
         return false;
+    // No directory is what the disk check leaves when every save path is full, and the channels
+    // stay switched on then: each pass keeps saying so (5) instead of turning it, 10 s later,
+    // into a failed name (6).
     if (m_saveDir.isEmpty()) {
         report(e, LocalRecStatus::NoSaveDir);
         return false;
