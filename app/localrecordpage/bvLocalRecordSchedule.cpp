@@ -10,19 +10,23 @@
 #include "localrecord/bvLocalDiskMng.h"
 #include "localrecord/bvLocalRecDiskModel.h"
 #include "settings/BvAppSettings.h"
+#include "settings/EditionFlags.h"
 #include "tree/BvEquipmentHeadView.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -242,9 +246,23 @@ bvLocalRecordSchedule::bvLocalRecordSchedule(BvLocalRecordService *service, Loca
     : QWidget(parent), m_service(service)
 {
     setObjectName(QStringLiteral("bvLocalRecordSchedule"));
+    setAutoFillBackground(true);
+    QColor background(245, 247, 248);
+    const BvAppSettings *settings = BvAppSettings::instance();
+    if (settings && settings->isEdition(EditionFlag::kFirstGrey))
+        background = QColor(119, 119, 119);
+    else if (settings && settings->isEdition(EditionFlag::kSecondGrey))
+        background = QColor(185, 185, 185);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::All, QPalette::Window, QBrush(background, Qt::SolidPattern));
+    setPalette(pal);
     auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    v->setContentsMargins(2, 2, 2, 2);
     m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabWidget"));
+    m_tabs->tabBar()->setObjectName(QStringLiteral("tabbar"));
+    m_tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab{width:200}"));
     m_manager = new bvLocalRecManger(service, channels);
     m_editor = new localrecordscheduleWidget(service, channels);
     m_tabs->addTab(scrollingTab(m_manager, m_tabs), LoadStringFromID(1149));
@@ -286,5 +304,12 @@ void bvLocalRecordSchedule::showEvent(QShowEvent *e)
 
 void bvLocalRecordSchedule::OpenOrCloseRecordSchedule()
 {
+    if (!m_manager->isConfigLocalChn()) {
+        Msg() << LoadStringFromID(1486);
+        return;
+    }
+    // The switch follows what records now rather than its own last press: recording resumed by
+    // a restart, or started by the tab's buttons, would otherwise make the first press "start"
+    // what already records and only the second stop it.
     m_manager->OpenOrCloseAllRecordChn(!m_service->recorder()->isRecord());
 }

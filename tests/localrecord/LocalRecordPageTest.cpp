@@ -20,6 +20,11 @@
 #include "settings/BvAppSettings.h"
 #include "tree/BvEquipmentHeadView.h"
 
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+
+#include <QLabel>
+#include <QTabBar>
 #include <QApplication>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -733,6 +738,40 @@ TEST_F(LocalRecordPageTest, RecordButtonsStayReachableOnALowWindow)
                 << c.name << ": " << button->objectName().toStdString();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+QString pageToast()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
+// The page's frame as the user sees it: its tab bar, spacing and background; and the hot key's
+// switch, which with no configured channel says so and changes nothing.
+TEST_F(LocalRecordPageTest, ThePageFrameAndTheSwitchWithoutChannels)
+{
+    bvLocalRecordSchedule::pathPrompt() = [](QWidget *) { return QString(); };
+    bvLocalRecordSchedule page(service, [] { return QList<LocalRecChannel>(); });
+    QTabBar *bar = page.tabs()->tabBar();
+    EXPECT_EQ(bar->objectName(), "tabbar");
+    EXPECT_EQ(bar->styleSheet(), "QTabBar::tab{width:200}");
+    EXPECT_EQ(page.tabs()->tabText(0), LoadStringFromID(1149));
+    EXPECT_EQ(page.tabs()->tabText(1), LoadStringFromID(1150));
+    ASSERT_NE(page.layout(), nullptr);
+    EXPECT_EQ(page.layout()->spacing(), 2);
+    EXPECT_EQ(page.layout()->contentsMargins(), QMargins(2, 2, 2, 2));
+    EXPECT_TRUE(page.autoFillBackground());
+    EXPECT_EQ(page.palette().color(QPalette::Window), QColor(245, 247, 248));
+
+    if (Widget_Popup *p = Msg().toastPopup())
+        if (p->textLabel())
+            p->textLabel()->clear();
+    page.OpenOrCloseRecordSchedule();
+    EXPECT_EQ(pageToast(), LoadStringFromID(1486));
 }
 
 }  // namespace
