@@ -12,6 +12,7 @@
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 #include "tree/BvEquipmentHeadView.h"
+#include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QCheckBox>
@@ -68,7 +69,7 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     auto *top = new QHBoxLayout;
     auto *lab = new QLabel(LoadStringFromID(1097), this);
     lab->setObjectName(QStringLiteral("m_pLabOverWrite"));
-    m_overwrite = new QComboBox(this);
+    m_overwrite = new BvXPComboBox(this);
     m_overwrite->setObjectName(QStringLiteral("m_pComOverWrite"));
     m_overwrite->setMinimumSize(120, 35);
     fillPolicies(m_overwrite);
@@ -156,6 +157,9 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     });
     connect(m_start, &QPushButton::clicked, this, &bvLocalRecManger::OnStartCheckedRecord);
     connect(m_stop, &QPushButton::clicked, this, &bvLocalRecManger::OnStopCheckedRecord);
+    // The buttons take the style sheet's table-button look, which it gives by this name.
+    for (QPushButton *b : {save, addPath, m_start, m_stop})
+        b->setObjectName(QStringLiteral("tablebtn"));
 
     reloadSavePaths();
 }

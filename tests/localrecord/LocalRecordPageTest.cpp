@@ -263,8 +263,8 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
     EXPECT_TRUE(page.manager()->isConfigLocalChn());
     model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(page.manager()->recordHeader()->state(), 2);
-    auto *start = page.manager()->findChild<QPushButton *>("m_pStartRecord");
-    auto *stop = page.manager()->findChild<QPushButton *>("m_pStopRecord");
+    QPushButton *start = page.manager()->startButton();
+    QPushButton *stop = page.manager()->stopButton();
     start->click();
     EXPECT_EQ(model->index(0, 5).data().toString(), LocalRecOperatModel::statusText(LocalRecStatus::Waiting));
     service->recorder()->runPending();
@@ -766,6 +766,9 @@ TEST_F(LocalRecordPageTest, ThePageFrameAndTheSwitchWithoutChannels)
     EXPECT_EQ(page.layout()->contentsMargins(), QMargins(2, 2, 2, 2));
     EXPECT_TRUE(page.autoFillBackground());
     EXPECT_EQ(page.palette().color(QPalette::Window), QColor(245, 247, 248));
+    // The manager's buttons have the style sheet's table-button look.
+    EXPECT_EQ(page.manager()->startButton()->objectName(), "tablebtn");
+    EXPECT_EQ(page.manager()->stopButton()->objectName(), "tablebtn");
 
     if (Widget_Popup *p = Msg().toastPopup())
         if (p->textLabel())

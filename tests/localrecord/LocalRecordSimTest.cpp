@@ -1135,7 +1135,7 @@ TEST_F(LocalRecordSimTest, ThePageStartsAndStopsRecordingOfACheckedChannel)
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), 0);
     model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-    page.manager()->findChild<QPushButton *>("m_pStartRecord")->click();
+    page.manager()->startButton()->click();
     service->recorder()->RecordScheManger();
     EXPECT_EQ(service->recorder()->status(41), LocalRecStatus::Recording);
     EXPECT_TRUE(bvtest::waitUntil([&] {
@@ -1145,7 +1145,7 @@ TEST_F(LocalRecordSimTest, ThePageStartsAndStopsRecordingOfACheckedChannel)
     EXPECT_TRUE(file.startsWith(dir + "/")) << file.toStdString();
     EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo(file).size() >= 20000; }, 15000));
 
-    auto *stop = page.manager()->findChild<QPushButton *>("m_pStopRecord");
+    QPushButton *stop = page.manager()->stopButton();
     stop->click();
     service->recorder()->runPending();
     EXPECT_TRUE(bvtest::waitUntil([&] { return stop->isEnabled(); }, 5000));
