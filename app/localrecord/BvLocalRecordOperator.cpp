@@ -284,7 +284,9 @@ void BvLocalRecordOperator::setSaveDir(const QString &dir)
                 return;
             m_saveDir = dir;
             // Files end where they are; the pass that follows at once begins them in the new
-            // directory, or reports that there is none. Channels stay switched on.
+            // directory, or reports that there is none. Channels stay switched on: a save path
+            // filling up must not end recording until someone starts it again, nor keep a
+            // recorder stopped for want of room from resuming once room is made.
             for (auto &kv : m_channels) {
                 Entry &e = kv.second;
                 if (!fileOf(e.ch.id))
