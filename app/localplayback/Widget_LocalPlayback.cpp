@@ -491,6 +491,11 @@ void Widget_LocalPlayback::searchMonth(bvChannelData *channel, bool up)
             setRecordFlags(days);
         return;
     }
+    // No waiting dialog: the month answers from a worker within moments, and a dialog at every
+    // tick in the tree would only cover the tree being ticked. The single frame waits, as the
+    // other buttons do, for the search that follows.
+    if (SSToolButton *b = button("m_pBtnPlaySingle"))
+        b->setEnabled(false);
     ++m_monthIssued;
     const quint64 token = m_monthToken;
     const quint64 id = channel->m_id;

@@ -17,6 +17,7 @@
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
+#include "sdkwrapper/qt_dispatch.h"
 #include "tree/BvTreeView.h"
 #include "videowindow/PlaybackDrawRects.h"
 #include "videowindow/PlaybackRecords.h"
@@ -520,8 +521,13 @@ void Widget_LocalPlayback_Video::customEvent(QEvent *event)
         if (m_handle)
             devBase::nextLocalFilePlay(m_vendor, m_handle);
     } else if (status == QLatin1String("create decoder failed")) {
+        Msg() << LoadStringFromID(1227);
         stop();
         emit curWndPlayFileEnd();
+        // The decoder the play library could not make leaves its resource mark set: cleared, the
+        // next play may make one again.
+        if (m_vendor == 0)
+            qt_clear_resources_shortage(0);
     } else if (m_fisheyePageWnd
                && (status == QLatin1String("normal frame") || status == QLatin1String("fisheye frame"))) {
         // A mode set on plain pictures does nothing: the page sets it again once they are fish-eye.

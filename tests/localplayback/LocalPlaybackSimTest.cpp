@@ -44,6 +44,8 @@
 #include "widgets/calendar/BvCalendar.h"
 #include "widgets/fisheye/BvFisheyeModeWidget.h"
 
+#include "widgets/messages/Widget_Popup.h"
+#include "sdkwrapper/QDevDataEvent.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -1104,6 +1106,39 @@ TEST_F(LocalPlaybackSimTest, AClickAheadOnTheBarJumpsAloneAndInStep)
             bar->btnZoomIn();
         page->stopAllVideo();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The play library could not make a decoder: the window says so, stops and reports its end.
+TEST_F(LocalPlaybackSimTest, ADecoderThatCannotBeMadeSaysSoAndStops)
+{
+    // The window's message is a text of the language file.
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    ASSERT_FALSE(LoadStringFromID(1227).isEmpty());
+    recordOneChannel();
+    ASSERT_FALSE(HasFatalFailure());
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(search());
+    Widget_LocalPlayback_Video *w = wnd(0);
+    ASSERT_EQ(w->getRecFileCount(), 1);
+    w->setSelected(true);
+    page->button("m_pBtnPlay")->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying(); }, 15000));
+    if (Widget_Popup *p = Msg().toastPopup())
+        if (p->textLabel())
+            p->textLabel()->clear();
+    QSignalSpy ended(w, &Widget_LocalPlayback_Video::curWndPlayFileEnd);
+    QDevDataEvent status(1036, "{\"status\":\"create decoder failed\"}", w);
+    QCoreApplication::sendEvent(w, &status);
+    EXPECT_FALSE(w->isPlaying());
+    EXPECT_EQ(ended.size(), 1);
+    Widget_Popup *p = Msg().toastPopup();
+    ASSERT_TRUE(p && p->textLabel());
+    EXPECT_EQ(p->textLabel()->text(), LoadStringFromID(1227));
 }
 
 }  // namespace
