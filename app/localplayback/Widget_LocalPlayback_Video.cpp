@@ -779,6 +779,12 @@ void Widget_LocalPlayback_Video::mouseMoveEvent(QMouseEvent *event)
     mime->setData(QLatin1String(dragFormat()), QByteArray::number(m_index));
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
+    // The dragged window shows as a channel under the pointer. The theme has no tree picture of
+    // that name, so the channel picture that the live windows drag stands in for it.
+    const QPixmap pic(ResFun::GetPngResUrlByName(QStringLiteral("model/ch_online"), true));
+    if (!pic.isNull())
+        drag->setPixmap(pic.scaledToHeight(30));
+    drag->setHotSpot(QPoint(20, 13));
     drag->exec(Qt::MoveAction);
 }
 
