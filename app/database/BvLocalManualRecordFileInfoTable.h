@@ -82,8 +82,9 @@ public:
     // Deletes one row (waits for the database).
     static void deleteRow(quint64 id);
     bool hasPending(quint64 channelId) const { return m_pending.count(channelId) != 0; }
-    // Told the channel of every recording the index finishes (GUI thread): local recording marks
-    // the channel as having recordings outside any schedule. Unset: nothing is told.
+    // Told the channel of every recording the index finishes, and of every alarm recording the
+    // alarm download stores (GUI thread): local recording marks the channel as having recordings
+    // outside any schedule. Unset: nothing is told.
     static std::function<void(quint64 channelId)> &recordStored();
 
 private:

@@ -241,6 +241,10 @@ void alarmDownloadRec::finish(bool ok)
         row.Factory = r.factory;
         row.AlarmType = r.kind;
         BvLocalAlarmRecordFileInfoTable::postAddRecordFile(row);
+        // As a recording of the channel's own: the channel now has recordings outside any
+        // schedule (the hook local recording installs for its clips and alarm recordings).
+        if (r.channelId != 0 && BvLocalManualRecordFileInfoTable::recordStored())
+            BvLocalManualRecordFileInfoTable::recordStored()(r.channelId);
     } else {
         QFile::remove(part);
     }
