@@ -1098,9 +1098,9 @@ void Widget_LocalPlayback::setSyncMode(bool on)
         w->setSyncMode(on);
     if (SSToolButton *b = button("mode"))
         b->setChecked(on);
-    if (on)
-        if (SSToolButton *b = button("m_pBtnPlaySingle"))
-            b->setEnabled(false);
+    // The buttons follow the mode: the single frame is off in it and back after it.
+    setPlayOrPauseState(false);
+    setControlBtnEnable(m_curWnd && m_curWnd->getRecFileCount() > 0);
 }
 
 void Widget_LocalPlayback::changePlayPos(const QTime &time, int wndIndex)

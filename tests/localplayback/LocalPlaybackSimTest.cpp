@@ -1126,6 +1126,12 @@ TEST_F(LocalPlaybackSimTest, ADecoderThatCannotBeMadeSaysSoAndStops)
     Widget_LocalPlayback_Video *w = wnd(0);
     ASSERT_EQ(w->getRecFileCount(), 1);
     w->setSelected(true);
+    // The single frame is off in synchronous mode and back once it is left.
+    ASSERT_TRUE(page->button("m_pBtnPlaySingle")->isEnabled());
+    page->button("mode")->click();
+    EXPECT_FALSE(page->button("m_pBtnPlaySingle")->isEnabled());
+    page->button("mode")->click();
+    EXPECT_TRUE(page->button("m_pBtnPlaySingle")->isEnabled());
     page->button("m_pBtnPlay")->click();
     ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying(); }, 15000));
     if (Widget_Popup *p = Msg().toastPopup())
