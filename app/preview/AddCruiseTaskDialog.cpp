@@ -131,6 +131,7 @@ void AddCruiseTaskDialog::Init()
     }
     // Rows painted as on the live page, without the rename button.
     auto *rows = new BvPreviewModelDelege(false);
+    rows->setViewTextColour(true);
     rows->setParent(m_pTreeView);
     m_pTreeView->setItemDelegate(rows);
     m_pTreeView->setFocusPolicy(Qt::NoFocus);

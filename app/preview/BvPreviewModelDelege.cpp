@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QStyleOptionButton>
+#include <QWidget>
 
 BvPreviewModelDelege::BvPreviewModelDelege(bool showEditButton)
     : m_bShowEditBtn(showEditButton), m_pEditBtn(std::make_unique<SSPushButton>(nullptr))
@@ -61,6 +63,8 @@ void BvPreviewModelDelege::initStyleOption(QStyleOptionViewItem *option, const Q
     if (!index.isValid())
         return;
     QStyledItemDelegate::initStyleOption(option, index);
+    if (m_viewTextColour && option->widget)
+        option->palette.setBrush(QPalette::Text, option->widget->palette().brush(QPalette::Text));
     if (option->version < 4)
         return;
     option->index = index;

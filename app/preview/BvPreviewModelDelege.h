@@ -26,6 +26,9 @@ public:
     // the same rectangle the delegate paints.
     static QRect editButtonRect(const QRect &row);
     bool showsEditButton() const { return m_bShowEditBtn; }
+    // Names in the view's own text colour instead of the nodes' colour: the nodes carry the
+    // dark theme's light words, which do not read on a tree with a light face.
+    void setViewTextColour(bool on) { m_viewTextColour = on; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -40,6 +43,7 @@ protected:
 
 private:
     bool m_bShowEditBtn = false;
+    bool m_viewTextColour = false;
     // Only the style source of the painted button; never shown.
     std::unique_ptr<SSPushButton> m_pEditBtn;
 };

@@ -24,10 +24,14 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 
 #include "DatabaseFixture.h"
+#include "common/NodeTestServices.h"
 #include "common/ThemeStyleSheet.h"
 #include "widgets/buttons/SSToolButton.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
@@ -656,6 +660,36 @@ TEST_F(ViewEditorTest, TheThemeDrawsTheEditorsButtonsBarAndTree)
     EXPECT_EQ(tile.grab().toImage().pixelColor(edge), QColor(0x9f, 0xc3, 0xd6));
     tile.setAttribute(Qt::WA_UnderMouse, true);
     EXPECT_EQ(tile.grab().toImage().pixelColor(edge), QColor(0x80, 0x80, 0x80));
+}
+
+// In the dark theme the nodes carry light words; the editor's light tree still writes its names
+// dark, so they read (the row's pixels right of its icon hold the tree's dark text colour).
+TEST_F(ViewEditorTest, TheEditorsTreeWritesNodeNamesDarkUnderTheDarkTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    bvtest::NodeTestServices &env = bvtest::nodeServices();
+    env.lightItemTextFn = [] { return true; };
+    BvView view;
+    view.ScreenIndex = 1;
+    AddCruiseTaskDialog editor(&view);
+    editor.resize(1200, 800);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    CruiseTaskTree *tree = editor.tree();
+    tree->expandAll();
+    QCoreApplication::processEvents();
+    const QModelIndex first = tree->model()->index(0, 0);
+    ASSERT_TRUE(first.isValid());
+    ASSERT_EQ(first.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white)) << "the nodes' light words";
+    const QRect row = tree->visualRect(first);
+    const QImage shot = tree->viewport()->grab().toImage();
+    int darkest = 255;
+    for (int x = row.left() + tree->iconSize().width() + 24; x < row.right(); ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    EXPECT_LT(darkest, 0x80) << "the name is drawn dark on the light face";
+    bvtest::resetNodeServices();
 }
 
 }  // namespace view_editor_test
