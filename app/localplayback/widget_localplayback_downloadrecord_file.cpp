@@ -26,7 +26,7 @@
 #include <QVBoxLayout>
 
 widget_localplayback_downloadrecord_file::widget_localplayback_downloadrecord_file(QWidget *parent)
-    : QWidget(parent), m_stop(std::make_shared<std::atomic<bool>>(false))
+    : Widget_DialogBase(parent), m_stop(std::make_shared<std::atomic<bool>>(false))
 {
     setMinimumSize(645, 630);
     auto *v = new QVBoxLayout(this);

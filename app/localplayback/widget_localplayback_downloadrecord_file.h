@@ -5,6 +5,7 @@
 // table through the delivery road, Stop acts before the next file, and a copied row links to its
 // folder. GUI thread only, except the copy job.
 #include "database/BvLocalManualRecordFileInfoTable.h"
+#include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QList>
 #include <QWidget>
@@ -21,7 +22,8 @@ class QTableView;
 class bvChannelData;
 class bvDiskWorkThreadWrap;
 
-class widget_localplayback_downloadrecord_file : public QWidget
+// A dialog content, so that it paints the theme's face inside its frame.
+class widget_localplayback_downloadrecord_file : public Widget_DialogBase
 {
     Q_OBJECT
 public:

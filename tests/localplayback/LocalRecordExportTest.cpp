@@ -1,15 +1,20 @@
 // The export without a dialog: size texts, the refusals before a start, and the copy into a
-// folder (a whole copy under the real name only, a file never copied onto itself).
+// folder (a whole copy under the real name only, a file never copied onto itself); the dialog's face.
 #include "localplayback/BvLoDownloadFileDelegate.h"
 #include "localplayback/BvLoDownloadFileModel.h"
 #include "localplayback/LocalRecordExport.h"
+#include "localplayback/widget_localplayback_downloadrecord_file.h"
+#include "common/ThemeStyleSheet.h"
+#include "widgets/dialogs/Dialog_Base.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 
@@ -171,4 +176,26 @@ TEST(LocalRecordExportTest, CopyReportsItsProgressAndTheTableDrawsIt)
     const QImage during = grab();
     const QRect cell = view.visualRect(model.index(0, 4));
     EXPECT_NE(before.copy(cell), during.copy(cell)) << "the state cell shows no bar";
+}
+
+// The export dialog has the theme's dark face inside its light frame, as every dialog content:
+// its labels lie on it, not as dark boxes on the frame's light face.
+TEST(LocalRecordExportTest, TheExportDialogPaintsTheThemesFaceUnderItsLabels)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    auto *content = new widget_localplayback_downloadrecord_file(nullptr);
+    Dialog_Base frame(content, QStringLiteral("Export"));
+    frame.resize(700, 680);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto *label = content->findChild<QLabel *>(QStringLiteral("m_pLabSelect"));
+    ASSERT_NE(label, nullptr);
+    const QImage shot = frame.grab().toImage();
+    const QColor dark(0x12, 0x1b, 0x23);
+    const QPoint labelAt = label->mapTo(&frame, QPoint(1, 1));
+    EXPECT_EQ(shot.pixelColor(labelAt), dark);
+    // Beside the label, in the content's own margin.
+    const QPoint besideAt = content->mapTo(&frame, QPoint(2, label->geometry().center().y()));
+    EXPECT_EQ(shot.pixelColor(besideAt), dark) << "the content's face, not the frame's";
 }
