@@ -774,8 +774,13 @@ TEST_F(LocalPlaybackSimTest, TheFisheyePageOfAnyWindowShowsItsRowAndFollowsTheUs
         EXPECT_EQ(p->button("recordBtn")->isEnabled(), c.record);
         ASSERT_TRUE(bvtest::waitUntil([&] { return v->surface()->hasPicture(); }, 15000));
         ASSERT_TRUE(bvtest::waitUntil([&] { v->SetTitelTime(); return v->titleTime() != QLatin1String("0000-00-00 00:00:00"); }, 15000));
-        // A road past the buttons is refused too: no snapshot, no clip.
-        EXPECT_EQ(v->capture().isEmpty(), !c.capture);
+        // A road past the buttons is refused too: no snapshot, no clip. Under load the first
+        // decoded picture of the page's own play may still be on its way: a granted snapshot is
+        // asked again until it comes.
+        if (c.capture)
+            EXPECT_TRUE(bvtest::waitUntil([&] { return !v->capture().isEmpty(); }, 10000));
+        else
+            EXPECT_TRUE(v->capture().isEmpty());
         EXPECT_EQ(v->record(), c.record);
         if (v->isRecording())
             v->record();
