@@ -89,6 +89,9 @@ QString FileSearch::generateFilePath(const QDateTime &time, FileType kind, int *
         kindFolder = QStringLiteral("Download Record");
         if (kindIndex)
             *kindIndex = 8;
+        // An empty choice names no folder: the file goes to the record folder's own layout
+        // rather than the download failing with a message and no path, so nothing the device
+        // sends is lost for want of a folder the user cleared.
         const QString chosen = chosenDownloadFolder();
         if (!chosen.isEmpty() && QDir::cleanPath(chosen) != QDir::cleanPath(folder))
             return QDir(chosen).exists() || QDir().mkpath(chosen) ? chosen : QString();

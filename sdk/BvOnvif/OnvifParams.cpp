@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <ctime>
 #include <vector>
 
@@ -890,8 +891,11 @@ int osdWrite(const ParamTarget& t, Caller& c, const BvNetParamLiveOsd& r)
         if (!nameOsd && isChannelName(o))
             nameOsd = const_cast<XmlNode*>(o);
     }
-    static unsigned seq = 0;
-    auto newToken = [] { return "osdtoken_" + std::to_string(300 + (std::time(nullptr) + seq++) % 11000); };
+    // The same range as a random draw, from the clock and a count: the C library's generator is
+    // shared by the whole process and not safe across the exchanges' threads, and two OSDs made
+    // in one write must not draw the same token.
+    static std::atomic<unsigned> seq {0};
+    auto newToken = [] { return "osdtoken_" + std::to_string(300 + (unsigned(std::time(nullptr)) + seq++) % 11000); };
     const int dateMode = (r.modes >> 4) & 0x0F;
     const std::string df = dateMode < 4 ? kDateModes[dateMode] : kDateModes[0];
     const std::string tf = (r.modes & 0x0F) == 1 ? "hh:mm:ss tt" : "HH:mm:ss";
