@@ -160,6 +160,15 @@ Widget_Playback::~Widget_Playback()
     delete m_pLayoutMenu;
 }
 
+void Widget_Playback::OnBtnShowOrHide()
+{
+    const bool show = m_pLeftPanel->isHidden();
+    m_pLeftPanel->setVisible(show);
+    m_pBtnShow->setIcon(QIcon(ResFun::GetPngResUrlByName(show ? QStringLiteral("preview/hide")
+                                                              : QStringLiteral("preview/show"),
+                                                         true, QStringLiteral("svg"))));
+}
+
 void Widget_Playback::CreateWidget()
 {
     auto *h = new QHBoxLayout(this);
@@ -168,7 +177,8 @@ void Widget_Playback::CreateWidget()
     // Left panel.
     auto *left = new QFrame(this);
     left->setObjectName(QStringLiteral("m_pLayoutLeft"));
-    left->setFixedWidth(260);
+    left->setMinimumWidth(210);
+    m_pLeftPanel = left;
     auto *lv = new QVBoxLayout(left);
     if (singleDeviceLogin()) {
         // The login device's channels, two to a row, scrolled when they do not fit.
@@ -278,7 +288,18 @@ void Widget_Playback::CreateWidget()
     m_pBtnSearch = new QPushButton(LoadStringFromID(764), left);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     lv->addWidget(m_pBtnSearch);
-    h->addWidget(left);
+    h->addWidget(left, 1);
+    // The narrow button between the panel and the wall folds the panel away and back.
+    m_pBtnShow = new QToolButton(this);
+    m_pBtnShow->setObjectName(QStringLiteral("showorhide"));
+    m_pBtnShow->setMaximumWidth(10);
+    m_pBtnShow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_pBtnShow->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/hide"), true, QStringLiteral("svg"))));
+    // This build knows the Sorvik edition of the named ones; the others take the plain colour.
+    m_pBtnShow->setStyleSheet(PlaybackEnv::edition(EditionFlag::kSorvik)
+                                  ? QStringLiteral("background-color: rgb(65, 67, 69); border:0px;")
+                                  : QStringLiteral("background-color: rgb(166, 191, 205); border:0px;"));
+    h->addWidget(m_pBtnShow);
 
     // Right: wall, time bar, control bar.
     auto *right = new QWidget(this);
@@ -375,7 +396,7 @@ void Widget_Playback::CreateWidget()
     rv->addWidget(bar);
     rv->addSpacing(10);
     rv->addWidget(m_pTimeBar);
-    h->addWidget(right, 1);
+    h->addWidget(right, 4);
 
     for (int i = 0; i < count; ++i) {
         auto *w = new Widget_Playback_Video(m_pVideos, this);
@@ -461,6 +482,7 @@ void Widget_Playback::CreateConnection()
     connect(m_pBtnSound, &QToolButton::clicked, this, &Widget_Playback::onBtnSoundClicked);
     connect(m_volWid, &BvVolumeWidget::SoundControlReq, this, &Widget_Playback::setSoundResp);
     connect(m_volWid, &BvVolumeWidget::setVolumeReq, this, &Widget_Playback::setVolumeResp);
+    connect(m_pBtnShow, &QToolButton::clicked, this, &Widget_Playback::OnBtnShowOrHide);
     if (m_pLayoutMenu) {
         connect(m_pBtnLayout, &QToolButton::clicked, this, &Widget_Playback::showLayoutMenu);
         connect(m_pLayoutMenu, &BvVideoScreenLayoutMenu::currentIndexChanged, this, &Widget_Playback::layoutMenuResponse);

@@ -260,6 +260,10 @@ public slots:
     void FullScreen();
     // The layout button: the screen-layout menu beside it; a choice there lays the wall out.
     void showLayoutMenu();
+    // Folds the left panel away, or brings it back.
+    void OnBtnShowOrHide();
+    QToolButton *showButton() const { return m_pBtnShow; }
+    QWidget *leftPanel() const { return m_pLeftPanel; }
     void layoutMenuResponse(int index);
     BvVideoScreenLayoutMenu *layoutMenu() const { return m_pLayoutMenu; }
     // The check-box options panel as a pop-up over the search-config button, shown or hidden.
@@ -339,6 +343,8 @@ private:
     QLabel *m_pSearchConfigLab = nullptr;
     QPushButton *m_pBtnSearchConfig = nullptr;
     QWidget *m_pRightArea = nullptr;
+    QWidget *m_pLeftPanel = nullptr;
+    QToolButton *m_pBtnShow = nullptr;
     bool m_bCompact = false;
     SSToolButton *m_pBtnDownload = nullptr;
     SSToolButton *m_pBtnClipVideo = nullptr;

@@ -15,6 +15,7 @@
 #include "settings/EditionFlags.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/filters/CheckComboBox.h"
+#include <QToolButton>
 #include <QComboBox>
 #include <QJsonObject>
 #include "playback/BvPlayBackModelDelege.h"
@@ -78,6 +79,24 @@ struct PlaybackPageTest : ::testing::Test
     std::unique_ptr<Widget_Playback> page;
     QList<int> toasts;
 };
+
+// The narrow button beside the left panel folds the panel away and brings it back, its
+// picture saying which it will do.
+TEST_F(PlaybackPageTest, TheShowButtonFoldsTheLeftPanel)
+{
+    page->resize(1200, 700);
+    page->show();
+    QToolButton *fold = page->showButton();
+    ASSERT_NE(fold, nullptr);
+    EXPECT_EQ(fold->objectName(), QStringLiteral("showorhide"));
+    EXPECT_LE(fold->maximumWidth(), 10);
+    EXPECT_FALSE(fold->icon().isNull());
+    ASSERT_FALSE(page->leftPanel()->isHidden());
+    fold->click();
+    EXPECT_TRUE(page->leftPanel()->isHidden());
+    fold->click();
+    EXPECT_FALSE(page->leftPanel()->isHidden());
+}
 
 TEST_F(PlaybackPageTest, LayoutsShowTheirWindowCountAndTheBarItsRows)
 {
