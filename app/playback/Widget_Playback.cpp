@@ -329,6 +329,8 @@ void Widget_Playback::CreateWidget()
     bh->setContentsMargins(0, 0, 0, 0);
     m_pBtnDownload = controlButton(bar, "m_pBtnDownload", 73, "playback/Download");
     m_pBtnClipVideo = controlButton(bar, "m_pBtnClipVideo", -1, "playback/Cut");
+    // Play, stop and stop all are plain buttons, not checkable ones: the play button's picture
+    // shows the play state, and a checked mark would stay on stop and stop all after they acted.
     m_pBtnPlay = controlButton(bar, "m_pBtnPlay", 193, "playback/Play");
     m_pBtnStop = controlButton(bar, "m_pBtnStop", 269, "playback/Stop");
     m_pBtnSlower = controlButton(bar, "m_pBtnSlower", 1131, "playback/slower");

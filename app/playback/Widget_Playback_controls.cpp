@@ -468,6 +468,7 @@ void Widget_Playback::setSyncMode(bool on)
     if (m_pBtnSmartSearch)
         m_pBtnSmartSearch->setEnabled(!on);
     setPlayOrPauseState(false, 0);
+    // Each window keeps the mode itself; the window container has no use for a copy of it.
     for (Widget_Playback_Video *w : qAsConst(m_windows))
         w->setSyncPlay(on);
     m_pWndCtrlBar->setSyncPlay(on);

@@ -290,6 +290,8 @@ void Widget_Playback::setMode(int mode)
         if (mode != PictureMode)
             m_pOption->hide();
     }
+    // The one calendar marks the days of the mode shown: pictures and recordings lie on other
+    // days, so a switch marks the month again for the new mode's ticked channels.
     if (mode == PictureMode)
         searchImagePlayBackbyMonth();
     else if (mode == VideoMode)

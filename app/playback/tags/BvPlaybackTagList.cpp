@@ -90,8 +90,16 @@ BvPlaybackTagList::BvPlaybackTagList(QWidget *parent) : QWidget(parent)
     auto *keywordLabel = new QLabel(LoadStringFromID(1870), this);
     keywordLabel->setObjectName(QStringLiteral("label_3"));
     keywordLabel->setBuddy(m_pLinekeyword);
+    // The search range from the start time, then the end time, each with its name.
+    auto *rangeLabel = new QLabel(LoadStringFromID(1029), this);
+    rangeLabel->setObjectName(QStringLiteral("label"));
+    rangeLabel->setBuddy(m_pDateStart);
+    auto *endLabel = new QLabel(LoadStringFromID(799), this);
+    endLabel->setObjectName(QStringLiteral("label_2"));
+    endLabel->setBuddy(m_pDateEnd);
+    filters->addWidget(rangeLabel);
     filters->addWidget(m_pDateStart);
-    filters->addWidget(new QLabel(QStringLiteral("-"), this));
+    filters->addWidget(endLabel);
     filters->addWidget(m_pDateEnd);
     filters->addWidget(keywordLabel);
     filters->addWidget(m_pLinekeyword, 1);
