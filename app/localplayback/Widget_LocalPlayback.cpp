@@ -36,12 +36,15 @@
 #include "widgets/datetime/periodDateTimePopup.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
+#include "widgets/filters/CheckComboBox.h"
 #include "widgets/filters/bvRecordTYpeWidget.h"
 #include "widgets/volume/BvVolumeWidget.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEvent>
 #include <QIcon>
 #include <QGridLayout>
@@ -57,6 +60,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -163,18 +167,41 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_typePage = new bvRecordTYpeWidget(nullptr);
     m_typePage->setFixedSize(576, 453);
     m_typePage->hide();
+    // The combo names the checked groups and the detail page holds every type; they stay in
+    // step, and only the detail page's types drive the search.
+    m_recordCombo = new CheckComboBox(left);
+    m_recordCombo->setObjectName(QStringLiteral("combo_RecordType"));
+    m_typePage->setChkState(kAllRecordTypes, false);
+    m_recordCombo->setRecordChk(kAllRecordTypes, false);
     auto *others = new QPushButton(QStringLiteral(">>"), left);
     others->setObjectName(QStringLiteral("othersButton"));
-    connect(others, &QPushButton::clicked, this, [this, others] {
-        if (m_typePage->isVisible()) {
-            m_typePage->hide();
+    m_othersButton = others;
+    auto *typeRow = new QHBoxLayout;
+    typeRow->addWidget(m_recordCombo, 2);
+    typeRow->addWidget(others, 1);
+    connect(m_typePage, &bvRecordTYpeWidget::chkChange, m_recordCombo, &CheckComboBox::setRecordChk);
+    // Bound to the detail page: the combo hands its choice on as it hides with the page's
+    // children, after the detail page has gone.
+    connect(m_recordCombo, &CheckComboBox::chkChange, m_typePage,
+            [this](unsigned int mask) { m_typePage->setChkState(mask, false); });
+    // The page closes itself on a click outside it; a click on ">>" that closed it leaves the
+    // shown mark set, so that the button's own click then only clears the mark.
+    connect(others, &QPushButton::clicked, this, [this] {
+        if (m_typePage->m_bShown) {
+            m_typePage->m_bShown = false;
             return;
         }
-        const QPoint p = others->mapToGlobal(QPoint(others->width() + 5, 0));
-        m_typePage->move(p.x(), p.y() - m_typePage->height());
+        m_typePage->move(typePagePosition());
         m_typePage->show();
+        m_typePage->m_bShown = true;
     });
-    lv->addWidget(others);
+    connect(m_typePage, &bvRecordTYpeWidget::pageClose, this, [this] {
+        const QRect button(m_othersButton->mapToGlobal(QPoint(0, 0)), m_othersButton->size());
+        if (!button.contains(QCursor::pos()))
+            m_typePage->m_bShown = false;
+    });
+    connect(m_typePage, &Widget_DialogBase::doneRequest, m_typePage, &QWidget::hide);
+    lv->addLayout(typeRow);
 
     auto *timeLabel = new QLabel(QStringLiteral("Time"), left);
     timeLabel->setObjectName(QStringLiteral("m_LabTime"));
@@ -1007,6 +1034,19 @@ void Widget_LocalPlayback::onBtnPlaySingleClicked()
         return;
     if (m_curWnd->single() == 0)
         setPlayOrPauseState(false);
+}
+
+QPoint Widget_LocalPlayback::typePagePosition() const
+{
+    // Its bottom edge on the button's top, its left 5 pixels right of the button, unless that
+    // crosses the first screen's right edge: then its right edge meets that edge.
+    const QPoint at = m_othersButton->mapToGlobal(QPoint(0, 0));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const int right = screens.isEmpty() ? INT_MAX : screens.first()->geometry().right() + 1;
+    int x = at.x() + m_othersButton->width() + 5;
+    if (x + m_typePage->width() > right)
+        x = right - m_typePage->width();
+    return QPoint(x, at.y() - m_typePage->height());
 }
 
 void Widget_LocalPlayback::SearchFilter()

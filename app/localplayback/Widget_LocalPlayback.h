@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QPair>
 #include <QVector>
@@ -36,6 +37,7 @@ class SSToolButton;
 class WaitingDialog;
 class Widget_Playback_TimeCtrl;
 class bvChannelData;
+class CheckComboBox;
 class bvRecordTYpeWidget;
 class bvTreeModelProxy;
 class periodDateTimeEdit;
@@ -83,6 +85,7 @@ public:
     QPushButton *searchButton() const { return m_btnSearch; }
     SSToolButton *button(const char *objectName) const;
     bvRecordTYpeWidget *recordTypePage() const { return m_typePage; }
+    CheckComboBox *recordTypeCombo() const { return m_recordCombo; }
     BvVolumeWidget *volumePopup() const { return m_volWid; }
     bvBaseLineEdit *filterEdit() const { return m_filterEdit; }
     QAction *filterAction() const { return m_filterAction; }
@@ -191,6 +194,11 @@ private:
     BvDelTreeView *m_delTree = nullptr;
     QTabWidget *m_tabs = nullptr;
     bvRecordTYpeWidget *m_typePage = nullptr;
+    CheckComboBox *m_recordCombo = nullptr;
+    QPushButton *m_othersButton = nullptr;
+    static constexpr unsigned int kAllRecordTypes = 0xFFFFFFFFu;
+    // Where the detail record-type page opens beside ">>".
+    QPoint typePagePosition() const;
     periodDateTimeEdit *m_period = nullptr;
     BvCalendar *m_calendar = nullptr;
     QPushButton *m_btnSearch = nullptr;

@@ -42,6 +42,9 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/filters/bvRecordTYpeWidget.h"
+#include "widgets/filters/CheckComboBox.h"
+#include "widgets/filters/Widget_Playback_CheckBox.h"
 #include "widgets/fisheye/BvFisheyeModeWidget.h"
 
 #include "widgets/messages/Widget_Popup.h"
@@ -960,6 +963,27 @@ TEST_F(LocalPlaybackSimTest, TheFourWindowEditionHasNoLayoutMenuAndAnEmptyExport
     wnd(0)->setSelected(true);
     page->onBtnDownloadClicked();
     EXPECT_TRUE(toasts.contains(824));
+}
+
+// The record-type combo and the detail page stay in step: a group unchecked in the combo leaves
+// the detail page's local types, and the detail page's change shows in the combo.
+TEST_F(LocalPlaybackSimTest, TheRecordTypeComboAndTheDetailPageStayInStep)
+{
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    CheckComboBox *combo = page->recordTypeCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->objectName(), QStringLiteral("combo_RecordType"));
+    bvRecordTYpeWidget *detail = page->recordTypePage();
+    const QList<int> all = detail->getLocalRecordType();
+    ASSERT_TRUE(all.contains(100));  // scheduled recordings
+    combo->m_pChkNormal->setChecked(false);
+    emit combo->m_pChkNormal->checked(false);  // as the box's own click does
+    combo->hidePopup();                         // the combo hands its choice on as it closes
+    EXPECT_FALSE(detail->getLocalRecordType().contains(100));
+    detail->setChkState(0xFFFFFFFFu, false);
+    detail->close();  // the page reports its mask as it closes
+    EXPECT_EQ(combo->recordMask(), 0xFFFFFFFFu);
 }
 
 TEST_F(LocalPlaybackSimTest, TheFisheyePageStartsInTheFileThatHoldsTheHandedTime)
