@@ -278,8 +278,18 @@ long DevPreview::PreviewFun(void* self)
     return 0;
 }
 
+void DevPreview::LogStatus(const char* name) const
+{
+    if (log::Enabled(log::PreviewStatus))
+        log::ModuleLine(2, 1, "%s preview=%p protocol=%u, channel=%u, type=%u, content=%u, timepos:%u, autoreconnect=%d %s\n",
+                        m_conn->LogName().c_str(), static_cast<const void*>(this), m_id.protocol, m_id.channel,
+                        unsigned(m_id.streamType), unsigned(m_id.content), unsigned(m_id.timePosition),
+                        int(m_id.autoReconnect), name);
+}
+
 void DevPreview::FanOutStatus(int code)
 {
+    LogStatus(BvNetStatusName(code));
     std::vector<SubPtr> subs;
     ForEachSubscriber(subs, [&](Subscriber& s) {
         s.joinedLate = false;
@@ -354,6 +364,8 @@ void DevPreview::Preview()
 bool DevPreview::OpenStream()
 {
     m_firstFrame = false;
+    // Until the first key frame of this opening, every 'P' frame counts as following a loss.
+    m_lost = true;
     {
         std::lock_guard<std::mutex> lk(m_sockMutex);
         if (!m_conn->IsLoggedIn() || m_stop.Wait(0))
@@ -393,6 +405,7 @@ bool DevPreview::OpenStream()
 bool DevPreview::OpenUdpStream()
 {
     m_firstFrame = false;
+    m_lost = true;
     // V1 frames (protection mode 4) have no datagram form.
     if (m_conn->ConnectionProtectionMode() == 4)
         return false;
@@ -597,8 +610,12 @@ void DevPreview::HandleFrame(uint8_t* frame, uint32_t len)
     }
     bool large = false;
     if (f->type == 'P') {
-        if (m_lost || f->frameNo != m_lastFrameNo + 1)
+        if (m_lost || f->frameNo != m_lastFrameNo + 1) {
             m_lost = true;
+            if (log::Enabled(log::PreviewStatus))
+                log::ModuleLine(2, 1, "%s ======lost frame: preview=%p channel:%d FrameNo:%d", m_conn->LogName().c_str(),
+                                static_cast<void*>(this), int(m_id.channel), int(f->frameNo));
+        }
         m_lastFrameNo = f->frameNo;
     } else if (f->type == 'I') {
         m_lastFrameNo = f->frameNo;
@@ -728,11 +745,7 @@ void DevPreview::http_status_callback_fun(const char* text, void* user)
             self->m_recvWake.Set();
         }
     }
-    if (log::Enabled(log::PreviewStatus))
-        log::ModuleLine(10, 1, "%s preview=%p protocol=%u, channel=%u, type=%u, content=%u, timepos:%u, autoreconnect=%d %s\n",
-                        self->m_conn->LogName().c_str(), static_cast<void*>(self), self->m_id.protocol,
-                        self->m_id.channel, unsigned(self->m_id.streamType), unsigned(self->m_id.content),
-                        unsigned(self->m_id.timePosition), int(self->m_id.autoReconnect), text);
+    self->LogStatus(text);
     const DevPreview* outer = t_loopOf;
     t_loopOf = self;  // a subscriber stopping itself from its callback is recognised
     std::vector<SubPtr> subs;

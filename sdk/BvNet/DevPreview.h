@@ -102,6 +102,8 @@ private:
     bool TakeMessage();
     void HandleFrame(uint8_t* frame, uint32_t len);
     void FanOutStatus(int code);
+    // The status line of the SDK log, with a status name or an HTTP-API status text.
+    void LogStatus(const char* name) const;
     void AddBytes(uint64_t n);
     void ResetBytes();
     void KillAndClose();

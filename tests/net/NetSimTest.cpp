@@ -5,6 +5,7 @@
 #include "BvNet/BvNet.h"
 #include "DevSim.h"
 #include "NetRecorder.h"
+#include "BvNet/NetLog.h"
 #include "BvNet/NetTesting.h"
 #include "SimConnection.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstring>
@@ -356,4 +358,46 @@ TEST_F(NetSim, UnreachableDeviceWithoutReconnectMakesTwoAttempts)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(st.count(BvNetMsgConnectStart), 2);
     EXPECT_EQ(st.count(BvNetMsgConnectFail), 2);
+}
+
+// With the preview-status switch on, every status a live stream reports writes its line with the
+// stream's request and the status name; with a refused opening as well.
+TEST_F(NetSim, LiveStatusesWriteTheirLogLines)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("BvNet.ini"), logFile = dir.filePath("live.log");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[BvNetLogConig]\nlog_path=" + logFile + "\ngEnablePreviewStatus=true\n").toUtf8());
+    }
+    bvnet::log::InitFromIni(ini.toStdString());
+    {
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, {"--mode", "0"}));
+        FrameRecorder fr;
+        BvNetHandle pv = dev.startPreview(2, &fr, 1);
+        ASSERT_TRUE(fr.waitFor(BvNetMsgPreviewNetworkFrameArrive));
+        BvNetStopPreview(dev.conn.h, &pv);
+    }
+    {
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, {"--mode", "0", "--refuse-stream", "408"}));
+        FrameRecorder fr;
+        BvNetHandle pv = dev.startPreview(1, &fr);
+        ASSERT_TRUE(fr.waitFor(BvNetMsgPreviewOpenStreamFail));
+        BvNetStopPreview(dev.conn.h, &pv);
+    }
+    bvnet::log::InitFromIni(dir.filePath("none.ini").toStdString());
+    bvnet::log::Close();
+    QFile f(logFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    for (const char* tail : {"protocol=0, channel=2, type=1, content=0, timepos:0, autoreconnect=1 BvNetMsgPreviewOpenStream\n",
+                             "channel=2, type=1, content=0, timepos:0, autoreconnect=1 BvNetMsgPreviewOpenStreamSuccess\n",
+                             "channel=2, type=1, content=0, timepos:0, autoreconnect=1 BvNetMsgPreviewNetworkFrameArrive\n",
+                             "channel=1, type=0, content=0, timepos:0, autoreconnect=1 BvNetMsgNoPreviewAuth\n",
+                             "channel=1, type=0, content=0, timepos:0, autoreconnect=1 BvNetMsgPreviewOpenStreamFail\n"})
+        EXPECT_TRUE(text.contains(tail)) << tail << text.toStdString();
+    EXPECT_TRUE(text.contains("[live    ] [127.0.0.1:")) << text.toStdString();
 }
