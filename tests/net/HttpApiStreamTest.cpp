@@ -6,6 +6,7 @@
 #include "BvNet/HttpAPI/bv_http_client.h"
 #include "BvNet/HttpAPI/bv_net_stream.h"
 #include "BvNet/HttpAPI/Net/src/tcp_client.h"
+#include "BvNet/NetLog.h"
 
 #include "DevSim.h"
 #include "HttpApiStreams.h"
@@ -16,6 +17,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <json/json.h>
 
@@ -169,6 +171,43 @@ TEST_F(HttpApiStreamTest, RefusalsReportTheirTextsAndEndTheConnection)
         }
         EXPECT_EQ(0u, rec.framesCopy().size());
     }
+}
+
+// A device answer that names no message type, result or check id ends the connection and says
+// so in the SDK log.
+TEST_F(HttpApiStreamTest, AnAnswerWithoutKnownMembersIsLoggedAndEndsTheConnection)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("BvNet.ini"), logFile = dir.filePath("live.log");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[BvNetLogConig]\nlog_path=" + logFile + "\ngEnablePreviewStatus=true\n").toUtf8());
+    }
+    bvnet::log::InitFromIni(ini.toStdString());
+    {
+        bvtest::DevSim sim;
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--stream-bare-reply"}));
+        const int port = bvtest::simSidePort(sim, "http");
+        StreamRecorder rec;
+        const std::string text = StartText(port, KeyFor(port), "v1", 0, "\"auto connect\":false");
+        bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
+        auto h = bv_net_start_preview(&p);
+        StopAtEnd guard{h, bv_net_stop_preview};
+        ASSERT_NE(nullptr, h);
+        ASSERT_TRUE(rec.waitStatus("network closed"));
+        EXPECT_EQ(0, rec.count("open stream success"));
+        EXPECT_EQ(0u, rec.framesCopy().size());
+    }
+    bvnet::log::InitFromIni(dir.filePath("none.ini").toStdString());
+    bvnet::log::Close();
+    QFile f(logFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(log.contains(QRegularExpression(
+        "\\[live    \\] \\[127\\.0\\.0\\.1 ch:0 this:0x[0-9a-f]+\\] <parse_json> err, not found \"msg_type\" or "
+        "\"check_id\" or \"result\"\n")))
+        << log.toStdString();
 }
 
 TEST_F(HttpApiStreamTest, DroppedLiveStreamReconnectsWithItsSessionIndex)

@@ -47,6 +47,8 @@ def add_options(ap):
                     help="close a playback or download connection after N frames (--stream-drop-count times)")
     ap.add_argument("--stream-silent", action="store_true", help="never answer stream heartbeats nor send")
     ap.add_argument("--talk-seal", action="store_true", help="ask talk clients to seal their payloads")
+    ap.add_argument("--stream-bare-reply", action="store_true",
+                    help="answer stream requests with texts that name no message type, result or check id")
 
 
 class PrefixReader:
@@ -332,6 +334,9 @@ class MptgConn:
                   end="%s_%s" % (body.get("end_date", ""), body.get("end_time", "")),
                   need=body.get("need_frame_num", 0), speed=body.get("play_speed", 0))
             ch = body.get("channel", 0)
+            if o.stream_bare_reply:
+                await self.send({"reply": t}, {"reply": t})
+                return
             if o.stream_refuse:
                 await self.send({"msg_type": t, "result": o.stream_refuse}, {"result": o.stream_refuse})
                 return

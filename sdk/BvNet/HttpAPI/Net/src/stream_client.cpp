@@ -245,6 +245,8 @@ int stream_client::dispatch_msg(message_view& m)
 {
     opened_message o;
     int rc = open_message(m, record_->info, o);
+    if (rc == sc_fail)
+        log(3, "<parse_json> err, not found \"msg_type\" or \"check_id\" or \"result\"\n");
     if (rc != 0)
         return rc;
     const auto& r = o.rules;
