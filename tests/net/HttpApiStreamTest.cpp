@@ -21,6 +21,11 @@
 
 #include <json/json.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -208,6 +213,35 @@ TEST_F(HttpApiStreamTest, AnAnswerWithoutKnownMembersIsLoggedAndEndsTheConnectio
         "\\[live    \\] \\[127\\.0\\.0\\.1 ch:0 this:0x[0-9a-f]+\\] <parse_json> err, not found \"msg_type\" or "
         "\"check_id\" or \"result\"\n")))
         << log.toStdString();
+}
+
+// A port where nobody listens: the stream says it starts opening, then that the network closed,
+// once each, and without auto connect tries no more.
+TEST_F(HttpApiStreamTest, ARefusedConnectionReportsStartThenNetworkClosed)
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t alen = sizeof a;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &alen), 0);
+    ::close(probe);
+    const int port = ntohs(a.sin_port);
+    bv::testing::set_stream_reconnect_ms(200);
+    StreamRecorder rec;
+    const std::string text = StartText(port, StreamKey{"id", std::string(64, 'a')}, "v1", 0, "\"auto connect\":false");
+    bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
+    auto h = bv_net_start_preview(&p);
+    StopAtEnd guard{h, bv_net_stop_preview};
+    ASSERT_NE(nullptr, h);
+    ASSERT_TRUE(rec.waitStatus("network closed"));
+    // Long enough for a reconnect at the shortened delay, were one made.
+    std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(600)));
+    std::lock_guard<std::mutex> lk(rec.m);
+    ASSERT_EQ(rec.statuses.size(), 2u);
+    EXPECT_NE(rec.statuses[0].find("\"start open stream\""), std::string::npos) << rec.statuses[0];
+    EXPECT_NE(rec.statuses[1].find("\"network closed\""), std::string::npos) << rec.statuses[1];
 }
 
 TEST_F(HttpApiStreamTest, DroppedLiveStreamReconnectsWithItsSessionIndex)

@@ -373,6 +373,8 @@ void tcp_client::stop_in_loop(const char* msg)
     reset_stream();
     {
         std::lock_guard<std::mutex> lk(mutex_);
+        log(1, "<stop_in_loop>, e_:%p,m_:%p\n", static_cast<const void*>(waiter_.get()),
+            static_cast<const void*>(&mutex_));
         if (waiter_)
             waiter_->signal();
         else if (stop_requested_)
