@@ -136,13 +136,24 @@ void Line(const char* fmt, ...)
     Write(FormatPlain(Stamp(), text), false);
 }
 
+namespace {
+const struct { int module; const char* tag; int sw; } kModules[] = {
+    {1, "wrapper ", -1}, {2, "live    ", PreviewStatus}, {3, "remote  ", RecordPlayStatus},
+    {4, "local   ", LoginStatus}, {5, "download", DownloadRecordStatus}, {6, "talk    ", DualtalkStatus},
+    {7, "play    ", LoginStatus}, {8, "lan     ", BroadcastStatus}, {9, "cert    ", -1},
+    {10, "devconn ", HttpStatus}, {11, "http cli", HttpStatus}};
+}  // namespace
+
+bool ModuleOn(int module)
+{
+    for (const auto& m : kModules)
+        if (m.module == module)
+            return m.sw < 0 || g_switch[m.sw];
+    return true;
+}
+
 void ModuleLine(int module, int level, const char* fmt, ...)
 {
-    static const struct { int module; const char* tag; int sw; } kModules[] = {
-        {1, "wrapper ", -1}, {2, "live    ", PreviewStatus}, {3, "remote  ", RecordPlayStatus},
-        {4, "local   ", LoginStatus}, {5, "download", DownloadRecordStatus}, {6, "talk    ", DualtalkStatus},
-        {7, "play    ", LoginStatus}, {8, "lan     ", BroadcastStatus}, {9, "cert    ", -1},
-        {10, "devconn ", HttpStatus}, {11, "http cli", HttpStatus}};
     const char* tag = "unknown ";
     for (const auto& m : kModules) {
         if (m.module != module)

@@ -26,6 +26,8 @@ void Line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // "[time] [level] [module] text": to the file when open and always to standard
 // output, unless the module's switch is off.
 void ModuleLine(int module, int level, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+// Whether a module line of `module` is written (its switch is on, or it has none).
+bool ModuleOn(int module);
 
 // The text a line gets (for tests): the plain form of `text` after its time stamp.
 std::string FormatPlain(const std::string& stamp, const std::string& text);

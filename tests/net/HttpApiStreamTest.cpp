@@ -244,6 +244,30 @@ TEST_F(HttpApiStreamTest, ARefusedConnectionReportsStartThenNetworkClosed)
     EXPECT_NE(rec.statuses[1].find("\"network closed\""), std::string::npos) << rec.statuses[1];
 }
 
+// With the live switch off, the first frame's line still reaches standard output.
+TEST_F(HttpApiStreamTest, TheFirstFrameLineIsPrintedWithTheLogOff)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on"}));
+    const int port = bvtest::simSidePort(sim, "http");
+    StreamRecorder rec;
+    const std::string text = StartText(port, KeyFor(port), "v1", 0);
+    ::testing::internal::CaptureStdout();
+    {
+        bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
+        auto h = bv_net_start_preview(&p);
+        StopAtEnd guard{h, bv_net_stop_preview};
+        EXPECT_NE(nullptr, h);
+        EXPECT_TRUE(rec.waitFrames(2));
+    }
+    std::fflush(stdout);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(QString::fromStdString(out).contains(QRegularExpression(
+        "\\[127\\.0\\.0\\.1 ch:0 this:0x[0-9a-f]+\\] <dispatch_msg>, receive first cur_type:I, cur_time:\\d{4}-\\d\\d-\\d\\d "
+        "\\d\\d:\\d\\d:\\d\\d, cur_no:\\d+, recv R01 encrypt_frame:0\n")))
+        << out;
+}
+
 TEST_F(HttpApiStreamTest, DroppedLiveStreamReconnectsWithItsSessionIndex)
 {
     bv::testing::set_stream_reconnect_ms(200);

@@ -186,7 +186,7 @@ int stream_client::send_small_msg(buffer& out, int type, const uint8_t* payload,
         body["encrypt_length"] = Json::UInt(f ? f + kSealOverhead : 0);
         if (!sealing_logged_) {
             sealing_logged_ = true;
-            log(1, "<send_from_out>, send R01 encrypt_frame:%d\n", f ? 1 : 0);
+            log_and_print(1, "<send_from_out>, send R01 encrypt_frame:%d\n", f ? 1 : 0);
         }
     }
     const std::string h = to_text(head), b = to_text(body);
@@ -333,7 +333,7 @@ int stream_client::handle_frame(const uint8_t* f, uint32_t len, uint32_t e)
     if (!first_frame_seen_) {
         first_frame_seen_ = true;
         handle_connect_status(8);
-        log(1, "<dispatch_msg>, receive first cur_type:%c, cur_time:%s, cur_no:%d, recv R01 encrypt_frame:%d\n",
+        log_and_print(1, "<dispatch_msg>, receive first cur_type:%c, cur_time:%s, cur_no:%d, recv R01 encrypt_frame:%d\n",
             type, frame_time_text(t).c_str(), int(no), e ? 1 : 0);
         if (record_->marker_a || record_->marker_b) {
             uint8_t marker[40] = {};

@@ -51,6 +51,21 @@ void tcp_client::log(int level, const char* fmt, ...) const
                            static_cast<const void*>(this), text);
 }
 
+void tcp_client::log_and_print(int level, const char* fmt, ...) const
+{
+    char text[400];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    // A written module line goes to standard output as well.
+    if (bvnet::log::ModuleOn(kind_))
+        bvnet::log::ModuleLine(kind_, level, "[%s ch:%d this:%p] %s", log_name.c_str(), channel,
+                               static_cast<const void*>(this), text);
+    else
+        std::printf("[%s ch:%d this:%p] %s", log_name.c_str(), channel, static_cast<const void*>(this), text);
+}
+
 void tcp_client::post(std::function<void(tcp_client&)> fn)
 {
     auto self = shared_from_this();
