@@ -57,7 +57,8 @@ bool AllChannels(const uint32_t (&mask)[8])
 }
 
 // The reply's JSON when it is a 200 answer (true); otherwise the outcome it ends with: 400 is a
-// refusal only for "no_permission", everything else fails.
+// refusal only for "no_permission", everything else fails (and so ends with the end marker,
+// never with no call at all).
 bool ReadReply(int status, const std::string& body, Json::Value& root, Outcome& end)
 {
     end = Outcome::Failed;
