@@ -146,12 +146,19 @@ TEST_F(P2PAgentClient, FailuresGivePortZero)
         ASSERT_TRUE(o.wait());
         EXPECT_EQ(o.port, 0);
     }
-    startAgent({});
+    startAgent({"bv=4567,lan,https"});
     // An unknown ID is refused (503); a type without a text is not read even if answered.
     {
         Outcome o;
         CP2PServer::instance().StartGetIPAndPort(Request(o, "unknown", 24));
         ASSERT_TRUE(o.wait());
+        EXPECT_EQ(o.port, 0);
+    }
+    {
+        Outcome o;
+        CP2PServer::instance().StartGetIPAndPort(Request(o, "bv", 9));
+        ASSERT_TRUE(o.wait());
+        EXPECT_TRUE(agentSaw("\"p2p type\" : \"\"")) << seen.toStdString();
         EXPECT_EQ(o.port, 0);
     }
 }
