@@ -10,6 +10,7 @@
 
 #include "DevSim.h"
 #include "HttpApiStreams.h"
+#include "NetLogFile.h"
 #include "SimPorts.h"
 #include "common/TestSupport.h"
 
@@ -182,14 +183,8 @@ TEST_F(HttpApiStreamTest, RefusalsReportTheirTextsAndEndTheConnection)
 // so in the SDK log.
 TEST_F(HttpApiStreamTest, AnAnswerWithoutKnownMembersIsLoggedAndEndsTheConnection)
 {
-    QTemporaryDir dir;
-    const QString ini = dir.filePath("BvNet.ini"), logFile = dir.filePath("live.log");
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("[BvNetLogConig]\nlog_path=" + logFile + "\ngEnablePreviewStatus=true\n").toUtf8());
-    }
-    bvnet::log::InitFromIni(ini.toStdString());
+    bvtest::NetLogFile netLog(QStringLiteral("gEnablePreviewStatus=true"), QStringLiteral("live.log"));
+    ASSERT_TRUE(netLog.ok());
     {
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--stream-bare-reply"}));
@@ -204,11 +199,7 @@ TEST_F(HttpApiStreamTest, AnAnswerWithoutKnownMembersIsLoggedAndEndsTheConnectio
         EXPECT_EQ(0, rec.count("open stream success"));
         EXPECT_EQ(0u, rec.framesCopy().size());
     }
-    bvnet::log::InitFromIni(dir.filePath("none.ini").toStdString());
-    bvnet::log::Close();
-    QFile f(logFile);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString log = QString::fromUtf8(f.readAll());
+    const QString log = netLog.text();
     EXPECT_TRUE(log.contains(QRegularExpression(
         "\\[live    \\] \\[127\\.0\\.0\\.1 ch:0 this:0x[0-9a-f]+\\] <parse_json> err, not found \"msg_type\" or "
         "\"check_id\" or \"result\"\n")))

@@ -2,6 +2,7 @@
 // switch is on, and the line forms.
 #include "BvNet/NetLog.h"
 #include "BvNet/SyncSocket.h"
+#include "NetLogFile.h"
 
 #include <gtest/gtest.h>
 
@@ -67,14 +68,8 @@ TEST(NetLog, PlainLinesAreCutAt1023Bytes)
 // peer text, and a datagram socket's failed receive its own.
 TEST(NetLog, SocketFailuresWriteTheirLines)
 {
-    QTemporaryDir dir;
-    const QString ini = dir.filePath("BvNet.ini"), logFile = dir.filePath("err.log");
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("[BvNetLogConig]\nlog_path=" + logFile + "\ngEnableNetErr=true\n").toUtf8());
-    }
-    log::InitFromIni(ini.toStdString());
+    bvtest::NetLogFile netLog(QStringLiteral("gEnableNetErr=true"), QStringLiteral("err.log"));
+    ASSERT_TRUE(netLog.ok());
     // A port nobody listens on: bound and closed again at once.
     int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -97,11 +92,7 @@ TEST(NetLog, SocketFailuresWriteTheirLines)
         char b[16];
         EXPECT_EQ(u.RecvFrom(b, sizeof b), -1);
     }
-    log::InitFromIni(dir.filePath("none.ini").toStdString());
-    log::Close();
-    QFile f(logFile);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = netLog.text();
     EXPECT_TRUE(text.contains(QString("[127.0.0.1:%1] [empty] sock:").arg(port))) << text.toStdString();
     EXPECT_TRUE(text.contains(", err:111, fun:GetSockopt, line:7\n") || text.contains("fun:Connect_"))
         << text.toStdString();

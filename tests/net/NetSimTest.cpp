@@ -8,6 +8,7 @@
 #include "BvNet/NetLog.h"
 #include "BvNet/NetTesting.h"
 #include "SimConnection.h"
+#include "NetLogFile.h"
 
 #include "Common/BvFrame.h"
 #include "common/TestSupport.h"
@@ -364,14 +365,8 @@ TEST_F(NetSim, UnreachableDeviceWithoutReconnectMakesTwoAttempts)
 // stream's request and the status name; with a refused opening as well.
 TEST_F(NetSim, LiveStatusesWriteTheirLogLines)
 {
-    QTemporaryDir dir;
-    const QString ini = dir.filePath("BvNet.ini"), logFile = dir.filePath("live.log");
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("[BvNetLogConig]\nlog_path=" + logFile + "\ngEnablePreviewStatus=true\n").toUtf8());
-    }
-    bvnet::log::InitFromIni(ini.toStdString());
+    bvtest::NetLogFile netLog(QStringLiteral("gEnablePreviewStatus=true"), QStringLiteral("live.log"));
+    ASSERT_TRUE(netLog.ok());
     {
         SimConnection dev;
         ASSERT_TRUE(StartDevice(dev, {"--mode", "0"}));
@@ -388,11 +383,7 @@ TEST_F(NetSim, LiveStatusesWriteTheirLogLines)
         ASSERT_TRUE(fr.waitFor(BvNetMsgPreviewOpenStreamFail));
         BvNetStopPreview(dev.conn.h, &pv);
     }
-    bvnet::log::InitFromIni(dir.filePath("none.ini").toStdString());
-    bvnet::log::Close();
-    QFile f(logFile);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = netLog.text();
     for (const char* tail : {"protocol=0, channel=2, type=1, content=0, timepos:0, autoreconnect=1 BvNetMsgPreviewOpenStream\n",
                              "channel=2, type=1, content=0, timepos:0, autoreconnect=1 BvNetMsgPreviewOpenStreamSuccess\n",
                              "channel=2, type=1, content=0, timepos:0, autoreconnect=1 BvNetMsgPreviewNetworkFrameArrive\n",

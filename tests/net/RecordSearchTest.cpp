@@ -2,6 +2,7 @@
 // (111/112) and the HTTP API: days of a month, recordings of a span in both item sizes, and
 // refusals that end a search with one status call.
 #include "BvNet/BvNet.h"
+#include "NetLogFile.h"
 #include "BvNet/NetLog.h"
 #include "DevSim.h"
 #include "NetRecorder.h"
@@ -280,25 +281,15 @@ TEST_F(RecordSearchTest, PrivateMonthMaskGivesTheDaysPerDayAndAsOneArray)
 TEST_F(RecordSearchTest, PrivateSyncSearchesLogTheirSpan)
 {
     ASSERT_TRUE(startPrivate());
-    QTemporaryDir dir;
-    const QString ini = dir.filePath("BvNet.ini"), logFile = dir.filePath("net.log");
-    {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("[BvNetLogConig]\nlog_path=" + logFile + "\ngEnableRecordPlayStatus=true\n").toUtf8());
-    }
-    bvnet::log::InitFromIni(ini.toStdString());
+    bvtest::NetLogFile netLog(QStringLiteral("gEnableRecordPlayStatus=true"), QStringLiteral("net.log"));
+    ASSERT_TRUE(netLog.ok());
     SearchResult month, day;
     auto p = MonthParam(&month, true);
     auto d = DayParam(&day, 1);
     EXPECT_EQ(1, BvNetSyncQueryRecordFileByMonth(dev.conn.h, &p));
     EXPECT_EQ(1, BvNetSyncQueryRecordFileByDay(dev.conn.h, &d));
-    bvnet::log::InitFromIni(dir.filePath("none.ini").toStdString());  // every switch off again
-    bvnet::log::Close();
-    QFile f(logFile);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QStringList spans;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts))
+    for (const QString& line : netLog.text().split('\n', Qt::SkipEmptyParts))
         if (line.contains("BvNetSyncQueryRecordFile"))
             spans << line.section("] ", -1);
     EXPECT_EQ(spans, QStringList({"BvNetSyncQueryRecordFileByMonth begin", "BvNetSyncQueryRecordFileByMonth end",
