@@ -83,6 +83,16 @@ protected:
 
     std::unique_ptr<bvtest::ScopedZone> zone;
     std::unique_ptr<Widget_Playback_Fisheye> player;
+    // The page on the recorded day, its month marked.
+    void openPage()
+    {
+        page = std::make_unique<Widget_Playback>();
+        page->resize(1280, 800);
+        page->show();
+        page->calendar()->setSelectDate(kPlayerDay);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
+        QCoreApplication::processEvents();
+    }
     std::unique_ptr<Widget_Playback> page;
     QList<bvChannelData *> checked;
     QList<int> toasts;
@@ -210,12 +220,8 @@ TEST_F(OneRecordPlayerSimTest, TheFisheyeHandOverPlaysTheWindowAndComesBackAtThe
     recording();
     ASSERT_FALSE(HasFatalFailure());
     checked << ch(0);
-    page = std::make_unique<Widget_Playback>();
-    page->resize(1280, 800);
-    page->show();
-    page->calendar()->setSelectDate(kPlayerDay);
-    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
-    QCoreApplication::processEvents();
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
     page->searchCalendarRecFilesByMonth();
     ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
     page->searchButton()->click();
@@ -285,12 +291,8 @@ TEST_F(OneRecordPlayerSimTest, TheHandedOverWindowReportsFisheyeFramesAndEverySt
     ASSERT_TRUE(bvtest::waitUntil([&] { return dev->P2PID == QLatin1String("BVV0123456789ABCD"); }, 10000));
     dev->m_nLoginStatus = 14;
     checked << ch(0);
-    page = std::make_unique<Widget_Playback>();
-    page->resize(1280, 800);
-    page->show();
-    page->calendar()->setSelectDate(kPlayerDay);
-    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
-    QCoreApplication::processEvents();
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
     page->searchButton()->click();
     ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
     Widget_Playback_Video *w = page->window(0);
