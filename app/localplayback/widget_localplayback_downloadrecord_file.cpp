@@ -1,5 +1,7 @@
 #include "localplayback/widget_localplayback_downloadrecord_file.h"
 
+#include "localrecord/FileSearch.h"
+
 #include "localplayback/BvLoDownloadFileDelegate.h"
 
 #include "base/BvDelivery.h"
@@ -204,6 +206,8 @@ void widget_localplayback_downloadrecord_file::downloadFile()
         toast(refused);
         return;
     }
+    // The folder last used for exporting playback video, which later downloads take too.
+    FileSearch::setDownloadFolder(m_folder);
     m_btnStop->setEnabled(true);
     m_btnDownload->setEnabled(false);
     m_btnFolder->setEnabled(false);

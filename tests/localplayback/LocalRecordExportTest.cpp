@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include "localrecord/FileSearch.h"
+
 #include <gtest/gtest.h>
 
 namespace lre = LocalRecordExport;
@@ -198,4 +200,30 @@ TEST(LocalRecordExportTest, TheExportDialogPaintsTheThemesFaceUnderItsLabels)
     // Beside the label, in the content's own margin.
     const QPoint besideAt = content->mapTo(&frame, QPoint(2, label->geometry().center().y()));
     EXPECT_EQ(shot.pixelColor(besideAt), dark) << "the content's face, not the frame's";
+}
+
+// Starting an export remembers its folder as the one later downloads of playback video take.
+TEST(LocalRecordExportTest, AStartedExportRemembersItsFolderForDownloads)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    root.mkpath("out");
+    const QString src = root.filePath("clip.mp4");
+    {
+        QFile f(src);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    FileSearch::setDownloadFolder(QString());
+    widget_localplayback_downloadrecord_file dialog(nullptr);
+    BvLocalRecordFileInfo row;
+    row.filePath = src;
+    dialog.SetChannelInfo(nullptr, {row});
+    dialog.setTargetFolder(root.filePath("out"));
+    dialog.setFreeSpaceForTest(100000);
+    dialog.model()->setData(dialog.model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    dialog.downloadFile();
+    EXPECT_EQ(FileSearch::downloadFolder(), root.filePath("out"));
+    dialog.stopDownload();
+    FileSearch::setDownloadFolder(QString());
 }
