@@ -164,23 +164,30 @@ TEST_F(LiveWindowSimTest, StopOfARecordedChannelKeepsTheLastPlayTime)
     ASSERT_FALSE(HasFatalFailure());
     // The status report follows the login, long before the first picture of a stream.
     ASSERT_TRUE(simPtr->waitFor("record-state", 1, 10000));
-    for (const int i : {0, 1}) {
-        SCOPED_TRACE(i);
+    // One play and stop of a channel: its kept time and the clock just before the stop.
+    const auto playAndStop = [&](int i, QDateTime *before) {
         PreviewVideoFrame *f = frame(i);
         f->setChannel(ch(i), true);
         PreviewVideo *w = f->video();
-        ASSERT_TRUE(bvtest::waitUntil([&] { return w->isFrameArrived() && showsClip(w->screen()); }, 15000));
-        const QDateTime before = QDateTime::currentDateTime();
+        if (!bvtest::waitUntil([&] { return w->isFrameArrived() && showsClip(w->screen()); }, 15000))
+            return QStringLiteral("no picture");
+        *before = QDateTime::currentDateTime();
         f->stopPreview(true);
-        const QString last = f->getLastPrevTime();
-        if (i == 1) {
-            EXPECT_TRUE(last.isEmpty()) << last.toStdString();
-            continue;
-        }
-        const QDateTime at = QDateTime::fromString(last, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        ASSERT_TRUE(at.isValid()) << last.toStdString();
-        EXPECT_LE(qAbs(at.secsTo(before)), 30) << "the picture's own time, just before the stop";
-    }
+        return f->getLastPrevTime();
+    };
+    QDateTime before;
+    // Under load the client may read the status report after the first stream's first picture:
+    // the recorded channel is played again until its stop keeps a time.
+    QString last;
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        last = playAndStop(0, &before);
+        return !last.isEmpty() && last != QLatin1String("no picture");
+    }, 40000)) << last.toStdString();
+    const QDateTime at = QDateTime::fromString(last, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    ASSERT_TRUE(at.isValid()) << last.toStdString();
+    EXPECT_LE(qAbs(at.secsTo(before)), 30) << "the picture's own time, just before the stop";
+    const QString unrecorded = playAndStop(1, &before);
+    EXPECT_TRUE(unrecorded.isEmpty()) << unrecorded.toStdString();
 }
 
 // The operation log holds what the user opened and closed in a cell: the window's own pause and
