@@ -3,11 +3,10 @@
 #include "base/MimeData.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "comm/BvDevParamWrap.h"
-#include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "model/bvTreeKinds.h"
+#include "preview/PreviewTree.h"
 #include "widgets/menus/BvWidgetAction.h"
 #include "videowindow/GroupTreeDrag.h"
 #include "tree/bvTreeModel.h"
@@ -84,27 +83,8 @@ void CruiseTaskTree::mouseMoveEvent(QMouseEvent *event)
 
 void CruiseTaskTree::streamEntryStates(const QList<bvChannelData *> &channels, bool *mainOn, bool *subOn)
 {
-    const int n = channels.size();
-    int m = 0, s = 0, b = 0;
-    for (bvChannelData *ch : channels) {
-        if (ch->m_streamType == 0)
-            ++m;
-        else if (ch->m_streamType == 1)
-            ++s;
-        DeviceIteminfo *dev = ch->getDevice();
-        if (dev && dev->paramWrap() && dev->paramWrap()->isBatterypowered(ch->m_chNo))
-            ++b;
-    }
-    if (m == n) {
-        *mainOn = false;
-        *subOn = true;
-    } else if (s == n || s >= n - b) {
-        *mainOn = true;
-        *subOn = false;
-    } else {
-        *mainOn = true;
-        *subOn = true;
-    }
+    // The live page's tree enables its stream-for-all entries by the same counts.
+    PreviewTree::streamEntryStates(channels, mainOn, subOn);
 }
 
 void CruiseTaskTree::contextMenuEvent(QContextMenuEvent *event)

@@ -190,6 +190,28 @@ void PreviewTree::openChannelMenu(bvItemData *node, const QPoint &globalPos)
     m_pChannelMenu->popup(globalPos);
 }
 
+void PreviewTree::streamEntryStates(const QList<bvChannelData *> &channels, bool *mainOn, bool *subOn)
+{
+    int main = 0, sub = 0, battery = 0;
+    for (bvChannelData *c : channels) {
+        main += c->m_streamType == 0 ? 1 : 0;
+        sub += c->m_streamType == 1 ? 1 : 0;
+        battery += previewTreeBattery(c->getDevice(), c->m_chNo) ? 1 : 0;
+    }
+    const int all = channels.size();
+    if (main == all) {
+        *mainOn = false;
+        *subOn = true;
+    } else if (sub == all || sub >= all - battery) {
+        // Battery cameras stay on the main stream: the rest on sub counts as all on sub.
+        *mainOn = true;
+        *subOn = false;
+    } else {
+        *mainOn = true;
+        *subOn = true;
+    }
+}
+
 void PreviewTree::openGroupMenu(bvItemData *node, const QPoint &globalPos)
 {
     bvTreeModel *model = treeModel();
@@ -198,24 +220,10 @@ void PreviewTree::openGroupMenu(bvItemData *node, const QPoint &globalPos)
     auto *group = static_cast<bvGroupData *>(node);
     const QList<bvChannelData *> chs =
         model->getAllChannel(group, group->m_groupType == 2 ? bvTreeModel::CustomCopies : bvTreeModel::OwnChannels);
-    int main = 0, sub = 0, battery = 0;
-    for (bvChannelData *c : chs) {
-        main += c->m_streamType == 0 ? 1 : 0;
-        sub += c->m_streamType == 1 ? 1 : 0;
-        battery += previewTreeBattery(c->getDevice(), c->m_chNo) ? 1 : 0;
-    }
-    const int all = chs.size();
-    if (main == all) {
-        m_pMainStreamAll->setEnabled(false);
-        m_pSubStreamAll->setEnabled(true);
-    } else if (sub == all || sub >= all - battery) {
-        // Battery cameras stay on the main stream: the rest on sub counts as all on sub.
-        m_pMainStreamAll->setEnabled(true);
-        m_pSubStreamAll->setEnabled(false);
-    } else {
-        m_pMainStreamAll->setEnabled(true);
-        m_pSubStreamAll->setEnabled(true);
-    }
+    bool mainOn = true, subOn = true;
+    streamEntryStates(chs, &mainOn, &subOn);
+    m_pMainStreamAll->setEnabled(mainOn);
+    m_pSubStreamAll->setEnabled(subOn);
     m_pTalk->setVisible(false);
     m_pChannelNames->setVisible(false);
     m_pManualAlarm->setVisible(false);

@@ -5,6 +5,7 @@
 #include <QModelIndex>
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QList>
 #include <QTreeView>
 
 #include "videowindow/PreviewDevList.h"  // IsDigtalDev, IsDigtalChannel
@@ -16,6 +17,7 @@ class QActionGroup;
 class QDrag;
 class QMimeData;
 class QSortFilterProxyModel;
+class bvChannelData;
 class bvItemData;
 class bvPopMenuWidget;
 class bvTreeModel;
@@ -48,6 +50,8 @@ public:
     bvPopMenuWidget *channelMenu() const { return m_pChannelMenu; }
 
     // Move rules between two nodes of the tree model (target, dragged).
+    // Which of the two stream-for-all entries a group's channels leave enabled.
+    static void streamEntryStates(const QList<bvChannelData *> &channels, bool *mainOn, bool *subOn);
     static MoveRule moveRule(const QModelIndex &target, const QModelIndex &dragged);
     // The "grouptree-drag" payload of a node (tree-model index); null for nodes that do not drag.
     static QMimeData *dragData(const QModelIndex &sourceIndex);
