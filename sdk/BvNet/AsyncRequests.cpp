@@ -192,7 +192,9 @@ void AsyncTable::Dispatch(const AsyncEntry& e, const uint8_t* body, uint32_t len
         auto general = reinterpret_cast<BvNetMsgReplyCallback>(e.callback);
         void* data = const_cast<uint8_t*>(body);
         if (e.kind == kReplyJsonText) {
-            // The text is handed on terminated, whatever the device sent.
+            // A JSON query's callback is the record's text callback whatever its main type (called
+            // as the general callback it would take the main type for its text); the main type is
+            // the caller's own. The text is handed on terminated, whatever the device sent.
             const std::string text(body ? reinterpret_cast<const char*>(body) : "", body ? length : 0);
             reinterpret_cast<BvNetJsonReplyCallback>(e.callback)(text.c_str(), int(text.size()), e.user);
         } else if (e.head.mainType == kMainResultBlock) {

@@ -12,7 +12,9 @@ namespace {
 
 // Hands a record of `own` bytes on at the client size `target`: a shorter one in a
 // zeroed buffer of the client size, a longer one in place; the size field becomes the
-// client size unless `keepFirstWord` (then only an in-place record gets it).
+// client size unless `keepFirstWord` (then only an in-place record gets it: a longer record
+// never claims more than the client's size, as a caller copying by that word into its own
+// record would write past it).
 template <typename Deliver>
 void Adapt(uint8_t* rec, uint32_t own, uint32_t target, bool keepFirstWord, Deliver&& deliver)
 {
