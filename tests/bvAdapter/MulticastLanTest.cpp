@@ -117,8 +117,11 @@ TEST(MulticastWorker, OversizedDroppedAndDistinctOnesBounded)
     peer.writeDatagram(QByteArray(int(SearchWork::kMaxDatagram), 'y'), worker, w.port);
     ASSERT_TRUE(waitUntil([&] { return got.size() >= 1; }, 5000));
     EXPECT_EQ(got.first(), QByteArray(int(SearchWork::kMaxDatagram), 'y'));
-    // One more than the bound, then a marker after a new send: datagrams of one sender arrive
-    // in order, so once the marker is here every earlier one was judged.
+    // One more than the bound. The last one may still wait in the socket when the next send
+    // opens a new window (the worker reads it after that send), so the new window gets it
+    // again with a marker, sent until the marker is taken: a window that kept the one over the
+    // bound would show it twice.
+    const QByteArray over = QByteArray::number(SearchWork::kMaxDistinct);
     for (int i = 1; i <= SearchWork::kMaxDistinct; ++i) {
         peer.writeDatagram(QByteArray::number(i), worker, w.port);
         if (i % 256 == 0)
@@ -126,11 +129,16 @@ TEST(MulticastWorker, OversizedDroppedAndDistinctOnesBounded)
     }
     ASSERT_TRUE(waitUntil([&] { return got.size() >= SearchWork::kMaxDistinct; }, 10000));
     w.front.sendSearchWork(QByteArray("search 2"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            peer.writeDatagram(over, worker, w.port);
+            peer.writeDatagram("marker", worker, w.port);
+            return waitUntil([&] { return got.contains("marker"); }, 50);
+        },
+        10000));
     waitUntil([] { return false; }, 100);
-    peer.writeDatagram("marker", worker, w.port);
-    ASSERT_TRUE(waitUntil([&] { return got.contains("marker"); }, 5000));
-    EXPECT_EQ(got.size(), SearchWork::kMaxDistinct + 1);
-    EXPECT_FALSE(got.contains(QByteArray::number(SearchWork::kMaxDistinct)));
+    EXPECT_EQ(got.count(over), 1);
+    EXPECT_EQ(got.size(), SearchWork::kMaxDistinct + 2);
 }
 
 // The driver beside the simulator's multicast devices.
