@@ -9,6 +9,7 @@
 #include "HttpAPI/bv_io_service.h"
 #include "NetLog.h"
 #include "RecordSearch.h"
+#include "SessionHandles.h"
 
 #include "Common/DebugLocks.h"
 #include "Common/HandleTable.h"
@@ -23,6 +24,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace bvnet {
 extern std::atomic<bool> g_legacyScramble;
@@ -34,7 +36,31 @@ std::mutex g_p2pInfoMutex;
 BvNetP2PServerInfo g_p2pServerInfo {};
 std::string g_p2pCallbackMsg;  // our copy: the caller's text need not outlive the call
 std::atomic<uint8_t> g_p2pOemKind {0};
+
+std::mutex g_sessionKindsMutex;
+std::vector<void (*)()>& SessionKinds()
+{
+    static std::vector<void (*)()> kinds;
+    return kinds;
+}
 }  // namespace
+
+void AddSessionKind(void (*stopAll)())
+{
+    std::lock_guard<std::mutex> lk(g_sessionKindsMutex);
+    SessionKinds().push_back(stopAll);
+}
+
+void StopAllSessionKinds()
+{
+    std::vector<void (*)()> kinds;
+    {
+        std::lock_guard<std::mutex> lk(g_sessionKindsMutex);
+        kinds = SessionKinds();
+    }
+    for (auto stopAll : kinds)
+        stopAll();
+}
 
 int StreamRecvTimeoutMs() { return g_p2pOemKind.load() == 9 ? 30000 : 15000; }
 }  // namespace bvnet
@@ -148,6 +174,8 @@ void BvNetRelease(void)
     bvnet::StopAllRecordPlays();
     bvnet::StopAllDownloads();
     bvnet::StopAllDualtalks();
+    // Thumbnails, one-shot device sessions, alarm sessions and upgrades.
+    bvnet::StopAllSessionKinds();
     // Connections the caller left open end first, as a stop would: their loops and
     // streams run on the pool, which is joined below.
     Previews().removeAll();

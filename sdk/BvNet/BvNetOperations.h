@@ -88,9 +88,22 @@ typedef struct BvNetRemoteUpgradeParam
     uint8_t zero1[32];
 } BvNetRemoteUpgradeParam;
 
-// The file is read whole and checked before anything is sent; the transfer runs on a thread of
-// its own. Null when it cannot start. The stop returns once no callback runs any more.
+// The older request of BvNetStartRemoteUpgrade: the leading fields of the newer one (the file
+// type the one further value); no channel mask and no pause between blocks.
+typedef struct BvNetRemoteUpgradeLegacyParam
+{
+    const char* path;
+    BvNetUpgradeCallback callback;
+    void* userData;
+    uint32_t fileType;
+} BvNetRemoteUpgradeLegacyParam;
+
+// The file is checked before anything is sent; the transfer runs as a task of the pool. Null
+// without a connection, a request or its path, for an unknown file type, or when the task
+// cannot start. A handle is an integer of a handle table. The stop returns once no callback
+// runs any more; the release stops an upgrade left running.
 BvNetHandle BvNetStartRemoteUpgradeEx(BvNetHandle connection, const BvNetRemoteUpgradeParam* param);
+BvNetHandle BvNetStartRemoteUpgrade(BvNetHandle connection, const BvNetRemoteUpgradeLegacyParam* param);
 void BvNetStopRemoteUpgrade(BvNetHandle* upgrade);
 
 #ifdef __cplusplus
@@ -101,4 +114,6 @@ static_assert(offsetof(BvNetCaptureParam, extra) == 276, "capture extra offset")
 static_assert(sizeof(BvNetRemoteUpgradeParam) == 104, "upgrade request size");
 static_assert(offsetof(BvNetRemoteUpgradeParam, channelMask) == 28, "upgrade mask offset");
 static_assert(offsetof(BvNetRemoteUpgradeParam, channelMaskEx) == 40, "upgrade mask words offset");
+static_assert(offsetof(BvNetRemoteUpgradeLegacyParam, fileType) == offsetof(BvNetRemoteUpgradeParam, fileType),
+              "older upgrade request: the leading fields of the newer one");
 #endif

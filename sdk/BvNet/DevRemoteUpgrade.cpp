@@ -15,6 +15,11 @@
 #include "DevConnection.h"
 #include "FirmwareFile.h"
 #include "NetLog.h"
+#include "SessionHandles.h"
+
+#include "Common/DebugLocks.h"
+#include "Common/SdkEvent.h"
+#include "Common/TaskPool.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -28,7 +33,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,24 +70,44 @@ uint32_t NowMs()
 class Session
 {
 public:
-    Session(std::shared_ptr<DevConnection> c, const BvNetRemoteUpgradeParam& p)
-        : m_conn(std::move(c)), m_socket(m_conn.get(), "upgrade"), m_path(p.path ? p.path : ""),
-          m_cb(p.callback), m_user(p.userData), m_type(p.fileType), m_pauseMs(p.blockPauseMs)
+    explicit Session(std::shared_ptr<DevConnection> c) : m_conn(std::move(c)), m_socket(m_conn.get(), "upgrade") {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // False without a path or for a file type the device has no upload for.
+    bool SetRequest(const BvNetRemoteUpgradeParam& p)
     {
+        if (!p.path || MainTypeOf(p.fileType) == 0)
+            return false;
+        m_path = p.path;
+        m_cb = p.callback;
+        m_user = p.userData;
+        m_type = p.fileType;
+        m_pauseMs = p.blockPauseMs;
         m_mask[0] = p.channelMask;
         for (int i = 0; i < 8; ++i)
             m_mask[i + 1] = p.channelMaskEx[i];
+        return true;
     }
 
     ~Session()
     {
+        Stop();
+        m_done.Destroy();
         if (m_map)
             ::munmap(const_cast<uint8_t*>(m_map), m_size);
         if (m_fd >= 0)
             ::close(m_fd);
     }
 
-    void Start() { m_thread = std::thread([this] { Run(); }); }
+    // The transfer is a task of the pool, as every session's worker is; false when it cannot
+    // be scheduled (nothing runs then).
+    bool Start()
+    {
+        m_done.Init(true, false);
+        m_scheduled = sl_task_add_named(&Session::TransFun, this, "upgrade") == 0;
+        return m_scheduled;
+    }
 
     void Stop()
     {
@@ -92,8 +116,9 @@ public:
             m_stopping = true;
         }
         m_socket.KillSocket();
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_scheduled)
+            m_done.Wait(CSdkEvent::kInfinite);
+        m_scheduled = false;
     }
 
 private:
@@ -105,6 +130,7 @@ private:
         if (log::Enabled(log::LoginStatus))
             log::Line("%s upgrade status=%u param=%lu\n", m_conn->LogName().c_str(), status, (unsigned long)param);
         try {
+            bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
             m_cb(status, reinterpret_cast<void*>(param), m_user);
         } catch (...) {
         }
@@ -503,6 +529,14 @@ private:
         }
     }
 
+    static long TransFun(void* self)
+    {
+        auto* s = static_cast<Session*>(self);
+        s->Run();
+        s->m_done.Set();
+        return 0;
+    }
+
     void Run()
     {
         m_main = MainTypeOf(m_type);
@@ -543,15 +577,16 @@ private:
     std::shared_ptr<DevConnection> m_conn;
     BvSyncSocketWrapper m_socket;
     std::string m_path;
-    BvNetUpgradeCallback m_cb;
-    void* m_user;
-    uint32_t m_type;
-    int32_t m_pauseMs;
+    BvNetUpgradeCallback m_cb = nullptr;
+    void* m_user = nullptr;
+    uint32_t m_type = 0;
+    int32_t m_pauseMs = 0;
     uint32_t m_mask[9] {};
     std::mutex m_mutex;
     bool m_stopping = false;
     bool m_failed = false;
-    std::thread m_thread;
+    bool m_scheduled = false;
+    CSdkEvent m_done;
     uint16_t m_main = 0;
     int m_fd = -1;
     size_t m_size = 0;
@@ -568,46 +603,34 @@ private:
     uint32_t m_crc = 0;
 };
 
-// Live sessions: a handle coming back is looked up here, never trusted.
-std::mutex g_mutex;
-std::set<Session*> g_sessions;
-
 }  // namespace upgrade
+
 }  // namespace bvnet
 
 extern "C" {
 
 BvNetHandle BvNetStartRemoteUpgradeEx(BvNetHandle connection, const BvNetRemoteUpgradeParam* param)
 {
-    try {
-        auto c = bvnet::FindConnection(connection);
-        if (!c || !param || !param->path || bvnet::upgrade::MainTypeOf(param->fileType) == 0)
-            return nullptr;
-        auto* s = new bvnet::upgrade::Session(c, *param);
-        {
-            std::lock_guard<std::mutex> lk(bvnet::upgrade::g_mutex);
-            bvnet::upgrade::g_sessions.insert(s);
-        }
-        s->Start();
-        return s;
-    } catch (...) {
+    return bvnet::StartSessionHandle<bvnet::upgrade::Session>(connection, param);
+}
+
+BvNetHandle BvNetStartRemoteUpgrade(BvNetHandle connection, const BvNetRemoteUpgradeLegacyParam* param)
+{
+    if (!param)
         return nullptr;
-    }
+    // The older record holds the leading fields of the newer one; the rest count as zero.
+    BvNetRemoteUpgradeParam full;
+    std::memset(&full, 0, sizeof full);
+    full.path = param->path;
+    full.callback = param->callback;
+    full.userData = param->userData;
+    full.fileType = param->fileType;
+    return BvNetStartRemoteUpgradeEx(connection, &full);
 }
 
 void BvNetStopRemoteUpgrade(BvNetHandle* upgrade)
 {
-    if (!upgrade || !*upgrade)
-        return;
-    auto* s = static_cast<bvnet::upgrade::Session*>(*upgrade);
-    *upgrade = nullptr;
-    {
-        std::lock_guard<std::mutex> lk(bvnet::upgrade::g_mutex);
-        if (!bvnet::upgrade::g_sessions.erase(s))
-            return;
-    }
-    s->Stop();
-    delete s;
+    bvnet::StopSessionHandle<bvnet::upgrade::Session, bvnet::upgrade::Session>(upgrade, "BvNetStopRemoteUpgrade");
 }
 
 }  // extern "C"

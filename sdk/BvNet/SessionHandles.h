@@ -11,11 +11,29 @@
 
 namespace bvnet {
 
+// The release's stop of every session a caller left running: each kind of session enters its
+// stop-all here when its table is first used, so that none of their pool tasks outlives the
+// release.
+void AddSessionKind(void (*stopAll)());
+void StopAllSessionKinds();
+
+template <typename Session>
+void StopAllOfKind();
+
 template <typename Session>
 bvcommon::HandleTable<Session>& SessionHandles()
 {
     static bvcommon::HandleTable<Session> t;
+    static const bool listed = (AddSessionKind(&StopAllOfKind<Session>), true);
+    (void)listed;
     return t;
+}
+
+template <typename Session>
+void StopAllOfKind()
+{
+    for (auto& s : SessionHandles<Session>().removeAll())
+        s->Stop();
 }
 
 // Null for a missing connection or request, a request `Session::SetRequest` refuses, or a

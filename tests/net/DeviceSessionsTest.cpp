@@ -2,9 +2,11 @@
 // (and the null reply of a silent device cut by the stop), the asynchronous snapshot written
 // whole or not at all, snapshots over one kept capture socket, and the stored pictures with their statuses (picture, none, refusals
 // over three attempts). Requests the sessions refuse start nothing.
+#include "BvNet/BvNetAlarmParam.h"
 #include "BvNet/BvNetDeviceSessions.h"
 #include "BvNet/BvNetOperations.h"
 #include "BvNet/DeviceSideSessions.h"
+#include "ReleaseCheck.h"
 #include "SimConnection.h"
 #include "ThumbnailPackInput.h"
 
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -462,4 +465,127 @@ TEST(DevicePictureReceiverBytes, FixturesGiveTheirEvents)
         }
         EXPECT_EQ(events, c.events) << c.fixture;
     }
+}
+
+namespace {
+
+struct UpgradeRecorder
+{
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<uint32_t> codes;
+
+    static void on(uint32_t status, void*, void* user)
+    {
+        auto* self = static_cast<UpgradeRecorder*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->codes.push_back(status);
+        self->cv.notify_all();
+    }
+    bool waitFor(uint32_t code, int ms = 15000)
+    {
+        std::unique_lock<std::mutex> lk(m);
+        return cv.wait_for(lk, std::chrono::milliseconds(bvtest::scaledMs(ms)),
+                           [&] { return std::find(codes.begin(), codes.end(), code) != codes.end(); });
+    }
+};
+
+// A raw upgrade file of `bytes` bytes in `dir`.
+QByteArray FirmwareFile(const QTemporaryDir& dir, int bytes)
+{
+    QFile f(dir.filePath("fw.bin"));
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(QByteArray(bytes, 'f'));
+    return f.fileName().toUtf8();
+}
+
+}  // namespace
+
+// The older upgrade record (path, callback, user data, file type) uploads as the newer one with
+// no channel mask and no pause; the stop nulls the handle and a second stop does nothing.
+TEST(DeviceUpgrade, OlderRecordUploadsTheFile)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev));
+    QTemporaryDir dir;
+    const QByteArray path = FirmwareFile(dir, 5000);
+    ASSERT_FALSE(path.isEmpty());
+    UpgradeRecorder rec;
+    BvNetRemoteUpgradeLegacyParam p {path.constData(), &UpgradeRecorder::on, &rec, 7};
+    Handle s(&BvNetStopRemoteUpgrade);
+    s.h = BvNetStartRemoteUpgrade(dev.conn.h, &p);
+    ASSERT_NE(s.h, nullptr);
+    EXPECT_TRUE(dev.sim.waitFor("upgrade-data", 1, bvtest::scaledMs(10000), "bytes=5000"));
+    EXPECT_TRUE(rec.waitFor(BvNetMsgRemoteUpgradeOK)) << "the device's answer reaches the older record's callback";
+    BvNetStopRemoteUpgrade(&s.h);
+    EXPECT_EQ(s.h, nullptr);
+    BvNetStopRemoteUpgrade(&s.h);
+    BvNetStopRemoteUpgrade(nullptr);
+}
+
+TEST(DeviceUpgrade, RefusedRequestsStartNothing)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev));
+    QTemporaryDir dir;
+    const QByteArray path = FirmwareFile(dir, 100);
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        uint32_t type;
+    } cases[] = {{"no path", nullptr, 7}, {"file type 0", path.constData(), 0}, {"file type 8", path.constData(), 8}};
+    for (const Case& c : cases) {
+        BvNetRemoteUpgradeLegacyParam older {c.path, &UpgradeRecorder::on, nullptr, c.type};
+        EXPECT_EQ(BvNetStartRemoteUpgrade(dev.conn.h, &older), nullptr) << c.name;
+        BvNetRemoteUpgradeParam newer {};
+        newer.path = c.path;
+        newer.fileType = c.type;
+        EXPECT_EQ(BvNetStartRemoteUpgradeEx(dev.conn.h, &newer), nullptr) << c.name;
+    }
+    BvNetRemoteUpgradeLegacyParam good {path.constData(), nullptr, nullptr, 7};
+    EXPECT_EQ(BvNetStartRemoteUpgrade(nullptr, &good), nullptr);
+    EXPECT_EQ(BvNetStartRemoteUpgrade(dev.conn.h, nullptr), nullptr);
+    EXPECT_EQ(dev.sim.count("upgrade-announce"), 0);
+}
+
+// Sessions a caller never stopped (the client ending while they run) end with the library's
+// release, which comes back with every pool worker joined and no callback after it.
+TEST(DeviceSessions, ReleaseEndsSessionsLeftRunning)
+{
+    BvNetInit();
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--timing-silent"}));
+    Recorder rec;
+    auto request = TimingRequest();
+    BvNetTimingParam timing {&Recorder::onTiming, &rec, request.data()};
+    BvNetHandle t = BvNetStartTiming(dev.conn.h, &timing);
+    ASSERT_NE(t, nullptr);
+    BvNetAlarmParamRequest param {[](const char*, int, void*) {}, nullptr, nullptr};
+    BvNetHandle a = BvNetStartAlarmParamInfo(dev.conn.h, &param);
+    ASSERT_NE(a, nullptr);
+    // An upload paced to last longer than the release may take.
+    QTemporaryDir dir;
+    const QByteArray path = FirmwareFile(dir, 4096 * 60);
+    BvNetRemoteUpgradeParam up {};
+    up.path = path.constData();
+    up.fileType = 7;
+    up.blockPauseMs = 200;
+    BvNetHandle u = BvNetStartRemoteUpgradeEx(dev.conn.h, &up);
+    ASSERT_NE(u, nullptr);
+    ASSERT_TRUE(dev.sim.waitFor("timing", 1, bvtest::scaledMs(10000)));
+    ASSERT_TRUE(dev.sim.waitFor("upgrade-announce", 1, bvtest::scaledMs(10000)));
+    bvtest::expectReleaseEndsEverySession();
+    {
+        std::lock_guard<std::mutex> lk(rec.m);
+        EXPECT_EQ(rec.nulls, 1) << "the timing session's stop ended its wait";
+    }
+    // Their handles are dead: these stops only clear the variables.
+    BvNetStopTiming(&t);
+    BvNetStopAlarmParamInfo(&a);
+    BvNetStopRemoteUpgrade(&u);
+    EXPECT_EQ(t, nullptr);
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(u, nullptr);
 }
