@@ -78,8 +78,83 @@ BvNetHandle BvNetStartDownloadByTime(BvNetHandle connection, const BvNetDownload
 // after it returns. Not from inside one of its callbacks.
 void BvNetStopDownloadFile(BvNetHandle* session);
 
+// The private-protocol download requests of a list of recordings as the record search (kind
+// 101) delivers them: the same download as by file (28-byte items, the same statuses), each
+// recording into the path of its destination entry. The session keeps its copies of the request,
+// the items and the destinations.
+// A destination of BvNetStartDownloadRecordEx and BvNetStartDownloadPictureEx.
+typedef struct BvNetDownloadDest
+{
+    char path[260];                  // the local file; its extension chooses the format
+    uint32_t value;                  // kept with the destination
+} BvNetDownloadDest;
+
+// A destination of BvNetStartNewDownloadRecordEx: the shorter entry widened.
+typedef struct BvNetDownloadDestEx
+{
+    char path[260];
+    uint32_t value;
+    uint32_t reserved[8];            // zero
+} BvNetDownloadDestEx;
+
+// The request of BvNetStartNewDownloadRecordEx.
+typedef struct BvNetDownloadRecordParam
+{
+    int32_t channel;
+    uint8_t streamType;              // 0 main, 1 sub, 2 mobile
+    uint32_t extra;                  // carried in the request as by file
+    BvNetDownloadStatusCallback statusCallback;  // required
+    void* userData;
+    BvNetDownloadDataCallback dataCallback;      // optional
+    const BvNetRecordRsp* records;
+    const BvNetDownloadDestEx* destinations;     // one per record
+    uint32_t count;
+} BvNetDownloadRecordParam;
+
+// The request of BvNetStartDownloadRecordEx and BvNetStartDownloadPictureEx: the shorter
+// destination entries.
+typedef struct BvNetDownloadRecordExParam
+{
+    int32_t channel;
+    uint8_t streamType;
+    uint32_t extra;
+    BvNetDownloadStatusCallback statusCallback;
+    void* userData;
+    BvNetDownloadDataCallback dataCallback;
+    const BvNetRecordRsp* records;
+    const BvNetDownloadDest* destinations;
+    uint32_t count;
+} BvNetDownloadRecordExParam;
+
+// The request of BvNetStartDownloadRecord: a single recording and its destination.
+typedef struct BvNetDownloadRecordSingleParam
+{
+    int32_t channel;
+    uint8_t streamType;
+    uint32_t extra;
+    BvNetDownloadStatusCallback statusCallback;
+    void* userData;
+    BvNetDownloadDataCallback dataCallback;
+    BvNetRecordRsp record;
+    BvNetDownloadDest destination;
+} BvNetDownloadRecordSingleParam;
+
+// A download session, or null: no connection or request, no status callback, no items or no
+// destinations, a count of 0.
+BvNetHandle BvNetStartNewDownloadRecordEx(BvNetHandle connection, const BvNetDownloadRecordParam* param);
+BvNetHandle BvNetStartDownloadRecordEx(BvNetHandle connection, const BvNetDownloadRecordExParam* param);
+BvNetHandle BvNetStartDownloadRecord(BvNetHandle connection, const BvNetDownloadRecordSingleParam* param);
+// Always null: the device side of a download of pictures is not known here (stored pictures
+// come through BvNetStartGetPicture).
+BvNetHandle BvNetStartDownloadPictureEx(BvNetHandle connection, const BvNetDownloadRecordExParam* param);
+// As BvNetStopDownloadFile.
+void BvNetStopDownloadRecord(BvNetHandle* session);
+void BvNetStopDownloadPicture(BvNetHandle* session);
+
 #ifdef __cplusplus
 }  // extern "C"
+static_assert(sizeof(BvNetDownloadDest) == 264, "download destination size");
+static_assert(sizeof(BvNetDownloadDestEx) == 296, "wide download destination size");
 static_assert(sizeof(BvNetRecordRsp) == 28, "record descriptor size");
 static_assert(sizeof(BvNetRecordRspNew) == 48, "new record descriptor size");
 static_assert(offsetof(BvNetRecordRsp, fileSize) == 24, "descriptor file size offset");

@@ -8,6 +8,11 @@
 #include "Common/DebugLocks.h"
 #include "Common/HandleTable.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 namespace {
 using DownloadTable = bvcommon::HandleTable<bvnet::DownloadRecord>;
 
@@ -33,6 +38,34 @@ BvNetHandle StartDownload(BvNetHandle connection, const Param* param, Setter set
     }
     return DownloadTable::toPointer(h);
 }
+// A list of 28-byte recordings with their destination entries (either width) as a download by
+// file: the session copies the items and the paths (cut to 259 characters).
+template <typename Param, typename Dest>
+BvNetHandle StartDownloadList(BvNetHandle connection, const Param& p, const Dest* destinations)
+{
+    if (!p.records || !destinations || p.count == 0 || p.count > uint32_t(INT32_MAX) / sizeof(BvNetRecordRspNew))
+        return nullptr;
+    std::vector<std::array<char, 512>> paths(p.count);
+    for (uint32_t i = 0; i < p.count; ++i) {
+        paths[i].fill(0);
+        std::memcpy(paths[i].data(), destinations[i].path, sizeof destinations[i].path - 1);
+    }
+    BvNetDownloadByFileParam file;
+    std::memset(&file, 0, sizeof file);
+    file.channel = p.channel;
+    file.streamType = p.streamType;
+    file.kind = 1;
+    file.records = p.records;
+    file.paths = reinterpret_cast<const char(*)[512]>(paths.data());
+    file.count = int32_t(p.count);
+    file.statusCallback = p.statusCallback;
+    file.userData = p.userData;
+    file.extra = p.extra;
+    file.dataCallback = p.dataCallback;
+    return StartDownload(connection, &file, [](bvnet::DownloadRecord& d, const BvNetDownloadByFileParam& f) {
+        return d.SetFiles(f);
+    });
+}
 }  // namespace
 
 void bvnet::StopAllDownloads()
@@ -54,6 +87,43 @@ BvNetHandle BvNetStartDownloadByTime(BvNetHandle connection, const BvNetDownload
     return StartDownload(connection, param,
                          [](bvnet::DownloadRecord& d, const BvNetDownloadByTimeParam& p) { return d.SetSpan(p); });
 }
+
+BvNetHandle BvNetStartNewDownloadRecordEx(BvNetHandle connection, const BvNetDownloadRecordParam* param)
+{
+    if (!param)
+        return nullptr;
+    return StartDownloadList(connection, *param, param->destinations);
+}
+
+BvNetHandle BvNetStartDownloadRecordEx(BvNetHandle connection, const BvNetDownloadRecordExParam* param)
+{
+    if (!param)
+        return nullptr;
+    return StartDownloadList(connection, *param, param->destinations);
+}
+
+BvNetHandle BvNetStartDownloadRecord(BvNetHandle connection, const BvNetDownloadRecordSingleParam* param)
+{
+    if (!param)
+        return nullptr;
+    BvNetDownloadRecordExParam list;
+    std::memset(&list, 0, sizeof list);
+    list.channel = param->channel;
+    list.streamType = param->streamType;
+    list.extra = param->extra;
+    list.statusCallback = param->statusCallback;
+    list.userData = param->userData;
+    list.dataCallback = param->dataCallback;
+    list.records = &param->record;
+    list.destinations = &param->destination;
+    list.count = 1;
+    return BvNetStartDownloadRecordEx(connection, &list);
+}
+
+BvNetHandle BvNetStartDownloadPictureEx(BvNetHandle, const BvNetDownloadRecordExParam*) { return nullptr; }
+
+void BvNetStopDownloadRecord(BvNetHandle* session) { BvNetStopDownloadFile(session); }
+void BvNetStopDownloadPicture(BvNetHandle* session) { BvNetStopDownloadFile(session); }
 
 void BvNetStopDownloadFile(BvNetHandle* session)
 {

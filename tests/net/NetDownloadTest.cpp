@@ -1060,3 +1060,144 @@ TEST(NetDownloadHttp, SpanEndsWithDownloadOkThenClose)
     EXPECT_EQ(*(ok + 1), "{\"status\":\"download close\"}");
     EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(path)), 100);
 }
+
+namespace {
+
+// The recordings of the private-protocol download requests and their destination entries.
+struct RecordList
+{
+    std::vector<BvNetRecordRsp> recs;
+    std::vector<BvNetDownloadDest> dests;
+    std::vector<BvNetDownloadDestEx> wide;
+
+    RecordList(const std::vector<BvNetRecordRsp>& r, const std::vector<std::string>& names) : recs(r)
+    {
+        for (size_t i = 0; i < names.size(); ++i) {
+            BvNetDownloadDest d {};
+            std::strncpy(d.path, names[i].c_str(), sizeof d.path - 1);
+            d.value = uint32_t(i + 7);
+            dests.push_back(d);
+            BvNetDownloadDestEx w {};
+            std::memcpy(w.path, d.path, sizeof w.path);
+            w.value = d.value;
+            wide.push_back(w);
+        }
+    }
+    template <typename Param>
+    void fill(Param& p, DownloadRecorder* rec) const
+    {
+        std::memset(&p, 0, sizeof p);
+        p.statusCallback = &DownloadRecorder::onStatus;
+        p.userData = rec;
+        p.records = recs.data();
+        p.count = uint32_t(recs.size());
+    }
+};
+
+}  // namespace
+
+// The private-protocol download requests (a list with either width of destination entry, or a
+// single recording) download as by file: every file whole, its 291, then 290.
+TEST(NetDownloadRecordList, EachRequestFormDownloadsItsFiles)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--download-speed", "4"}));
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    struct Case
+    {
+        const char* name;
+        int files;
+    } cases[] = {{"new-ex", 2}, {"ex", 2}, {"single", 1}};
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        std::vector<BvNetRecordRsp> recs;
+        for (int i = 0; i < c.files; ++i) {
+            names.push_back(d + "/" + c.name + std::to_string(i) + ".bf");
+            recs.push_back(Record(kBase + 60 * i, 2, 20000));
+        }
+        const RecordList list(recs, names);
+        DownloadRecorder rec;
+        BvNetHandle h = nullptr;
+        if (std::string(c.name) == "new-ex") {
+            BvNetDownloadRecordParam p;
+            list.fill(p, &rec);
+            p.destinations = list.wide.data();
+            h = BvNetStartNewDownloadRecordEx(dev.conn.h, &p);
+        } else if (std::string(c.name) == "ex") {
+            BvNetDownloadRecordExParam p;
+            list.fill(p, &rec);
+            p.destinations = list.dests.data();
+            h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
+        } else {
+            BvNetDownloadRecordSingleParam p {};
+            p.statusCallback = &DownloadRecorder::onStatus;
+            p.userData = &rec;
+            p.record = recs[0];
+            p.destination = list.dests[0];
+            h = BvNetStartDownloadRecord(dev.conn.h, &p);
+        }
+        ASSERT_NE(h, nullptr) << c.name;
+        ASSERT_TRUE(rec.waitEnd()) << c.name;
+        std::vector<Status> files;
+        for (const Status& s : rec.without(BvNetMsgDownloadRecordPercent))
+            if (s.code != BvNetMsgDownloadRecordReceived)
+                files.push_back(s);
+        std::vector<Status> expected;
+        for (int i = 0; i < c.files; ++i)
+            expected.push_back({291, 0, uint32_t(i)});
+        expected.push_back({290, 0, 0});
+        EXPECT_EQ(files, expected) << c.name;
+        for (const std::string& n : names)
+            EXPECT_EQ(ReadFrames(n).size(), 50u) << c.name << " " << n;
+        BvNetStopDownloadRecord(&h);
+        EXPECT_EQ(h, nullptr);
+        BvNetStopDownloadRecord(&h);
+    }
+}
+
+// Requests these starts refuse make no session and ask the device for nothing; the picture
+// form starts nothing.
+TEST(NetDownloadRecordList, RefusedRequestsStartNothing)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev));
+    QTemporaryDir dir;
+    const RecordList list({Record(kBase, 2, 20000)}, {dir.path().toStdString() + "/a.bf"});
+    DownloadRecorder rec;
+    BvNetDownloadRecordExParam good;
+    list.fill(good, &rec);
+    good.destinations = list.dests.data();
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(BvNetDownloadRecordExParam&);
+    } cases[] = {
+        {"no items", [](BvNetDownloadRecordExParam& p) { p.records = nullptr; }},
+        {"no destinations", [](BvNetDownloadRecordExParam& p) { p.destinations = nullptr; }},
+        {"count 0", [](BvNetDownloadRecordExParam& p) { p.count = 0; }},
+        {"no status callback", [](BvNetDownloadRecordExParam& p) { p.statusCallback = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        BvNetDownloadRecordExParam p = good;
+        c.spoil(p);
+        EXPECT_EQ(BvNetStartDownloadRecordEx(dev.conn.h, &p), nullptr) << c.name;
+        BvNetDownloadRecordParam wide;
+        list.fill(wide, &rec);
+        wide.destinations = list.wide.data();
+        wide.records = p.records;
+        wide.count = p.count;
+        wide.statusCallback = p.statusCallback;
+        if (!p.destinations)
+            wide.destinations = nullptr;
+        EXPECT_EQ(BvNetStartNewDownloadRecordEx(dev.conn.h, &wide), nullptr) << c.name;
+    }
+    EXPECT_EQ(BvNetStartDownloadRecordEx(nullptr, &good), nullptr);
+    EXPECT_EQ(BvNetStartDownloadRecordEx(dev.conn.h, nullptr), nullptr);
+    EXPECT_EQ(BvNetStartDownloadRecord(dev.conn.h, nullptr), nullptr);
+    BvNetHandle picture = BvNetStartDownloadPictureEx(dev.conn.h, &good);
+    EXPECT_EQ(picture, nullptr);
+    BvNetStopDownloadPicture(&picture);
+    BvNetStopDownloadPicture(nullptr);
+    EXPECT_EQ(dev.sim.count("download-open"), 0);
+}
