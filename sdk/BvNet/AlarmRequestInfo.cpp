@@ -122,6 +122,8 @@ void CAlarmRequestInfo::Stop()
 
 bool CAlarmRequestInfo::Poll()
 {
+    // A client of the session's own for each pass, with the web session of the moment: a
+    // re-login between passes brings a new cookie and token.
     const HttpSessionInfo s = m_conn->GetHttpSessionInfo();
     auto client = bv::text_http_client::create();
     UseWebSession(*client, s);

@@ -99,7 +99,10 @@ BvNetHandle BvNetStartCaptureIFrame(BvNetHandle connection, const BvNetRecordPla
 void BvNetStopCaptureIFrame(BvNetHandle* session);
 int BvNetReposIFrameData(BvNetHandle session, const BvNetRecordPlayPos* pos);
 int BvNetReplayIFrameData(BvNetHandle session);
-// Not offered by this session: -1.
+// -1, for every session: a player pauses in its own play instance, and the session holds the
+// device back by its flow control (the data callback answering 0 once the player's buffer is
+// full, BvNetReqRecordData when it has room again), which pauses either protocol's stream where
+// it is; the playback wrapper pauses that way, so a second road to the same state is not kept.
 int BvNetPauseRecordPlay(BvNetHandle session);
 int BvNetResumeRecordPlay(BvNetHandle session);
 
