@@ -27,9 +27,23 @@ typedef struct BvNetTimingParam
 BvNetHandle BvNetStartTiming(BvNetHandle connection, const BvNetTimingParam* param);
 void BvNetStopTiming(BvNetHandle* session);
 
-// Asks for a snapshot of `channel` and writes it to `path` (both of BvNetCaptureParam). There is
-// no callback: the picture file appears once it is whole, and a failed transfer leaves none.
-BvNetHandle BvNetAsyncCapture(BvNetHandle connection, const BvNetCaptureParam* param);
+// The snapshot of an asynchronous capture, once per session: the picture (valid during the call
+// only), or null and 0 when none came (a refusal, an empty or broken transfer, a stop before it
+// came) or the file the request names could not be written.
+typedef void (*BvNetAsyncCaptureCallback)(const void* picture, uint32_t length, void* user);
+
+typedef struct BvNetAsyncCaptureParam
+{
+    BvNetCaptureParam capture;           // channel and extra; a path, when given, gets the picture
+    BvNetAsyncCaptureCallback callback;  // optional when a path is given
+    void* userData;
+} BvNetAsyncCaptureParam;
+
+// Asks for a snapshot of the channel; a named file is written first (to a temporary file beside
+// it, renamed once the picture is whole, so a failed transfer leaves none), then the callback
+// gets the picture. Null for a missing connection or request, or one with neither path nor
+// callback.
+BvNetHandle BvNetAsyncCapture(BvNetHandle connection, const BvNetAsyncCaptureParam* param);
 void BvNetStopCapture(BvNetHandle* session);
 
 // One stored picture, valid during the call only (64 bytes).

@@ -199,13 +199,23 @@ CAsyncDeviceCapture::CAsyncDeviceCapture(std::shared_ptr<DevConnection> conn)
 {
 }
 
-bool CAsyncDeviceCapture::SetRequest(const BvNetCaptureParam& p)
+bool CAsyncDeviceCapture::SetRequest(const BvNetAsyncCaptureParam& p)
 {
-    if (strnlen(p.path, sizeof p.path - 1) == 0)
+    if (!p.callback && strnlen(p.capture.path, sizeof p.capture.path - 1) == 0)
         return false;
-    m_request = p;
+    m_request = p.capture;
     m_request.path[sizeof m_request.path - 1] = '\0';
+    m_cb = p.callback;
+    m_user = p.userData;
     return true;
+}
+
+void CAsyncDeviceCapture::Deliver(const uint8_t* picture, uint32_t length)
+{
+    if (!m_cb)
+        return;
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
+    m_cb(picture, picture ? length : 0, m_user);
 }
 
 void CAsyncDeviceCapture::Run()
@@ -218,13 +228,16 @@ void CAsyncDeviceCapture::Run()
     MsgBuf reply;
     // The result code is not looked at: the announced length alone says whether a picture comes.
     if (Request(kSideMainCapture, body, sizeof body, 15000, reply) == Exchange::Failed || reply.head.bodyLen < 4)
-        return;
+        return Deliver(nullptr, 0);
     const uint32_t n = ReadU32(reply.Body());
     if (n == 0 || n > kMaxPictureBytes)
-        return;
+        return Deliver(nullptr, 0);
     std::vector<uint8_t> picture(n);
-    if (m_socket.Recv(picture.data(), n) && m_running)
-        WritePictureFile(m_request.path, picture.data(), n);
+    if (!m_socket.Recv(picture.data(), n) || !m_running)
+        return Deliver(nullptr, 0);
+    if (m_request.path[0] && !WritePictureFile(m_request.path, picture.data(), n))
+        return Deliver(nullptr, 0);
+    Deliver(picture.data(), n);
 }
 
 // ---- stored pictures ----------------------------------------------------------------------------
@@ -337,7 +350,7 @@ void BvNetStopTiming(BvNetHandle* session)
     bvnet::StopSessionHandle<bvnet::CTimingConn, bvnet::DeviceSideSession>(session, "BvNetStopTiming");
 }
 
-BvNetHandle BvNetAsyncCapture(BvNetHandle connection, const BvNetCaptureParam* param)
+BvNetHandle BvNetAsyncCapture(BvNetHandle connection, const BvNetAsyncCaptureParam* param)
 {
     return bvnet::StartSessionHandle<bvnet::CAsyncDeviceCapture>(connection, param);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One-shot sessions on a socket of their own, each with one worker: `CTimingConn` (clock
-// request 721, reply to a callback), `CAsyncDeviceCapture` (snapshot 306 written to a file)
+// request 721, reply to a callback), `CAsyncDeviceCapture` (snapshot 306 to a callback and a file)
 // and `GetDevicePicture` (stored pictures 277 handed over frame by frame).
 #include "BvNetDeviceSessions.h"
 #include "BvSyncSocketWrapper.h"
@@ -118,12 +118,16 @@ class CAsyncDeviceCapture : public DeviceSideSession
 public:
     explicit CAsyncDeviceCapture(std::shared_ptr<DevConnection> conn);
     ~CAsyncDeviceCapture() override { Stop(); }
-    bool SetRequest(const BvNetCaptureParam& p);
+    bool SetRequest(const BvNetAsyncCaptureParam& p);
 
 private:
     void Run() override;
+    // The picture that came whole and was stored where asked, or null.
+    void Deliver(const uint8_t* picture, uint32_t length);
 
     BvNetCaptureParam m_request {};
+    BvNetAsyncCaptureCallback m_cb = nullptr;
+    void* m_user = nullptr;
 };
 
 class GetDevicePicture : public DeviceSideSession

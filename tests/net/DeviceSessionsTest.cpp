@@ -56,7 +56,23 @@ struct Recorder
     std::vector<QByteArray> pictureBytes;
     std::vector<int32_t> formats;
     std::vector<int32_t> codes;
+    std::vector<QByteArray> snapshots;  // asynchronous captures; empty for a null one
+    int snapshotNulls = 0;
 
+    static void onSnapshot(const void* picture, uint32_t length, void* user)
+    {
+        auto* self = static_cast<Recorder*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        if (picture)
+            self->snapshots.emplace_back(static_cast<const char*>(picture), int(length));
+        else
+            ++self->snapshotNulls;
+        self->cv.notify_all();
+    }
+    bool snapshotCame()
+    {
+        return waitUntil([](Recorder& r) { return !r.snapshots.empty() || r.snapshotNulls > 0; });
+    }
     static void onTiming(const void* reply, void* user)
     {
         auto* self = static_cast<Recorder*>(user);
@@ -137,6 +153,17 @@ BvNetCaptureParam CaptureParam(const QString& path, uint32_t channel)
     std::snprintf(p.path, sizeof p.path, "%s", path.toUtf8().constData());
     const uint32_t eight = 8;
     std::memcpy(p.extra, &eight, 4);
+    return p;
+}
+
+BvNetAsyncCaptureParam AsyncParam(const QString& path, uint32_t channel, Recorder* rec)
+{
+    BvNetAsyncCaptureParam p {};
+    p.capture = CaptureParam(path, channel);
+    if (rec) {
+        p.callback = &Recorder::onSnapshot;
+        p.userData = rec;
+    }
     return p;
 }
 
@@ -229,34 +256,58 @@ TEST(DeviceTiming, RefusedRequestsStartNothing)
     BvNetStopTiming(nullptr);
 }
 
-TEST(DeviceAsyncCapture, PictureWrittenWhole)
+// The snapshot goes to the callback once, and to the file the request names (written whole,
+// nothing beside it); either alone serves.
+TEST(DeviceAsyncCapture, PictureToTheCallbackAndTheFile)
 {
-    SimConnection dev;
-    ASSERT_TRUE(StartDevice(dev, {"--capture-size", "50000"}));
-    QTemporaryDir dir;
-    const QString path = dir.filePath("snap.jpg");
-    auto p = CaptureParam(path, 2);
-    Handle s(&BvNetStopCapture);
-    s.h = BvNetAsyncCapture(dev.conn.h, &p);
-    ASSERT_NE(s.h, nullptr);
-    bool there = false;
-    for (int i = 0; i < 150 && !there; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(100)));
-        there = QFile::exists(path);
+    struct Case
+    {
+        const char* name;
+        bool file, callback;
+    } cases[] = {{"file and callback", true, true}, {"callback alone", false, true}, {"file alone", true, false}};
+    for (const Case& c : cases) {
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, {"--capture-size", "50000"})) << c.name;
+        QTemporaryDir dir;
+        const QString path = c.file ? dir.filePath("snap.jpg") : QString();
+        Recorder rec;
+        auto p = AsyncParam(path, 2, c.callback ? &rec : nullptr);
+        Handle s(&BvNetStopCapture);
+        s.h = BvNetAsyncCapture(dev.conn.h, &p);
+        ASSERT_NE(s.h, nullptr) << c.name;
+        if (c.callback) {
+            ASSERT_TRUE(rec.snapshotCame()) << c.name;
+        } else {
+            bool there = false;
+            for (int i = 0; i < 150 && !there; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(100)));
+                there = QFile::exists(path);
+            }
+            ASSERT_TRUE(there) << c.name;
+        }
+        BvNetStopCapture(&s.h);
+        const QString sha1 = EventText(dev.sim, "capture", "sha1");
+        if (c.callback) {
+            ASSERT_EQ(rec.snapshots.size(), 1u) << c.name;
+            EXPECT_EQ(rec.snapshotNulls, 0) << c.name;
+            EXPECT_EQ(rec.snapshots[0].size(), 50000) << c.name;
+            EXPECT_EQ(QString(QCryptographicHash::hash(rec.snapshots[0], QCryptographicHash::Sha1).toHex()), sha1)
+                << c.name;
+        }
+        if (c.file) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+            const QByteArray bytes = f.readAll();
+            EXPECT_EQ(bytes.size(), 50000) << c.name;
+            EXPECT_EQ(QString(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()), sha1) << c.name;
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"snap.jpg"}) << c.name;
+        }
+        EXPECT_EQ(EventText(dev.sim, "capture", "ch"), "2") << c.name;
+        EXPECT_EQ(EventText(dev.sim, "capture", "len"), "20") << c.name;
     }
-    ASSERT_TRUE(there);
-    BvNetStopCapture(&s.h);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    EXPECT_EQ(bytes.size(), 50000);
-    EXPECT_EQ(QString(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()),
-              EventText(dev.sim, "capture", "sha1"));
-    EXPECT_EQ(EventText(dev.sim, "capture", "ch"), "2");
-    EXPECT_EQ(EventText(dev.sim, "capture", "len"), "20");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"snap.jpg"});
 }
 
+// Without a whole picture the callback hears null, once, and no file is left.
 TEST(DeviceAsyncCapture, NoFileWithoutWholePicture)
 {
     struct Case
@@ -272,14 +323,15 @@ TEST(DeviceAsyncCapture, NoFileWithoutWholePicture)
         SimConnection dev;
         ASSERT_TRUE(StartDevice(dev, c.args)) << c.name;
         QTemporaryDir dir;
-        auto p = CaptureParam(dir.filePath("snap.jpg"), 0);
+        Recorder rec;
+        auto p = AsyncParam(dir.filePath("snap.jpg"), 0, &rec);
         Handle s(&BvNetStopCapture);
         s.h = BvNetAsyncCapture(dev.conn.h, &p);
         ASSERT_NE(s.h, nullptr) << c.name;
-        ASSERT_TRUE(dev.sim.waitFor("capture", 1, bvtest::scaledMs(10000))) << c.name;
-        // The device has answered all it will; give the session time to finish on its own.
-        std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(700)));
+        ASSERT_TRUE(rec.snapshotCame()) << c.name;
         BvNetStopCapture(&s.h);
+        EXPECT_EQ(rec.snapshotNulls, 1) << c.name;
+        EXPECT_TRUE(rec.snapshots.empty()) << c.name;
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << c.name;
     }
 }
@@ -324,13 +376,17 @@ TEST(DeviceCapture, SnapshotsShareOneKeptSocket)
     }
 }
 
-TEST(DeviceAsyncCapture, RefusesRequestWithoutPath)
+TEST(DeviceAsyncCapture, RefusesRequestWithoutPathOrCallback)
 {
     SimConnection dev;
     ASSERT_TRUE(StartDevice(dev));
-    auto p = CaptureParam(QString(), 0);
+    auto p = AsyncParam(QString(), 0, nullptr);
     EXPECT_EQ(BvNetAsyncCapture(dev.conn.h, &p), nullptr);
     EXPECT_EQ(BvNetAsyncCapture(dev.conn.h, nullptr), nullptr);
+    Recorder rec;
+    auto good = AsyncParam(QString(), 0, &rec);
+    EXPECT_EQ(BvNetAsyncCapture(nullptr, &good), nullptr);
+    EXPECT_EQ(dev.sim.count("capture"), 0);
 }
 
 TEST(DevicePicture, PictureThenEndThenClosed)
