@@ -1,6 +1,8 @@
 #include "AsyncRequests.h"
 
+#include "DevConnection.h"
 #include "ParamReply.h"
+#include "RecordSearchCodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,25 +21,14 @@ constexpr uint16_t kSubPictureList = 104;
 constexpr uint16_t kSubPictureDelete = 105;
 constexpr uint16_t kSubRecordListExtra = 106;
 
-// The device's items of a search reply, each adapted to the client's item size: the first
-// uint32 of the body is the device's item size, the items follow one after another. A size
-// below 4 (it would hold not even itself) gives no items; so does a body shorter than one item.
+// The device's items of a search reply, each adapted to the client's item size (the walk the
+// synchronous searches make too). A stride the walk refuses gives no items.
 std::vector<uint8_t> AdaptedItems(const uint8_t* body, uint32_t length, uint32_t clientSize, uint32_t* count)
 {
-    *count = 0;
-    if (!body || length < 4)
-        return {};
-    const uint32_t deviceSize = ReadU32(body);
-    if (deviceSize < 4)
-        return {};
-    const uint32_t n = length / deviceSize;
-    std::vector<uint8_t> out(size_t(n) * clientSize, 0);
-    for (uint32_t k = 0; k < n; ++k) {
-        uint8_t* to = out.data() + size_t(k) * clientSize;
-        std::memcpy(to, body + size_t(k) * deviceSize, std::min(deviceSize, clientSize));
-        WriteU32(to, clientSize);
-    }
-    *count = n;
+    std::vector<uint8_t> out;
+    if (!records::AdaptItems(body, length, clientSize, out))
+        out.clear();
+    *count = uint32_t(out.size() / clientSize);
     return out;
 }
 
@@ -93,6 +84,20 @@ bool DispatchSearch(const AsyncEntry& e, const uint8_t* body, uint32_t length, i
     }
 }
 }  // namespace
+
+uint32_t StartAsyncRequest(DevConnection& c, uint32_t mainType, uint32_t subType, const std::vector<uint8_t>& body,
+                           AsyncEntry e)
+{
+    e.head = MakeHead(uint16_t(mainType), uint16_t(subType), uint32_t(body.size()), NextSequence(),
+                      c.RequestProtBits());
+    if (!c.Reports().Add(e))
+        return 0;
+    if (!c.SendIfLoggedIn(e.head, body.empty() ? nullptr : body.data())) {
+        c.Reports().Remove(e.head.seq);
+        return 0;
+    }
+    return e.head.seq;
+}
 
 bool AsyncTable::StaysAfterReply(const AsyncEntry& e)
 {
@@ -172,7 +177,7 @@ void AsyncTable::Clear()
         const AsyncEntry e = it->second;
         m_entries.erase(it);
         m_dispatchSeq = e.head.seq;
-        Dispatch(e, nullptr, 0, 0);
+        Dispatch(e, nullptr, 0, kAsyncResultNoReply);
     }
     m_dispatching = std::thread::id();
 }

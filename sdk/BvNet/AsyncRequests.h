@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace bvnet {
 
@@ -40,6 +41,17 @@ struct AsyncEntry
     uint8_t keep = 0;           // main type 429: stays after a reply
 };
 
+class DevConnection;
+
+// The result code with which a connection's teardown dispatches the entries it still holds:
+// no device sends it, so a deletion's result callback does not read the end as success.
+constexpr int kAsyncResultNoReply = -1;
+
+// Registers the entry under the head built here (a new sequence number), then sends the
+// request; a failed send takes the entry out again. The request id, or 0.
+uint32_t StartAsyncRequest(DevConnection& c, uint32_t mainType, uint32_t subType, const std::vector<uint8_t>& body,
+                           AsyncEntry e);
+
 class AsyncTable
 {
 public:
@@ -52,7 +64,7 @@ public:
     void Remove(uint32_t seq);
     // Dispatches a reply to the entry of its sequence number; false when none is registered.
     bool Deliver(const MsgHeadWrap& reply, const uint8_t* body, uint32_t length);
-    // Dispatches every entry once without a body and empties the table.
+    // Dispatches every entry once without a body (result kAsyncResultNoReply) and empties the table.
     void Clear();
     size_t Size() const;
 

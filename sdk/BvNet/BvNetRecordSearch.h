@@ -99,6 +99,70 @@ typedef struct BvNetQueryRecordFileByDayParam
 int BvNetSyncQueryRecordFileByMonth(void* connection, const BvNetQueryRecordFileByMonthParam* param);
 int BvNetSyncQueryRecordFileByDay(void* connection, const BvNetQueryRecordFileByDayParam* param);
 
+// Asynchronous private-protocol searches: the request id, or 0 when nothing was sent. The
+// month search walks the 12-byte days to dayCallback (finally null) when it is given, else
+// hands them to outlineCallback as one counted array; with neither it answers 0. The day
+// search's result kind chooses the form: 1 per 28-byte record, 2 per 48-byte record (each
+// finally null), 3 and 4 one counted array of those. A refusal calls statusCallback first
+// (then the end marker, or the empty array). The callbacks run on the connection's thread.
+uint32_t BvNetAsyncQueryRecordFileByMonth(void* connection, const BvNetQueryRecordFileByMonthParam* param);
+uint32_t BvNetAsyncQueryRecordFileByDay(void* connection, const BvNetQueryRecordFileByDayParam* param);
+// Takes the search out: no callback of it runs after the return.
+void BvNetAsyncQueryRecordFileStop(void* connection, uint32_t id);
+
+// Record and picture searches by their 136-byte conditions (messages 111 and 112; the layout
+// is the one the day and month searches send). The kind is the request's sub type.
+enum BvNetQueryRecordKind {
+    BvNetQueryRecordList = 101,     // recordings: itemCallback, 28-byte items (48 for the newer search)
+    BvNetQueryRecordDays = 102,     // days of a month: dayCallback, 12-byte items
+    BvNetQueryPictureList = 104,    // pictures: itemCallback, 28-byte items
+    BvNetQueryPictureDelete = 105,  // deletion: resultCallback with the result code and reply body
+};
+enum { kBvNetQueryConditionsSize = 136 };
+
+typedef struct BvNetQueryRecordParam
+{
+    uint32_t kind;
+    uint8_t conditions[136];
+    BvNetParamItemCallback itemCallback;  // every item adapted to its size, finally null
+    union {
+        BvNetParamItemCallback dayCallback;        // kind 102
+        BvNetReplyResultCallback resultCallback;   // kind 105
+    };
+    void* userData;
+} BvNetQueryRecordParam;
+
+// The same with two values written into the conditions and a no-right callback for the
+// asynchronous form.
+typedef struct BvNetQueryRecordParamEx
+{
+    uint32_t kind;
+    uint8_t conditions[136];
+    BvNetParamItemCallback itemCallback;
+    union {
+        BvNetParamItemCallback dayCallback;
+        BvNetReplyResultCallback resultCallback;
+    };
+    void* userData;
+    uint32_t firstValue;                  // bytes 56..59 of the conditions
+    BvNetNoRightCallback noRightCallback; // a refusal, before the end marker
+    uint32_t secondValue;                 // bytes 60..63 of the conditions
+} BvNetQueryRecordParamEx;
+
+// Synchronous record searches (kinds 101 and 102, 20 s): 1 walked (the kind's callback got
+// every item and then null), 2 refused for lack of rights, 0 failed (another kind, no
+// callback of the kind, not answered). The newer search asks message 112 for 48-byte records.
+int BvNetQueryRecord(void* connection, const BvNetQueryRecordParam* param);
+int BvNetQueryRecordEx(void* connection, const BvNetQueryRecordParamEx* param);
+int BvNetNewQueryRecordEx(void* connection, const BvNetQueryRecordParamEx* param);
+// The same asynchronously: the request id, or 0. The callbacks run on the connection's thread.
+uint32_t BvNetAsyncQueryRecord(void* connection, const BvNetQueryRecordParam* param);
+uint32_t BvNetAsyncQueryRecordEx(void* connection, const BvNetQueryRecordParamEx* param);
+void BvNetAsyncQueryRecordStop(void* connection, uint32_t id);
+// Picture list (104) or deletion (105), asynchronous: the request id, or 0.
+uint32_t BvNetQueryOrDelPicture(void* connection, const BvNetQueryRecordParam* param);
+void BvNetQueryOrDelPictureStop(void* connection, uint32_t id);
+
 // Asynchronous searches of either protocol: a search handle, or null. The record is copied;
 // the callbacks run on a thread of the library and end with exactly one ending call (the end
 // marker, the single array call, or the status callback of a refusal).
@@ -116,4 +180,5 @@ static_assert(sizeof(QueryStatusCallbackInfo) == 256, "status block size");
 static_assert(offsetof(BvNetQueryRecordFileByMonthParam, startTime) == 40, "month start offset");
 static_assert(offsetof(BvNetQueryRecordFileByDayParam, smartRegion) == 16, "smart region offset");
 static_assert(offsetof(BvNetQueryRecordFileByDayParam, startTime) == 88, "day start offset");
+static_assert(offsetof(BvNetQueryRecordParam, itemCallback) == 144, "record query callback offset");
 #endif

@@ -126,23 +126,15 @@ int SetParamBody(BvNetHandle connection, uint32_t mainType, uint32_t subType, co
     return Exchange(c, Head(c, mainType, subType, body.size()), body, reply, timeoutMs);
 }
 
-// Registers an asynchronous request, sends it, and answers its id (0 when it was not sent).
 uint32_t StartAsync(const Conn& c, uint32_t mainType, uint32_t subType, const std::vector<uint8_t>& body,
                     uint8_t kind, void (*callback)(), void* user, uint8_t keep)
 {
     bvnet::AsyncEntry e;
-    e.head = Head(c, mainType, subType, body.size());
     e.kind = kind;
     e.callback = callback;
     e.user = user;
     e.keep = keep;
-    if (!c->Reports().Add(e))
-        return 0;
-    if (!c->SendIfLoggedIn(e.head, body.empty() ? nullptr : body.data())) {
-        c->Reports().Remove(e.head.seq);
-        return 0;
-    }
-    return e.head.seq;
+    return bvnet::StartAsyncRequest(*c, mainType, subType, body, e);
 }
 
 std::vector<uint8_t> RemoteTestBody(const BvNetRemoteTestParam& p, uint32_t& mainType, uint32_t& subType)

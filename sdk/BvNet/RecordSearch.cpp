@@ -38,44 +38,6 @@ std::vector<RecordDayOutlineRsp> DaysOf(const std::vector<uint8_t>& items)
     return days;
 }
 
-MsgHeadWrap Head(const DevConnection& c, uint16_t mainType, uint16_t subType, size_t bodyLen)
-{
-    return MakeHead(mainType, subType, uint32_t(bodyLen), NextSequence(), c.RequestProtBits());
-}
-
-// The lines of a synchronous search's span in the record-play log.
-struct SyncSpanLog
-{
-    explicit SyncSpanLog(const char* name) : name(name)
-    {
-        if (log::Enabled(log::RecordPlayStatus))
-            log::Line("%s begin\n", name);
-    }
-    ~SyncSpanLog()
-    {
-        if (log::Enabled(log::RecordPlayStatus))
-            log::Line("%s end\n", name);
-    }
-    const char* name;
-};
-
-// One synchronous 111/112 exchange: 1 with the adapted items, 2 refused, 0 failed.
-int SyncSearch(BvNetHandle connection, uint16_t mainType, uint16_t subType, const std::vector<uint8_t>& body,
-               uint32_t clientSize, std::vector<uint8_t>& items)
-{
-    std::shared_ptr<DevConnection> c = FindConnection(connection);
-    if (!c || !c->IsPrivateMode())
-        return 0;
-    MsgBuf reply;
-    if (!c->SendAndWait(Head(*c, mainType, subType, body.size()), body.data(), &reply, kSyncTimeoutMs))
-        return 0;
-    if (reply.head.result == kResultNoRight)
-        return 2;
-    if (reply.head.result != 0)
-        return 0;
-    return records::AdaptItems(reply.Body(), reply.head.bodyLen, clientSize, items) ? 1 : 0;
-}
-
 // A search as a handle of the table, or null.
 template <typename Param>
 void* StartV1(BvNetHandle connection, const Param* p,
@@ -93,6 +55,67 @@ void* StartV1(BvNetHandle connection, const Param* p,
 }
 
 }  // namespace
+
+SyncSpanLog::SyncSpanLog(const char* name) : m_name(name)
+{
+    if (log::Enabled(log::RecordPlayStatus))
+        log::Line("%s begin\n", m_name);
+}
+
+SyncSpanLog::~SyncSpanLog()
+{
+    if (log::Enabled(log::RecordPlayStatus))
+        log::Line("%s end\n", m_name);
+}
+
+int SyncRecordSearch(BvNetHandle connection, uint16_t mainType, uint16_t subType, const std::vector<uint8_t>& body,
+                     uint32_t clientSize, std::vector<uint8_t>& items)
+{
+    std::shared_ptr<DevConnection> c = FindConnection(connection);
+    if (!c || !c->IsPrivateMode())
+        return 0;
+    const MsgHeadWrap head = MakeHead(mainType, subType, uint32_t(body.size()), NextSequence(), c->RequestProtBits());
+    MsgBuf reply;
+    if (!c->SendAndWait(head, body.data(), &reply, kSyncTimeoutMs))
+        return 0;
+    if (reply.head.result == kResultNoRight)
+        return 2;
+    if (reply.head.result != 0)
+        return 0;
+    return records::AdaptItems(reply.Body(), reply.head.bodyLen, clientSize, items) ? 1 : 0;
+}
+
+uint32_t StartMonthSearch(DevConnection& c, const BvNetQueryRecordFileByMonthParam& p)
+{
+    AsyncEntry e;
+    if (p.dayCallback) {
+        e.kind = kReplyItems12;
+        e.callback = reinterpret_cast<void (*)()>(p.dayCallback);
+    } else if (p.outlineCallback) {
+        e.kind = kReplyArray12;
+        e.callback = reinterpret_cast<void (*)()>(p.outlineCallback);
+    } else {
+        return 0;
+    }
+    e.user = p.userData;
+    e.noRight = reinterpret_cast<BvNetNoRightCallback>(p.statusCallback);
+    return StartAsyncRequest(c, kMainOldItems, kSubMonth, records::MonthConditions(p), e);
+}
+
+uint32_t StartDaySearch(DevConnection& c, const BvNetQueryRecordFileByDayParam& p)
+{
+    // Result kinds 1 to 4: per record or one array, of 28-byte (111) or 48-byte (112) records.
+    static const uint8_t kKinds[] = {kReplyItems28, kReplyItems48, kReplyArray28, kReplyArray48};
+    if (p.resultKind < 1 || p.resultKind > 4)
+        return 0;
+    AsyncEntry e;
+    e.kind = kKinds[p.resultKind - 1];
+    e.callback = reinterpret_cast<void (*)()>(p.callback);
+    e.user = p.userData;
+    e.noRight = reinterpret_cast<BvNetNoRightCallback>(p.statusCallback);
+    const uint16_t mainType = p.resultKind % 2 ? kMainOldItems : kMainNewItems;
+    return StartAsyncRequest(c, mainType, DaySubType(p), records::DayConditions(p), e);
+}
 
 uint32_t RecordSearch::RecordSize(uint32_t resultKind)
 {
@@ -169,11 +192,15 @@ std::shared_ptr<RecordSearch> RecordSearch::StartMonth(const std::shared_ptr<Dev
     s->m_monthParam = p;
     s->m_conn = c;
     if (c->IsPrivateMode()) {
-        // With a day callback the items are walked, otherwise one counted array: both come
-        // out of the same delivery.
-        if (!s->StartPrivate(c, kMainOldItems, kSubMonth, records::MonthConditions(p)))
-            return nullptr;
-        return s;
+        // The asynchronous month search itself, its callbacks ours so that a refusal stays the
+        // one ending call.
+        BvNetQueryRecordFileByMonthParam q = p;
+        q.dayCallback = p.dayCallback ? &RecordSearch::OnMonthDay : nullptr;
+        q.outlineCallback = p.outlineCallback ? &RecordSearch::OnMonthDays : nullptr;
+        q.statusCallback = p.statusCallback ? &RecordSearch::OnRefusal : nullptr;
+        q.userData = s.get();
+        s->m_seq = StartMonthSearch(*c, q);
+        return s->m_seq ? s : nullptr;
     }
     s->m_thread = std::thread([raw = s.get()] { raw->RunHttp(); });
     return s;
@@ -186,65 +213,55 @@ std::shared_ptr<RecordSearch> RecordSearch::StartDay(const std::shared_ptr<DevCo
     s->m_dayParam = p;
     s->m_conn = c;
     if (c->IsPrivateMode()) {
-        const uint32_t size = RecordSize(p.resultKind);
-        if (size == 0)
-            return nullptr;
-        const uint16_t mainType = size == sizeof(NewRecordDetailRsp) ? kMainNewItems : kMainOldItems;
-        if (!s->StartPrivate(c, mainType, DaySubType(p), records::DayConditions(p)))
-            return nullptr;
-        return s;
+        BvNetQueryRecordFileByDayParam q = p;
+        q.callback = p.resultKind <= 2 ? reinterpret_cast<BvNetRecordCallback>(&RecordSearch::OnDayRecord)
+                                       : reinterpret_cast<BvNetRecordCallback>(&RecordSearch::OnDayRecords);
+        q.statusCallback = p.statusCallback ? &RecordSearch::OnRefusal : nullptr;
+        q.userData = s.get();
+        s->m_seq = StartDaySearch(*c, q);
+        return s->m_seq ? s : nullptr;
     }
     s->m_thread = std::thread([raw = s.get()] { raw->RunHttp(); });
     return s;
 }
 
-bool RecordSearch::StartPrivate(const std::shared_ptr<DevConnection>& c, uint16_t mainType, uint16_t subType,
-                                const std::vector<uint8_t>& body)
+// The caller's callbacks are its own code: nothing they throw may reach the connection loop
+// (the dispatch catches too, these keep the search's own state right).
+void RecordSearch::OnMonthDay(const RecordDayOutlineRsp* day, void* user)
 {
-    AsyncEntry e;
-    e.head = Head(*c, mainType, subType, body.size());
-    e.kind = kReplyGeneral;
-    e.callback = reinterpret_cast<void (*)()>(&RecordSearch::OnPrivateReply);
-    e.user = this;
-    e.noRight = &RecordSearch::OnPrivateNoRight;
-    if (!c->Reports().Add(e))
-        return false;
-    m_seq = e.head.seq;
-    if (!c->SendIfLoggedIn(e.head, body.data())) {
-        c->Reports().Remove(m_seq);
-        m_seq = 0;
-        return false;
-    }
-    return true;
+    auto* s = static_cast<RecordSearch*>(user);
+    if (!s->m_refused && s->m_monthParam.dayCallback)
+        s->m_monthParam.dayCallback(day, s->m_monthParam.userData);
 }
 
-void RecordSearch::OnPrivateNoRight(void*, void* user)
+void RecordSearch::OnMonthDays(const RecordDayOutlineRsp* days, int count, void* user)
+{
+    auto* s = static_cast<RecordSearch*>(user);
+    if (!s->m_refused && s->m_monthParam.outlineCallback)
+        s->m_monthParam.outlineCallback(days, count, s->m_monthParam.userData);
+}
+
+void RecordSearch::OnDayRecord(const void* record, void* user)
+{
+    auto* s = static_cast<RecordSearch*>(user);
+    if (!s->m_refused && s->m_dayParam.callback)
+        reinterpret_cast<void (*)(const void*, void*)>(s->m_dayParam.callback)(record, s->m_dayParam.userData);
+}
+
+void RecordSearch::OnDayRecords(const void* records, int count, void* user)
+{
+    auto* s = static_cast<RecordSearch*>(user);
+    if (!s->m_refused && s->m_dayParam.callback)
+        reinterpret_cast<void (*)(const void*, int, void*)>(s->m_dayParam.callback)(records, count,
+                                                                                    s->m_dayParam.userData);
+}
+
+void RecordSearch::OnRefusal(const QueryStatusCallbackInfo*, void* user)
 {
     auto* s = static_cast<RecordSearch*>(user);
     s->m_refused = true;
     DeliverRefusal(s->m_month ? s->m_monthParam.statusCallback : s->m_dayParam.statusCallback,
                    s->m_month ? s->m_monthParam.userData : s->m_dayParam.userData);
-}
-
-void RecordSearch::OnPrivateReply(uint16_t, void* data, uint32_t length, void* user)
-{
-    static_cast<RecordSearch*>(user)->PrivateReply(static_cast<const uint8_t*>(data), length);
-}
-
-void RecordSearch::PrivateReply(const uint8_t* body, uint32_t length)
-{
-    // A refusal already made its ending call (the status block).
-    if (m_refused)
-        return;
-    std::vector<uint8_t> items;
-    if (m_month) {
-        const bool ok = records::AdaptItems(body, length, sizeof(RecordDayOutlineRsp), items);
-        const std::vector<RecordDayOutlineRsp> days = DaysOf(items);
-        DeliverMonth(m_monthParam, ok ? &days : nullptr);
-    } else {
-        const bool ok = records::AdaptItems(body, length, RecordSize(m_dayParam.resultKind), items);
-        DeliverDay(m_dayParam, ok ? &items : nullptr);
-    }
 }
 
 bool RecordSearch::HttpRequest(const char* path, const std::string& body, int& status, std::string& reply)
@@ -357,7 +374,7 @@ int BvNetSyncQueryRecordFileByMonth(void* connection, const BvNetQueryRecordFile
         return 0;
     const bvnet::SyncSpanLog span("BvNetSyncQueryRecordFileByMonth");
     std::vector<uint8_t> items;
-    const int r = bvnet::SyncSearch(connection, bvnet::kMainOldItems, bvnet::kSubMonth,
+    const int r = bvnet::SyncRecordSearch(connection, bvnet::kMainOldItems, bvnet::kSubMonth,
                                     bvnet::records::MonthConditions(*p), sizeof(RecordDayOutlineRsp), items);
     if (r == 1) {
         const std::vector<RecordDayOutlineRsp> days = bvnet::DaysOf(items);
@@ -373,11 +390,42 @@ int BvNetSyncQueryRecordFileByDay(void* connection, const BvNetQueryRecordFileBy
     const bvnet::SyncSpanLog span("BvNetSyncQueryRecordFileByDay");
     const uint32_t size = RecordSearch::RecordSize(p->resultKind);
     std::vector<uint8_t> items;
-    const int r = bvnet::SyncSearch(connection, p->resultKind == 2 ? bvnet::kMainNewItems : bvnet::kMainOldItems,
+    const int r = bvnet::SyncRecordSearch(connection, p->resultKind == 2 ? bvnet::kMainNewItems : bvnet::kMainOldItems,
                                     bvnet::DaySubType(*p), bvnet::records::DayConditions(*p), size, items);
     if (r == 1)
         RecordSearch::DeliverDay(*p, &items);
     return r;
+}
+
+uint32_t BvNetAsyncQueryRecordFileByMonth(void* connection, const BvNetQueryRecordFileByMonthParam* p)
+{
+    std::shared_ptr<bvnet::DevConnection> c = bvnet::FindConnection(connection);
+    if (!c || !p || !c->IsPrivateMode())
+        return 0;
+    try {
+        return bvnet::StartMonthSearch(*c, *p);
+    } catch (...) {
+        return 0;
+    }
+}
+
+uint32_t BvNetAsyncQueryRecordFileByDay(void* connection, const BvNetQueryRecordFileByDayParam* p)
+{
+    std::shared_ptr<bvnet::DevConnection> c = bvnet::FindConnection(connection);
+    if (!c || !p || !c->IsPrivateMode())
+        return 0;
+    try {
+        return bvnet::StartDaySearch(*c, *p);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void BvNetAsyncQueryRecordFileStop(void* connection, uint32_t id)
+{
+    if (std::shared_ptr<bvnet::DevConnection> c = bvnet::FindConnection(connection))
+        if (id)
+            c->Reports().Remove(id);
 }
 
 void* BvNetAsyncQueryRecordFileByMonthV1(void* connection, const BvNetQueryRecordFileByMonthParam* p)

@@ -36,13 +36,14 @@ public:
 
 private:
     RecordSearch() = default;
-    bool StartPrivate(const std::shared_ptr<DevConnection>& c, uint16_t mainType, uint16_t subType,
-                      const std::vector<uint8_t>& body);
     void RunHttp();
     bool HttpRequest(const char* path, const std::string& body, int& status, std::string& reply);
-    static void OnPrivateReply(uint16_t mainType, void* data, uint32_t length, void* user);
-    static void OnPrivateNoRight(void* block, void* user);
-    void PrivateReply(const uint8_t* body, uint32_t length);
+    // The private-protocol search's callbacks: the caller's, until a refusal made its ending call.
+    static void OnMonthDay(const RecordDayOutlineRsp* day, void* user);
+    static void OnMonthDays(const RecordDayOutlineRsp* days, int count, void* user);
+    static void OnDayRecord(const void* record, void* user);
+    static void OnDayRecords(const void* records, int count, void* user);
+    static void OnRefusal(const QueryStatusCallbackInfo* info, void* user);
 
     bool m_month = false;
     BvNetQueryRecordFileByMonthParam m_monthParam {};
@@ -56,6 +57,30 @@ private:
     bool m_stopping = false;
     std::shared_ptr<void> m_client;  // bv::text_http_client, type-erased to keep Boost out of this header
     std::thread m_thread;
+};
+
+// The asynchronous private-protocol month and day searches, which the V1 searches run too: the
+// request id, or 0 (the month record names no callback to deliver to, the day record's result
+// kind is not 1 to 4, or nothing was sent). The record's status callback hears a refusal.
+uint32_t StartMonthSearch(DevConnection& c, const BvNetQueryRecordFileByMonthParam& p);
+uint32_t StartDaySearch(DevConnection& c, const BvNetQueryRecordFileByDayParam& p);
+
+// One synchronous 111/112 exchange of a private-protocol connection (20 s): 1 with the reply's
+// items adapted to `clientSize`, 2 refused for lack of rights, 0 failed.
+int SyncRecordSearch(BvNetHandle connection, uint16_t mainType, uint16_t subType, const std::vector<uint8_t>& body,
+                     uint32_t clientSize, std::vector<uint8_t>& items);
+
+// The begin and end lines of a synchronous search in the record-play log.
+class SyncSpanLog
+{
+public:
+    explicit SyncSpanLog(const char* name);
+    ~SyncSpanLog();
+    SyncSpanLog(const SyncSpanLog&) = delete;
+    SyncSpanLog& operator=(const SyncSpanLog&) = delete;
+
+private:
+    const char* m_name;
 };
 
 // Stops the searches a caller left running (the library's release): their threads end first.

@@ -318,6 +318,72 @@ TEST_F(RecordSearchTest, PrivateDayListsInBothItemSizes)
     EXPECT_EQ(dev.sim.count("record-day", "item=48"), 3);
 }
 
+// The month and day searches without V1, by result kind: the synchronous day search takes
+// kinds 1 and 2 only, the asynchronous one 1 to 4 (main types 111, 112, 111, 112); any other
+// kind, or a month record with no callback to deliver to, answers 0 and sends nothing.
+TEST_F(RecordSearchTest, PrivateMonthAndDaySearchesByKind)
+{
+    ASSERT_TRUE(startPrivate());
+    struct Row
+    {
+        const char* name;
+        bool async;
+        bool month;
+        uint32_t kind;       // day: result kind; month: 1 day callback, 2 outline callback, 0 neither
+        int mainType;        // of the request, 0 for none sent
+        int arrayCalls;
+        uint32_t recordLength;
+    };
+    const Row rows[] = {
+        {"sync day 1", false, false, 1, 111, 0, 28},  {"sync day 2", false, false, 2, 112, 0, 48},
+        {"sync day 3", false, false, 3, 0, 0, 0},     {"sync day 4", false, false, 4, 0, 0, 0},
+        {"sync day 0", false, false, 0, 0, 0, 0},     {"async day 1", true, false, 1, 111, 0, 28},
+        {"async day 2", true, false, 2, 112, 0, 48},  {"async day 3", true, false, 3, 111, 1, 28},
+        {"async day 4", true, false, 4, 112, 1, 48},  {"async day 5", true, false, 5, 0, 0, 0},
+        {"async day 0", true, false, 0, 0, 0, 0},     {"sync month days", false, true, 1, 111, 0, 0},
+        {"sync month array", false, true, 2, 111, 1, 0}, {"async month days", true, true, 1, 111, 0, 0},
+        {"async month array", true, true, 2, 111, 1, 0}, {"async month neither", true, true, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SearchResult r;
+        auto m = MonthParam(&r, row.kind == 1);
+        if (row.kind == 0)
+            m.outlineCallback = nullptr;
+        auto d = DayParam(&r, row.kind >= 1 && row.kind <= 4 ? row.kind : 1);
+        d.resultKind = row.kind;
+        const int searches = dev.sim.count("record-search");
+        int result = 0;
+        if (!row.async) {
+            result = row.month ? BvNetSyncQueryRecordFileByMonth(dev.conn.h, &m) : BvNetSyncQueryRecordFileByDay(dev.conn.h, &d);
+        } else {
+            const uint32_t id = row.month ? BvNetAsyncQueryRecordFileByMonth(dev.conn.h, &m)
+                                          : BvNetAsyncQueryRecordFileByDay(dev.conn.h, &d);
+            if (id) {
+                EXPECT_TRUE(r.waitEnded());
+                result = 1;
+            }
+            BvNetAsyncQueryRecordFileStop(dev.conn.h, id);
+        }
+        EXPECT_EQ(result, row.mainType ? 1 : 0);
+        if (!row.mainType) {
+            EXPECT_EQ(dev.sim.count("record-search"), searches);
+            EXPECT_EQ(r.ended, 0);
+            continue;
+        }
+        ASSERT_TRUE(dev.sim.waitFor("record-search", searches + 1, 5000));
+        EXPECT_TRUE(dev.sim.lines().filter("EVENT record-search").last().contains(QString("main=%1 sub=%2")
+            .arg(row.mainType).arg(row.month ? 102 : 101)));
+        std::lock_guard<std::mutex> lk(r.m);
+        EXPECT_EQ(r.ended, 1);
+        EXPECT_EQ(r.arrayCalls, row.arrayCalls);
+        if (row.month)
+            ExpectMarchDays(r);
+        else
+            ExpectChannelOneDay(r, row.recordLength);
+    }
+}
+
 TEST_F(RecordSearchTest, PrivateRefusalEndsWithOneStatusCall)
 {
     ASSERT_TRUE(startPrivate({"--record-refuse"}));
@@ -330,6 +396,18 @@ TEST_F(RecordSearchTest, PrivateRefusalEndsWithOneStatusCall)
     auto d = DayParam(&day, 4);
     RunBoth(dev.conn.h, q, d, month, day);
     ExpectRefusedOnce(month, day);
+
+    // Without V1 a refusal calls the status callback, then the end marker (the stop waits for
+    // a dispatch in progress, so both have run when it returns).
+    SearchResult plain;
+    auto e = DayParam(&plain, 1);
+    const uint32_t id = BvNetAsyncQueryRecordFileByDay(dev.conn.h, &e);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(plain.waitEnded());
+    BvNetAsyncQueryRecordFileStop(dev.conn.h, id);
+    EXPECT_EQ(plain.statusCalls, 1);
+    EXPECT_EQ(plain.ended, 2);
+    EXPECT_TRUE(plain.records.empty());
 }
 
 TEST_F(RecordSearchTest, HttpMonthAndDaySearchesMatchThePrivateOnes)

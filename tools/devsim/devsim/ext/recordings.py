@@ -1,8 +1,10 @@
 """Recordings of the simulated device: spans of the clip stamped over recent days, and the
 month and day searches of the private protocol (111, 112; sub types 101, 102, 106), its picture
-list (sub type 104: one snapshot at the start of every recording found, in items of
---picture-item bytes) and picture deletion (sub type 105: a uint32 count of the pictures
-deleted, EVENT picture-delete), and the searches of the
+list (sub type 104: one snapshot at the start of every recording found that was not deleted,
+in items of --picture-item bytes) and picture deletion (sub type 105: the pictures found are
+deleted, so later lists leave them out; a uint32 count of the pictures deleted, EVENT
+picture-delete). An account without rights (--no-rights) is refused every search (result 50),
+as --record-refuse refuses everyone's. The searches of the
 HTTP API ("/API/Playback/SearchMonth/Get", "/API/Playback/SearchRecord/Search", a GET that
 carries its JSON body).
 
@@ -56,6 +58,9 @@ def add_options(ap):
     ap.add_argument("--record-delay", type=float, default=0, help="seconds every search answer waits")
     ap.add_argument("--picture-item", type=int, default=28,
                     help="bytes of a picture list item (104) as the device sends it (its size word says so)")
+    ap.add_argument("--record-item-extra", type=int, default=0,
+                    help="bytes a record item (101, 106) carries beyond its 28 or 48 (a device of a later "
+                         "record version; its size word says so)")
 
 
 OPTIONS.append(add_options)
@@ -161,20 +166,28 @@ def _type_matches(want, rtype):
     return want in (0, 0xFFFFFFFF) or (want & rtype) != 0
 
 
-def _item(r, size):
-    body = struct.pack("<I", size) + pack_date_time(r.start) + pack_date_time(r.end) + \
+def _item(r, size, extra=0):
+    body = struct.pack("<I", size + extra) + pack_date_time(r.start) + pack_date_time(r.end) + \
         struct.pack("<II", r.rtype, r.size)
     if size == ITEM_NEW:
         body += struct.pack("<II", r.rid, r.disk_event) + bytes(12)
-    return body
+    # A later record version's further fields: bytes the client does not know.
+    return body + bytes((0xEE,)) * extra
+
+
+def _deleted(conn):
+    """The device's deleted pictures: (channel, second) of each."""
+    if not hasattr(conn.dev, "deleted_pictures"):
+        conn.dev.deleted_pictures = set()
+    return conn.dev.deleted_pictures
 
 
 # ---- private protocol ---------------------------------------------------------------
 async def on_search(conn, main, sub, seq, body):
     o = conn.o
-    event("record-search", main=main, sub=sub, len=len(body))
+    event("record-search", main=main, sub=sub, len=len(body), cond=body[56:64].hex())
     await asyncio.sleep(o.record_delay)
-    if o.record_refuse:
+    if o.record_refuse or not o.rights:
         await conn.answer(50, main, sub, seq)
         return
     if len(body) < 64:
@@ -200,8 +213,11 @@ async def on_search(conn, main, sub, seq, body):
         if end is None or word0 >= o.channels:
             await conn.answer(0, main, sub, seq)
             return
-        pics = [r for r in recordings_between(o, word0, start, end) if _type_matches(rtype, r.rtype)]
+        deleted = _deleted(conn)
+        pics = [r for r in recordings_between(o, word0, start, end)
+                if _type_matches(rtype, r.rtype) and (r.ch, r.start) not in deleted]
         if sub == 105:
+            deleted.update((r.ch, r.start) for r in pics)
             event("picture-delete", ch=word0, count=len(pics))
             await conn.answer(0, main, sub, seq, struct.pack("<I", len(pics)))
             return
@@ -228,7 +244,7 @@ async def on_search(conn, main, sub, seq, body):
             recs = [r for r in recs if r.rtype & 2]
         event("record-day", ch=word0, count=len(recs), item=size, smart=int(smart),
               region=",".join("%x" % m for m in region) or "-")
-        await conn.answer(0, main, sub, seq, b"".join(_item(r, size) for r in recs))
+        await conn.answer(0, main, sub, seq, b"".join(_item(r, size, max(0, o.record_item_extra)) for r in recs))
         return
     await conn.answer(1, main, sub, seq)
 
