@@ -41,10 +41,12 @@ enum { kBvNetImportHead = 40, kBvNetImportMaxData = 393216 };
 int BvNetRemoteParamImportNew(BvNetHandle connection, const void* block);
 
 // Parameter export (message 415): the device's backup goes to the callback once, during the
-// call. 1 exported, 2 refused for lack of rights (no data), 0.
+// call, with the reply's sub type as the fourth value (handed on as the device set it). 1
+// exported, 2 refused for lack of rights (no data), 0.
+typedef void (*BvNetExportDataCallback)(const void* data, uint32_t length, void* user, uint32_t replySubType);
 typedef struct BvNetExportParam
 {
-    BvNetSideDataCallback callback;
+    BvNetExportDataCallback callback;
     void* userData;
 } BvNetExportParam;
 int BvNetExportBackupNew(BvNetHandle connection, const BvNetExportParam* param);

@@ -82,7 +82,12 @@ int Export(DevConnection& c, const BvNetExportParam& p)
         return 2;
     if (reply.head.result != 0 || reply.head.bodyLen == 0)
         return 0;
-    Hand(p.callback, reply, p.userData);
+    if (p.callback) {
+        try {
+            p.callback(reply.Body(), reply.head.bodyLen, p.userData, reply.head.subType);
+        } catch (...) {
+        }
+    }
     return 1;
 }
 

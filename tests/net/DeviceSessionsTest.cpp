@@ -556,6 +556,22 @@ QByteArray FirmwareFile(const QTemporaryDir& dir, int bytes)
     return f.fileName().toUtf8();
 }
 
+// What an export's callback received.
+struct ExportCalls
+{
+    int calls = 0;
+    QByteArray data;
+    uint32_t value = 0xFFFFFFFF;
+
+    static void onData(const void* data, uint32_t length, void* user, uint32_t value)
+    {
+        auto* self = static_cast<ExportCalls*>(user);
+        ++self->calls;
+        self->data = QByteArray(static_cast<const char*>(data), int(length));
+        self->value = value;
+    }
+};
+
 }  // namespace
 
 // The older upgrade record (path, callback, user data, file type) uploads as the newer one with
@@ -644,4 +660,41 @@ TEST(DeviceSessions, ReleaseEndsSessionsLeftRunning)
     EXPECT_EQ(t, nullptr);
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(u, nullptr);
+}
+
+// The parameter export hands on the backup with the reply's sub type, as the device set it; a
+// refusal answers 2 without a call.
+TEST(DeviceExport, BackupReachesTheCallbackWithTheReplysValue)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        int result;
+        int calls;
+        uint32_t value;
+    } cases[] = {
+        {"request's sub type", {}, 1, 1, 0},
+        {"sub type 7", {"--export-sub", "7"}, 1, 1, 7},
+        {"block with sub type 3", {"--export-block", "--export-sub", "3"}, 1, 1, 3},
+        {"refused", {"--transfer-refuse", "--export-sub", "7"}, 2, 0, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, c.args));
+        ExportCalls calls;
+        BvNetExportParam p {};
+        p.callback = &ExportCalls::onData;
+        p.userData = &calls;
+        EXPECT_EQ(BvNetExportBackupNew(dev.conn.h, &p), c.result);
+        EXPECT_EQ(calls.calls, c.calls);
+        EXPECT_EQ(calls.value, c.value);
+        if (!c.calls)
+            continue;
+        // The backup whole (after the block's 40-byte head when the device sends one).
+        const QByteArray backup = c.args.contains("--export-block") ? calls.data.mid(40) : calls.data;
+        EXPECT_EQ(QString(QCryptographicHash::hash(backup, QCryptographicHash::Sha1).toHex()),
+                  EventText(dev.sim, "export", "sha1"));
+    }
 }

@@ -144,7 +144,7 @@ namespace {
 // without data, would otherwise be reported to the user as carried out.
 int transferResult(int sdk) { return sdk == 1 ? BV_OK : sdk == 2 ? BV_ERR_NO_RIGHT : BV_ERR_FAIL; }
 
-void exportData(const void* data, uint32_t length, void* user)
+void exportData(const void* data, uint32_t length, void* user, uint32_t)
 {
     const auto* p = static_cast<const remote_export_param*>(user);
     if (p->callback)

@@ -30,7 +30,7 @@ struct BackupExportSink
     Record* block = nullptr;
     size_t received = 0;
 
-    static void onData(const void* data, uint32_t length, void* user)
+    static void onData(const void* data, uint32_t length, void* user, uint32_t)
     {
         auto* s = static_cast<BackupExportSink*>(user);
         // A block the buffer cannot hold, or none, is ignored.

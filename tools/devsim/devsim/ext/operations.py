@@ -50,6 +50,8 @@ def _opts(ap):
     ap.add_argument("--export-fault", default="", choices=("", "short-head", "short-data", "drop"),
                     help="an export answers only 20 bytes of the block, a head that promises 100 bytes "
                          "more than follow, or nothing: the connection is dropped")
+    ap.add_argument("--export-sub", type=int, default=0,
+                    help="sub type of an export's answer (the request's sub type, 0, by default)")
     ap.add_argument("--ptz-refuse", default="",
                     help="PTZ commands answered with result 50, comma separated (e.g. 53)")
     ap.add_argument("--log-records", action="store_true",
@@ -314,7 +316,7 @@ async def on_export(conn, main, sub, seq, body):
         data = struct.pack("<II", 40 + said, said) + name + bytes(32 - len(name)) + data
     if fault == "short-head":
         data = data[:20]
-    await conn.answer(0, main, sub, seq, data)
+    await conn.answer(0, main, conn.o.export_sub or sub, seq, data)
 
 
 MESSAGES[328] = on_query_log
