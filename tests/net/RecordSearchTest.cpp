@@ -4,6 +4,7 @@
 #include "BvNet/BvNet.h"
 #include "NetLogFile.h"
 #include "BvNet/NetLog.h"
+#include "BvNet/RecordSearchCodec.h"
 #include "DevSim.h"
 #include "NetRecorder.h"
 #include "SimConnection.h"
@@ -288,12 +289,27 @@ TEST_F(RecordSearchTest, PrivateSyncSearchesLogTheirSpan)
     auto d = DayParam(&day, 1);
     EXPECT_EQ(1, BvNetSyncQueryRecordFileByMonth(dev.conn.h, &p));
     EXPECT_EQ(1, BvNetSyncQueryRecordFileByDay(dev.conn.h, &d));
+    // The searches by raw conditions write theirs too.
+    BvNetQueryRecordParamEx q {};
+    q.kind = BvNetQueryRecordDays;
+    std::memcpy(q.conditions, bvnet::records::MonthConditions(p).data(), sizeof q.conditions);
+    q.dayCallback = [](void*, void*) {};
+    BvNetQueryRecordParam plain {};
+    plain.kind = q.kind;
+    std::memcpy(plain.conditions, q.conditions, sizeof plain.conditions);
+    plain.dayCallback = q.dayCallback;
+    EXPECT_EQ(1, BvNetQueryRecord(dev.conn.h, &plain));
+    EXPECT_EQ(1, BvNetQueryRecordEx(dev.conn.h, &q));
+    EXPECT_EQ(1, BvNetNewQueryRecordEx(dev.conn.h, &q));
     QStringList spans;
     for (const QString& line : netLog.text().split('\n', Qt::SkipEmptyParts))
-        if (line.contains("BvNetSyncQueryRecordFile"))
+        if (line.contains("QueryRecord"))
             spans << line.section("] ", -1);
     EXPECT_EQ(spans, QStringList({"BvNetSyncQueryRecordFileByMonth begin", "BvNetSyncQueryRecordFileByMonth end",
-                                  "BvNetSyncQueryRecordFileByDay begin", "BvNetSyncQueryRecordFileByDay end"}));
+                                  "BvNetSyncQueryRecordFileByDay begin", "BvNetSyncQueryRecordFileByDay end",
+                                  "BvNetQueryRecord begin", "BvNetQueryRecord end", "BvNetQueryRecordEx begin",
+                                  "BvNetQueryRecordEx end", "BvNetNewQueryRecordEx begin",
+                                  "BvNetNewQueryRecordEx end"}));
 }
 
 TEST_F(RecordSearchTest, PrivateDayListsInBothItemSizes)
