@@ -316,6 +316,8 @@ void MainWindow::openBuiltPage(int btn, QWidget *page)
                 Qt::UniqueConnection);
     const QString icon = QLatin1String(row->icon);
     openPage(page, pageName(btn), icon, icon + QStringLiteral("_on"), LoadStringFromID(row->title));
+    // The start-up chain builds its live page over several event-loop turns: a live page the
+    // user opened meanwhile is the one it would have opened, so it opens none of its own.
     if (btn == 0)
         s_bOpenPreview = true;
 }

@@ -177,6 +177,9 @@ void MainWindow::connectAlarmBar()
     connect(m_alarmBar, &Widget_StatusBar::ClearClicked, this, &MainWindow::btnClearClicked);
     connect(m_alarmBar, &Widget_StatusBar::AlarmSoundClicked, this, &MainWindow::btnAlarmSoundClicked);
     connect(m_alarmBar, &Widget_StatusBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
+    // Restore closes the alarm tab itself: the title bar's current tab is that tab only while the
+    // panel is in this window, and a panel dragged into a window of its own must not close
+    // whatever page this window shows.
     connect(m_alarmBar, &Widget_StatusBar::RestoreClicked, this, [this] { closePage(m_alarmDock); });
     connect(m_alarmDock, &BvDockWidget::hide, m_alarmBar, &Widget_StatusBar::setAutoHide);
     connect(this, &MainWindow::HideIoAlarm, m_alarmList, &alarm_widget::SetHideIoAlarm);

@@ -6,6 +6,8 @@
 #include "shell/window/BvWindBase.h"
 #include "users/BvCurUserRight.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <iterator>
 
@@ -15,14 +17,13 @@ BvPageList bvPageModules();
 namespace PageTable {
 namespace {
 
-// The pages no module builds yet: their tab and tile show, and the page shows its title only.
-// A page module that lands brings its own descriptor and its row goes from here.
+// The shell's own rows: page 12, a plain empty page that no module needs to make, and a name
+// without a page. A page module that lands brings its own descriptor; a row that a module's page
+// used to hold here (a named placeholder until then) goes from here.
 const Row kNotBuiltYet[] = {
-    // The face tile stays hidden in every edition.
-    {5, "Face_ID", "home/Header/HumanTab", 651, nullptr, &BvCurUserRight::isPermissionFaceOP, [] { return false; },
-     {"m_pBtnFaceID", 651, "home/controlPanel/06_Face", 0, 4}, 662},
-    // The intelligent search tile stays hidden in every edition.
-    {12, "Intelligent_Search", "home/Header/IntelligentTab", 656, nullptr, nullptr, [] { return false; },
+    // The intelligent search tile stays hidden in every edition; its page is a plain empty one.
+    {12, "Intelligent_Search", "home/Header/IntelligentTab", 656,
+     [](QWidget *parent, BvPageHost &) { return new QWidget(parent); }, nullptr, [] { return false; },
      {"m_pBtnIntelligentSearch", 656, "home/controlPanel/13_Intelligent", 1, 7}, 669},
     // A name without a page.
     {14, "Car_ID", nullptr, 0, nullptr, nullptr, nullptr, {nullptr, 0, nullptr, 0, 0}, 1239},

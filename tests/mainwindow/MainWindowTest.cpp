@@ -1,3 +1,4 @@
+#include "aisearch/BvFaceID.h"
 #include "alarm/Dialog_Alarm.h"
 #include "alarm/Widget_StatusBar.h"
 #include "attendancerules/BvHolidayCalendar.h"
@@ -134,6 +135,24 @@ TEST_F(MainWindowPages, BuiltPagesOpenTheirOwnWidgets)
     EXPECT_NE(qobject_cast<Widget_Account_Table *>(window->getCurrentWidget()), nullptr);
     window->openSubWindow(11, true);
     EXPECT_EQ(pagesNamed(QStringLiteral("System_Config")), 1);
+}
+
+// The two pages whose tiles no edition shows still open as their rows say: page 5 is the face
+// search with no device chosen, page 12 a plain empty page with nothing of its own on it.
+TEST_F(MainWindowPages, PagesWithoutATileOpenTheirOwnPage)
+{
+    window->openSubWindow(5, true);
+    auto *face = qobject_cast<BvFaceID *>(window->getCurrentWidget());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->objectName(), QStringLiteral("Face_ID"));
+    EXPECT_EQ(window->titleBar()->getText(window->titleBar()->currentIndex()), LoadStringFromID(651));
+
+    window->openSubWindow(12, true);
+    QWidget *page = window->getCurrentWidget();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), QStringLiteral("Intelligent_Search"));
+    EXPECT_EQ(page->metaObject(), &QWidget::staticMetaObject);
+    EXPECT_TRUE(page->findChildren<QWidget *>().isEmpty());
 }
 
 TEST_F(MainWindowPages, LiveViewOpensUpToFourTimes)

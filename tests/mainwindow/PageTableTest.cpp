@@ -49,7 +49,7 @@ TEST(PageTable, PageModulesDescribeTheirPagesOnceAndTheTilesKeepTheirOrder)
         EXPECT_FALSE(ids.contains(row.id)) << "page " << row.id << " is described twice";
         ids.insert(row.id);
     }
-    for (int id : {0, 2, 6, 8, 9, 11})
+    for (int id : {0, 2, 5, 6, 8, 9, 11})
         EXPECT_NE(PageTable::row(id)->factory, nullptr) << id;
 
     const char *operation[] = {"m_pBtnPreview", "m_pBtnRemotePlayBack", "m_pBtnLocalPlayBack", "m_pBtnLocalLog",
