@@ -181,8 +181,13 @@ void MainWindow::CreateLayout()
         };
         Alarmdialog->hide();
         setAlarmPos();
-        m_alarmBar->setPopVisiable(true);
     }
+}
+
+void MainWindow::onShowctrl()
+{
+    if (m_alarmBar)
+        m_alarmBar->setPopVisiable(true);
 }
 
 void MainWindow::CreateConnection()

@@ -45,7 +45,8 @@ public:
     bool getServiceState() const { return m_serviceReady; }
     void setServiceState(bool ready) { m_serviceReady = ready; }
     void setWaitLimits(int minimumMs, int maximumMs);
-    void onShowctrl() {}
+    // The alarm bar offers its pop-up switch once the start-up wait is over.
+    void onShowctrl();
     void showMaxReq();
     int openedPage() const { return m_openedPage; }
 

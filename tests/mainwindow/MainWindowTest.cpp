@@ -29,6 +29,7 @@
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoWallPage.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Widget_Popup.h"
 
@@ -153,6 +154,15 @@ TEST_F(MainWindowPages, PagesWithoutATileOpenTheirOwnPage)
     EXPECT_EQ(page->objectName(), QStringLiteral("Intelligent_Search"));
     EXPECT_EQ(page->metaObject(), &QWidget::staticMetaObject);
     EXPECT_TRUE(page->findChildren<QWidget *>().isEmpty());
+}
+
+// The alarm bar's pop-up switch shows once the start-up wait is over.
+TEST_F(MainWindowPages, ThePopupSwitchShowsAfterTheStartupWait)
+{
+    ASSERT_NE(window->alarmBar(), nullptr);
+    EXPECT_TRUE(window->alarmBar()->popupButton()->isHidden());
+    window->onShowctrl();
+    EXPECT_FALSE(window->alarmBar()->popupButton()->isHidden());
 }
 
 TEST_F(MainWindowPages, LiveViewOpensUpToFourTimes)
