@@ -204,7 +204,9 @@ void MainWindow::OnStopWait()
     const QString cache = settings ? settings->facePicCacheFolder : QString();
     const QString appDir = QCoreApplication::applicationDirPath();
     const QString pid = QString::number(QCoreApplication::applicationPid());
-    // The face worker emptied the cache on the close path; what it left, the next start removes.
+    // The main window keeps no waiting dialog of its own (none of its steps shows one), so there
+    // is none to stop here. The face worker emptied the cache on the close path; what it left,
+    // the next start removes.
     if (!cache.isEmpty() && QDir(cache).exists())
         QDir().rmdir(cache);
     if (Model_ServiceLocator::s_simpleLogout) {
@@ -230,6 +232,8 @@ void MainWindow::saveWindowsStatus()
             continue;
         owners << w;
         WindowStatus status;
+        // A window maximised by geometry (to its screen's free area) reports that area as its
+        // normal geometry: the rectangle it returns to is its own normal rectangle.
         status.windowGeometry = w->isMaxed() && w->normalRect().isValid() ? w->normalRect() : w->normalGeometry();
         status.isFullScreen = w->isMaxed();
         status.isCurWindow = w->isActiveWindow();
