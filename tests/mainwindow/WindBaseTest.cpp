@@ -23,8 +23,10 @@ public:
     using QWidget::QWidget;
     Q_INVOKABLE bool canBeClosed() const { return closable; }
     Q_INVOKABLE void setDisplaybar(bool show) { bars << show; }
+    Q_INVOKABLE void pageVisibilityChanged(bool hidden) { visibility << hidden; }
     bool closable = true;
     QList<bool> bars;
+    QList<bool> visibility;
     int moves = 0;
 public slots:
     void windowBaseMoveRes() { ++moves; }
@@ -228,6 +230,28 @@ TEST_F(WindBase, SceneBarsFollowThePageShownAndTheWindowsMoves)
     main.MoveWindow(QPoint(1, 1));
     EXPECT_EQ(scene->moves, 1);
     delete scene;
+}
+
+// The live page's sound follows its page: off while hidden, on again when shown. The two playback
+// pages stop what they play both when hidden and when shown, so one that a drag brings into
+// another window arrives there stopped.
+TEST_F(WindBase, PlaybackPagesStopWhenShownAsWhenHidden)
+{
+    struct Case
+    {
+        const char *name;
+        bool hiddenWhenShown;
+    };
+    for (const Case &c : {Case{"Mainview", false}, Case{"Remote_PlayBack", true}, Case{"Local_PlayBack", true}}) {
+        BvWindBase window(nullptr, true);
+        QWidget *log = page(QStringLiteral("Local_Log"), &window);
+        window.addTab(log, QStringLiteral("Log"));
+        auto *sound = new AskingPage(&window);
+        sound->setObjectName(QLatin1String(c.name));
+        window.addTab(sound, QStringLiteral("Sound"));
+        window.setWidget(window.titleBar()->indexOfData(QVariant::fromValue<void *>(log)));
+        EXPECT_EQ(sound->visibility, QList<bool>({c.hiddenWhenShown, true})) << c.name;
+    }
 }
 
 #include "WindBaseTest.moc"

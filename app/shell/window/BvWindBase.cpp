@@ -301,8 +301,13 @@ void BvWindBase::setWidget(int index)
 void BvWindBase::openOrCloseSound(QWidget *page, bool hide)
 {
     // Only pages that play sound have the hook; the others are skipped quietly.
-    if (page && page->metaObject()->indexOfMethod("pageVisibilityChanged(bool)") >= 0)
-        QMetaObject::invokeMethod(page, "pageVisibilityChanged", Qt::DirectConnection, Q_ARG(bool, hide));
+    if (!page || page->metaObject()->indexOfMethod("pageVisibilityChanged(bool)") < 0)
+        return;
+    // The playback pages stop what they play when shown as well as when hidden: a page that
+    // comes into another window by a drag starts there from a stopped wall.
+    const bool playback = page->objectName() == QLatin1String("Remote_PlayBack")
+                          || page->objectName() == QLatin1String("Local_PlayBack");
+    QMetaObject::invokeMethod(page, "pageVisibilityChanged", Qt::DirectConnection, Q_ARG(bool, hide || playback));
 }
 
 void BvWindBase::openOrClosePreview(QWidget *page, bool hide)
