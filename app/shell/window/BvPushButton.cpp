@@ -1,5 +1,7 @@
 #include "shell/window/BvPushButton.h"
 
+#include "widgets/buttons/SpriteSheet.h"
+
 #include <QEventTransition>
 #include <QPainter>
 #include <QPixmap>
@@ -7,11 +9,14 @@
 #include <QStateMachine>
 
 namespace {
+// Transparent white. Written as rgba: Qt 5.15 refuses an alpha inside rgb() (it warns and drops
+// the rule), which Qt 5.12 took as the same colour.
 const char *const kBvPushButtonStyle = "background-color: rgba(255, 255, 255, 0);";
 }
 
 BvPushButton::BvPushButton(QWidget *parent) : QPushButton(parent)
 {
+    markAsStrip();
     setFlat(true);
     setStyleSheet(QLatin1String(kBvPushButtonStyle));
     CreateStateMachine();
@@ -20,12 +25,17 @@ BvPushButton::BvPushButton(QWidget *parent) : QPushButton(parent)
 BvPushButton::BvPushButton(const QString &picture, const QSize &size, QWidget *parent)
     : QPushButton(parent), m_picture(picture), m_slice(size)
 {
+    markAsStrip();
     setFixedSize(size);
     setFlat(true);
     setStyleSheet(QLatin1String(kBvPushButtonStyle));
     CreateStateMachine();
     setCursor(Qt::PointingHandCursor);
 }
+
+// The theme gives every push button a border, drawn over the slice; a button drawn from a strip
+// carries the property by which the theme leaves the border out.
+void BvPushButton::markAsStrip() { setProperty(SpriteSheet::kSpriteProperty, true); }
 
 void BvPushButton::setResName(const QString &picture, const QSize &size, const QString &toolTip)
 {

@@ -36,6 +36,7 @@ protected:
 
 private:
     void CreateStateMachine();
+    void markAsStrip();
 
     qreal m_o1 = 1;
     qreal m_o2 = 0;
