@@ -147,7 +147,6 @@ void BvHomepage::CreateLayout()
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(20);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->addStretch();
     layout->addWidget(m_frameOperation);
     layout->addStretch();
     layout->addWidget(m_frameConfig);
