@@ -14,6 +14,8 @@ struct EmapStatus
 
 struct ViewStatus
 {
+    // The kind of page: the main window writes 1 for a live-view page, the only kind it saves
+    // and rebuilds, and files of earlier runs hold that value.
     int viewType = 0;
     bool isCurView = false;
     int order = 0;
