@@ -114,6 +114,29 @@ TEST_F(TabTexts, CloseButtonAndToolTipFollowTheMouse)
     }
 }
 
+// A disabled tab ignores the mouse: no press, no hover look, no close button, no tip.
+TEST_F(TabTexts, DisabledTabIgnoresTheMouse)
+{
+    QWidget strip;
+    strip.resize(400, 56);
+    strip.show();
+    BvTab tab(QString(), QString(), QStringLiteral("Log"), &strip, true, true);
+    tab.setGeometry(10, 0, 120, 56);
+    tab.show();
+    tab.setEnabled(false);
+    QSignalSpy presses(&tab, &BvTab::presseTab);
+    QToolTip::showText(QPoint(), QString());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&tab, &enter);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tab, &press);
+    EXPECT_EQ(presses.count(), 0);
+    EXPECT_FALSE(tab.mousePressed());
+    EXPECT_FALSE(tab.closeButton()->isVisible());
+    EXPECT_EQ(tab.status(), BvTab::Disabled);
+    EXPECT_TRUE(QToolTip::text().isEmpty());
+}
+
 // A strip of three 20 × 20 slices: red normal, green hover, blue pressed.
 QString writeStrip(const QTemporaryDir &dir)
 {
