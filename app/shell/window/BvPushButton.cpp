@@ -50,6 +50,7 @@ void BvPushButton::setResName(const QString &picture, const QSize &size, const Q
 void BvPushButton::setResName(const QString &picture, int slices)
 {
     const QPixmap strip(picture);
+    // A count below one would divide by zero: the whole picture is then one slice.
     const int n = slices > 0 ? slices : 1;
     m_slice = QSize(strip.width() / n, strip.height());
     setFixedSize(m_slice);
