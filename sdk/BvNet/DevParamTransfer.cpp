@@ -80,6 +80,8 @@ int Export(DevConnection& c, const BvNetExportParam& p)
     // page tells the operator so instead of reporting a failed export.
     if (reply.head.result == kResultNoRight)
         return 2;
+    // A success without a body carries no backup: answered as a failure, so that no page
+    // saves an empty file as the device's configuration.
     if (reply.head.result != 0 || reply.head.bodyLen == 0)
         return 0;
     if (p.callback) {
