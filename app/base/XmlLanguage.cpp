@@ -19,10 +19,9 @@ void CXmlLanguage::ReadXml(const QString &filePath)
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement
             && reader.name() == QLatin1String("string")) {
-            const QString text = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-            if (reader.hasError())
-                break;
-            strings.append(text);
+            // A child element or a break in the file ends the reading here; the text read up
+            // to that point still takes this element's id.
+            strings.append(reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
         }
     }
     count = strings.size();

@@ -8,7 +8,8 @@ class CXmlLanguage
 {
 public:
     // Appends the texts of the file (every "string" element, in document order), then sets
-    // count. Stops at the first XML error, keeping what was read before it.
+    // count. Stops at the first XML error, keeping what was read before it (also the text of
+    // the element the error broke into).
     void ReadXml(const QString &filePath);
     QString LoadStringFromID(int index) const;
 
