@@ -146,7 +146,9 @@ Model_ServiceLocator::~Model_ServiceLocator()
     deleteAndClear(bv_eMapModel);
     deleteAndClear(bv_cruisePlans);
     AttendanceServices::releaseConfigTable();
-    // The deleted-channel trees share the channels of m_chLs: the trees go first.
+    // The deleted-channel trees and their channels are released with the locator rather than
+    // left to the end of the process, so that the leak checks of test runs show real leaks
+    // only. The trees share the channels of m_chLs: the trees go first.
     bvDelTreeModel::destroyPageModels();
     qDeleteAll(m_chLs);
     deleteAndClear(bv_SplashScreen);

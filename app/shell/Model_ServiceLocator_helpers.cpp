@@ -236,13 +236,20 @@ QString Model_ServiceLocator::getNameByID(const QString &table, qint64 id)
 
 BvPicOperateObj *Model_ServiceLocator::getPicOperateObj() { return BvPlaybackPictureMode::picClient(); }
 
+// A login straight to one device runs without scheduled local recording: both answer null then,
+// as the other objects the service stage leaves out in that mode.
 BvLocalRecordFileInfosMng *Model_ServiceLocator::getLocalRecFiles()
 {
+    if (bv_nLoginType != 0)
+        return nullptr;
     BvLocalRecordService *service = BvLocalRecordService::instance();
     return service ? service->getLocalRecFiles() : nullptr;
 }
 
-localrecordscheduleModelMng *Model_ServiceLocator::getLocalRecSchMng() { return BvLocalRecordService::getLocalRecSchMng(); }
+localrecordscheduleModelMng *Model_ServiceLocator::getLocalRecSchMng()
+{
+    return bv_nLoginType != 0 ? nullptr : BvLocalRecordService::getLocalRecSchMng();
+}
 
 BvLocalManualRecordFileInfoTable *Model_ServiceLocator::getManualRecordFile()
 {

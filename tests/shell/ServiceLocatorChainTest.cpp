@@ -245,6 +245,9 @@ TEST(ChainSingleDevice, LeavesOutRegistryTreeAndMaps)
         EXPECT_EQ(Model_ServiceLocator::getDevicesModel(), nullptr);
         EXPECT_EQ(Model_ServiceLocator::getGroupModel(), nullptr);
         EXPECT_EQ(Model_ServiceLocator::getEmapmodel(), nullptr);
+        EXPECT_EQ(Model_ServiceLocator::getLocalRecFiles(), nullptr);
+        EXPECT_EQ(Model_ServiceLocator::getLocalRecSchMng(), nullptr);
+        EXPECT_NE(Model_ServiceLocator::getManualRecordFile(), nullptr);
         EXPECT_NE(Model_ServiceLocator::getStartSplashScreen(), nullptr);
     }
     EXPECT_EQ(Model_ServiceLocator::getStartSplashScreen(), nullptr) << "released with the locator";
