@@ -68,7 +68,11 @@ void CSingleApp::newLocalSocketConnection()
         return;
     while (QLocalSocket *socket = m_localServer->nextPendingConnection())
         socket->deleteLater();
-    QWidget *w = m_mainWindow.data();
+    raiseWindow(m_mainWindow.data());
+}
+
+void CSingleApp::raiseWindow(QWidget *w)
+{
     if (!w)
         return;
     const QRect desktop = QApplication::desktop()->geometry();

@@ -17,6 +17,10 @@ public:
     // of one machine each run their own client.
     static QString serverName();
 
+    // Brings a running instance's window forward for a later start: centred on the desktop by
+    // its current size, active, and shown normal (out of a minimised or maximised state).
+    static void raiseWindow(QWidget *w);
+
     bool m_isRunning = false;
     QPointer<QWidget> m_mainWindow;
 

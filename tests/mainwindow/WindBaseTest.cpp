@@ -1,3 +1,4 @@
+#include "shell/CSingleApp.h"
 #include "shell/window/BvTab.h"
 #include "shell/window/BvWindBase.h"
 #include "shell/window/TitleBar.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 
 #include <QApplication>
+#include <QDesktopWidget>
 #include <QMimeData>
 #include <QPointer>
 #include <QStackedWidget>
@@ -252,6 +254,24 @@ TEST_F(WindBase, PlaybackPagesStopWhenShownAsWhenHidden)
         window.setWidget(window.titleBar()->indexOfData(QVariant::fromValue<void *>(log)));
         EXPECT_EQ(sound->visibility, QList<bool>({c.hiddenWhenShown, true})) << c.name;
     }
+}
+
+// A later start of the client brings the running window forward: centred on the desktop, active
+// and back from the task bar.
+TEST_F(WindBase, ALaterStartBringsTheWindowBackCentred)
+{
+    const QRect desktop = QApplication::desktop()->geometry();
+    for (const bool minimised : {false, true}) {
+        main.setGeometry(10, 10, 1100, 760);
+        main.show();
+        if (minimised)
+            main.showMinimized();
+        CSingleApp::raiseWindow(&main);
+        EXPECT_FALSE(main.isMinimized()) << minimised;
+        EXPECT_EQ(main.size(), QSize(1100, 760)) << minimised;
+        EXPECT_EQ(main.pos(), QPoint((desktop.width() - 1100) / 2, (desktop.height() - 760) / 2)) << minimised;
+    }
+    CSingleApp::raiseWindow(nullptr);  // before the main window exists: nothing
 }
 
 #include "WindBaseTest.moc"
