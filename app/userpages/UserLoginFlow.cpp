@@ -90,6 +90,10 @@ Result loginDialogOrAutoLogin()
     if (local) {
         BvUser *cur = BvSession::curUser();
         if (cur && cur->AutoLogin) {
+            // The automatic login is written like any other (its time, count and system-log row,
+            // and a fresh remember token): the log then shows who ran the client from when,
+            // beside the log-off the close path writes, and the token is checked against the
+            // stored row rather than trusted from memory.
             if (users->checkPwd(cur) && users->userloginRemembered(cur->Name, true, true, false)) {
                 qInfo() << "automatic login";
                 return Result::LoggedIn;
