@@ -357,9 +357,14 @@ void Widget_UserLogin::Init()
     m_EdtAccountName->setCurrentIndex(selected);
 }
 
+// The name is chosen already (the last user, or the last device's address), so typing goes to
+// the password of the page the dialog shows.
 void Widget_UserLogin::setDefaultFouce()
 {
-    m_EdtAccountName->setFocus();
+    if (m_stack->currentIndex() == 1)
+        m_EdtDevicePwd->setFocus();
+    else
+        m_EdtAccountPwd->setFocus();
 }
 
 void Widget_UserLogin::lastLoginByDevice(bool byDevice)

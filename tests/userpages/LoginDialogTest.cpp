@@ -235,6 +235,32 @@ TEST_F(LoginDialogTest, StartupLogsTheRememberedUserInAutomaticallyOrShowsTheDia
     EXPECT_EQ(dialogs, 1);
 }
 
+// The start-up's dialog opens with the keyboard on the password of the page it shows.
+TEST_F(LoginDialogTest, StartupDialogPutsTheFocusOnThePassword)
+{
+    BvAppSettings *settings = BvAppSettings::instance();
+    for (const bool byDevice : {false, true}) {
+        settings->lastLoginType.setValue(byDevice);
+        QWidget *focused = nullptr;
+        QWidget *password = nullptr;
+        BvUserDialogs::setRunHook([&](Dialog_Base *frame) {
+            frame->show();
+            QCoreApplication::processEvents();
+            auto *login = frame->findChild<Widget_UserLogin *>();
+            password = login ? (byDevice ? static_cast<QWidget *>(login->devicePasswordEdit())
+                                         : static_cast<QWidget *>(login->passwordEdit()))
+                             : nullptr;
+            focused = frame->focusWidget();
+            return -1;
+        });
+        EXPECT_EQ(UserLoginFlow::loginDialogOrAutoLogin(), UserLoginFlow::Result::Cancelled);
+        ASSERT_NE(password, nullptr) << byDevice;
+        EXPECT_EQ(focused, password) << byDevice;
+    }
+    settings->lastLoginType.setValue(false);
+    BvUserDialogs::setRunHook(nullptr);
+}
+
 TEST_F(LoginDialogTest, SwitchUserModeHidesLoginKindsAndSwitchNeedsAnotherUser)
 {
     Widget_UserLogin dlg(nullptr, true);
