@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "base/ResFun.h"
+#include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
@@ -92,6 +93,22 @@ TEST(LocatorHelpers, FileFactoryType)
     EXPECT_EQ(Model_ServiceLocator::getFileFactoryType(touch("ch1_20240101_dh.mp4")), 2);
     EXPECT_EQ(Model_ServiceLocator::getFileFactoryType(touch("ch1_20240101.mp4")), 0);
     EXPECT_EQ(Model_ServiceLocator::getFileFactoryType(touch("ch1_HIK.mp4")), 0) << "case-sensitive";
+}
+
+// A channel's default name: its place among the analog channels, or among the IP channels after
+// them, counted from 1, after the kind's text.
+TEST(LocatorHelpers, DefaultChannelNames)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const QString analog = LoadStringFromID(1161);
+    const QString ip = LoadStringFromID(1162);
+    ASSERT_FALSE(analog.isEmpty());
+    ASSERT_NE(analog, ip);
+    EXPECT_EQ(Model_ServiceLocator::getChName(0, 4), analog + QStringLiteral("1"));
+    EXPECT_EQ(Model_ServiceLocator::getChName(3, 4), analog + QStringLiteral("4"));
+    EXPECT_EQ(Model_ServiceLocator::getChName(4, 4), ip + QStringLiteral("1"));
+    EXPECT_EQ(Model_ServiceLocator::getChName(0, 0), ip + QStringLiteral("1"));
+    UnInitXmlLanguage();
 }
 
 TEST(LocatorHelpers, StatusIconsOutOfRangeGiveAlarmAndPlay)

@@ -107,6 +107,24 @@ TEST_F(Chain, WaitGivesUpAfterTheMaximumWhenNeverReady)
     EXPECT_FALSE(window->getServiceState());
 }
 
+// The service stage made the icons; a status outside the table shows the alarm-and-play icon of
+// the set asked for.
+TEST_F(Chain, StatusIconsOutsideTheTableAreAlarmAndPlay)
+{
+    const auto key = [](int status, int dome) { return Model_ServiceLocator::getChIconForStatus(status, dome).cacheKey(); };
+    for (int dome : {0, 1})
+        for (int status = 0; status <= 10; ++status)
+            EXPECT_FALSE(Model_ServiceLocator::getChIconForStatus(status, dome).pixmap(16, 16).isNull()) << status << dome;
+    EXPECT_EQ(key(11, 0), key(5, 0));
+    EXPECT_EQ(key(-1, 1), key(5, 1));
+    EXPECT_NE(key(5, 1), key(5, 0));
+    EXPECT_NE(key(4, 0), key(5, 0));
+    EXPECT_EQ(Model_ServiceLocator::getChIcon(true, 1).cacheKey(), key(1, 1));
+    EXPECT_NE(Model_ServiceLocator::getGrpIconForStatus(1).cacheKey(), Model_ServiceLocator::getGrpIconForStatus(0).cacheKey());
+    EXPECT_FALSE(Model_ServiceLocator::getColorIcon(6).pixmap(16, 16).isNull());
+    EXPECT_TRUE(Model_ServiceLocator::getColorIcon(7).isNull());
+}
+
 TEST_F(Chain, StagesCreateOnceAndSetMainWndKeepsTheFirst)
 {
     auto *devices = Model_ServiceLocator::getDevicesModel();
