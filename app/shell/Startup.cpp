@@ -189,8 +189,23 @@ namespace Startup {
 
 void syncTwinFiles(const QString &folder, const QString &programName, const QString &suffix)
 {
-    const QString a = folder + QLatin1Char('/') + programName + suffix;
-    const QString b = folder + QLatin1Char('/') + programName + QStringLiteral("Ex") + suffix;
+    syncTwinPair(folder + QLatin1Char('/') + programName + suffix,
+                 folder + QLatin1Char('/') + programName + QStringLiteral("Ex") + suffix);
+}
+
+QString settingsFilePath(const QString &folder, const QString &programName)
+{
+    return folder + QLatin1Char('/') + programName.toLower() + QStringLiteral(".ini");
+}
+
+void syncSettingsTwin(const QString &folder, const QString &programName)
+{
+    syncTwinPair(settingsFilePath(folder, programName),
+                 folder + QLatin1Char('/') + programName + QStringLiteral("Ex.ini"));
+}
+
+void syncTwinPair(const QString &a, const QString &b)
+{
     const bool hasA = QFileInfo::exists(a);
     const bool hasB = QFileInfo::exists(b);
     if (hasA && !hasB)
@@ -235,9 +250,9 @@ int run(int argc, char **argv)
 
     *GlobalArg::supportPlayBackWnd() = 16;
     *GlobalArg::programName() = program;
-    syncTwinFiles(runFolder, program, QStringLiteral(".ini"));
+    syncSettingsTwin(runFolder, program);
     syncTwinFiles(runFolder, program, QStringLiteral(".db"));
-    *GlobalArg::settingConfigPath() = runFolder + QLatin1Char('/') + program.toLower() + QStringLiteral(".ini");
+    *GlobalArg::settingConfigPath() = settingsFilePath(runFolder, program);
     *GlobalArg::statusConfigPath() = runFolder + QStringLiteral("/statusConfig.ini");
 
     const StartValues start = readStartValues(*GlobalArg::settingConfigPath());

@@ -11,5 +11,14 @@ int run(int argc, char **argv);
 // Keeps <name><suffix> and <name>Ex<suffix> in step in a folder: when only one of the two
 // exists it is copied to the other; otherwise nothing happens.
 void syncTwinFiles(const QString &folder, const QString &programName, const QString &suffix);
+// The same rule for any two paths.
+void syncTwinPair(const QString &a, const QString &b);
+
+// The settings file beside the executable: the program name in lower case with ".ini".
+QString settingsFilePath(const QString &folder, const QString &programName);
+// Keeps the settings file and <name>Ex.ini in step by the twin rule. On the original platform's
+// case-blind file system "<Name>.ini" and the lower-case settings file are one file; here they
+// are two, so the twin of "<Name>Ex.ini" is the settings file itself, the one that is read.
+void syncSettingsTwin(const QString &folder, const QString &programName);
 
 }  // namespace Startup

@@ -27,17 +27,25 @@ TEST(TwinFiles, OnlyTheMissingTwinIsMade)
 {
     QTemporaryDir dir;
     const QString d = dir.path();
+    // The settings file is the lower-case name, and it is the twin of the Ex file: a run folder
+    // that brings only the Ex file starts with its settings.
+    const QString settings = Startup::settingsFilePath(d, QStringLiteral("BrevantoVMS"));
+    EXPECT_EQ(settings, d + QStringLiteral("/brevantovms.ini"));
     write(d + QStringLiteral("/BrevantoVMSEx.ini"), "ex");
-    Startup::syncTwinFiles(d, QStringLiteral("BrevantoVMS"), QStringLiteral(".ini"));
-    EXPECT_EQ(read(d + QStringLiteral("/BrevantoVMS.ini")), QByteArray("ex"));
+    Startup::syncSettingsTwin(d, QStringLiteral("BrevantoVMS"));
+    EXPECT_EQ(read(settings), QByteArray("ex"));
 
     write(d + QStringLiteral("/BrevantoVMS.db"), "main");
     Startup::syncTwinFiles(d, QStringLiteral("BrevantoVMS"), QStringLiteral(".db"));
     EXPECT_EQ(read(d + QStringLiteral("/BrevantoVMSEx.db")), QByteArray("main"));
 
-    write(d + QStringLiteral("/BrevantoVMS.ini"), "changed");
-    Startup::syncTwinFiles(d, QStringLiteral("BrevantoVMS"), QStringLiteral(".ini"));
+    write(settings, "changed");
+    Startup::syncSettingsTwin(d, QStringLiteral("BrevantoVMS"));
     EXPECT_EQ(read(d + QStringLiteral("/BrevantoVMSEx.ini")), QByteArray("ex")) << "both present: untouched";
+
+    QFile::remove(d + QStringLiteral("/BrevantoVMSEx.ini"));
+    Startup::syncSettingsTwin(d, QStringLiteral("BrevantoVMS"));
+    EXPECT_EQ(read(d + QStringLiteral("/BrevantoVMSEx.ini")), QByteArray("changed")) << "the settings file is copied";
 
     Startup::syncTwinFiles(d, QStringLiteral("Other"), QStringLiteral(".ini"));
     EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("/Other.ini")));
