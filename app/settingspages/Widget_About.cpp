@@ -39,6 +39,8 @@ void Widget_About::setupUi()
     m_LabIcon = new QLabel(this);
     m_LabIcon->setObjectName(QStringLiteral("m_LabIcon"));
     m_LabIcon->setFixedSize(48, 48);
+    // Keeps the encoded bytes (m_iconBytes) and paints the decoded picture scaled to its
+    // rectangle, as the face module's picture widget does, without linking that module here.
     m_LabIcon->setScaledContents(true);
     auto *grid = new QGridLayout;
     auto make = [this](const char *name) {

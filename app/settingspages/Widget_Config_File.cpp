@@ -207,6 +207,8 @@ void Widget_Config_File::setupSoundRows()
         auto *button = new QPushButton(parent);
         button->setObjectName(QStringLiteral("tablebtn"));
         button->setFixedWidth(30);
+        // Every row's button tests its file (CreateConnection), so every one has the icon size
+        // of a test button.
         button->setIconSize(QSize(18, 18));
         const int line = grid->rowCount();
         grid->addWidget(l, line, 0);
