@@ -2,6 +2,9 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvNodeEnv.h"
 #include "settings/BvAppSettings.h"
 #include "widgets/choosers/BvFileComboBox.h"
 #include "settingspages/Widget_Config_General.h"
@@ -21,7 +24,28 @@
 #include <QVBoxLayout>
 #include <QtMultimedia/QSound>
 
-std::function<Widget_Config_File::LoginDevice()> Widget_Config_File::loginDevice;
+namespace {
+
+// The direct login's device as the session knows it: its type and, from its login reply,
+// whether it is wireless and its product name.
+Widget_Config_File::LoginDevice sessionLoginDevice()
+{
+    Widget_Config_File::LoginDevice info;
+    const DeviceIteminfo *d = NodeSession::get().loginDevice();
+    if (!d)
+        return info;
+    info.known = true;
+    info.devType = d->DevType;
+    if (const BvDevParamWrap *w = d->paramWrap()) {
+        info.wireless = w->isWirelessDev();
+        info.productName = w->m_DeviceNameType;
+    }
+    return info;
+}
+
+}  // namespace
+
+std::function<Widget_Config_File::LoginDevice()> Widget_Config_File::loginDevice = sessionLoginDevice;
 
 namespace {
 

@@ -41,7 +41,8 @@ public:
         bool wireless = false;
         QString productName;
     };
-    // Set by the device layer; until then the device counts as unknown.
+    // The session's direct-login device (NodeSession) unless replaced; without one the device
+    // counts as unknown.
     static std::function<LoginDevice()> loginDevice;
 
     explicit Widget_Config_File(QWidget *parent = nullptr);

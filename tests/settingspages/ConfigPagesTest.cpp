@@ -1,5 +1,8 @@
 #include "PagesTestSupport.h"
 
+#include "comm/BvDevParamWrap.h"
+#include "common/NodeTestServices.h"
+#include "devices/DeviceIteminfo.h"
 #include "settings/BvAppSettings.h"
 #include "widgets/choosers/BvFileComboBox.h"
 #include "settingspages/Widget_Config_File.h"
@@ -11,7 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace configpagestest_fixtures {
@@ -73,13 +78,14 @@ TEST_F(ConfigPages, RecordTypeDecidesTheSizes)
 {
     s->edition[EditionFlag::kTarvo] = true;
     Model_ServiceLocator::bv_nLoginType = 1;
+    const auto saved = Widget_Config_File::loginDevice;
     Widget_Config_File::loginDevice = [] {
         Widget_Config_File::LoginDevice d;
         d.known = true;
         return d;
     };
     Widget_Config_File page;
-    Widget_Config_File::loginDevice = nullptr;
+    Widget_Config_File::loginDevice = saved;
     auto *types = child<QComboBox>(&page, "RecordTypeCombox");
     auto *sizes = child<QComboBox>(&page, "RecordSizeCombox");
     ASSERT_EQ(types->count(), 3);
@@ -99,25 +105,53 @@ TEST_F(ConfigPages, EditionTwoInAccountModeOffersNoRecordType)
     EXPECT_EQ(page.RecordType(), 0);
 }
 
-TEST_F(ConfigPages, ProductWithPersonDetectionSwapsTheRows)
+// Edition 2 in single-device login: the page asks the session for the device logged in to and
+// offers the rows and record types of its kind.
+TEST_F(ConfigPages, LoginDeviceOfTheSessionDecidesRowsAndRecordTypes)
 {
+    struct Case
+    {
+        const char *name;
+        int devType;
+        int lowType;  // 0x02000000: a wireless camera
+        const char *product;
+        bool alarmInput, video, person;
+        QStringList types;
+    };
+    const QStringList all{QStringLiteral("TF"), QStringLiteral("AVI"), QStringLiteral("mp4")};
+    const QStringList noAvi{QStringLiteral("TF"), QStringLiteral("mp4")};
+    const Case cases[] = {
+        {"recorder", 3, 0x01000000, "N8", true, true, false, all},
+        {"IPC", 4, 0x01000000, "C2", true, false, false, all},
+        {"wireless", 3, 0x02000000, "W1", true, false, false, noAvi},
+        {"person product", 3, 0x01000000, "P735T4", false, false, true, noAvi},
+    };
     s->edition[EditionFlag::kTarvo] = true;
     Model_ServiceLocator::bv_nLoginType = 1;
-    Widget_Config_File::loginDevice = [] {
-        Widget_Config_File::LoginDevice d;
-        d.known = true;
-        d.productName = QStringLiteral("P735T4");
-        return d;
-    };
-    Widget_Config_File page;
-    Widget_Config_File::loginDevice = nullptr;
-    EXPECT_FALSE(page.soundBox(Widget_Config_File::Person)->isHidden());
-    EXPECT_TRUE(page.soundBox(Widget_Config_File::AlarmInput)->isHidden());
-    EXPECT_TRUE(page.soundBox(Widget_Config_File::VideoException)->isHidden());
-    auto *types = child<QComboBox>(&page, "RecordTypeCombox");
-    ASSERT_EQ(types->count(), 2);
-    EXPECT_EQ(types->itemText(0), QStringLiteral("TF"));
-    EXPECT_EQ(types->itemText(1), QStringLiteral("mp4"));
+    auto &login = bvtest::nodeServices().loginDeviceFn;
+    const auto savedLogin = login;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceIteminfo device(false, nullptr);
+        device.DevType = c.devType;
+        auto *wrap = new BvDevParamWrap(&device);
+        QJsonObject reply{{"LowType", c.lowType}, {"ProductName", QLatin1String(c.product)}};
+        wrap->init(c.devType, reply, 0, true);
+        device.m_pParamWrap = wrap;
+        login = [&device]() -> DeviceIteminfo * { return &device; };
+        Widget_Config_File page;
+        login = savedLogin;
+        EXPECT_EQ(!page.soundBox(Widget_Config_File::AlarmInput)->isHidden(), c.alarmInput);
+        EXPECT_EQ(!page.soundBox(Widget_Config_File::VideoException)->isHidden(), c.video);
+        EXPECT_EQ(!page.soundBox(Widget_Config_File::Person)->isHidden(), c.person);
+        EXPECT_EQ(!page.soundButton(Widget_Config_File::Person)->isHidden(), c.person);
+        auto *types = child<QComboBox>(&page, "RecordTypeCombox");
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i)
+            shown << types->itemText(i);
+        EXPECT_EQ(shown, c.types);
+    }
+    bvtest::resetNodeServices();
 }
 
 TEST_F(ConfigPages, ThresholdSwitchAndFolderChoice)
