@@ -65,6 +65,8 @@ bool WalkParamReply(uint8_t* body, uint32_t length, const std::function<void(uin
         const uint32_t stride = ReadU32(body + pos);
         const uint64_t rec = pos + 4;
         const uint32_t own = ReadU32(body + rec);
+        // A size word under 4 cannot hold itself: the next record would overlap this one
+        // and the size written back in place would overwrite its first bytes.
         if (own < 4 || own > stride || rec + own > listEnd)
             return false;
         item(body + rec, own, stride);
@@ -83,6 +85,7 @@ int ParseParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t headSize,
         log::Line("---get paramters pos=%d posEnd=%d\n", 4, int(length));
     }
     std::function<void(uint8_t*, uint32_t)> onHead;
+    // A caller that asks for no bytes gets no record: in place its size word would become 0.
     if ((dest || headCb) && headSize > 0) {
         onHead = [&](uint8_t* rec, uint32_t own) {
             Adapt(rec, own, headSize, keep, [&](uint8_t* r) {
@@ -117,6 +120,11 @@ int ParseTemporaryParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t 
 {
     if (!body || length == 0)
         return 1;
+    const bool log = log::Enabled(log::FrameData);
+    if (log) {
+        log::Line("---get paramters paramSize=%d listParamSize=%d\n", int(headSize), int(itemSize));
+        log::Line("---get paramters pos=%d posEnd=%d\n", dest ? 4 : 0, int(length));
+    }
     if (length < 4)
         return 0;
     const uint64_t len = length;
@@ -154,7 +162,6 @@ int ParseTemporaryParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t 
                 std::memcpy(d + headSize + 4, body + from, size_t(n));
         }
     }
-    const bool log = log::Enabled(log::FrameData);
     if (itemCb && itemSize > 0) {
         uint64_t pos = first;
         int count = 0;
@@ -169,7 +176,12 @@ int ParseTemporaryParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t 
             Adapt(body + pos, own, itemSize, false, [&](uint8_t* r) { itemCb(r, user); });
             pos += own;
         }
+        if (log)
+            log::Line("*****get paramters true\n");
+        return 1;
     }
+    if (log)
+        log::Line("---get paramters true\n");
     return 1;
 }
 
