@@ -122,13 +122,20 @@ public:
     }
 
 private:
+    static void Note(const char* text)
+    {
+        if (log::Enabled(log::RemoteUpgradeStatus))
+            log::Line("%s", text);
+    }
+
     void Report(uint32_t status, uintptr_t param = 0)
     {
         std::lock_guard<std::mutex> lk(m_mutex);  // a stop that returned sees no more reports
         if (m_stopping || !m_cb)
             return;
-        if (log::Enabled(log::LoginStatus))
-            log::Line("%s upgrade status=%u param=%lu\n", m_conn->LogName().c_str(), status, (unsigned long)param);
+        if (log::Enabled(log::RemoteUpgradeStatus))
+            log::Line("%s DownloadRecord=%p %s param=%u\n", m_conn->LogName().c_str(), static_cast<void*>(this),
+                      BvNetStatusName(int(status)), unsigned(param));
         try {
             bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
             m_cb(status, reinterpret_cast<void*>(param), m_user);
@@ -326,6 +333,7 @@ private:
                                         "[normal]" + m_socket.Name())
             || reply.head.mainType != m_main
             || reply.head.subType != 0 || reply.head.seq != 0) {
+            Note("SendReq fail\n");
             m_failed = true;
             return false;
         }
@@ -410,6 +418,8 @@ private:
         MsgBuf reply;
         if (!m_socket.SendMsg(head, body) || !m_socket.RecvMsg(reply) || reply.head.subType != kSubCheck
             || reply.head.seq != head.seq || reply.head.result != 0) {
+            if (log::Enabled(log::RemoteUpgradeStatus))
+                log::Line("check end rsp ack = %u\n", unsigned(reply.head.result));
             Report(BvNetMsgRemoteUpgradeClosed);
             return -1;
         }
@@ -447,15 +457,20 @@ private:
         } else if (reply.head.bodyLen >= 8) {
             m_wanted = ReadU32(reply.Body() + 4);
         }
-        m_socket.SetTimeouts(30000, 30000);
-        for (size_t i = 0; i < m_sections.size(); ++i) {
-            const FirmwareSection& s = m_sections[i];
-            if ((mask >> s.number) & 1)
-                if (!SendData(s.position, s.length, &m_sectionCrcs[i]))
-                    return;
-        }
-        if (m_wanted != 0)
+        if (log::Enabled(log::RemoteUpgradeStatus))
+            log::Line("Rsp want %llu data\n", (unsigned long long)m_wanted);
+        // A device that wants no bytes gets none, whatever its mask says: the end mark and the
+        // check follow at once.
+        if (m_wanted != 0) {
+            m_socket.SetTimeouts(30000, 30000);
+            for (size_t i = 0; i < m_sections.size(); ++i) {
+                const FirmwareSection& s = m_sections[i];
+                if ((mask >> s.number) & 1)
+                    if (!SendData(s.position, s.length, &m_sectionCrcs[i]))
+                        return;
+            }
             FinishPercent();
+        }
         if (!m_socket.SendMsg(MakeHead(m_main, kSubEnd, 0, m_seq++, m_conn->ProtBits()), nullptr)) {
             Report(BvNetMsgRemoteUpgradeClosed);
             return;
@@ -469,6 +484,8 @@ private:
             if (m.head.subType == kSubFlashDone)
                 break;
             if (m.head.subType != kSubFlash) {
+                if (log::Enabled(log::RemoteUpgradeStatus))
+                    log::Line("check end rsp ack = %u\n", unsigned(m.head.result));
                 Report(BvNetMsgRemoteUpgradeClosed);
                 return;
             }
@@ -511,6 +528,7 @@ private:
         FinishPercent();
         MsgBuf m;
         if (!m_socket.RecvMsg(m)) {
+            Note("RecvRsp fail\n");
             Report(BvNetMsgRemoteUpgradeClosed);
             return;
         }
@@ -520,12 +538,17 @@ private:
     void RawResult(int result)
     {
         switch (result) {
-        case 0: Report(BvNetMsgRemoteUpgradeOK); break;
-        case 2: Report(BvNetMsgRemoteUpgradeInvalidFile); break;
-        case 3: Report(BvNetMsgRemoteUpgradeVerSame); break;
-        case 60: Report(BvNetMsgRemoteUpgrading); break;
-        case 67: Report(BvNetMsgRemoteInUserInterface); break;
-        default: Report(BvNetMsgRemoteUpgradeClosed); break;
+        case 0: Note("Upgrade success\n"); Report(BvNetMsgRemoteUpgradeOK); break;
+        case 1: Note("Upgrade fail\n"); Report(BvNetMsgRemoteUpgradeClosed); break;
+        case 2: Note("Upgrade file name error\n"); Report(BvNetMsgRemoteUpgradeInvalidFile); break;
+        case 3: Note("Upgrade version same error\n"); Report(BvNetMsgRemoteUpgradeVerSame); break;
+        case 60: Note("Upgrading\n"); Report(BvNetMsgRemoteUpgrading); break;
+        case 67: Note("Upgrade In User Interface\n"); Report(BvNetMsgRemoteInUserInterface); break;
+        default:
+            if (log::Enabled(log::RemoteUpgradeStatus))
+                log::Line("Upgrade file unknown error, ack:%d\n", result);
+            Report(BvNetMsgRemoteUpgradeClosed);
+            break;
         }
     }
 

@@ -675,6 +675,25 @@ TEST(SimUpgrade, SectionedFileSendsTheMaskedSectionsAndFollowsTheFlash)
     EXPECT_EQ(bv_stop_upgrade(s), -5);
 }
 
+// A device that wants no bytes, whatever sections its mask names, gets the end mark and the
+// check straight after its answer: a data block there would be read as the end mark.
+TEST(SimUpgrade, SectionedDeviceWantingNothingGetsNoSection)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--upgrade-mask", "0x5", "--upgrade-want", "0"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    const QString path = writeFile(dir, "fw.bin", sectionedFirmware({5000, 3000, 9000}));
+    UpgradeTexts u;
+    void* s = bv_start_upgrade(d.dev, upgradeJson(path, "normal", "9 9").c_str(), &UpgradeTexts::callback, &u);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(sim.waitFor("upgrade-end", 1, 10000, "sub=763"));
+    EXPECT_TRUE(sim.waitFor("upgrade-data", 1, 5000, "bytes=0 crc=ok"));
+    EXPECT_TRUE(waitUntil([&] { return u.has("upgrade ok"); }, 10000));
+    EXPECT_EQ(bv_stop_upgrade(s), 0);
+}
+
 // The progress of a transfer of two sections grows to 100 once, at the end of the last one:
 // with a pause after each block every block is reported.
 TEST(SimUpgrade, ProgressOfTwoSectionsReachesAHundredOnlyAtTheEnd)

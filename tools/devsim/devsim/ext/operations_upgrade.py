@@ -24,6 +24,9 @@ def crc(data, c=0):
 def _opts(ap):
     ap.add_argument("--upgrade-mask", type=lambda v: int(v, 0), default=0x5,
                     help="sections a sectioned upgrade asks for (bit n: section n)")
+    ap.add_argument("--upgrade-want", type=int, default=None,
+                    help="bytes a sectioned upgrade says it wants (default: those of its sections); "
+                         "a device that wants none takes the end mark and the check at once")
     ap.add_argument("--upgrade-flash-delay", type=float, default=0.05,
                     help="seconds between flash progress messages")
     ap.add_argument("--upgrade-camera-record", type=int, default=12,
@@ -290,6 +293,8 @@ async def on_sectioned(conn, main, sub, seq, body):
     entries = [struct.unpack_from("<III", body, 4 + 276 + i * 92 + 8) for i in range(n)]
     mask = conn.o.upgrade_mask
     want = sum(length for _, length, number in entries if (mask >> number) & 1)
+    if conn.o.upgrade_want is not None:
+        want = conn.o.upgrade_want
     await conn.answer(0, main, sub, seq, struct.pack("<IQ", mask, want))
     data = await _data(conn, main, want)
     if data is None:
