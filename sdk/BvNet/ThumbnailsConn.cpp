@@ -146,8 +146,12 @@ ThumbnailSession::Attempt ThumbnailSession::RunAttempt()
         if (!m_socket.RecvPack(*pack))
             return Attempt::Ended;
         const ThumbnailReceiver::Event e = receiver.Add(*pack);
-        if (e == ThumbnailReceiver::Event::End)
-            return BatchEndIsFinal() ? Attempt::Over : Attempt::Ended;
+        if (e == ThumbnailReceiver::Event::End) {
+            if (!BatchEndIsFinal())
+                return Attempt::Ended;
+            BV_DEBUGF("======recv file end\n");
+            return Attempt::Over;
+        }
         // Results beyond the request belong to nothing that was asked.
         if (e == ThumbnailReceiver::Event::None || m_received >= m_total)
             continue;
