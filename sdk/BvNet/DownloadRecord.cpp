@@ -725,6 +725,9 @@ DownloadRecord::Attempt DownloadRecord::OnFileEnd()
         m_haveFirst = false;
         m_lastPercent = -1;
         m_lastKeyUs = m_lastVideoUs = m_lastAudioUs = 0;
+        // The next record's file begins at its first key frame, as a fresh download does: a
+        // file that began with predicted frames or sound before any picture plays badly in
+        // other players.
         m_gate = true;
         return Attempt::Again;
     }
