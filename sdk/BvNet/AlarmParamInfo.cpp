@@ -130,7 +130,7 @@ void CAlarmParamInfo::Run()
         WriteU32(body, kParamOpenBody);
         WriteU32(body + 4, m_conn->ClientValue());
         MsgBuf reply;
-        if (Request(kParamMainOpen, body, sizeof body, g_paramPeriodMs.load(), reply) == Exchange::Accepted)
+        if (Request(kParamMainOpen, body, sizeof body, g_paramPeriodMs.load(), reply, 3000) == Exchange::Accepted)
             Receive();
         else if (!Pause(uint32_t(2 * g_paramPeriodMs.load())))
             break;

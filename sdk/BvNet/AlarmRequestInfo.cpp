@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -96,8 +97,11 @@ void CAlarmRequestInfo::Receive()
     AlarmReportReceiver receiver;
     std::unique_ptr<PackBuf> pack(new PackBuf);
     while (m_running && m_conn->IsLoggedIn()) {
+        errno = 0;
         if (!m_socket.RecvPack(*pack)) {
-            --m_retries;
+            // Only a device that closed the stream uses up an attempt.
+            if (errno == 0)
+                --m_retries;
             break;
         }
         AlarmReport report;
@@ -197,7 +201,7 @@ void CAlarmRequestInfo::Run()
         body[4] = kAlarmRequestStreamType;
         WriteU32(body + 8, m_conn->ClientValue());
         MsgBuf reply;
-        if (Request(kAlarmRequestMain, body, sizeof body, 30000, reply) == Exchange::Accepted)
+        if (Request(kAlarmRequestMain, body, sizeof body, 30000, reply, 3000) == Exchange::Accepted)
             Receive();
         else if (!Pause(kAlarmRequestRetryMs))
             break;

@@ -135,7 +135,7 @@ bool DeviceSideSession::Pause(uint32_t ms)
 }
 
 DeviceSideSession::Exchange DeviceSideSession::Request(uint16_t mainType, const void* body, uint32_t length,
-                                                       int recvTimeoutMs, MsgBuf& reply)
+                                                       int recvTimeoutMs, MsgBuf& reply, int sendTimeoutMs)
 {
     CloseSocket();
     while (m_running && !m_conn->IsLoggedIn()) {
@@ -147,7 +147,7 @@ DeviceSideSession::Exchange DeviceSideSession::Request(uint16_t mainType, const 
         std::lock_guard<std::mutex> lk(m_sockMutex);
         if (!m_running || !m_socket.Socket(m_conn->Ip(), m_conn->Port(), m_conn->LogName(), true))
             return Exchange::Failed;
-        m_socket.SetTimeouts(5000, recvTimeoutMs);
+        m_socket.SetTimeouts(sendTimeoutMs, recvTimeoutMs);
         m_socket.SetSockOpt(SOL_SOCKET, SO_RCVBUF, mainType == kSideMainTiming ? 4096 : kSideRecvBuffer);
     }
     if (!m_socket.Connect(5000) || !m_conn->IsLoggedIn() || !m_running

@@ -80,7 +80,8 @@ protected:
     virtual void Run() = 0;
     // Waits for the login, opens the socket and sends `mainType` with `body`; Accepted for a
     // matching reply with result 0, Refused for a matching one with another (in `reply`).
-    Exchange Request(uint16_t mainType, const void* body, uint32_t length, int recvTimeoutMs, MsgBuf& reply);
+    Exchange Request(uint16_t mainType, const void* body, uint32_t length, int recvTimeoutMs, MsgBuf& reply,
+                     int sendTimeoutMs = 5000);
     void CloseSocket();
     // Sleeps up to `ms`; false when the session is stopped meanwhile.
     bool Pause(uint32_t ms);
