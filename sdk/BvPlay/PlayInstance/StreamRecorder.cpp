@@ -470,6 +470,9 @@ bool CStreamRecorder::writeItem(const Item& item)
             m_switchPending = false;
         }
     }
+    // A file waiting for its first key frame gets that frame once, below: written here as well,
+    // the file would begin with two pictures of one time (a duplicate in its index, a stall in
+    // other players).
     if (!m_newFile) {
         if (!writeOne(frame, size))
             return false;
