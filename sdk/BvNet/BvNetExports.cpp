@@ -227,6 +227,8 @@ void BvNetSetEncription(int on) { bvnet::g_legacyScramble = on != 0; }
 
 BvNetHandle BvNetConnectionStartV1(const BvNetConnectionParam* param)
 {
+    // A record without an address names no device: refused here rather than started as a
+    // connection that reports a failed connect every round for as long as it lives.
     if (!param || !param->address || param->port > 65535)
         return nullptr;
     auto c = std::make_shared<bvnet::DevConnection>();

@@ -111,6 +111,8 @@ bool DevConnection::Start(const BvNetConnectionParam& p, bool first)
             mMode = 1;
         }
         mConfigPort = mPort;
+        // Named at once (not "[unknown]" until the first round): a session started before the
+        // loop's first resolution logs under the device's name too.
         WriteLogNameLocked();
     }
     mSrpFlag = true;
@@ -162,6 +164,8 @@ void DevConnection::ClearReports()
 void DevConnection::StopStep(bool notice)
 {
     mRunning = false;
+    // Sessions that look at the login while the loop is still ending see it gone at once.
+    mLoggedIn = false;
     mAutoReconnect = false;
     mStopping = true;
     mStopEvent.Set();
@@ -382,8 +386,11 @@ void DevConnection::Loop()
         if ((mProtocolMask & 6) && GetMode() != 1) {
             tried = true;
             httpResult = HttpAPIConnectDevice(GetMode(), failures, resolve);
-            if (httpResult == 13)
+            if (httpResult == 13) {
+                std::lock_guard<std::mutex> lk(mMutex);
+                mBackupIp.clear();
                 break;
+            }
             if (httpResult == 1) {
                 // Not an HTTP-API device: the private protocol follows in this round.
                 std::lock_guard<std::mutex> lk(mMutex);
@@ -607,6 +614,8 @@ bool DevConnection::LoginDevice()
 
 void DevConnection::KeepAlive()
 {
+    // Paced by the steady clock: a change of the system time neither sends heartbeats early
+    // nor withholds them.
     int64_t beat = NowMs();
     int missed = 0;
     while (!mStopEvent.Wait(0)) {
