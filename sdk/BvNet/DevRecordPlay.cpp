@@ -202,6 +202,8 @@ std::vector<uint8_t> DevRecordPlay::RequestBody(uint32_t userId, const BvNetReco
 
 bool DevRecordPlay::StartEx(const BvNetRecordPlayParam& p)
 {
+    // A playback is its frames: without a data callback it has nowhere to hand them, and the
+    // end of the recording is told through that callback too.
     if (!p.dataCallback)
         return false;
     m_request = p;
