@@ -472,10 +472,10 @@ void http_client<ReqBody, ResBody>::answer(http_err result, const boost::system:
 {
     const bool called = bool(callback_);
     if (result != http_err::operation_success) {
-        if (called)
-            log(3, "===[ip:%s, this:%p]: stop post:%s, callback fail:%s===<%d-%s>, send_to_app:%d\n",
-                ip().c_str(), static_cast<void*>(this), target.c_str(), make_error(result).message().c_str(),
-                ec.value(), ec.message().c_str(), int(called));
+        // Also without a callback (a stop with nothing in flight): send_to_app:0 says so.
+        log(3, "===[ip:%s, this:%p]: stop post:%s, callback fail:%s===<%d-%s>, send_to_app:%d\n",
+            ip().c_str(), static_cast<void*>(this), target.c_str(), make_error(result).message().c_str(),
+            ec.value(), ec.message().c_str(), int(called));
     } else if (res && res->result() == http::status::ok) {
         if (target != "/API/Event/Check")
             log(1, "===[ip:%s, this:%p]: stop post:%s, callback data:%d===<%d>, send_to_app:%d\n", ip().c_str(),
