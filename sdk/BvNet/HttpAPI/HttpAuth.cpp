@@ -72,6 +72,8 @@ std::string base64(const std::string& s)
     return out;
 }
 
+// From the system's cryptographic source, not a generator seeded with the time: a client
+// nonce that can be guessed helps whoever replays or precomputes the answer.
 std::string random_uuid()
 {
     unsigned char b[16];
