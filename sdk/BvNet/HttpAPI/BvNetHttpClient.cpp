@@ -22,6 +22,7 @@ public:
         callback_ = info.callback;
         user_ = info.user;
         client_info ci;
+        // A URL without a path ("http://host") asks for the root: an empty target is no request line.
         ci.target = u.target.empty() ? "/" : u.target;
         ci.body = info.method == 1 && info.body ? info.body : "";
         ci.is_ssl = u.is_ssl;
