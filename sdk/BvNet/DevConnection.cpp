@@ -814,7 +814,8 @@ bool DevConnection::SendIfLoggedIn(const MsgHeadWrap& head, const void* body)
     return mSocket.SendMsg(head, body);
 }
 
-bool DevConnection::SendAndWait(const MsgHeadWrap& head, const void* body, MsgBuf* reply, unsigned timeoutMs)
+bool DevConnection::SendAndWait(const MsgHeadWrap& head, const void* body, MsgBuf* reply, unsigned timeoutMs,
+                                CSdkEvent* stop)
 {
     Waiter w;
     w.head = head;
@@ -824,9 +825,20 @@ bool DevConnection::SendAndWait(const MsgHeadWrap& head, const void* body, MsgBu
         std::lock_guard<std::mutex> lk(mWaitersMutex);
         mWaiters.push_back(&w);
     }
-    bool result = SendIfLoggedIn(head, body);
+    bool result = (!stop || !stop->Wait(0)) && SendIfLoggedIn(head, body);
     if (result && timeoutMs != 0) {
-        w.event.Wait(timeoutMs);
+        if (!stop) {
+            w.event.Wait(timeoutMs);
+        } else {
+            // The asker's stop waits for nothing: a stream's close ends its open's wait.
+            const int64_t end = NowMs() + int64_t(timeoutMs);
+            for (;;) {
+                const int64_t left = end - NowMs();
+                if (left <= 0 || stop->Wait(0)
+                    || w.event.Wait(uint32_t(std::min<int64_t>(left, kStopCheckMs))))
+                    break;
+            }
+        }
         std::lock_guard<std::mutex> lk(mWaitersMutex);
         result = w.done;
     }

@@ -92,8 +92,11 @@ public:
     void ReportSessionStatus(int code, void* data, void* user);
     bool SendIfLoggedIn(const MsgHeadWrap& head, const void* body);
     // Sends and waits up to timeoutMs for the reply of the same main type, sub
-    // type and sequence (0: does not wait).
-    bool SendAndWait(const MsgHeadWrap& head, const void* body, MsgBuf* reply, unsigned timeoutMs);
+    // type and sequence (0: does not wait). With `stop`, the wait also ends (within
+    // kStopCheckMs) once that event of the asking session is set.
+    static constexpr unsigned kStopCheckMs = 50;
+    bool SendAndWait(const MsgHeadWrap& head, const void* body, MsgBuf* reply, unsigned timeoutMs,
+                     CSdkEvent* stop = nullptr);
 
     int GetDevInfo(void* buffer, uint32_t length);
     int GetDevInfoEx(void* buffer, uint32_t length);

@@ -36,6 +36,7 @@ int64_t StreamNowMs()
 // The stream's watch looks every few seconds (tests shorten both).
 std::atomic<int64_t> g_recvIdleMs {15000};
 std::atomic<uint32_t> g_watchMs {3000};
+std::atomic<unsigned> g_registerWaitMs {5000};
 // Largest read-ahead of a stream: one largest message and a read's worth more.
 constexpr size_t kRecvLimit = size_t(kMaxBody) + 65536;
 constexpr uint16_t kMainUdpToken = 81;
@@ -58,6 +59,8 @@ using SubLock = std::unique_lock<bvcommon::RankedMutex>;
 }  // namespace
 
 namespace testing {
+void SetUdpRegisterWaitMs(int ms) { g_registerWaitMs = ms > 0 ? unsigned(ms) : 5000u; }
+
 void SetLiveIdleMs(int ms)
 {
     g_recvIdleMs = ms > 0 ? ms : 15000;
@@ -235,6 +238,8 @@ void DevPreview::StopAll()
 
 void DevPreview::Close()
 {
+    // A datagram stream's registration wait on the main connection ends with the stop event
+    // (SendAndWait); a login's end wakes it with every other waiter.
     // A pending stream-key request ends at once.
     if (auto keys = std::atomic_load(&m_keyClient))
         keys->stop();
@@ -438,7 +443,7 @@ bool DevPreview::OpenUdpStream()
         body[kUdpTokenLen + 6] = m_id.timePosition;
         const MsgHeadWrap reg = MakeHead(kMainUdpRegister, 0, sizeof body, NextSequence(), m_conn->ProtBits());
         MsgBuf answer;
-        if (m_conn->SendAndWait(reg, body, &answer, 5000)) {
+        if (m_conn->SendAndWait(reg, body, &answer, g_registerWaitMs.load(), &m_stop)) {
             if (answer.head.result == 0 && answer.head.bodyLen >= 4) {
                 // Kept even when a stop came meanwhile: the loop unregisters it on its way out.
                 m_streamHandle = ReadU32(answer.Body());

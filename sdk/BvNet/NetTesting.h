@@ -20,4 +20,6 @@ void SetDownloadOpenPauseMs(int ms);
 void SetAlarmParamPeriodMs(int ms);
 // How long a live stream may stay silent before it is reopened (15000 ms); 0 restores it.
 void SetLiveIdleMs(int ms);
+// How long a datagram stream waits for the answer to its registration (5000 ms); 0 restores it.
+void SetUdpRegisterWaitMs(int ms);
 }  // namespace bvnet::testing

@@ -9,6 +9,7 @@
 #include "NetDecodeCheck.h"
 #include "NetRecorder.h"
 #include "SimConnection.h"
+#include "common/TestSupport.h"
 
 #include "Common/BvFrame.h"
 #include "Common/Decoder/FFmpegDecoder.h"
@@ -17,6 +18,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -246,6 +248,33 @@ TEST(NetUdpLive, ASilentStreamIsUnregisteredAndRegisteredAgain)
     ASSERT_TRUE(dev.sim.waitFor("udp-unregister", 2, 10000));
     EXPECT_GE(rec.count(BvNetMsgPreviewStreamClosed), 1);
     bvnet::testing::SetLiveIdleMs(0);
+}
+
+// The device reads the registration and never answers it: stopping the connection (a logout,
+// a device deleted) ends the stream's wait for that answer instead of waiting it out.
+TEST(NetUdpLive, AConnectionStopDoesNotWaitForAnUnansweredRegistration)
+{
+    bvnet::testing::SetUdpRegisterWaitMs(300000);
+    SimConnection dev;
+    ASSERT_TRUE(dev.start(QStringList{"--mode", "0", "--channels", "1", "--control"} << kSmallClipArgs));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
+    ASSERT_TRUE(dev.sim.control("udp-register-silent"));
+    FrameRecorder rec;
+    BvNetHandle h = startUdp(dev, 0, &rec);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(dev.sim.waitFor("udp-register", 1, 15000, "result=none"));
+    BvNetHandle connection = dev.conn.h;
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        BvNetConnectionStop(&dev.conn.h);
+        stopped = true;
+    });
+    EXPECT_TRUE(bvtest::waitUntil([&] { return stopped.load(); }, 30000))
+        << "the stop waited for the registration's answer";
+    stopper.join();
+    EXPECT_EQ(rec.received, 0u);
+    BvNetStopPreview(connection, &h);  // forgets the handle; its stream went with the connection
+    bvnet::testing::SetUdpRegisterWaitMs(0);
 }
 
 TEST(NetUdpLive, RefusalsEndTheOpening)

@@ -16,8 +16,12 @@ Control input:
                               every stream's client from another port of this host
   udp-stop                    ends every stream without a word to its client (which hears
                               nothing more)
+  udp-register-silent [count=N]
+                              reads the next N registers (default 1) and answers none of them
+                              (a device busy elsewhere); their tokens stay unused
 
-EVENT lines: udp-token (peer), udp-register (ch, type, handle, result), udp-unregister (handle,
+EVENT lines: udp-token (peer), udp-register (ch, type, handle, result; result=none for an
+unanswered one), udp-unregister (handle,
 known), udp-stream-closed (handle, packs, dropped), and the control line of udp-foreign names
 the number of streams it went to.
 """
@@ -199,6 +203,11 @@ async def on_register(conn, main, sub, seq, body):
     dev = conn.dev
     udp = _tokens(dev).pop(bytes(body[:64]), None) if len(body) >= 72 else None
     ch, st = struct.unpack_from("<IB", body, 64) if len(body) >= 72 else (0, 0)
+    silent = dev.__dict__.get("udp_register_silent", 0)
+    if silent > 0:
+        dev.__dict__["udp_register_silent"] = silent - 1
+        event("udp-register", ch=ch, type=st, handle=0, result="none")
+        return
     result = dev.take_result(REGISTER)
     if result is None:
         result = 0 if udp is not None and ch < conn.o.channels else 409
@@ -275,3 +284,12 @@ async def ctl_stop(dev, pos, kv):
 
 
 CONTROL["udp-stop"] = ctl_stop
+
+
+async def ctl_register_silent(dev, pos, kv):
+    count = int(kv.get("count", "1"), 0)
+    dev.__dict__["udp_register_silent"] = dev.__dict__.get("udp_register_silent", 0) + count
+    event("control", cmd="udp-register-silent", count=count)
+
+
+CONTROL["udp-register-silent"] = ctl_register_silent
