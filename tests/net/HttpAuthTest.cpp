@@ -107,6 +107,7 @@ TEST(HttpAuth, ParserCases)
         {R"(realm = "spaced" , nonce=1)", true, "realm", "spaced"},
         {"realm=\"bad\x01\"", false, "", ""},
         {R"(realm="x"; ignored rest)", true, "realm", "x"},
+        {R"(realm=x; ignored rest)", true, "realm", "x"},
         {R"(realm="x", Basic realm="y")", false, "", ""},
         {R"(realm="unterminated)", true, "realm", "unterminated"},
         {R"(re(alm="x")", false, "", ""},

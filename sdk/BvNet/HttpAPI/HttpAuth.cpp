@@ -129,6 +129,8 @@ bool parse_auth_params(const std::string& text, ParamMap& map)
         } else {
             while (i < n && text[i] != ',') {
                 const unsigned char c = static_cast<unsigned char>(text[i]);
+                // A semicolon ends the list after a plain value as after a quoted one: what
+                // follows it is ignored either way, not a reason to refuse the challenge.
                 if (c == ';')
                     break;
                 if (IsControl(c) || IsSeparator(c))
@@ -191,7 +193,8 @@ bool IsNonceCount(const std::string& v)
 }
 
 // The qop to answer with: "auth" when the device offers it (alone or in a list), else the
-// single value it offers; empty for a challenge without qop (the RFC 2069 form).
+// single value it offers; empty for a challenge without qop (the RFC 2069 form). One value,
+// not the offered list echoed: a device that checks the answer knows only its own values.
 bool ChooseQop(const std::string& offered, std::string& qop)
 {
     qop.clear();
