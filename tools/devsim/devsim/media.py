@@ -34,10 +34,10 @@ FISHEYE_CHANNELS = set()
 FISHEYE_FRAME_BIT = 1 << 13
 
 
-def record_head(ch, fps, kind, number, length, width, height, ts):
-    """A frame record's head, for a payload of length bytes."""
+def record_head(ch, fps, kind, number, length, width, height, ts, codec=2):
+    """A frame record's head, for a payload of length bytes (codec 2 H.264, 4 JPEG pictures)."""
     extra = FISHEYE_FRAME_BIT if kind in ("I", "P") and (ch & 0x7F) + 1 in FISHEYE_CHANNELS else 0
-    return struct.pack("<4sBBBBIIQQHHBBH", b"BvFm", ord(kind), 2, ch & 0x7F, 0, number, length, ts, ts,
+    return struct.pack("<4sBBBBIIQQHHBBH", b"BvFm", ord(kind), codec, ch & 0x7F, 0, number, length, ts, ts,
                        width, height, fps, 0, extra)
 
 

@@ -50,7 +50,7 @@ def _options(ap):
 OPTIONS.append(_options)
 
 
-def _descriptors(body):
+def descriptors(body):
     out = []
     at = BODY_HEAD
     while at + 28 <= len(body):
@@ -64,7 +64,7 @@ def _descriptors(body):
     return out
 
 
-def _file_end(c, seq):
+def file_end(c, seq):
     if c.mode == 4:
         return c.v1_envelope(sealing.file_end_head(seq), encrypt=not c.o.clear_frames)
     return struct.pack("<BBHIHH", 0, 3, 0, 0, 0, 0)
@@ -148,7 +148,7 @@ def _messages(c, stream, descs, drop_after, paced, tamper_at=0):
             yield "bytes", take(), number, 0
             batch, held = [], 0
         inner_seq += 1
-        yield "file-end", _file_end(c, inner_seq), number, index
+        yield "file-end", file_end(c, inner_seq), number, index
 
 
 async def _send_sealed(c, workers, stream, descs):
@@ -166,7 +166,7 @@ async def _send_sealed(c, workers, stream, descs):
         number += sent
         inner_seq += sent + 1
         if not sent:
-            await c.send(_file_end(c, inner_seq))
+            await c.send(file_end(c, inner_seq))
         event("download-file-end", index=index, frames=number)
     return number
 
@@ -176,7 +176,7 @@ async def on_download(c, main, sub, seq, body):
     if len(body) < BODY_HEAD:
         raise ConnectionError("short download request")
     ch, st = struct.unpack_from("<IB", body, 8)
-    descs = _descriptors(body)
+    descs = descriptors(body)
     forced = dev.take_result(MAIN)
     if forced is None and (not descs or ch >= c.o.channels or any(b is None or e is None for b, e, _, _ in descs)):
         forced = 409

@@ -16,6 +16,9 @@ Other modules use:
   find_recording(o, ch, t)          -> the recording holding second t, or None
   span_frames(clip, rec, from_us)   -> (time_us, is_key, payload) of a recording from a time on,
                                        starting at the key frame at or before from_us
+  snapshots(conn, ch, a, b, rtype)  -> the recordings whose start snapshot the picture list
+                                       (104) gives for [a, b], deleted ones left out
+  snapshot_size(r)                  -> the bytes of recording r's snapshot
   date_time(bytes, at) / pack_date_time(seconds)   the 8-byte time record
 """
 
@@ -182,6 +185,19 @@ def _deleted(conn):
     return conn.dev.deleted_pictures
 
 
+def snapshots(conn, ch, a, b, rtype=0):
+    """The snapshots the device keeps of channel ch's recordings overlapping [a, b] (seconds) of
+    a record type, one at each recording's start, the deleted ones left out."""
+    deleted = _deleted(conn)
+    return [r for r in recordings_between(conn.o, ch, a, b)
+            if _type_matches(rtype, r.rtype) and (r.ch, r.start) not in deleted]
+
+
+def snapshot_size(r):
+    """The bytes of the snapshot at recording r's start."""
+    return 40000 + r.rid % 1000
+
+
 # ---- private protocol ---------------------------------------------------------------
 async def on_search(conn, main, sub, seq, body):
     o = conn.o
@@ -213,11 +229,9 @@ async def on_search(conn, main, sub, seq, body):
         if end is None or word0 >= o.channels:
             await conn.answer(0, main, sub, seq)
             return
-        deleted = _deleted(conn)
-        pics = [r for r in recordings_between(o, word0, start, end)
-                if _type_matches(rtype, r.rtype) and (r.ch, r.start) not in deleted]
+        pics = snapshots(conn, word0, start, end, rtype)
         if sub == 105:
-            deleted.update((r.ch, r.start) for r in pics)
+            _deleted(conn).update((r.ch, r.start) for r in pics)
             event("picture-delete", ch=word0, count=len(pics))
             await conn.answer(0, main, sub, seq, struct.pack("<I", len(pics)))
             return
@@ -226,7 +240,7 @@ async def on_search(conn, main, sub, seq, body):
         for r in pics:
             # A snapshot at the recording's start: its time twice, the type and a size.
             it = struct.pack("<I", size) + pack_date_time(r.start) + pack_date_time(r.start) + \
-                struct.pack("<II", r.rtype, 40000 + r.rid % 1000)
+                struct.pack("<II", r.rtype, snapshot_size(r))
             items += (it + bytes(max(0, size - len(it))))[:size]
         event("picture-list", ch=word0, count=len(pics), item=size)
         await conn.answer(0, main, sub, seq, items)
