@@ -85,7 +85,7 @@ void BvNetStopDownloadFile(BvNetHandle* session);
 // A destination of BvNetStartDownloadRecordEx and BvNetStartDownloadPictureEx.
 typedef struct BvNetDownloadDest
 {
-    char path[260];                  // the local file; its extension chooses the format
+    char path[260];                  // the local file; for recordings its extension chooses the format
     uint32_t value;                  // kept with the destination
 } BvNetDownloadDest;
 
@@ -144,8 +144,11 @@ typedef struct BvNetDownloadRecordSingleParam
 BvNetHandle BvNetStartNewDownloadRecordEx(BvNetHandle connection, const BvNetDownloadRecordParam* param);
 BvNetHandle BvNetStartDownloadRecordEx(BvNetHandle connection, const BvNetDownloadRecordExParam* param);
 BvNetHandle BvNetStartDownloadRecord(BvNetHandle connection, const BvNetDownloadRecordSingleParam* param);
-// Always null: the device side of a download of pictures is not known here (stored pictures
-// come through BvNetStartGetPicture).
+// The stored pictures of each item's span (the picture search's items, kind 104, or record items)
+// into its destination as a bare frame stream (the pictures' frame records one after another,
+// each padded to a multiple of 8 bytes), whatever the path's extension; the request and the
+// statuses as BvNetStartDownloadRecordEx's. A device of the HTTP API has no such download: the
+// session ends with 293. Null as BvNetStartDownloadRecordEx.
 BvNetHandle BvNetStartDownloadPictureEx(BvNetHandle connection, const BvNetDownloadRecordExParam* param);
 // As BvNetStopDownloadFile.
 void BvNetStopDownloadRecord(BvNetHandle* session);

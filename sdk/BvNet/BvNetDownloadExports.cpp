@@ -39,9 +39,10 @@ BvNetHandle StartDownload(BvNetHandle connection, const Param* param, Setter set
     return DownloadTable::toPointer(h);
 }
 // A list of 28-byte recordings with their destination entries (either width) as a download by
-// file: the session copies the items and the paths (cut to 259 characters).
+// file: the session copies the items and the paths (cut to 259 characters). With `pictures` the
+// stored pictures of the items' spans instead.
 template <typename Param, typename Dest>
-BvNetHandle StartDownloadList(BvNetHandle connection, const Param& p, const Dest* destinations)
+BvNetHandle StartDownloadList(BvNetHandle connection, const Param& p, const Dest* destinations, bool pictures = false)
 {
     if (!p.records || !destinations || p.count == 0 || p.count > uint32_t(INT32_MAX) / sizeof(BvNetRecordRspNew))
         return nullptr;
@@ -62,8 +63,8 @@ BvNetHandle StartDownloadList(BvNetHandle connection, const Param& p, const Dest
     file.userData = p.userData;
     file.extra = p.extra;
     file.dataCallback = p.dataCallback;
-    return StartDownload(connection, &file, [](bvnet::DownloadRecord& d, const BvNetDownloadByFileParam& f) {
-        return d.SetFiles(f);
+    return StartDownload(connection, &file, [pictures](bvnet::DownloadRecord& d, const BvNetDownloadByFileParam& f) {
+        return d.SetFiles(f, pictures);
     });
 }
 }  // namespace
@@ -120,7 +121,12 @@ BvNetHandle BvNetStartDownloadRecord(BvNetHandle connection, const BvNetDownload
     return BvNetStartDownloadRecordEx(connection, &list);
 }
 
-BvNetHandle BvNetStartDownloadPictureEx(BvNetHandle, const BvNetDownloadRecordExParam*) { return nullptr; }
+BvNetHandle BvNetStartDownloadPictureEx(BvNetHandle connection, const BvNetDownloadRecordExParam* param)
+{
+    if (!param)
+        return nullptr;
+    return StartDownloadList(connection, *param, param->destinations, true);
+}
 
 void BvNetStopDownloadRecord(BvNetHandle* session) { BvNetStopDownloadFile(session); }
 void BvNetStopDownloadPicture(BvNetHandle* session) { BvNetStopDownloadFile(session); }

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -28,6 +29,8 @@ namespace bvnet {
 
 namespace {
 constexpr uint16_t kMainDownload = 131;
+// The same request for the stored pictures of each descriptor's span.
+constexpr uint16_t kMainPictureDownload = 406;
 constexpr uint16_t kInnerFileEnd = 3;
 constexpr uint8_t kPackFileEnd = 3;
 constexpr uint32_t kBodyHead = 24;
@@ -155,10 +158,11 @@ void DownloadRecord::CopyCommon(const Param& p)
     }
 }
 
-bool DownloadRecord::SetFiles(const BvNetDownloadByFileParam& p)
+bool DownloadRecord::SetFiles(const BvNetDownloadByFileParam& p, bool pictures)
 {
     if (!p.records || !p.paths || p.count <= 0 || (p.kind != 1 && p.kind != 2) || !p.statusCallback)
         return false;
+    m_pictures = pictures;
     const size_t stride = p.kind == 1 ? sizeof(BvNetRecordRsp) : sizeof(BvNetRecordRspNew);
     m_rsp_kind = p.kind;
     m_records.resize(size_t(p.count));
@@ -274,7 +278,10 @@ void DownloadRecord::RecvFiles()
         }
         if (!m_running)
             break;
-        const Attempt a = m_conn->IsPrivateMode() ? PrivateAttempt() : HttpAttempt();
+        // Pictures come by the private protocol only: the stream layer downloads recordings.
+        const Attempt a = m_conn->IsPrivateMode() ? PrivateAttempt()
+                          : m_pictures            ? Attempt::Ended
+                                                  : HttpAttempt();
         ended = a != Attempt::Again;
     }
     EndWriter();
@@ -313,7 +320,8 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
         std::memcpy(m_records[m_index].bytes + 4, &t, sizeof t);
     }
     const std::vector<uint8_t> body = RequestBody();
-    MsgHeadWrap head = MakeHead(kMainDownload, 0, uint32_t(body.size()), NextSequence(), m_conn->ProtBits());
+    MsgHeadWrap head = MakeHead(m_pictures ? kMainPictureDownload : kMainDownload, 0, uint32_t(body.size()),
+                                NextSequence(), m_conn->ProtBits());
     head.flag = m_by_time ? 1 : 0;
     // A download by file takes the socket the last one prepared, if there is one: its request
     // goes without a connection and handshake of its own.
@@ -788,13 +796,17 @@ bool DownloadRecord::CreateFile(const uint8_t* frame, bool split)
     if (split) {
         path = SplitName(base, reinterpret_cast<const __BV_FRAME_S__*>(frame)->time);
     }
-    m_file = CreateRecordFileByName(path.c_str());
+    // Pictures go into the bare frame stream, whatever the name says.
+    if (m_pictures)
+        m_file.reset(new (std::nothrow) CBaseRecordFile);
+    else
+        m_file = CreateRecordFileByName(path.c_str());
     // By file, an MP4 file writes its video from where the frames were received (KeepLent): its
     // muxer otherwise copies every NAL unit into a buffer of its own (a 60-s record came 9 %
     // sooner). The private and AVI writers, which gather whole frames in their stream's buffer,
     // measured slower so, as did four MP4 downloads by time at once.
     const size_t dot = path.rfind('.');
-    m_lending = !m_by_time && dot != std::string::npos && path.compare(dot + 1, 3, "mp4") == 0;
+    m_lending = !m_by_time && !m_pictures && dot != std::string::npos && path.compare(dot + 1, 3, "mp4") == 0;
     // The download is judged by the file's Close (a failure there ends it with 294, before
     // any success is reported): its frames may go out in large writes.
     if (m_file) {

@@ -1,6 +1,7 @@
 #pragma once
 // One download of record files from a device into local record files. Its worker runs on
-// the task pool: private-protocol devices get one download request (131) on a socket of the
+// the task pool: private-protocol devices get one download request (131; 406 for the stored
+// pictures of the spans, each destination then a bare frame stream) on a socket of the
 // session's own and their frames are written here (format by the destination's extension,
 // split by size, resumed after a break without writing a frame twice) by a writer thread of
 // the download's own, so that the socket is read while the disk is written (sealed frames are
@@ -36,8 +37,10 @@ public:
     explicit DownloadRecord(std::shared_ptr<DevConnection> conn);
     ~DownloadRecord();
 
-    // False for a request the session refuses (see BvNetStartDownloadByFile/ByTime).
-    bool SetFiles(const BvNetDownloadByFileParam& p);
+    // False for a request the session refuses (see BvNetStartDownloadByFile/ByTime). With
+    // `pictures` it downloads the stored pictures of each descriptor's span instead (406), each
+    // destination a bare frame stream.
+    bool SetFiles(const BvNetDownloadByFileParam& p, bool pictures = false);
     bool SetSpan(const BvNetDownloadByTimeParam& p);
     bool Start();
     void Stop();
@@ -116,6 +119,7 @@ private:
     CSdkEvent m_done_event, m_wake_event;
     bool m_scheduled = false;
     bool m_by_time = false;
+    bool m_pictures = false;
     int32_t m_channel = 0;
     uint8_t m_stream_type = 0;
     uint32_t m_extra = 0;

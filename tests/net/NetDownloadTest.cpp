@@ -19,7 +19,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -1156,8 +1158,7 @@ TEST(NetDownloadRecordList, EachRequestFormDownloadsItsFiles)
     }
 }
 
-// Requests these starts refuse make no session and ask the device for nothing; the picture
-// form starts nothing.
+// Requests these starts refuse make no session and ask the device for nothing.
 TEST(NetDownloadRecordList, RefusedRequestsStartNothing)
 {
     SimConnection dev;
@@ -1195,9 +1196,178 @@ TEST(NetDownloadRecordList, RefusedRequestsStartNothing)
     EXPECT_EQ(BvNetStartDownloadRecordEx(nullptr, &good), nullptr);
     EXPECT_EQ(BvNetStartDownloadRecordEx(dev.conn.h, nullptr), nullptr);
     EXPECT_EQ(BvNetStartDownloadRecord(dev.conn.h, nullptr), nullptr);
-    BvNetHandle picture = BvNetStartDownloadPictureEx(dev.conn.h, &good);
-    EXPECT_EQ(picture, nullptr);
-    BvNetStopDownloadPicture(&picture);
-    BvNetStopDownloadPicture(nullptr);
     EXPECT_EQ(dev.sim.count("download-open"), 0);
+}
+
+namespace {
+
+// What the simulator sent of a picture download: the frame records of each item, in order.
+struct SentPicture
+{
+    int size;
+    QString sha1;
+};
+std::vector<std::vector<SentPicture>> SentPictures(bvtest::DevSim& sim, size_t items)
+{
+    std::vector<std::vector<SentPicture>> out(items);
+    for (const QString& line : sim.lines()) {
+        if (!line.startsWith("EVENT picture-download-sent "))
+            continue;
+        QMap<QString, QString> kv;
+        for (const QString& part : line.split(' ', Qt::SkipEmptyParts))
+            kv.insert(part.section('=', 0, 0), part.section('=', 1));
+        const size_t index = kv.value("index").toUInt();
+        if (index < items)
+            out[index].push_back({kv.value("size").toInt(), kv.value("sha1")});
+    }
+    return out;
+}
+
+// Whether the file holds exactly these frame records, each padded with zeros to a multiple of
+// 8 bytes, and nothing else (the bare frame stream).
+::testing::AssertionResult IsBareStreamOf(const std::string& path, const std::vector<SentPicture>& sent)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return ::testing::AssertionFailure() << path << " cannot be read";
+    const QByteArray bytes = f.readAll();
+    int at = 0;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const int pad = (8 - sent[i].size % 8) % 8;
+        if (at + sent[i].size + pad > bytes.size())
+            return ::testing::AssertionFailure() << path << " ends inside picture " << i;
+        const QByteArray record = bytes.mid(at, sent[i].size);
+        if (QCryptographicHash::hash(record, QCryptographicHash::Sha1).toHex() != sent[i].sha1.toLatin1())
+            return ::testing::AssertionFailure() << path << ": picture " << i << " differs";
+        if (bytes.mid(at + sent[i].size, pad) != QByteArray(pad, '\0'))
+            return ::testing::AssertionFailure() << path << ": picture " << i << " padded with other bytes";
+        at += sent[i].size + pad;
+    }
+    if (at != bytes.size())
+        return ::testing::AssertionFailure() << path << " holds " << bytes.size() - at << " bytes more";
+    return ::testing::AssertionSuccess();
+}
+
+// 2024-05-01 00:00:00: the simulator's recordings of that day start at 08:00:00, 12:30:00 and
+// 23:59:00, each with its snapshot.
+constexpr int64_t kDay = kBase - 10 * 3600;
+
+}  // namespace
+
+// A download of pictures asks for the stored pictures of each item's span: a picture-list item
+// gives its snapshot, a span of two recordings their two, a span without one the device's
+// picture of its begin; every destination holds the pictures as the bare frame stream, whatever
+// its name, with each file's 291 and then 290; its stop nulls the handle.
+TEST(NetDownloadPictures, EachItemIntoABareFrameStream)
+{
+    for (const char* mode : {"1", "4"}) {
+        SCOPED_TRACE(mode);
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, {"--mode", mode, "--record-dates", "2024-05-01"}));
+        QTemporaryDir dir;
+        const std::string d = dir.path().toStdString();
+        const std::vector<std::string> names{d + "/snapshot.mp4", d + "/two.avi", d + "/none"};
+        BvNetRecordRsp listed = Record(kDay + 8 * 3600, 0, 40001);  // as the picture list gives it
+        BvNetRecordRsp both = Record(kDay + 12 * 3600, 12 * 3600, 0);
+        both.recordType = 0;  // any type
+        const RecordList list({listed, both, Record(kBase, 5, 0)}, names);
+        DownloadRecorder rec;
+        BvNetDownloadRecordExParam p;
+        list.fill(p, &rec);
+        p.destinations = list.dests.data();
+        BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(rec.waitEnd());
+        std::vector<Status> files;
+        for (const Status& s : rec.without(BvNetMsgDownloadRecordPercent))
+            if (s.code != BvNetMsgDownloadRecordReceived)
+                files.push_back(s);
+        EXPECT_EQ(files, (std::vector<Status>{{291, 0, 0}, {291, 0, 1}, {291, 0, 2}, {290, 0, 0}}));
+        ASSERT_TRUE(dev.sim.waitFor("picture-download-done", 1, bvtest::scaledMs(10000)));
+        EXPECT_EQ(dev.sim.count("picture-download-open", "count=3"), 1);
+        EXPECT_EQ(dev.sim.count("download-open"), 0);
+        const auto sent = SentPictures(dev.sim, names.size());
+        const size_t pictures[] = {1, 2, 1};
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(sent[i].size(), pictures[i]) << names[i];
+            EXPECT_TRUE(IsBareStreamOf(names[i], sent[i]));
+        }
+        EXPECT_EQ(dev.sim.count("picture-download-sent", "at=08:00:00 size=40041 "), 1);
+        BvNetStopDownloadPicture(&h);
+        EXPECT_EQ(h, nullptr);
+        BvNetStopDownloadPicture(&h);
+        BvNetStopDownloadPicture(nullptr);
+    }
+}
+
+// Picture requests the start refuses make no session and ask the device for nothing.
+TEST(NetDownloadPictures, RefusedRequestsStartNothing)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev));
+    QTemporaryDir dir;
+    const RecordList list({Record(kBase, 2, 20000)}, {dir.path().toStdString() + "/a.bf"});
+    DownloadRecorder rec;
+    BvNetDownloadRecordExParam good;
+    list.fill(good, &rec);
+    good.destinations = list.dests.data();
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(BvNetDownloadRecordExParam&);
+    } cases[] = {
+        {"no items", [](BvNetDownloadRecordExParam& p) { p.records = nullptr; }},
+        {"no destinations", [](BvNetDownloadRecordExParam& p) { p.destinations = nullptr; }},
+        {"count 0", [](BvNetDownloadRecordExParam& p) { p.count = 0; }},
+        {"no status callback", [](BvNetDownloadRecordExParam& p) { p.statusCallback = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        BvNetDownloadRecordExParam p = good;
+        c.spoil(p);
+        BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
+        EXPECT_EQ(h, nullptr) << c.name;
+        BvNetStopDownloadPicture(&h);
+    }
+    EXPECT_EQ(BvNetStartDownloadPictureEx(nullptr, &good), nullptr);
+    EXPECT_EQ(BvNetStartDownloadPictureEx(dev.conn.h, nullptr), nullptr);
+    BvNetStopDownloadPicture(nullptr);
+    EXPECT_EQ(dev.sim.count("picture-download-open"), 0);
+    EXPECT_EQ(dev.sim.count("download-open"), 0);
+}
+
+// A device's refusal ends a picture download with its status and without 290; a device of the
+// HTTP API, which has no picture download, ends it with 293.
+TEST(NetDownloadPictures, RefusedOrUnknownEndsWithItsStatus)
+{
+    QTemporaryDir dir;
+    const RecordList list({Record(kBase, 2, 0)}, {dir.path().toStdString() + "/a.bf"});
+    {
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, {"--control"}));
+        ASSERT_TRUE(dev.sim.control("reply 50 main=406"));
+        DownloadRecorder rec;
+        BvNetDownloadRecordExParam p;
+        list.fill(p, &rec);
+        p.destinations = list.dests.data();
+        BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(rec.waitEnd());
+        EXPECT_EQ(EndsOf(rec), (std::vector<Status>{{BvNetMsgNoPlaybackAuth, 0, 0}}));
+        EXPECT_EQ(dev.sim.count("picture-download-refused", "result=50"), 1);
+        BvNetStopDownloadPicture(&h);
+    }
+    {
+        bvtest::HttpSimConnection dev;
+        ASSERT_TRUE(dev.start({"--channels", "2"})) << ::testing::PrintToString(dev.st.snapshot());
+        DownloadRecorder rec;
+        BvNetDownloadRecordExParam p;
+        list.fill(p, &rec);
+        p.destinations = list.dests.data();
+        BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(rec.waitEnd());
+        EXPECT_EQ(EndsOf(rec), (std::vector<Status>{{293, 0, 0}}));
+        BvNetStopDownloadPicture(&h);
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/a.bf"));
+    }
 }
