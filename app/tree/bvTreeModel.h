@@ -151,6 +151,7 @@ public:
     void updateGrpIconStatusForDev(DeviceIteminfo *dev) override;
     void openPreviewForChLogin(DeviceIteminfo *dev) override;
     void setGroupDeviceFlags(DeviceIteminfo *dev, bool httpDev, bool ipc) override;
+    void stopRecordSearches(DeviceIteminfo *dev) override;
     void addChannelsToTree(const QList<bvChannelData *> &channels) override;
 
     // Page selections.

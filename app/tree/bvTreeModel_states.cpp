@@ -2,6 +2,8 @@
 // a lost connection or a report of its channel states.
 #include "devices/DeviceIteminfo.h"
 #include "model/NodeDeviceStates.h"
+#include "model/bvChannelData.h"
+#include "model/bvTreeKinds.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvTreeModel.h"
 
@@ -122,6 +124,27 @@ void bvTreeModel::setGroupDeviceFlags(DeviceIteminfo *dev, bool httpDev, bool ip
         g->m_bIsHttpDev = httpDev;
     if (ipc || !httpDev)
         g->m_bIsIPC = ipc;
+}
+
+// A device going away: its own channels' month and day searches end with the session they run
+// on, and the channels leave the remote playback selection. An open remote playback page drops
+// their days from its calendar, as for a channel the user unticked; a new month search would be
+// sent on the session the logout is about to destroy, and would only wait for its time-out.
+void bvTreeModel::stopRecordSearches(DeviceIteminfo *dev)
+{
+    if (!dev)
+        return;
+    QList<bvChannelData *> channels;
+    getChsForDev(quint64(dev->ID), channels, -1, OwnChannels);
+    for (bvChannelData *c : qAsConst(channels)) {
+        c->stopRemoteRecordSearch(dev, 2);
+        const bool ticked = c->checkState(PlaybackCheckQuietRole) != Qt::Unchecked;
+        const QModelIndex index = getModelIndex(c);
+        if (index.isValid())
+            setData(index, Qt::Unchecked, PlaybackCheckQuietRole);
+        if (ticked)
+            emit SendCkBoxChangeToPB(c);
+    }
 }
 
 void bvTreeModel::addChannelsToTree(const QList<bvChannelData *> &channels) { addChannel(channels); }

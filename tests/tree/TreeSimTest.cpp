@@ -129,6 +129,38 @@ TEST_F(TreeSimTest, ChannelsFollowLoginDropAndSleep)
     expectConsistent();
 }
 
+// A device logged out leaves the remote playback selection: its ticked channels are unticked
+// without the tick's own signal, their record searches end with the session, and the playback
+// page hears of each ticked channel once so that it drops the channel's days.
+TEST_F(TreeSimTest, ALogoutUnticksTheDevicesChannelsForPlayback)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    ASSERT_TRUE(seed({sim.port()}));
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    DeviceIteminfo *d = registry->devices().first();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_bLogined && channels(d).size() == 2; }, 20000));
+    bvChannelData *ticked = channels(d).at(0);
+    bvChannelData *other = channels(d).at(1);
+    ASSERT_TRUE(model->setData(model->getModelIndex(ticked), Qt::Checked, PlaybackCheckRole));
+    ASSERT_EQ(model->getPlaybackCheckLs(), QList<bvChannelData *>{ticked});
+    // Handles the device does not hold: their stop finds nothing to stop.
+    int monthSearch = 0, daySearch = 0;
+    ticked->setRecordMonID(&monthSearch);
+    ticked->setRecordDayID(&daySearch);
+
+    QSignalSpy told(model.get(), &bvTreeModel::SendCkBoxChangeToPB);
+    d->logout(false);
+    EXPECT_EQ(ticked->checkState(PlaybackCheckRole), Qt::Unchecked);
+    EXPECT_TRUE(model->getPlaybackCheckLs().isEmpty());
+    EXPECT_EQ(ticked->m_recordMonID, nullptr);
+    EXPECT_EQ(ticked->m_recordDayID, nullptr);
+    ASSERT_EQ(told.size(), 1) << "only the ticked channel is announced";
+    EXPECT_EQ(told.at(0).at(0).value<bvChannelData *>(), ticked);
+    EXPECT_EQ(other->checkState(PlaybackCheckRole), Qt::Unchecked);
+    expectConsistent();
+}
+
 // Channel rows stored before the first login (bv-devseed --channels) come online with it too:
 // the device is asked for its channel states although no rows are written.
 TEST_F(TreeSimTest, SeededChannelsComeOnlineWithTheLogin)
