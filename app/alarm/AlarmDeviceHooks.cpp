@@ -75,9 +75,14 @@ public:
             return false;
         if (!urgent({time, dev ? dev->Name : QString(), LoadStringFromID(71), text}))
             return false;
-        // The row carries the time the disk report gives; other disk notices carry none in that
-        // form, and a row without a time could not be found by time, so they take the present.
-        const QDateTime reported = QDateTime::fromString(time, QStringLiteral("MM-dd-yyyy HH:mm:ss"));
+        // The log row carries the time its popup row shows: the disk report's own time, the
+        // status notice's "yyyy-MM-dd hh:mm:ss" or the disk-change notice's text date. A time in
+        // none of these forms could not be found by time, so it takes the present.
+        QDateTime reported = QDateTime::fromString(time, QStringLiteral("MM-dd-yyyy HH:mm:ss"));
+        if (!reported.isValid())
+            reported = QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (!reported.isValid())
+            reported = QDateTime::fromString(time, Qt::TextDate);
         BvAlarmLogWriter::addAlarmLog_dev(dev, 21, reported.isValid() ? reported : AlarmCentreHooks::now(), text);
         const AlarmCentreHooks &h = AlarmCentreHooks::get();
         if (DeviceObjectServices::settings().editionFlag(33) && h.playSound)

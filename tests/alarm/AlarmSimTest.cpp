@@ -262,6 +262,26 @@ TEST_F(AlarmSimTest, ADiskStatusOpensTheUrgentPopupWithItsLogRow)
               QDateTime::fromSecsSinceEpoch(1700000000).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 
+// A disk state in the device's status answer (610) without a time of its own: the popup row and
+// the log row carry the same time, the one the row shows, whatever the alarm centre's clock says.
+TEST_F(AlarmSimTest, ADiskStateOfTheStatusAnswerLogsTheTimeItsRowShows)
+{
+    ASSERT_TRUE(openMain());
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control"}, 2);
+    ASSERT_NE(d, nullptr);
+    // A clock far from the row's, so that a log row stamped by it would show.
+    AlarmCentreHooks::get().clock = [] { return QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)); };
+    QByteArray status(2220, '\0');
+    status[36] = 3;  // the first disk's state
+    ASSERT_TRUE(sim.control("report 610 hex=" + QString::fromLatin1(status.toHex())));
+    ASSERT_TRUE(waitFor([&] { return !urgent.isEmpty(); }));
+    EXPECT_EQ(urgent.first().content, QStringLiteral("HddSN: front ") + LoadStringFromID(412));
+    EXPECT_EQ(urgent.first().type, LoadStringFromID(71));
+    EXPECT_EQ(alarmDb("SELECT HappenTime FROM TAlarmLog WHERE LogType = 21").toStdString(),
+              urgent.first().time.toStdString());
+}
+
 // Several reports of one channel in one cycle: each is listed, in the order it came, with the
 // record of either form. A second flood goes on from the states the first left the channels in
 // (21 reports a channel leave each of them started).
