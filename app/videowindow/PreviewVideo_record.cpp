@@ -6,6 +6,7 @@
 
 #include "base/XmlLanguage.h"
 #include "database/BvLocalManualRecordFileInfoTable.h"
+#include "database/bvgroupChTable.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
@@ -100,7 +101,12 @@ void PreviewVideo::applyRecordDevTime(const QDateTime &time)
     if (!ch)
         return;
     if (BvLocalManualRecordFileInfoTable::instance()->setWebportDevtimeToDb(ch->m_id, time)) {
-        ch->m_bHasRecord = true;
+        // The channel's row keeps the mark too: the trees show it after a restart.
+        if (!ch->m_bHasRecord) {
+            ch->m_bHasRecord = true;
+            if (ch->m_id != 0)
+                bvgroupChTable().modChannel(*ch);
+        }
         if (!m_strRecordPath.isEmpty())
             showPathPopup(m_strRecordPath, 2, !std::exchange(m_bRecordCutShort, false));
     }

@@ -237,6 +237,26 @@ TEST_F(LiveRecordSimTest, RecordingIsAFileFfprobeReadsWithItsRowStamped)
     expectPrivate(path, m_dir.path());
 }
 
+// The channel's stored row is marked as having records once the recording's row is written, so
+// that the trees still show the mark after a restart.
+TEST_F(LiveRecordSimTest, ARecordingMarksTheChannelsStoredRow)
+{
+    QString error;
+    ASSERT_TRUE(openMain(&error)) << error.toStdString();
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    baseScalar(QStringLiteral("INSERT INTO TGroupChannel (ID, Name, GroupID, DeviceID, NO, StreamType, Reserve2, "
+                              "HasRecord) VALUES (31, 'Gate', 1, 7, 0, 1, 0, 0)"));
+    ASSERT_EQ(baseScalar(QStringLiteral("SELECT HasRecord FROM TGroupChannel WHERE ID = 31")), QStringLiteral("0"));
+    PreviewVideo *w = play();
+    recordTwoSeconds(w);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(waitForRows(1).size(), 1);
+    EXPECT_TRUE(ch(0)->m_bHasRecord);
+    EXPECT_EQ(baseScalar(QStringLiteral("SELECT HasRecord FROM TGroupChannel WHERE ID = 31")), QStringLiteral("1"));
+}
+
 TEST_F(LiveRecordSimTest, HttpDeviceStampsTheRecordingFromItsClockInEachDateFormat)
 {
     // The device clock runs 400 days ahead, so its date is told apart from the local one.
