@@ -98,7 +98,9 @@ private:
     void forgetPreset(bvChannelData *channel, int row);
 
     Hooks m_hooks;
-    QHash<QPair<quint64, quint64>, PresetRecord> m_records;  // by device ID and channel number
+    // By device ID and channel number, not on the channel object: a channel's copies in custom
+    // groups are the same camera channel, whose presets the device keeps once.
+    QHash<QPair<quint64, quint64>, PresetRecord> m_records;
     // The channel each device-object command went for, so its answer is logged for it; for a
     // preset's first set also its row, which a refusal takes back off the record and the panel.
     struct Pending
