@@ -494,6 +494,8 @@ void PreviewVideo::publishOverlay()
             overlay->alarmPicture = m_pAlarmPic;
             overlay->alarmRect = fractions(alarm);
         }
+        // The device's own recording of the channel, and also this window's manual recording:
+        // the mark is the one sign in the window that what it shows is being recorded.
         if (!tarvo && m_pChannel && (m_pChannel->m_recordState != 0 || m_bRecording) && m_picIds.size() > 4 &&
             !m_bHideLogo) {
             overlay->recordPicture = m_picIds.at(4);
