@@ -263,6 +263,8 @@ bool Widget_Playback::sendMonthSearch(bvChannelData *channel)
         return false;
     channel->stopRemoteRecordSearch(d, 1);
     const QDate shown = m_pCalendar->GetCurrentDate();
+    // The stream is the one the operator sees: the options panel's in the compact layout, the
+    // stream combo in the other, where the panel stays hidden and would keep its first choice.
     const QByteArray json = searchJson(QJsonObject{{"channel", qint64(channel->m_chNo)},
                                                 {"record type", qint64(kAllTypes)},
                                                 {"stream type", m_bCompact ? m_pOption->getStreamType(d->isSupportSubType()) : streamText()},
@@ -380,7 +382,9 @@ void Widget_Playback::onDayRecord(SearchTag &tag, const QByteArray &text)
     auto stamp = [](const DateTime &t) {
         return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     };
+    const QString span = o.value(QLatin1String("time")).toString();
     qDebug() << "customEvent" << "daysearch index:" << seg.index << "nType:" << r.type
+             << "startTime:" << span.left(19) << "endTime" << span.mid(22, 19)
              << "StartTimestr" << stamp(r.begin) << "EndTimestr" << stamp(r.end);
     if (tag.window >= 0 && tag.window < m_pTimeBar->windowCount())
         m_pTimeBar->AddWndRecTime(tag.window, seg, unsigned(r.type));
