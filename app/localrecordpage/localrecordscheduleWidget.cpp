@@ -206,6 +206,8 @@ void localrecordscheduleWidget::CreateConnect()
     if (m_service)
         connect(m_service->scheduleTable(), &BvLocalRecordScheduleTable::dbSaveNotify, this,
                 &localrecordscheduleWidget::StopWaiting);
+    // No refresh on a change of user: every page tab but the home tab closes then, and the page
+    // is built anew with the new user's channels.
     connect(m_plocalrecordTreeView, &QTreeWidget::doubleClicked, this, &localrecordscheduleWidget::clickTreeItemRes);
     connect(listWidget, &QListWidget::itemClicked, this, &localrecordscheduleWidget::itemClickRes);
     connect(m_pNewStartrgy, &QPushButton::clicked, this, &localrecordscheduleWidget::addStrategy);
@@ -391,6 +393,8 @@ bool localrecordscheduleWidget::SaveConcreteStrategy()
     s.LocalRecordStreamType = m_ComStream->currentIndex();
     s.RecordType = radioNormal->isChecked() ? LocalScheduleNormal : LocalScheduleAlarm;
     s.switchFileTime = minutes;
+    // The strategy is stored before any channel takes it: a save that failed changes nothing
+    // the recorder runs, and the tree's checks stay for the next try.
     if (!m_service->strategies()->SaveLocalRecordConfig(s)) {
         Msg() << LoadStringFromID(1074);
         return false;
@@ -418,6 +422,8 @@ bool localrecordscheduleWidget::SaveConcreteStrategy()
         if (!want)
             released << c.id;
     }
+    // The schedule rows are one blocking transaction on the database thread, answered before
+    // this returns: a waiting dialog would close before it was drawn, so none opens.
     m_waitingSave = true;
     applyChannels(changed, checked, released);
     m_waitingSave = false;
@@ -445,7 +451,7 @@ void localrecordscheduleWidget::ClearSchedule()
 
 void localrecordscheduleWidget::SearchFilter()
 {
-    const QString text = m_FilterEdit->text().trimmed();
+    const QString text = m_FilterEdit->text();
     for (int d = 0; d < m_plocalrecordTreeView->topLevelItemCount(); ++d) {
         QTreeWidgetItem *dev = m_plocalrecordTreeView->topLevelItem(d);
         const bool devMatches = text.isEmpty() || dev->text(0).contains(text, Qt::CaseInsensitive);
