@@ -263,6 +263,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     rv->addWidget(bar);
     rv->addSpacing(10);
     m_bar = new Widget_Playback_TimeCtrl(right, count);
+    m_bar->setLocalPlaybackLook(true);
     m_bar->setMinimumHeight(140);
     rv->addWidget(m_bar);
     h->addWidget(right, 4);

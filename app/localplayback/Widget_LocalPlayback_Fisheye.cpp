@@ -81,6 +81,7 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
 
     m_pTimeCtrl = new Widget_Playback_TimeCtrl(this);
     m_pTimeCtrl->setObjectName(QStringLiteral("timeCtrl"));
+    m_pTimeCtrl->setLocalPlaybackLook(true);
     m_pTimeCtrl->setMinimumHeight(55);
     m_pTimeCtrl->setMaximumHeight(65);
     outer->addWidget(m_pTimeCtrl);

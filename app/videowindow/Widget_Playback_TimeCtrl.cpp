@@ -392,6 +392,15 @@ void Widget_Playback_TimeCtrl::drawLayer(QPainter &p)
         const int X = m_offset + i * P() + kLeft;
         drawCachedText(p, QRect(QPoint(X - 15, 12), QPoint(X + 15, 21)), texts[i]);
     }
+    if (m_localLook) {
+        const QPen label = p.pen();
+        p.setPen(QPen(QColor(199, 214, 222), 1));
+        for (int i = 1; i < texts.size(); ++i) {
+            const int X = m_offset + i * P() + kLeft;
+            p.drawLine(X, 24, X, 29);
+        }
+        p.setPen(label);
+    }
     // Rows: label and bar.
     const QFont rowFont(QStringLiteral("Arial"), 10);
     p.setFont(rowFont);
@@ -468,12 +477,13 @@ void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
     }
     // Pointers.
     const int limit = W - 1 - rightMargin();
+    const QColor line = m_localLook ? QColor(m_common ? Qt::white : Qt::black) : QColor(0, 43, 54);
     if (m_common) {
         const int x = positionOf(m_commonTime);
         if (x >= 0 && x + kLeft < limit)
-            drawPointer(p, x + kLeft, 32, H - 3, QColor(0, 43, 54), false, true);
+            drawPointer(p, x + kLeft, 32, H - 3, line, false, true);
         if (m_hoverLine)
-            drawPointer(p, m_hoverX + kLeft, kTop, H - 1, QColor(255, 0, 0), false, false);
+            drawPointer(p, m_hoverX + kLeft, kTop, H - 1, QColor(255, 0, 0), false, m_localLook);
         return;
     }
     for (int j = 0; j < rows; ++j) {
@@ -483,10 +493,11 @@ void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
         const int x = positionOf(m_wnds[size_t(w)].pointer);
         const int r = m_rows == 4 ? j : 0;
         if (x >= 0 && x + kLeft < limit)
-            drawPointer(p, x + kLeft, kTop + kPitch * r + 2, 21, QColor(0, 43, 54), false, true);
+            drawPointer(p, x + kLeft, kTop + kPitch * r + 2, 21, line, false, true);
     }
     if (m_hoverLine && m_pressedRow >= 0)
-        drawPointer(p, m_hoverX + kLeft, kTop + kPitch * m_pressedRow + 2, 21, QColor(255, 0, 0), true, false);
+        drawPointer(p, m_hoverX + kLeft, kTop + kPitch * m_pressedRow + 2, 21, QColor(255, 0, 0), !m_localLook,
+                    m_localLook);
 }
 
 void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
@@ -500,12 +511,28 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
 void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int W = width();
-    m_left->setGeometry(86, 5, 20, 20);
-    m_right->setGeometry(W - 69, 5, 20, 20);
-    m_zoomPlus->setGeometry(W - 45, 5, 20, 20);
-    m_zoomMinus->setGeometry(W - 21, 5, 20, 20);
+    placeButtons();
     emit ResetVideoClipRequest();
+}
+
+void Widget_Playback_TimeCtrl::placeButtons()
+{
+    const int W = width();
+    const int left = m_localLook ? 80 : 86;
+    // From the right edge: the local look counts from the last pixel (W - 1).
+    const int edge = m_localLook ? W - 1 : W - 4;
+    m_left->setGeometry(left, 5, 20, 20);
+    m_right->setGeometry(edge - 65, 5, 20, 20);
+    m_zoomPlus->setGeometry(edge - 41, 5, 20, 20);
+    m_zoomMinus->setGeometry(edge - 17, 5, 20, 20);
+}
+
+void Widget_Playback_TimeCtrl::setLocalPlaybackLook(bool on)
+{
+    m_localLook = on;
+    m_layerValid = false;
+    placeButtons();
+    update();
 }
 
 void Widget_Playback_TimeCtrl::closeEvent(QCloseEvent *event)
@@ -520,6 +547,9 @@ void Widget_Playback_TimeCtrl::ShowPointer(int w, bool show, bool common)
         m_common = show;
     else if (w >= 0 && w < windowCount())
         m_wnds[size_t(w)].showPointer = show;
+    // A pointer shown or hidden waits at midnight for its window's next play time.
+    if (m_localLook && w >= 0 && w < windowCount())
+        (common ? m_commonTime : m_wnds[size_t(w)].pointer) = QTime(0, 0, 0);
     update();
 }
 
@@ -581,6 +611,8 @@ void Widget_Playback_TimeCtrl::ZoomChange()
     m_layerValid = false;
     const int M = minutesPerInterval();
     const QTime T = m_common ? m_commonTime : getCurPlayTime(m_selected);
+    if (m_localLook)
+        qDebug() << "ZoomChange" << 737 << "CurIndexTime:" << T;
     const int tm = 60 * T.hour() + T.minute();
     m_offset = 0;
     if (tm + 12 * M <= 1440) {
@@ -619,7 +651,7 @@ void Widget_Playback_TimeCtrl::btnZoomOut()
     ++m_zoom;
     ZoomChange();
     update();
-    if (m_common || m_singleRow)
+    if (m_common || (m_singleRow && !m_localLook))
         AutoGoToMovPos();
 }
 
@@ -758,7 +790,7 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *)
                 const QList<_recfile_info_t> &s = m_wnds[size_t(w)].segments;
                 const QTime B = PlaybackRecords::timeOf(s.first().detail.begin);
                 const QTime L = latestEnd(s);
-                if (B < t && t < L && !m_clipMode) {
+                if ((B < t || m_localLook) && t < L && !m_clipMode) {
                     qDebug() << "Widget_Playback_TimeCtrl: window" << w << "from" << t;
                     emit SendChangePos(t, w);
                 }

@@ -128,6 +128,13 @@ public:
     // The bar of a player of one recording (face pages, or a window handed over): its pointer
     // stops at the end of the last segment and RecfileOutOfBounds tells it.
     void SetFaceModeState(bool on) { m_faceMode = on; }
+    // The local playback pages' bar: hour ticks under the labels, black window pointers and a
+    // white common one, the dragged pointer with its picture, the buttons 80 px from the left
+    // and 17, 41 and 65 px from the right edge; a shown pointer starts at 00:00:00, a click
+    // anywhere before a row's last end seeks (the window checks its records), and zooming in
+    // follows the last click only in common-pointer mode.
+    void setLocalPlaybackLook(bool on);
+    bool localPlaybackLook() const { return m_localLook; }
     void setOneRecordMode(bool on) { m_oneRecord = on; }
     bool isClipMode() const { return m_clipMode; }
     // The rows to cut: bits 0..3 of the selected rows that hold records.
@@ -174,6 +181,7 @@ private slots:
 
 private:
     void makeClipChecks();
+    void placeButtons();
     int rowCount() const;
     int P() const { return width() > 200 ? (width() - 200) / 12 : 0; }
     int windowOfRow(int row) const;
@@ -221,6 +229,7 @@ private:
     QList<QCheckBox *> m_clipChecks;
     bool m_faceMode = false;
     bool m_oneRecord = false;
+    bool m_localLook = false;
     int m_clipSelected = 0;
     bool m_clipEndGrabbed = false, m_clipStartGrabbed = false, m_clipGrabbed = false, m_clipPressed = false;
     QImage m_layer;

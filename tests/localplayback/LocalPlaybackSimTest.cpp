@@ -812,6 +812,37 @@ TEST_F(LocalPlaybackSimTest, TheFisheyePageOfAnyWindowShowsItsRowAndFollowsTheUs
     }
 }
 
+// The page's bar and the fish-eye page's bar draw the local pages' look: hour ticks, the
+// buttons from x = 80, and a playing window's pointer in black where its play time is.
+TEST_F(LocalPlaybackSimTest, TheTimeBarsShowTicksAndABlackPointer)
+{
+    recordOneChannel();
+    ASSERT_FALSE(HasFatalFailure());
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    page->onCalendarMonth();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isMonthSearching(); }, 10000));
+    ASSERT_TRUE(search());
+    Widget_LocalPlayback_Video *w = wnd(0);
+    ASSERT_EQ(w->getRecFileCount(), 1);
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    EXPECT_TRUE(page->fisheyePage()->timeCtrl()->localPlaybackLook());
+    ASSERT_TRUE(bvtest::waitUntil([&] { QCoreApplication::processEvents(); return bar->pixelsPerInterval() > 0; }, 5000));
+    EXPECT_EQ(bar->leftButton()->x(), 80);
+    EXPECT_EQ(bar->zoomOutButton()->x(), bar->width() - 18);
+    w->setSelected(true);
+    page->button("m_pBtnPlay")->click();
+    ASSERT_TRUE(w->isPlaying());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return bar->getCurPlayTime(0) != QTime(0, 0, 0); }, 15000));
+    const QTime at = bar->getCurPlayTime(0);
+    const QImage img = bar->grab().toImage();
+    const int x = Widget_Playback_TimeCtrl::kLeft + bar->positionOf(at);
+    EXPECT_EQ(img.pixelColor(x, Widget_Playback_TimeCtrl::kTop + 12), QColor(Qt::black)) << at.toString().toStdString();
+    EXPECT_EQ(img.pixelColor(Widget_Playback_TimeCtrl::kLeft + bar->pixelsPerInterval(), 26), QColor(199, 214, 222));
+    page->stopVideo();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !w->isPlaying(); }, 5000));
+}
+
 // The video area's right-click menu: six entries, set by the selected window's state and the
 // logged-in user's rights; play and full screen act from it, and full screen hides the page's window.
 TEST_F(LocalPlaybackSimTest, TheVideoAreaMenuFollowsTheWindowAndTheUsersRights)

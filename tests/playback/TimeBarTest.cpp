@@ -256,6 +256,86 @@ TEST(TimeBarTest, ZoomAndScroll)
     EXPECT_EQ(b.bar.viewStart(), QTime(0, 0));
 }
 
+// The local playback pages' look beside the remote page's, on one bar: hour ticks, pointer
+// colours, the dragged pointer's picture, button places, a shown pointer starting at midnight,
+// a click before a row's first record, and whether zooming in follows the last click in one row.
+TEST(TimeBarTest, TheLocalPlaybackLookBesideTheRemoteOne)
+{
+    struct Case
+    {
+        bool local;
+        QColor tick, windowPointer, commonPointer;
+        int buttons[4];  // x of scroll left, scroll right, zoom+, zoom-
+        QTime shownAgain;
+        bool clickBeforeFirstSeeks;
+        QTime viewAfterZoom;
+    };
+    const Case cases[] = {
+        {false, QColor(245, 247, 248), QColor(0, 43, 54), QColor(0, 43, 54), {86, 731, 755, 779}, QTime(12, 0),
+         false, QTime(11, 0)},
+        {true, QColor(199, 214, 222), QColor(Qt::black), QColor(Qt::white), {80, 734, 758, 782}, QTime(0, 0),
+         true, QTime(0, 0)},
+    };
+    auto paint = [](Widget_Playback_TimeCtrl &bar) {
+        QImage img(bar.size(), QImage::Format_RGB32);
+        QPainter p(&img);
+        bar.paintTo(p);
+        return img;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.local ? "local" : "remote");
+        Bar b;
+        b.bar.setLocalPlaybackLook(c.local);
+        EXPECT_EQ(b.bar.localPlaybackLook(), c.local);
+        const SSToolButton *buttons[] = {b.bar.leftButton(), b.bar.rightButton(), b.bar.zoomInButton(),
+                                         b.bar.zoomOutButton()};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(buttons[i]->geometry(), QRect(c.buttons[i], 5, 20, 20)) << i;
+
+        b.bar.ShowPointer(1, true, false);
+        b.bar.SetPointerPos(1, 12, 0, 0, false);
+        QImage img = paint(b.bar);
+        // 02:00's label sits at x = 170; its tick runs from y 24 to 29, under the label's box.
+        EXPECT_EQ(img.pixelColor(170, 26), c.tick);
+        EXPECT_EQ(img.pixelColor(170, 23), QColor(245, 247, 248));
+        EXPECT_EQ(img.pixelColor(120, 26), QColor(245, 247, 248)) << "no tick at the first label";
+        EXPECT_EQ(img.pixelColor(420, 66), c.windowPointer) << "window 1's pointer at 12:00";
+        // Dragged along row 1: the pointer under the mouse is red, with the pointer picture on
+        // the local pages and an arrow on the remote one.
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(300, 60), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&b.bar, &press);
+        img = paint(b.bar);
+        EXPECT_EQ(img.pixelColor(300, 66), QColor(255, 0, 0));
+        EXPECT_EQ(img.pixelColor(297, 60) == QColor(255, 0, 0), !c.local) << "the arrow's left stroke";
+        QMouseEvent release(QEvent::MouseButtonRelease, QPoint(300, 60), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&b.bar, &release);
+
+        b.bar.ShowPointer(1, false, false);
+        b.bar.ShowPointer(1, true, false);
+        EXPECT_EQ(b.bar.getCurPlayTime(1), c.shownAgain);
+
+        b.bar.ShowPointer(0, true, true);
+        b.bar.SetPointerPos(0, 12, 0, 0, true);
+        EXPECT_EQ(paint(b.bar).pixelColor(420, 100), c.commonPointer) << "the common pointer at 12:00";
+        b.bar.ShowPointer(0, false, true);
+
+        // Row 2 records 01:00 to 02:00; x 140 is 00:48.
+        b.bar.AddWndRecTime(2, seg("01:00:00", "02:00:00"), 1);
+        QSignalSpy seeks(&b.bar, &Widget_Playback_TimeCtrl::SendChangePos);
+        b.click(140, 92);
+        EXPECT_EQ(seeks.count(), c.clickBeforeFirstSeeks ? 1 : 0);
+
+        // One row: a click at 20:00, then the first zoom step.
+        Bar one;
+        one.bar.setLocalPlaybackLook(c.local);
+        one.bar.setSearchChlNum(1);
+        one.bar.AddWndRecTime(0, seg("00:10:00", "23:00:00"), 1);
+        one.click(620, 40);
+        one.bar.btnZoomOut();
+        EXPECT_EQ(one.bar.viewStart(), c.viewAfterZoom);
+    }
+}
+
 TEST(TimeBarTest, ValidTimesLieBetweenTheRowsFirstBeginAndLastEnd)
 {
     Bar b;
