@@ -262,6 +262,7 @@ void Widget_LocalPlayback_Fisheye::leave()
     m_pVideo->stop();
     m_pPicker->resetFishBtn();
     m_pTimeCtrl->ClearWndRecFile(m_pVideo->getWndIndex());
+    // The stopped window has no sound, clip or speed step: the buttons say so for the next opening.
     setPicture(m_soundBtn, QStringLiteral("playback/Mute"), &m_soundPicture);
     setPicture(m_recordBtn, QStringLiteral("playback/Record"), &m_recordPicture);
     updateSpeed(5);
