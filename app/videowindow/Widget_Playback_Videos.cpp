@@ -18,6 +18,9 @@ Widget_Playback_Videos::Widget_Playback_Videos(QWidget *parent) : QWidget(parent
 void Widget_Playback_Videos::doFullscreen()
 {
     if (!m_bFull) {
+        // A wall with no home to come back to stays where it is.
+        if (!parentWidget())
+            return;
         auto *stack = qobject_cast<QStackedWidget *>(parentWidget());
         m_homeParent = parentWidget();
         m_homeIndex = stack ? stack->indexOf(this) : -1;
@@ -30,6 +33,8 @@ void Widget_Playback_Videos::doFullscreen()
             m_hiddenWindow = home;
             home->hide();
         }
+        // A plain full-screen window on the screen that shows the page, not one that bypasses
+        // the window manager: Escape must reach it, as on the live wall.
         setWindowFlags(Qt::Window);
         setGeometry(screen);
         showFullScreen();
@@ -71,7 +76,9 @@ void Widget_Playback_Videos::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-// The full-screen wall is never closed on its own: Escape or the button bring it home.
+// The full-screen wall is never closed on its own: Escape or the button bring it home. Outside
+// full screen the wall is a child of its page, never a window a user could close, so there is
+// no close to confirm.
 void Widget_Playback_Videos::closeEvent(QCloseEvent *event)
 {
     if (m_bFull) {
