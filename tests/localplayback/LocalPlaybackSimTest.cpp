@@ -69,6 +69,13 @@
 
 namespace {
 
+// A case that changes the edition puts the one before back when it ends.
+struct RestoreEdition
+{
+    decltype(bvtest::nodeServices().editionFlagFn) saved = bvtest::nodeServices().editionFlagFn;
+    ~RestoreEdition() { bvtest::nodeServices().editionFlagFn = saved; }
+};
+
 class LocalPlaybackSimTest : public LiveMediaSimFixture
 {
 protected:
@@ -605,11 +612,7 @@ TEST_F(LocalPlaybackSimTest, AClipOnAFullDiskEndsAsAFailure)
 
 TEST_F(LocalPlaybackSimTest, TheFisheyePageDewarpsTheWindowAndHandsItsTimeBack)
 {
-    struct RestoreEdition
-    {
-        decltype(bvtest::nodeServices().editionFlagFn) saved = bvtest::nodeServices().editionFlagFn;
-        ~RestoreEdition() { bvtest::nodeServices().editionFlagFn = saved; }
-    } restoreEdition;
+    RestoreEdition restoreEdition;
     bvtest::nodeServices().editionFlagFn = nullptr;
     {
         Widget_LocalPlayback plain;
@@ -847,11 +850,7 @@ TEST_F(LocalPlaybackSimTest, TheTimeBarsShowTicksAndABlackPointer)
 // logged-in user's rights; play and full screen act from it, and full screen hides the page's window.
 TEST_F(LocalPlaybackSimTest, TheVideoAreaMenuFollowsTheWindowAndTheUsersRights)
 {
-    struct RestoreEdition
-    {
-        decltype(bvtest::nodeServices().editionFlagFn) saved = bvtest::nodeServices().editionFlagFn;
-        ~RestoreEdition() { bvtest::nodeServices().editionFlagFn = saved; }
-    } restoreEdition;
+    RestoreEdition restoreEdition;
     bvtest::nodeServices().editionFlagFn = nullptr;
     {
         Widget_LocalPlayback_Videos plain;
@@ -971,16 +970,12 @@ TEST_F(LocalPlaybackSimTest, TheVideoAreaMenuFollowsTheWindowAndTheUsersRights)
 // layout menu; asking to export a window that holds no recording says so.
 TEST_F(LocalPlaybackSimTest, TheFourWindowEditionHasNoLayoutMenuAndAnEmptyExportSaysSo)
 {
-    struct RestoreEdition
+    RestoreEdition restoreEdition;
+    struct RestoreWindows
     {
-        decltype(bvtest::nodeServices().editionFlagFn) saved = bvtest::nodeServices().editionFlagFn;
         int windows = *GlobalArg::supportPlayBackWnd();
-        ~RestoreEdition()
-        {
-            bvtest::nodeServices().editionFlagFn = saved;
-            *GlobalArg::supportPlayBackWnd() = windows;
-        }
-    } restore;
+        ~RestoreWindows() { *GlobalArg::supportPlayBackWnd() = windows; }
+    } restoreWindows;
     bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == EditionFlag::kVintor; };
     *GlobalArg::supportPlayBackWnd() = 4;
     openPage();
@@ -1019,11 +1014,7 @@ TEST_F(LocalPlaybackSimTest, TheRecordTypeComboAndTheDetailPageStayInStep)
 
 TEST_F(LocalPlaybackSimTest, TheFisheyePageStartsInTheFileThatHoldsTheHandedTime)
 {
-    struct RestoreEdition
-    {
-        decltype(bvtest::nodeServices().editionFlagFn) saved = bvtest::nodeServices().editionFlagFn;
-        ~RestoreEdition() { bvtest::nodeServices().editionFlagFn = saved; }
-    } restoreEdition;
+    RestoreEdition restoreEdition;
     bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == EditionFlag::kFishEye; };
     ASSERT_TRUE(newSim().start({"--channels", "1", "--fisheye", "1"}));
     loginDevice(1);
