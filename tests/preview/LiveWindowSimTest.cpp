@@ -66,6 +66,19 @@ protected:
 
     // A one-channel device whose channel plays in window 0, then goes (its process stopped)
     // and is shown offline there; `port` is the port it comes back on.
+    // The HTTP-API device "gate" (ID 7) on the simulator's local port.
+    void makeHttpDevice(int port)
+    {
+        dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+        dev->ID = 7;
+        dev->Name = QStringLiteral("gate");
+        dev->Address = QStringLiteral("127.0.0.1");
+        dev->Port = quint16(port);
+        dev->User = QStringLiteral("admin");
+        dev->Password = QStringLiteral("123456");
+        dev->EnableHttpCheck = true;
+    }
+
     void playThenLoseTheDevice(QString *port)
     {
         ASSERT_TRUE(newSim().start({"--channels", "1"}));
@@ -607,14 +620,7 @@ TEST_F(LiveWindowSimTest, ARefusedCertificateIsShownInTheListAndTheWindow)
     BvNetSetCertPinFile(pins.toUtf8().constData());
     BvNetSetCertPinFile(nullptr);
 
-    dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-    dev->ID = 7;
-    dev->Name = QStringLiteral("gate");
-    dev->Address = QStringLiteral("127.0.0.1");
-    dev->Port = quint16(port);
-    dev->User = QStringLiteral("admin");
-    dev->Password = QStringLiteral("123456");
-    dev->EnableHttpCheck = true;
+    makeHttpDevice(port);
     channels.push_back(std::make_unique<bvChannelData>());
     ch(0)->m_deviceID = 7;
     ch(0)->m_chNo = 0;
@@ -664,14 +670,7 @@ TEST_F(LiveWindowSimTest, ADeviceWithUnreadableInformationIsOfflineWithItsReason
                                     QString::fromLatin1(form)}));
         const int port = bvtest::simSidePort(*simPtr, "http");
         ASSERT_GT(port, 0);
-        dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-        dev->ID = 7;
-        dev->Name = QStringLiteral("gate");
-        dev->Address = QStringLiteral("127.0.0.1");
-        dev->Port = quint16(port);
-        dev->User = QStringLiteral("admin");
-        dev->Password = QStringLiteral("123456");
-        dev->EnableHttpCheck = true;
+        makeHttpDevice(port);
         QSignalSpy states(dev.get(), &DeviceIteminfo::sendConnectStatus);
         dev->login(false, true);
         ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == 20; }, 20000));
