@@ -43,6 +43,8 @@ bool WalkParamReply(uint8_t* body, uint32_t length, const std::function<void(uin
     const uint32_t total = ReadU32(body);
     if (total == 0 || uint64_t(total) + 4 != len)
         return false;
+    // A record's size counts its own size word: one under 4 is no record (and a list read
+    // after it would start inside it).
     const uint32_t headOwn = ReadU32(body + 4);
     if (headOwn < 4 || 4 + uint64_t(headOwn) > len)
         return false;
@@ -107,10 +109,12 @@ int ParseParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t headSize,
             Adapt(rec, own, itemSize, keep, [&](uint8_t* r) { itemCb(r, user); });
         };
     }
+    // Read before the walk, which may write the client size over the head's size word.
+    const bool listFollows = length >= 8 && uint64_t(ReadU32(body + 4)) + 4 < length;
     if (!WalkParamReply(body, length, onHead, onItem))
         return 0;
     if (log)
-        log::Line(onItem ? "*****get paramters true\n" : "---get paramters true\n");
+        log::Line(onItem && listFollows ? "*****get paramters true\n" : "---get paramters true\n");
     return 1;
 }
 
@@ -139,6 +143,8 @@ int ParseTemporaryParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t 
     }
     if (first + 4 > len)
         return 0;
+    // As in a parameter reply, a size under 4 cannot hold its own size word; a record past
+    // the end would be read beyond the body.
     const uint32_t headOwn = ReadU32(body + first);
     if (headOwn < 4 || first + headOwn > len)
         return 0;
