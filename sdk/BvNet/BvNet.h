@@ -118,8 +118,8 @@ typedef struct BvNetConnectionParam
     uint8_t zero[240];
 } BvNetConnectionParam;
 
-// The request of BvNetStartPreviewV1 (320 bytes). The handle that comes back
-// is the address of the SDK's copy of this record.
+// The request of BvNetStartPreviewV1 (320 bytes). The handle that comes back stands for
+// the SDK's copy of this record; it is an entry of a handle table, never an address.
 typedef struct BvNetPreviewParam
 {
     uint32_t channel;        // 0-based

@@ -889,7 +889,10 @@ bool DevConnection::StartPreview(const BvNetPreviewParam& param, const void* han
         // A stream whose last viewer is leaving refuses; a new one is made below.
         if (!s->Start(param, handle))
             continue;
-        // The new viewer needs a picture at once: ask the device for a key frame.
+        // The new viewer needs a picture at once: ask the device for a key frame. The body
+        // carries the channel and the stream type as two words: the request's own first 8
+        // bytes whenever content and time position are 0, as every caller leaves them, and
+        // never a stream-type word with other bytes in it for a device that reads it whole.
         uint8_t body[8];
         WriteU32(body, param.channel);
         WriteU32(body + 4, param.streamType);

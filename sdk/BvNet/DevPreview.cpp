@@ -668,6 +668,9 @@ const char* HttpStreamTypeText(uint8_t type)
 
 bool DevPreview::HttpAPIRequestPrivateKey(std::string& id, std::string& key, HttpSessionInfo& s)
 {
+    // The stream's HTTP client is made at its first use rather than when the stream starts:
+    // private-protocol streams never need one, and a stream starts once only (one whose last
+    // viewer left takes no new viewer), so there is never an earlier client to replace.
     auto client = std::atomic_load(&m_keyClient);
     if (!client) {
         client = bv::text_http_client::create();
