@@ -367,6 +367,13 @@ TEST_F(OnvifAdapter, WrongPasswordBadJsonAndHandles)
     ASSERT_EQ(login(dev, sim.port(), "nope"), 0);
     ASSERT_TRUE(rec.waitText(R"({"reason":"the camera refused the user name or password","status":"user or password error"})"));
     ASSERT_TRUE(rec.waitText(R"({"reason":"the camera refused the user name or password","status":"close"})"));
+    // Never come to "success": the answer is the login's all-zero block, no type stamp.
+    const Json::Value zero = loginRsp(dev);
+    for (const char* key : {"LowType", "HighType", "ChannelNum", "UserSetRight", "PreviewChannel", "UserPreview", "UiType"})
+        EXPECT_EQ(zero[key].asUInt(), 0u) << key;
+    EXPECT_EQ(zero["DeviceName"].asString(), "");
+    EXPECT_EQ(e.get_device_type(dev), 0);
+    EXPECT_EQ(e.get_channel_number(dev), 0);
 
     device_login_param bad{};
     bad.device = dev;

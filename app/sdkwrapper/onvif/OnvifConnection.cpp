@@ -107,6 +107,7 @@ int onvif_connection::login(const device_login_param* param)
     m_report = param->report_callback;
     m_user = param->user;
     m_block.fill(0);
+    m_blockLive = false;
     m_channels = 0;
     m_id = ++s_nextId;
     BvNetConnectionParam p{};
@@ -135,8 +136,8 @@ int onvif_connection::logout()
             s_onvifDevs.erase(m_id);
         m_id = 0;
         m_active = false;
-        if (m_handle)
-            refresh_block_locked();
+        // The last look at the library's copy: a logged-out device is answered as last seen.
+        refresh_block_locked();
         handle = m_handle;
         m_handle = nullptr;
         m_status = nullptr;
@@ -153,6 +154,8 @@ int onvif_connection::logout()
 
 void onvif_connection::refresh_block_locked()
 {
+    if (!m_handle || !m_blockLive)
+        return;
     std::array<uint8_t, kBlockSize> b{};
     std::memset(b.data() + 120, 0x0F, 40);
     // A handle the library no longer holds answers 0 and leaves the block as last seen: a
@@ -173,24 +176,21 @@ void onvif_connection::stamp_type(std::array<uint8_t, kBlockSize>& block)
 std::string onvif_connection::get_login_rsp()
 {
     std::lock_guard<std::mutex> lock(s_conn_mutex);
-    if (m_handle)
-        refresh_block_locked();
+    refresh_block_locked();
     return login_rsp_of(m_block);
 }
 
 int onvif_connection::channel_number()
 {
     std::lock_guard<std::mutex> lock(s_conn_mutex);
-    if (m_handle)
-        refresh_block_locked();
+    refresh_block_locked();
     return m_block[166];
 }
 
 int onvif_connection::device_type()
 {
     std::lock_guard<std::mutex> lock(s_conn_mutex);
-    if (m_handle)
-        refresh_block_locked();
+    refresh_block_locked();
     return m_block[5] & 0x0F;
 }
 
@@ -212,6 +212,8 @@ void onvif_connection::connect_callback_fun(int status, void* user)
         onvif_connection* c = it->second;
         if (!c->m_active || !c->m_status)
             return;
+        if (status == 101)
+            c->m_blockLive = true;
         const std::string text = status_text(status);
         if (!text.empty()) {
             Json::Value o;
@@ -252,6 +254,9 @@ void onvif_connection::alarm_callback_fun(uint16_t kind, void* data, uint32_t le
                 c->m_reason = o["reason"].asString().substr(0, 512);
             return;
         }
+        // Every report proper (not the reason of a close) refreshes the block.
+        if (c->m_report)
+            c->m_blockLive = true;
         if ((kind == 190 || kind == 611) && text && length > 0) {
             Json::Value o;
             // The library's text ends with its NUL; never read past the length it gave.

@@ -31,7 +31,8 @@ public:
     int login(const device_login_param* param);
     int logout();
 
-    // The login answer's JSON text from the block (refreshed first while logged in).
+    // The login answer's JSON text from the block (refreshed first once the login has come
+    // to "success" or to a report: before that it is the all-zero block of the login).
     std::string get_login_rsp();
     int channel_number();
     int device_type();
@@ -65,6 +66,10 @@ private:
     uint64_t m_id = 0;
     void* m_handle = nullptr;
     std::array<uint8_t, kBlockSize> m_block{};
+    // The block follows the library's copy once "success" or a report has come since the
+    // login; the refresh itself is done when the block is read, never inside a library
+    // callback, which must not call back into the library.
+    bool m_blockLive = false;
     bool m_active = false;
     std::string m_reason;  // why the next close or refusal came, from the library's message
     int m_channels = 0;  // from the library's channel list, announced at "success"

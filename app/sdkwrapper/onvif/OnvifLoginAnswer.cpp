@@ -126,7 +126,6 @@ std::string onvif_connection::login_rsp_of(const Block& b)
     focus["mixFocusPosition"] = Json::UInt(u32(b, 444));
     focus["maxFocusPosition"] = Json::UInt(u32(b, 448));
     o["autoFocus"] = focus;
-    Json::StreamWriterBuilder w;
-    w["indentation"] = "";
-    return Json::writeString(w, o);
+    // The writer's default settings, as the family's own login answer is written.
+    return Json::writeString(Json::StreamWriterBuilder(), o);
 }
