@@ -60,6 +60,8 @@ int onvif_ptz_control_impl::operator()(const char* json, void* library) const
     if (type == "preset") {
         const unsigned command = presetCommand(op);
         const int32_t index = js::intMember<int32_t>(req, "index");
+        // Preset numbers count from 1: a negative index would name preset 0 or a wrapped
+        // number that no preset control ever set, so it is not sent either.
         if (!command || !library || channel < 0 || index < 0)
             return -12;
         PTZControlReq r{};
