@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -148,6 +149,8 @@ std::string SoapClient::envelope(const std::string& bodyXml, bool auth) const
     e += ns::kWsa;
     e += "\"><s:Header><a:MessageID>" + newUuidUrn() + "</a:MessageID>";
     if (auth && m_clock.valid) {
+        // The nonce comes from the system's random source: one built of the time, a counter and
+        // random() can be foretold, which is what a nonce is there to prevent.
         unsigned char raw[16];
         if (RAND_bytes(raw, sizeof raw) == 1) {
             const std::string nonce(reinterpret_cast<const char*>(raw), sizeof raw);
@@ -160,6 +163,9 @@ std::string SoapClient::envelope(const std::string& bodyXml, bool auth) const
             e += "<wsse:Password Type=\"";
             e += kPasswordDigestType;
             e += "\">" + passwordDigest(nonce, created, m_password) + "</wsse:Password>";
+            // The Nonce names its encoding, as the Basic Security Profile asks of every Nonce
+            // (servers that check it refuse one without). The token carries no wsu:Id: nothing
+            // in the message refers to it.
             e += "<wsse:Nonce EncodingType=\"";
             e += kBase64Type;
             e += "\">" + base64Encode(nonce) + "</wsse:Nonce>";
@@ -222,9 +228,15 @@ SoapResult SoapClient::call(const std::string& path, const std::string& bodyXml,
 
 bool SoapClient::readClock(SoapAnswer* keep)
 {
+    // The clock read has 20 s for each step, less when the caller's frame is shorter.
+    const HttpTimeouts callers = timeouts;
+    timeouts.connectMs = std::min(timeouts.connectMs, 20000);
+    timeouts.sendMs = std::min(timeouts.sendMs, 20000);
+    timeouts.receiveMs = std::min(timeouts.receiveMs, 20000);
     SoapAnswer a;
     const SoapResult r = once("/onvif/device_service",
                               std::string("<GetSystemDateAndTime xmlns=\"") + ns::kDevice + "\"/>", false, a);
+    timeouts = callers;
     if (r != SoapResult::Ok)
         return false;
     const XmlNode* utc = a.body->path("SystemDateAndTime/UTCDateTime");
