@@ -255,7 +255,8 @@ void jsonChildren(std::string& out, const XmlNode& n, bool& first)
 
 void jsonValue(std::string& out, const XmlNode& n)
 {
-    const bool hasText = !n.text.empty();
+    // White space alone between the tags is layout, not text.
+    const bool hasText = !n.text.empty() && !blank(n.text);
     if (n.attrs.empty() && n.children.empty()) {
         if (hasText)
             jsonString(out, n.text);

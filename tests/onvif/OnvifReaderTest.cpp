@@ -104,6 +104,10 @@ TEST(OnvifReader, JsonView)
         {"<a>t<b>u</b></a>", R"({"a":{"#text":"t","b":"u"}})"},
         {"<a on=\"true\" n=\"25\"/>", R"({"a":{"@on":"true","@n":"25"}})"},
         {"<s:Envelope xmlns:s=\"urn:s\"><s:Body/></s:Envelope>", R"({"Envelope":{"@xmlns:s":"urn:s","Body":null}})"},
+        // White space that only lies between tags is no text; other text keeps its blanks.
+        {"<a>\n  </a>", R"({"a":null})"},
+        {"<a x=\"1\"> </a>", R"({"a":{"@x":"1"}})"},
+        {"<a> t </a>", R"({"a":" t "})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
