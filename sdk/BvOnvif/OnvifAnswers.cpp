@@ -251,7 +251,9 @@ ChannelTable buildChannelTable(const std::vector<MediaProfile>& profiles, const 
 namespace {
 
 // The value of a scope key ("onvif://www.onvif.org/name/Cam%201" → "Cam 1"), keys matched
-// without regard to case; the value keeps its case.
+// without regard to case; the value keeps its case. Only a whole scope of that key counts: the
+// key found anywhere in the text would take "name" out of another scope's value, and the
+// values are shown as the camera wrote them, not lower-cased.
 std::string scopeValue(const std::string& scopes, const char* key)
 {
     const std::string want = std::string("/") + key + "/";
@@ -356,6 +358,8 @@ bool readProbeMatch(const char* data, size_t size, const std::string& messageId,
     if (family) {
         setText(out.record.devVersion, scopeValue(scopes, "software"));
         setText(out.record.devType, scopeValue(scopes, "devicetype"));
+        // The whole number: cut to four characters, a media port of five digits (10554) would
+        // become another camera's port (1055).
         const std::string mp = scopeValue(scopes, "mediaport");
         char* end = nullptr;
         const long v = std::strtol(mp.c_str(), &end, 10);
