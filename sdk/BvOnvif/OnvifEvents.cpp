@@ -337,6 +337,8 @@ bool OnvifEvents::renew(SoapClient& soap)
 
 void OnvifEvents::syncPoint(SoapClient& soap)
 {
+    // Its answer changes nothing: a camera that refuses it keeps the subscription, and its
+    // states then come with their next change.
     SoapAnswer a;
     soap.call(m_subscription, eventOp(ns::kEvents, "SetSynchronizationPoint"), true, a);
 }
