@@ -233,6 +233,8 @@ bool OnvifSession::pass()
     r = callOpenFirst(kDevicePath, req(ns::kDevice, "GetServices", "<IncludeCapability>true</IncludeCapability>"), servAnswer);
     if (r == SoapResult::Refused)
         return refuse();
+    // A camera of the first ONVIF versions has no GetServices: its capabilities name the
+    // services it has, so a failed GetServices does not fail the login.
     if (r == SoapResult::Ok)
         readServices(*servAnswer.body, services);
     if (m_stop.load())
@@ -260,6 +262,10 @@ bool OnvifSession::pass()
             }
         }
     }
+    // Media2 is the service of that namespace in the GetServices answer already read (with the
+    // token when the open one was refused): its address need not contain "media2". Its
+    // GetProfiles names every configuration type, as a camera may answer one without a type
+    // with the profiles' names and tokens alone, and the channels need their video sources.
     const std::string media2XAddr = services.xaddrOf(ns::kMedia2);
     if (!media2XAddr.empty() && !m_stop.load()) {
         SoapAnswer a;
@@ -330,7 +336,9 @@ bool OnvifSession::pass()
         notify(BvOnvifStatusLoggedIn);
         restartLostStreams();
         startEvents(soap);
-        // The camera keeps its own clock when it follows NTP; a manual one is set from ours.
+        // The camera keeps its own clock when it follows NTP; a manual one is set from ours, in
+        // UTC with the camera's own zone: "CST" and our offset would read, as a POSIX zone, as
+        // that many hours west of UTC, and would drop the zone's daylight-saving rules.
         if (clockInfo.manual) {
             SoapAnswer a;
             soap.call(kDevicePath, setClockRequest(clockInfo, std::time(nullptr)), true, a);
@@ -481,13 +489,17 @@ bool OnvifSession::paramTarget(ParamTarget& t) const
     if (!m_online.load() || m_stop.load())
         return false;
     std::lock_guard<std::mutex> lock(m_stateMutex);
+    // Without the device service nothing can be asked. The other services are needed only by
+    // the pages that speak them, and each such page refuses without its own: a camera without
+    // analytics still has its network and time pages.
+    if (m_caps.deviceXAddr.empty())
+        return false;
     t.host = m_host;
     t.port = m_port;
     t.user = m_user;
     t.password = m_password;
     t.clock = m_cameraClock;
-    if (!m_caps.deviceXAddr.empty())
-        t.devicePath = servicePath(m_caps.deviceXAddr);
+    t.devicePath = servicePath(m_caps.deviceXAddr);
     t.mediaPath = servicePath(m_caps.mediaXAddr.empty() ? m_services.xaddrOf(ns::kMedia) : m_caps.mediaXAddr);
     if (m_caps.mediaXAddr.empty() && m_services.xaddrOf(ns::kMedia).empty())
         t.mediaPath.clear();
@@ -564,6 +576,7 @@ bool OnvifSession::pages(ONVIF_PAGE_S& out) const
 void OnvifSession::services(Onvif_ser_s& out) const
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
+    // A camera without GetServices tells its firmware upgrade in its capabilities only.
     out.firmwareUpgrade = m_services.firmwareUpgrade || m_caps.firmwareUpgrade;
     out.osd = m_services.osd;
 }
@@ -726,6 +739,8 @@ int OnvifSession::ptzControl(unsigned command, const PTZControlReq& request)
     CameraClock clock;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
+        // The imaging service is needed by the focus commands only (they refuse without it): a
+        // camera that moves but has no imaging service still moves.
         if (m_caps.ptzXAddr.empty())
             return 0;
         target.ptzPath = servicePath(m_caps.ptzXAddr);
