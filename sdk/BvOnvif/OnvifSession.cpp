@@ -674,6 +674,9 @@ void OnvifSession::reconnect()
         return;
     m_online.store(false);
     m_needConnect.store(true);
+    // Posted like every other code rather than called on the RTSP reader's thread: the caller
+    // then hears all codes of a connection on one thread and in order (a 2 can never overtake
+    // the 101 before it).
     notify(BvOnvifStatusClosed);
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
