@@ -97,6 +97,12 @@ void OnvifFrameAssembler::video(const MediaData& media, const uint8_t* data, uin
         clear();
         m_codec = codecByte;
     }
+    // Units that are neither a picture's slices, its SEI nor a parameter set (delimiters, end of
+    // sequence or stream, filler) are left out without failing the stream: every stream may
+    // carry them, the decoder needs none of them, and an end-of-stream unit inside a frame would
+    // tell it that the stream had ended. In H.265 every type from 0 to 9 is a picture's slice
+    // (trailing, sub-layer switching and leading pictures), so all of them make frames, and 38
+    // is filler data, not a key picture.
     bool keep = false, picture = false, key = false;
     if (h264) {
         const int type = data[0] & 0x1F;
