@@ -239,6 +239,8 @@ bool readH265(const std::vector<uint8_t>& rbsp, int& width, int& height)
     const uint32_t h = b.ue();
     if (w > 16384 || h > 16384)
         return false;
+    // As in H.264: the conformance window takes off what the encoder padded (a 1080-line
+    // picture coded as 1088), in units of the chroma sampling.
     uint32_t win[4] = {0, 0, 0, 0};
     const bool window = b.bit() != 0;
     if (window)
