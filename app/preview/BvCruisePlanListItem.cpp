@@ -18,11 +18,14 @@ BvCruisePlanListItem::BvCruisePlanListItem(const QString &name, QListWidgetItem 
     row->setContentsMargins(12, 0, 8, 0);
     m_pChkSel = new QCheckBox(this);
     m_pChkSel->setObjectName(QStringLiteral("m_pChkSel"));
-    m_pChkSel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // Keeps the default tour's name aligned with the rows that have a check box.
+    m_pChkSel->setFixedSize(m_pChkSel->sizeHint());
+    // Keeps the default tour's name aligned with the rows that have a check box. An empty label
+    // would take no width, and the theme's box with its spacing is wider than 13 pixels: the
+    // place is as wide as the box, at most 13 pixels high.
     m_pLabSpace = new QLabel(this);
     m_pLabSpace->setObjectName(QStringLiteral("label"));
-    m_pLabSpace->setMaximumSize(13, 13);
+    m_pLabSpace->setFixedWidth(m_pChkSel->width());
+    m_pLabSpace->setMaximumHeight(13);
     m_pLabName = new QLabel(name, this);
     m_pLabName->setObjectName(QStringLiteral("m_pLabName"));
     m_pBtnModify = new SSToolButton(this);

@@ -212,6 +212,22 @@ TEST_F(ToursTest, TheListStartsWithTheDefaultTourWithoutCheckBox)
     EXPECT_TRUE(row->modifyButton()->isHidden());
 }
 
+// The default tour has no check box; its name still starts where the other tours' names do.
+TEST_F(ToursTest, TheDefaultTourNameLinesUpWithTheOthers)
+{
+    storeTour("default", true);
+    storeTour("one");
+    startRegistry();
+    CruiseSetting page;
+    page.show();
+    QCoreApplication::processEvents();
+    BvCruisePlanList *list = page.planList();
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_TRUE(list->rowWidget(0)->isDefault());
+    EXPECT_EQ(list->rowWidget(0)->nameLabel()->x(), list->rowWidget(1)->nameLabel()->x());
+    EXPECT_GT(list->rowWidget(1)->nameLabel()->x(), 12);
+}
+
 TEST_F(ToursTest, AnInstallationWithoutToursShowsNoTitleAndNoAddTile)
 {
     storeTour("gone");
