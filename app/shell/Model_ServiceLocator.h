@@ -94,7 +94,9 @@ public:
     static QString getViewPicPathEx(int layoutIndex);
     static DateTime getDateTime(const QString &text);
     static QDateTime getQDateTime(const DateTime &t);
-    // Default channel name from the channel number (from 0) and the device's analog count.
+    // Default channel name from the channel number (from 0) and the device's analog count. It
+    // takes the two numbers rather than a channel: a device object names the channels it is
+    // making before they are linked to it, and the tree hands over the numbers it holds.
     static QString getChName(int channelNo, int analogNum);
     static int getFileFactoryType(const QString &path);
     static qint64 getVideoMaxSize();
@@ -159,6 +161,8 @@ private:
     static QString bv_PlaybackVideoPath;
     static QList<QImage> bv_PicForPreviewDraw;
     static QList<QImage> bv_PicFortarvoDraw;
+    // The status icon sets kept as positional lists: the callers' indexes are the rows of the
+    // status table, so the order is the interface.
     static QList<QIcon> s_chIcons;      // 11 plain, then 11 dome
     static QList<QIcon> s_grpIcons;     // offline, online
     static QList<QIcon> s_colorIcons;   // 7 e-map colours
