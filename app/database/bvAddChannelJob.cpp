@@ -55,7 +55,9 @@ void addChannelsWithRights(const QList<bvChannelData *> &channels, QObject *rece
     const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
     DataBaseWrap *wrap = DataBaseWrap::getSqlDB(QStringLiteral("base"));
     auto answer = [to, objects](bool ok, const QVector<bvChannelRow> &written) {
-        auto *event = new QDataBaseEvent(DB_OPERT_CHANNEL, DB_OP_ADD_MANY, ok, nullptr);
+        // The answer of the group-channel table's own queued insert: the first channel's group.
+        const QString group = written.isEmpty() ? QString() : QString::number(written.first().GroupID);
+        auto *event = new QDataBaseEvent(DB_OPERT_CHANNEL, DB_OP_ADD_MANY, ok, group, nullptr);
         event->m_channels = written;
         bvgroupTable::notifyUI(event, to, [objects, written, ok](QObject *) {
             for (int i = 0; ok && i < objects.size() && i < written.size(); ++i)

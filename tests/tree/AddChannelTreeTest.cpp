@@ -34,6 +34,7 @@ class Receiver : public QObject
 public:
     int answers = 0;
     bool ok = false;
+    QString text;
     QVector<bvChannelRow> rows;
 
 protected:
@@ -44,6 +45,7 @@ protected:
         auto *a = static_cast<QDataBaseEvent *>(e);
         ++answers;
         ok = a->m_ok;
+        text = a->m_text;
         rows = a->m_channels;
     }
 };
@@ -110,6 +112,7 @@ TEST_F(AddChannelTreeTest, TickedChannelsAreCopiedWithTheirRightsInOneJob)
     EXPECT_EQ(waiting.count(), 1);
     ASSERT_TRUE(waitFor([&] { return r.answers == 1; }));
     EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.text, QString::number(mine)) << "the group, as the table's own insert answers";
     // Channel 0 is already in the group; 1 is the second analog channel, 5 the second IP one.
     QStringList names;
     for (bvChannelData *c : view.newChannels()) {
