@@ -206,6 +206,8 @@ int Model_ServiceLocator::getChFactoryType(const bvChannelData *ch)
     return facts.known ? facts.vendorType : 4;
 }
 
+// The device object's own answer is true for these two vendors; its vendor is read through the
+// channel facts, which keep the device headers out of this file's unity batch.
 bool Model_ServiceLocator::isSupportVideoZoom(const bvChannelData *ch)
 {
     if (!ch)
