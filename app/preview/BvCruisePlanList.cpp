@@ -153,6 +153,7 @@ bool BvCruisePlanList::eventFilter(QObject *watched, QEvent *event)
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() != Qt::LeftButton)
             break;
+        // Into the viewport, whose coordinates itemAt takes: the list's own would be off by its frame.
         const QPoint at = viewport()->mapFromGlobal(me->globalPos());
         if (QListWidgetItem *under = itemAt(at))
             setCurrentItem(under);
