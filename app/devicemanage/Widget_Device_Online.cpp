@@ -129,7 +129,11 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent) : QWidget(parent)
         m_view->setColumnWidth(c, widths[c]);
     m_view->setSortingEnabled(false);
     m_header->setSortIndicatorShown(true);
-    m_header->setSortIndicator(10, Qt::DescendingOrder);
+    // The list opens sorted by name, descending, as its indicator shows: with the view's own
+    // sorting off this sorts the model itself, whose order every later re-sort keeps.
+    if (m_model)
+        m_model->m_bSortEnabled = true;
+    m_view->sortByColumn(10, Qt::DescendingOrder);
     layout->addWidget(m_view);
 
     auto *bottom = new QHBoxLayout;
@@ -356,6 +360,8 @@ void Widget_Device_Online::customEvent(QEvent *event)
     auto *e = static_cast<QDevDataEvent *>(event);
     const QByteArray text = e->m_data ? QByteArray(e->m_data, e->m_len) : QByteArray();
     const QJsonObject o = QJsonDocument::fromJson(text).object();
+    // The address-range search is the family's own search whatever the selector shows: its
+    // devices are probed and added as the family's, never as ONVIF cameras.
     const int protocol = m_bRangeSearch ? 0 : protocolValue();
     if (o.isEmpty()) {
         // The library's end marker.
@@ -465,7 +471,10 @@ bool Widget_Device_Online::ownsRecord(const void *record) const
 
 void Widget_Device_Online::dispatchHttpResp(QString, int res, void *user, int kind, QJsonObject json)
 {
-    // A reply for a record of an earlier search finds nothing here and is dropped.
+    // A reply for a record of an earlier search finds nothing here and is dropped. A multicast
+    // record the found list refused (the library's search found its MAC first) still takes its
+    // reply: that reply merges its multicast data into the row and is what the completion rule
+    // counts, so the search would otherwise wait for its time-out.
     if (!ownsRecord(user))
         return;
     if (kind == kRangeKind)
@@ -506,6 +515,9 @@ void Widget_Device_Online::rangeReply(DevinceInfo *record, int res, const QJsonO
     checkComplete();
 }
 
+// The completion rule is checked whenever one of its conditions comes true (a probe's reply,
+// the library's end marker, the multicast window closing), so a search whose last condition is
+// the end marker or the window does not wait for its time-out.
 void Widget_Device_Online::checkComplete()
 {
     if (!m_bSearchActive || !m_bSearchFinish || !m_bMulticastDone || !m_model)
@@ -516,6 +528,8 @@ void Widget_Device_Online::checkComplete()
     finishSearch();
 }
 
+// A change of a found device keeps its own answer timer: a search that ends while the change
+// waits must not leave it unanswered for good.
 void Widget_Device_Online::finishSearch()
 {
     m_searchTimer.stop();

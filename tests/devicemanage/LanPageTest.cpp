@@ -26,11 +26,13 @@
 #include "widgets/dialogs/Dialog_Base.h"
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,22 @@ TEST_F(LanPageTest, BothSearchesMakeOneRowPerMacProbedAndCompleteBeforeTheTimeOu
     // A second search starts from nothing and gives the same rows.
     ASSERT_TRUE(search(*page));
     EXPECT_EQ(model->rowCount(), 4);
+}
+
+// The list opens sorted by device name, descending, as its header's indicator shows.
+TEST_F(LanPageTest, TheListOpensSortedByNameDescending)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01","name":"mike"},
+        {"dev_id":"CAM2","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:02","name":"alpha"},
+        {"dev_id":"CAM3","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:03","name":"zulu"}])"));
+    auto page = makePage();
+    EXPECT_EQ(page->view()->horizontalHeader()->sortIndicatorSection(), 10);
+    EXPECT_EQ(page->view()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    ASSERT_TRUE(search(*page));
+    QStringList names;
+    for (const BvEquipment *e : BvOnlineDevicesModel::getOnlineDeviceModel()->toList())
+        names << e->m_devName;
+    EXPECT_EQ(names, (QStringList{"zulu", "mike", "alpha"}));
 }
 
 TEST_F(LanPageTest, ActivationFailuresShowTheirTextsAndStoreNothing)
