@@ -77,12 +77,14 @@ Widget_Device_Online_NetFilter::Widget_Device_Online_NetFilter(QWidget *parent) 
     }
     QLabel *start = onlineAddLabel(this, "label_start", 789);
     QLabel *end = onlineAddLabel(this, "label_end", 790);
+    // The minimum outweighs the maximum where the two disagree, as Qt resolves them.
     for (QLabel *l : {start, end}) {
-        l->setMinimumSize(125, 22);
+        l->setMinimumSize(125, 23);
         l->setMaximumHeight(22);
     }
     m_pBtnSearch = onlineAddButton(this, 764);
-    m_pBtnSearch->setMinimumWidth(75);
+    m_pBtnSearch->setMinimumSize(75, 35);
+    m_pBtnSearch->setMaximumHeight(25);
     grid->addWidget(start, 0, 0);
     grid->addWidget(lineEdit_start, 0, 1);
     grid->addWidget(end, 0, 2);

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -588,6 +589,12 @@ TEST(FoundDeviceDialogs, CredentialsAndAddressRange)
         EXPECT_EQ(found.m_p2pAdd, 0);
     }
     Widget_Device_Online_NetFilter filter;
+    filter.show();
+    // Where a minimum and a maximum height disagree the minimum holds, as the form asks both.
+    ASSERT_NE(filter.findChild<QLabel *>(QStringLiteral("label_start")), nullptr);
+    EXPECT_EQ(filter.findChild<QLabel *>(QStringLiteral("label_start"))->height(), 23);
+    EXPECT_EQ(filter.searchButton()->height(), 35);
+    EXPECT_GE(filter.searchButton()->width(), 75);
     QTest::keyClicks(filter.startEdit(), QStringLiteral("192.168.01"));
     EXPECT_EQ(filter.startEdit()->text(), QStringLiteral("192.168.0")) << "no digit after a leading zero";
     QSignalSpy done(&filter, &Widget_Device_Online_NetFilter::doneRequest);
