@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
+#include <QStringList>
 
 #include <atomic>
 #include <string>
@@ -248,6 +250,47 @@ TEST(SimParamPagesHeld, ARefusedQueryLeavesNothingToSave)
 }
 
 }  // namespace
+
+// A single-channel query of the channel display page answers that channel's object and puts
+// the record received over the held slots its channel mask names; a mask of the form for
+// channels from 32 up names that channel alone. A save of empty elements keeps each held
+// record's unwritten bytes (the mask among them), so the records set show what was held.
+TEST(SimChannelDisplay, ASingleChannelQueryReplacesTheSlotsItsRecordNames)
+{
+    DevSim sim;
+    // Channel 3's record names channels 3 and 4.
+    ASSERT_TRUE(sim.start({"--channels", "34", "--param-mask", "573:3=0x18"}));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+    std::string answer;
+    ASSERT_EQ(query(d.dev, 573, 1000, &answer), 0);
+    ASSERT_EQ(parsedAnswer(answer).size(), 34u);
+    for (int channel : {3, 33}) {
+        SCOPED_TRACE(channel);
+        std::string one;
+        ASSERT_EQ(query(d.dev, 573, channel, &one), 0);
+        const Json::Value o = parsedAnswer(one);
+        ASSERT_TRUE(o.isObject()) << "one object, not an array";
+        EXPECT_EQ(o["ch"].asInt(), channel);
+        EXPECT_EQ(o["ChnName"].asString(), "CH" + std::to_string(channel + 1));
+    }
+    Json::Value empty(Json::arrayValue);
+    for (int i = 0; i < 34; ++i)
+        empty.append(Json::Value(Json::objectValue));
+    ASSERT_EQ(bv_set_param(d.dev, envelope(573, 2000).c_str(), Json::FastWriter().write(empty).c_str()), 0);
+    ASSERT_TRUE(sim.waitFor("param-set", 1, 10000));
+    // The head's digest first, then one per channel record.
+    const QStringList set = lastRecords(sim, "param-set", 573).split(',').mid(1);
+    ASSERT_EQ(set.size(), 34);
+    EXPECT_EQ(set.at(4), set.at(3)) << "slot 4 holds channel 3's record";
+    EXPECT_NE(set.at(2), set.at(3));
+    for (int i = 0; i < 33; ++i) {
+        if (i != 4) {
+            EXPECT_NE(set.at(i), set.at(33)) << "channel 33's record stays in its slot, not " << i;
+        }
+    }
+    EXPECT_EQ(QSet<QString>(set.begin(), set.end()).size(), 33) << "every other slot keeps its own record";
+}
 
 TEST(SimParamPagesLogin, ThePagesLoginReaderTakesTheFieldsAsTheDeviceSentThem)
 {

@@ -36,9 +36,22 @@ std::string ChLive::QueryOne(int channel)
         return "err";
     if (r == 2)
         return "no_right";
-    // Only the channel asked is replaced, by what the device answered to a condition naming it
-    // alone: a channel mask cannot name the channels above 31 (their records carry
-    // 0xFFFF0000 + n), so merging by mask bits would overwrite low channels with them.
+    // Each record received replaces the held slots its channel mask names. A mask of the form
+    // 0xFFFF0000 + n names channel n alone (the form of the channels from 32 up): read as bits
+    // it would name channels 16 to 31 and overwrite their records. Slot `channel` ends up
+    // holding the record received for it whatever its mask names.
+    for (const Record& rec : got) {
+        const uint32_t mask = getU32(rec.data() + 4);
+        if ((mask & 0xFFFF0000u) == 0xFFFF0000u) {
+            const size_t n = mask & 0xFFFFu;
+            if (n < h->records.size())
+                h->records[n] = rec;
+            continue;
+        }
+        for (size_t i = 0; i < 32 && i < h->records.size(); ++i)
+            if ((mask >> i) & 1u)
+                h->records[i] = rec;
+    }
     if (!got.empty())
         h->records[size_t(channel)] = got.back();
     return writeAnswer(object(h->records[size_t(channel)], channel));

@@ -12,6 +12,9 @@ record of what was served and what was set.
 Options:
   --param-size CODE=N     the device's records of CODE are N bytes (shorter or longer than
                           the client's), repeatable
+  --param-mask CODE:CH=M  the list record of channel CH of CODE carries the channel mask M
+                          (a record that names several channels, as a device whose channels
+                          share one setting sends it), repeatable
   --p2p-uid ID            the P2P ID the identity record (502) gives (default SIMP2P-<port>-ABCD,
                           with the serial numbers SN<port> and SNEX<port>: each device's TCP port,
                           so two simulators beside one client, or the devices of --devices, are
@@ -32,6 +35,8 @@ _port = 0
 def _options(ap):
     ap.add_argument("--param-size", action="append", default=[], metavar="CODE=N",
                     help="the device's records of a parameter code have N bytes")
+    ap.add_argument("--param-mask", action="append", default=[], metavar="CODE:CH=MASK",
+                    help="the list record of channel CH of a parameter code carries this channel mask")
     ap.add_argument("--p2p-uid", default="", help="the P2P ID of the identity record (default: from the port)")
 
 
@@ -70,6 +75,17 @@ def _resize(code, rec):
     if n >= 4:
         struct.pack_into("<I", out, 0, n)
     return bytes(out)
+
+
+def _record_mask(code, ch):
+    """The channel mask of channel `ch`'s list record of `code`: its own bit (0xFFFF0000 plus
+    the channel from 32 up), unless --param-mask gives another."""
+    for arg in (_opts.param_mask if _opts else []):
+        head, _, mask = arg.partition("=")
+        c, _, n = head.partition(":")
+        if int(c, 0) == code and int(n, 0) == ch:
+            return int(mask, 0) & 0xFFFFFFFF
+    return 1 << ch if ch < 32 else 0xFFFF0000 + ch
 
 
 def _mask_channel(mask):
@@ -152,7 +168,7 @@ class ListPage:
         items = []
         for ch in range(_opts.channels if _opts else 4):
             rec = _pattern(self.size, (self.code + 31 * ch) & 0xFF, self.small)
-            struct.pack_into("<I", rec, 4, 1 << ch if ch < 32 else 0xFFFF0000 + ch)
+            struct.pack_into("<I", rec, 4, _record_mask(self.code, ch))
             if self.fill:
                 self.fill(rec, ch)
             items.append(_resize(self.code, rec))
