@@ -25,6 +25,7 @@
 #include "tree/BvOnlineDevicesModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -532,6 +533,31 @@ TEST_F(LanPageTest, OversizedAddressRangeIsRefusedWithAMessage)
     EXPECT_EQ(messages, QStringList{NumberedTexts::text(2038)});
     EXPECT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), 0);
     EXPECT_TRUE(page->canBeCloseOrNot()) << "no search animation left running";
+}
+
+// The address-range search asks the addresses of the range alone and lists what answers, as
+// the family's own devices whatever the protocol selector shows.
+TEST_F(LanPageTest, AnAddressRangeSearchListsTheDevicesOfTheRange)
+{
+    ASSERT_TRUE(startSim("[]", {"--search", "127.0.0.3", "--search-ip", "127.0.0.1", "--mac", "00:5A:11:00:00:09"}));
+    auto page = makePage(3000);
+    page->protocolSelector()->setCurrentIndex(page->protocolSelector()->count() - 1);
+    answer = [](Dialog_Base *frame) {
+        auto *form = qobject_cast<Widget_Device_Online_NetFilter *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        form->startEdit()->setText(QStringLiteral("127.0.0.2"));
+        form->endEdit()->setText(QStringLiteral("127.0.0.3"));
+        form->searchButton()->click();
+        return 1;
+    };
+    QSignalSpy done(page.get(), &Widget_Device_Online::searchCompleted);
+    page->OnBtnFilterSearchClicked();
+    ASSERT_TRUE(done.count() > 0 || done.wait(15000));
+    auto *model = BvOnlineDevicesModel::getOnlineDeviceModel();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->toList().value(0)->m_searchKind, 0) << "found by the family's own search";
+    EXPECT_EQ(sim.count("http-api", "/API/Login/Range"), 1) << "and probed as such";
 }
 
 TEST_F(LanPageTest, MarkedRowsAreAddedWithTheCredentialsAskedOnce)
