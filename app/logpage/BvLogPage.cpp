@@ -22,6 +22,7 @@
 #include "users/bvAccountTableModel.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/delegates/BvItemDelegate.h"
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
@@ -640,10 +641,24 @@ void BvLogPage::backupBtnOnClicked()
         return;
     static const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
     QString filter;
-    const QString chosen =
-        backupPathSeam() ? backupPathSeam()(this)
-                         : QFileDialog::getSaveFileName(this, LoadStringFromID(814), QString(),
-                                                        QStringLiteral("Excel (*.xlsx);;") + kCsvFilter, &filter);
+    QString chosen;
+    if (backupPathSeam()) {
+        chosen = backupPathSeam()(this);
+    } else {
+        // A dialog of its own, without parent, caption or start folder, its lists drawn by the
+        // common item delegate.
+        QFileDialog dlg;
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setNameFilters({QStringLiteral("Excel (*.xlsx)"), kCsvFilter});
+        auto *rows = new BvItemDelegate;
+        rows->setParent(&dlg);
+        dlg.setItemDelegate(rows);
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return;
+        chosen = dlg.selectedFiles().first();
+        filter = dlg.selectedNameFilter();
+    }
     if (chosen.isEmpty())
         return;
     // The chosen file type decides, or else the name's own extension.
