@@ -146,6 +146,8 @@ class WireMixin:
             raw = await self.skip_p2p_preamble(raw)
         b0 = raw[0]
         bits = b0 & 3
+        # Head byte 1: a download's span or resumption mark.
+        self.last_flag = raw[1]
         ext_len = b0 & 0xFC
         rest = raw[2:]
         clear = unscramble(rest) if bits == 2 else rest
@@ -222,7 +224,7 @@ class WireMixin:
             except Exception:
                 event("tamper", mode=4)
                 return None
-        b0, _, result, main, sub, blen, seq = HEAD.unpack_from(inner, 0)
+        b0, self.last_flag, result, main, sub, blen, seq = HEAD.unpack_from(inner, 0)
         ext_len = b0 & 0xFC
         if 16 + ext_len + blen > len(inner):
             return None

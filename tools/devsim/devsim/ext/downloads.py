@@ -1,16 +1,19 @@
 """Record downloads (message 131) on a connection of their own.
 
 The request names a channel and a list of record descriptors (28 or 48 bytes: size, begin and
-end date records, type, file size, ...).  The device sends every descriptor's span of the
-clip at full speed (V1 frames in mode 4, packs otherwise) and a record-file end after each
-(inner main type 3, or pack kind 3).  The control input's "reply N main=131" refuses the next
+end date records, type, file size, ...) behind a body head of 24 bytes (stream type at 12, a
+word at 20) or, from older clients, of 12 (no stream type: main).  Head byte 1 marks a span or
+a resumption (picture downloads, 406 in picture_downloads.py, read their request here too).
+The device sends every descriptor's span of the clip at full speed (V1 frames in mode 4, packs
+otherwise) and a record-file end after each (inner main type 3, or pack kind 3).  The control input's "reply N main=131" refuses the next
 request with N.  --download-drop-after N drops the connection of the first
 --download-drop-count downloads after N frames, so that the client resumes;
 --download-tamper-at N breaks the seal of the first download's frame N (mode 4);
 --download-speed paces the frames.
 
-EVENT lines: download-open (channel, count, begin of the first descriptor, resumed flag),
-download-refused, download-file-end, download-done, download-dropped.
+EVENT lines: download-open (channel, count, begin of the first descriptor, end of the last,
+body head length, head byte 1, the word at 20), download-refused, download-file-end,
+download-done, download-dropped.
 
 Where nothing is sealed, paced or dropped (the modes without V1 envelopes), a download's bytes
 depend on its request only: from the second request for the same bytes on, the device keeps
@@ -31,6 +34,7 @@ from .. import sealing
 
 MAIN = 131
 BODY_HEAD = 24
+SHORT_BODY_HEAD = 12
 BATCH = 256 << 10
 # The most a device keeps of its last download.
 KEEP_LIMIT = 256 << 20
@@ -50,9 +54,16 @@ def _options(ap):
 OPTIONS.append(_options)
 
 
-def descriptors(body):
+def body_head(body):
+    """The length of the request's body head (12 or 24), or None."""
+    if len(body) < SHORT_BODY_HEAD:
+        return None
+    (head,) = struct.unpack_from("<I", body, 0)
+    return head if head in (SHORT_BODY_HEAD, BODY_HEAD) and head <= len(body) else None
+
+
+def descriptors(body, at=BODY_HEAD):
     out = []
-    at = BODY_HEAD
     while at + 28 <= len(body):
         (size,) = struct.unpack_from("<I", body, at)
         if size not in (28, 48) or at + size > len(body):
@@ -171,22 +182,36 @@ async def _send_sealed(c, workers, stream, descs):
     return number
 
 
-async def on_download(c, main, sub, seq, body):
-    dev = c.dev
-    if len(body) < BODY_HEAD:
+def request(c, main, body):
+    """(channel, stream type, descriptors, forced result, open-event fields, the fields behind)
+    of a download request (131 or 406); raises on one too short to read."""
+    head = body_head(body)
+    if head is None:
         raise ConnectionError("short download request")
-    ch, st = struct.unpack_from("<IB", body, 8)
-    descs = descriptors(body)
-    forced = dev.take_result(MAIN)
+    (ch,) = struct.unpack_from("<I", body, 8)
+    st = body[12] if head == BODY_HEAD else 0
+    (word,) = struct.unpack_from("<I", body, 20) if head == BODY_HEAD else (0,)
+    descs = descriptors(body, head)
+    forced = c.dev.take_result(main)
     if forced is None and (not descs or ch >= c.o.channels or any(b is None or e is None for b, e, _, _ in descs)):
         forced = 409
+    fields = more = {}
+    if not forced:
+        stamp = lambda t: time.strftime("%Y-%m-%d_%H:%M:%S", time.gmtime(t))
+        fields = dict(ch=ch, count=len(descs), begin=stamp(descs[0][0]))
+        more = dict(end=stamp(descs[-1][1]), head=head, flag=getattr(c, "last_flag", 0), word=word)
+    return ch, st, descs, forced, fields, more
+
+
+async def on_download(c, main, sub, seq, body):
+    dev = c.dev
+    ch, st, descs, forced, fields, more = request(c, MAIN, body)
     if forced:
         event("download-refused", result=forced)
         await c.send(c.build(forced, MAIN, sub, seq))
         return
-    first = time.strftime("%Y-%m-%d_%H:%M:%S", time.gmtime(descs[0][0]))
     dev.downloads = getattr(dev, "downloads", 0) + 1
-    event("download-open", ch=ch, count=len(descs), begin=first, attempt=dev.downloads, mode=c.mode, stream=st)
+    event("download-open", **fields, attempt=dev.downloads, mode=c.mode, stream=st, **more)
     await c.send(c.build(0, MAIN, sub, seq))
     stream = Stream(c, ch, st)
     clip = channel_clip(dev, ch, dev.clip)
@@ -251,3 +276,4 @@ async def on_download(c, main, sub, seq, body):
 
 
 MESSAGES[MAIN] = on_download
+

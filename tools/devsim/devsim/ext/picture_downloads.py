@@ -1,6 +1,7 @@
 """Picture downloads (message 406) on a connection of their own.
 
-The request is a record download's (131): a channel and a list of 28- or 48-byte descriptors.
+The request is a record download's (131): a channel and a list of 28- or 48-byte descriptors
+behind a body head of 24 bytes or, from older clients, 12 (no stream type: main).
 For each descriptor the device sends the snapshots it keeps of that span (those the picture list,
 search sub type 104, gives: one at the start of each recording, deleted ones left out, of the
 descriptor's record type), or, where the span holds none, one small JPEG of its begin, each as a
@@ -9,18 +10,18 @@ mode 4, packs otherwise), then a record-file end after each descriptor. The cont
 "reply N main=406" refuses the next request with N; no descriptor or a channel the device lacks
 is refused with 409.
 
-EVENT lines: picture-download-open (channel, count, attempt), picture-download-refused,
-picture-download-sent (index of the descriptor, time, bytes of the frame record, its SHA-1),
-picture-download-file-end (index, pictures so far), picture-download-done (pictures).
+EVENT lines: picture-download-open (channel, count, begin of the first descriptor, attempt, and
+as download-open the end of the last, body head length, head byte 1, the word at 20),
+picture-download-refused, picture-download-sent (index of the descriptor, time, bytes of the
+frame record, its SHA-1), picture-download-file-end (index, pictures so far), picture-download-done (pictures).
 """
 
 import hashlib
 import os
-import struct
 import time
 
 from . import MESSAGES
-from .downloads import descriptors, file_end
+from .downloads import file_end, request
 from .recordings import snapshot_size, snapshots
 from .operations import picture
 from ..events import event
@@ -63,19 +64,13 @@ def _frame(c, stream, number, inner_seq, record):
 
 async def on_picture_download(c, main, sub, seq, body):
     dev = c.dev
-    if len(body) < 24:
-        raise ConnectionError("short picture download request")
-    ch, st = struct.unpack_from("<IB", body, 8)
-    descs = descriptors(body)
-    forced = dev.take_result(MAIN)
-    if forced is None and (not descs or ch >= c.o.channels or any(b is None or e is None for b, e, _, _ in descs)):
-        forced = 409
+    ch, st, descs, forced, fields, more = request(c, MAIN, body)
     if forced:
         event("picture-download-refused", result=forced)
         await c.send(c.build(forced, MAIN, sub, seq))
         return
     dev.picture_downloads = getattr(dev, "picture_downloads", 0) + 1
-    event("picture-download-open", ch=ch, count=len(descs), attempt=dev.picture_downloads, mode=c.mode)
+    event("picture-download-open", **fields, attempt=dev.picture_downloads, mode=c.mode, **more)
     await c.send(c.build(0, MAIN, sub, seq))
     stream = Stream(c, ch, st)
     number = inner_seq = 0
