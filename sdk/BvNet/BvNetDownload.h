@@ -78,10 +78,17 @@ BvNetHandle BvNetStartDownloadByTime(BvNetHandle connection, const BvNetDownload
 // after it returns. Not from inside one of its callbacks.
 void BvNetStopDownloadFile(BvNetHandle* session);
 
-// The private-protocol download requests of a list of recordings as the record search (kind
-// 101) delivers them: the same download as by file (28-byte items, the same statuses), each
-// recording into the path of its destination entry. The session keeps its copies of the request,
-// the items and the destinations.
+// The older private-protocol download session: a list of recordings as the record search (kind
+// 101) delivers them, each into its destination entry (record kind: message 131, the format by
+// the path's extension; picture kind: message 406, every destination a bare stream of frame
+// records). Files are made when their recording begins and are never split; statuses: 295
+// percents (recordings with a file size only), 291 a recording with bytes, 292 one without,
+// 294 a file failed, 306-311 the device refused, then 293 when not every recording came; 290 last.
+// A stopped session reports nothing more.
+// The session keeps its copies of the request, the items and the destinations.
+// (code, param, user): the short status callback, preferred when set.
+typedef void (*BvNetDownloadShortStatusCallback)(uint32_t code, uint32_t param, void* user);
+
 // A destination of BvNetStartDownloadRecordEx and BvNetStartDownloadPictureEx.
 typedef struct BvNetDownloadDest
 {
@@ -89,21 +96,26 @@ typedef struct BvNetDownloadDest
     uint32_t value;                  // kept with the destination
 } BvNetDownloadDest;
 
-// A destination of BvNetStartNewDownloadRecordEx: the shorter entry widened.
+// A destination of BvNetStartNewDownloadRecordEx: the shorter entry widened by a text that is
+// handed to the file's Open.
 typedef struct BvNetDownloadDestEx
 {
     char path[260];
     uint32_t value;
-    uint32_t reserved[8];            // zero
+    char text[320];                  // NUL-terminated
 } BvNetDownloadDestEx;
 
-// The request of BvNetStartNewDownloadRecordEx.
+// The request of BvNetStartNewDownloadRecordEx. Without either status callback the statuses go
+// to the connection's status callbacks (the code, with the user pointer).
 typedef struct BvNetDownloadRecordParam
 {
     int32_t channel;
-    uint8_t streamType;              // 0 main, 1 sub, 2 mobile
-    uint32_t extra;                  // carried in the request as by file
-    BvNetDownloadStatusCallback statusCallback;  // required
+    uint8_t headFlag;                // non-zero: the 24-byte request head, carrying this byte and `extra`
+    uint8_t reconnect;               // non-zero: a broken download is resumed (up to 3 times)
+    uint8_t timeMode;                // non-zero: one span from the current item's begin to the last one's end
+    uint32_t extra;
+    BvNetDownloadShortStatusCallback shortStatusCallback;
+    BvNetDownloadStatusCallback statusCallback;
     void* userData;
     BvNetDownloadDataCallback dataCallback;      // optional
     const BvNetRecordRsp* records;
@@ -112,12 +124,15 @@ typedef struct BvNetDownloadRecordParam
 } BvNetDownloadRecordParam;
 
 // The request of BvNetStartDownloadRecordEx and BvNetStartDownloadPictureEx: the shorter
-// destination entries.
+// destination entries (no text).
 typedef struct BvNetDownloadRecordExParam
 {
     int32_t channel;
-    uint8_t streamType;
+    uint8_t headFlag;
+    uint8_t reconnect;
+    uint8_t timeMode;
     uint32_t extra;
+    BvNetDownloadShortStatusCallback shortStatusCallback;
     BvNetDownloadStatusCallback statusCallback;
     void* userData;
     BvNetDownloadDataCallback dataCallback;
@@ -130,8 +145,11 @@ typedef struct BvNetDownloadRecordExParam
 typedef struct BvNetDownloadRecordSingleParam
 {
     int32_t channel;
-    uint8_t streamType;
+    uint8_t headFlag;
+    uint8_t reconnect;
+    uint8_t timeMode;
     uint32_t extra;
+    BvNetDownloadShortStatusCallback shortStatusCallback;
     BvNetDownloadStatusCallback statusCallback;
     void* userData;
     BvNetDownloadDataCallback dataCallback;
@@ -139,16 +157,14 @@ typedef struct BvNetDownloadRecordSingleParam
     BvNetDownloadDest destination;
 } BvNetDownloadRecordSingleParam;
 
-// A download session, or null: no connection or request, no status callback, no items or no
-// destinations, a count of 0.
+// A download session, or null: no connection or request, no items or no destinations, a count
+// of 0. A connection of the HTTP API gets none of these downloads (293, then 290).
 BvNetHandle BvNetStartNewDownloadRecordEx(BvNetHandle connection, const BvNetDownloadRecordParam* param);
 BvNetHandle BvNetStartDownloadRecordEx(BvNetHandle connection, const BvNetDownloadRecordExParam* param);
 BvNetHandle BvNetStartDownloadRecord(BvNetHandle connection, const BvNetDownloadRecordSingleParam* param);
-// The stored pictures of each item's span (the picture search's items, kind 104, or record items)
-// into its destination as a bare frame stream (the pictures' frame records one after another,
-// each padded to a multiple of 8 bytes), whatever the path's extension; the request and the
-// statuses as BvNetStartDownloadRecordEx's. A device of the HTTP API has no such download: the
-// session ends with 293. Null as BvNetStartDownloadRecordEx.
+// The picture kind: the stored pictures of each item's span (the picture search's items, kind
+// 104, or record items) into its destination as a bare frame stream (the pictures' frame records
+// one after another, each padded to a multiple of 8 bytes), whatever the path's extension.
 BvNetHandle BvNetStartDownloadPictureEx(BvNetHandle connection, const BvNetDownloadRecordExParam* param);
 // As BvNetStopDownloadFile.
 void BvNetStopDownloadRecord(BvNetHandle* session);
@@ -157,7 +173,8 @@ void BvNetStopDownloadPicture(BvNetHandle* session);
 #ifdef __cplusplus
 }  // extern "C"
 static_assert(sizeof(BvNetDownloadDest) == 264, "download destination size");
-static_assert(sizeof(BvNetDownloadDestEx) == 296, "wide download destination size");
+static_assert(sizeof(BvNetDownloadDestEx) == 584, "wide download destination size");
+static_assert(offsetof(BvNetDownloadDestEx, text) == 264, "wide download destination text offset");
 static_assert(sizeof(BvNetRecordRsp) == 28, "record descriptor size");
 static_assert(sizeof(BvNetRecordRspNew) == 48, "new record descriptor size");
 static_assert(offsetof(BvNetRecordRsp, fileSize) == 24, "descriptor file size offset");

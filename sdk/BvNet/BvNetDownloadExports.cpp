@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +22,9 @@ DownloadTable& Downloads()
     static DownloadTable t;
     return t;
 }
+
+std::string TextOf(const BvNetDownloadDest&) { return {}; }
+std::string TextOf(const BvNetDownloadDestEx& d) { return std::string(d.text, strnlen(d.text, sizeof d.text)); }
 
 template <typename Param, typename Setter>
 BvNetHandle StartDownload(BvNetHandle connection, const Param* param, Setter set)
@@ -38,33 +42,33 @@ BvNetHandle StartDownload(BvNetHandle connection, const Param* param, Setter set
     }
     return DownloadTable::toPointer(h);
 }
-// A list of 28-byte recordings with their destination entries (either width) as a download by
-// file: the session copies the items and the paths (cut to 259 characters). With `pictures` the
-// stored pictures of the items' spans instead.
+// The older session over a list of 28-byte recordings with their destination entries (either
+// width; the shorter one has no text): the session copies the items, the paths (cut to 259
+// characters) and the texts.
 template <typename Param, typename Dest>
-BvNetHandle StartDownloadList(BvNetHandle connection, const Param& p, const Dest* destinations, bool pictures = false)
+BvNetHandle StartOlder(BvNetHandle connection, const Param& p, const BvNetRecordRsp* records,
+                       const Dest* destinations, uint32_t count, bool pictures)
 {
-    if (!p.records || !destinations || p.count == 0 || p.count > uint32_t(INT32_MAX) / sizeof(BvNetRecordRspNew))
+    if (!records || !destinations || count == 0 || count > uint32_t(INT32_MAX) / sizeof(BvNetRecordRspNew))
         return nullptr;
-    std::vector<std::array<char, 512>> paths(p.count);
-    for (uint32_t i = 0; i < p.count; ++i) {
-        paths[i].fill(0);
-        std::memcpy(paths[i].data(), destinations[i].path, sizeof destinations[i].path - 1);
+    bvnet::DownloadRecord::OlderRequest r;
+    r.pictures = pictures;
+    r.headFlag = p.headFlag;
+    r.reconnect = p.reconnect != 0;
+    r.timeMode = p.timeMode != 0;
+    r.channel = p.channel;
+    r.extra = p.extra;
+    r.shortStatusCallback = p.shortStatusCallback;
+    r.statusCallback = p.statusCallback;
+    r.dataCallback = p.dataCallback;
+    r.userData = p.userData;
+    r.records.assign(records, records + count);
+    for (uint32_t i = 0; i < count; ++i) {
+        r.paths.emplace_back(destinations[i].path, strnlen(destinations[i].path, sizeof destinations[i].path - 1));
+        r.texts.push_back(TextOf(destinations[i]));
     }
-    BvNetDownloadByFileParam file;
-    std::memset(&file, 0, sizeof file);
-    file.channel = p.channel;
-    file.streamType = p.streamType;
-    file.kind = 1;
-    file.records = p.records;
-    file.paths = reinterpret_cast<const char(*)[512]>(paths.data());
-    file.count = int32_t(p.count);
-    file.statusCallback = p.statusCallback;
-    file.userData = p.userData;
-    file.extra = p.extra;
-    file.dataCallback = p.dataCallback;
-    return StartDownload(connection, &file, [pictures](bvnet::DownloadRecord& d, const BvNetDownloadByFileParam& f) {
-        return d.SetFiles(f, pictures);
+    return StartDownload(connection, &r, [](bvnet::DownloadRecord& d, const bvnet::DownloadRecord::OlderRequest& o) {
+        return d.SetOlder(o);
     });
 }
 }  // namespace
@@ -93,39 +97,28 @@ BvNetHandle BvNetStartNewDownloadRecordEx(BvNetHandle connection, const BvNetDow
 {
     if (!param)
         return nullptr;
-    return StartDownloadList(connection, *param, param->destinations);
+    return StartOlder(connection, *param, param->records, param->destinations, param->count, false);
 }
 
 BvNetHandle BvNetStartDownloadRecordEx(BvNetHandle connection, const BvNetDownloadRecordExParam* param)
 {
     if (!param)
         return nullptr;
-    return StartDownloadList(connection, *param, param->destinations);
+    return StartOlder(connection, *param, param->records, param->destinations, param->count, false);
 }
 
 BvNetHandle BvNetStartDownloadRecord(BvNetHandle connection, const BvNetDownloadRecordSingleParam* param)
 {
     if (!param)
         return nullptr;
-    BvNetDownloadRecordExParam list;
-    std::memset(&list, 0, sizeof list);
-    list.channel = param->channel;
-    list.streamType = param->streamType;
-    list.extra = param->extra;
-    list.statusCallback = param->statusCallback;
-    list.userData = param->userData;
-    list.dataCallback = param->dataCallback;
-    list.records = &param->record;
-    list.destinations = &param->destination;
-    list.count = 1;
-    return BvNetStartDownloadRecordEx(connection, &list);
+    return StartOlder(connection, *param, &param->record, &param->destination, 1, false);
 }
 
 BvNetHandle BvNetStartDownloadPictureEx(BvNetHandle connection, const BvNetDownloadRecordExParam* param)
 {
     if (!param)
         return nullptr;
-    return StartDownloadList(connection, *param, param->destinations, true);
+    return StartOlder(connection, *param, param->records, param->destinations, param->count, true);
 }
 
 void BvNetStopDownloadRecord(BvNetHandle* session) { BvNetStopDownloadFile(session); }

@@ -16,7 +16,9 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cinttypes>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +31,12 @@ namespace bvnet {
 
 namespace {
 constexpr uint16_t kMainDownload = 131;
-// The same request for the stored pictures of each descriptor's span.
+// The older session's request for the stored pictures of the items' spans.
 constexpr uint16_t kMainPictureDownload = 406;
+// The older session's request heads: the short one, and the long one with the extra word.
+constexpr uint32_t kOlderBodyHead = 12;
+// Reconnections of the older session after a device closed its download.
+constexpr int kOlderReconnects = 3;
 constexpr uint16_t kInnerFileEnd = 3;
 constexpr uint8_t kPackFileEnd = 3;
 constexpr uint32_t kBodyHead = 24;
@@ -158,11 +164,10 @@ void DownloadRecord::CopyCommon(const Param& p)
     }
 }
 
-bool DownloadRecord::SetFiles(const BvNetDownloadByFileParam& p, bool pictures)
+bool DownloadRecord::SetFiles(const BvNetDownloadByFileParam& p)
 {
     if (!p.records || !p.paths || p.count <= 0 || (p.kind != 1 && p.kind != 2) || !p.statusCallback)
         return false;
-    m_pictures = pictures;
     const size_t stride = p.kind == 1 ? sizeof(BvNetRecordRsp) : sizeof(BvNetRecordRspNew);
     m_rsp_kind = p.kind;
     m_records.resize(size_t(p.count));
@@ -203,6 +208,35 @@ bool DownloadRecord::SetSpan(const BvNetDownloadByTimeParam& p)
     m_segments = p.segments;
     m_expected_size = p.expectedSize;
     CopyCommon(p);
+    return true;
+}
+
+bool DownloadRecord::SetOlder(OlderRequest r)
+{
+    const size_t n = r.records.size();
+    if (n == 0 || r.paths.size() != n || r.texts.size() != n)
+        return false;
+    m_older = true;
+    m_pictures = r.pictures;
+    m_head_flag = r.headFlag;
+    m_reconnect = r.reconnect;
+    m_time_mode = r.timeMode;
+    m_channel = r.channel;
+    m_extra = r.extra;
+    m_short_status_cb = r.shortStatusCallback;
+    m_status_cb = r.statusCallback;
+    m_data_cb = r.dataCallback;
+    m_user = r.userData;
+    m_rsp_kind = 1;
+    m_records.resize(n);
+    m_record_info.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::memset(m_records[i].bytes, 0, sizeof m_records[i].bytes);
+        std::memcpy(m_records[i].bytes, &r.records[i], sizeof r.records[i]);
+        m_record_info[i].fill(0);
+        std::memcpy(m_record_info[i].data(), r.paths[i].data(), std::min(r.paths[i].size(), m_record_info[i].size() - 1));
+    }
+    m_texts = std::move(r.texts);
     return true;
 }
 
@@ -254,8 +288,18 @@ void DownloadRecord::Report(uint32_t code, uint32_t param, uint32_t index)
     if (log::Enabled(log::DownloadRecordStatus))
         log::ModuleLine(5, 1, "%s DownloadRecord=%p %s\n", m_conn->LogName().c_str(), static_cast<void*>(this),
                         DownloadStatusName(code));
+    if (!m_status_cb && !m_short_status_cb) {
+        // The older session without callbacks of its own reports through the connection's,
+        // while it runs.
+        if (m_running)
+            m_conn->ReportSessionStatus(int(code), nullptr, m_user);
+        return;
+    }
     bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
-    m_status_cb(code, param, index, m_user);
+    if (m_short_status_cb)
+        m_short_status_cb(code, param, m_user);
+    else
+        m_status_cb(code, param, index, m_user);
 }
 
 long DownloadRecord::DownloadRecordRecvFiles(void* self)
@@ -267,7 +311,7 @@ long DownloadRecord::DownloadRecordRecvFiles(void* self)
 void DownloadRecord::RecvFiles()
 {
     bool ended = false;
-    while (m_running && m_retries > 0 && !ended) {
+    for (bool first = true; m_running && !ended && (m_older ? OlderMayAttempt(first) : m_retries > 0); first = false) {
         {
             std::lock_guard<std::mutex> lk(m_sockMutex);
             m_socket->Close();
@@ -278,20 +322,20 @@ void DownloadRecord::RecvFiles()
         }
         if (!m_running)
             break;
-        // Pictures come by the private protocol only: the stream layer downloads recordings.
-        const Attempt a = m_conn->IsPrivateMode() ? PrivateAttempt()
-                          : m_pictures            ? Attempt::Ended
-                                                  : HttpAttempt();
+        // The older session speaks the private protocol only.
+        const Attempt a = m_conn->IsPrivateMode() ? PrivateAttempt() : m_older ? Attempt::Ended : HttpAttempt();
         ended = a != Attempt::Again;
     }
     EndWriter();
     // A download that ends by itself without its end mark (the device closed it six times, or
     // the stream layer could not take it) says so: the caller waits for a final status.
-    if (m_running && !m_finished)
+    if (m_running && !m_finished && !m_older)
         ReportFinal(BvNetMsgDownloadRecordFail, uint32_t(m_index));
     if (play_id_)
         bv_net_stop_download(std::exchange(play_id_, nullptr));
     CloseFile(false);
+    if (m_older)
+        OlderEnd();
     m_running = false;
     m_done_event.Set();
 }
@@ -311,21 +355,124 @@ std::vector<uint8_t> DownloadRecord::RequestBody() const
     return body;
 }
 
+std::vector<uint8_t> DownloadRecord::OlderRequestBody() const
+{
+    const uint32_t bodyHead = m_head_flag ? kBodyHead : kOlderBodyHead;
+    const size_t stride = sizeof(BvNetRecordRsp);
+    const size_t items = m_time_mode ? 1 : m_records.size() - m_index;
+    std::vector<uint8_t> body(bodyHead + items * stride, 0);
+    WriteU32(body.data(), bodyHead);
+    WriteU32(body.data() + 4, m_conn->ClientValue());
+    WriteU32(body.data() + 8, uint32_t(m_channel));
+    // The short head ends after the channel; the long one carries the flag byte and the word.
+    if (m_head_flag) {
+        body[12] = m_head_flag;
+        WriteU32(body.data() + 20, m_extra);
+    }
+    uint8_t* at = body.data() + bodyHead;
+    if (m_time_mode) {
+        // One span: from the current item's begin to the last item's end.
+        BvNetRecordRsp span;
+        std::memcpy(&span, m_records[m_index].bytes, sizeof span);
+        BvNetRecordRsp last;
+        std::memcpy(&last, m_records.back().bytes, sizeof last);
+        span.size = sizeof span;
+        span.end = last.end;
+        std::memcpy(at, &span, sizeof span);
+    } else {
+        for (size_t i = m_index; i < m_records.size(); ++i)
+            std::memcpy(at + (i - m_index) * stride, m_records[i].bytes, stride);
+    }
+    return body;
+}
+
+bool DownloadRecord::OlderMayAttempt(bool first) const
+{
+    return first || (m_reconnect && m_connect_count < kOlderReconnects);
+}
+
+void DownloadRecord::OnClosed()
+{
+    if (!m_older) {
+        --m_retries;
+        return;
+    }
+    ++m_connect_count;
+    if (log::Enabled(log::DownloadRecordStatus))
+        log::ModuleLine(5, 1, "dev offline socket=%u mconnectCount=%d err=%d\n", unsigned(m_socket->Fd()),
+                        m_connect_count, 0);
+}
+
+bool DownloadRecord::OlderBeginFile()
+{
+    if (CreateFile(nullptr, false))
+        return true;
+    ReportFinal(BvNetMsgDownloadRecordStoreFail, uint32_t(m_index));
+    return false;
+}
+
+DownloadRecord::Attempt DownloadRecord::OlderFileEnd()
+{
+    CloseFile(true);
+    if (m_finished)
+        return Attempt::Ended;
+    Report(m_received ? BvNetMsgDownloadRecordOK : BvNetMsgDownloadRecordNoFile, 0, uint32_t(m_index));
+    // A span of the time mode covered every item from the current one on: its end is theirs.
+    m_index = m_time_mode ? m_records.size() : m_index + 1;
+    if (m_index >= m_records.size())
+        return Attempt::Finished;
+    m_received = 0;
+    m_fileBytes = 0;
+    m_haveFirst = false;
+    m_lastPercent = -1;
+    m_lastKeyUs = m_lastVideoUs = m_lastAudioUs = m_lastWrittenUs = 0;
+    m_gate = true;
+    return OlderBeginFile() ? Attempt::Again : Attempt::Ended;
+}
+
+void DownloadRecord::OlderEnd()
+{
+    // A stopped session reports nothing more: its caller is taking it down.
+    if (!m_running)
+        return;
+    // After a refusal or a 294 too: those name the cause, this that recordings are missing.
+    if (m_index < m_records.size())
+        ReportFinal(BvNetMsgDownloadRecordFail, uint32_t(m_index));
+    Report(BvNetMsgDownloadRecordClosed, 0, 0);
+}
+
 DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
 {
-    // Resumption: the device starts again one second before the last key frame written; the
-    // frame gate drops what was written already.
-    if (m_lastKeyUs) {
+    bool resumed = false;
+    if (m_older) {
+        // The older session resumes one second before the last frame written; the frame gate
+        // drops what was written already.
+        if (m_lastWrittenUs) {
+            resumed = true;
+            const int64_t headTime = int64_t(m_lastWrittenUs / 1000000) - 1;
+            const BvNetDateTime t = DateOf(headTime);
+            std::memcpy(m_records[m_index].bytes + 4, &t, sizeof t);
+            BV_DEBUGF("reconnet headtime=%" PRIu64 "  dtime=%" PRIu64 " \n", uint64_t(headTime), m_lastWrittenUs);
+            if (log::Enabled(log::DownloadRecordStatus))
+                log::ModuleLine(5, 1, "download file (%d : %d : %d ) size=%" PRIu64 "  lastsize =%u DownloadRecord=%p rsp wait\n",
+                                int(m_index), int(m_records.size()), m_connect_count, CurrentFileSize(),
+                                unsigned(m_received), static_cast<void*>(this));
+        }
+    } else if (m_lastKeyUs) {
+        // Resumption: the device starts again one second before the last key frame written; the
+        // frame gate drops what was written already.
         const BvNetDateTime t = DateOf(int64_t(m_lastKeyUs / 1000000) - 1);
         std::memcpy(m_records[m_index].bytes + 4, &t, sizeof t);
     }
-    const std::vector<uint8_t> body = RequestBody();
-    MsgHeadWrap head = MakeHead(m_pictures ? kMainPictureDownload : kMainDownload, 0, uint32_t(body.size()),
-                                NextSequence(), m_conn->ProtBits());
-    head.flag = m_by_time ? 1 : 0;
+    const std::vector<uint8_t> body = m_older ? OlderRequestBody() : RequestBody();
+    MsgHeadWrap head = MakeHead(m_older && m_pictures ? kMainPictureDownload : kMainDownload, 0,
+                                uint32_t(body.size()), NextSequence(), m_conn->ProtBits());
+    head.flag = (m_older ? (m_time_mode || resumed) : m_by_time) ? 1 : 0;
+    if (m_older && log::Enabled(log::DownloadRecordStatus))
+        log::ModuleLine(5, 1, "%s DownloadRecord=%p rsp wait\n", m_conn->LogName().c_str(), static_cast<void*>(this));
     // A download by file takes the socket the last one prepared, if there is one: its request
     // goes without a connection and handshake of its own.
-    std::unique_ptr<BvSyncSocketWrapper> spare = m_by_time ? nullptr : m_conn->TakeDownloadSpare();
+    std::unique_ptr<BvSyncSocketWrapper> spare = m_by_time || m_older ? nullptr : m_conn->TakeDownloadSpare();
     const bool prepared = spare != nullptr;
     {
         std::lock_guard<std::mutex> lk(m_sockMutex);
@@ -353,6 +500,8 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
         return Attempt::Again;
     }
     if (reply.head.result != 0) {
+        if (m_older && log::Enabled(log::DownloadRecordStatus))
+            log::ModuleLine(5, 1, "%s DownloadRecord=%p rsp fail\n", m_conn->LogName().c_str(), static_cast<void*>(this));
         if (const uint32_t st = RefusalStatus(reply.head.result)) {
             ReportFinal(st, uint32_t(m_index));
             return Attempt::Ended;
@@ -360,8 +509,11 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
         WaitWake(1000);
         return Attempt::Again;
     }
-    if (!m_by_time)
+    if (!m_by_time && !m_older)
         PrepareSpare();
+    // The older session's file is made when its recording begins (a resumed one is open).
+    if (m_older && !m_file && !OlderBeginFile())
+        return Attempt::Ended;
     // The writer and the opener are idle here (the last attempt drained the queue): the gate is
     // set before the first frame is queued.
     m_gate = true;
@@ -434,7 +586,9 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     bool broken = false;
     const Attempt a = Drain(&broken);
     if (broken || closed)
-        --m_retries;
+        OnClosed();
+    else if (m_older && a == Attempt::Again)
+        WaitWake(1000);  // the older session reconnects after a second when it does not count
     return a;
 }
 
@@ -684,7 +838,7 @@ void DownloadRecord::OpenItem(Mode4Opener& opener, Queued& item)
 void DownloadRecord::NoteFileEndReceived()
 {
     // Before the end is handed to the writer: the report comes before the file's 291 or 294.
-    if (m_by_time || ++m_endsReceived != m_records.size())
+    if (m_by_time || m_older || ++m_endsReceived != m_records.size())
         return;
     // Never after a final status: the writer may have ended the download while this end was
     // on its way.
@@ -717,6 +871,8 @@ uint64_t DownloadRecord::CurrentFileSize() const
 DownloadRecord::Attempt DownloadRecord::OnFileEnd()
 {
     m_lastReportMs = SessionClockMs();
+    if (m_older)
+        return OlderFileEnd();
     if (!m_by_time) {
         CloseFile(true);
         if (m_finished)
@@ -796,7 +952,7 @@ bool DownloadRecord::CreateFile(const uint8_t* frame, bool split)
     if (split) {
         path = SplitName(base, reinterpret_cast<const __BV_FRAME_S__*>(frame)->time);
     }
-    // Pictures go into the bare frame stream, whatever the name says.
+    // Pictures go into bare streams of frame records, whatever the name.
     if (m_pictures)
         m_file.reset(new (std::nothrow) CBaseRecordFile);
     else
@@ -813,7 +969,7 @@ bool DownloadRecord::CreateFile(const uint8_t* frame, bool split)
         m_file->SetBatchedWrites(true);
         m_file->SetBorrowedFrames(m_lending);
     }
-    if (!m_file || path.empty() || m_file->Open(path.c_str(), false, nullptr, false, m_backup.get()) != 0) {
+    if (!m_file || path.empty() || m_file->Open(path.c_str(), false, m_older ? m_texts[m_index].c_str() : nullptr, false, m_backup.get()) != 0) {
         m_file.reset();
         return false;
     }
@@ -832,12 +988,17 @@ void DownloadRecord::ReportPercent(uint64_t frameTimeUs)
             percent = (frameTimeUs - m_firstFrameUs) / 1000000 * 100 / uint64_t(m_total_seconds);
     } else if (const uint64_t total = CurrentFileSize()) {
         percent = m_received * 100 / total;
+    } else if (m_older) {
+        return;  // the older session has no percent for a recording without a size
     }
     if (percent > 100)
         percent = 100;
     const int64_t now = SessionClockMs();
     if (now - m_lastReportMs > 300 && int(percent) != m_lastPercent) {
         Report(BvNetMsgDownloadRecordPercent, uint32_t(percent), uint32_t(m_index));
+        if (m_older && log::Enabled(log::DownloadRecordStatus))
+            log::ModuleLine(5, 1, "%02u%%, totalsize=%u, cursize=%u socket=%u\n", unsigned(percent),
+                            unsigned(CurrentFileSize()), unsigned(m_received), unsigned(m_socket->Fd()));
         m_lastReportMs = now;
         m_lastPercent = int(percent);
     }
@@ -869,6 +1030,9 @@ DownloadRecord::Attempt DownloadRecord::OnFrame(uint8_t* frame, uint32_t size)
         bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
         write = m_data_cb(frame, size, m_user) != 0;
     }
+    // The older session's file is made when its recording begins, never here.
+    if (m_older && !m_file)
+        write = false;
     if (write) {
         bool split = false;
         if (m_file && f->type == BV_FRAME_TYPE_I && m_max_file_bytes >= 0
@@ -894,6 +1058,8 @@ DownloadRecord::Attempt DownloadRecord::OnFrame(uint8_t* frame, uint32_t size)
     }
     if (key)
         m_lastKeyUs = f->time;
+    if (write)
+        m_lastWrittenUs = f->time;
     if (write && bv_frame_is_video(f))
         m_lastVideoUs = f->time;
     else if (write && f->type == BV_FRAME_TYPE_A)

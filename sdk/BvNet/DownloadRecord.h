@@ -1,12 +1,15 @@
 #pragma once
 // One download of record files from a device into local record files. Its worker runs on
-// the task pool: private-protocol devices get one download request (131; 406 for the stored
-// pictures of the spans, each destination then a bare frame stream) on a socket of the
+// the task pool: private-protocol devices get one download request (131) on a socket of the
 // session's own and their frames are written here (format by the destination's extension,
 // split by size, resumed after a break without writing a frame twice) by a writer thread of
 // the download's own, so that the socket is read while the disk is written (sealed frames are
 // opened on a third thread between the two); HTTP-API devices
 // get the whole download handed to the stream layer, which writes the file itself.
+// The older download session (SetOlder) is a mode of this one: private protocol only, its own
+// request (131, or 406 for the stored pictures of the spans, each destination then a bare
+// frame stream), files made when each recording begins, its own attempt
+// count and statuses (see BvNetStartNewDownloadRecordEx).
 #include "BvNetDownload.h"
 #include "BvSyncSocketWrapper.h"
 #include "EnvelopeChunks.h"
@@ -37,11 +40,27 @@ public:
     explicit DownloadRecord(std::shared_ptr<DevConnection> conn);
     ~DownloadRecord();
 
-    // False for a request the session refuses (see BvNetStartDownloadByFile/ByTime). With
-    // `pictures` it downloads the stored pictures of each descriptor's span instead (406), each
-    // destination a bare frame stream.
-    bool SetFiles(const BvNetDownloadByFileParam& p, bool pictures = false);
+    // False for a request the session refuses (see BvNetStartDownloadByFile/ByTime).
+    bool SetFiles(const BvNetDownloadByFileParam& p);
     bool SetSpan(const BvNetDownloadByTimeParam& p);
+    // The older session's request: 28-byte items, each with its destination path and the text
+    // its file is opened with (see BvNetStartNewDownloadRecordEx).
+    struct OlderRequest
+    {
+        bool pictures = false;       // message 406, bare frame-record streams
+        uint8_t headFlag = 0;
+        bool reconnect = false;
+        bool timeMode = false;
+        int32_t channel = 0;
+        uint32_t extra = 0;
+        BvNetDownloadShortStatusCallback shortStatusCallback = nullptr;
+        BvNetDownloadStatusCallback statusCallback = nullptr;
+        BvNetDownloadDataCallback dataCallback = nullptr;
+        void* userData = nullptr;
+        std::vector<BvNetRecordRsp> records;
+        std::vector<std::string> paths, texts;
+    };
+    bool SetOlder(OlderRequest r);
     bool Start();
     void Stop();
 
@@ -82,6 +101,15 @@ private:
     void ReportPercent(uint64_t frameTimeUs);
     uint64_t CurrentFileSize() const;
     std::vector<uint8_t> RequestBody() const;
+    std::vector<uint8_t> OlderRequestBody() const;
+    // The older session: whether another attempt may run, the file of the recording that
+    // begins (false: 294 was reported), the end of one recording, the end of the session.
+    bool OlderMayAttempt(bool first) const;
+    bool OlderBeginFile();
+    Attempt OlderFileEnd();
+    void OlderEnd();
+    // Sees the attempt's receive fail without a socket error: the older session counts it.
+    void OnClosed();
     bool WaitWake(uint32_t ms);
     // The hand-over from the receive to the writer (through the opener for sealed messages):
     // Queue blocks while the queue is full and is false once the writer ended the download,
@@ -119,7 +147,6 @@ private:
     CSdkEvent m_done_event, m_wake_event;
     bool m_scheduled = false;
     bool m_by_time = false;
-    bool m_pictures = false;
     int32_t m_channel = 0;
     uint8_t m_stream_type = 0;
     uint32_t m_extra = 0;
@@ -136,6 +163,18 @@ private:
     int64_t m_max_file_bytes = -1;
     std::unique_ptr<backupspecialinfo_t> m_backup;
     uint64_t m_end_time_us = 0;
+
+    // The older session (SetOlder): its kind and flags, its short callback, the texts its files
+    // are opened with, and the reconnections counted.
+    bool m_older = false;
+    bool m_pictures = false;
+    uint8_t m_head_flag = 0;
+    bool m_reconnect = false;
+    bool m_time_mode = false;
+    BvNetDownloadShortStatusCallback m_short_status_cb = nullptr;
+    std::vector<std::string> m_texts;
+    int m_connect_count = 0;
+    uint64_t m_lastWrittenUs = 0;  // last written frame's time (any kind)
 
     // The writer and opener threads and their one queue of received messages, bounded by
     // bytes, guarded by m_queueMutex. Packs give frames and file ends; a V1 message is queued

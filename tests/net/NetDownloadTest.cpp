@@ -28,8 +28,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1065,7 +1068,24 @@ TEST(NetDownloadHttp, SpanEndsWithDownloadOkThenClose)
 
 namespace {
 
-// The recordings of the private-protocol download requests and their destination entries.
+// The older session's statuses: every status in order (the short callback's with index 0), and
+// a wait for one code.
+struct OlderRecorder : DownloadRecorder
+{
+    static void onShortStatus(uint32_t code, uint32_t param, void* user) { onStatus(code, param, 0, user); }
+    bool waitCode(uint32_t code, int timeoutMs = 30000)
+    {
+        std::unique_lock<std::mutex> lk(m);
+        return cv.wait_for(lk, std::chrono::milliseconds(bvtest::scaledMs(timeoutMs)), [&] {
+            for (const Status& s : all)
+                if (s.code == code)
+                    return true;
+            return false;
+        });
+    }
+};
+
+// The recordings of the older session's requests and their destination entries (both widths).
 struct RecordList
 {
     std::vector<BvNetRecordRsp> recs;
@@ -1082,11 +1102,12 @@ struct RecordList
             BvNetDownloadDestEx w {};
             std::memcpy(w.path, d.path, sizeof w.path);
             w.value = d.value;
+            std::snprintf(w.text, sizeof w.text, "item %zu", i);
             wide.push_back(w);
         }
     }
     template <typename Param>
-    void fill(Param& p, DownloadRecorder* rec) const
+    void fill(Param& p, OlderRecorder* rec) const
     {
         std::memset(&p, 0, sizeof p);
         p.statusCallback = &DownloadRecorder::onStatus;
@@ -1096,66 +1117,247 @@ struct RecordList
     }
 };
 
+struct OlderDownloadGuard
+{
+    BvNetHandle h = nullptr;
+    ~OlderDownloadGuard() { BvNetStopDownloadRecord(&h); }
+};
+
 }  // namespace
 
-// The private-protocol download requests (a list with either width of destination entry, or a
-// single recording) download as by file: every file whole, its 291, then 290.
+// Every request form of the older session downloads its recordings into their files: a
+// recording with bytes reports 291, one without 292, and 290 comes last. The request head is
+// the long one (with the word at 20) only when its flag asks for it.
 TEST(NetDownloadRecordList, EachRequestFormDownloadsItsFiles)
 {
     SimConnection dev;
     ASSERT_TRUE(StartDevice(dev, {"--download-speed", "4"}));
     QTemporaryDir dir;
     const std::string d = dir.path().toStdString();
+    enum class Callback { Four, Short, Connection };
     struct Case
     {
         const char* name;
-        int files;
-    } cases[] = {{"new-ex", 2}, {"ex", 2}, {"single", 1}};
+        const char* form;
+        uint8_t headFlag;
+        std::vector<const char*> exts;  // "" for a recording without frames (".bf")
+        Callback callback;
+        std::vector<Status> statuses;
+        const char* event;
+    } cases[] = {
+        {"long head", "new-ex", 1, {".bf", ".avi", ".mp4"}, Callback::Four,
+         {{291, 0, 0}, {291, 0, 1}, {291, 0, 2}, {290, 0, 0}}, "count=3 begin=2024-05-01_10:00:00"},
+        {"short head, an empty recording", "ex", 0, {".bf", ""}, Callback::Four,
+         {{291, 0, 0}, {292, 0, 1}, {290, 0, 0}}, "count=2 begin=2024-05-01_10:00:00"},
+        {"single, short callback", "single", 0, {".mp4"}, Callback::Short, {{291, 0, 0}, {290, 0, 0}},
+         "count=1 begin=2024-05-01_10:00:00"},
+        {"through the connection", "ex", 0, {".bf"}, Callback::Connection, {}, "count=1"},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int opensBefore = dev.sim.count("download-open");
+        const int eventsBefore = dev.sim.count("download-open", QString(c.event));
+        const QString head = c.headFlag ? "head=24 flag=0 word=77" : "head=12 flag=0 word=0";
+        const int headsBefore = dev.sim.count("download-open", head);
         std::vector<std::string> names;
         std::vector<BvNetRecordRsp> recs;
-        for (int i = 0; i < c.files; ++i) {
-            names.push_back(d + "/" + c.name + std::to_string(i) + ".bf");
-            recs.push_back(Record(kBase + 60 * i, 2, 20000));
+        for (size_t i = 0; i < c.exts.size(); ++i) {
+            const bool empty = !*c.exts[i];
+            names.push_back(d + "/" + c.form + std::to_string(opensBefore) + "_" + std::to_string(i)
+                            + (empty ? ".bf" : c.exts[i]));
+            recs.push_back(empty ? Record(kBase + 60 * int64_t(i), 0, 0) : Record(kBase + 60 * int64_t(i), 2, 20000));
         }
         const RecordList list(recs, names);
-        DownloadRecorder rec;
-        BvNetHandle h = nullptr;
-        if (std::string(c.name) == "new-ex") {
+        OlderRecorder rec;
+        OlderDownloadGuard dl;
+        if (std::string(c.form) == "new-ex") {
             BvNetDownloadRecordParam p;
             list.fill(p, &rec);
+            p.headFlag = c.headFlag;
+            p.extra = 77;
             p.destinations = list.wide.data();
-            h = BvNetStartNewDownloadRecordEx(dev.conn.h, &p);
-        } else if (std::string(c.name) == "ex") {
+            dl.h = BvNetStartNewDownloadRecordEx(dev.conn.h, &p);
+        } else if (std::string(c.form) == "ex") {
             BvNetDownloadRecordExParam p;
             list.fill(p, &rec);
+            p.headFlag = c.headFlag;
+            p.extra = 77;
             p.destinations = list.dests.data();
-            h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
+            if (c.callback == Callback::Connection) {
+                p.statusCallback = nullptr;
+                p.userData = &dev.st;  // handed to the connection's callback
+            }
+            dl.h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
         } else {
             BvNetDownloadRecordSingleParam p {};
-            p.statusCallback = &DownloadRecorder::onStatus;
+            p.shortStatusCallback = &OlderRecorder::onShortStatus;
+            p.statusCallback = &DownloadRecorder::onStatus;  // the short one wins
             p.userData = &rec;
             p.record = recs[0];
             p.destination = list.dests[0];
-            h = BvNetStartDownloadRecord(dev.conn.h, &p);
+            dl.h = BvNetStartDownloadRecord(dev.conn.h, &p);
         }
-        ASSERT_NE(h, nullptr) << c.name;
-        ASSERT_TRUE(rec.waitEnd()) << c.name;
-        std::vector<Status> files;
-        for (const Status& s : rec.without(BvNetMsgDownloadRecordPercent))
-            if (s.code != BvNetMsgDownloadRecordReceived)
-                files.push_back(s);
-        std::vector<Status> expected;
-        for (int i = 0; i < c.files; ++i)
-            expected.push_back({291, 0, uint32_t(i)});
-        expected.push_back({290, 0, 0});
-        EXPECT_EQ(files, expected) << c.name;
-        for (const std::string& n : names)
-            EXPECT_EQ(ReadFrames(n).size(), 50u) << c.name << " " << n;
-        BvNetStopDownloadRecord(&h);
-        EXPECT_EQ(h, nullptr);
-        BvNetStopDownloadRecord(&h);
+        ASSERT_NE(dl.h, nullptr);
+        if (c.callback == Callback::Connection) {
+            EXPECT_TRUE(dev.st.waitFor(BvNetMsgDownloadRecordClosed, 1, 30000));
+            EXPECT_EQ(dev.st.count(BvNetMsgDownloadRecordOK), 1);
+        } else {
+            ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed));
+            EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), c.statuses);
+            // Percents only for recordings with a file size, never the 1 of a file's creation.
+            for (const Status& s : rec.only(BvNetMsgDownloadRecordPercent)) {
+                EXPECT_NE(recs[s.index].fileSize, 0u) << s;
+                EXPECT_NE(s.param, 1u) << s;
+            }
+        }
+        EXPECT_EQ(dev.sim.count("download-open", QString(c.event)), eventsBefore + 1);
+        EXPECT_EQ(dev.sim.count("download-open", head), headsBefore + 1);
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(ReadFrames(names[i]).size(), *c.exts[i] ? 50u : 0u) << names[i];
+        BvNetStopDownloadRecord(&dl.h);
+        EXPECT_EQ(dl.h, nullptr);
+        BvNetStopDownloadRecord(&dl.h);
     }
+}
+
+// The time mode asks for one span, from the current recording's begin to the last one's end,
+// marked in the head; the span's frames go into the current recording's file.
+TEST(NetDownloadRecordList, TimeModeAsksForOneSpan)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev));
+    QTemporaryDir dir;
+    const std::vector<std::string> names{dir.path().toStdString() + "/t0.bf", dir.path().toStdString() + "/t1.bf"};
+    const RecordList list({Record(kBase, 2, 0), Record(kBase + 2, 2, 0)}, names);
+    OlderRecorder rec;
+    BvNetDownloadRecordExParam p;
+    list.fill(p, &rec);
+    p.destinations = list.dests.data();
+    p.timeMode = 1;
+    OlderDownloadGuard dl;
+    dl.h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
+    ASSERT_NE(dl.h, nullptr);
+    ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed));
+    EXPECT_EQ(rec.all, (std::vector<Status>{{291, 0, 0}, {290, 0, 0}}));
+    EXPECT_EQ(dev.sim.count("download-open",
+                            "count=1 begin=2024-05-01_10:00:00 attempt=1 mode=4 stream=0 end=2024-05-01_10:00:04 "
+                            "head=12 flag=1"),
+              1);
+    EXPECT_EQ(ReadFrames(names[0]).size(), 100u);
+}
+
+// A connection the device drops mid-file is resumed (when the request asks for it) one second
+// before the last frame written, marked in the head, without a frame written twice; a device
+// that keeps dropping is given up after three counted reconnections (293, then 290).
+TEST(NetDownloadRecordList, DropMidFileResumes)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t reconnect;
+        QStringList args;
+        int opens;
+        std::vector<Status> statuses;
+    } cases[] = {
+        {"resumed", 1, {"--download-drop-after", "140"}, 2, {{291, 0, 0}, {290, 0, 0}}},
+        {"no reconnection asked", 0, {"--download-drop-after", "140"}, 1, {{293, 0, 0}, {290, 0, 0}}},
+        {"keeps dropping", 1, {"--download-drop-after", "40", "--download-drop-count", "9"}, 3,
+         {{293, 0, 0}, {290, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, c.args));
+        QTemporaryDir dir;
+        const std::vector<std::string> names{dir.path().toStdString() + "/r.bf"};
+        const RecordList list({Record(kBase, 10, 100000)}, names);
+        OlderRecorder rec;
+        BvNetDownloadRecordParam p;
+        list.fill(p, &rec);
+        p.destinations = list.wide.data();
+        p.reconnect = c.reconnect;
+        OlderDownloadGuard dl;
+        dl.h = BvNetStartNewDownloadRecordEx(dev.conn.h, &p);
+        ASSERT_NE(dl.h, nullptr);
+        ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed, 60000));
+        EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), c.statuses);
+        EXPECT_EQ(dev.sim.count("download-open"), c.opens);
+        if (c.opens > 1) {
+            // Frame 140 is at 10:00:05.56: the device is asked again from 10:00:04.
+            EXPECT_EQ(dev.sim.count("download-open", "attempt=1 mode=4 stream=0 end=2024-05-01_10:00:10 head=12 flag=0"), 1);
+            EXPECT_EQ(dev.sim.count("download-open", "flag=1"), c.opens - 1);
+        }
+        const auto frames = ReadFrames(names[0]);
+        if (c.statuses[0].code == BvNetMsgDownloadRecordOK) {
+            EXPECT_EQ(dev.sim.count("download-open", "begin=2024-05-01_10:00:04 attempt=2"), 1);
+            ASSERT_EQ(frames.size(), 250u);
+        } else {
+            ASSERT_LT(frames.size(), 250u);
+        }
+        for (size_t i = 0; i < frames.size(); ++i)
+            ASSERT_EQ(reinterpret_cast<const __BV_FRAME_S__*>(frames[i].data())->time,
+                      uint64_t(kBase) * 1000000 + i * 40000) << i;
+    }
+}
+
+// A file that cannot be made ends the download with 294 before any frame; a device refusal
+// with its own status; either way 293 follows (the recording did not come), then 290.
+TEST(NetDownloadRecordList, FailuresEndWithTheirStatus)
+{
+    struct Case
+    {
+        const char* name;
+        QString control;
+        std::string fileName;  // "-" for a folder that does not exist
+        std::vector<Status> statuses;
+    } cases[] = {
+        {"no folder", {}, "-", {{294, 0, 0}, {293, 0, 0}, {290, 0, 0}}},
+        {"no extension", {}, "plain", {{294, 0, 0}, {293, 0, 0}, {290, 0, 0}}},
+        {"no playback right", "reply 50 main=131", "x.bf", {{310, 0, 0}, {293, 0, 0}, {290, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, {"--control"}));
+        if (!c.control.isEmpty()) {
+            ASSERT_TRUE(dev.sim.control(c.control));
+        }
+        QTemporaryDir dir;
+        const std::string path = c.fileName == "-" ? dir.path().toStdString() + "/missing/x.bf"
+                                                   : dir.path().toStdString() + "/" + c.fileName;
+        const RecordList list({Record(kBase, 4, 40000)}, {path});
+        OlderRecorder rec;
+        BvNetDownloadRecordExParam p;
+        list.fill(p, &rec);
+        p.destinations = list.dests.data();
+        p.reconnect = 1;
+        OlderDownloadGuard dl;
+        dl.h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
+        ASSERT_NE(dl.h, nullptr);
+        ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed));
+        EXPECT_EQ(rec.all, c.statuses);
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+    }
+}
+
+// A download stopped midway reports nothing more: neither 293 nor 290.
+TEST(NetDownloadRecordList, StopReportsNothingMore)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--download-speed", "1"}));
+    QTemporaryDir dir;
+    const RecordList list({Record(kBase, 20, 1000000)}, {dir.path().toStdString() + "/s.bf"});
+    OlderRecorder rec;
+    BvNetDownloadRecordExParam p;
+    list.fill(p, &rec);
+    p.destinations = list.dests.data();
+    p.reconnect = 1;
+    BvNetHandle h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordPercent));
+    BvNetStopDownloadRecord(&h);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_TRUE(rec.without(BvNetMsgDownloadRecordPercent).empty()) << ::testing::PrintToString(rec.all);
 }
 
 // Requests these starts refuse make no session and ask the device for nothing.
@@ -1165,7 +1367,7 @@ TEST(NetDownloadRecordList, RefusedRequestsStartNothing)
     ASSERT_TRUE(StartDevice(dev));
     QTemporaryDir dir;
     const RecordList list({Record(kBase, 2, 20000)}, {dir.path().toStdString() + "/a.bf"});
-    DownloadRecorder rec;
+    OlderRecorder rec;
     BvNetDownloadRecordExParam good;
     list.fill(good, &rec);
     good.destinations = list.dests.data();
@@ -1177,25 +1379,51 @@ TEST(NetDownloadRecordList, RefusedRequestsStartNothing)
         {"no items", [](BvNetDownloadRecordExParam& p) { p.records = nullptr; }},
         {"no destinations", [](BvNetDownloadRecordExParam& p) { p.destinations = nullptr; }},
         {"count 0", [](BvNetDownloadRecordExParam& p) { p.count = 0; }},
-        {"no status callback", [](BvNetDownloadRecordExParam& p) { p.statusCallback = nullptr; }},
     };
     for (const Case& c : cases) {
         BvNetDownloadRecordExParam p = good;
         c.spoil(p);
         EXPECT_EQ(BvNetStartDownloadRecordEx(dev.conn.h, &p), nullptr) << c.name;
+        EXPECT_EQ(BvNetStartDownloadPictureEx(dev.conn.h, &p), nullptr) << c.name;
         BvNetDownloadRecordParam wide;
         list.fill(wide, &rec);
-        wide.destinations = list.wide.data();
+        wide.destinations = p.destinations ? list.wide.data() : nullptr;
         wide.records = p.records;
         wide.count = p.count;
-        wide.statusCallback = p.statusCallback;
-        if (!p.destinations)
-            wide.destinations = nullptr;
         EXPECT_EQ(BvNetStartNewDownloadRecordEx(dev.conn.h, &wide), nullptr) << c.name;
     }
     EXPECT_EQ(BvNetStartDownloadRecordEx(nullptr, &good), nullptr);
+    EXPECT_EQ(BvNetStartDownloadPictureEx(nullptr, &good), nullptr);
     EXPECT_EQ(BvNetStartDownloadRecordEx(dev.conn.h, nullptr), nullptr);
+    EXPECT_EQ(BvNetStartDownloadPictureEx(dev.conn.h, nullptr), nullptr);
+    EXPECT_EQ(BvNetStartNewDownloadRecordEx(dev.conn.h, nullptr), nullptr);
     EXPECT_EQ(BvNetStartDownloadRecord(dev.conn.h, nullptr), nullptr);
+    BvNetHandle none = nullptr;
+    BvNetStopDownloadPicture(&none);
+    BvNetStopDownloadPicture(nullptr);
+    EXPECT_EQ(dev.sim.count("download-open"), 0);
+    EXPECT_EQ(dev.sim.count("picture-download-open"), 0);
+}
+
+// The older session speaks the private protocol only: on a connection of the HTTP API it asks
+// for nothing and ends with 293, then 290.
+TEST(NetDownloadRecordList, HttpConnectionGetsNoDownload)
+{
+    bvtest::HttpSimConnection dev;
+    ASSERT_TRUE(dev.start({})) << ::testing::PrintToString(dev.st.snapshot());
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/h.bf";
+    const RecordList list({Record(kBase, 2, 20000)}, {path});
+    OlderRecorder rec;
+    BvNetDownloadRecordExParam p;
+    list.fill(p, &rec);
+    p.destinations = list.dests.data();
+    OlderDownloadGuard dl;
+    dl.h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
+    ASSERT_NE(dl.h, nullptr);
+    ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed));
+    EXPECT_EQ(rec.all, (std::vector<Status>{{293, 0, 0}, {290, 0, 0}}));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
     EXPECT_EQ(dev.sim.count("download-open"), 0);
 }
 
@@ -1254,10 +1482,11 @@ constexpr int64_t kDay = kBase - 10 * 3600;
 
 }  // namespace
 
-// A download of pictures asks for the stored pictures of each item's span: a picture-list item
-// gives its snapshot, a span of two recordings their two, a span without one the device's
-// picture of its begin; every destination holds the pictures as the bare frame stream, whatever
-// its name, with each file's 291 and then 290; its stop nulls the handle.
+// A download of pictures asks with 406 (the short request head) for the stored pictures of each
+// item's span: a picture-list item gives its snapshot, a span of two recordings their two, a span
+// without one the device's picture of its begin; every destination holds the pictures as the
+// bare frame stream, whatever its name, with each file's 291 and then 290; its stop nulls the
+// handle.
 TEST(NetDownloadPictures, EachItemIntoABareFrameStream)
 {
     for (const char* mode : {"1", "4"}) {
@@ -1271,20 +1500,18 @@ TEST(NetDownloadPictures, EachItemIntoABareFrameStream)
         BvNetRecordRsp both = Record(kDay + 12 * 3600, 12 * 3600, 0);
         both.recordType = 0;  // any type
         const RecordList list({listed, both, Record(kBase, 5, 0)}, names);
-        DownloadRecorder rec;
+        OlderRecorder rec;
         BvNetDownloadRecordExParam p;
         list.fill(p, &rec);
         p.destinations = list.dests.data();
         BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
         ASSERT_NE(h, nullptr);
-        ASSERT_TRUE(rec.waitEnd());
-        std::vector<Status> files;
-        for (const Status& s : rec.without(BvNetMsgDownloadRecordPercent))
-            if (s.code != BvNetMsgDownloadRecordReceived)
-                files.push_back(s);
-        EXPECT_EQ(files, (std::vector<Status>{{291, 0, 0}, {291, 0, 1}, {291, 0, 2}, {290, 0, 0}}));
+        ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed));
+        EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent),
+                  (std::vector<Status>{{291, 0, 0}, {291, 0, 1}, {291, 0, 2}, {290, 0, 0}}));
         ASSERT_TRUE(dev.sim.waitFor("picture-download-done", 1, bvtest::scaledMs(10000)));
-        EXPECT_EQ(dev.sim.count("picture-download-open", "count=3"), 1);
+        EXPECT_EQ(dev.sim.count("picture-download-open", "count=3 begin=2024-05-01_08:00:00"), 1);
+        EXPECT_EQ(dev.sim.count("picture-download-open", "head=12 flag=0 word=0"), 1);
         EXPECT_EQ(dev.sim.count("download-open"), 0);
         const auto sent = SentPictures(dev.sim, names.size());
         const size_t pictures[] = {1, 2, 1};
@@ -1307,7 +1534,7 @@ TEST(NetDownloadPictures, RefusedRequestsStartNothing)
     ASSERT_TRUE(StartDevice(dev));
     QTemporaryDir dir;
     const RecordList list({Record(kBase, 2, 20000)}, {dir.path().toStdString() + "/a.bf"});
-    DownloadRecorder rec;
+    OlderRecorder rec;
     BvNetDownloadRecordExParam good;
     list.fill(good, &rec);
     good.destinations = list.dests.data();
@@ -1319,7 +1546,6 @@ TEST(NetDownloadPictures, RefusedRequestsStartNothing)
         {"no items", [](BvNetDownloadRecordExParam& p) { p.records = nullptr; }},
         {"no destinations", [](BvNetDownloadRecordExParam& p) { p.destinations = nullptr; }},
         {"count 0", [](BvNetDownloadRecordExParam& p) { p.count = 0; }},
-        {"no status callback", [](BvNetDownloadRecordExParam& p) { p.statusCallback = nullptr; }},
     };
     for (const Case& c : cases) {
         BvNetDownloadRecordExParam p = good;
@@ -1335,8 +1561,8 @@ TEST(NetDownloadPictures, RefusedRequestsStartNothing)
     EXPECT_EQ(dev.sim.count("download-open"), 0);
 }
 
-// A device's refusal ends a picture download with its status and without 290; a device of the
-// HTTP API, which has no picture download, ends it with 293.
+// A device's refusal ends a picture download with its status, then 293 (the pictures did not
+// come) and 290; a device of the HTTP API, which has no picture download, ends it with 293, 290.
 TEST(NetDownloadPictures, RefusedOrUnknownEndsWithItsStatus)
 {
     QTemporaryDir dir;
@@ -1345,28 +1571,28 @@ TEST(NetDownloadPictures, RefusedOrUnknownEndsWithItsStatus)
         SimConnection dev;
         ASSERT_TRUE(StartDevice(dev, {"--control"}));
         ASSERT_TRUE(dev.sim.control("reply 50 main=406"));
-        DownloadRecorder rec;
+        OlderRecorder rec;
         BvNetDownloadRecordExParam p;
         list.fill(p, &rec);
         p.destinations = list.dests.data();
         BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
         ASSERT_NE(h, nullptr);
-        ASSERT_TRUE(rec.waitEnd());
-        EXPECT_EQ(EndsOf(rec), (std::vector<Status>{{BvNetMsgNoPlaybackAuth, 0, 0}}));
+        ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed));
+        EXPECT_EQ(rec.all, (std::vector<Status>{{BvNetMsgNoPlaybackAuth, 0, 0}, {293, 0, 0}, {290, 0, 0}}));
         EXPECT_EQ(dev.sim.count("picture-download-refused", "result=50"), 1);
         BvNetStopDownloadPicture(&h);
     }
     {
         bvtest::HttpSimConnection dev;
         ASSERT_TRUE(dev.start({"--channels", "2"})) << ::testing::PrintToString(dev.st.snapshot());
-        DownloadRecorder rec;
+        OlderRecorder rec;
         BvNetDownloadRecordExParam p;
         list.fill(p, &rec);
         p.destinations = list.dests.data();
         BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
         ASSERT_NE(h, nullptr);
-        ASSERT_TRUE(rec.waitEnd());
-        EXPECT_EQ(EndsOf(rec), (std::vector<Status>{{293, 0, 0}}));
+        ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed));
+        EXPECT_EQ(rec.all, (std::vector<Status>{{293, 0, 0}, {290, 0, 0}}));
         BvNetStopDownloadPicture(&h);
         EXPECT_FALSE(QFileInfo::exists(dir.path() + "/a.bf"));
     }
