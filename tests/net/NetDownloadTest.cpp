@@ -1360,7 +1360,8 @@ TEST(NetDownloadRecordList, StopReportsNothingMore)
     EXPECT_TRUE(rec.without(BvNetMsgDownloadRecordPercent).empty()) << ::testing::PrintToString(rec.all);
 }
 
-// Requests these starts refuse make no session and ask the device for nothing.
+// Requests these starts refuse, the picture start's included, make no session and ask the device
+// for nothing.
 TEST(NetDownloadRecordList, RefusedRequestsStartNothing)
 {
     SimConnection dev;
@@ -1525,40 +1526,6 @@ TEST(NetDownloadPictures, EachItemIntoABareFrameStream)
         BvNetStopDownloadPicture(&h);
         BvNetStopDownloadPicture(nullptr);
     }
-}
-
-// Picture requests the start refuses make no session and ask the device for nothing.
-TEST(NetDownloadPictures, RefusedRequestsStartNothing)
-{
-    SimConnection dev;
-    ASSERT_TRUE(StartDevice(dev));
-    QTemporaryDir dir;
-    const RecordList list({Record(kBase, 2, 20000)}, {dir.path().toStdString() + "/a.bf"});
-    OlderRecorder rec;
-    BvNetDownloadRecordExParam good;
-    list.fill(good, &rec);
-    good.destinations = list.dests.data();
-    struct Case
-    {
-        const char* name;
-        void (*spoil)(BvNetDownloadRecordExParam&);
-    } cases[] = {
-        {"no items", [](BvNetDownloadRecordExParam& p) { p.records = nullptr; }},
-        {"no destinations", [](BvNetDownloadRecordExParam& p) { p.destinations = nullptr; }},
-        {"count 0", [](BvNetDownloadRecordExParam& p) { p.count = 0; }},
-    };
-    for (const Case& c : cases) {
-        BvNetDownloadRecordExParam p = good;
-        c.spoil(p);
-        BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
-        EXPECT_EQ(h, nullptr) << c.name;
-        BvNetStopDownloadPicture(&h);
-    }
-    EXPECT_EQ(BvNetStartDownloadPictureEx(nullptr, &good), nullptr);
-    EXPECT_EQ(BvNetStartDownloadPictureEx(dev.conn.h, nullptr), nullptr);
-    BvNetStopDownloadPicture(nullptr);
-    EXPECT_EQ(dev.sim.count("picture-download-open"), 0);
-    EXPECT_EQ(dev.sim.count("download-open"), 0);
 }
 
 // A device's refusal ends a picture download with its status, then 293 (the pictures did not
