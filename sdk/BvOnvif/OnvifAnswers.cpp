@@ -11,6 +11,7 @@ namespace bvonvif {
 
 namespace {
 
+// An xs:boolean: "1" is as true as "true", and cameras write either.
 bool isTrue(const XmlNode* n, const char* attrName)
 {
     if (!n)

@@ -304,7 +304,9 @@ bool OnvifSession::pass()
     }
 
     SoapAnswer usersAnswer;
-    const bool admin = soap.call(kDevicePath, req(ns::kDevice, "GetUsers"), true, usersAnswer) == SoapResult::Ok;
+    // Asked where the users parameter asks: the device service that the capabilities name.
+    const std::string usersPath = caps.deviceXAddr.empty() ? std::string(kDevicePath) : servicePath(caps.deviceXAddr);
+    const bool admin = soap.call(usersPath, req(ns::kDevice, "GetUsers"), true, usersAnswer) == SoapResult::Ok;
 
     const ChannelTable table = buildChannelTable(profiles, uris, caps.videoSources);
     {
