@@ -4,6 +4,8 @@
 
 #include <json/json.h>
 
+#include <QDebug>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,7 +33,9 @@ bool parse(const char* text, size_t length, Json::Value& out)
     return reader->parse(text, text + length, &out, &errors);
 }
 
-// The family's report names of the library's alarm kinds.
+// The family's report names of the library's alarm kinds. Motion is not the only one passed
+// on: the device objects act on input, video-loss and tamper reports of other vendors' devices
+// too, and on the disk report, which the library sends for a camera's storage failures.
 const char* alarm_type_name(uint16_t kind)
 {
     switch (kind) {
@@ -122,6 +126,8 @@ int onvif_connection::login(const device_login_param* param)
     p.statusCallback = &onvif_connection::connect_callback_fun;
     // Registered before the start: the first status code may come before the call returns.
     s_onvifDevs[m_id] = this;
+    // Without a usable port there is no camera to reach: the login fails at once instead of a
+    // library session that could never connect.
     m_handle = p.port ? BvOnvifConnectionStart(&p) : nullptr;
     m_active = m_handle != nullptr;
     return m_handle ? 0 : -1;
@@ -299,10 +305,13 @@ void onvif_connection::alarm_callback_fun(uint16_t kind, void* data, uint32_t le
             Json::Value e;
             e["Channel"] = channel;
             e["Status"] = (uint32_t(state) & bit) ? 1 : 0;
-            e["AlarmTime"] = time_text(rpt + 8, "%02u-%02u-%04u %02u:%02u:%02u", true);
+            const std::string when = time_text(rpt + 8, "%02u-%02u-%04u %02u:%02u:%02u", true);
+            e["AlarmTime"] = when;
             Json::Value list(Json::arrayValue);
             list.append(e);
             c->m_report(type, write(list).c_str(), c->m_user);
+            if (kind == 191)
+                qDebug() << "onvif alarm:" << type << "time:" << when.c_str();
             return;
         }
         if (kind == 213 && length >= 44) {
