@@ -461,6 +461,59 @@ TEST_F(OnvifWindowSim, SaveWithoutOverlaysAndBeforeAnyRecord)
     delete w;
 }
 
+// The users page is a form only: kept at position 4 behind a hidden tab, it keeps what is
+// typed, and the window's save while it is shown asks the camera nothing and says nothing.
+TEST_F(OnvifWindowSim, TheUsersPageKeepsWhatIsTypedAndSendsNothing)
+{
+    login({"--upload-delay", "PT0S"});
+    auto* w = new bvRemoteParameterSetting;
+    w->setTarget(target);
+    ASSERT_TRUE(idle(*w));
+    bvRemoteParameterSettingUsers* page = w->m_pWidUsers;
+    EXPECT_EQ(w->stackedWidget->indexOf(page), 4);
+    EXPECT_TRUE(w->m_pBtnUsers->isHidden());
+    EXPECT_EQ(w->m_pBtnUsers->text(), LoadStringFromID(1796));
+    const struct
+    {
+        QLabel* caption;
+        const char* text;
+        QLineEdit* editor;
+        QLineEdit::EchoMode echo;
+        const char* typed;
+    } rows[] = {{page->m_pLabUserName, "User Name", page->m_pLineUserName, QLineEdit::Normal, "guest"},
+                {page->m_pLabPassword, "Password", page->m_pLinePassword, QLineEdit::Password, "one"},
+                {page->m_pLabConfirmPassword, "Confirm Password", page->m_pLineConfirmPassword, QLineEdit::Password,
+                 "two"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        ASSERT_TRUE(r.caption && r.editor);
+        EXPECT_EQ(r.caption->text(), QLatin1String(r.text));
+        EXPECT_GE(r.caption->minimumWidth(), 180);
+        EXPECT_GE(r.caption->minimumHeight(), 24);
+        EXPECT_GE(r.editor->minimumWidth(), 200);
+        EXPECT_GE(r.editor->minimumHeight(), 24);
+        EXPECT_EQ(r.editor->echoMode(), r.echo);
+        EXPECT_TRUE(r.editor->text().isEmpty());
+    }
+    ASSERT_TRUE(page->m_pLabInformation);
+    EXPECT_EQ(page->m_pLabInformation->text(), QStringLiteral("Users:Configure user accounts and passwords for the DVR"));
+
+    w->stackedWidget->setCurrentIndex(4);
+    const int sent = w->sentRequests().size();
+    const int soap = sim.count("soap");
+    Msg().Popup(QStringLiteral("before"), 0, true, false, 3000, true);
+    for (const auto& r : rows)
+        QTest::keyClicks(r.editor, QLatin1String(r.typed));
+    w->onSaveClicked();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->sentRequests().size(), sent);
+    EXPECT_EQ(sim.count("soap"), soap);
+    EXPECT_EQ(onvifWinLastToast(), QStringLiteral("before")) << "no message";
+    for (const auto& r : rows)
+        EXPECT_EQ(r.editor->text(), QLatin1String(r.typed));
+    delete w;
+}
+
 TEST_F(OnvifWindowSim, RebootCountsDownLocksTabsAndLogsInAgain)
 {
     login({"--upload-delay", "PT0S"});

@@ -510,15 +510,27 @@ bvRemoteParameterSettingMotion::bvRemoteParameterSettingMotion(QWidget* parent) 
 
 bvRemoteParameterSettingUsers::bvRemoteParameterSettingUsers(QWidget* parent) : QWidget(parent)
 {
-    QGridLayout* grid = onvifPageGrid(this, QStringLiteral("Users:Configure user accounts and passwords for the DVR"));
+    QGridLayout* grid = onvifPageGrid(this, QString());
+    m_pLabInformation = findChild<QLabel*>(QStringLiteral("m_pLabInformation"));
+    QLabel** captions[] = {&m_pLabUserName, &m_pLabPassword, &m_pLabConfirmPassword};
     QLineEdit** edits[] = {&m_pLineUserName, &m_pLinePassword, &m_pLineConfirmPassword};
-    const char* const texts[] = {"User Name", "Password", "Confirm Password"};
     for (int i = 0; i < 3; ++i) {
-        grid->addWidget(onvifPageCaption(QLatin1String(texts[i]), 180, 24, this), i, 0);
+        *captions[i] = onvifPageCaption(QString(), 180, 24, this);
+        grid->addWidget(*captions[i], i, 0);
         *edits[i] = new QLineEdit(this);
         (*edits[i])->setMinimumSize(200, 24);
         if (i > 0)
             (*edits[i])->setEchoMode(QLineEdit::Password);
         grid->addWidget(*edits[i], i, 1);
     }
+    init();
+}
+
+// The four texts: fixed English, not text ids.
+void bvRemoteParameterSettingUsers::init()
+{
+    m_pLabUserName->setText(QStringLiteral("User Name"));
+    m_pLabPassword->setText(QStringLiteral("Password"));
+    m_pLabConfirmPassword->setText(QStringLiteral("Confirm Password"));
+    m_pLabInformation->setText(QStringLiteral("Users:Configure user accounts and passwords for the DVR"));
 }

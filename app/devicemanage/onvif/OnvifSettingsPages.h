@@ -151,5 +151,10 @@ class bvRemoteParameterSettingUsers : public QWidget
     Q_OBJECT
 public:
     explicit bvRemoteParameterSettingUsers(QWidget* parent = nullptr);
+    QLabel *m_pLabUserName = nullptr, *m_pLabPassword = nullptr, *m_pLabConfirmPassword = nullptr,
+           *m_pLabInformation = nullptr;
     QLineEdit *m_pLineUserName = nullptr, *m_pLinePassword = nullptr, *m_pLineConfirmPassword = nullptr;
+
+private:
+    void init();
 };
