@@ -244,6 +244,8 @@ bool OnvifSession::pass()
     std::vector<MediaProfile> profiles;
     std::vector<std::string> uris;
     bool media2 = false;
+    // A camera may name its Media service in GetServices alone, without the capabilities'
+    // category: that address serves as well.
     std::string mediaXAddr = caps.mediaXAddr.empty() ? services.xaddrOf(ns::kMedia) : caps.mediaXAddr;
     if (!mediaXAddr.empty()) {
         SoapAnswer a;

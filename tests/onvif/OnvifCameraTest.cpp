@@ -514,6 +514,8 @@ TEST(OnvifLoginAnswer, StatusTexts)
         {103, "user or password error"},    {104, "user or password error"},       {106, "user no right"},
         {111, "force change password"},     {122, "relay mode"}, {105, ""},        {109, ""},
         {123, ""},        {190, ""},        {611, ""},         {890, ""},          {-1, ""},
+        {102, "user logined"}, {107, "ip filter"}, {108, "max user"}, {110, "user disabled"},
+        {112, "force close brower"}, {113, "forbidden ip"}, {121, "p2p mode"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(onvif_connection::status_text(c.first), c.second) << c.first;
