@@ -61,6 +61,8 @@ uint16_t MainTypeOf(uint32_t type)
     }
 }
 
+// Elapsed time for the progress pacing: a steady clock, so a change of the wall clock can
+// neither hold the percents back nor let them come at every block.
 uint32_t NowMs()
 {
     return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -94,10 +96,7 @@ public:
     {
         Stop();
         m_done.Destroy();
-        if (m_map)
-            ::munmap(const_cast<uint8_t*>(m_map), m_size);
-        if (m_fd >= 0)
-            ::close(m_fd);
+        CloseFile();
     }
 
     // The transfer is a task of the pool, as every session's worker is; false when it cannot
@@ -143,7 +142,8 @@ private:
         }
     }
 
-    // A regular file of 1 byte to 2 GiB whose first block reads.
+    // A regular file of 1 byte to 2 GiB whose first block reads (its length travels as a signed
+    // 32-bit word; an empty file is no firmware, and the device would be told to flash nothing).
     bool OpenFile()
     {
         // Not blocking: opening a pipe or a device node by that name must not wait for a writer
@@ -417,7 +417,11 @@ private:
         m_socket.SetTimeouts(30000, 30000);
         MsgBuf reply;
         if (!m_socket.SendMsg(head, body) || !m_socket.RecvMsg(reply) || reply.head.subType != kSubCheck
-            || reply.head.seq != head.seq || reply.head.result != 0) {
+            || reply.head.seq != head.seq) {
+            Report(BvNetMsgRemoteUpgradeClosed);
+            return -1;
+        }
+        if (reply.head.result != 0) {
             if (log::Enabled(log::RemoteUpgradeStatus))
                 log::Line("check end rsp ack = %u\n", unsigned(reply.head.result));
             Report(BvNetMsgRemoteUpgradeClosed);
@@ -556,8 +560,22 @@ private:
     {
         auto* s = static_cast<Session*>(self);
         s->Run();
+        s->CloseFile();
         s->m_done.Set();
         return 0;
+    }
+
+    // The worker is done with the file: it is let go now, not only when the caller stops the
+    // session (which may be much later, after the device has flashed).
+    void CloseFile()
+    {
+        if (m_map)
+            ::munmap(const_cast<uint8_t*>(m_map), m_size);
+        m_map = nullptr;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_buffer.reset();
     }
 
     void Run()
