@@ -167,8 +167,9 @@ private:
     bool DeliverReply(MsgBuf& msg);
     void WakeAllWaiters();
     void Report(int code, void* data = nullptr);
-    // Login types other than 0 reach the device through a path of the local P2P agent
-    // (DevConnection_p2p.cpp): the socket address is 127.0.0.1 and the port the agent's.
+    // The P2P login types reach the device through a path of the local P2P agent
+    // (DevConnection_p2p.cpp): the socket address is 127.0.0.1 and the port the agent's. Types
+    // 1, 10, 11 and 23 ask a directory or DDNS server (DevConnection_directory.cpp).
     static bool IsP2PLoginType(uint32_t type);
     bool ResolveAddress();
     bool ResolveP2P(uint32_t type);

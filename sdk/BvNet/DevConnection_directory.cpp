@@ -61,6 +61,8 @@ bool DevConnection::ResolveDirectory(uint32_t type)
     std::lock_guard<std::mutex> lk(mMutex);
     mIpText = answer.ip;
     mPort = answer.port;
+    // The second address is this answer's or none: one left from an earlier answer (or the
+    // first address swapped out by a failed round) would no longer be the device's.
     mBackupIp = answer.backupIp;
     return true;
 }

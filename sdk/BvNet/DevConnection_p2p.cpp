@@ -26,6 +26,8 @@ int DevConnection::ModeForP2PProtocol(uint32_t flags)
     return (flags & 0x08) ? 4 : (flags & 0x02) ? 2 : (flags & 0x40) ? 1 : 0;
 }
 
+// Gives nothing back: the agent client reads no value from its callback, so an answer that
+// names no connection is simply dropped.
 void DevConnection::P2PTunnelCallbackFunc(uint16_t port, const P2PResult* result)
 {
     auto* self = result ? static_cast<DevConnection*>(result->user) : nullptr;
@@ -100,6 +102,11 @@ bool DevConnection::ResolveP2P(uint32_t type)
         std::memset(mP2PWords, 0, sizeof mP2PWords);
     }
     const uint64_t handle = CP2PServer::instance().StartGetIPAndPort(req);
+    if (handle == 0)
+        return false;  // no request was made: no answer can come
+    // The answer is marked as such rather than told by a port that still equals the configured
+    // one: an agent may well give that very port as its path's local end, and its answer is no
+    // time-out. The port in use changes only once the path is there.
     std::unique_lock<std::mutex> lk(mP2PMutex);
     mP2PHandle = handle;
     if (log::Enabled(log::P2PStatus))
