@@ -21,7 +21,9 @@ struct RemoteTestRecord : _BvRemote_Test_
     BvDelivery::ReceiverId receiverId = 0;
 };
 
-// An upgrade's handle: its receiver named by id, and the wrapper's session.
+// An upgrade's handle: its receiver named by id (the delivery road drops a report for a
+// receiver that is gone, where a pointer would be trusted), the caller's user pointer and the
+// wrapper's session. The request text is not kept.
 struct UpgradeHandle
 {
     BvDelivery::ReceiverId receiverId = 0;
