@@ -26,6 +26,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -692,6 +693,48 @@ TEST(SimUpgrade, SectionedDeviceWantingNothingGetsNoSection)
     EXPECT_TRUE(sim.waitFor("upgrade-data", 1, 5000, "bytes=0 crc=ok"));
     EXPECT_TRUE(waitUntil([&] { return u.has("upgrade ok"); }, 10000));
     EXPECT_EQ(bv_stop_upgrade(s), 0);
+}
+
+// Whether this process still holds the file open or mapped.
+bool fileHeld(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds("/proc/self/fd");
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == target)
+            return true;
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(target));
+}
+
+// Once the upgrade has ended (accepted, or refused for its file) the file is let go, before the
+// caller's stop: a sectioned image's mapping too.
+TEST(SimUpgrade, TheFileIsLetGoWhenTheUpgradeEnds)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--upgrade-flash-delay", "0"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* type;
+        const char* final;
+    } cases[] = {{"fw.bin", sectionedFirmware({5000, 3000, 9000}), "normal", "upgrade ok"},
+                 {"raw.bin", QByteArray(9000, 'r'), "srp6", "upgrade ok"},
+                 {"bad.bin", sectionedFirmware({100, 200}, true), "normal", "invalid file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(dir, c.name, c.bytes);
+        UpgradeTexts u;
+        void* s = bv_start_upgrade(d.dev, upgradeJson(path, c.type).c_str(), &UpgradeTexts::callback, &u);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return u.has(c.final); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return !fileHeld(path); }, 5000));
+        EXPECT_EQ(bv_stop_upgrade(s), 0);
+    }
 }
 
 // The progress of a transfer of two sections grows to 100 once, at the end of the last one:
