@@ -1182,8 +1182,9 @@ const Row kRows[] = {
     {573, "ColorArr", nullptr, "colours", "Colour", "Date and time|Channel name|Colour 3|Multi-row text"},
 
     // ---- user accounts
-    {505, "Password", nullptr, "password", "Password"},
-    {505, "Password2", nullptr, "password", "Confirm the password"},
+    // The window reads the accounts masked, and a masked save keeps the short passwords.
+    {505, "Password", nullptr, "password", "Password", nullptr, 1, 0, nullptr, true},
+    {505, "Password2", nullptr, "password", "Confirm the password", nullptr, 1, 0, nullptr, true},
     {505, "UserName", nullptr, "text", "User name"},
     {505, "HaveSwitch", nullptr, "flag", "Password on"},
     {505, "HaveUser", nullptr, "flag", "Account on"},

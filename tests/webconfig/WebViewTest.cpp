@@ -640,6 +640,50 @@ TEST_F(WebViewTest, FormEditsAreSavedAndReadBack)
     }
 }
 
+// The accounts are read masked: a long password typed into the form reaches the device, one
+// left untouched keeps the stored password, and the short passwords, which a masked save
+// keeps, cannot be typed into.
+TEST_F(WebViewTest, AnAccountsLongPasswordTypedInIsSentAndAnUntouchedOneKept)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--user-list", "32"}));
+    DeviceIteminfo *accounts = device(sim.port(), QStringLiteral("123456"), 8);
+    accounts->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return accounts->m_nLoginStatus == 1; }));
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(accounts));
+    const struct
+    {
+        const char *name;
+        int account;
+        const char *edit;  // typed into the long password, or null: another field edited
+        const char *event;
+    } rows[] = {
+        {"guest's password", 1, "Guest-pass-2", "step=set result=0 users=2 changed=0 kept=0"},
+        // The administrator's long name changed: its password would change with the asterisks.
+        {"untouched password", 0, nullptr, "step=set result=0 users=2 changed=0 kept=0"},
+        {"administrator's password", 0, "Admin-pass-2", "step=set result=0 users=2 changed=1 kept=1"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(w.read(505)) << w.result().toStdString();
+        w.js(QStringLiteral("var p = document.getElementById('pchan'); p.value = '%1'; p.onchange(); 1").arg(row.account));
+        const QString field = QStringLiteral("document.querySelector('#pform input[data-path=\"%1.%2\"]')").arg(row.account);
+        EXPECT_TRUE(w.js(field.arg("Password") + ".readOnly").toBool());
+        EXPECT_TRUE(w.js(field.arg("Password2") + ".readOnly").toBool());
+        if (row.edit)
+            w.js(QStringLiteral("%1.value = '%2'; 1").arg(field.arg("c32Password"), QLatin1String(row.edit)));
+        else
+            w.js(QStringLiteral("%1.value = 'root2'; 1").arg(field.arg("UserName2")));
+        const int sets = sim.count("user-list", "step=set");
+        w.js("document.getElementById('psave').click(); 1");
+        ASSERT_TRUE(w.saved()) << w.result().toStdString();
+        ASSERT_TRUE(sim.waitFor("user-list", sets + 1, 20000, "step=set"));
+        EXPECT_EQ(sim.lines().filter(QStringLiteral("user-list step=set")).last().section(QLatin1String("user-list "), 1).toStdString(),
+                  row.event);
+    }
+}
+
 // A value outside its field's range, or a text longer than its field, is refused on the page
 // and nothing is sent; a save of an untouched form says so and sends nothing either.
 TEST_F(WebViewTest, ValuesOutOfRangeAreRefusedBeforeSending)

@@ -32,6 +32,12 @@ constexpr Field kRights[] = {
 constexpr size_t kLongOffset = 80;
 constexpr size_t kLongWidth = 32;
 
+// The client mode lives with the device's records, not with the page object: a save is read
+// in the mode its own answer was made in, so another device's query can neither make a clear
+// list's save drop the short passwords nor a masked list's save store its asterisks, and the
+// factory-password form, which reads the list in the clear after a login, never inherits a
+// mode. A failed query drops it with the records; the configuration window names the mode with
+// every query of this page.
 struct UserHeld : HeldState
 {
     Record head;

@@ -220,6 +220,9 @@ var Pages = (function () {
       return bind(i, function () {
         if (d && d.kind === "text" && utf8Length(i.value) > d.width) return label + ": at most " + d.width + " bytes";
         holder[key] = i.value;
+        // A masked account list takes a long password only from a record marked as changed;
+        // an untouched one keeps the stored password, never the asterisks shown.
+        if (key === "c32Password" && "bChangedPsw" in holder) holder.bChangedPsw = i.value !== v ? 1 : 0;
       });
     }
     i = el("input", {"data-path": path, readonly: "readonly", "class": "ro"}); i.value = v === null ? "" : JSON.stringify(v);
