@@ -134,6 +134,14 @@ bool updateRow(bvDataBase *db, bvDeviceRow &d, QString *executed)
     return ok;
 }
 
+// Caller's thread, once the row to write is taken: an ONVIF device is never reached by a P2P
+// ID, so the update stores none and the object drops it too, whether or not the row is written.
+void clearOnvifP2PId(bvDeviceRecord &device)
+{
+    if (!device.P2PID.isEmpty() && device.FactoryType == 3)
+        device.P2PID.clear();
+}
+
 // Caller's thread: a record's rows, and guards that tell which of its objects still exist when
 // the answer's IDs come back.
 struct RecordSnapshot
@@ -202,6 +210,8 @@ bool addRecord(bvDataBase *db, bvDeviceRecordRow &rec, const QList<qint64> &user
         return true;
     if (!bvgroupChTable::addChannelRows(quint64(rec.device.ID), rec.device.GroupID, db, rec.channels))
         return false;
+    // A failed rights insert fails the record as well: its channels would be stored but shown
+    // to no user, a half-written device that the savepoint is there to prevent.
     // The rights table reads channel objects: scratch ones of this thread, holding the new IDs.
     std::vector<std::unique_ptr<bvChannelData>> scratch;
     QList<bvChannelData *> list;
@@ -398,6 +408,7 @@ bool BvEquipmentTable::modifyDevice(bvDeviceRecord &device)
     }
     bool ok = false;
     bvDeviceRow row = bvDeviceRow::of(device);
+    clearOnvifP2PId(device);
     devBaseDb()->sendSqlexec([&](bvDataBase *db) {
         qDebug() << "modifyDevice id:" << row.ID;
         QString executed;
@@ -405,8 +416,6 @@ bool BvEquipmentTable::modifyDevice(bvDeviceRecord &device)
         if (ok)
             qDebug() << "last exec sql:" << executed;
     });
-    if (ok)
-        device.P2PID = row.P2PID;
     return ok;
 }
 
@@ -416,21 +425,15 @@ void BvEquipmentTable::modifyDevice(bvDeviceRecord &device, QObject *receiver)
     const QString why = credentialError(device);
     const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
     const bvDeviceRow row = bvDeviceRow::of(device);
-    const QPointer<bvDeviceRecord> object(&device);
-    devBaseDb()->postSqlexec([row, object, to, why](bvDataBase *db) {
+    if (why.isEmpty())
+        clearOnvifP2PId(device);
+    devBaseDb()->postSqlexec([row, to, why](bvDataBase *db) {
         bool ok = false;
         bvDeviceRow written = row;
         if (!why.isEmpty())
             qDebug() << "sql errno:" << why;
         else
             ok = updateRow(db, written, nullptr);
-        if (ok) {
-            // What the update changed in the row (an ONVIF device's P2P ID) reaches the object.
-            BvDelivery::run([object, p2pid = written.P2PID]() {
-                if (bvDeviceRecord *d = object.data())
-                    d->P2PID = p2pid;
-            });
-        }
         auto *answer = new QDataBaseEvent(DB_OPERT_DEVICE, DB_OP_MODIFY, ok, nullptr);
         answer->m_devices.append(written);
         bvgroupTable::notifyUI(answer, to);

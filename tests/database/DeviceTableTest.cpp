@@ -1,6 +1,8 @@
 // Devices, groups and channels: add, modify, delete in one transaction, load, and repair.
 #include "DatabaseFixture.h"
+#include "common/TestSupport.h"
 
+#include "base/XmlLanguage.h"
 #include "database/BvEquipmentTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/QDataBaseEvent.h"
@@ -14,7 +16,9 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -225,6 +229,64 @@ TEST_F(DatabaseTest, GroupsAndChannelsRoundTripWithSubtreeLoads)
     const QDataBaseEvent added = r.waitOne();
     EXPECT_EQ(added.m_text, "12");
     EXPECT_EQ(added.m_operation, 4);
+}
+
+TEST_F(DatabaseTest, LoadAndUpdateRewriteTheProtocolNameAndKeepWhatTheyDoNotOwn)
+{
+    ASSERT_TRUE(openMain());
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    struct Row
+    {
+        int factoryType;
+        const char *p2pid;  // nullptr: NULL
+        int encode;
+        const char *protocol;
+    };
+    const Row rows[] = {
+        {0, nullptr, 2, "Private"},
+        {1, "P2P-A", 0, "Third-party Protocol 1"},
+        {2, nullptr, 1, "Third-party Protocol 2"},
+        {3, nullptr, 2, "ONVIF"},
+        {9, nullptr, 0, "Private"},
+    };
+    for (const Row &row : rows) {
+        baseScalar(QString("INSERT INTO TDevice (Name, DeviceID, FactoryType, P2PID, encode, AgreementType) "
+                           "VALUES ('d%1', 'stored-id', %1, %2, %3, 'stale')")
+                       .arg(row.factoryType)
+                       .arg(row.p2pid ? QString("'%1'").arg(row.p2pid) : QString("NULL"))
+                       .arg(row.encode));
+    }
+
+    QList<bvDeviceRecord *> loaded;
+    DevReceiver r;
+    BvEquipmentTable().getDevices(loaded, &r);
+    ASSERT_TRUE(r.waitOne().m_ok);
+    ASSERT_EQ(loaded.size(), int(std::size(rows)));
+    std::vector<std::unique_ptr<bvDeviceRecord>> owned(loaded.begin(), loaded.end());
+    for (int i = 0; i < loaded.size(); ++i) {
+        const Row &row = rows[i];
+        bvDeviceRecord &d = *loaded[i];
+        SCOPED_TRACE(d.Name.toStdString());
+        EXPECT_EQ(d.AgreementType, QString::fromLatin1(row.protocol));
+        EXPECT_EQ(d.encode, row.encode != 0);
+        EXPECT_TRUE(d.DeviceID.isEmpty()) << "the stored DeviceID is never taken over";
+        EXPECT_EQ(d.bP2P, row.p2pid != nullptr);
+    }
+
+    // Without a P2P ID the update writes the group and leaves DeviceID and P2PID as stored;
+    // the protocol name follows the vendor type whatever the object held.
+    bvDeviceRecord &plain = *loaded[2];
+    const QString id = QString::number(plain.ID);
+    baseScalar("UPDATE TDevice SET P2PID = 'kept' WHERE ID = " + id);
+    plain.GroupID = 55;
+    plain.FactoryType = 3;
+    plain.AgreementType = "typed";
+    ASSERT_TRUE(BvEquipmentTable().modifyDevice(plain));
+    EXPECT_EQ(plain.AgreementType, "ONVIF");
+    EXPECT_EQ(baseScalar("SELECT GroupID || ',' || DeviceID || ',' || P2PID || ',' || AgreementType FROM TDevice "
+                         "WHERE ID = " + id),
+              "55,stored-id,kept,ONVIF");
+    UnInitXmlLanguage();
 }
 
 TEST_F(DatabaseTest, FailedInsertsAnswerFalseEvenForObjectsThatAlreadyCarryAnId)
