@@ -4,13 +4,13 @@
 #include "database/BvChannelRightTable.h"
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
-#include "users/BvAccountSortProxy.h"
 #include "users/BvChannelRightStore.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvRememberToken.h"
 #include "users/BvSession.h"
 #include "users/BvUserDialogs.h"
 #include "users/BvUserLog.h"
+#include "widgets/tables/TableViewSortProxy.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -491,10 +491,10 @@ QAbstractItemModel *bvAccountTableModel::getTableModel()
 {
     if (m_proxy)
         return m_proxy;
-    m_proxy = new BvAccountSortProxy(this);
+    m_proxy = new TableViewSortProxy(this);
     m_proxy->setSourceModel(this);
     m_proxy->setDynamicSortFilter(true);
-    connect(m_proxy, &BvAccountSortProxy::sendSortSig, this,
+    connect(m_proxy, &TableViewSortProxy::sendSortSig, this,
             [this](int column, Qt::SortOrder order) { sort(column, order); });
     return m_proxy;
 }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class BvAccountSortProxy;
+class TableViewSortProxy;
 class BvUser;
 
 class bvAccountTableModel : public QAbstractTableModel
@@ -127,6 +127,6 @@ private:
     int m_sortColumn = 1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sortEnabled = true;
-    BvAccountSortProxy *m_proxy = nullptr;
+    TableViewSortProxy *m_proxy = nullptr;
     QStringList m_deleteNames;
 };
