@@ -22,6 +22,7 @@
 #include "tree/BvOnlineDevicesDelegate.h"
 #include "tree/BvOnlineDevicesModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/tables/BvTableView.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -110,9 +111,15 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent) : QWidget(parent)
         const QPointer<Widget_Device_Online> tab(this);
         registry->hooks().onlineTabBusy = [tab] { return tab && !tab->canBeCloseOrNot(); };
     }
-    m_view = new QTableView(this);
+    // The kit's hover view: the model paints the row under the mouse, and leaving the list puts
+    // back the hand cursor its buttons set.
+    m_view = new BvTableView(this);
+    m_view->setObjectName(QStringLiteral("OnlineTableView"));
     m_header = new BvEquipmentHeadView(11, Qt::Horizontal, m_view);
     m_view->setHorizontalHeader(m_header);
+    // The view filters its own header: entering it counts as leaving the rows.
+    m_header->setMouseTracking(true);
+    m_header->installEventFilter(m_view);
     m_view->setModel(m_model);
     m_delegate = new BvOnlineDevicesDelegate(m_view);
     m_view->setItemDelegate(m_delegate);

@@ -17,7 +17,8 @@ public:
     ~BvOnlineDevicesDelegate() override;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool restoreCursor();
+    // Invokable: the kit's hover view calls it when the mouse leaves the list.
+    Q_INVOKABLE bool restoreCursor();
     // The operation buttons of a row, in order (0 add, 1 edit, 2 key).
     static QList<int> operationButtons(const QModelIndex &index);
     // The tool tip of operation button i over this row.

@@ -22,20 +22,28 @@
 #include "sdkwrapper/OnvifAdapter.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 #include "tree/BvEquipment.h"
+#include "tree/BvOnlineDevicesDelegate.h"
 #include "tree/BvOnlineDevicesModel.h"
+#include "tree/bvCellButtons.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using bvtest::DevSim;
 using bvtest::waitUntil;
@@ -223,6 +231,66 @@ TEST_F(LanPageTest, TheListOpensSortedByNameDescending)
     for (const BvEquipment *e : BvOnlineDevicesModel::getOnlineDeviceModel()->toList())
         names << e->m_devName;
     EXPECT_EQ(names, (QStringList{"zulu", "mike", "alpha"}));
+}
+
+// The found-device list keeps the row under the mouse highlighted, and leaving it, for the
+// header or elsewhere, ends the highlight and puts back the hand cursor of its buttons.
+TEST_F(LanPageTest, TheRowUnderTheMouseIsHighlightedUntilTheMouseLeaves)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01","name":"mike"},
+        {"dev_id":"CAM2","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:02","name":"alpha"}])"));
+    auto page = makePage();
+    ASSERT_TRUE(search(*page));
+    QTableView *view = page->view();
+    EXPECT_EQ(view->objectName(), "OnlineTableView");
+    page->resize(1600, 500);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QAbstractItemModel *m = view->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    const auto highlighted = [&](int row) { return m->index(row, 1).data(Qt::BackgroundRole).isValid(); };
+    const auto moveTo = [&](const QPoint &pos) {
+        QMouseEvent move(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+    };
+    const int operation = 10;
+    const QRect addButton =
+        bvCellButtons::buttonRect(view->visualRect(m->index(1, operation)),
+                                  BvOnlineDevicesDelegate::operationButtons(m->index(1, operation)).size(), 0);
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        bool row0, row1, hand;
+    };
+    const Step steps[] = {
+        {"over row 0", [&] { moveTo(view->visualRect(m->index(0, 1)).center()); }, true, false, false},
+        {"below the last row", [&] { moveTo(QPoint(40, view->viewport()->height() - 2)); }, true, false, false},
+        {"over row 1's add button", [&] { moveTo(addButton.center()); }, false, true, true},
+        {"out of the list",
+         [&] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(view, &leave);
+         },
+         false, false, false},
+        {"back over row 0", [&] { moveTo(view->visualRect(m->index(0, 1)).center()); }, true, false, false},
+        {"into the header",
+         [&] {
+             QEvent enter(QEvent::Enter);
+             QApplication::sendEvent(view->horizontalHeader(), &enter);
+         },
+         false, false, false},
+    };
+    for (const Step &s : steps) {
+        s.act();
+        EXPECT_EQ(highlighted(0), s.row0) << s.what;
+        EXPECT_EQ(highlighted(1), s.row1) << s.what;
+        const QCursor *c = QApplication::overrideCursor();
+        EXPECT_EQ(c && c->shape() == Qt::PointingHandCursor, s.hand) << s.what;
+    }
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 }
 
 TEST_F(LanPageTest, ActivationFailuresShowTheirTextsAndStoreNothing)

@@ -1,6 +1,7 @@
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 
 #include "playback/download/BvPBDownloadFileModel.h"
+#include "widgets/tables/BvTableView.h"
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -76,7 +77,7 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
     top->addWidget(m_labTitle);
     top->addStretch();
     grid->addLayout(top, 0, 0);
-    m_table = new QTableView(this);
+    m_table = new BvTableView(this);
     m_table->setObjectName(QStringLiteral("tableWiew"));
     grid->addWidget(m_table, 1, 0);
 
