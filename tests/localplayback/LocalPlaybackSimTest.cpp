@@ -806,7 +806,9 @@ TEST_F(LocalPlaybackSimTest, TheFisheyePageOfAnyWindowShowsItsRowAndFollowsTheUs
                                     Widget_Playback_TimeCtrl::kTop + 10));
         ASSERT_EQ(seeks.count(), 1);
         EXPECT_EQ(seeks.at(0).at(1).toInt(), 1);
-        EXPECT_LE(qAbs(seeks.at(0).at(0).toTime().secsTo(target)), 60 * bar->minutesPerInterval() / bar->pixelsPerInterval() + 1);
+        // The bar follows the playing pointer and may move a pixel between measuring and the
+        // click on a loaded machine: two pixels' time.
+        EXPECT_LE(qAbs(seeks.at(0).at(0).toTime().secsTo(target)), 2 * 60 * bar->minutesPerInterval() / bar->pixelsPerInterval() + 1);
 
         p->button("fisheyeBtn")->click();
         ASSERT_EQ(page->fisheyeSource(), nullptr);

@@ -66,6 +66,7 @@ void BvPBDownloadFileModel::setRecfileInfo(QList<_recfile_info_t> *records)
 {
     beginResetModel();
     m_records = records;
+    // A second list starts afresh: paths and checks of the first would name other records.
     m_checked.clear();
     m_paths.clear();
     m_failures.clear();
@@ -152,6 +153,7 @@ bool BvPBDownloadFileModel::setData(const QModelIndex &index, const QVariant &va
     const int row = index.row();
     _recfile_info_t &r = (*m_records)[row];
     if (value.toInt() == 2) {
+        // A row checked twice is listed once: the header's state and the run count rows.
         if (!m_checked.contains(row))
             m_checked << row;
         r.downloadState = Waiting;
