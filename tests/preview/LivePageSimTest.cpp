@@ -1,8 +1,9 @@
 // The live-view page against the device simulator over loopback: a double click in the channel
 // list plays the channel (the clip is read back from the window), a second one maximises it,
 // leaving the page pauses the windows and coming back resumes them, closing the page under
-// running streams leaves nothing; and on a camera's HTTP API the floodlight and siren bodies,
-// with no light state carried over from a channel selected before.
+// running streams leaves nothing; on a camera's HTTP API the floodlight and siren bodies, with
+// no light state carried over from a channel selected before; and on a camera without HTTP API
+// its live-control record written from the light buttons.
 #include "LiveSimFixture.h"
 #include "common/NodeTestServices.h"
 #include "WebDeviceSim.h"
@@ -288,4 +289,70 @@ TEST_F(LivePageLightTest, PushedStateAppliesOnlyToTheChannelItNames)
     push("IP_CH2", true);
     EXPECT_TRUE(page->form()->m_pBtnLight->isChecked());
     EXPECT_TRUE(page->form()->m_pBtnRBLight->isChecked());
+}
+
+// A camera without HTTP API keeps its floodlight and siren in its live-control record: a click
+// reads the record and writes the buttons' states into it, and the next selection of the channel
+// shows what the camera kept. The siren asks first.
+TEST_F(LivePageSimTest, APrivateCamerasLightButtonsWriteItsLiveControlRecord)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "4", "--page-control2", "0x18000000"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    BvPreview &p = makeSingleDevicePage();
+    bvtest::DevSim &sim = *simPtr;
+    Ui::BvPreview *form = p.form();
+    QList<int> asked;
+    bool answer = false;
+    const auto savedConfirm = BvPreview::confirmSink();
+    BvPreview::confirmSink() = [&](int text, int title) {
+        asked << text << title;
+        return answer;
+    };
+    const QString record = QStringLiteral("code=715 ");
+    int queries = 0;
+    // Selects the channel's window again (through a window without channel) and waits for the
+    // camera's answer to the query that the selection sends.
+    const auto reselect = [&] {
+        p.videoScreen()->setSelectedVideo(p.videoScreen()->frames().at(1));
+        p.videoScreen()->setSelectedVideo(p.videoScreen()->frames().at(0));
+        ++queries;
+        ASSERT_TRUE(bvtest::waitUntil([&] { return sim.count("reply", "main=211 sub=715 ") >= queries; }, 10000));
+        bvtest::waitUntil([] { return false; }, 200);  // the answer's event reaches the page
+    };
+    p.videoScreen()->frames().at(0)->setChannel(ch(0), false);
+    reselect();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(form->m_pBtnLight->isVisibleTo(&p)) << "the camera reports a floodlight";
+    EXPECT_TRUE(form->m_pBtnBuzzer->isVisibleTo(&p)) << "and a siren";
+    EXPECT_FALSE(form->m_pBtnLight->isChecked());
+    EXPECT_EQ(sim.count("param-set", record), 0) << "a selection only reads";
+
+    form->m_pBtnLight->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return sim.count("param-set", record) >= 1; }, 10000));
+    ++queries;
+    EXPECT_TRUE(asked.isEmpty()) << "the floodlight does not ask";
+    form->m_pBtnLight->setChecked(false);
+    reselect();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(form->m_pBtnLight->isChecked()) << "the camera kept the floodlight on";
+    EXPECT_FALSE(form->m_pBtnBuzzer->isChecked());
+
+    const int sets = sim.count("param-set", record);
+    form->m_pBtnBuzzer->click();  // cancelled: nothing goes out
+    EXPECT_EQ(asked, (QList<int>{501, 312}));
+    EXPECT_FALSE(form->m_pBtnBuzzer->isChecked());
+    bvtest::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(sim.count("param-set", record), sets);
+    answer = true;
+    form->m_pBtnBuzzer->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return sim.count("param-set", record) > sets; }, 10000));
+    ++queries;
+    form->m_pBtnLight->setChecked(false);
+    form->m_pBtnBuzzer->setChecked(false);
+    reselect();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(form->m_pBtnLight->isChecked());
+    EXPECT_TRUE(form->m_pBtnBuzzer->isChecked()) << "the camera kept the siren on";
+    BvPreview::confirmSink() = savedConfirm;
 }
