@@ -727,7 +727,7 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
                     --m_end;
                     m_offset = o % P();
                 } else {
-                    m_offset = m_first > 0 ? std::min(o, P() - 1) : 0;
+                    m_offset = m_first > 0 ? o : 0;
                 }
                 if (m_first == 0)
                     updateHoverText(pos.x());

@@ -70,7 +70,9 @@ void Widget_Playback_TimeCtrl::setVideoClipArgument()
 }
 
 // Moves a zoomed view interval by interval until the pointer's next 30 minutes (forward) or
-// the pointer itself (backward) are in it.
+// the pointer itself (backward) are in it. The pointer is the one the default range starts
+// from (the common one, else the selected window's), not window 0's: with another window
+// selected, following window 0 left the new range outside the view.
 void Widget_Playback_TimeCtrl::SetCurPlayPosCenter(bool forward)
 {
     const QTime t = m_common ? m_commonTime : getCurPlayTime(m_selected);

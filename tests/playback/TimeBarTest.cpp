@@ -256,6 +256,48 @@ TEST(TimeBarTest, ZoomAndScroll)
     EXPECT_EQ(b.bar.viewStart(), QTime(0, 0));
 }
 
+// Dragging the top band moves a zoomed view by whole intervals and keeps the rest as the
+// offset; the view never starts before 00:00 nor ends after 24:00 (P = 50 at 800 px).
+TEST(TimeBarTest, DraggingTheTopBandMovesAZoomedView)
+{
+    struct Case
+    {
+        int level;
+        QTime pointer;
+        int dx;
+        QTime start;
+        int first, offset;
+    };
+    const Case cases[] = {
+        {0, QTime(0, 0), 60, QTime(0, 0), 0, 0},      // level 0 does not drag
+        {2, QTime(0, 0), 30, QTime(0, 0), 0, 0},      // nothing before 00:00
+        {2, QTime(0, 0), 60, QTime(0, 0), 0, 0},      // more than P at once, still 00:00
+        {2, QTime(5, 40), 20, QTime(5, 30), 11, 20},
+        {2, QTime(5, 40), 50, QTime(5, 30), 11, 50},  // exactly P stays an offset
+        {2, QTime(5, 40), 60, QTime(5, 0), 10, 10},   // past P: one interval earlier
+        {2, QTime(5, 40), -20, QTime(6, 0), 12, 30},  // to the left: one interval later
+        {2, QTime(23, 0), -20, QTime(18, 0), 36, 0},  // the end of the day stays
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level * 1000 + c.dx);
+        Bar b;
+        b.bar.SetPointerPos(0, c.pointer.hour(), c.pointer.minute(), 0, false);
+        for (int i = 0; i < c.level; ++i)
+            b.bar.btnZoomOut();
+        const QPoint from(400, 15), to(400 + c.dx, 15);
+        QMouseEvent hover(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        for (QMouseEvent *e : {&hover, &press, &move, &release})
+            QCoreApplication::sendEvent(&b.bar, e);
+        EXPECT_EQ(b.bar.viewStart(), c.start);
+        EXPECT_EQ(b.bar.firstIndex(), c.first);
+        EXPECT_EQ(b.bar.endIndex(), c.first + 12);
+        EXPECT_EQ(b.bar.dragOffset(), c.offset);
+    }
+}
+
 // The local playback pages' look beside the remote page's, on one bar: hour ticks, pointer
 // colours, the dragged pointer's picture, button places, a shown pointer starting at midnight,
 // a click before a row's first record, and whether zooming in follows the last click in one row.
