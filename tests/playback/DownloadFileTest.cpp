@@ -8,6 +8,7 @@
 #include "playback/download/BvPBDownloadFileModel.h"
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
+#include "widgets/messages/FileReveal.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -17,6 +18,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -106,6 +109,48 @@ TEST(DownloadFileModel, HeaderStatesCheckOrderCheckAllAndTheStateColumn)
     EXPECT_TRUE(m.getChkFileLs().isEmpty());
     // Rows outside the list are ignored.
     EXPECT_FALSE(m.setData(m.index(5, 0), 2, PbDownload::CheckRole));
+}
+
+// The delegate's clicks: only a left press on the box toggles a row, never while a run
+// downloads; a press on a file link reveals the path as it is, its backslashes as slashes.
+TEST(DownloadFileModel, DelegateClicksToggleOnTheBoxAndRevealLinks)
+{
+    QList<_recfile_info_t> list{record(0, 1048576)};
+    BvPBDownloadFileModel m;
+    m.setRecfileInfo(&list);
+    const QString path = QStringLiteral("C:\\rec\\a b;$(touch x)`id`.mp4");
+    m.updateDownloadFilePath(0, path);
+    QStringList revealed;
+    FileReveal::setHandler([&](int kind, const QString &p) { if (kind == 0) revealed << p; });
+    BvPBDownloadFileDelegate d;
+    QStyleOptionViewItem opt;
+    opt.rect = QRect(0, 0, 120, 40);
+    const QPoint box = BvPBDownloadFileDelegate::getCheckBoxRect(opt).center();
+    struct Case
+    {
+        int column;
+        QPoint at;
+        Qt::MouseButton button;
+        bool downloading;
+        bool handled, checked;
+    };
+    const Case cases[] = {
+        {0, box, Qt::LeftButton, false, true, true},
+        {0, box, Qt::LeftButton, false, true, false},   // again: unchecked
+        {0, box, Qt::RightButton, false, false, false},
+        {0, QPoint(100, 20), Qt::LeftButton, false, false, false},  // beside the box
+        {0, box, Qt::LeftButton, true, false, false},   // a run is on
+        {5, QPoint(60, 20), Qt::LeftButton, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column * 100 + c.at.x());
+        d.setDownloading(c.downloading);
+        QMouseEvent press(QEvent::MouseButtonPress, c.at, c.button, c.button, Qt::NoModifier);
+        EXPECT_EQ(d.editorEvent(&press, &m, opt, m.index(0, c.column)), c.handled);
+        EXPECT_EQ(m.index(0, 0).data(PbDownload::CheckRole).toBool(), c.checked);
+    }
+    FileReveal::setHandler(nullptr);
+    EXPECT_EQ(revealed, QStringList{QStringLiteral("C:/rec/a b;$(touch x)`id`.mp4")});
 }
 
 // The dialog holds its six columns at their widths without scrolling sideways, the file
