@@ -737,7 +737,9 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
                 m_viewStart = m_viewStart.addSecs(60 * minutesPerInterval());
                 ++m_first;
                 ++m_end;
-                m_offset = (o + P()) % P();
+                // Kept in 0 .. P - 1 when one move goes more than P to the left: a negative
+                // offset put the scale's right end past 24:00, where the times wrap to 00:00.
+                m_offset = ((o + P()) % P() + P()) % P();
             }
             if (dx <= 0 && m_end == intervalsPerDay())
                 updateHoverText(pos.x());

@@ -276,6 +276,8 @@ TEST(TimeBarTest, DraggingTheTopBandMovesAZoomedView)
         {2, QTime(5, 40), 50, QTime(5, 30), 11, 50},  // exactly P stays an offset
         {2, QTime(5, 40), 60, QTime(5, 0), 10, 10},   // past P: one interval earlier
         {2, QTime(5, 40), -20, QTime(6, 0), 12, 30},  // to the left: one interval later
+        {2, QTime(5, 40), -60, QTime(6, 0), 12, 40},  // more than P: the offset stays positive
+        {2, QTime(17, 30), -60, QTime(18, 0), 36, 40},  // and the scale ends by 24:00
         {2, QTime(23, 0), -20, QTime(18, 0), 36, 0},  // the end of the day stays
     };
     for (const Case &c : cases) {
@@ -295,6 +297,10 @@ TEST(TimeBarTest, DraggingTheTopBandMovesAZoomedView)
         EXPECT_EQ(b.bar.firstIndex(), c.first);
         EXPECT_EQ(b.bar.endIndex(), c.first + 12);
         EXPECT_EQ(b.bar.dragOffset(), c.offset);
+        QTime first(0, 0, 0), last(0, 0, 0);
+        ASSERT_TRUE(b.bar.GetCurTimeByPos(120, first));
+        ASSERT_TRUE(b.bar.GetCurTimeByPos(12 * 50 + 119, last));
+        EXPECT_LT(first, last) << "the scale's times never wrap past midnight";
     }
 }
 
