@@ -21,6 +21,8 @@ BvCruiseTaskWidget::BvCruiseTaskWidget(const QString &picPath, bool bShowBottom,
     m_pLabPic->setObjectName(QStringLiteral("m_pLabPic"));
     m_pLabPic->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pLabPic->setMinimumSize(0, 0);
+    // The add tile's picture is smaller than the tile: it sits in the middle, not at the edge.
+    m_pLabPic->setAlignment(Qt::AlignCenter);
     m_pFrameBottom = new QFrame(this);
     m_pFrameBottom->setObjectName(QStringLiteral("m_pFrameBottom"));
     m_pFrameBottom->setMinimumHeight(35);

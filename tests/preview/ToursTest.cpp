@@ -24,10 +24,14 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRect>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -434,6 +438,30 @@ TEST_F(ToursTest, TilesShowTheirPictureAndBar)
     ASSERT_EQ(req.size(), 2);
     EXPECT_TRUE(req[0][0].toBool());
     EXPECT_FALSE(req[1][0].toBool());
+}
+
+// A picture smaller than its tile (the add tile's plus sign) is drawn in the tile's middle.
+TEST_F(ToursTest, APictureSmallerThanItsTileSitsInTheMiddle)
+{
+    QTemporaryDir d;
+    QImage img(24, 24, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString path = d.filePath("plus.png");
+    ASSERT_TRUE(img.save(path));
+    BvCruiseTaskWidget tile(path, false);
+    tile.setWidgetSize(QSize(165, 127), false);
+    tile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+    const QImage shot = tile.pictureLabel()->grab().toImage();
+    QRect red;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::red))
+                red |= QRect(x, y, 1, 1);
+    ASSERT_EQ(red.size(), QSize(24, 24));
+    const QPoint off = red.center() - QRect(QPoint(0, 0), shot.size()).center();
+    EXPECT_LE(qAbs(off.x()), 1) << red.x();
+    EXPECT_LE(qAbs(off.y()), 1) << red.y();
 }
 
 // Page 8 and the live page share the registry: what page 8 changes reaches the tour selector,
