@@ -2,6 +2,8 @@
 
 #include "BvPlay/Video/AppleRender.h"
 #include "BvPlay/Video/RenderTarget.h"
+#include "BvPlay/Video/SafariRender.h"
+#include "BvPlay/PlayLibState.h"
 #include "SysMMTimerMngr.h"
 
 #include <libyuv.h>
@@ -23,7 +25,13 @@ int VideoRenderWrapper::SetPlayWnd(void* view)
     if (!slot)
         return -1;  // not a view the application registered: never dereferenced
     m_window = view;
-    m_render = std::make_unique<CAppleRender>(view, std::move(slot), false, nullptr, nullptr);
+    m_slot = slot;
+    // Type 4 draws through the render view itself; the other types through the second
+    // renderer's views, the fish-eye one while a combination is applied.
+    if (bvplay::g_appType != 4)
+        m_render = std::make_unique<CSafariRender>(view, std::move(slot), m_appliedFishMode != 41, nullptr, nullptr);
+    else
+        m_render = std::make_unique<CAppleRender>(view, std::move(slot), false, nullptr, nullptr);
     m_lastDrawSmall = false;
     return 0;
 }
@@ -194,13 +202,10 @@ int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PIC
         return 0;
     }
     if (!fishEye || m_requestedFishMode == 41) {
-        if (m_appliedFishMode != 41) {
-            m_appliedFishMode = 41;
-            m_render->FishSetMode(41);
-        }
+        if (m_appliedFishMode != 41)
+            applyFishMode(41);
     } else if (m_appliedFishMode != m_requestedFishMode) {
-        m_appliedFishMode = m_requestedFishMode;
-        m_render->FishSetMode(m_requestedFishMode);
+        applyFishMode(m_requestedFishMode);
     }
     // Scaling and converting is most of a picture's cost after decoding; a picture that the
     // next one replaces before a screen could show it is not worth it.
@@ -302,14 +307,26 @@ int VideoRenderWrapper::SetZoomCallback(const BvPlayZoomCallbackParam* p)
     return 0;
 }
 
+void VideoRenderWrapper::applyFishMode(int mode)
+{
+    // The second renderer's views are made for one side of 41: crossing it makes the other
+    // variant, which takes over what the interface set on the old one.
+    auto* safari = dynamic_cast<CSafariRender*>(m_render.get());
+    if (safari && safari->fishEyeView() != (mode != 41) && m_slot) {
+        auto next = std::make_unique<CSafariRender>(m_window, m_slot, mode != 41, nullptr, nullptr);
+        next->TakeStateOf(*safari);
+        m_render = std::move(next);
+    }
+    m_appliedFishMode = mode;
+    m_render->FishSetMode(mode);
+}
+
 int VideoRenderWrapper::FishSetMode(int mode)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requestedFishMode = mode;
-    if (m_render && m_appliedFishMode != 41) {
-        m_render->FishSetMode(mode);
-        m_appliedFishMode = mode;
-    }
+    if (m_render && m_appliedFishMode != 41)
+        applyFishMode(mode);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 #include "BvPlay/Video/BaseRender.h"
 #include "PictureLimit.h"
 
+struct RenderTargetSlot;
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -85,8 +87,12 @@ public:
     static void ReleasePicture(long long key);
 
 private:
+    // Under m_mutex: hands the renderer a combination (41: none).
+    void applyFishMode(int mode);
+
     std::mutex m_mutex;
     std::unique_ptr<CBaseRender> m_render;
+    std::shared_ptr<RenderTargetSlot> m_slot;
     void* m_window = nullptr;
     int m_appliedFishMode = 41;
     int m_requestedFishMode = 41;

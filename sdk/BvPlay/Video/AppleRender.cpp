@@ -115,15 +115,21 @@ bool CAppleRender::ReductionSize(int width, int height, int& bw, int& bh)
 
 int CAppleRender::drawFishEye(CRenderTarget* target, const __BV_DEC_FRAME_S__& dec, int vw, int vh)
 {
+    return DrawFishCanvas(m_fish, target, dec, vw, vh, m_canvas);
+}
+
+int CAppleRender::DrawFishCanvas(void* fish, CRenderTarget* target, const __BV_DEC_FRAME_S__& dec, int vw, int vh,
+                                 std::vector<uint8_t>& canvasBytes)
+{
     // Even sizes for the half-size chroma planes; a view is never larger than a screen.
     const int w = vw & ~1, h = vh & ~1;
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
         return 0;
     const size_t luma = size_t(w) * size_t(h), chroma = luma / 4;
-    m_canvas.resize(luma + 2 * chroma);
-    bvIMAGE_S image {&dec, m_canvas.data(), m_canvas.data() + luma, m_canvas.data() + luma + chroma, w, h};
+    canvasBytes.resize(luma + 2 * chroma);
+    bvIMAGE_S image {&dec, canvasBytes.data(), canvasBytes.data() + luma, canvasBytes.data() + luma + chroma, w, h};
     const bvFISH_RENDER_RANGE_S range {0.f, 0.f, float(w), float(h)};
-    fishEyeCorrect(m_fish, &image, nullptr, &range);
+    fishEyeCorrect(fish, &image, nullptr, &range);
     __BV_DEC_FRAME_S__ canvas = dec;
     canvas.yPlane = image.y;
     canvas.uPlane = image.u;

@@ -51,6 +51,10 @@ public:
     static bool SaveImageWithoutLock(const __BV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param);
     // The capture format of a file path: the text after the last '.', compared whole.
     static int CaptureFormatOfPath(const char* path);
+    // Dewarps a picture through the correction `fish` into a view-sized canvas (kept in
+    // `canvas` between frames) and draws it over the whole view. 0 when drawn or nothing to draw.
+    static int DrawFishCanvas(void* fish, CRenderTarget* target, const __BV_DEC_FRAME_S__& picture, int vw, int vh,
+                              std::vector<uint8_t>& canvas);
 
 private:
     // The view of the frame being drawn, when called on the drawing thread.

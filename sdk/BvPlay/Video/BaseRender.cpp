@@ -1,5 +1,8 @@
 #include "BaseRender.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "bv_png.h"
 
 #include <cstdlib>
@@ -9,6 +12,26 @@
 CBaseRender::CBaseRender(void* window, bool fishEyeView, BvRenderCaptureCallback capture, void* captureUser)
     : m_window(window), m_fishEyeView(fishEyeView), m_capture(capture), m_captureUser(captureUser)
 {
+}
+
+void CBaseRender::CopyStateFrom(const CBaseRender& o)
+{
+    m_picWidth = o.m_picWidth;
+    m_picHeight = o.m_picHeight;
+    std::copy(std::begin(o.m_osdUsed), std::end(o.m_osdUsed), std::begin(m_osdUsed));
+    std::copy(std::begin(o.m_osd), std::end(o.m_osd), std::begin(m_osd));
+    m_drawFun = o.m_drawFun;
+    m_drawUser = o.m_drawUser;
+    m_viewAreaActive = o.m_viewAreaActive;
+    m_viewAreaCounter = o.m_viewAreaCounter;
+    std::copy(std::begin(o.m_viewArea), std::end(o.m_viewArea), std::begin(m_viewArea));
+    m_proportion = o.m_proportion;
+    m_beforeRender = o.m_beforeRender;
+    m_beforeRenderUser = o.m_beforeRenderUser;
+    m_wrapperDraw = o.m_wrapperDraw;
+    m_wrapperDrawUser = o.m_wrapperDrawUser;
+    m_zoom = o.m_zoom;
+    m_renderEffect = o.m_renderEffect;
 }
 
 CBaseRender::~CBaseRender()

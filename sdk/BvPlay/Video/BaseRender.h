@@ -46,6 +46,12 @@ public:
     int GetAllOsdstring(__osd_info_t* entries, bool* used) const;
     bool NeedOSDOrCallback() const;
     int RegisterDrawFun(BvPlayDrawFun fn, void* user, void* window);
+    // Calls the registered draw function (if any) with the drawing context and the picture's place.
+    void CallDrawFun(void* context, unsigned width, unsigned height, unsigned left, unsigned top) const
+    {
+        if (m_drawFun)
+            m_drawFun(context, width, height, m_drawUser, left, top);
+    }
     int AdjustViewArea(int left, int right, int top, int bottom);
     int RenderActualProportion(int mode);
     int SetRenderEffect(int effect) { m_renderEffect = effect; return 0; }
@@ -62,6 +68,11 @@ public:
     int viewAreaCounter() const { return m_viewAreaCounter; }
 
 protected:
+    // Takes over what the play interface set on a renderer this one replaces: the text table,
+    // the draw function, the view area, the proportion mode, the picture size and the
+    // callbacks (not the overlay pictures).
+    void CopyStateFrom(const CBaseRender& other);
+
     void* m_window;
     int m_picWidth = 0;
     int m_picHeight = 0;
