@@ -182,6 +182,14 @@ async def _send_sealed(c, workers, stream, descs):
     return number
 
 
+async def until_closed(c):
+    """Waits for the client to close the connection, which it does once it has taken everything."""
+    try:
+        await c.r.read()
+    except Exception:
+        pass
+
+
 def request(c, main, body):
     """(channel, stream type, descriptors, forced result, open-event fields, the fields behind)
     of a download request (131 or 406); raises on one too short to read."""
@@ -268,11 +276,7 @@ async def on_download(c, main, sub, seq, body):
             if delay > 0:
                 await asyncio.sleep(delay)
     event("download-done", frames=number)
-    # The client closes the connection once it has taken everything.
-    try:
-        await c.r.read()
-    except Exception:
-        pass
+    await until_closed(c)
 
 
 MESSAGES[MAIN] = on_download

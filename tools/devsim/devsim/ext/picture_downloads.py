@@ -21,7 +21,7 @@ import os
 import time
 
 from . import MESSAGES
-from .downloads import file_end, request
+from .downloads import file_end, request, until_closed
 from .recordings import snapshot_size, snapshots
 from .operations import picture
 from ..events import event
@@ -86,11 +86,7 @@ async def on_picture_download(c, main, sub, seq, body):
         await c.send(file_end(c, inner_seq))
         event("picture-download-file-end", index=index, pictures=number)
     event("picture-download-done", pictures=number)
-    # The client closes the connection once it has taken everything.
-    try:
-        await c.r.read()
-    except Exception:
-        pass
+    await until_closed(c)
 
 
 MESSAGES[MAIN] = on_picture_download
