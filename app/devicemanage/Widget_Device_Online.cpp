@@ -272,6 +272,8 @@ void Widget_Device_Online::clearDevInfoList()
     m_searchCount = 0;
     m_bSearchFinish = false;
     m_multicastCount = m_multicastReplyCount = 0;
+    // The clear that the last search's end started would drop this search's probes.
+    m_httpClear.stop();
     m_http->clear_http();
     m_devInfoList.clear();
     m_multicastDevList.clear();

@@ -320,6 +320,26 @@ TEST_F(LanPageTest, ActivationFailuresShowTheirTextsAndStoreNothing)
     EXPECT_EQ(registry->deviceCount(), 0);
 }
 
+// A search started as the last one ends (a refresh click, or the search after an address change)
+// keeps its probes: the HTTP clear that the last search's end scheduled must not drop them.
+TEST_F(LanPageTest, ASearchStartedAsTheLastOneEndsKeepsItsSlowProbes)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01"}])",
+                         {"--http-range-delay", "0.5"}));
+    auto page = makePage();
+    ASSERT_TRUE(search(*page));
+    ASSERT_NE(rowByMac("00:5a:11:00:00:01"), nullptr);
+    ASSERT_TRUE(rowByMac("00:5a:11:00:00:01")->m_flag);
+    QSignalSpy done(page.get(), &Widget_Device_Online::searchCompleted);
+    page->refresh();
+    ASSERT_TRUE(done.wait(20000));
+    BvEquipment *row = rowByMac("00:5a:11:00:00:01");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->m_flag) << "the second search's login range was answered, not dropped";
+    EXPECT_TRUE(row->m_supportRecoverPassword);
+    EXPECT_EQ(sim.count("http-api", "/API/Login/Range"), 2);
+}
+
 TEST_F(LanPageTest, ForeignRepliesAreDroppedAndTheWaitEndsSilently)
 {
     ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","mac":"00:5a:11:00:00:01","ip":"127.0.0.1","web_port":18080}])", {"--mcast-fault", "foreign"}));
@@ -367,23 +387,25 @@ TEST_F(LanPageTest, AddressChangeFailsOnAWrongPasswordAndMovesAndStoresOnTheRigh
     ASSERT_TRUE(search(*page));
     QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
 
-    fillForm("admin", "Wrong12345", "10.9.8.7");
+    // The new address is on loopback, where nothing listens on the web port: the new search's
+    // probe is refused at once and the device is listed without waiting for the probe's time-out.
+    fillForm("admin", "Wrong12345", "127.0.0.3");
     page->EidtedDevInfoRespone(rowOf("00:5a:11:00:00:04"));
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_EQ(messages, QStringList{NumberedTexts::text(1984)});
-    EXPECT_NE(d->Address, QStringLiteral("10.9.8.7"));
+    EXPECT_NE(d->Address, QStringLiteral("127.0.0.3"));
 
     finished.clear();
     messages.clear();
     QSignalSpy done(page.get(), &Widget_Device_Online::searchCompleted);
-    fillForm("admin", "Admin1234", "10.9.8.7");
+    fillForm("admin", "Admin1234", "127.0.0.3");
     page->EidtedDevInfoRespone(rowOf("00:5a:11:00:00:04"));
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(d->Address, QStringLiteral("10.9.8.7"));
-    EXPECT_EQ(stored("Address"), QStringLiteral("10.9.8.7"));
+    EXPECT_EQ(d->Address, QStringLiteral("127.0.0.3"));
+    EXPECT_EQ(stored("Address"), QStringLiteral("127.0.0.3"));
     EXPECT_EQ(BvEquipmentTable::MDecrypt(stored("Password")), QStringLiteral("Admin1234"));
     // A new search follows and finds the device at its new address. A search that ends without
     // it says how long it ran and what the simulator saw, so that a rare miss can be placed.
@@ -393,7 +415,7 @@ TEST_F(LanPageTest, AddressChangeFailsOnAWrongPasswordAndMovesAndStoresOnTheRigh
     ASSERT_NE(rowByMac("00:5a:11:00:00:04"), nullptr)
         << "the search ended after " << searchTime.elapsed() << " ms; simulator:\n"
         << qPrintable(sim.lines().filter(QStringLiteral("mcast")).join(QLatin1Char('\n')));
-    EXPECT_EQ(rowByMac("00:5a:11:00:00:04")->m_ip, QStringLiteral("10.9.8.7"));
+    EXPECT_EQ(rowByMac("00:5a:11:00:00:04")->m_ip, QStringLiteral("127.0.0.3"));
 }
 
 // A device added while its address was out of reach has never logged in, so it has told no MAC:

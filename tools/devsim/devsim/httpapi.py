@@ -18,6 +18,8 @@ def add_options(ap):
                     choices=("echo", "on", "off", "first-login", "no-token", "block", "illegal"),
                     help="echo: every path echoed, stream keys without a session; off: 404 for the "
                          "login range; the others answer the web login so")
+    ap.add_argument("--http-range-delay", type=float, default=0,
+                    help="seconds the login range answer waits, as a slow device's does")
     ap.add_argument("--http-no-heartbeat", action="store_true", help="404 for /API/Login/Heartbeat")
     ap.add_argument("--http-event-every", type=float, default=0, help="an alarm event every N s")
     ap.add_argument("--http-event-hold", type=float, default=0.3, help="how long an event check waits")
@@ -156,6 +158,8 @@ async def answer(side, w, path, data, keep, headers=None, method="GET", query=""
 
     if path == "/API/Login/Range":
         event("http-api", path=path)
+        if o.http_range_delay > 0:
+            await asyncio.sleep(o.http_range_delay)
         if o.http_api == "off":
             await send({"error": "no such path"}, 404, "Not Found")
             return True
