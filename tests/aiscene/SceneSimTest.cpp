@@ -370,6 +370,8 @@ TEST_F(SceneSimTest, APictureNearTheTwoMebibyteLimitReachesTheDevice)
     openHost();
     bind();
     bvSceneImageStore *store = host->imageStore();
+    // The silent fetch ends with a toast of its own before the add's toast is awaited.
+    ASSERT_TRUE(waitFor([&] { return lastToast() == LoadStringFromID(1793); })) << lastToast().toStdString();
     ASSERT_TRUE(waitFor([&] { return store->pending().isEmpty() && !host->isWaiting(); }));
     // A BMP of 816 x 816 pixels is just under 2 MiB: its request body is about 2.7 MB of Base64.
     QImage image(816, 816, QImage::Format_RGB888);
@@ -393,6 +395,9 @@ TEST_F(SceneSimTest, SetupSavesWhatItReadAndTheWaitEndsAtItsLimit)
     ASSERT_NE(sceneDevice(), nullptr);
     openHost();
     bind();
+    // The picture list that the binding fetches ends with a toast of its own: it must be in
+    // before the save's toast is awaited.
+    ASSERT_TRUE(waitFor([&] { return lastToast() == LoadStringFromID(1793); })) << lastToast().toStdString();
     bvSceneSetup *setup = host->setupPage();
     EXPECT_EQ(setup->channelModel()->rowCount(), 4);
     EXPECT_EQ(setup->groupModel()->rowCount(), 2);
