@@ -262,6 +262,7 @@ bool build_digest(ParamMap& map, const std::string& cnonce, std::string& out)
     map["cnonce"] = cnonce;
     if (!map.count("nc"))
         map["nc"] = "00000001";
+    // Written without quotes too: a count the challenge carried must be eight hex digits.
     if (!IsNonceCount(get("nc")))
         return false;
     auto H = [&algorithm](const std::string& s) { return algorithm == "SHA-256" ? sha256(s) : md5(s); };
@@ -270,7 +271,9 @@ bool build_digest(ParamMap& map, const std::string& cnonce, std::string& out)
     const std::string U = userhash ? H(get("username") + ":" + realm) : get("username");
     const std::string ha1 = H(U + ":" + realm + ":" + get("pwd"));
     const std::string ha2 = H(get("method") + ":" + get("uri"));
-    // Without qop the older form: no client nonce or count enters the response.
+    // Without qop the older form: no client nonce or count enters the response. A device that
+    // offers no qop checks the response of that form; one hashed with an empty qop, a client
+    // nonce and a count would never match it.
     const std::string response = qop.empty()
         ? H(ha1 + ":" + get("nonce") + ":" + ha2)
         : H(ha1 + ":" + get("nonce") + ":" + get("nc") + ":" + cnonce + ":" + qop + ":" + ha2);
