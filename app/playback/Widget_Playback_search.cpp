@@ -5,6 +5,7 @@
 #include "playback/Widget_Playback_Option.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
 
+#include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
@@ -192,6 +193,8 @@ bool Widget_Playback::search(bvChannelData *channel, int index, bool wholePictur
                         {"stream type", stream},
                         {"begin time", begin},
                         {"end time", end}};
+    if (d->paramWrap() && d->paramWrap()->isNewRecordSearch())
+        request.insert(QStringLiteral("detail info"), true);
     addSmartFields(request, wholePicture);
     const QByteArray json = searchJson(request);
     SearchTag tag;
