@@ -103,6 +103,8 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
     m_folderEdit = new QLineEdit(this);
     m_folderEdit->setObjectName(QStringLiteral("m_pLineEditDownload"));
     m_folderEdit->setMinimumSize(125, 23);
+    // Only the folder button chooses the target: a path typed here would be shown but never
+    // used, and the files would land elsewhere than the edit says.
     m_folderEdit->setReadOnly(true);
     m_pBtnDownloadDir = new QPushButton(QStringLiteral("..."), this);
     m_pBtnDownloadDir->setMinimumSize(75, 25);
@@ -302,6 +304,7 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
         PlaybackEnv::toast(1168);
         return;
     }
+    // Measured again: the disk may have filled since the dialog opened or the last file ended.
     InitFreeDiskSize();
     if (!IsDiskSizeSufficient()) {
         PlaybackEnv::toast(1169);
