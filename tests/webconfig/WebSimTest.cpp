@@ -1,9 +1,11 @@
 // The window's handlers against the simulator over real sockets, driven through its bridge.
 #include "WebConfigFixture.h"
 
+#include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 #include "webconfig/bvWebServer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -72,6 +74,45 @@ TEST_F(WebSimTest, LoginExchangeStatesAndReports)
         states += events.at(i).value("MainType").toInt() == 0 ? 1 : 0;
     EXPECT_EQ(states, 1);
     EXPECT_EQ(event(0, -1, before), QJsonDocument::fromJson(R"({"MainType":0,"SubType":104})").object());
+}
+
+TEST_F(WebSimTest, DeviceLayerAnswersReachThePageByEventType)
+{
+    ASSERT_TRUE(loginPage());
+    struct Row
+    {
+        int type, msgId, result;
+        const char *text;
+        const char *sent;  // what the page gets, compact; null: nothing
+    };
+    const Row rows[] = {
+        {1027, 573, 0, "ok", R"({"Data":{"Page":573,"ParamData":"ok"},"MainType":5,"SubType":0})"},
+        {1027, 573, 0, R"({"a":1})", R"({"Data":{"Page":573,"ParamData":{"a":1}},"MainType":5,"SubType":0})"},
+        {1027, 573, -1, R"({"a":1})", R"({"Data":{"Page":573,"ParamData":"err"},"MainType":5,"SubType":0})"},
+        {1028, 573, 0, "", R"({"Data":{"Page":573,"ParamData":{"code":0,"result":1}},"MainType":5,"SubType":1})"},
+        {1028, 573, -1, "", R"({"Data":{"Page":573,"ParamData":{"code":-1,"result":0}},"MainType":5,"SubType":1})"},
+        {1029, 610, 0, "", nullptr},
+        {1029, 824, 5, "", R"({"Data":{"Code":3},"MainType":7,"SubType":122})"},
+        {1029, 824, 0, "", R"({"Data":{"Code":0},"MainType":7,"SubType":122})"},
+        {1008, 0, 0, R"({"percent":40})", R"({"Data":{"Code":0,"percent":40},"MainType":6,"SubType":38})"},
+        {1008, 0, 0, "40%", nullptr},
+        {1038, 412, 0, R"({"Result":1})", R"({"Data":{"Result":1},"MainType":7,"SubType":412})"},
+        {1038, 412, 0, "done", nullptr},
+        {1045, 0, 0, "", nullptr},
+        {1045, 0, 0, "x", R"({"Data":null,"MainType":19,"SubType":0})"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(std::to_string(r.type) + " " + std::to_string(r.msgId) + " " + r.text);
+        const int from = events.size();
+        QDevDataEvent e(r.type, r.msgId, r.result, r.text, nullptr);
+        QCoreApplication::sendEvent(page.get(), &e);
+        // Status reports of the device (MainType 3) may come in between.
+        QStringList got;
+        for (int i = from; i < events.size(); ++i)
+            if (events.at(i).value("MainType").toInt() != 3)
+                got << compact(events.at(i));
+        EXPECT_EQ(got, r.sent ? QStringList {QString::fromUtf8(r.sent)} : QStringList());
+    }
 }
 
 TEST_F(WebSimTest, ParameterChangedAndReadBack)
