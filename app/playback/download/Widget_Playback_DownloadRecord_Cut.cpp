@@ -115,6 +115,8 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *
     m_folderEdit = new QLineEdit(this);
     m_folderEdit->setObjectName(QStringLiteral("m_pLineEditDownload"));
     m_folderEdit->setMinimumSize(125, 23);
+    // As in the download by file: only the folder button chooses the target, so the edit
+    // never shows a path the files do not go to.
     m_folderEdit->setReadOnly(true);
     folder->addWidget(m_folderEdit, 1);
     m_pBtnDownloadDir = new QPushButton(QStringLiteral("..."), this);
