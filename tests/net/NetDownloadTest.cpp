@@ -35,6 +35,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <sys/resource.h>
@@ -1114,6 +1115,11 @@ struct RecordList
         p.userData = rec;
         p.records = recs.data();
         p.count = uint32_t(recs.size());
+        // The newer request takes the wide entries, the Ex request the plain ones.
+        if constexpr (std::is_same_v<decltype(p.destinations), const BvNetDownloadDestEx*>)
+            p.destinations = wide.data();
+        else
+            p.destinations = dests.data();
     }
 };
 
@@ -1175,14 +1181,12 @@ TEST(NetDownloadRecordList, EachRequestFormDownloadsItsFiles)
             list.fill(p, &rec);
             p.headFlag = c.headFlag;
             p.extra = 77;
-            p.destinations = list.wide.data();
             dl.h = BvNetStartNewDownloadRecordEx(dev.conn.h, &p);
         } else if (std::string(c.form) == "ex") {
             BvNetDownloadRecordExParam p;
             list.fill(p, &rec);
             p.headFlag = c.headFlag;
             p.extra = 77;
-            p.destinations = list.dests.data();
             if (c.callback == Callback::Connection) {
                 p.statusCallback = nullptr;
                 p.userData = &dev.st;  // handed to the connection's callback
@@ -1232,7 +1236,6 @@ TEST(NetDownloadRecordList, TimeModeAsksForOneSpan)
     OlderRecorder rec;
     BvNetDownloadRecordExParam p;
     list.fill(p, &rec);
-    p.destinations = list.dests.data();
     p.timeMode = 1;
     OlderDownloadGuard dl;
     dl.h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
@@ -1274,7 +1277,6 @@ TEST(NetDownloadRecordList, DropMidFileResumes)
         OlderRecorder rec;
         BvNetDownloadRecordParam p;
         list.fill(p, &rec);
-        p.destinations = list.wide.data();
         p.reconnect = c.reconnect;
         OlderDownloadGuard dl;
         dl.h = BvNetStartNewDownloadRecordEx(dev.conn.h, &p);
@@ -1329,7 +1331,6 @@ TEST(NetDownloadRecordList, FailuresEndWithTheirStatus)
         OlderRecorder rec;
         BvNetDownloadRecordExParam p;
         list.fill(p, &rec);
-        p.destinations = list.dests.data();
         p.reconnect = 1;
         OlderDownloadGuard dl;
         dl.h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
@@ -1350,7 +1351,6 @@ TEST(NetDownloadRecordList, StopReportsNothingMore)
     OlderRecorder rec;
     BvNetDownloadRecordExParam p;
     list.fill(p, &rec);
-    p.destinations = list.dests.data();
     p.reconnect = 1;
     BvNetHandle h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
     ASSERT_NE(h, nullptr);
@@ -1371,7 +1371,6 @@ TEST(NetDownloadRecordList, RefusedRequestsStartNothing)
     OlderRecorder rec;
     BvNetDownloadRecordExParam good;
     list.fill(good, &rec);
-    good.destinations = list.dests.data();
     struct Case
     {
         const char* name;
@@ -1418,7 +1417,6 @@ TEST(NetDownloadRecordList, HttpConnectionGetsNoDownload)
     OlderRecorder rec;
     BvNetDownloadRecordExParam p;
     list.fill(p, &rec);
-    p.destinations = list.dests.data();
     OlderDownloadGuard dl;
     dl.h = BvNetStartDownloadRecordEx(dev.conn.h, &p);
     ASSERT_NE(dl.h, nullptr);
@@ -1504,7 +1502,6 @@ TEST(NetDownloadPictures, EachItemIntoABareFrameStream)
         OlderRecorder rec;
         BvNetDownloadRecordExParam p;
         list.fill(p, &rec);
-        p.destinations = list.dests.data();
         BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
         ASSERT_NE(h, nullptr);
         ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed));
@@ -1541,7 +1538,6 @@ TEST(NetDownloadPictures, RefusedOrUnknownEndsWithItsStatus)
         OlderRecorder rec;
         BvNetDownloadRecordExParam p;
         list.fill(p, &rec);
-        p.destinations = list.dests.data();
         BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
         ASSERT_NE(h, nullptr);
         ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed));
@@ -1555,7 +1551,6 @@ TEST(NetDownloadPictures, RefusedOrUnknownEndsWithItsStatus)
         OlderRecorder rec;
         BvNetDownloadRecordExParam p;
         list.fill(p, &rec);
-        p.destinations = list.dests.data();
         BvNetHandle h = BvNetStartDownloadPictureEx(dev.conn.h, &p);
         ASSERT_NE(h, nullptr);
         ASSERT_TRUE(rec.waitCode(BvNetMsgDownloadRecordClosed));

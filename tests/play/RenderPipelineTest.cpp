@@ -3,6 +3,7 @@
 #include "BvRenderView.h"
 #include "BvRenderWidget.h"
 #include "ClipFixture.h"
+#include "RenderFixture.h"
 #include "Common/BvFrame.h"
 #include "Common/CpuStepGate.h"
 #include "common/TestSupport.h"
@@ -131,10 +132,8 @@ TEST_F(RenderPipeline, ProportionModeLettersBoxAndOverlaysAreDrawn)
     const auto& frames = playtest::clip("h264", 320, 240, 25, 10, "smptebars");
     ASSERT_FALSE(frames.empty());
     BvRenderView view;
-    view.setViewSize(800, 400);
-    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
-    ASSERT_EQ(BvPlaySetPlayWnd(h, view.playWindow()), 0);
-    BvPlayRenderActualProportion(h, 1);  // own proportion: 533 × 400 centred
+    BVPLAY_HANDLE h = playtest::letterboxedPlay(view);  // 533 × 400 centred
+    ASSERT_NE(h, nullptr);
     const QByteArray png = pngOf(QColor(0, 0, 255), 8, 8);
     const int pictureId = BvPlayUploadPictureFromMemory(h, png.constData(), png.size());
     ASSERT_GE(pictureId, 1);

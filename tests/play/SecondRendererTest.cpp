@@ -5,6 +5,7 @@
 #include "BvPlay/Video/SafariRender.h"
 #include "BvRenderView.h"
 #include "ClipFixture.h"
+#include "RenderFixture.h"
 #include "Common/BvFrame.h"
 #include "common/TestSupport.h"
 
@@ -66,10 +67,8 @@ TEST_F(SecondRenderer, PlainViewDrawsPictureTextsAndDrawFunction)
     const auto& frames = playtest::clip("h264", 320, 240, 25, 10, "smptebars");
     ASSERT_FALSE(frames.empty());
     BvRenderView view;
-    view.setViewSize(800, 400);
-    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
-    ASSERT_EQ(BvPlaySetPlayWnd(h, view.playWindow()), 0);
-    BvPlayRenderActualProportion(h, 1);  // own proportion: 533 × 400 centred
+    BVPLAY_HANDLE h = playtest::letterboxedPlay(view);  // 533 × 400 centred
+    ASSERT_NE(h, nullptr);
     struct Calls { std::atomic<int> n {0}; std::atomic<unsigned> w {0}, h {0}, left {0}, top {0}; std::atomic<bool> context {false}; } calls;
     ASSERT_EQ(BvPlayRegisterDrawFun(
                   h,
@@ -207,10 +206,8 @@ TEST_F(SecondRenderer, CombinationSwitchMakesTheOtherVariant)
     const auto& frames = playtest::clip("h264", 320, 240, 25, 30, "smptebars");
     ASSERT_EQ(frames.size(), 30u);
     BvRenderView view;
-    view.setViewSize(800, 400);
-    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
-    ASSERT_EQ(BvPlaySetPlayWnd(h, view.playWindow()), 0);
-    BvPlayRenderActualProportion(h, 1);
+    BVPLAY_HANDLE h = playtest::letterboxedPlay(view);  // 533 × 400 centred
+    ASSERT_NE(h, nullptr);
     std::atomic<int> calls {0};
     BvPlayRegisterDrawFun(
         h, [](void*, unsigned, unsigned, void* user, unsigned, unsigned) { ++*static_cast<std::atomic<int>*>(user); },
