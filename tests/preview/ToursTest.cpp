@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,6 +37,16 @@
 #include <QToolButton>
 
 namespace tours_test {
+
+// A red picture of the given size written into the folder; its path.
+static QString redPicture(const QTemporaryDir &dir, const QString &name, QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(img.save(path)) << path.toStdString();
+    return path;
+}
 
 // Stores a tour row and views (name, layout, window -> channel ID) straight through the tables.
 static qint64 storeTour(const QString &name, bool isDefault = false)
@@ -419,10 +430,8 @@ TEST_F(ToursTest, TilesShowTheirPictureAndBar)
     BvCruiseTaskWidget bare(":/no/such/picture.png", false);
     EXPECT_TRUE(bare.bottomBar()->isHidden());
     QTemporaryDir d;
-    QImage img(40, 30, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    const QString path = d.filePath("pic.png");
-    ASSERT_TRUE(img.save(path));
+    const QString path = redPicture(d, "pic.png", QSize(40, 30));
+    ASSERT_TRUE(QFileInfo::exists(path));
     BvCruiseTaskWidget tile(path, true);
     EXPECT_FALSE(tile.bottomBar()->isHidden());
     EXPECT_EQ(tile.pictureLabel()->pixmap(Qt::ReturnByValue).size(), QSize(40, 30));  // unscaled
@@ -444,10 +453,8 @@ TEST_F(ToursTest, TilesShowTheirPictureAndBar)
 TEST_F(ToursTest, APictureSmallerThanItsTileSitsInTheMiddle)
 {
     QTemporaryDir d;
-    QImage img(24, 24, QImage::Format_RGB32);
-    img.fill(Qt::red);
-    const QString path = d.filePath("plus.png");
-    ASSERT_TRUE(img.save(path));
+    const QString path = redPicture(d, "plus.png", QSize(24, 24));
+    ASSERT_TRUE(QFileInfo::exists(path));
     BvCruiseTaskWidget tile(path, false);
     tile.setWidgetSize(QSize(165, 127), false);
     tile.show();
