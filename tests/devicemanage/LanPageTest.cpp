@@ -95,6 +95,20 @@ protected:
                          + extra);
     }
 
+    // The address-range dialog is filled with this range and searched, as the operator does.
+    void answerRange(const QString &start, const QString &end)
+    {
+        answer = [start, end](Dialog_Base *frame) {
+            auto *form = qobject_cast<Widget_Device_Online_NetFilter *>(frame->getMainWidget());
+            if (!form)
+                return -1;
+            form->startEdit()->setText(start);
+            form->endEdit()->setText(end);
+            form->searchButton()->click();
+            return 1;
+        };
+    }
+
     // A page whose multicast socket is bound, searching with short waits.
     std::unique_ptr<Widget_Device_Online> makePage(int searchMs = 25000, int windowMs = 1500)
     {
@@ -608,15 +622,7 @@ TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
 TEST_F(LanPageTest, OversizedAddressRangeIsRefusedWithAMessage)
 {
     auto page = makePage(3000);
-    answer = [](Dialog_Base *frame) {
-        auto *form = qobject_cast<Widget_Device_Online_NetFilter *>(frame->getMainWidget());
-        if (!form)
-            return -1;
-        form->startEdit()->setText(QStringLiteral("10.0.0.0"));
-        form->endEdit()->setText(QStringLiteral("10.1.0.0"));
-        form->searchButton()->click();
-        return 1;
-    };
+    answerRange("10.0.0.0", "10.1.0.0");
     QSignalSpy done(page.get(), &Widget_Device_Online::searchCompleted);
     page->OnBtnFilterSearchClicked();
     EXPECT_EQ(done.count(), 1) << "the search ends at once";
@@ -632,15 +638,7 @@ TEST_F(LanPageTest, AnAddressRangeSearchListsTheDevicesOfTheRange)
     ASSERT_TRUE(startSim("[]", {"--search", "127.0.0.3", "--search-ip", "127.0.0.1", "--mac", "00:5A:11:00:00:09"}));
     auto page = makePage(3000);
     page->protocolSelector()->setCurrentIndex(page->protocolSelector()->count() - 1);
-    answer = [](Dialog_Base *frame) {
-        auto *form = qobject_cast<Widget_Device_Online_NetFilter *>(frame->getMainWidget());
-        if (!form)
-            return -1;
-        form->startEdit()->setText(QStringLiteral("127.0.0.2"));
-        form->endEdit()->setText(QStringLiteral("127.0.0.3"));
-        form->searchButton()->click();
-        return 1;
-    };
+    answerRange("127.0.0.2", "127.0.0.3");
     QSignalSpy done(page.get(), &Widget_Device_Online::searchCompleted);
     page->OnBtnFilterSearchClicked();
     ASSERT_TRUE(done.count() > 0 || done.wait(15000));
