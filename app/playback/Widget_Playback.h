@@ -174,6 +174,8 @@ public:
     // speed and 3 at another speed or backwards (a press pauses).
     int playButtonState() const { return m_playState; }
     bool isSearching() const { return m_bWaiting; }
+    // The search's time-out (tests shorten it; the product keeps kWaitTimeoutMs).
+    QTimer *searchTimer() const { return m_pWaitTimer; }
     int openSearches() const { return m_tags.size(); }
     QList<QDate> markedDays() const;
 
@@ -303,6 +305,8 @@ private:
     void onDayRecord(SearchTag &tag, const QByteArray &text);
     void onMonthDay(SearchTag &tag, const QByteArray &text);
     void notifyForNoAuthority();
+    // The refused channels and those whose device never answered, each list with its sentence.
+    QString searchFailureText(bool withRefused) const;
     void setPlayOrPauseState(bool showPause, int state);
     void showPlayingAtSpeed();
     void setControlBtnEnable(bool on);
@@ -402,6 +406,8 @@ private:
     QSet<QDate> m_monthMarks;
     QVector<bool> m_refused;
     bool m_bRefused = false;
+    // Channel numbers whose search the time-out ended unanswered (set by searchTimeOut).
+    QList<quint64> m_timedOut;
     bool m_bResult = false;
     bool m_bWaiting = false;
     QTime m_searchBegin, m_searchEnd;

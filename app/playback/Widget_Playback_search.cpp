@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimeEdit>
 #include <QTimer>
 
@@ -40,6 +41,9 @@ namespace {
 std::atomic<quint64> s_searchTokens{0};
 
 QByteArray searchJson(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+// "The device did not answer the record search in time."
+constexpr int kTextNoAnswer = 13500;
 
 }  // namespace
 
@@ -142,7 +146,11 @@ void Widget_Playback::searchRecFilesByDay()
             lastWindow = m_nextWindow;
         ++m_nextWindow;
     }
-    // The layout shows every window that got a channel.
+    // The layout grows to show every window that got a channel (never shrinks). Left as it was,
+    // a search of more channels than it shows would put their records into hidden windows: the
+    // time bar of the one-window layout draws the selected window's row alone, and play all or
+    // synchronised play would start windows nobody sees. Opening a device's channels picks its
+    // layout by the same rule.
     int shown = 0;
     for (Widget_Playback_Video *w : qAsConst(m_windows)) {
         if (w->getChannel())
@@ -430,6 +438,29 @@ void Widget_Playback::notifyForNoAuthority()
     PlaybackEnv::toastText(text);
 }
 
+QString Widget_Playback::searchFailureText(bool withRefused) const
+{
+    QStringList parts;
+    if (withRefused && m_bRefused) {
+        QString text;
+        for (int n = 0; n < m_refused.size(); ++n) {
+            if (m_refused[n])
+                text += QStringLiteral("CH%1,").arg(n + 1);
+        }
+        parts << text + LoadStringFromID(183);
+    }
+    if (!m_timedOut.isEmpty()) {
+        QList<quint64> channels = m_timedOut;
+        std::sort(channels.begin(), channels.end());
+        channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+        QString text;
+        for (quint64 n : qAsConst(channels))
+            text += QStringLiteral("CH%1,").arg(n + 1);
+        parts << text + LoadStringFromID(kTextNoAnswer);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 void Widget_Playback::stopWait()
 {
     m_bResult = false;
@@ -449,15 +480,18 @@ void Widget_Playback::stopWait()
         // its floating bar is placed on it.
         if (m_searchKind == DropSearch && last)
             QCoreApplication::postEvent(last, new QEvent(QEvent::Enter));
+        // A channel whose device never answered is named with the refused ones: "no record"
+        // would tell the operator the day is empty when nobody looked.
+        const bool failures = m_bRefused || !m_timedOut.isEmpty();
         if (found == 0) {
-            if (m_bRefused)
-                notifyForNoAuthority();
+            if (failures)
+                PlaybackEnv::toastText(searchFailureText(true));
             else
                 PlaybackEnv::toast(155);
         } else {
             if (m_searchKind == DaySearch && found < m_tags.size()) {
-                if (m_bRefused)
-                    notifyForNoAuthority();
+                if (failures)
+                    PlaybackEnv::toastText(searchFailureText(true));
                 else
                     PlaybackEnv::toast(156);
             }
@@ -472,7 +506,15 @@ void Widget_Playback::stopWait()
                 m_monthMarks.insert(date);
             }
         }
+        if (!m_timedOut.isEmpty()) {
+            PlaybackEnv::toastText(searchFailureText(false));
+            // With no day marked the day search that follows would only add "no records in
+            // this month" to a month nobody answered for.
+            if (m_monthMarks.isEmpty())
+                m_dayAfterMonth = false;
+        }
     }
+    m_timedOut.clear();
     // Every search still open ends with the wait: none of its answers is used after this.
     for (const SearchTag &t : qAsConst(m_tags)) {
         if (!t.ended && t.channel)
@@ -501,12 +543,19 @@ void Widget_Playback::stopWait()
     }
 }
 
+// The searches still open when the wait runs out are stopped and their channels named at the
+// end: the device did not answer them (a window that already holds records keeps its search,
+// as it did answer).
 void Widget_Playback::searchTimeOut()
 {
-    for (const SearchTag &t : qAsConst(m_tags)) {
-        if (t.ended || !t.channel)
+    m_timedOut.clear();
+    for (SearchTag &t : m_tags) {
+        if (t.ended)
             continue;
         if (m_searchKind != MonthSearch && m_pTimeBar->getAllRecFilesCount(t.window) > 0)
+            continue;
+        m_timedOut << t.channelNo;
+        if (!t.channel)
             continue;
         if (DeviceIteminfo *d = t.channel->getDevice())
             t.channel->stopRemoteRecordSearch(d, m_searchKind == MonthSearch ? 1 : 0);

@@ -868,9 +868,61 @@ TEST_F(PlaybackSimTest, TheTimeOutEndsASearchStillWaitingForItsDevice)
     page->searchTimeOut();
     EXPECT_FALSE(page->isSearching());
     EXPECT_EQ(page->openSearches(), 0);
-    EXPECT_EQ(toasts.value(0), 155);
+    EXPECT_TRUE(toasts.isEmpty()) << "not \"no record\": the device did not answer";
+    EXPECT_EQ(texts, QStringList{QStringLiteral("CH1,CH2,") + LoadStringFromID(13500)});
     EXPECT_TRUE(page->searchButton()->isEnabled());
     EXPECT_EQ(page->timeBar()->getAllRecFilesCount(0), 0);
+}
+
+// A device that takes the search and never answers: the wait runs out and the page says the
+// device did not answer, for the day (no "no record found") and for the month (no day search
+// after it, so no "no records in this month" either).
+TEST_F(PlaybackSimTest, ASearchTheDeviceNeverAnswersEndsSayingSo)
+{
+    recordingDevice(2, 2, {"--control"});
+    ASSERT_FALSE(HasFatalFailure());
+    page->searchTimer()->setInterval(1500);
+    const QString silent = QStringLiteral("CH1,CH2,") + LoadStringFromID(13500);
+
+    ASSERT_TRUE(simPtr->control("record-silent day"));
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(simPtr->count("record-silent", "kind=day"), 2);
+    EXPECT_EQ(texts, QStringList{silent});
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+    EXPECT_EQ(page->openSearches(), 0);
+    EXPECT_TRUE(page->searchButton()->isEnabled());
+    for (int w : {0, 1})
+        EXPECT_EQ(page->timeBar()->getAllRecFilesCount(w), 0) << w;
+
+    texts.clear();
+    ASSERT_TRUE(simPtr->control("record-silent month"));
+    page->calendar()->setSelectDate(kDay.addMonths(-1));
+    ASSERT_TRUE(waitEnded());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(texts, QStringList{silent});
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+    EXPECT_TRUE(page->markedDays().isEmpty());
+    EXPECT_TRUE(page->searchButton()->isEnabled());
+}
+
+// Checking more channels than the layout shows: the search opens the first layout that shows
+// every window given a channel, and never shrinks a larger one.
+TEST_F(PlaybackSimTest, ADaySearchShowsEveryWindowItGaveAChannel)
+{
+    recordingDevice(6, 6);
+    ASSERT_FALSE(HasFatalFailure());
+    page->SetScreenLayout(1);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(page->currentLayout(), 2) << "six windows";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(page->window(i)->isVisible()) << i;
+    page->SetScreenLayout(4);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(page->currentLayout(), 4) << "nine windows show the six";
 }
 
 TEST_F(PlaybackSimTest, TheRecordTypesChosenNarrowTheDaySearch)

@@ -6,7 +6,8 @@ deleted, so later lists leave them out; a uint32 count of the pictures deleted, 
 picture-delete). An account without rights (--no-rights) is refused every search (result 50),
 as --record-refuse refuses everyone's. The searches of the
 HTTP API ("/API/Playback/SearchMonth/Get", "/API/Playback/SearchRecord/Search", a GET that
-carries its JSON body).
+carries its JSON body). --record-silent leaves the day or month searches (or both) without any
+answer, as a device that takes the request and never replies (EVENT record-silent).
 
 Times are the device's wall clock written as UTC (seconds since 1970), as the client expects.
 
@@ -39,6 +40,7 @@ Recording = namedtuple("Recording", "ch start end rtype size rid disk_event")
 DAY = 86400
 ITEM_DAY, ITEM_OLD, ITEM_NEW = 12, 28, 48
 TYPES = (1, 2, 4)   # schedule, motion, alarm: one per span in turn
+SILENT_KINDS = ("", "day", "month", "all")
 
 
 def add_options(ap):
@@ -59,6 +61,9 @@ def add_options(ap):
                     help="searches answered with result 50 / HTTP 400 no_permission")
     ap.add_argument("--record-kbps", type=int, default=256, help="bit rate the reported sizes assume")
     ap.add_argument("--record-delay", type=float, default=0, help="seconds every search answer waits")
+    ap.add_argument("--record-silent", default="", choices=SILENT_KINDS,
+                    help="never answer the day searches, the month searches or both (all); the "
+                         "request is taken and logged, no reply of any result follows")
     ap.add_argument("--picture-item", type=int, default=28,
                     help="bytes of a picture list item (104) as the device sends it (its size word says so)")
     ap.add_argument("--record-item-extra", type=int, default=0,
@@ -198,10 +203,19 @@ def snapshot_size(r):
     return 40000 + r.rid % 1000
 
 
+def _silent(o, kind):
+    """Whether a search of this kind ("day" or "month") goes unanswered."""
+    return o.record_silent in (kind, "all")
+
+
 # ---- private protocol ---------------------------------------------------------------
 async def on_search(conn, main, sub, seq, body):
     o = conn.o
     event("record-search", main=main, sub=sub, len=len(body), cond=body[56:64].hex())
+    kind = "month" if sub == 102 else "day" if sub in (101, 106) else ""
+    if kind and _silent(o, kind):
+        event("record-silent", kind=kind, sub=sub, seq=seq)
+        return
     await asyncio.sleep(o.record_delay)
     if o.record_refuse or not o.rights:
         await conn.answer(50, main, sub, seq)
@@ -291,8 +305,14 @@ async def _illegal(side, w, keep):
 
 
 async def _request(name, side, w, method, data, keep):
-    """The request's "data" object and its channel names, or None once a refusal went out."""
+    """The request's "data" object and its channel names, or None once a refusal went out (or
+    the search is one the device leaves unanswered: the connection stays open, silent)."""
     event(name, method=method, body=json.dumps(data, separators=(",", ":")))
+    kind = "month" if name.endswith("month") else "day"
+    if _silent(side.o, kind):
+        event("record-silent", kind=kind, path=name)
+        await asyncio.Event().wait()
+        return None
     await asyncio.sleep(side.o.record_delay)
     if side.o.record_refuse:
         await _send(side, w, keep, {"result": "failed", "error_code": "no_permission"}, 400, "Bad Request")
@@ -364,3 +384,14 @@ async def ctl_record_delay(dev, pos, kv):
 
 
 CONTROL["record-delay"] = ctl_record_delay
+
+
+async def ctl_record_silent(dev, pos, kv):
+    """"record-silent <day|month|all|off>": from now on the searches of that kind get no answer
+    at all (a test sets up with answers, then makes the device fall silent)."""
+    kind = pos[0] if pos else "off"
+    dev.o.record_silent = "" if kind == "off" else kind if kind in SILENT_KINDS else dev.o.record_silent
+    event("control", cmd="record-silent", kind=dev.o.record_silent or "off")
+
+
+CONTROL["record-silent"] = ctl_record_silent
