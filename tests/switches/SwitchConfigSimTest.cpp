@@ -178,10 +178,11 @@ TEST_F(SwitchConfigSim, NameIsSavedAndReadBack)
     info->refreshButton()->click();
     EXPECT_TRUE(settled([&] { return info->nameField()->text() == QString::fromUtf8("Lobby \u00e9"); }));
     EXPECT_TRUE(settled([] { return shownToast() == "Refresh Success"; }));
-    // An empty name is refused by the switch, with its reason.
+    // An empty name is refused by the switch: the client says so, the switch's reason after it.
     info->nameField()->clear();
     info->saveButton()->click();
-    EXPECT_TRUE(settled([] { return shownToast() == "invalid_name"; }));
+    EXPECT_TRUE(settled([] { return shownToast() == "The switch refused to save the switch information (invalid_name)."; }))
+        << shownToast().toStdString();
 }
 
 TEST_F(SwitchConfigSim, PortRateAndPoeOneByOneThenAllPorts)
@@ -256,7 +257,9 @@ TEST_F(SwitchConfigSim, PasswordChangeIsSealedAndLogsInAgain)
     EXPECT_TRUE(eventSeen("switch-reset"));
     device.Password = "123456";
     dialog->maintenancePage()->restoreButton()->click();
-    EXPECT_TRUE(settled([] { return shownToast() == "secondary_authentication_failed"; }));
+    EXPECT_TRUE(settled([] {
+        return shownToast() == "The switch refused to restore the default settings (secondary_authentication_failed).";
+    })) << shownToast().toStdString();
     EXPECT_EQ(sim.count("switch-reset"), 1);
 }
 
@@ -267,7 +270,8 @@ TEST_F(SwitchConfigSim, RefusedProofShowsTheRefusalAndTheCountdownLogsInAgain)
     dialog->maintenancePage()->rebootButton()->click();
     EXPECT_TRUE(dialog->maintenancePage()->locked());
     EXPECT_FALSE(dialog->button("m_pWidInformation")->isEnabled());
-    EXPECT_TRUE(settled([] { return shownToast() == "secondary_authentication_failed"; }));
+    EXPECT_TRUE(settled([] { return shownToast() == "The switch refused to restart (secondary_authentication_failed)."; }))
+        << shownToast().toStdString();
     EXPECT_EQ(sim.count("switch-reboot"), 0);
     ASSERT_TRUE(settled([&] { return relogins.size() == 1; }));
     EXPECT_FALSE(dialog->maintenancePage()->locked());
@@ -279,7 +283,20 @@ TEST_F(SwitchConfigSim, RefusedProofShowsTheRefusalAndTheCountdownLogsInAgain)
     EXPECT_TRUE(settled([&] { return relogins.size() == 2; }));
 }
 
-TEST_F(SwitchConfigSim, MaintenanceIsReleasedAfterAFailedKeyRequest)
+// A refusal at any step of the upgrade says, in the client's words, that the switch refused the
+// upgrade, with the switch's code after it, and releases the page with the file kept.
+struct RefusedStep
+{
+    const char *refuse;
+    const char *toast;
+    int progress;  // -1: not checked
+};
+
+class SwitchRefusedUpgrade : public SwitchConfigSim, public ::testing::WithParamInterface<RefusedStep>
+{
+};
+
+TEST_P(SwitchRefusedUpgrade, ReleasesTheMaintenancePageSayingWhatWasRefused)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("fw.sw");
@@ -288,17 +305,26 @@ TEST_F(SwitchConfigSim, MaintenanceIsReleasedAfterAFailedKeyRequest)
     f.write(QByteArray(4096, 'x'));
     f.close();
     bvRemoteSwitchSettingSysMain::s_chooseFile = [path] { return path; };
-    open({"--switch-refuse", "TransKey/Get=busy"});
+    open({"--switch-refuse", GetParam().refuse});
     bvRemoteSwitchSettingSysMain *m = dialog->maintenancePage();
     m->openFileButton()->click();
     m->upgradeButton()->click();
     EXPECT_TRUE(m->locked());
     ASSERT_TRUE(settled([&] { return !m->locked(); }));
-    EXPECT_EQ(shownToast(), "busy");
-    EXPECT_EQ(m->progressBar()->value(), 1);
+    EXPECT_EQ(shownToast(), GetParam().toast);
+    if (GetParam().progress >= 0)
+        EXPECT_EQ(m->progressBar()->value(), GetParam().progress);
     EXPECT_EQ(m->fileSize(), 4096);  // kept for another try
     bvRemoteSwitchSettingSysMain::s_chooseFile = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SwitchRefusedUpgrade,
+    ::testing::Values(RefusedStep{"TransKey/Get=busy", "The switch refused to upgrade its firmware (busy).", 1},
+                      RefusedStep{"SystemUpgrade/Token=invalid_file",
+                                  "The switch refused to upgrade its firmware (invalid_file).", -1},
+                      RefusedStep{"SystemUpgrade/Upgrade=upgrade_refused",
+                                  "The switch refused to upgrade its firmware (upgrade_refused).", -1}));
 
 TEST_F(SwitchConfigSim, FirmwareOf64MiBGoesUpInOneBuffer)
 {

@@ -63,6 +63,8 @@ TEST(SwitchConfigTables, RequestsByIndex)
 
 TEST(SwitchConfigTables, ReplyDispatchByStatusAndErrorCode)
 {
+    // The refusals without a text of their own are said in the client's words.
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
     const QString saved = "Saved successfully!", restored = "Restore system default parameters successfully!";
     const struct
     {
@@ -72,6 +74,7 @@ TEST(SwitchConfigTables, ReplyDispatchByStatusAndErrorCode)
         Effect effect;
         QString toast;
         bool stop;
+        int pending = -1;  // the protected request a transfer key serves
     } rows[] = {
         {146, 200, nullptr, Effect::UserInfo, "", false},
         {147, 200, nullptr, Effect::Saved, saved, false},
@@ -95,14 +98,27 @@ TEST(SwitchConfigTables, ReplyDispatchByStatusAndErrorCode)
         {154, 400, "param_changed", Effect::None, "", true},
         {158, 400, "network_changed", Effect::None,
          "The device is offline, please re-modify the device information to log in!", false},
-        {158, 400, "invalid_ip", Effect::None, "", false},
-        {153, 400, "secondary_authentication_failed", Effect::None, "secondary_authentication_failed", false},
-        {154, 400, "busy", Effect::None, "busy", true},
+        {158, 400, "invalid_ip", Effect::None, "The switch refused to save the network settings (invalid_ip).", false},
+        {153, 400, "secondary_authentication_failed", Effect::None,
+         "The switch refused to restart (secondary_authentication_failed).", false},
+        {154, 400, "busy", Effect::None, "The switch refused to upgrade its firmware (busy).", true},
+        {155, 400, "upgrade_refused", Effect::None, "The switch refused to upgrade its firmware (upgrade_refused).", true},
+        {147, 400, "enc_password_iv_mismatch", Effect::None,
+         "The switch refused to save the user settings (enc_password_iv_mismatch).", false},
+        {156, 400, "invalid_param", Effect::None, "The switch refused to search its log (invalid_param).", false},
+        {161, 400, "invalid_token", Effect::None, "The switch refused to export its log (invalid_token).", false},
+        // the transfer key's refusal names the request it was for
+        {179, 400, "busy", Effect::None, "The switch refused to restart (busy).", false, 153},
+        {179, 400, "busy", Effect::None, "The switch refused to save the user settings (busy).", false, 147},
         {155, 0, nullptr, Effect::None, "", true},  // a time-out: nothing shown, the page released
         {155, QJsonValue(), nullptr, Effect::None, "", true},
-        {148, 500, "", Effect::None, "", false},
+        {158, 0, nullptr, Effect::None, "", false},
+        // a refusal without a code still says what was refused
+        {148, 500, "", Effect::None, "The switch refused to read the switch information.", false},
+        {149, 401, nullptr, Effect::None, "The switch refused to save the switch information.", false},
         // a refusal inside a 200 answer is no success
-        {152, 200, "secondary_authentication_failed", Effect::None, "secondary_authentication_failed", false},
+        {152, 200, "secondary_authentication_failed", Effect::None,
+         "The switch refused to restore the default settings (secondary_authentication_failed).", false},
     };
     for (const auto &r : rows) {
         QJsonObject reply{{"currentIndex", r.index}};
@@ -113,15 +129,17 @@ TEST(SwitchConfigTables, ReplyDispatchByStatusAndErrorCode)
             if (r.status.toInt() == 200)
                 reply.insert("result", "failed");
         }
-        const ReplyAction a = replyAction(r.index, reply);
+        const ReplyAction a = replyAction(r.index, reply, r.pending);
         EXPECT_EQ(int(a.effect), int(r.effect)) << r.index << " " << (r.code ? r.code : "-");
         EXPECT_EQ(a.toast, r.toast) << r.index << " " << (r.code ? r.code : "-");
         EXPECT_EQ(a.stopUpgrade, r.stop) << r.index << " " << (r.code ? r.code : "-");
         // A refusal is drawn as a failure; "param_changed" is the switch's success.
         if (!r.toast.isEmpty()) {
-            EXPECT_EQ(a.failure, r.code && QString::fromLatin1(r.code) != "param_changed") << r.index;
+            const bool success = (r.status.toInt() == 200 && !r.code) || (r.code && QString::fromLatin1(r.code) == "param_changed");
+            EXPECT_EQ(a.failure, !success) << r.index;
         }
     }
+    UnInitXmlLanguage();
 }
 
 TEST(SwitchConfigTables, TransKeyBodiesAndMaintenanceRules)

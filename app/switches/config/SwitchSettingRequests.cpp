@@ -1,5 +1,6 @@
 #include "switches/config/SwitchSettingRequests.h"
 
+#include "base/XmlLanguage.h"
 #include "bvAdapter/useRecoverPwdInfo.h"
 
 #include <QCoreApplication>
@@ -69,7 +70,41 @@ QString successToast(int index)
     }
 }
 
+// What the request asked the switch to do, as the refusal names it ("The switch refused to
+// %1."). The transfer key serves the protected request waiting for it, which is named instead.
+int actionText(int index, int pendingOperation)
+{
+    if (index == kTransKey)
+        index = pendingOperation;
+    switch (index) {
+    case kUserGet: return 13501;
+    case kUserSet: return 13502;
+    case kGeneralGet: return 13503;
+    case kGeneralSet: return 13504;
+    case kPortGet: return 13505;
+    case kPortSet: return 13506;
+    case kReset: return 13507;
+    case kReboot: return 13508;
+    case kUpgradeToken:
+    case kUpgrade: return 13509;
+    case kLogSearch: return 13510;
+    case kNetGet: return 13511;
+    case kNetSet: return 13512;
+    case kLogToken:
+    case kLogDownload: return 13513;
+    case kPasswordRules: return 13514;
+    default: return 13517;
+    }
+}
+
 }  // namespace
+
+QString refusalText(int index, const QString &code, int pendingOperation)
+{
+    const QString action = LoadStringFromID(actionText(index, pendingOperation));
+    // The switch's own code follows the sentence, for whoever reads it to the maker.
+    return code.isEmpty() ? LoadStringFromID(13515).arg(action) : LoadStringFromID(13516).arg(action, code);
+}
 
 const Request *request(int index)
 {
@@ -98,7 +133,7 @@ int replyStatus(const QJsonObject &reply)
     return v.isDouble() ? v.toInt() : 0;
 }
 
-ReplyAction replyAction(int index, const QJsonObject &reply)
+ReplyAction replyAction(int index, const QJsonObject &reply, int pendingOperation)
 {
     ReplyAction a;
     const bool upgradeStep = index == kUpgradeToken || index == kUpgrade;
@@ -129,14 +164,20 @@ ReplyAction replyAction(int index, const QJsonObject &reply)
             a.toast = tr("Saved successfully!");
             a.effect = Effect::UserChanged;
         }
-    } else if (index == kNetSet) {
-        if (code == QLatin1String("network_changed"))
-            a.toast = tr("The device is offline, please re-modify the device information to log in!");
+    } else if (index == kNetSet && code == QLatin1String("network_changed")) {
+        a.toast = tr("The device is offline, please re-modify the device information to log in!");
         return a;
-    } else {
-        a.toast = code;
+    } else if (replyStatus(reply) != 0 || refused) {
+        // Any other refusal is said in the operator's words, the switch's code after them (a
+        // bare code such as "upgrade_refused" tells the operator nothing; an address change
+        // refused for an invalid address is a refusal like any other). A request that got no
+        // answer at all (status 0, the time-out) stays silent: a reboot or an upgrade often
+        // takes the answer down with the switch.
+        a.toast = refusalText(index, code, pendingOperation);
         a.translate = false;
     }
+    if (index == kNetSet)
+        return a;
     a.stopUpgrade = upgradeStep;
     return a;
 }

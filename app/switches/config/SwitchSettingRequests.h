@@ -75,8 +75,13 @@ struct ReplyAction
 // The reply status: "htt_status" as an integer, 0 when missing.
 int replyStatus(const QJsonObject &reply);
 
-// The dispatch of one reply by its index, status and "error_code".
-ReplyAction replyAction(int index, const QJsonObject &reply);
+// The dispatch of one reply by its index, status and "error_code". A reply to the transfer key
+// (179) is told by the protected request waiting for it (`pendingOperation`).
+ReplyAction replyAction(int index, const QJsonObject &reply, int pendingOperation = -1);
+
+// The toast of a refusal that has no text of its own: the action refused, then the switch's
+// code when it gave one.
+QString refusalText(int index, const QString &code, int pendingOperation = -1);
 
 // The transfer-key request body for a pending protected operation.
 QJsonObject transKeyBody(int pendingOperation);

@@ -393,7 +393,7 @@ void bvRemoteSwitchSetting::getencryption(int kind)
 
 void bvRemoteSwitchSetting::AnalyseSwitchInfo(int index, QJsonObject reply, int)
 {
-    const ReplyAction a = replyAction(index, reply);
+    const ReplyAction a = replyAction(index, reply, m_pending);
     if (a.failure)
         switchFailureToast(a.toast);
     else
