@@ -199,7 +199,7 @@ void bvRecognition::buildForm()
 
     connect(m_pBtnModelRefresh, &QPushButton::clicked, this, &bvRecognition::StartAddInfo);
     connect(m_pBtnModelSave, &QPushButton::clicked, this, &bvRecognition::OnBtnSaveClick);
-    connect(m_pBtnRefresh, &QPushButton::clicked, this, &bvRecognition::GetFaceGroupsInfo);
+    connect(m_pBtnRefresh, &QPushButton::clicked, this, [this] { loadGroups(true); });
     connect(m_pBtnAdd, &QPushButton::clicked, this, &bvRecognition::AddFaceGroupforDev);
     connect(m_pBtnSaveGroupInfo, &QPushButton::clicked, this, &bvRecognition::SaveFaceGroupInfo);
     connect(m_pBtnAutoSelect, &BvAlarmConfigBtn::statusChange, m_modelDelegate, &bvFaceConfigurationDelegate::setAutoSelectmodel);
@@ -400,7 +400,7 @@ void bvRecognition::recHttpResp(int index, QJsonObject reply, int result)
             stopWaitForDialg();
             FaceConfigEnv::toast(index == kGroupAdd ? 1529 : 1528);
         } else {
-            GetFaceGroupsInfo();
+            loadGroups(true);
         }
         break;
     case kGroupModify:
@@ -485,8 +485,13 @@ void bvRecognition::OnBtnSaveClick()
         post(QStringLiteral("/API/AI/Model/Set"), FaceConfigEnv::versioned(data), kModelSet);
 }
 
-void bvRecognition::GetFaceGroupsInfo()
+// Opening the page or choosing a device only shows the groups: "Operation succeeded." there would
+// report an operation the user never made, so that toast follows Refresh, an add and a removal.
+void bvRecognition::GetFaceGroupsInfo() { loadGroups(false); }
+
+void bvRecognition::loadGroups(bool confirm)
 {
+    m_confirmGroups = confirm;
     DeviceIteminfo *dev = currentDevice();
     if (!dev) {
         FaceConfigEnv::toast(485);
@@ -508,7 +513,9 @@ void bvRecognition::GetFaceGroupsInfo()
 
 void bvRecognition::onGroups(const QJsonObject &data)
 {
-    FaceConfigEnv::toast(212);
+    if (m_confirmGroups)
+        FaceConfigEnv::toast(212);
+    m_confirmGroups = false;
     for (QPushButton *b : {m_pBtnAdd, m_pBtnRefresh, m_pBtnSaveGroupInfo})
         b->setEnabled(true);
     const QJsonArray groups = data.value(QStringLiteral("Group")).toArray();

@@ -58,6 +58,7 @@ public:
     QPushButton *addButton() const { return m_pBtnAdd; }
     QPushButton *saveGroupsButton() const { return m_pBtnSaveGroupInfo; }
     QPushButton *saveModelsButton() const { return m_pBtnModelSave; }
+    QPushButton *refreshGroupsButton() const { return m_pBtnRefresh; }
     bool waiting() const;
 
     // Opens the member editor of a group: the default hosts it modally; tests take it over.
@@ -84,6 +85,9 @@ private:
     void clearModels();
     void onModels(const QJsonObject &reply);
     void onGroups(const QJsonObject &data);
+    // Loads the groups; `confirm` when the user asked for it (Refresh, or an add or removal that
+    // the device took), so that only then the list says "succeeded".
+    void loadGroups(bool confirm);
     void openEditor(int groupId, const QString &name);
     static void setbuttonUpdata(QWidget *button, bool selected);
 
@@ -116,4 +120,5 @@ private:
     bvFaceConfigurationDelegate *m_modelDelegate = nullptr;
     BvFaceGroupsDelegate *m_groupDelegate = nullptr;
     QList<QJsonObject> m_groupRows;
+    bool m_confirmGroups = false;  // the group list on its way answers the user's own action
 };

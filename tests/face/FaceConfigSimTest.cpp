@@ -231,6 +231,54 @@ TEST_F(FaceConfigSimTest, GroupsAreListedAddedRenamedAndRemoved)
     EXPECT_TRUE(north.waitFor("face-library", 1, 5000, "action=remove-group"));
 }
 
+// "Operation succeeded." answers the user's own action: opening the page, its button or a device
+// choice only lists the groups; Refresh, an add and a removal that the device took say it.
+TEST_F(FaceConfigSimTest, TheGroupListSaysSucceededOnlyAfterTheUsersAction)
+{
+    DeviceIteminfo *d = aiDevice(north, 11, "north");
+    ASSERT_TRUE(d);
+    bvRecognition *tab = openTab();
+    toasts.clear();
+    tab->showPage(1);
+    choose(tab, d);
+    ASSERT_TRUE(settled(tab));
+    ASSERT_EQ(groupNames(tab).size(), 4);
+    tab->showPage(0);
+    ASSERT_TRUE(settled(tab));
+    tab->pageButton(1)->click();
+    ASSERT_TRUE(settled(tab));
+    ASSERT_EQ(groupNames(tab).size(), 4);
+    EXPECT_FALSE(toasts.contains(212)) << "no action was taken";
+    const struct
+    {
+        const char *action;
+        std::function<void()> act;
+        int groups;
+    } cases[] = {
+        {"refresh", [&] { tab->refreshGroupsButton()->click(); }, 4},
+        {"add", [&] { tab->addButton()->click(); }, 5},
+        {"remove",
+         [&] {
+             BvFaceGroupsConfigModel *m = tab->groupTable();
+             tab->DeleteFaceGroupInfo(int(m->data(m->index(4, 0), BvFaceGroupsConfigModel::IdRole).toLongLong()));
+         },
+         4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        toasts.clear();
+        c.act();
+        ASSERT_TRUE(settled(tab));
+        EXPECT_EQ(groupNames(tab).size(), c.groups);
+        EXPECT_EQ(toasts, QList<int>{212});
+    }
+    // A device chosen after a refresh lists its groups silently again.
+    toasts.clear();
+    choose(tab, d);
+    ASSERT_TRUE(settled(tab));
+    EXPECT_FALSE(toasts.contains(212));
+}
+
 TEST_F(FaceConfigSimTest, GroupFlagsAreReadAndSavedAsNumbersOrAsBooleans)
 {
     const struct { bvtest::DevSim *sim; const char *form; } cases[] = {{&north, "numbers"}, {&south, "booleans"}};
