@@ -315,6 +315,18 @@ void BvAttendanceRecordOrCalculation::quickSetCurDevice(DeviceIteminfo *device)
     emit updataCurModel(device);
 }
 
+void BvAttendanceRecordOrCalculation::preselectDevice(DeviceIteminfo *device)
+{
+    updataDevLogin();
+    if (!device)
+        return;
+    const int at = m_source->findData(QVariant::fromValue<quint64>(quint64(device->ID)));
+    if (at >= 0) {
+        m_source->setCurrentIndex(at);
+        m_chosenId = quint64(device->ID);  // also when it was the entry shown already
+    }
+}
+
 void BvAttendanceRecordOrCalculation::RecordAnalysisRes(QJsonObject obj)
 {
     const QString id = obj.value("data").toObject().value("MsgId").toString();

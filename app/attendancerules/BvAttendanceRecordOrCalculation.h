@@ -50,6 +50,8 @@ public:
 
     void SetAttendancePage(bool record);
     void quickSetCurDevice(DeviceIteminfo *device);
+    // Makes the device the data source shown, without searching or reading its persons.
+    void preselectDevice(DeviceIteminfo *device);
 
     // The file an export writes to: asked with a save dialog unless replaced (tests).
     static std::function<QString()> &saveFileSeam();

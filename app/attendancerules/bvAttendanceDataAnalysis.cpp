@@ -82,6 +82,10 @@ void bvAttendanceDataAnalysis::OnStatisticalReportClick() { showPage(2); }
 void bvAttendanceDataAnalysis::setCurDevice(DeviceIteminfo *device)
 {
     showPage(0);
+    // The calculation page names the same device as its data source: a user who opened the
+    // records of one device and turns to the calculation means that device, not the first of the
+    // list. It searches only when asked to.
+    m_calcPage->preselectDevice(device);
     m_recordPage->quickSetCurDevice(device);
 }
 

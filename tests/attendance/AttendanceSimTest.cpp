@@ -115,13 +115,13 @@ protected:
     }
     // A recorder with ten library persons who work through March 2024, over its HTTP API.
     DeviceIteminfo *attendanceDevice(bvtest::DevSim &sim, const QString &month = QStringLiteral("2024-03"),
-                                     const QStringList &more = {})
+                                     const QStringList &more = {}, int id = 41, const QString &name = QStringLiteral("Gate"))
     {
         if (!sim.start(QStringList{"--http-api", "on", "--http-port", "0", "--channels", "2", "--ai-faces", "1",
                                    "--ai-persons", "10", "--attendance-month", month}
                        << more))
             return nullptr;
-        DeviceIteminfo *d = simDevice(sim.port(), 41, QStringLiteral("Gate"), 2);
+        DeviceIteminfo *d = simDevice(sim.port(), id, name, 2);
         registry->addDeviceInfo(d, false);
         d->login(false, true);
         if (!waitFor([&] { return d->m_nLoginStatus == 1 && d->http() && d->isOnlineDev(); }))
@@ -317,6 +317,37 @@ TEST_F(AttendanceSimTest, AQuickOpeningReadsThePersonsAfreshOnceThenSearchesWith
         for (int c = 3; c < columns - 1; ++c)
             EXPECT_EQ(t->columnWidth(c), (t->width() - 200) / (columns - 2)) << columns << " " << c;
     }
+}
+
+// Records opened for a device that is not the first of the list: the calculation page names it
+// as its data source too, searches only when asked, and then asks that device.
+TEST_F(AttendanceSimTest, TheRecordsDeviceIsTheCalculationsDataSourceToo)
+{
+    bvtest::DevSim hall;
+    bvtest::DevSim gate;
+    DeviceIteminfo *first = attendanceDevice(hall, QStringLiteral("2024-03"), {}, 31, QStringLiteral("Hall"));
+    ASSERT_TRUE(first);
+    DeviceIteminfo *d = attendanceDevice(gate);
+    ASSERT_TRUE(d);
+    openTab(QDate(2024, 3, 1), QDate(2024, 3, 2));
+    BvAttendanceRecordOrCalculation *calc = tab->calculationPage();
+    ASSERT_EQ(calc->sourceBox()->count(), 2);
+    EXPECT_EQ(calc->sourceBox()->currentData().value<quint64>(), 31u) << "the list's first device before";
+
+    tab->setCurDevice(d);
+    ASSERT_TRUE(settled(tab->recordPage()));
+    EXPECT_EQ(tab->recordPage()->sourceBox()->currentData().value<quint64>(), 41u);
+    EXPECT_EQ(calc->sourceBox()->currentData().value<quint64>(), 41u);
+    EXPECT_EQ(gate.count("attendance-search"), 1) << "only the records were searched";
+    // A device going on or off line refills the list: the choice stays.
+    calc->updataDevLogin();
+    EXPECT_EQ(calc->sourceBox()->currentData().value<quint64>(), 41u);
+
+    tab->OnAttendanceDataCalculationClick();
+    calc->OnSearchAttendanceRecord();
+    ASSERT_TRUE(waitFor([&] { return gate.count("attendance-search") == 2 && !calc->isWaiting() && !tab->isWaiting(); }, 30000));
+    EXPECT_EQ(hall.count("attendance-search"), 0);
+    EXPECT_GT(calc->calculationModel()->rowCount(), 0);
 }
 
 TEST_F(AttendanceSimTest, BadChoicesSayWhyAndSendNothing)
