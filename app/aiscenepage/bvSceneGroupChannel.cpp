@@ -719,12 +719,16 @@ void bvSceneGroupChannel::tableViewInit()
         m_model->insertRows(r, 3);
         auto *name = new QStandardItem(LoadStringFromID(channels ? 1573 : 1648) + QString::number(it.key() + 1));
         name->setTextAlignment(Qt::AlignCenter);
+        // The name and kind cells are pale grey-blue: dark words on them, as the theme's light
+        // words would not read there.
         name->setBackground(QColor(151, 183, 196));
+        name->setForeground(QColor(51, 51, 51));
         m_model->setItem(r, 0, name);
         for (int j = 0; j < 3; ++j) {
             auto *kind = new QStandardItem(LoadStringFromID(kinds[j]));
             kind->setTextAlignment(Qt::AlignCenter);
             kind->setBackground(QColor(151, 183, 196));
+            kind->setForeground(QColor(51, 51, 51));
             m_model->setItem(r + j, 1, kind);
         }
         const QJsonArray &num = it.value();

@@ -1134,8 +1134,8 @@ TEST_F(AttendanceTabTest, AFailedSaveSaysSo)
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TAttendanceOvertimeSetting"), "0");
 }
 
-// Under the theme the five page buttons are 150 pixels wide, light through and through, and
-// each name fits beside the button's margins.
+// Under the theme the five page buttons are 150 pixels wide, on the theme's button face with no
+// box of the page's background beside the name, and each name fits beside the button's margins.
 TEST_F(AttendanceTabTest, PageButtonsUnderTheTheme)
 {
     bvtest::ScopedThemeStyleSheet theme;
@@ -1149,7 +1149,8 @@ TEST_F(AttendanceTabTest, PageButtonsUnderTheTheme)
         BvFaceDevBtn *button = tab.pageButton(b);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->width(), 150) << b;
-        EXPECT_GT(bvtest::darkestGrey(button), 90) << b << ": no dark box beside the name";
+        EXPECT_EQ(button->grab().toImage().pixelColor(2, 2), bvtest::kButtonFace) << b;
+        EXPECT_GE(bvtest::darkestGrey(button), qGray(bvtest::kButtonFace.rgb())) << b << ": no dark box beside the name";
         auto *name = button->findChild<QLabel *>(QStringLiteral("m_pLabName"));
         ASSERT_NE(name, nullptr);
         EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width())

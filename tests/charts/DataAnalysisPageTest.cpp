@@ -72,7 +72,7 @@ TEST(DataAnalysisPage, TabsShowTheirPages)
 }
 
 // Under the theme the five page buttons show their 48 x 48 pictures whole, and the attendance
-// tab's page buttons are light through and through, their names on the buttons' own face.
+// tab's page buttons show the theme's button face, their names on it.
 TEST(DataAnalysisPage, TabButtonsUnderTheTheme)
 {
     InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
@@ -98,7 +98,8 @@ TEST(DataAnalysisPage, TabButtonsUnderTheTheme)
     for (int b = 0; b < 2; ++b) {
         BvFaceDevBtn *button = attendance->pageButton(b);
         ASSERT_TRUE(button->isVisible()) << b;
-        EXPECT_GT(bvtest::darkestGrey(button), 90) << b << ": no dark box beside the name";
+        EXPECT_EQ(button->grab().toImage().pixelColor(2, 2), bvtest::kButtonFace) << b;
+        EXPECT_GE(bvtest::darkestGrey(button), qGray(bvtest::kButtonFace.rgb())) << b << ": no dark box beside the name";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -34,8 +35,11 @@ private:
     bool m_loaded = false;
 };
 
-// The darkest grey level (0 to 255) of a widget as drawn now: a light button whose parts show
-// the theme's dark widget background has some pixel far darker than its face and its words.
+// The theme's button face (also of the tab-like buttons), a little lighter than the page.
+inline const QColor kButtonFace(0x1e, 0x2a, 0x33);
+
+// The darkest grey level (0 to 255) of a widget as drawn now: a button whose parts show the
+// theme's dark widget background has some pixel darker than its face and its words.
 inline int darkestGrey(QWidget *w)
 {
     const QImage shot = w->grab().toImage();

@@ -72,8 +72,9 @@ TEST(FaceDevBtnTest, ClicksCloseCountAndSelection)
     EXPECT_TRUE(b.closeButton()->isHidden());
 }
 
-// Under the theme a tab button is light through and through in each of its looks, its name on
-// the button's own face, on every page that puts one in a row (AI setup, alarm, attendance).
+// Under the theme a tab button shows the theme's button face in each of its looks (no near-white
+// box on the dark pages), its name on that face and not in a box of the page's background, on
+// every page that puts one in a row (AI setup, alarm, attendance).
 TEST(FaceDevBtnTest, UnderTheThemeTheNameLiesOnTheButtonsFace)
 {
     bvtest::ScopedThemeStyleSheet theme;
@@ -85,6 +86,8 @@ TEST(FaceDevBtnTest, UnderTheThemeTheNameLiesOnTheButtonsFace)
     row.show();
     for (const bool selected : {false, true}) {
         b->setSelectedEx(selected, false);
-        EXPECT_GT(bvtest::darkestGrey(b), 90) << (selected ? "selected" : "not selected");
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        EXPECT_EQ(b->grab().toImage().pixelColor(2, 2), bvtest::kButtonFace);
+        EXPECT_GE(bvtest::darkestGrey(b), qGray(bvtest::kButtonFace.rgb()));
     }
 }

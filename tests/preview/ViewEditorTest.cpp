@@ -597,8 +597,8 @@ TEST_F(ViewEditorTest, TheTreeMenuOpensOnlyOnGroupsThatAreOnline)
 }
 
 // The theme draws the editor's buttons grey with light words (dark while hovered, set in by a
-// pixel while pressed) and its tool bar and tree light; widgets of the same names on other
-// pages keep the theme's dark background.
+// pixel while pressed) and its tool bar and tree as panels of the theme (no white box in the dark
+// editor); widgets of the same names on other pages keep the theme's general background.
 TEST_F(ViewEditorTest, TheThemeDrawsTheEditorsButtonsBarAndTree)
 {
     bvtest::ScopedThemeStyleSheet theme;
@@ -614,20 +614,20 @@ TEST_F(ViewEditorTest, TheThemeDrawsTheEditorsButtonsBarAndTree)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     auto *bar = editor.findChild<QFrame *>(QStringLiteral("m_pFramCtr"));
     ASSERT_NE(bar, nullptr);
-    const QColor light(0xf5, 0xf7, 0xf8);
-    EXPECT_EQ(bar->grab().toImage().pixelColor(10, bar->height() / 2), light);
+    const QColor panel(0x1a, 0x25, 0x2e);
+    EXPECT_EQ(bar->grab().toImage().pixelColor(10, bar->height() / 2), panel);
     QWidget *treeArea = editor.tree()->viewport();
-    EXPECT_EQ(treeArea->grab().toImage().pixelColor(treeArea->width() - 4, treeArea->height() - 4), light);
-    EXPECT_NE(otherBar.grab().toImage().pixelColor(10, 20), light) << "scoped to the editor";
-    // The tree's names are dark on its light face.
-    EXPECT_EQ(editor.tree()->palette().color(QPalette::Text), QColor(0x33, 0x33, 0x33));
-    // The bar's labels show its light face, not a dark box of their own.
+    EXPECT_EQ(treeArea->grab().toImage().pixelColor(treeArea->width() - 4, treeArea->height() - 4), panel);
+    EXPECT_NE(otherBar.grab().toImage().pixelColor(10, 20), panel) << "scoped to the editor";
+    // The tree's names are the theme's light words on its panel.
+    EXPECT_EQ(editor.tree()->palette().color(QPalette::Text), QColor(0xd7, 0xdd, 0xe2));
+    // The bar's labels show its panel face, not a box of their own.
     const QImage barShot = bar->grab().toImage();
     for (QLabel *label : bar->findChildren<QLabel *>()) {
         SCOPED_TRACE(label->text().toStdString());
         const QRect r = label->geometry();
-        EXPECT_EQ(barShot.pixelColor(r.topLeft() + QPoint(1, 1)), light);
-        EXPECT_EQ(barShot.pixelColor(r.bottomRight() - QPoint(1, 1)), light);
+        EXPECT_EQ(barShot.pixelColor(r.topLeft() + QPoint(1, 1)), panel);
+        EXPECT_EQ(barShot.pixelColor(r.bottomRight() - QPoint(1, 1)), panel);
     }
 
     // The screen's windows say what they hold in white on their dark face.

@@ -155,10 +155,13 @@ void bvRemoteSwitchSetting::buildForm()
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("listWidget"));
     m_list->setFixedWidth(260);
+    // The group menu takes the theme's dark panel (light words, green under the mouse and for the
+    // group shown) instead of a light one (#e7eff4, white for the group shown): the theme's group
+    // pictures are light and could hardly be seen on it, a near-white box in the dark dialog.
     m_list->setStyleSheet(QStringLiteral(
-        "QListWidget{border:1px solid gray; color:black; background:#e7eff4;}QListWidget::Item{padding-top:20px; "
-        "padding-bottom:4px; }QListWidget::Item:hover{background:#d5e6ef;color:black; "
-        "}QListWidget::item:selected{border:0px;background:#ffffff; color:#0f4cb2; }"));
+        "QListWidget{border:1px solid #2c3b46; color:#d7dde2; background:#1a252e;}QListWidget::Item{padding-top:20px; "
+        "padding-bottom:4px; }QListWidget::Item:hover{background:#24543c;color:#ffffff; "
+        "}QListWidget::item:selected{border:0px;background:#1f5c3d; color:#ffffff; }"));
     m_list->setIconSize(QSize(40, 40));
     m_list->setFocusPolicy(Qt::NoFocus);
     m_outer = new QStackedWidget(this);
