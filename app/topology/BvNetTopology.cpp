@@ -73,17 +73,30 @@ bvGraphicsView::bvGraphicsView(QWidget *parent) : QGraphicsView(parent)
     top->addStretch();
     const struct
     {
+        const char *icon;
+        const char *label;
         const char *picture;
         const char *text;
-    } legend[] = {{"Switch/switch_gray", "OffLine"}, {"Switch/switch_blue", "OnLine"}, {"Switch/switch_red", "Alarm"}};
+    } legend[] = {{"m_pLabOffLineIcon", "m_pLabOffLine", "Switch/switch_gray", "OffLine"},
+                  {"m_pLabUnobstructedIcon", "m_pLabUnobstructed", "Switch/switch_blue", "OnLine"},
+                  {"m_pLabCongestionIcon", "m_pLabCongestion", "Switch/switch_red", "Alarm"}};
+    // The legend lies on the view's light picture: its words dark on it, not in the theme's dark
+    // label boxes, each picture close to its word and the pairs apart, so that they read as pairs.
     for (const auto &l : legend) {
         auto *icon = new QLabel(this);
+        icon->setObjectName(QLatin1String(l.icon));
         icon->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QString::fromLatin1(l.picture), true, QStringLiteral("png"))));
+        icon->setStyleSheet(QStringLiteral("background: transparent;"));
         auto *text = new QLabel(QString::fromLatin1(l.text), this);
+        text->setObjectName(QLatin1String(l.label));
         text->setMinimumHeight(25);
+        text->setStyleSheet(QStringLiteral("background: transparent; color: #333333;"));
+        top->addSpacing(16);
         top->addWidget(icon);
+        top->addSpacing(4);
         top->addWidget(text);
     }
+    top->addSpacing(8);
     grid->addLayout(top, 1, 0, 1, 3);
 
     auto *left = new QVBoxLayout;
