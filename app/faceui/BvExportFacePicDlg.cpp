@@ -67,7 +67,9 @@ void BvExportFacePicDlg::buildForm()
     please->setObjectName(QStringLiteral("m_plabPlease"));
     m_pathEdit = new QLineEdit(this);
     m_pathEdit->setObjectName(QStringLiteral("m_pLineeditPath"));
-    m_pathEdit->setReadOnly(true);
+    // The box takes typing as well as the chooser's answer: it takes the focus, so a box that
+    // then refused every key would only look broken. Whatever it holds at Start is checked there
+    // (empty, no picture extension, no folder), so a typed name meets the chosen one's checks.
     m_selPath = new QToolButton(this);
     m_selPath->setText(QStringLiteral("..."));
     pathRow->addWidget(please);
@@ -97,6 +99,7 @@ void BvExportFacePicDlg::buildForm()
 
     startWorker();
     connect(m_selPath, &QToolButton::clicked, this, &BvExportFacePicDlg::chooseName);
+    connect(m_pathEdit, &QLineEdit::textEdited, this, [this](const QString &text) { m_pathEdit->setToolTip(text); });
     connect(m_start, &QToolButton::clicked, this, [this] {
         if (!startExport(m_pathEdit->text()))
             return;
@@ -174,6 +177,11 @@ bool BvExportFacePicDlg::startExport(const QString &chosenPath)
         return false;
     if (!usableName(chosenPath)) {
         toast(kUnusableNameText, chosenPath);
+        return false;
+    }
+    // A typed name without its folder would land wherever the program was started from.
+    if (QFileInfo(chosenPath).isRelative()) {
+        toast(kNoFolderText, chosenPath);
         return false;
     }
     QString base, suffix, folder;

@@ -4,7 +4,8 @@
 // (face.jpg, face_1.jpg, ...), in the format of the name's extension. The pictures are decoded
 // (within bounds) and saved on the dialog's own worker thread with progress, a stop (Cancel) and
 // an outcome; the frame ends with 1 once the export is over. A name whose extension no image
-// writer takes is refused with the reason before anything starts. Only the chosen name and the
+// writer takes, or a typed one without its folder, is refused with the reason before anything
+// starts. The name box takes typing too; the "..." chooser fills it. Only the chosen name and the
 // picture's index make a path: nothing a device sends steers it. The GUI thread only counts what
 // the worker reports.
 #include <QJsonObject>
@@ -34,11 +35,13 @@ public:
     static QString pictureText(const QJsonObject &record, bool face, bool playBack);
     ~BvExportFacePicDlg() override;
     // Exports every picture under the chosen file name, on the worker thread; false when the name
-    // is empty (text 1766) or cannot be used (kUnusableNameText). exportDone follows (also after a
+    // is empty (text 1766) or cannot be used (kUnusableNameText, kNoFolderText). exportDone follows (also after a
     // stop).
     bool startExport(const QString &chosenPath);
     // The reason shown for a name whose extension is missing or names no picture format.
     static constexpr int kUnusableNameText = 12226;
+    // The reason shown for a typed name that lacks its folder.
+    static constexpr int kNoFolderText = 13380;
     // Whether an image writer takes the extension of the chosen name.
     static bool usableName(const QString &chosenPath);
     void stopExport();

@@ -14,16 +14,19 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProgressBar>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QValidator>
@@ -393,6 +396,48 @@ TEST(FacePictureExportTest, PictureMemberFollowsTheKindOfRecords)
             << c.face << c.playBack;
 }
 
+// The name box takes typing: a typed name is exported under like a chosen one, after the same
+// checks; a typed name without its folder is refused, since it would land wherever the program
+// was started from.
+TEST(FacePictureExportTest, TheNameBoxTakesTyping)
+{
+    QTemporaryDir dir;
+    QList<int> toasts;
+    BvExportFacePicDlg::toastHook() = [&](int id, const QString &) { toasts << id; };
+    const QList<QJsonObject> records{QJsonObject{{"FaceImage", jpegBase64(1)}}, QJsonObject{{"FaceImage", jpegBase64(2)}}};
+    const struct {
+        QString typed;
+        int refusal;  // 0: exported
+    } cases[] = {{QStringLiteral("face.png"), BvExportFacePicDlg::kNoFolderText},
+                 {dir.filePath("face"), BvExportFacePicDlg::kUnusableNameText},
+                 {dir.filePath("typed.png"), 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        BvExportFacePicDlg dlg(records);
+        QSignalSpy ended(&dlg, &BvExportFacePicDlg::exportDone);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QTest::mouseClick(dlg.pathField(), Qt::LeftButton);
+        QTest::keyClicks(dlg.pathField(), c.typed);
+        EXPECT_EQ(dlg.pathField()->text(), c.typed);
+        EXPECT_EQ(dlg.pathField()->toolTip(), c.typed);
+        toasts.clear();
+        dlg.startButton()->click();
+        if (c.refusal) {
+            EXPECT_EQ(toasts, QList<int>{c.refusal});
+            EXPECT_FALSE(dlg.exporting());
+            EXPECT_TRUE(dlg.startButton()->isEnabled());
+            continue;
+        }
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_EQ(toasts, QList<int>{0});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"typed.png", "typed_1.png"}));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).filter("face").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists("face.png"));
+    BvExportFacePicDlg::toastHook() = nullptr;
+}
+
 TEST(FacePictureExportTest, TheDialogChoosesANameStartsCancelsAndEndsItsFrame)
 {
     QTemporaryDir dir;
@@ -410,7 +455,7 @@ TEST(FacePictureExportTest, TheDialogChoosesANameStartsCancelsAndEndsItsFrame)
     QList<int> results;
     QObject::connect(&dlg, &Widget_DialogBase::doneRequest, [&](int r, QObject *) { results << r; });
     QSignalSpy ended(&dlg, &BvExportFacePicDlg::exportDone);
-    EXPECT_TRUE(dlg.pathField()->isReadOnly());
+    EXPECT_FALSE(dlg.pathField()->isReadOnly());
     EXPECT_TRUE(dlg.startButton()->isEnabled());
     EXPECT_TRUE(dlg.choosePathButton()->isEnabled());
     EXPECT_FALSE(dlg.cancelButton()->isEnabled());
