@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -48,7 +49,9 @@ namespace {
 
 const char kAdding[] = "Adding face";
 const char kEditing[] = "Editing face";
-const char kUnsupported[] = "Device unsupport";
+// As in the person dialog: a checked device that is offline or has no face client cannot be
+// reached; it does announce face operations, or it would not be listed.
+constexpr int kUnreachableText = 13381;
 const char kAddFailed[] = "Failed to add";
 const char kEditFailed[] = "Failed to Edit";
 const char kSaveMsgId[] = "FaceConfigImage_modifyFaces_VMS";
@@ -729,7 +732,7 @@ void bvChangeGroupFace::getSelDeviceInfoByTable(QList<DeviceIteminfo *> &devices
         const ApplyToDevice &r = m_pApplyModel->rowsList().at(row);
         DeviceIteminfo *d = FaceConfigEnv::deviceById(r.deviceId);
         if (!r.usable || !d || !d->m_bLogined || !FaceOperateObj::ofDevice(d))
-            m_pApplyModel->setResult(row, QString::fromLatin1(kUnsupported));
+            m_pApplyModel->setResult(row, LoadStringFromID(kUnreachableText));
         else
             wanted << r.deviceId;
     }
@@ -849,13 +852,15 @@ void bvChangeGroupFace::saveFinished()
 {
     // The wait ends unless a reload of the group is still out.
     stopWaitForDialg();
-    // The rows' result column lies right of the narrow form: it is brought into view, and the
-    // outcome of the whole save is said where the user looks: every checked device's result
+    // The first checked row comes into view with its tick box and name, never scrolled sideways;
+    // the outcome of the whole save is said where the user looks: every checked device's result
     // when any of them failed.
     QList<int> rows;
     const QList<FaceLibraryRules::DeviceOutcome> each = m_pApplyModel->checkedOutcomes(&rows);
-    if (!rows.isEmpty())
-        m_pTableDev->scrollTo(m_pApplyModel->index(rows.first(), 3));
+    if (!rows.isEmpty()) {
+        m_pTableDev->scrollTo(m_pApplyModel->index(rows.first(), 0));
+        m_pTableDev->horizontalScrollBar()->setValue(0);
+    }
     // The table sits below the extra faces, out of sight once a person is shown.
     m_formScroll->ensureWidgetVisible(m_pTableDev, 0, 0);
     for (const FaceLibraryRules::DeviceOutcome &o : each)

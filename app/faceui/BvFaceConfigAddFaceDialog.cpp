@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRegExpValidator>
 #include <QStandardPaths>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,7 +39,9 @@ namespace {
 
 const char kApAdding[] = "Adding face";
 const char kApEditing[] = "Editing face";
-const char kApUnsupported[] = "Device unsupport";
+// A checked row whose device is offline or has no face client says that it cannot be reached:
+// only devices that announce face operations are listed, so "unsupported" would be untrue.
+constexpr int kApUnreachableText = 13381;
 const char kApAddFailed[] = "Failed to add";
 const char kApEditFailed[] = "Failed to Edit";
 const char kApExtraMsgId[] = "FaceConfigAddFaceDialog_getExtraFaces_VMS";
@@ -507,7 +510,7 @@ void BvFaceConfigAddFaceDialog::OnBtnSaveClick()
         const ApplyToDevice &r = m_model->rowsList().at(row);
         DeviceIteminfo *d = deviceById(r.deviceId);
         if (!r.usable || !d || !d->m_bLogined || !FaceOperateObj::ofDevice(d)) {
-            m_model->setResult(row, QString::fromLatin1(kApUnsupported));
+            m_model->setResult(row, LoadStringFromID(kApUnreachableText));
             continue;
         }
         if (!targets.contains(d))
@@ -669,13 +672,15 @@ void BvFaceConfigAddFaceDialog::saveFinished()
     stopWaitForDialg();
     if (m_tableHidden)
         return;
-    // The rows' result column lies right of the narrow dialog: it is brought into view, and the
-    // outcome of the whole save is said where the user looks: every checked device's result
-    // when any of them failed.
+    // The first checked row comes into view with its tick box and name: the table is never left
+    // scrolled sideways, where the next save's ticks could not be seen. The outcome of the whole
+    // save is said where the user looks: every checked device's result when any of them failed.
     QList<int> rows;
     const QList<FaceLibraryRules::DeviceOutcome> each = m_model->checkedOutcomes(&rows);
-    if (!rows.isEmpty())
-        m_pTableDev->scrollTo(m_model->index(rows.first(), 3));
+    if (!rows.isEmpty()) {
+        m_pTableDev->scrollTo(m_model->index(rows.first(), 0));
+        m_pTableDev->horizontalScrollBar()->setValue(0);
+    }
     for (const FaceLibraryRules::DeviceOutcome &o : each)
         m_bSaveFailed = m_bSaveFailed || !o.ok;
     const int headline = mode != 0 ? (m_bSaveFailed ? 1020 : 1013) : (m_bSaveFailed ? 1019 : 1014);

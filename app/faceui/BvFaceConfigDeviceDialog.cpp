@@ -24,7 +24,9 @@
 namespace {
 
 const char kMsgId[] = "FaceConfigDeviceDialog_Config_VMS";
-const char kUnsupported[] = "Device not supported";
+// As in the person dialog: a checked device that is offline or has no face client cannot be
+// reached; only devices that announce face operations are listed.
+constexpr int kUnreachable = 13381;
 const char kComplete[] = "Delete complete";
 const char kFailed[] = "Delete failed";
 constexpr int kDeleting = 1848;
@@ -151,7 +153,7 @@ void BvFaceConfigDeviceDialog::OnBtnOkClick()
             if (quint64(x->ID) == r.deviceId)
                 d = x;
         if (!r.usable || !d || !d->m_bLogined || !FaceOperateObj::ofDevice(d)) {
-            m_model->setResult(row, QString::fromLatin1(kUnsupported));
+            m_model->setResult(row, LoadStringFromID(kUnreachable));
             continue;
         }
         if (!targets.contains(d) && !m_deleted.contains(r.deviceId))

@@ -30,8 +30,10 @@
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -40,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -778,7 +781,8 @@ TEST_F(FaceConfigSimTest, ASaveReachesAChannelDeviceSkipsAnUnusableRowAndSaysAFa
     ASSERT_TRUE(settled(e));
     saveNewPerson(e, "Eve", "52");
     ASSERT_TRUE(waitFor([&] { return !e->waiting() && !results(e).contains("Adding face"); }, 30000)) << results(e).join("|").toStdString();
-    EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), LoadStringFromID(1847), "Device unsupport"}));
+    // East is offline: its row says that it cannot be reached, not that it lacks face operations.
+    EXPECT_EQ(results(e), (QStringList{LoadStringFromID(1847), LoadStringFromID(1847), LoadStringFromID(13381)}));
     // The channel device's groups came with its link: the person went straight into its VIP.
     // The simulator's line may come after the answer reached the page.
     EXPECT_TRUE(south.waitFor("ai-request", 1, 10000, "road=channel msg=AI_addFaces"));
@@ -1128,9 +1132,9 @@ TEST_F(FaceConfigSimTest, CheckedPersonsAreDeletedOnTwoDevicesAndARefusalShowsOn
         dlg.okButton()->click();
         dlg.okButton()->click();  // a second press while both answer asks nobody again
         EXPECT_TRUE(dlg.waiting());
-        EXPECT_EQ(dlg.results(), (QStringList{deleting, deleting, "Device not supported"}));
+        EXPECT_EQ(dlg.results(), (QStringList{deleting, deleting, LoadStringFromID(13381)}));
         ASSERT_TRUE(waitFor([&] { return !dlg.waiting(); }, 30000));
-        EXPECT_EQ(dlg.results(), (QStringList{"Delete complete", "Delete failed", "Device not supported"}));
+        EXPECT_EQ(dlg.results(), (QStringList{"Delete complete", "Delete failed", LoadStringFromID(13381)}));
         EXPECT_EQ(toasts, QList<int>{1425});
     }
     EXPECT_TRUE(north.waitFor("face-library", 2, 5000, "action=remove-person"));
@@ -1383,12 +1387,21 @@ TEST_F(FaceConfigSimTest, ThePersonDialogAddsToTwoDevicesEditsFromATileAndServes
             EXPECT_EQ(dlg->nameField()->text(), "Ada");
             EXPECT_EQ(dlg->groupBox()->currentText(), "Staff");
             dlg->nameField()->setText("Ada L");
+            // Shown at its own size, the device table is narrower than its columns.
+            dlg->show();
+            QApplication::processEvents();
+            QTableView *table = dlg->deviceTable();
+            EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
             toasts.clear();
             dlg->saveButton()->click();
             waitFor([&] { return !dlg->waiting(); }, 30000);
             // An edit says it modified, not that it added.
             EXPECT_EQ(dlg->applyModel()->rowsList().value(0).result, LoadStringFromID(1013));
             EXPECT_TRUE(waitFor([&] { return toasts.contains(1013); })) << toasts.size();
+            // The save leaves the table with its tick boxes and names in view, for the next one.
+            EXPECT_EQ(table->horizontalScrollBar()->value(), 0);
+            EXPECT_EQ(table->horizontalHeader()->sectionViewportPosition(0), 0);
+            EXPECT_LE(table->horizontalHeader()->sectionViewportPosition(1) + 100, table->viewport()->width());
         }
         delete content;
         return -1;

@@ -248,7 +248,7 @@ TEST_F(FacePersonTest, DeleteDialogSendsNothingWithoutAUsableDeviceAndBuildsItsR
     EXPECT_TRUE(qobject_cast<BvApplyToDeviceDelegate *>(dlg.table()->itemDelegate()));
     EXPECT_EQ(dlg.table()->itemDelegate()->parent(), dlg.table());
     dlg.okButton()->click();
-    EXPECT_EQ(dlg.results(), (QStringList{"", "Device not supported"}));
+    EXPECT_EQ(dlg.results(), (QStringList{"", LoadStringFromID(13381)}));  // offline: cannot be reached
     EXPECT_EQ(toasts, QList<int>{485});
     // In the frame the pages put it in, each row's result can be read without scrolling the
     // table sideways.
