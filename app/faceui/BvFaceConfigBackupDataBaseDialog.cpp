@@ -15,11 +15,13 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace FaceDatabaseChunks;
 
@@ -73,7 +75,10 @@ BvFaceConfigBackupDataBaseDialog::BvFaceConfigBackupDataBaseDialog(DeviceIteminf
     : Widget_DialogBase(parent), m_devId(device ? quint64(device->ID) : 0)
 {
     setObjectName(QStringLiteral("BvFaceConfigBackupDataBaseDialog"));
-    auto *h = new QHBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
+    auto *h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(h);
     m_pBtnSelPath = new QToolButton(this);
     m_pBtnSelPath->setObjectName(QStringLiteral("compareOPBtn"));
     m_pBtnSelPath->setText(LoadStringFromID(1181));
@@ -87,6 +92,11 @@ BvFaceConfigBackupDataBaseDialog::BvFaceConfigBackupDataBaseDialog(DeviceIteminf
     h->addWidget(m_pBtnSelPath);
     h->addWidget(m_ProgressBar, 1);
     h->addWidget(m_pBtnCancel);
+    m_pLabFailure = new QLabel(this);
+    m_pLabFailure->setObjectName(QStringLiteral("m_pLabFailure"));
+    m_pLabFailure->setWordWrap(true);
+    m_pLabFailure->hide();
+    column->addWidget(m_pLabFailure);
     setFixedSize(400, 40);
     connect(m_pBtnSelPath, &QToolButton::clicked, this, &BvFaceConfigBackupDataBaseDialog::OnBtnSelPathClick);
     connect(m_pBtnCancel, &QToolButton::clicked, this, &BvFaceConfigBackupDataBaseDialog::OnBtnCancelClick);
@@ -168,15 +178,26 @@ void BvFaceConfigBackupDataBaseDialog::fail(int textId)
     m_requestGuard->stop();
     m_pBtnCancel->setEnabled(false);
     SetBtnStatus(0);
-    // The bar says what ended the transfer (on one line, whole in its tool tip); nothing was
-    // kept, so it claims no bytes either.
+    // Nothing was kept, so the bar claims no bytes; what ended the transfer is said whole below
+    // it (the toast goes after three seconds), so the dialog grows by its lines.
     const QString why = LoadStringFromID(textId);
     m_ProgressBar->setValue(0);
-    m_ProgressBar->setFormat(m_ProgressBar->fontMetrics().elidedText(why, Qt::ElideRight, qMax(40, m_ProgressBar->width() - 12)));
+    m_ProgressBar->setFormat(QString());
     m_ProgressBar->setToolTip(why);
+    showFailure(why);
     m_file.reset();
     // Not committed: the partial backup goes, and whatever the target held before stays.
     m_saveFile.reset();
+}
+
+void BvFaceConfigBackupDataBaseDialog::showFailure(const QString &why)
+{
+    const QMargins m = layout()->contentsMargins();
+    m_pLabFailure->setText(why);
+    m_pLabFailure->show();
+    const int lines = m_pLabFailure->heightForWidth(width() - m.left() - m.right());
+    // The frame's layout keeps it to its content's fixed size, so it grows with it.
+    setFixedSize(width(), 40 + layout()->spacing() + qMax(lines, m_pLabFailure->sizeHint().height()));
 }
 
 void BvFaceConfigBackupDataBaseDialog::connectClient()

@@ -11,6 +11,9 @@
 // so a failed or abandoned one leaves an earlier backup there untouched. An import's digest is
 // computed on a thread of its own before the start (a large file would stall the window for
 // seconds), with its progress on the bar; the pause button cancels it meanwhile.
+//
+// The bar is 400 x 40 and its bar far too short for most failure sentences: a failure grows the
+// dialog (and its frame) by a wrapped line or two below the bar that says it whole.
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QCryptographicHash>
@@ -24,6 +27,7 @@
 #include <thread>
 
 class DeviceIteminfo;
+class QLabel;
 class QProgressBar;
 class QSaveFile;
 class QTimer;
@@ -68,6 +72,8 @@ public:
     QProgressBar *progress() const { return m_ProgressBar; }
     QToolButton *selectButton() const { return m_pBtnSelPath; }
     SSToolButton *pauseButton() const { return m_pBtnCancel; }
+    // Below the bar, shown once a transfer failed: the whole reason, wrapped.
+    QLabel *failureLabel() const { return m_pLabFailure; }
 
 public slots:
     void OnBtnSelPathClick();
@@ -81,6 +87,7 @@ private:
     DeviceIteminfo *device() const;
     bool send(int opType, const char *msgId, QJsonObject data);
     void fail(int textId);
+    void showFailure(const QString &why);
     void toast(int textId);
     void connectClient();
     void startBackup();
@@ -98,6 +105,7 @@ private:
     QToolButton *m_pBtnSelPath = nullptr;
     QProgressBar *m_ProgressBar = nullptr;
     SSToolButton *m_pBtnCancel = nullptr;
+    QLabel *m_pLabFailure = nullptr;
     quint64 m_devId = 0;
     int m_mode = Backup;
     Stage m_stage = Idle;

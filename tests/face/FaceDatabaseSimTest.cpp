@@ -13,12 +13,15 @@
 #include "faceui/BvFaceConfigDateBaseModel.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
+#include "widgets/dialogs/Dialog_Base.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QTableView>
@@ -69,6 +72,7 @@ protected:
         QList<int> done;
         int progress = -1;  // the bar at the end, and what it says (whole, in its tool tip)
         QString barText;
+        QString failure;  // the reason said below the bar, empty while it is hidden
     };
     Run transfer(DeviceIteminfo *d, int mode, const QString &file, const std::function<void(Dialog &)> &during = {})
     {
@@ -86,6 +90,8 @@ protected:
         run.stage = dlg.stage();
         run.progress = dlg.progress()->value();
         run.barText = dlg.progress()->toolTip();
+        if (!dlg.failureLabel()->isHidden())
+            run.failure = dlg.failureLabel()->text();
         return run;
     }
     static QByteArray md5Of(const QString &path)
@@ -142,6 +148,7 @@ TEST_F(FaceDatabaseSimTest, AWrongDigestARefusedImportAndAFailureMidTransferSayS
     // Every byte came, yet nothing was kept: the bar says why and claims no completion.
     EXPECT_EQ(run.progress, 0);
     EXPECT_EQ(run.barText, LoadStringFromID(12508));
+    EXPECT_EQ(run.failure, LoadStringFromID(12508));
     EXPECT_EQ(north.lines().filter("face-db op=1 ").size(), 3);
     {
         QFile f(file);
@@ -163,6 +170,7 @@ TEST_F(FaceDatabaseSimTest, AWrongDigestARefusedImportAndAFailureMidTransferSayS
     });
     EXPECT_EQ(run.stage, Dialog::Done);
     EXPECT_EQ(QFileInfo(file).size(), 1310720);
+    EXPECT_TRUE(run.failure.isEmpty());
 
     // The device is gone mid-transfer: resume waits for its next login, then goes on.
     toasts.clear();
@@ -233,12 +241,43 @@ TEST_F(FaceDatabaseSimTest, ABackupWhoseDeviceGoesMidTransferEndsWithinTheReques
         EXPECT_TRUE(run.done.isEmpty());
         EXPECT_EQ(toasts.count(500), 1);
         EXPECT_EQ(run.barText, LoadStringFromID(500));
+        EXPECT_EQ(run.failure, LoadStringFromID(500));
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(f.readAll() == earlier);
         mine.removeAll(d);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"kept0.db", "kept1.db"}));
+}
+
+// In the frame the pages put it in, the 400-pixel bar cannot hold a failure sentence: the whole
+// sentence is said below it, wrapped, and the frame grows to hold it.
+TEST_F(FaceDatabaseSimTest, AFailureIsSaidWholeBelowTheBarAndItsFrameGrowsToHoldIt)
+{
+    DeviceIteminfo *a = aiDevice(north, 13, {"--ai-db-fault", "md5"});
+    ASSERT_TRUE(a);
+    auto *dlg = new Dialog(a);
+    dlg->setOperateModel(Dialog::Backup);
+    Dialog_Base frame(dlg, QStringLiteral("Backup"), nullptr, false, 0);
+    frame.show();
+    QApplication::processEvents();
+    const int frameBefore = frame.height();
+    EXPECT_EQ(dlg->size(), QSize(400, 40));
+    EXPECT_TRUE(dlg->failureLabel()->isHidden());
+    const QString file = dir.filePath("framed.db");
+    Dialog::seams().pickSavePath = [file] { return file; };
+    dlg->selectButton()->click();
+    ASSERT_TRUE(waitFor([&] { return dlg->stage() == Dialog::Failed; }, 30000));
+    QApplication::processEvents();
+    QLabel *why = dlg->failureLabel();
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(why->text(), LoadStringFromID(12508));
+    EXPECT_GE(why->height(), why->heightForWidth(why->width()));
+    EXPECT_TRUE(dlg->rect().contains(why->geometry()));
+    EXPECT_EQ(dlg->width(), 400);
+    EXPECT_GT(dlg->height(), 40);
+    EXPECT_EQ(frame.height(), frameBefore + dlg->height() - 40);
+    EXPECT_TRUE(frame.rect().contains(QRect(dlg->mapTo(&frame, QPoint()), dlg->size())));
 }
 
 TEST_F(FaceDatabaseSimTest, TheBackupsSaveChooserOpensWhereTheLastBackupWentElseInTheUsersDocuments)
