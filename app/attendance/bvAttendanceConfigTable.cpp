@@ -160,11 +160,12 @@ bool bvAttendanceConfigTable::insertBasicRulesData(const basic &r)
     return stored;
 }
 
-void bvAttendanceConfigTable::insertHolidayData(const QList<Holiday_data_> &holidays)
+bool bvAttendanceConfigTable::insertHolidayData(const QList<Holiday_data_> &holidays)
 {
-    m_holidays = holidays;
-    m_kinds = AttendanceDayKinds(m_holidays, m_levels);
-    attendancedb::writeLater([holidays](QSqlQuery &q) {
+    // Waited for, and in force only once stored, as the basic rules: put in force before a queued
+    // write, a failed write would leave the calculation on holidays that the next start no longer
+    // reads, and nobody would hear of it. The list is a few rows, written in a moment.
+    const bool stored = attendancedb::writeNow([&holidays](QSqlQuery &q) {
         if (!bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TAttendanceHolidaySetting"), {}))
             return false;
         for (const Holiday_data_ &h : holidays) {
@@ -181,6 +182,11 @@ void bvAttendanceConfigTable::insertHolidayData(const QList<Holiday_data_> &holi
         }
         return true;
     });
+    if (stored) {
+        m_holidays = holidays;
+        m_kinds = AttendanceDayKinds(m_holidays, m_levels);
+    }
+    return stored;
 }
 
 bool bvAttendanceConfigTable::insertWorkOvertimeData(const QMap<int, schedule> &levels)

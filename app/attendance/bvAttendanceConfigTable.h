@@ -25,10 +25,9 @@ public:
     void getChirdMap(QMap<QString, QStringList> &types);
 
     // Writes; each replaces its table in one transaction (nothing changes when a statement
-    // fails). The holidays are queued; the basic rules and the levels are waited for, say
-    // whether they were written, and come into force only then.
+    // fails). Each is waited for, says whether it was written, and comes into force only then.
     bool insertBasicRulesData(const basic &rules);
-    void insertHolidayData(const QList<Holiday_data_> &holidays);
+    bool insertHolidayData(const QList<Holiday_data_> &holidays);
     // Weekend_overtime of the records is the number of the level chosen for weekends.
     bool insertWorkOvertimeData(const QMap<int, schedule> &levels);
     // The main types and their sub types replaced together, waited for: false, with both

@@ -214,7 +214,10 @@ void bvAttendanceWidget::saveSQLData()
 {
     if (!m_store)
         return;
-    m_store->insertHolidayData(m_holiday->getHolidayData());
+    // A failed write says so; the holidays stored before stay in force, and the page keeps the
+    // list it shows for another try.
+    if (!m_store->insertHolidayData(m_holiday->getHolidayData()))
+        Msg() << LoadStringFromID(13382);
     // The group names first, so that the types of removed or renamed groups are dropped.
     m_leave->saveGroupData();
     const QMap<QString, QStringList> types = m_leave->saveChirdData();

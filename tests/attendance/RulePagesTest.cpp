@@ -1134,6 +1134,40 @@ TEST_F(AttendanceTabTest, AFailedSaveSaysSo)
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TAttendanceOvertimeSetting"), "0");
 }
 
+// The holidays are written when the window closes: a failed write says so, the holidays stored
+// before stay in force (and stored), and the page keeps its list for the next try.
+TEST_F(AttendanceTabTest, AFailedHolidayWriteSaysSoAndKeepsTheStoredHolidaysInForce)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    bvAttendanceConfigTable store;
+    ASSERT_TRUE(store.insertHolidayData({attfix::holiday("Stored", QDate(2024, 1, 1), 1, 0)}));
+    bvAttendanceWidget tab(nullptr, &store);
+    onNextModal([](Dialog_Base *d) {
+        auto *editor = qobject_cast<bvHolidayAddWidget *>(d->getMainWidget());
+        editor->findChild<QLineEdit *>("m_lineName")->setText("Typed");
+        editor->findChild<QDateTimeEdit *>("m_editStartTime")->setDate(QDate(2024, 6, 3));
+        editor->findChildren<QPushButton *>("tablebtn").value(0)->click();
+    });
+    tab.holidayPage()->addHoliday();
+    ASSERT_EQ(tab.holidayPage()->getHolidayData().size(), 2);
+    ASSERT_NE(baseScalar("CREATE TRIGGER refuse BEFORE INSERT ON TAttendanceHolidaySetting BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              "<failed>");
+    clearToast();
+    tab.saveSQLData();
+    EXPECT_EQ(lastToast(), QStringLiteral("The holidays could not be saved. The holidays saved before stay in force."));
+    EXPECT_EQ(baseScalar("SELECT group_concat(Holiday) FROM TAttendanceHolidaySetting"), "Stored");
+    EXPECT_EQ(store.isHoliday(QDate(2024, 1, 1)).Holiday, "Stored");
+    EXPECT_TRUE(store.isHoliday(QDate(2024, 6, 3)).Holiday.isEmpty());
+    EXPECT_EQ(tab.holidayPage()->getHolidayData().size(), 2);
+    // Once the write goes through, the page's holidays are in force.
+    ASSERT_NE(baseScalar("DROP TRIGGER refuse"), "<failed>");
+    clearToast();
+    tab.saveSQLData();
+    EXPECT_NE(lastToast(), LoadStringFromID(13382));
+    EXPECT_EQ(store.isHoliday(QDate(2024, 6, 3)).Holiday, "Typed");
+    UnInitXmlLanguage();
+}
+
 // Under the theme the five page buttons are 150 pixels wide, on the theme's button face with no
 // box of the page's background beside the name, and each name fits beside the button's margins.
 TEST_F(AttendanceTabTest, PageButtonsUnderTheTheme)

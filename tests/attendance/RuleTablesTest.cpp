@@ -98,19 +98,24 @@ TEST_F(RuleTablesTest, RulesSurviveARestart)
 TEST_F(RuleTablesTest, AFailedWriteLeavesTheTablesAsTheyWere)
 {
     bvAttendanceConfigTable t;
-    t.insertHolidayData({attfix::holiday("Kept", QDate(2024, 1, 1), 1, 0)});
+    EXPECT_TRUE(t.insertHolidayData({attfix::holiday("Kept", QDate(2024, 1, 1), 1, 0)}));
     EXPECT_TRUE(t.replaceAttendanceTypes({"Leave"}, {{"Leave", {"Sick"}}}));
     exec("CREATE TRIGGER refuse_bad BEFORE INSERT ON TAttendanceHolidaySetting WHEN NEW.Holiday = 'bad' "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     exec("CREATE TRIGGER refuse_type BEFORE INSERT ON TAttendanceType WHEN NEW.Type = 'bad' "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    t.insertHolidayData({attfix::holiday("Good", QDate(2024, 2, 1), 1, 0), attfix::holiday("bad", QDate(2024, 3, 1), 1, 0)});
+    EXPECT_FALSE(t.insertHolidayData({attfix::holiday("Good", QDate(2024, 2, 1), 1, 0), attfix::holiday("bad", QDate(2024, 3, 1), 1, 0)}));
+    // The holidays stored stay in force: the calculation sees what the next start reads.
+    ASSERT_EQ(t.getholiday().size(), 1);
+    EXPECT_EQ(t.getholiday().at(0).Holiday, "Kept");
+    EXPECT_EQ(t.isHoliday(QDate(2024, 1, 1)).Holiday, "Kept");
+    EXPECT_TRUE(t.isHoliday(QDate(2024, 2, 1)).Holiday.isEmpty());
     EXPECT_FALSE(t.replaceAttendanceTypes({"Other"}, {{"Other", {"fine", "bad"}}}));
     EXPECT_EQ(baseScalar("SELECT group_concat(Holiday) FROM TAttendanceHolidaySetting"), "Kept");
     EXPECT_EQ(baseScalar("SELECT group_concat(Leave_Type) FROM TAttendanceLeaveSetting"), "Leave");
     EXPECT_EQ(baseScalar("SELECT group_concat(L_Type || '/' || Type) FROM TAttendanceType"), "Leave/Sick");
 
-    t.insertHolidayData({});
+    EXPECT_TRUE(t.insertHolidayData({}));
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TAttendanceHolidaySetting"), "0") << "an empty list empties the table";
     EXPECT_EQ(t.isHoliday(QDate(2024, 1, 1)).Holiday_type, 0);
 }
