@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimeEdit>
@@ -42,7 +43,14 @@ void bvAlarmWidget::paintEditor(int last)
             break;
         for (int c : {0, 4, 1, 2})
             m_FDtabelView->openPersistentEditor(m_pFDModel->index(r, c));
-        if (r >= 3)
+        // The view selects the text of a line edit it opens: every name would read as chosen.
+        if (auto *name = qobject_cast<QLineEdit *>(m_FDtabelView->indexWidget(m_pFDModel->index(r, 1))))
+            name->deselect();
+        // A group whose policy the device fixes ("CanDel" 0: the stranger group, built-in ones)
+        // shows its policy as text; a box over it would have no entry to show and hide the name.
+        // A group that can change gets the box with allow and deny; a stranger policy on it is
+        // neither, so the box shows no entry, and the choice cannot make it a stranger group.
+        if (r >= 3 && m_pFDModel->rows().value(r).value(QStringLiteral("CanDel")).toInt() != 0)
             m_FDtabelView->openPersistentEditor(m_pFDModel->index(r, 3));
     }
 }

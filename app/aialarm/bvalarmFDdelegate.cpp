@@ -91,6 +91,7 @@ QWidget *bvalarmFDdelegate::createEditor(QWidget *parent, const QStyleOptionView
 {
     switch (index.column()) {
     case 1: {
+        // The name box takes the focus as it is made, so typing goes into a name at once.
         auto *e = new QLineEdit(parent);
         e->setFocus();
         return e;

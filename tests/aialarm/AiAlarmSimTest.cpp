@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QLineEdit>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,19 @@ TEST_F(AiAlarmSimTest, FaceGroupPolicySimilarityAndScheduleSave)
     choose(0);
     const int row = rowOfGroup("Block list");
     ASSERT_GE(row, 0);
+    // Every name in its box, none of them selected; the stranger group (its policy fixed by the
+    // device) names its policy as text, with no box over it.
+    bvalarmFDmodel *model = tab->faceModel();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        auto *name = qobject_cast<QLineEdit *>(tab->faceTable()->indexWidget(model->index(r, 1)));
+        ASSERT_NE(name, nullptr) << r;
+        EXPECT_EQ(name->text(), model->rows()[r]["Name"].toString());
+        EXPECT_FALSE(name->hasSelectedText()) << r;
+    }
+    const int stranger = rowOfGroup("Stranger");
+    ASSERT_GE(stranger, 3);
+    EXPECT_EQ(tab->faceTable()->indexWidget(model->index(stranger, 3)), nullptr);
+    EXPECT_EQ(model->data(model->index(stranger, 3), Qt::DisplayRole).toString(), LoadStringFromID(1023));
     // Similarity through its editor, the alarm switch through its own.
     tab->faceTable()->repaint();
     auto *sim1 = qobject_cast<BvFaceAlarmSimilarity *>(tab->faceTable()->indexWidget(tab->faceModel()->index(row, 4)));

@@ -33,6 +33,7 @@
 #include <QStyleOptionButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
@@ -403,6 +404,72 @@ TEST_F(AlarmWidgetTest, UnsupportedFunctionShowsTheHint)
     EXPECT_FALSE(tab->attendanceSave()->isVisible());
     EXPECT_TRUE(tab->attendanceBoxes("working_days").isEmpty());
     EXPECT_EQ(tab->attendanceHint()->text(), LoadStringFromID(1147));
+}
+
+// The name boxes open with their names unselected. From the fourth group on, a group whose
+// policy the device fixes ("CanDel" 0) names its policy as text, with no box over it; one that
+// can change gets the allow/deny box, which shows no entry for a stranger policy.
+TEST_F(AlarmWidgetTest, FaceGroupNamesAreNotSelectedAndFixedPoliciesShowAsText)
+{
+    add(1, "hall");
+    open();
+    choose(0);
+    QJsonObject reply = fixture("groups-get.json");
+    QJsonObject data = reply["data"].toObject();
+    QJsonArray groups = data["Group"].toArray();
+    const QJsonObject visitors = groups.at(3).toObject();
+    const struct {
+        const char *name;
+        int policy;
+        int canDel;
+    } more[] = {{"Internal", 1, 0}, {"Guests", 2, 1}};
+    for (const auto &m : more) {
+        QJsonObject g = visitors;
+        g["Id"] = g["Id"].toInt() + groups.size();
+        g["Name"] = m.name;
+        g["Policy"] = m.policy;
+        g["CanDel"] = m.canDel;
+        groups.append(g);
+    }
+    data["Group"] = groups;
+    reply["data"] = data;
+    tab->HttpRespSlot(27, reply, 0);
+    bvalarmFDmodel *model = tab->faceModel();
+    QTableView *view = tab->faceTable();
+    ASSERT_EQ(model->rowCount(), 6);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        auto *name = qobject_cast<QLineEdit *>(view->indexWidget(model->index(r, 1)));
+        ASSERT_NE(name, nullptr) << r;
+        EXPECT_EQ(name->text(), groups.at(r).toObject()["Name"].toString());
+        EXPECT_FALSE(name->hasSelectedText()) << r;
+    }
+    const struct {
+        int row;
+        bool box;
+        int index;     // the box's entry
+        QString text;  // else the cell's text
+    } cells[] = {{2, false, 0, LoadStringFromID(1023)},  // Stranger
+                 {3, true, 1, {}},                       // Visitors: deny
+                 {4, false, 0, LoadStringFromID(1022)},  // Internal: deny, fixed
+                 {5, true, -1, {}}};                     // Guests: a stranger policy on a group that can change
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.row);
+        auto *box = qobject_cast<BvXPComboBox *>(view->indexWidget(model->index(c.row, 3)));
+        EXPECT_EQ(box != nullptr, c.box);
+        if (box)
+            EXPECT_EQ(box->currentIndex(), c.index);
+        else
+            EXPECT_EQ(model->data(model->index(c.row, 3), Qt::DisplayRole).toString(), c.text);
+    }
+    // The fixed group's policy button still toggles, and its text follows.
+    view->repaint();
+    const QRect r = view->visualRect(model->index(4, 0));
+    QMouseEvent press(QEvent::MouseButtonPress, r.center(), view->viewport()->mapToGlobal(r.center()), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QStyleOptionViewItem opt;
+    opt.rect = r;
+    EXPECT_TRUE(tab->faceDelegate()->editorEvent(&press, model, opt, model->index(4, 0)));
+    EXPECT_EQ(model->data(model->index(4, 3), Qt::DisplayRole).toString(), LoadStringFromID(1021));
 }
 
 TEST_F(AlarmWidgetTest, FaceGroupTableEditsRowsAndItsChooserAppliesOnlyOnOk)
