@@ -216,12 +216,15 @@ void bvAttendanceWidget::saveSQLData()
         return;
     // A failed write says so; the holidays stored before stay in force, and the page keeps the
     // list it shows for another try.
-    if (!m_store->insertHolidayData(m_holiday->getHolidayData()))
-        Msg() << LoadStringFromID(13382);
+    const bool holidaysStored = m_store->insertHolidayData(m_holiday->getHolidayData());
     // The group names first, so that the types of removed or renamed groups are dropped.
     m_leave->saveGroupData();
     const QMap<QString, QStringList> types = m_leave->saveChirdData();
     // Groups and types are replaced together: a failed write keeps the stored ones whole.
-    if (!m_store->replaceAttendanceTypes(m_leave->saveGroupData(), types))
+    const bool typesStored = m_store->replaceAttendanceTypes(m_leave->saveGroupData(), types);
+    // One toast says every write that failed: a second would replace the first.
+    if (!holidaysStored)
+        Msg() << LoadStringFromID(typesStored ? 13382 : 13383);
+    else if (!typesStored)
         Msg() << LoadStringFromID(141);
 }

@@ -1152,18 +1152,32 @@ TEST_F(AttendanceTabTest, AFailedHolidayWriteSaysSoAndKeepsTheStoredHolidaysInFo
     ASSERT_EQ(tab.holidayPage()->getHolidayData().size(), 2);
     ASSERT_NE(baseScalar("CREATE TRIGGER refuse BEFORE INSERT ON TAttendanceHolidaySetting BEGIN SELECT RAISE(ABORT, 'refused'); END"),
               "<failed>");
-    clearToast();
-    tab.saveSQLData();
-    EXPECT_EQ(lastToast(), QStringLiteral("The holidays could not be saved. The holidays saved before stay in force."));
-    EXPECT_EQ(baseScalar("SELECT group_concat(Holiday) FROM TAttendanceHolidaySetting"), "Stored");
-    EXPECT_EQ(store.isHoliday(QDate(2024, 1, 1)).Holiday, "Stored");
-    EXPECT_TRUE(store.isHoliday(QDate(2024, 6, 3)).Holiday.isEmpty());
-    EXPECT_EQ(tab.holidayPage()->getHolidayData().size(), 2);
+    // The holidays alone, then with the leave types too: one toast says all that failed.
+    tab.leavePage()->addGroup();
+    const struct {
+        bool typesToo;
+        const char *toast;
+    } cases[] = {{false, "The holidays could not be saved. The holidays saved before stay in force."},
+                 {true, "Neither the holidays nor the leave types could be saved. Those saved before stay in force."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typesToo);
+        if (c.typesToo)
+            ASSERT_NE(baseScalar("CREATE TRIGGER refuse_groups BEFORE INSERT ON TAttendanceLeaveSetting BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                      "<failed>");
+        clearToast();
+        tab.saveSQLData();
+        EXPECT_EQ(lastToast(), QString::fromLatin1(c.toast));
+        EXPECT_EQ(baseScalar("SELECT group_concat(Holiday) FROM TAttendanceHolidaySetting"), "Stored");
+        EXPECT_EQ(store.isHoliday(QDate(2024, 1, 1)).Holiday, "Stored");
+        EXPECT_TRUE(store.isHoliday(QDate(2024, 6, 3)).Holiday.isEmpty());
+        EXPECT_EQ(tab.holidayPage()->getHolidayData().size(), 2);
+    }
+    ASSERT_NE(baseScalar("DROP TRIGGER refuse_groups"), "<failed>");
     // Once the write goes through, the page's holidays are in force.
     ASSERT_NE(baseScalar("DROP TRIGGER refuse"), "<failed>");
     clearToast();
     tab.saveSQLData();
-    EXPECT_NE(lastToast(), LoadStringFromID(13382));
+    EXPECT_TRUE(lastToast().isEmpty());
     EXPECT_EQ(store.isHoliday(QDate(2024, 6, 3)).Holiday, "Typed");
     UnInitXmlLanguage();
 }
