@@ -312,8 +312,9 @@ TEST_P(SwitchRefusedUpgrade, ReleasesTheMaintenancePageSayingWhatWasRefused)
     EXPECT_TRUE(m->locked());
     ASSERT_TRUE(settled([&] { return !m->locked(); }));
     EXPECT_EQ(shownToast(), GetParam().toast);
-    if (GetParam().progress >= 0)
+    if (GetParam().progress >= 0) {
         EXPECT_EQ(m->progressBar()->value(), GetParam().progress);
+    }
     EXPECT_EQ(m->fileSize(), 4096);  // kept for another try
     bvRemoteSwitchSettingSysMain::s_chooseFile = nullptr;
 }
