@@ -1161,9 +1161,10 @@ TEST_F(AttendanceTabTest, AFailedHolidayWriteSaysSoAndKeepsTheStoredHolidaysInFo
                  {true, "Neither the holidays nor the leave types could be saved. Those saved before stay in force."}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typesToo);
-        if (c.typesToo)
+        if (c.typesToo) {
             ASSERT_NE(baseScalar("CREATE TRIGGER refuse_groups BEFORE INSERT ON TAttendanceLeaveSetting BEGIN SELECT RAISE(ABORT, 'refused'); END"),
                       "<failed>");
+        }
         clearToast();
         tab.saveSQLData();
         EXPECT_EQ(lastToast(), QString::fromLatin1(c.toast));
