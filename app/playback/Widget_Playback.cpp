@@ -439,8 +439,9 @@ void Widget_Playback::CreateConnection()
     connect(m_pRecordTypes, &bvRecordTYpeWidget::chkChange, m_pRecordCombo, &CheckComboBox::setRecordChk);
     connect(m_pRecordCombo, &CheckComboBox::chkChange, m_pRecordTypes,
             [this](unsigned int mask) { m_pRecordTypes->setChkState(mask, false); });
-    // The pop-up closes itself on a click outside it; a click on ">>" that closed it leaves the
-    // shown flag set, so that the button's own click then only clears the flag.
+    // The pop-up closes itself on a click outside it; a click on ">>" that closed it, and whose
+    // press reached the button, leaves the shown flag set, so that the button's own click then
+    // only clears the flag.
     connect(m_pBtnOthers, &QPushButton::clicked, this, [this] {
         if (m_recordTypesShown) {
             qDebug() << "set m_DetailRecordTypePage show false!";
@@ -456,8 +457,18 @@ void Widget_Playback::CreateConnection()
     });
     connect(m_pRecordTypes, &bvRecordTYpeWidget::pageClose, this, [this] {
         const QRect button(m_pBtnOthers->mapToGlobal(QPoint(0, 0)), m_pBtnOthers->size());
-        if (!button.contains(QCursor::pos()))
+        if (!button.contains(QCursor::pos())) {
             m_recordTypesShown = false;
+            return;
+        }
+        // Closed by a press on ">>": some platforms hand that press on to the button (which then
+        // only clears the flag on its click), others (X11) swallow it. The hand-on happens
+        // before control returns to the event loop, so a button that is not down by then never
+        // got the press, and the next click must open the pop-up again.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_pBtnOthers->isDown())
+                m_recordTypesShown = false;
+        });
     });
     connect(m_pVideos, &Widget_Playback_Videos::contextMenuAsked, this, [this](const QPoint &at) {
         bvPopMenuWidget menu(m_pVideos);

@@ -49,6 +49,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
 #include <QStyleOptionButton>
 
 #include <gtest/gtest.h>
@@ -389,6 +390,38 @@ TEST_F(PlaybackPageTest, TheRecordTypePopupOpensAgainAfterItClosed)
     others->click();
     EXPECT_TRUE(popup->isVisible());
     popup->close();
+}
+
+// A click on ">>" while the pop-up is shown closes it (the pop-up takes the press) and opens
+// nothing; the next click opens it again, whether the platform then hands the press on to the
+// button (which clicks and only clears the flag) or swallows it, as X11 does.
+TEST_F(PlaybackPageTest, TheRecordTypePopupClosedOverItsButtonOpensOnTheNextClick)
+{
+    auto *others = page->findChild<QPushButton *>("othersButton");
+    ASSERT_NE(others, nullptr);
+    bvRecordTYpeWidget *popup = page->recordTypes();
+    for (bool handedOn : {false, true}) {
+        SCOPED_TRACE(handedOn ? "press handed on to the button" : "press swallowed");
+        others->click();
+        ASSERT_TRUE(popup->isVisible());
+        const QPoint over = others->mapToGlobal(others->rect().center());
+        QCursor::setPos(over);
+        QTest::mousePress(popup, Qt::LeftButton, Qt::NoModifier, popup->mapFromGlobal(over));
+        ASSERT_FALSE(popup->isVisible()) << "a press outside closes the pop-up";
+        if (handedOn) {
+            QTest::mousePress(others, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QTest::mouseRelease(others, Qt::LeftButton);
+        } else {
+            QTest::mouseRelease(popup, Qt::LeftButton, Qt::NoModifier, popup->mapFromGlobal(over));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(popup->isVisible()) << "the closing click opens nothing";
+        others->click();
+        EXPECT_TRUE(popup->isVisible()) << "the next click opens it";
+        popup->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST(PlaybackControlbarTest, ThePlacedRowAndAnIdleWindow)
