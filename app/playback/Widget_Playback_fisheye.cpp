@@ -19,6 +19,7 @@
 
 #include <QBoxLayout>
 #include <QIcon>
+#include <QSignalBlocker>
 #include <QMenu>
 #include <QStackedWidget>
 
@@ -116,6 +117,19 @@ void Widget_Playback::restoreFromFisheye()
     m_fisheyeResume.clear();
     if (current && current->isPlaying()) {
         setPlayOrPauseState(true, 2);
+        // The window plays on at the volume the player was last set to, with the player's sound
+        // wish. Reset shows the level but keeps the popup's own volume, which the sound switch
+        // hands to the window: the level is taken as a slider change, with the popup's requests
+        // held (they would open sound the player may not have wanted), and Reset then shows the
+        // switch as it was.
+        const int volume = m_pFisheye->volumePopup()->volume();
+        const bool on = m_volWid->isOn();
+        {
+            const QSignalBlocker hold(m_volWid);
+            m_volWid->valueChangedResp(volume);
+        }
+        m_volWid->Reset(on, volume, 0, 100);
+        current->setVolume(volume);
         if (m_pFisheye->getPreSound() && !current->isSoundOn()) {
             if (m_volWid->isOn())
                 setSoundResp(true);

@@ -16,8 +16,12 @@
 #include "videowindow/Widget_Video.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/volume/BvVolumeWidget.h"
+#include "sdkwrapper/devBase.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QSlider>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -234,6 +238,13 @@ TEST_F(OneRecordPlayerSimTest, TheFisheyeHandOverPlaysTheWindowAndComesBackAtThe
     Widget_Playback_TimeCtrl *bar = page->timeBar();
     ASSERT_TRUE(bvtest::waitUntil([&] { return bar->getCurPlayTime(0) >= QTime(12, 35, 0); }, 15000));
 
+    // The window plays with sound, at the popup's first level.
+    BvVolumeWidget *vol = page->volumePopup();
+    page->soundButton()->click();
+    vol->openOrCloseSound();
+    ASSERT_TRUE(w->isSoundOn());
+    ASSERT_EQ(vol->volume(), 25);
+
     Widget_Playback_Fisheye *p = page->fisheyePlayer();
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(page->fisheyeButton()->isHidden());
@@ -261,7 +272,10 @@ TEST_F(OneRecordPlayerSimTest, TheFisheyeHandOverPlaysTheWindowAndComesBackAtThe
         return t >= handed && t < handed.addSecs(30) && p->video()->getCurRemoteTime().time() >= handed;
     }, 15000)) << p->timeCtrl()->getCurPlayTime(0).toString().toStdString();
 
-    // The player moves on; the way back resumes the window at the player's time.
+    // The player moves on and is turned up; the way back resumes the window at the player's
+    // time, with sound at the player's volume.
+    EXPECT_TRUE(p->getPreSound());
+    p->volumePopup()->slider()->setValue(70);
     p->setCurPlayTime(QTime(12, 38, 0));
     ASSERT_TRUE(bvtest::waitUntil([&] { return p->timeCtrl()->getCurPlayTime(0) >= QTime(12, 38, 0); }, 15000));
     QSignalSpy back(p, &Widget_Playback_Fisheye::restoreRequest);
@@ -277,6 +291,12 @@ TEST_F(OneRecordPlayerSimTest, TheFisheyeHandOverPlaysTheWindowAndComesBackAtThe
         << w->getCurRemoteTime().toString().toStdString() << simPtr->lines().mid(simPtr->lines().size() - 25).join("\n").toStdString();
     EXPECT_LT(w->getCurRemoteTime().time(), restored.addSecs(30));
     EXPECT_EQ(page->playButtonState(), 2);
+    EXPECT_TRUE(w->isSoundOn());
+    EXPECT_TRUE(vol->isOn());
+    EXPECT_EQ(vol->volume(), 70) << "the player's volume comes back";
+    EXPECT_EQ(vol->slider()->value(), 70);
+    EXPECT_EQ(vol->valueLabel()->text(), QStringLiteral("70"));
+    EXPECT_EQ(dev->conn()->getVolume(w->playHandle()), 70) << "and reaches the window's stream";
     endCase();
 }
 
