@@ -30,6 +30,8 @@
 #include <QJsonArray>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -1088,8 +1090,10 @@ QByteArray PreviewVideoSetting::utf8Cut(const QString &text, int bytes)
     QByteArray out = text.toUtf8();
     if (out.size() <= bytes)
         return out;
+    // Cut before the character that does not fit, not inside it: the bytes of half a character
+    // are no text, so the camera would draw them as garbage at the end of its name, and read
+    // back here they turn into a replacement character that no longer fits the field.
     int n = bytes;
-    // Step back over continuation bytes to the start of the character that does not fit.
     while (n > 0 && (uchar(out.at(n)) & 0xC0) == 0x80)
         --n;
     return out.left(n);
@@ -1113,16 +1117,22 @@ bool PreviewVideoSetting::recTimeDevice() const
     return m_pDevItem->DevType == 6 || ui == 50 || ui == 52;
 }
 
+void PreviewVideoSetting::clampLabel(QLabel *label, const QPoint &at)
+{
+    // A label wider or higher than the picture starts at its left or top edge, not before it:
+    // the label's position is what Apply sends, and the device keeps positions unsigned (a
+    // negative one would wrap in the private record); the camera, too, starts such a text at
+    // the edge and cuts it at the other.
+    label->move(qBound(0, at.x(), qMax(0, PictureStream->width() - label->width())),
+                qBound(0, at.y(), qMax(0, PictureStream->height() - label->height())));
+}
+
 void PreviewVideoSetting::placeLabels(const QPoint &name, const QPoint &time)
 {
     for (QLabel *l : {m_nameLabel, m_timeLabel})
         l->adjustSize();
-    const auto clamp = [this](QLabel *l, const QPoint &p) {
-        l->move(qBound(0, p.x(), qMax(0, PictureStream->width() - l->width())),
-                qBound(0, p.y(), qMax(0, PictureStream->height() - l->height())));
-    };
-    clamp(m_nameLabel, name);
-    clamp(m_timeLabel, time);
+    clampLabel(m_nameLabel, name);
+    clampLabel(m_timeLabel, time);
 }
 
 void PreviewVideoSetting::updateClock()
@@ -1234,9 +1244,16 @@ void PreviewVideoSetting::setLiveInfo()
     if (privateProtocol()) {
         ValuetoStruct();
         const ChnLiveInfo &l = m_liveInfo;
-        // The channel's object as the device answered it, with what the tab edits replaced:
-        // keys the tab does not know go back as they came.
-        QJsonObject o = m_liveChnObj;
+        // The channel's new object: what the tab edits, the device's other display settings
+        // copied from its answer, and the name field in use. Nothing else of the answer goes
+        // back: its read-only and live values (the long-name flag, the frame-rate and signal
+        // readings, the alarm text's place) are the device's own.
+        static const char *const kept[] = {
+            "Covert", "FlickerCtrl", "Transparent", "DisplayRule", "WaterMark", "WaterMaskPosX", "WaterMaskPosY",
+            "AHD_QESwitch", "ChnName2Enable", "NewOsdLenEnable", "NewChNameStrlen", "ChnNamePosX2", "ChnNamePosY2",
+            "ShowChnNameFlag2", "MulitRowOsdPosX", "MulitRowOsdPosY", "ShowMulitRowOsdEnable", "ShowMulitRowOsdFlag",
+            "TypeAlignment", "FontSize", "ChnName2", "MulitRowOsdContent", "MulitRowOsdContent2", "ColorArr"};
+        QJsonObject o;
         o.insert(QStringLiteral("ChnNameFlag"), l.ChnNameFlag);
         o.insert(QStringLiteral("PreviewTimeFlag"), l.PreviewTimeFlag);
         o.insert(QStringLiteral("RecTimeFlag"), l.RecTimeFlag);
@@ -1246,6 +1263,11 @@ void PreviewVideoSetting::setLiveInfo()
         o.insert(QStringLiteral("ChnNamePos_Y"), l.ChnNamePos_Y);
         o.insert(QStringLiteral("DateTimePos_X"), l.DateTimePos_X);
         o.insert(QStringLiteral("DateTimePos_Y"), l.DateTimePos_Y);
+        for (const char *key : kept) {
+            const QJsonValue v = m_liveChnObj.value(QLatin1String(key));
+            if (!v.isUndefined())
+                o.insert(QLatin1String(key), v);
+        }
         const bool longName = l.NewNameFlag == kLongNameFlag;
         m_strOsdName = QString::fromUtf8(longName ? l.NewChName : l.ChnName);
         o.insert(QLatin1String(longName ? "NewChName" : "ChnName"), m_strOsdName);
@@ -1297,8 +1319,11 @@ void PreviewVideoSetting::liveSetResult(bool ok)
     m_bApplyDone = true;
     m_pBtnApply->setEnabled(true);
     if (ok) {
+        // The written name, kept inside the picture at its new width: the next Apply sends the
+        // place it is shown at.
         m_nameLabel->setText(m_strOsdName);
         m_nameLabel->adjustSize();
+        clampLabel(m_nameLabel, m_nameLabel->pos());
     } else {
         m_bSetOk = false;
     }

@@ -164,6 +164,7 @@ private:
     void ValuetoStruct();
     void liveSetResult(bool ok);
     void placeLabels(const QPoint &name, const QPoint &time);
+    void clampLabel(QLabel *label, const QPoint &at);
     void updateClock();
     bool recTimeDevice() const;
     QPoint toWidget(int x, int y) const;

@@ -10,12 +10,15 @@
 #include "devices/DeviceIteminfo.h"
 #include "common/NodeTestServices.h"
 #include "sdkwrapper/QPicDataEvent.h"
+#include "sdkwrapper/devBase.h"
+#include "sdkwrapper/qt_dispatch.h"
 #include "videowindow/PreviewVideoSetting.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,6 +26,8 @@
 #include <QLabel>
 #include <QGroupBox>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -316,6 +321,104 @@ TEST_F(ImageSettingsSimTest, TheNameAndClockArePlacedByDraggingAndWrittenForThis
     auto other = open(1);
     ASSERT_TRUE(bvtest::waitUntil([&] { return other->nameGroup()->isEnabled(); }, 10000));
     EXPECT_EQ(other->nameEdit()->text(), otherName) << "the other channel is written back as it was";
+}
+
+namespace image_settings_sim_test {
+
+// The channel's display object as the device holds it now (a query of its own, past the dialog).
+QJsonObject heldDisplay(DeviceIteminfo *d, int channel)
+{
+    std::vector<char> buf(4 << 20);
+    const char *query = R"({"data": "", "message": 573, "type": 1000})";
+    if (qt_query_param(d->FactoryType, d->conn()->devHandle(), query, buf.data(), int(buf.size())) != 0)
+        return QJsonObject();
+    return QJsonDocument::fromJson(QByteArray(buf.data())).array().at(channel).toObject();
+}
+
+// Writes `channel`'s display object of the device's whole list with `key` set to `value`.
+bool setHeldDisplay(DeviceIteminfo *d, int channel, const char *key, int value)
+{
+    std::vector<char> buf(4 << 20);
+    const char *query = R"({"data": "", "message": 573, "type": 1000})";
+    if (qt_query_param(d->FactoryType, d->conn()->devHandle(), query, buf.data(), int(buf.size())) != 0)
+        return false;
+    QJsonArray all = QJsonDocument::fromJson(QByteArray(buf.data())).array();
+    QJsonObject o = all.at(channel).toObject();
+    o.insert(QLatin1String(key), value);
+    all.replace(channel, o);
+    const char *header = R"({"data": "", "message": 573, "type": 2000})";
+    return qt_set_param(d->FactoryType, d->conn()->devHandle(), header, QJsonDocument(all).toJson().constData()) == 0;
+}
+
+}  // namespace image_settings_sim_test
+
+// Apply writes the name, the clock and the display settings it carries: a reading that the
+// device changed while the dialog was open (here its frame-rate overlay) is not set back.
+TEST_F(ImageSettingsSimTest, ApplyDoesNotSetBackWhatItDoesNotCarry)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2", "--device-kind", "3"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    auto d = open(0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->nameGroup()->isEnabled(); }, 10000));
+    const QJsonObject opened = image_settings_sim_test::heldDisplay(dev.get(), 0);
+    ASSERT_TRUE(opened.contains("ShowLiveFpsFlag"));
+    const int changed = opened.value("ShowLiveFpsFlag").toInt() ? 0 : 1;
+    ASSERT_TRUE(image_settings_sim_test::setHeldDisplay(dev.get(), 0, "ShowLiveFpsFlag", changed));
+    d->nameEdit()->setText("Gate");
+    d->showName()->setChecked(false);
+    d->applyButton()->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->applyButton()->isEnabled(); }, 10000));
+    ASSERT_EQ(d->infoText(), LoadStringFromID(18));
+    const QJsonObject held = image_settings_sim_test::heldDisplay(dev.get(), 0);
+    EXPECT_EQ(held.value("ShowLiveFpsFlag").toInt(), changed);
+    EXPECT_EQ(held.value("ChnName").toString(), QStringLiteral("Gate"));
+    EXPECT_EQ(held.value("ChnNameFlag").toInt(), 0);
+    EXPECT_EQ(held.value("NewNameFlag"), opened.value("NewNameFlag"));
+    for (const char *key : {"Transparent", "Covert", "WaterMark", "ChnName2", "MulitRowOsdContent2", "ColorArr"})
+        EXPECT_EQ(held.value(key), opened.value(key)) << key;
+}
+
+// After a written name the label is kept inside the picture at its new width (a label wider
+// than the picture starts at its left edge), and the next Apply sends that place; the write
+// leaves the channel's other display settings as the device had them.
+TEST_F(ImageSettingsSimTest, TheWrittenNameStaysInsideThePictureAndTheNextApplySendsItsPlace)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "3"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    const QJsonObject before = image_settings_sim_test::heldDisplay(dev.get(), 0);
+    ASSERT_FALSE(before.isEmpty());
+    auto d = open(0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->nameGroup()->isEnabled(); }, 10000));
+    QLabel *label = d->nameLabel();
+    const int picture = d->pictureLabel()->width();
+    const struct { const char *what; QString name; } rows[] = {
+        {"a name that fits", QString(12, 'W')},
+        {"a name wider than the picture", QString(39, 'W')},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        image_settings_sim_test::dragLabel(label, QPoint(5000, 40));
+        ASSERT_EQ(label->x() + label->width(), picture) << "flush with the right edge";
+        d->nameEdit()->setText(row.name);
+        d->applyButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->applyButton()->isEnabled(); }, 10000));
+        ASSERT_EQ(d->infoText(), LoadStringFromID(18));
+        ASSERT_EQ(label->text(), row.name);
+        const int x = qMax(0, picture - label->width());
+        EXPECT_EQ(label->pos(), QPoint(x, 40));
+        // Unchanged, the next Apply writes where the label stands.
+        d->applyButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->applyButton()->isEnabled(); }, 10000));
+        const QJsonObject held = image_settings_sim_test::heldDisplay(dev.get(), 0);
+        EXPECT_EQ(held.value("ChnNamePos_X").toInt(), x * 704 / picture);
+        EXPECT_EQ(held.value("ChnNamePos_Y").toInt(), 40 * 576 / d->pictureLabel()->height());
+        EXPECT_EQ(held.value("ChnName").toString(), row.name);
+        for (const char *key : {"Transparent", "FontSize", "ChnName2", "ChnNamePosX2", "MulitRowOsdContent", "ColorArr"})
+            EXPECT_EQ(held.value(key), before.value(key)) << key;
+    }
+    EXPECT_GT(label->width(), picture) << "the second name is wider than the picture";
 }
 
 TEST(ImageSettingsNames, NamesAreCutAtACharacterBoundary)
