@@ -36,6 +36,7 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 namespace image_settings_sim_test {
 
