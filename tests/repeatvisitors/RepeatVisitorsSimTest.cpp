@@ -710,9 +710,10 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
         BvExportFacePicDlg::saveNameHook() = savedChooser;
         BvExportFacePicDlg::toastHook() = nullptr;
     }
-    // Start before a name is chosen says so on screen and starts nothing; the path is only chosen.
+    // Start before a name is chosen or typed says so on screen and starts nothing; the box takes
+    // typing as well as the chooser's name.
     {
-        bool readOnly = false, started = true;
+        bool readOnly = true, started = true;
         QString said;
         QTimer::singleShot(0, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
@@ -728,7 +729,7 @@ TEST_F(RepeatVisitorsSimTest, PlainSearchGroupsTheSeededVisitorsAndMatchesTheLib
                 }
         });
         BvRepeatVisitors::exportSeam()(exported);
-        EXPECT_TRUE(readOnly);
+        EXPECT_FALSE(readOnly);
         EXPECT_FALSE(started);
         EXPECT_EQ(said, LoadStringFromID(1766));
     }
