@@ -24,6 +24,18 @@
 #include <memory>
 #include <mutex>
 
+
+// Major, minor, revision and build of the play library.
+#define BVPLAY_VERSION_MAJOR 1
+#define BVPLAY_VERSION_MINOR 0
+#define BVPLAY_VERSION_REVISION 2
+#define BVPLAY_VERSION_BUILD 48
+#define BVPLAY_STR_(x) #x
+#define BVPLAY_STR(x) BVPLAY_STR_(x)
+#define BVPLAY_VERSION_TEXT                                                                      \
+    BVPLAY_STR(BVPLAY_VERSION_MAJOR) "." BVPLAY_STR(BVPLAY_VERSION_MINOR) "." BVPLAY_STR(    \
+        BVPLAY_VERSION_REVISION) "." BVPLAY_STR(BVPLAY_VERSION_BUILD)
+
 namespace {
 
 std::mutex g_factoryMutex;
@@ -145,7 +157,11 @@ int BvPlayGetSDKVesion(char* out)
 {
     if (!out)
         return -1;
-    static const char kVersion[] = "1.UV_VERSION_MINOR.2.48";
+    // The library's version text was once built from a minor-number macro that the build never
+    // defined, so its name went out in place of a number. Each part is a number here, and the
+    // text stays within the 24 bytes callers have always been given.
+    static const char kVersion[] = BVPLAY_VERSION_TEXT;
+    static_assert(sizeof kVersion <= 24, "callers hold 24 bytes");
     std::memcpy(out, kVersion, sizeof kVersion);
     return 0;
 }

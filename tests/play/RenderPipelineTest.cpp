@@ -601,7 +601,8 @@ TEST_F(RenderPipeline, InterfaceHandlesAndKinds)
     EXPECT_EQ(BvPlayDestroyPlayInstance(nullptr), 0);
     char version[32];
     EXPECT_EQ(BvPlayGetSDKVesion(version), 0);
-    EXPECT_STREQ(version, "1.UV_VERSION_MINOR.2.48");
+    // Four numbers: the minor part was once a macro's name.
+    EXPECT_STREQ(version, "1.0.2.48");
     EXPECT_EQ(BvPlayGetSDKVesion(nullptr), -1);
 }
 

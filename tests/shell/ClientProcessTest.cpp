@@ -123,6 +123,8 @@ TEST_F(ClientProcess, BothDeviceLibrariesAreReadyBeforeTheLoginStep)
     EXPECT_LT(net, login);
     EXPECT_LT(play, login);
     EXPECT_FALSE(out.contains("failed to start")) << client.text();
+    // The version is printed as numbers, not as the name of a macro nobody defined.
+    EXPECT_TRUE(out.contains("device libraries: play library ready 1.0.2.48")) << client.text();
     ASSERT_TRUE(client.endBySignal(30000)) << client.text();
     EXPECT_EQ(client.process().exitCode(), 0);
     EXPECT_EQ(occurrences(client.output(), "network SDK and play library released"), 1) << client.text();
