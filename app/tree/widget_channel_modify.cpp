@@ -22,6 +22,9 @@ namespace {
 // Operation-log kind and manner of a modified group channel.
 constexpr int kWcmChannelLogKind = 3;
 constexpr int kWcmChannelLogModify = 2;
+// The words of the two icon choices.
+constexpr int kWcmFixedCameraText = 13410;
+constexpr int kWcmDomeCameraText = 13411;
 
 QLabel *wcmPictureLabel(const QString &objectName, const QString &picture, QWidget *parent)
 {
@@ -60,15 +63,22 @@ widget_channel_modify::widget_channel_modify(bvChannelData *channel, QWidget *pa
 
     auto *iconLabel = new QLabel(LoadStringFromID(1172), this);
     iconLabel->setObjectName(QStringLiteral("label_2"));
-    m_radiogun = new QRadioButton(this);
+    // Each choice is named beside its picture: two small tree icons alone did not say which
+    // camera kind the user picks.
+    m_radiogun = new QRadioButton(LoadStringFromID(kWcmFixedCameraText), this);
     m_radiogun->setObjectName(QStringLiteral("m_radiogun"));
     grid->addWidget(iconLabel, 1, 0);
     grid->addWidget(m_radiogun, 1, 1);
-    grid->addWidget(wcmPictureLabel(QStringLiteral("label_3"), QStringLiteral("model/ch_online"), this), 1, 2);
-    m_radioball = new QRadioButton(this);
+    QLabel *fixedPicture = wcmPictureLabel(QStringLiteral("label_3"), QStringLiteral("model/ch_online"), this);
+    fixedPicture->setToolTip(m_radiogun->text());
+    grid->addWidget(fixedPicture, 1, 2);
+    m_radioball = new QRadioButton(LoadStringFromID(kWcmDomeCameraText), this);
     m_radioball->setObjectName(QStringLiteral("m_radioball"));
     grid->addWidget(m_radioball, 2, 1);
-    grid->addWidget(wcmPictureLabel(QStringLiteral("label_4"), QStringLiteral("model/Ball_machine/ch_online"), this), 2, 2);
+    QLabel *domePicture =
+        wcmPictureLabel(QStringLiteral("label_4"), QStringLiteral("model/Ball_machine/ch_online"), this);
+    domePicture->setToolTip(m_radioball->text());
+    grid->addWidget(domePicture, 2, 2);
 
     m_btnSave = new QPushButton(LoadStringFromID(224), this);
     m_btnSave->setObjectName(QStringLiteral("tablebtn"));

@@ -12,12 +12,15 @@
 #include "../database/DatabaseFixture.h"
 
 #include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 namespace channelrename {
@@ -93,14 +96,21 @@ TEST_F(ChannelRenameTest, DomeChoiceIsStored)
     EXPECT_EQ(after.nameEdit()->text(), QStringLiteral("Gate"));
 }
 
-// The two icon choices are told apart by their pictures (the radio buttons carry no words): a
-// fixed camera and a dome, as the trees then show the channel, in both states of the tree.
+// The two icon choices are named and told apart by their pictures: a fixed camera and a dome,
+// as the trees then show the channel, in both states of the tree. Each button says its kind in
+// words, which the picture beside it repeats as its tool tip.
 TEST_F(ChannelRenameTest, TheTwoIconChoicesShowDifferentPictures)
 {
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
     widget_channel_modify w(ch(a0));
+    EXPECT_EQ(w.gunButton()->text(), QStringLiteral("Fixed camera"));
+    EXPECT_EQ(w.ballButton()->text(), QStringLiteral("Dome camera"));
     const auto *fixed = w.findChild<QLabel *>(QStringLiteral("label_3"));
     const auto *dome = w.findChild<QLabel *>(QStringLiteral("label_4"));
     ASSERT_TRUE(fixed && dome);
+    EXPECT_EQ(fixed->toolTip(), w.gunButton()->text());
+    EXPECT_EQ(dome->toolTip(), w.ballButton()->text());
     const QImage a = fixed->pixmap(Qt::ReturnByValue).toImage(), b = dome->pixmap(Qt::ReturnByValue).toImage();
     ASSERT_FALSE(a.isNull());
     ASSERT_FALSE(b.isNull());

@@ -309,7 +309,8 @@ void BvPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
             return;
         const QFontMetrics fm(QApplication::font());
         painter->save();
-        painter->setPen(QPen(Qt::blue, 1));
+        // The theme's link colour: plain blue was dark blue on the dark rows, hardly readable.
+        painter->setPen(QPen(ResFun::linkColour(), 1));
         painter->drawText(QRect(cell.left() + 8, cell.top() + 8, cell.width() - 16, cell.height() - 16),
                           Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(path, Qt::ElideMiddle, cell.width() - 16));
         painter->drawLine(cell.left() + 8, cell.bottom() - 8, cell.right() - 8, cell.bottom() - 8);
