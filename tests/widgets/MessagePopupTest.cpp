@@ -7,6 +7,10 @@
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QApplication>
+#include <QWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPushButton>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
@@ -117,6 +121,61 @@ TEST(MessagePopup, AToastNeverOpensUnderThePointer)
         EXPECT_EQ(at, c.want) << c.name;
         EXPECT_FALSE(QRect(at, popup).contains(c.pointer)) << c.name;
     }
+}
+
+// A toast in the corner never lies over the buttons there (a page's Save and its neighbours):
+// it rises above them, row after row; with no room above it stays where it was.
+TEST(MessagePopup, AToastRisesAboveTheButtonsItWouldCover)
+{
+    const QSize popup(220, 165);
+    const QRect screen(0, 0, 1920, 1080);
+    const QPoint corner(1699, 875);
+    const QRect save(1800, 1000, 75, 23), cancel(1700, 1000, 75, 23), apply(1800, 950, 75, 23);
+    struct Case {
+        const char *name;
+        QList<QRect> buttons;
+        QPoint want;
+    } cases[] = {
+        {"no buttons", {}, corner},
+        {"buttons elsewhere", {QRect(100, 1000, 75, 23)}, corner},
+        {"Save under the corner", {save}, QPoint(1699, 1000 - 4 - 165)},
+        {"a row of two", {save, cancel}, QPoint(1699, 1000 - 4 - 165)},
+        {"two rows", {save, apply}, QPoint(1699, 950 - 4 - 165)},
+        {"a button the risen toast then meets", {save, QRect(1750, 820, 75, 23)}, QPoint(1699, 820 - 4 - 165)},
+        {"a column up to the top: stays", {save, QRect(1750, 100, 75, 900)}, corner},
+        {"an empty rectangle", {QRect()}, corner},
+    };
+    for (const Case &c : cases) {
+        const QPoint at = Widget_Popup::clearOfButtons(corner, popup, c.buttons, screen);
+        EXPECT_EQ(at, c.want) << c.name;
+        if (at != corner)
+            for (const QRect &b : c.buttons)
+                EXPECT_FALSE(QRect(at, popup).intersects(b)) << c.name;
+    }
+}
+
+// A shown window's Save in the screen's bottom-right corner: the toast opens above it.
+TEST(MessagePopup, TheToastOfASaveOpensAboveTheSaveButton)
+{
+    HelperScope s;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget page;
+    page.setWindowFlags(Qt::FramelessWindowHint);
+    page.setGeometry(area);
+    auto *save = new QPushButton(QStringLiteral("Save"), &page);
+    save->setGeometry(area.width() - 90, area.height() - 40, 75, 23);
+    auto *hidden = new QPushButton(QStringLiteral("hidden"), &page);
+    hidden->setGeometry(area.width() - 90, area.height() - 300, 75, 23);
+    hidden->hide();
+    page.show();
+    QCoreApplication::processEvents();
+    const QRect saveOnScreen(save->mapToGlobal(QPoint(0, 0)), save->size());
+    s.helper.Popup(QStringLiteral("Saved"), 0, true, false, 3000, true);
+    Widget_Popup *p = s.helper.toastPopup();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->visibleButtonRects().contains(saveOnScreen));
+    EXPECT_FALSE(p->geometry().intersects(saveOnScreen));
+    EXPECT_LT(p->geometry().bottom(), saveOnScreen.top());
 }
 
 TEST(MessagePopup, FileLinksAreEscapedElidedAndRevealTheFile)

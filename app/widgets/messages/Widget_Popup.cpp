@@ -13,9 +13,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace {
 
@@ -237,8 +240,46 @@ void Widget_Popup::moveToBottomRight()
     if (!screen)
         return;
     const QPoint corner = bottomRightPosition(screen->availableGeometry(), size());
-    const QPoint placed = keepClear() ? clearOf(corner, size(), keepClear()()) : corner;
+    QPoint placed = keepClear() ? clearOf(corner, size(), keepClear()()) : corner;
+    placed = clearOfButtons(placed, size(), visibleButtonRects(), screen->geometry());
     move(clearOfPointer(placed, size(), QCursor::pos(), screen->geometry()));
+}
+
+QPoint Widget_Popup::clearOfButtons(const QPoint &pos, const QSize &popup, const QList<QRect> &buttons,
+                                    const QRect &screen)
+{
+    // The corner is where pages keep Save and Apply: a toast there hid the button for its whole
+    // time, and kept hiding it while the pointer rested on it.
+    constexpr int kMargin = 4;
+    QPoint at = pos;
+    for (int round = 0; round <= buttons.size(); ++round) {
+        const QRect toast = QRect(at, popup).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+        int top = INT_MAX;
+        for (const QRect &b : buttons)
+            if (b.isValid() && toast.intersects(b))
+                top = qMin(top, b.top());
+        if (top == INT_MAX)
+            return at;
+        at.setY(top - kMargin - popup.height());
+        if (at.y() < screen.top())
+            return pos;
+    }
+    return pos;
+}
+
+QList<QRect> Widget_Popup::visibleButtonRects() const
+{
+    QList<QRect> out;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *w : windows) {
+        if (w == this || !w->isVisible() || w->isMinimized() || w->windowType() == Qt::ToolTip)
+            continue;
+        for (const QPushButton *b : w->findChildren<QPushButton *>()) {
+            if (b->isVisible() && b->isEnabled() && b->window() == w)
+                out.append(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+        }
+    }
+    return out;
 }
 
 QPoint Widget_Popup::clearOfPointer(const QPoint &pos, const QSize &popup, const QPoint &pointer, const QRect &screen)

@@ -2,6 +2,8 @@
 // The toast window of every user message: a title bar, a success or failure picture and
 // either a text or a link to a saved file that reveals it in the file manager.
 #include <QDialog>
+#include <QList>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
@@ -52,6 +54,15 @@ public:
     // control just pressed stays reachable: a toast under the pointer would stay open while the
     // pointer rests on it and take the clicks meant for that control.
     static QPoint clearOfPointer(const QPoint &pos, const QSize &popup, const QPoint &pointer, const QRect &screen);
+
+    // Lifts a toast placed at `pos` above the buttons it would cover (a page's Save in the
+    // bottom-right corner), button row by button row, as far as the screen's top; where no
+    // place above is free it stays at `pos`.
+    static QPoint clearOfButtons(const QPoint &pos, const QSize &popup, const QList<QRect> &buttons,
+                                 const QRect &screen);
+    // The screen rectangles of the enabled push buttons that the visible windows show, this
+    // popup's own excepted.
+    QList<QRect> visibleButtonRects() const;
 
     // File suffixes (lower case, no dot) accepted for a kind of file link: the lists of
     // FileSearch, which lies above the kit and cannot be reached from here.
