@@ -38,6 +38,8 @@ constexpr DeviceAddStateText kDeviceAddStateTexts[] = {
     // A login refused for a changed certificate is not "Connecting": it stays refused until the pin goes.
     {19, 9690},
     {20, 9704},
+    // A device asking for Basic over plain HTTP: the password is kept back, the row says so.
+    {21, 13412},
 };
 
 QIcon deviceAddSvg(const char *name)

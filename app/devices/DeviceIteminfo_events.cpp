@@ -47,7 +47,7 @@ int codeOfStatus(const QString &status)
         {"user disabled", 9},   {"force change password", 10}, {"force close brower", 11},
         {"forbidden ip", 12},   {"p2p mode", 13},         {"relay mode", 14},
         {"connecting", 0},      {"illegal_param", 17},    {"lan mode", 18},
-        {"certificate changed", 19}, {"device info unreadable", 20},
+        {"certificate changed", 19}, {"device info unreadable", 20}, {"plain basic refused", 21},
     };
     for (const auto &row : table)
         if (status == QLatin1String(row.text))
@@ -68,6 +68,7 @@ int lostLoginText(int code)
     case 16: return 1850;
     case 19: return 9690;
     case 20: return 9704;
+    case 21: return 13412;
     default: return 0;
     }
 }
@@ -210,7 +211,7 @@ void DeviceIteminfo::onConnectStatus(const QByteArray &json)
         return;
     // Every new attempt says "connecting" and ends with "close"; a certificate refusal or an
     // unreadable device stays shown until a login ends otherwise, or the user would never see why.
-    if ((code == 0 || code == 2) && (m_nLoginStatus == 19 || m_nLoginStatus == 20))
+    if ((code == 0 || code == 2) && (m_nLoginStatus == 19 || m_nLoginStatus == 20 || m_nLoginStatus == 21))
         return;
     m_nLoginStatus = code;
     DeviceShellPort &shell = DeviceObjectServices::shell();

@@ -166,7 +166,7 @@ void DeviceIteminfo::stopDevLockTimedown()
 int DeviceIteminfo::loginStatusTextId() const
 {
     static const int ids[] = {66, 68, 67,  63,  301,  305,  316,  64,   290,  304,
-                              95, 126, 1302, 172, 174, 1845, 1900, 1905, 1906, 9690, 9704};
+                              95, 126, 1302, 172, 174, 1845, 1900, 1905, 1906, 9690, 9704, 13412};
     const int code = m_nLoginStatus;
     return code >= 0 && code < int(sizeof ids / sizeof ids[0]) ? ids[code] : 66;
 }

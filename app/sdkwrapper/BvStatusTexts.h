@@ -32,6 +32,8 @@ constexpr const char* SrpDowngradeRefused = "srp downgrade refused";
 constexpr const char* CertificateChanged = "certificate changed";
 // An HTTP-API login whose device or channel information could not be read.
 constexpr const char* DeviceInfoUnreadable = "device info unreadable";
+// An HTTP-API device that asks for Basic over plain HTTP: the password is not sent.
+constexpr const char* PlainBasicRefused = "plain basic refused";
 }  // namespace BvLoginStatus
 
 namespace BvSessionStatus {

@@ -111,7 +111,7 @@ QString BvEquipmentDelegate::loginStateText(const QModelIndex &index)
     static const QMap<int, int> texts{{1, 68},   {2, 600},  {3, 63},   {4, 301},  {5, 305},  {6, 316},
                                       {7, 64},   {8, 290},  {9, 304},  {10, 95},  {11, 126}, {13, 172},
                                       {14, 174}, {15, 1845}, {16, 1850}, {19, 9690},
-                                      {20, 9704}};
+                                      {20, 9704}, {21, 13412}};
     const int state = index.data(ConnStatusRole).toInt();
     if (state == 12) {
         const QJsonObject o = index.data(LoginLimitRole).toJsonObject();

@@ -40,6 +40,9 @@ enum BvNetStatusMsg {
     // An HTTP-API login whose device or channel information cannot be read (values of the
     // wrong kind or out of range): the device is not taken as online.
     BvNetMsgLoginDeviceInfoUnreadable = 116,
+    // An HTTP-API login over plain HTTP where the device asks for Basic authentication alone:
+    // the password would travel readable, so it is not sent and the device stays offline.
+    BvNetMsgLoginPlainBasicRefused = 117,
     BvNetTypeP2P = 121,
     BvNetTypeP2PRelay = 122,
     BvNetMsgPushParamSuccess = 123,

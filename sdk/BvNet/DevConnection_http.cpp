@@ -230,8 +230,10 @@ int DevConnection::HttpAPIConnectDevice(int mode, int& failures, bool& resolve)
     case lr_http_failed:
         // The user must learn that the device's certificate is no longer the pinned one, not
         // read it as a wrong password.
-        Report(d.certChanged ? BvNetMsgLoginCertChanged
-                             : d.infoUnreadable ? BvNetMsgLoginDeviceInfoUnreadable : BvNetMsgLoginFail);
+        Report(d.certChanged          ? BvNetMsgLoginCertChanged
+               : d.infoUnreadable     ? BvNetMsgLoginDeviceInfoUnreadable
+               : d.plainBasicRefused  ? BvNetMsgLoginPlainBasicRefused
+                                      : BvNetMsgLoginFail);
         result = 14;
         break;
     case lr_https_block:

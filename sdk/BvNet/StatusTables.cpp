@@ -87,6 +87,7 @@ extern "C" const char* BvNetStatusName(int s)
     case BvNetMsgLoginSrpDowngrade: return "BvNetMsgLoginSrpDowngrade";
     case BvNetMsgLoginCertChanged: return "BvNetMsgLoginCertChanged";
     case BvNetMsgLoginDeviceInfoUnreadable: return "BvNetMsgLoginDeviceInfoUnreadable";
+    case BvNetMsgLoginPlainBasicRefused: return "BvNetMsgLoginPlainBasicRefused";
     case BvNetTypeP2P: return "BvNetTypeP2P";
     case BvNetTypeP2PRelay: return "BvNetTypeP2PRelay";
     case BvNetMsgPushParamSuccess: return "BvNetMsgPushParamSuccess";

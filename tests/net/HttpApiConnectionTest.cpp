@@ -269,6 +269,30 @@ TEST_F(HttpApiConnectionTest, UnreadableDeviceInformationIsARefusalWithItsReason
     }
 }
 
+// A device that asks for Basic alone over plain HTTP never gets the password: the login is
+// refused with a status of its own, round after round, so the user learns why the device
+// stays offline. A Digest device refusing a wrong password is an ordinary failed login.
+TEST_F(HttpApiConnectionTest, BasicOverPlainHttpIsRefusedWithItsReason)
+{
+    bvnet::testing::SetRetryPauseMs(100);
+    {
+        HttpDevice d;
+        ASSERT_TRUE(d.start({"--http-api", "on", "--http-auth", "basic"}));
+        ASSERT_TRUE(d.rec.waitFor(BvNetMsgLoginPlainBasicRefused, 2));
+        EXPECT_EQ(0, d.rec.count(BvNetMsgHttpLoginSuccess));
+        EXPECT_EQ(0, d.rec.count(BvNetMsgLoginFail));
+        EXPECT_GE(d.sim.count("http-request", "auth=none"), 2);
+        EXPECT_EQ(0, d.sim.count("http-request", "auth=basic")) << "the password never went out readable";
+        EXPECT_EQ(0, d.sim.count("http-request", "auth=basic-bad"));
+    }
+    {
+        HttpDevice d;
+        ASSERT_TRUE(d.start({"--http-api", "on", "--http-auth", "digest-md5", "--password", "other"}));
+        ASSERT_TRUE(d.rec.waitFor(BvNetMsgLoginFail, 2));
+        EXPECT_EQ(0, d.rec.count(BvNetMsgLoginPlainBasicRefused));
+    }
+}
+
 // A device whose certificate is no longer the pinned one is refused with a status of its own,
 // not as a failed login (which reads as a wrong password), round after round.
 TEST_F(HttpApiConnectionTest, ChangedCertificateIsItsOwnRefusal)

@@ -122,8 +122,11 @@ login_result HttpApiSession::Login(const HttpApiLoginParam& p, HttpApiSessionDat
         else if (err == E::resolve_err || err == E::connect_err || err == E::connect_timeout || err == E::write_err ||
             err == E::write_timeout)
             result = lr_unknown;
-        else if (err == E::generate_auth_err)
+        else if (err == E::generate_auth_err) {
             result = schemeResult(https, lr_https_failed);
+            // The user learns that the device wants the password readable, not a bare failure.
+            out.plainBasicRefused = !https && client_->plain_basic_refused_;
+        }
         else if (err != E::operation_success)
             result = lr_none;
         else if (status == 404)
@@ -200,7 +203,13 @@ bool HttpApiSession::WebLogin(const HttpApiLoginParam& p, bool https, int& resul
     std::string text;
     int status = 0;
     bv::string_response reply;
-    Request("/API/Web/Login", Json::FastWriter().write(body), text, &status, &reply);
+    bv::http_err err = bv::http_err::operation_success;
+    Request("/API/Web/Login", Json::FastWriter().write(body), text, &status, &reply, &err);
+    if (err == bv::http_err::generate_auth_err) {
+        out.plainBasicRefused = !https && client_->plain_basic_refused_;
+        result = schemeResult(https, lr_https_failed);
+        return false;
+    }
     if (status == 200) {
         result = schemeResult(https, lr_https_success);
         std::string cookie = header(reply, "Set-Cookie");

@@ -78,6 +78,9 @@ struct HttpApiSessionData
     bool certChanged = false;
     // The web login was taken, but the device or channel information cannot be read.
     bool infoUnreadable = false;
+    // A plain-HTTP request was answered by a 401 that offers Basic alone: the password, which
+    // Basic sends readable, was not sent.
+    bool plainBasicRefused = false;
 };
 
 class HttpApiSession

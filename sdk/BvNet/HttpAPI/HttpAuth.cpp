@@ -296,6 +296,11 @@ bool build_digest(ParamMap& map, const std::string& cnonce, std::string& out)
     return true;
 }
 
+bool basic_only(const std::string& challenge)
+{
+    return AfterDigestScheme(challenge) == std::string::npos && OffersScheme(challenge, "basic");
+}
+
 bool generate_authorization(const std::string& user, const std::string& password, const std::string& challenge,
                             const std::string& method, const std::string& uri, bool alreadyAuthorized, bool overTls,
                             std::string& out)

@@ -27,6 +27,9 @@ bool build_digest(ParamMap& map, const std::string& cnonce, std::string& out);
 // when the challenge offers no Digest and Basic is not both offered and inside
 // TLS (`overTls`): the password never travels readable on a plain connection,
 // nor to a Digest or an unknown challenge.
+// True when the challenge offers Basic and no Digest.
+bool basic_only(const std::string& challenge);
+
 bool generate_authorization(const std::string& user, const std::string& password, const std::string& challenge,
                             const std::string& method, const std::string& uri, bool alreadyAuthorized, bool overTls,
                             std::string& out);

@@ -12,6 +12,7 @@
 #include "bv_io_service.h"
 #include "bv_url.h"
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
@@ -170,6 +171,8 @@ public:
     // Session strings, assigned by callers between set_login_param and the first request.
     std::string cookie_;
     std::string csrf_token_;
+    // The last 401 asked for Basic alone on a plain connection, and the password was kept back.
+    std::atomic<bool> plain_basic_refused_{false};
 
 private:
     friend class private_client<ReqBody, ResBody>;

@@ -304,6 +304,7 @@ private:
             challenge = all;
         std::string value;
         const bool authorized = req_.find(http::field::authorization) != req_.end();
+        client_->plain_basic_refused_ = !is_ssl_ && !authorized && http_auth::basic_only(challenge);
         if (!http_auth::generate_authorization(client_->user_, client_->password_, challenge,
                                                is_post_ ? "POST" : "GET", target_, authorized, is_ssl_, value)
             || !is_clean_header_value(value))

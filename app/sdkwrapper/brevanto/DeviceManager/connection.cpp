@@ -48,6 +48,7 @@ const char* loginStatusText(int code)
     case 114: return SrpDowngradeRefused;
     case 115: return CertificateChanged;
     case 116: return DeviceInfoUnreadable;
+    case 117: return PlainBasicRefused;
     case 151:
     case 152: return Success;
     case 153: return LoginFailedOrBlock;
