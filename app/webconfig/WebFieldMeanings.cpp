@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -30,6 +31,21 @@ struct Row
 };
 
 constexpr double kPort = 65535;
+
+// The IP channel's protocol index in words: 32 and above are custom protocols (index minus 32),
+// the ones below the device's own; both counted from 1 as the user counts them.
+const char *ipcProtocolNames()
+{
+    static const std::string names = [] {
+        std::string out;
+        for (int i = 0; i < 256; ++i) {
+            out += (i ? "|" : "") + std::to_string(i) + "=";
+            out += i < 32 ? "Built-in protocol " + std::to_string(i + 1) : "Custom protocol " + std::to_string(i - 31);
+        }
+        return out;
+    }();
+    return names.c_str();
+}
 
 // Pages that carry the records of another page: their keys mean the same.
 int sameAs(int page)
@@ -161,14 +177,18 @@ const Row kRows[] = {
     {530, "UserName", nullptr, "text", "User name"},
     {530, "UserPW", nullptr, "password", "Password"},
     {530, "ChnNo", nullptr, "number", "Channel on the camera"},
-    {530, "Protocol", nullptr, "number", "Protocol"},
+    // Indexes from 32 name the custom protocols (index minus 32); those below, the device's own.
+    {530, "Protocol", nullptr, "choice", "Protocol", ipcProtocolNames(), 1, 0, nullptr, true},
     {530, "Enable", nullptr, "flag", "A camera is bound"},
     {530, "ChnMax", nullptr, "number", "Channels of the camera"},
     {530, "IPChnStatus", nullptr, "choice", "Connection", "2=Online", 1, 0, nullptr, true},
     {530, "Version", nullptr, "number", "Protocol version"},
-    {530, "switchmode", nullptr, "number", "PoE switch mode"},
-    {530, "u64devType_Low", nullptr, "number", "Device type, low word", nullptr, 1, 0, nullptr, true},
-    {530, "u64devType_High", nullptr, "number", "Device type, high word", nullptr, 1, 0, nullptr, true},
+    // No table names the values of the switch mode or the name position: a bare number means
+    // nothing to the user, so they are kept as the device sent them (and seen under "Advanced").
+    {530, "switchmode", nullptr, "internal", ""},
+    // The two signed halves of the 64-bit device type, read as the kind its bits 40 to 43 give.
+    {530, "u64devType_Low", nullptr, "devtype", "Device type", "u64devType_Low|u64devType_High", 1, 0, nullptr, true},
+    {530, "u64devType_High", nullptr, "internal", ""},
     {530, "macAddr", nullptr, "text", "MAC address"},
     {530, "IpcName", nullptr, "text", "Camera name"},
     {530, "DevType2", nullptr, "text", "Camera model"},
@@ -176,7 +196,7 @@ const Row kRows[] = {
     {530, "SoftVersion", nullptr, "text", "Firmware version"},
     {530, "mask", nullptr, "text", "Subnet mask"},
     {530, "DevAlias", nullptr, "text", "Channel name on the video"},
-    {530, "AliasPos", nullptr, "number", "Position of the channel name"},
+    {530, "AliasPos", nullptr, "internal", ""},
     {530, "sIPAddr", nullptr, "text", "Camera address (IPv4, IPv6 or host name)"},
     {530, "GateWay", nullptr, "address", "Gateway"},
     {530, "dns1", nullptr, "address", "Preferred DNS server"},
@@ -311,9 +331,11 @@ const Row kRows[] = {
     {519, "Num", nullptr, "internal", ""},
     {519, "ResolutionIndex", nullptr, "resolution", "Resolution"},
     {519, "OffLineRecSwitch", nullptr, "flag", "Recording on network break"},
-    {519, "Audio", nullptr, "number", "Audio setting"},
-    {519, "EncTypeList", nullptr, "number", "Encoding types offered", nullptr, 1, 0, nullptr, true},
-    {519, "EncTypeVal", nullptr, "number", "Encoding type"},
+    // The audio byte and the encoding type and its list are values no table names: kept as the
+    // device sent them (a save writes them back unchanged) and seen under "Advanced".
+    {519, "Audio", nullptr, "internal", ""},
+    {519, "EncTypeList", nullptr, "internal", ""},
+    {519, "EncTypeVal", nullptr, "internal", ""},
     {519, "pageBit", nullptr, "internal", ""},
     {702, "RecStatus", nullptr, "choice", "Recording", "0=Off|1=On", 1, 0, nullptr, true},
     {702, "RecType", nullptr, "choice", "Stream kind", "0=Video stream|1=Compound stream", 1, 0, nullptr, true},

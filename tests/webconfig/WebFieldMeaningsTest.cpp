@@ -14,7 +14,7 @@
 namespace {
 
 const QSet<QString> kShows {"choice", "flag", "address", "address16", "octets", "mask", "hours", "week", "text", "password",
-                            "number", "list", "flags", "group", "colours", "resolution", "internal"};
+                            "number", "list", "flags", "group", "colours", "resolution", "devtype", "internal"};
 
 // A key as the device spells it, not a word: inner capitals, underscores, letters glued to digits.
 bool keyLike(const QString &word)
@@ -96,6 +96,15 @@ TEST(WebFieldMeanings, KeysShowWhatTheyMean)
         {573, "MulitRowOsdContent", "list", "Multi-row text, lines 1 to 11", 1, 0},
         {505, "UserSetRight", "mask", "Rights", 1, 0},
         {505, "PreviewChannel_EX", "mask", "Live view channels (all channels)", 1, 0},
+        // Record values no table names are the device's own, not numbers for the user to read.
+        {530, "Protocol", "choice", "Protocol", 1, 0},
+        {530, "u64devType_Low", "devtype", "Device type", 1, 0},
+        {530, "u64devType_High", "internal", "", 1, 0},
+        {530, "switchmode", "internal", "", 1, 0},
+        {530, "AliasPos", "internal", "", 1, 0},
+        {519, "Audio", "internal", "", 1, 0},
+        {519, "EncTypeList", "internal", "", 1, 0},
+        {519, "EncTypeVal", "internal", "", 1, 0},
     };
     const QJsonArray pages = WebPageCatalog::pages();
     for (const Row &r : rows) {
@@ -116,6 +125,39 @@ TEST(WebFieldMeanings, KeysShowWhatTheyMean)
             EXPECT_EQ(f.value("max").toDouble(), r.max);
         }
     }
+}
+
+// The IP channel's protocol index in words: the device's own below 32, custom ones from 32
+// (index minus 32), counted from 1; the device type from its two halves, read-only.
+TEST(WebFieldMeanings, IpChannelValuesReadAsWords)
+{
+    QJsonObject protocol, devType;
+    for (const QJsonValue &pv : WebPageCatalog::pages())
+        if (pv.toObject().value("id").toInt() == 530)
+            for (const QJsonValue &fv : pv.toObject().value("fields").toArray()) {
+                const QString key = fv.toObject().value("key").toString();
+                if (key == QLatin1String("Protocol") && protocol.isEmpty())
+                    protocol = fv.toObject();
+                if (key == QLatin1String("u64devType_Low") && devType.isEmpty())
+                    devType = fv.toObject();
+            }
+    ASSERT_FALSE(protocol.isEmpty());
+    const QJsonArray values = protocol.value("values").toArray();
+    ASSERT_EQ(values.size(), 256);
+    const struct
+    {
+        int value;
+        const char *words;
+    } named[] = {{0, "Built-in protocol 1"}, {1, "Built-in protocol 2"}, {31, "Built-in protocol 32"},
+                 {32, "Custom protocol 1"},  {33, "Custom protocol 2"},  {255, "Custom protocol 224"}};
+    for (const auto &n : named) {
+        const QJsonArray v = values.at(n.value).toArray();
+        EXPECT_EQ(v.at(0).toInt(), n.value);
+        EXPECT_EQ(v.at(1).toString().toStdString(), n.words);
+    }
+    EXPECT_TRUE(protocol.value("ro").toBool()) << "the channel list changes by its add and free buttons";
+    EXPECT_TRUE(devType.value("ro").toBool());
+    EXPECT_EQ(devType.value("values").toArray(), (QJsonArray {"u64devType_Low", "u64devType_High"}));
 }
 
 // Keys no row names read as words, with the device's misspellings mended.

@@ -977,6 +977,40 @@ TEST_F(WebViewTest, RecordingPageNamesItsOptionsAndResolutions)
               "Main and sub streams");
 }
 
+// The IP channel and recording pages show no bare record values: the protocol and the device
+// type in words, and the values no table names (switch mode, name position, audio byte,
+// encoding type) not at all, while a save still sends them back as the device gave them.
+TEST_F(WebViewTest, IpChannelAndRecordingPagesShowNoBareRecordValues)
+{
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    const char *form = "document.getElementById('pform').innerText";
+    ASSERT_TRUE(w.read(530));
+    const QString ipText = w.js(QLatin1String(form)).toString();
+    for (const char *raw : {"PoE switch mode", "low word", "high word", "Position of the channel name"})
+        EXPECT_FALSE(ipText.contains(QLatin1String(raw))) << raw;
+    EXPECT_EQ(w.js("document.querySelector('#pform input[data-path=\"0.u64devType_Low\"]').value").toString().toStdString(),
+              "IPC");
+    EXPECT_EQ(w.js("document.querySelector('#pform input[data-path=\"0.u64devType_Low\"]').readOnly").toBool(), true);
+    EXPECT_EQ(w.js("document.querySelector('#pform select[data-path=\"0.Protocol\"]').selectedOptions[0].textContent")
+                  .toString().toStdString(),
+              "Built-in protocol 1");
+    EXPECT_EQ(w.js("var o = document.getElementById('ipproto').options; o[0].textContent + '/' + o[32].textContent")
+                  .toString().toStdString(),
+              "Built-in protocol 1/Custom protocol 1");
+    // A free channel reports no device type.
+    w.js("var p = document.getElementById('pchan'); p.value = 2; p.onchange(); 1");
+    EXPECT_EQ(w.js("document.querySelector('#pform input[data-path=\"2.u64devType_Low\"]').value").toString().toStdString(),
+              "Unknown");
+
+    ASSERT_TRUE(w.read(519));
+    const QString recText = w.js(QLatin1String(form)).toString();
+    for (const char *raw : {"Audio setting", "Encoding type"})
+        EXPECT_FALSE(recText.contains(QLatin1String(raw))) << raw;
+    EXPECT_TRUE(w.js("var r = Pages.collect()[0]; 'Audio' in r && 'EncTypeVal' in r").toBool())
+        << "the unshown values still go back with a save";
+}
+
 // The Requests tab shows what the device answered: its push subscription by alarm kind and
 // channel, any other answer as named values, the JSON itself only with "Advanced"; the face
 // parameter link's state is said there, in words, and on no other tab.

@@ -511,7 +511,7 @@ var Pages = (function () {
       if (area === "grid" && k === "RectRegion") return;
       // Sizes, counts and reserved bytes are the device's: kept as they came, never shown.
       if (sh === "internal") return;
-      if (scalar(v) || sh === "octets") { labelled(parent, label, fieldInput(obj, k, d, label, p)); return; }
+      if (scalar(v) || sh === "octets" || sh === "devtype") { labelled(parent, label, fieldInput(obj, k, d, label, p)); return; }
       if (Array.isArray(v)) {
         if (sh === "hours") { hoursGrid(parent, v, p, label); return; }
         if (isDayArray(v)) { var fs0 = el("fieldset"); fs0.appendChild(el("legend", {}, label)); scheduleGrid(fs0, v, p); parent.appendChild(fs0); return; }
@@ -524,6 +524,12 @@ var Pages = (function () {
       var fs = el("fieldset"); fs.appendChild(el("legend", {}, label)); render(fs, v, p, k); parent.appendChild(fs);
     });
   }
+  // A 64-bit device type given as its two signed 32-bit halves, by the kind in its bits 40 to 43.
+  function deviceKind(lo, hi) {
+    if (typeof lo !== "number" || typeof hi !== "number" || (lo === 0 && hi === 0)) return "Unknown";
+    var kind = (hi >>> 8) & 15;
+    return kind === 3 ? "NVR" : kind === 4 ? "IPC" : kind === 7 ? "SWITCH" : "DVR";
+  }
   // The input of one key as its meaning says: addresses, masks and switch lists whole, else one value.
   function fieldInput(obj, k, d, label, p) {
     var v = obj[k], sh = shownAs(d);
@@ -531,6 +537,11 @@ var Pages = (function () {
       var keys = d.values;
       return addressInput(function () { return keys.map(function (x) { return obj[x]; }); },
                           function (b) { keys.forEach(function (x, i) { obj[x] = b[i]; }); }, label, p, d.ro);
+    }
+    if (sh === "devtype") {
+      var dt = el("input", {"data-path": p, readonly: "readonly", "class": "ro"});
+      dt.value = deviceKind(obj[d.values[0]], obj[d.values[1]]);
+      return dt;
     }
     if (Array.isArray(v) && sh === "address")
       return addressInput(function () { return v.map(function (e, i) { return itemOf(v, i); }); },
@@ -688,7 +699,13 @@ var Pages = (function () {
     ch.value = pageRecord;
     labelled(fs, T(3, "Channel"), ch);
     var ip = labelled(fs, "IP", el("input", {id: "ipaddr"})), port = labelled(fs, T(12815, "Port"), el("input", {id: "ipport", type: "number", value: "80"}));
-    var proto = labelled(fs, T(12816, "Protocol"), el("input", {id: "ipproto", type: "number", value: "0"}));
+    // The protocol by its words (the device's own or a custom one), as the channel list shows it.
+    var pd = descOf("Protocol", null), protoIn = el("input", {id: "ipproto", type: "number", value: "0"});
+    if (pd && Array.isArray(pd.values)) {
+      protoIn = el("select", {id: "ipproto"});
+      pd.values.forEach(function (o) { protoIn.appendChild(el("option", {value: String(o[0])}, o[1])); });
+    }
+    var proto = labelled(fs, T(12816, "Protocol"), protoIn);
     var user = labelled(fs, T(12817, "User name"), el("input", {id: "ipuser", value: "admin"}));
     var pw = labelled(fs, T(177, "Password"), el("input", {id: "ippw", type: "password"}));
     button(fs, T(12802, "Add"), function () {

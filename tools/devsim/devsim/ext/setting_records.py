@@ -237,6 +237,9 @@ def _ip_channel(rec, ch):
         struct.pack_into("<I", rec, 12, 80 if ch == 0 else 81)
         _text(rec, 328, 64, "192.168.1.%d" % (20 + ch))
         rec[90] = 1 if ch == 0 else 0
+    if ch == 0:
+        # The bound camera's 64-bit device type: kind 4 (IPC) in bits 40 to 43.
+        struct.pack_into("<Q", rec, 96, 4 << 40)
 
 
 def _filter_head(rec):
