@@ -30,7 +30,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWebEngineView>
 
 using bvtest::DevSim;
@@ -254,6 +256,77 @@ TEST_F(DevicePageSimTest, EditDialogShowsARefusedCertificate)
     table.ModifyInfo(0);
     EXPECT_EQ(shown.toStdString(), LoadStringFromID(9690).toStdString());
     EXPECT_TRUE(shown.contains(QLatin1String("certificate"))) << shown.toStdString();
+    registry->LogoutAllDevice();
+}
+
+// A refused login says why where the list shows it: the tool tip over the row's state button
+// (the pointer moved there through the list itself) and the edit dialog's status. A device that
+// asks for Basic over plain HTTP never gets the password and is told apart from a wrong one.
+TEST_F(DevicePageSimTest, ARefusedLoginSaysWhyOverItsRowAndInTheEditDialog)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        const char *side;  // the HTTP side the device is added by; nullptr: the private port
+        int code, text;
+    } cases[] = {
+        {"basic", {"--http-api", "on", "--http-port", "0", "--http-auth", "basic"}, "http", 21, 13412},
+        {"wrong", {"--password", "other"}, nullptr, 5, 305},
+    };
+    DevSim sims[2];
+    widget_device_table table;
+    table.resize(1200, 400);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(sims[i].start(QStringList{"--channels", "1"} + cases[i].args));
+        const int port = cases[i].side ? bvtest::simSidePort(sims[i], cases[i].side) : sims[i].port();
+        ASSERT_GT(port, 0);
+        answer = addForm(QString::fromLatin1(cases[i].name), port);
+        table.addButton()->click();
+        ASSERT_TRUE(waitStored(table));
+    }
+    ASSERT_EQ(registry->deviceCount(), 2);
+    EXPECT_EQ(sims[0].count("http-request", "auth=basic"), 0) << "the password never went out readable";
+    QTableView *view = table.tableView();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceIteminfo *dev = nullptr;
+        for (DeviceIteminfo *d : registry->devices())
+            if (d->Name == QLatin1String(c.name))
+                dev = d;
+        ASSERT_NE(dev, nullptr);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == c.code; }, 20000)) << dev->m_nLoginStatus;
+        // Later rounds of "connecting" and "close" do not hide the reason.
+        bvtest::waitUntil([] { return false; }, 1500);
+        EXPECT_EQ(dev->m_nLoginStatus, c.code);
+
+        int row = -1;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 2).data().toString() == QLatin1String(c.name))
+                row = r;
+        ASSERT_GE(row, 0);
+        const QRect cell = view->visualRect(view->model()->index(row, 6));
+        ASSERT_TRUE(cell.isValid());
+        QToolTip::hideText();
+        QTest::mouseMove(view->viewport(), cell.center() + QPoint(1, 0));
+        QTest::mouseMove(view->viewport(), cell.center());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+        EXPECT_EQ(QToolTip::text().toStdString(), LoadStringFromID(c.text).toStdString());
+        QToolTip::hideText();
+
+        QString shown;
+        answer = [&](Dialog_Base *frame) {
+            if (auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget()))
+                shown = form->statusLabel()->text();
+            return -1;
+        };
+        table.ModifyInfo(row);
+        EXPECT_EQ(shown.toStdString(), LoadStringFromID(c.text).toStdString());
+    }
     registry->LogoutAllDevice();
 }
 
