@@ -204,9 +204,10 @@ const Row kRows[] = {
     {530, "IEport", nullptr, "number", "Camera web port", nullptr, 0, kPort},
     {530, "P2pUID", nullptr, "text", "P2P ID"},
     {530, "poeflag", nullptr, "flag", "PoE channel"},
-    {530, "poePhyMode", nullptr, "number", "PoE physical mode"},
+    // The PoE physical mode and the network mode of this record have no named values either.
+    {530, "poePhyMode", nullptr, "internal", ""},
     {530, "Ipv6Addr", nullptr, "text", "IPv6 address"},
-    {530, "netMode", nullptr, "number", "Network mode"},
+    {530, "netMode", nullptr, "internal", ""},
 
     // ---- RTSP, DDNS, network filter
     {548, "RtspPort", nullptr, "number", "RTSP port", nullptr, 1, kPort},

@@ -102,6 +102,8 @@ TEST(WebFieldMeanings, KeysShowWhatTheyMean)
         {530, "u64devType_High", "internal", "", 1, 0},
         {530, "switchmode", "internal", "", 1, 0},
         {530, "AliasPos", "internal", "", 1, 0},
+        {530, "poePhyMode", "internal", "", 1, 0},
+        {530, "netMode", "internal", "", 1, 0},
         {519, "Audio", "internal", "", 1, 0},
         {519, "EncTypeList", "internal", "", 1, 0},
         {519, "EncTypeVal", "internal", "", 1, 0},
