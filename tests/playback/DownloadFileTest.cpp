@@ -119,7 +119,10 @@ TEST(DownloadFileModel, DelegateClicksToggleOnTheBoxAndRevealLinks)
     BvPBDownloadFileModel m;
     m.setRecfileInfo(&list);
     const QString path = QStringLiteral("C:\\rec\\a b;$(touch x)`id`.mp4");
+    EXPECT_FALSE(m.index(0, 5).data(Qt::ToolTipRole).isValid()) << "no file yet, no tip";
     m.updateDownloadFilePath(0, path);
+    // The cell elides the middle of a long path: the whole of it is its tool tip.
+    EXPECT_EQ(m.index(0, 5).data(Qt::ToolTipRole).toString(), path);
     QStringList revealed;
     FileReveal::setHandler([&](int kind, const QString &p) { if (kind == 0) revealed << p; });
     BvPBDownloadFileDelegate d;

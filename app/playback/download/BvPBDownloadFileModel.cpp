@@ -129,8 +129,8 @@ QVariant BvPBDownloadFileModel::data(const QModelIndex &index, int role) const
             return r.downloadProgress;
         break;
     case 5:
-        if (role == PathRole && m_paths.value(index.row()) != QLatin1String("null"))
-            return m_paths.value(index.row());
+        if ((role == PathRole || role == Qt::ToolTipRole) && m_paths.value(index.row()) != QLatin1String("null"))
+            return m_paths.value(index.row());  // the tip: the cell elides all but the path's two ends
         break;
     default: break;
     }
