@@ -148,9 +148,11 @@ TEST(MessagePopup, AToastRisesAboveTheButtonsItWouldCover)
     for (const Case &c : cases) {
         const QPoint at = Widget_Popup::clearOfButtons(corner, popup, c.buttons, screen);
         EXPECT_EQ(at, c.want) << c.name;
-        if (at != corner)
-            for (const QRect &b : c.buttons)
+        if (at != corner) {
+            for (const QRect &b : c.buttons) {
                 EXPECT_FALSE(QRect(at, popup).intersects(b)) << c.name;
+            }
+        }
     }
 }
 
