@@ -364,8 +364,12 @@ void PreviewTree::mouseReleaseEvent(QMouseEvent *event)
 
 void PreviewTree::closeEditRes(QModelIndex)
 {
-    if (m_editIndex.isValid() && isPersistentEditorOpen(m_editIndex))
-        closePersistentEditor(m_editIndex);
+    if (!m_editIndex.isValid() || !isPersistentEditorOpen(m_editIndex))
+        return;
+    closePersistentEditor(m_editIndex);
+    // The open editor made its row as tall as itself and the view keeps the row heights it
+    // laid out: without a new layout the row stays that tall after the editor has gone.
+    scheduleDelayedItemsLayout();
 }
 
 // ---- moves inside the tree ----------------------------------------------------------------

@@ -321,6 +321,7 @@ TEST_F(LiveTreeTest, EditButtonOpensTheNameEditorOnChannelsOnlyAndTakes32Charact
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, onName);
     EXPECT_FALSE(tree->isPersistentEditorOpen(viewIndex(ch(a[1]))));
 
+    const int rowHeight = tree->visualRect(viewIndex(ch(a[1]))).height();
     releaseOnButton(ch(a[1]));
     ASSERT_TRUE(tree->isPersistentEditorOpen(viewIndex(ch(a[1]))));
     EXPECT_EQ(tree->editIndex(), viewIndex(ch(a[1])));
@@ -335,6 +336,7 @@ TEST_F(LiveTreeTest, EditButtonOpensTheNameEditorOnChannelsOnlyAndTakes32Charact
     QTest::keyClick(edit, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_FALSE(tree->isPersistentEditorOpen(viewIndex(ch(a[1])))) << "storing the name closes the editor";
+    EXPECT_EQ(tree->visualRect(viewIndex(ch(a[1]))).height(), rowHeight) << "and the row is as tall as before";
     EXPECT_EQ(ch(a[1])->itemName(), typed.left(32));
     EXPECT_EQ(baseScalar(QStringLiteral("SELECT Name FROM TGroupChannel WHERE ID = %1").arg(a[1])), typed.left(32));
 }
