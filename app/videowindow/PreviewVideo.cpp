@@ -60,6 +60,9 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
     m_pRelayTimer = new QTimer(this);
     m_pRelayTimer->setSingleShot(true);
     connect(m_pRelayTimer, &QTimer::timeout, this, &PreviewVideo::onRelayTimeout);
+    m_pPictureTimer = new QTimer(this);
+    m_pPictureTimer->setInterval(kPictureCheckMs);
+    connect(m_pPictureTimer, &QTimer::timeout, this, &PreviewVideo::checkFirstPicture);
     m_pAlarmIconTimer = new QTimer(this);
     m_pAlarmIconTimer->setObjectName(QStringLiteral("alarmIconTimer"));
     m_pAlarmIconTimer->setInterval(kAlarmIconMs);
@@ -143,17 +146,8 @@ void PreviewVideo::connectDevice(DeviceIteminfo *device, bool popup)
         return;
     }
     m_devConnections << connect(device, &DeviceIteminfo::DevLogout, this, &PreviewVideo::stopStream);
-    // A window waiting for the device says why it waits when the login is refused, and keeps
-    // saying it through the next rounds' "connecting" and "closed" (or the reason would be
-    // gone before it could be read); a login that comes up puts the plain words back.
-    m_devConnections << connect(device, &DeviceIteminfo::sendConnectStatus, this, [this](int status, bool, int) {
-        if (m_nNoticeAsked != kNoticeConnecting && m_nNoticeAsked != kNoticeDeviceOffline)
-            return;
-        if (m_pDevice && m_pDevice->isLoginRefused())
-            setNotice(m_nNoticeAsked);
-        else if (DeviceIteminfo::isOnlineCode(status) && m_nNotice != m_nNoticeAsked)
-            setNotice(m_nNoticeAsked);
-    });
+    m_devConnections << connect(device, &DeviceIteminfo::sendConnectStatus, this,
+                                [this](int status, bool, int) { followDeviceLogin(status); });
     if (BvDevParamWrap *wrap = device->paramWrap()) {
         m_devConnections << connect(wrap, &BvDevParamWrap::hddAlaramSig, this, &PreviewVideo::drawHddAlarmPic);
         // The Tarvo status row follows the device's status reports.
@@ -267,6 +261,8 @@ void PreviewVideo::startPreview()
     openSession(dev, json, picture);
     if (!m_hPreview && m_bHoldsMainPlace && !heldBefore)
         giveMainPlace();
+    if (m_hPreview)
+        m_pPictureTimer->start();
 
     const QString p2p = m_pDevice->P2PID;
     const bool bvvP2p = p2p.startsWith(QLatin1String("BvV"), Qt::CaseInsensitive) && p2p.size() < 21;
@@ -356,19 +352,41 @@ void PreviewVideo::setChStateForStop(bool pause)
 void PreviewVideo::setNotice(int textId)
 {
     m_nNoticeAsked = textId;
-    // Waiting for a device whose login was refused: the refusal is the state to show.
-    if ((textId == kNoticeConnecting || textId == kNoticeDeviceOffline) && m_pDevice && m_pDevice->isLoginRefused()) {
+    // Whatever keeps a window from showing its device's pictures (waiting, offline, a failed or
+    // refused stream), while the device refuses the login the refusal is the state to show.
+    if (textId != 0 && m_pDevice && m_pDevice->isLoginRefused()) {
         showLoginRefusal();
         return;
     }
+    m_bShowsRefusal = false;
     m_nNotice = textId;
     m_pScreen->setNotice(textId ? LoadStringFromID(textId) : QString());
 }
 
 void PreviewVideo::showLoginRefusal()
 {
+    m_bShowsRefusal = true;
     m_nNotice = m_pDevice->loginStatusTextId();
     m_pScreen->setNotice(m_pDevice->getDevLoginStatus());
+}
+
+void PreviewVideo::followDeviceLogin(int status)
+{
+    if (!m_pDevice)
+        return;
+    // A window that says something about the device (it waits for it, or was emptied by it and
+    // still says why) says the refusal instead, and keeps saying it through the next rounds'
+    // "connecting" and "closed" (or the reason would be gone before it could be read). A window
+    // that says nothing stays blank.
+    if (m_pDevice->isLoginRefused()) {
+        if (m_nNotice != 0)
+            showLoginRefusal();
+        return;
+    }
+    // A login that comes up puts the window's own words back; an emptied window's words were
+    // about a stream of before the refusal, so it says nothing.
+    if (m_bShowsRefusal && DeviceIteminfo::isOnlineCode(status))
+        setNotice(m_pChannel ? m_nNoticeAsked : 0);
 }
 
 int PreviewVideo::pausedNotice() const
@@ -404,6 +422,7 @@ void PreviewVideo::stopVideo(bool pause)
     m_bSoundOn = false;
     m_bSoundRouted = false;
     m_pRelayTimer->stop();
+    m_pPictureTimer->stop();
     // A local recording ends with its session.
     if (m_bRecording && m_hPreview)
         record();
@@ -455,6 +474,7 @@ void PreviewVideo::keepLastPreviewTime()
 void PreviewVideo::StopForMap()
 {
     surfaceIdle();
+    m_pPictureTimer->stop();
     if (m_hPreview) {
         m_bPlaying = false;
         if (devBase *dev = liveDev())

@@ -45,6 +45,7 @@ public:
     static constexpr int kMainStreamBudget = 8;
     static constexpr int kRelayLimitMs = 300000;
     static constexpr int kAlarmIconMs = 60000;
+    static constexpr int kPictureCheckMs = 500;
     static constexpr int kPersonSoundMs = 4000;
 
     explicit PreviewVideo(PreviewVideoFrame *frame, QWidget *parent = nullptr);
@@ -300,6 +301,12 @@ private:
     // A started stream that does not (yet) show pictures is not marked as playing in the tree.
     void markNotPlaying();
     void handlePreviewStatus(const QString &status);
+    // The session's first picture: the stream's first-frame status says so, or, for a window
+    // that joined a stream already running (which sends that status no more), the picture check.
+    void firstPicture();
+    void checkFirstPicture();
+    // The device's login state changed: a refusal is what a window about that device says.
+    void followDeviceLogin(int status);
     // The device refused the stream: toast, stop the cell, keep the reason in the window.
     void refuse(int textId, const char *log);
     void handleTalkStatus(const QString &status);
@@ -366,6 +373,7 @@ private:
     bool m_bTalking = false;
     bool m_bAlarmIconExpired = false;
     QTimer *m_pRelayTimer = nullptr;
+    QTimer *m_pPictureTimer = nullptr;  // the picture check, until the first picture
     int m_nHddState = 0;
     qint64 m_lastRelease = -1;  // clock() of the last release in zoom mode, -1 none
     QTimer *m_pPersonSoundTimer = nullptr;
@@ -374,6 +382,7 @@ private:
     bool m_bFrameArrived = false;
     int m_nNotice = 0;
     int m_nNoticeAsked = 0;  // what setNotice was given, before a refusal's text took its place
+    bool m_bShowsRefusal = false;  // the notice shown is the device's refusal of the login
     QString m_strLastPreviewTime;
     // Whether this window holds one of the process's main-stream places.
     bool m_bHoldsMainPlace = false;

@@ -70,16 +70,8 @@ void PreviewVideo::handlePreviewStatus(const QString &status)
     if (status == QLatin1String("max preivew number")) {
         refuse(135, " Max Preview number and stopPreview!");
     } else if (status == QLatin1String("network frame arrieved")) {
-        if (m_hPreview) {
-            surfaceNative();
-            m_bFrameArrived = true;
-            setNotice(0);
-            // Only a wall window marks its channel as playing: a map or popup window's stop
-            // leaves the channel's status alone, so it must not set it either.
-            if (m_pFrame && m_pChannel && m_pChannel->m_nPreviewStatus != bvTreeKind::CH_PLAYING)
-                m_pChannel->setPreviewStatus(bvTreeKind::CH_PLAYING, true);
-            publishOverlay();  // the Tarvo status row waits for the first picture
-        }
+        if (m_hPreview)
+            firstPicture();
     } else if (status == QLatin1String("not enough bandwidth")) {
         refuse(220, " Not enough bandwith and stopPreview!");
     } else if (status == QLatin1String("no authority")) {
@@ -118,6 +110,35 @@ void PreviewVideo::handlePreviewStatus(const QString &status)
         if (m_pFrame)
             emit m_pFrame->switchCh4kResolutionreq();
     }
+}
+
+void PreviewVideo::firstPicture()
+{
+    m_pPictureTimer->stop();
+    surfaceNative();
+    m_bFrameArrived = true;
+    setNotice(0);
+    // Only a wall window marks its channel as playing: a map or popup window's stop leaves the
+    // channel's status alone, so it must not set it either.
+    if (m_pFrame && m_pChannel && m_pChannel->m_nPreviewStatus != bvTreeKind::CH_PLAYING)
+        m_pChannel->setPreviewStatus(bvTreeKind::CH_PLAYING, true);
+    publishOverlay();  // the Tarvo status row waits for the first picture
+}
+
+void PreviewVideo::checkFirstPicture()
+{
+    // A stream that another viewer of the process opened before this window (an AI scene or
+    // attendance cell, a map window) told its first frame to the viewers it had then: an
+    // HTTP-API stream tells a later one nothing, and the window would say "Connecting" over
+    // its pictures. The play library has a play time once it has taken a frame to show.
+    if (!m_hPreview || m_bFrameArrived) {
+        m_pPictureTimer->stop();
+        return;
+    }
+    devBase *dev = liveDev();
+    char buffer[64] = {};
+    if (dev && dev->getRemotePlayTime(m_hPreview, buffer, int(sizeof buffer)) >= 0)
+        firstPicture();
 }
 
 void PreviewVideo::refuse(int textId, const char *log)
@@ -162,10 +183,16 @@ void PreviewVideo::videoLostForVideoScreen(bool lost)
 
 void PreviewVideo::stopStream(quint64 devID, qint32 chNo)
 {
-    if (!m_pChannel || !m_pDevice || quint64(m_pDevice->ID) != devID)
+    if (!m_pDevice || quint64(m_pDevice->ID) != devID)
         return;
     if (chNo != -1 && chNo != m_nChannel)
         return;
+    if (!m_pChannel) {
+        // Emptied before (a refused stream): it still says why, unless the login is refused.
+        if (m_nNotice != 0 && m_pDevice->isLoginRefused())
+            showLoginRefusal();
+        return;
+    }
     stopCell();
     // A refused login logs its device out at once: the emptied window keeps the refusal, not
     // the stream's last words, until it shows something else.

@@ -431,6 +431,72 @@ TEST_F(LiveWindowSimTest, ARefusedLoginIsWhatTheWindowSays)
     UnInitXmlLanguage();
 }
 
+// A cell emptied by a refused stream still says why; when its device then comes back refusing
+// the login, the refusal is what the cell says, and once the device logs in again the emptied
+// cell says nothing any more.
+TEST_F(LiveWindowSimTest, ARefusedLoginReplacesTheTextOfAnEmptiedCell)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+    const auto reset = qScopeGuard([] { bvtest::resetDeviceServices(); });
+    bvtest::deviceServices().loadStringFn = [](int id) { return LoadStringFromID(id); };
+    bvtest::deviceServices().useSettings();
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--refuse-stream", "65"}));
+    const QString port = QString::number(simPtr->port());
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideoFrame *f = frame(0);
+    f->setChannel(ch(0), true);
+    PreviewVideo *w = f->video();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return toasts.contains(135); }, 10000));
+    ASSERT_EQ(f->channel(), nullptr);
+    ASSERT_EQ(w->noticeText(), 135);
+
+    simPtr->stop();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag != 0; }, 30000));
+    ASSERT_TRUE(simPtr->start({"--channels", "1", "--port", port, "--refuse-login", "14"}));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == 9; }, 60000));
+    EXPECT_EQ(w->noticeText(), 304);
+    EXPECT_EQ(w->screen()->notice(), LoadStringFromID(304));
+
+    // A disabled user is not tried again: the device comes back through a new login.
+    simPtr->stop();
+    ASSERT_TRUE(simPtr->start({"--channels", "1", "--port", port}));
+    dev->login(false, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag == 0; }, 30000));
+    EXPECT_EQ(w->noticeText(), 0);
+    EXPECT_TRUE(w->screen()->notice().isEmpty());
+}
+
+// A window that joins a stream another viewer of the process already holds (the AI scene and
+// attendance cells do so; here a map window) gets no first-frame status from an HTTP-API stream,
+// which sent it once to the viewers it had then: the window's text follows its first picture.
+TEST_F(LiveWindowSimTest, AWindowJoiningARunningStreamDropsConnectingOnItsFirstPicture)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--http-port", "0"}));
+    loginDevice(1, bvtest::simSidePort(*simPtr, "http"));
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideo holder(nullptr);
+    holder.resize(320, 240);
+    holder.show();
+    holder.setPreviewChannelForEMap(ch(0));
+    holder.startPreviewForMap(true);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return holder.isFrameArrived() && showsClip(holder.screen()); }, 15000));
+
+    ch(0)->m_streamType = 1;  // the stream the holder shows
+    PreviewVideoFrame *f = frame(0);
+    f->setChannel(ch(0), true);
+    PreviewVideo *w = f->video();
+    EXPECT_EQ(w->noticeText(), PreviewVideo::kNoticeConnecting);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(w->screen()); }, 15000));
+    EXPECT_TRUE(bvtest::waitUntil([&] { return w->noticeText() == 0; }, 3000)) << "Connecting over a picture";
+    EXPECT_TRUE(w->screen()->notice().isEmpty());
+    EXPECT_TRUE(w->isFrameArrived());
+    EXPECT_EQ(ch(0)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
+    f->stopPreview(true);
+    holder.StopForMap();
+}
+
 // The device forgets the client's web session (as when its sessions time out): the session's
 // next request is refused, the device object logs in again by itself and the window plays on.
 TEST_F(LiveWindowSimTest, AnExpiredWebSessionLogsInAgainAndTheWindowPlaysOn)
