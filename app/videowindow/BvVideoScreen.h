@@ -111,6 +111,8 @@ public:
     // saved channel is placed (devices log in after start-up); full screen comes last. A user
     // opening or drop ends it.
     static constexpr int kRestorePeriodMs = 600;
+    // A waiting window's words outlast a few ticks only: a restore that ends leaves it blank.
+    static constexpr int kWaitingWordsMs = 3 * kRestorePeriodMs;
     void getLastStatus(MainViewStatus &status) const;
     void restoreLayoutStatus(const MainViewStatus &status);
     bool isRestoring() const;

@@ -97,8 +97,13 @@ int BvVideoScreen::restoreChannelStatus(const StreamStatus &entry)
     bvChannelData *ch = m_treeModel->getChForID(quint64(entry.groupChannelID));
     while (m_videoFrames.size() <= entry.videoIndex)
         createFrame(WallFrame::ForOpening);
-    if (ch->m_nPreviewStatus == bvTreeKind::CH_OFFLINE || ch->m_nPreviewStatus == bvTreeKind::CH_SLEEP)
+    if (ch->m_nPreviewStatus == bvTreeKind::CH_OFFLINE || ch->m_nPreviewStatus == bvTreeKind::CH_SLEEP) {
+        // The window says why it waits, as one that lost its device does, for as long as the
+        // ticks go on: a restore ended by a user's opening leaves the waiting windows blank.
+        if (canLiveView(ch))
+            m_videoFrames[entry.videoIndex]->showWaitingFor(ch, kWaitingWordsMs);
         return 0;
+    }
     if (canLiveView(ch)) {
         PreviewVideoFrame *f = m_videoFrames[entry.videoIndex];
         f->setChannel(ch, true);

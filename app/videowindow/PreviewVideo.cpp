@@ -63,6 +63,12 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
     m_pPictureTimer = new QTimer(this);
     m_pPictureTimer->setInterval(kPictureCheckMs);
     connect(m_pPictureTimer, &QTimer::timeout, this, &PreviewVideo::checkFirstPicture);
+    m_pWaitingTimer = new QTimer(this);
+    m_pWaitingTimer->setSingleShot(true);
+    connect(m_pWaitingTimer, &QTimer::timeout, this, [this] {
+        if (!m_pChannel)
+            setNotice(0);
+    });
     m_pAlarmIconTimer = new QTimer(this);
     m_pAlarmIconTimer->setObjectName(QStringLiteral("alarmIconTimer"));
     m_pAlarmIconTimer->setInterval(kAlarmIconMs);
@@ -189,6 +195,7 @@ void PreviewVideo::setPreviewChannelForEMap(bvChannelData *channel)
 
 void PreviewVideo::bindValues(bvChannelData *channel, DeviceIteminfo *device)
 {
+    m_pWaitingTimer->stop();
     if (channel != m_pChannel)
         setNotice(0);
     m_pChannel = channel;
@@ -387,6 +394,22 @@ void PreviewVideo::followDeviceLogin(int status)
     // about a stream of before the refusal, so it says nothing.
     if (m_bShowsRefusal && DeviceIteminfo::isOnlineCode(status))
         setNotice(m_pChannel ? m_nNoticeAsked : 0);
+}
+
+void PreviewVideo::showWaitingFor(bvChannelData *channel, int ms)
+{
+    DeviceIteminfo *device = channel ? channel->getDevice() : nullptr;
+    if (m_pChannel || !device)
+        return;
+    // The device's connections follow, as for an emptied window: a refused login is said at once.
+    if (device != m_pDevice || m_devConnections.isEmpty())
+        connectDevice(device, false);
+    m_pDevice = device;
+    int text = kNoticeDeviceOffline;
+    if (device->m_nConnectFlag == 0)
+        text = channel->m_nPreviewStatus == bvTreeKind::CH_SLEEP ? 0 : kNoticeChannelOffline;
+    setNotice(text);
+    m_pWaitingTimer->start(ms);
 }
 
 int PreviewVideo::pausedNotice() const

@@ -59,6 +59,10 @@ public:
     void startPreviewForMap(bool subStream = true);
     void setStreamType(int type);
     void stopVideo(bool pause);
+    // An empty window that is to show `channel` once it can (a restored wall's window whose
+    // device is away) says why it waits, as a window paused by the loss does; the words go
+    // after `ms` unless said again, and when the window shows a channel.
+    void showWaitingFor(bvChannelData *channel, int ms);
     void pausePlayer() { stopVideo(true); }
     void setChStateForStop(bool pause);
     void StopForMap();
@@ -374,6 +378,7 @@ private:
     bool m_bAlarmIconExpired = false;
     QTimer *m_pRelayTimer = nullptr;
     QTimer *m_pPictureTimer = nullptr;  // the picture check, until the first picture
+    QTimer *m_pWaitingTimer = nullptr;  // how long an empty window's waiting words last
     int m_nHddState = 0;
     qint64 m_lastRelease = -1;  // clock() of the last release in zoom mode, -1 none
     QTimer *m_pPersonSoundTimer = nullptr;

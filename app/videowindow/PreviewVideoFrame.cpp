@@ -105,6 +105,12 @@ void PreviewVideoFrame::startPreview()
     startWindow();
 }
 
+void PreviewVideoFrame::showWaitingFor(bvChannelData *channel, int ms)
+{
+    if (!m_pChannel)
+        m_pVideo->showWaitingFor(channel, ms);
+}
+
 void PreviewVideoFrame::setChannel(bvChannelData *channel, bool start)
 {
     if (!channel) {

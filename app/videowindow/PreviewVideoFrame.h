@@ -35,6 +35,8 @@ public:
     ~PreviewVideoFrame() override;
 
     void setChannel(bvChannelData *channel, bool start);
+    // An empty cell waiting for `channel` (a restored wall's) says why for `ms`.
+    void showWaitingFor(bvChannelData *channel, int ms);
     void stopPreview(bool forgetChannel);
     void startPreview();
     void controlBarEnter(bool inside, int barHeight);

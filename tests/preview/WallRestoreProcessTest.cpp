@@ -39,6 +39,7 @@
 #include "users/BvSession.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -247,6 +248,14 @@ TEST_F(WallRestoreChild, CloseWhileTheDeviceIsAway)
     ASSERT_TRUE(w.isRestoring());
     for (PreviewVideoFrame *f : w.frames())
         ASSERT_EQ(f->channel(), nullptr) << "the device is away";
+    // Each waiting window says so, as one that lost its device does; the others say nothing.
+    for (const StreamStatus &s : status.streams)
+        EXPECT_TRUE(bvtest::waitUntil(
+            [&] { return w.frames()[s.videoIndex]->video()->noticeText() == PreviewVideo::kNoticeDeviceOffline; }, 3000))
+            << "window " << s.videoIndex;
+    for (int i = 0; i < w.frames().size(); ++i)
+        if (std::none_of(status.streams.cbegin(), status.streams.cend(), [i](const StreamStatus &s) { return s.videoIndex == i; }))
+            EXPECT_EQ(w.frames()[i]->video()->noticeText(), 0) << "window " << i;
 
     saveStatus(p);
     const MainViewStatus back = saved();

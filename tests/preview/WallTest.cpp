@@ -8,6 +8,7 @@
 #include "TreeNodeDrop.h"
 
 #include "base/MimeData.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
 #include "videowindow/BvVideoScreen.h"
@@ -475,6 +476,15 @@ TEST_F(WallTest, RestoreWaitsForAnOfflineChannelAndEntersFullScreenLast)
     EXPECT_EQ(p.wall->beginIndex(), 4);
     EXPECT_FALSE(p.wall->isFullScreenWall()) << "full screen waits for every entry";
     EXPECT_TRUE(p.wall->isRestoring()) << "the offline channel keeps the retry going";
+    // The waiting window says so, as one that lost its device does: its device is not logged in.
+    PreviewVideo *waiting = p.wall->frames()[1]->video();
+    EXPECT_EQ(waiting->noticeText(), PreviewVideo::kNoticeDeviceOffline);
+    EXPECT_EQ(waiting->screen()->notice(), LoadStringFromID(PreviewVideo::kNoticeDeviceOffline));
+    EXPECT_EQ(p.wall->frames()[2]->video()->noticeText(), 0) << "a channel that is gone is not waited for";
+    // Its device logged in while the channel is still offline: the channel is what it waits for.
+    ch(1001)->getDevice()->m_nConnectFlag = 0;
+    ASSERT_TRUE(bvtest::waitUntil([&] { return waiting->noticeText() == PreviewVideo::kNoticeChannelOffline; }, 3000));
+    ch(1001)->getDevice()->m_nConnectFlag = 2;
 
     ch(1001)->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
     ASSERT_TRUE(bvtest::waitUntil([&] { return p.wall->isFullScreenWall(); }, 3000));
@@ -526,11 +536,17 @@ TEST_F(WallTest, RestoreIsOffWithTheSettingAndEndsWithADrop)
     BvVideoScreen::restoreEnabled() = [] { return true; };
     w.restoreLayoutStatus(status);
     EXPECT_TRUE(w.isRestoring());
+    ASSERT_TRUE(bvtest::waitUntil(
+        [&] { return w.frames().size() > 1 && w.frames()[1]->video()->noticeText() == PreviewVideo::kNoticeDeviceOffline; },
+        3000));
     ASSERT_TRUE(dropNode(bvTreeKind::Channel, 1002));
     EXPECT_FALSE(w.isRestoring()) << "a user's drop ends the restore";
     ch(1001)->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
     bvtest::waitUntil([] { return false; }, 1500);
     EXPECT_EQ(w.frames()[1]->channel(), nullptr) << "the entry not yet placed stays closed";
+    EXPECT_TRUE(bvtest::waitUntil([&] { return w.frames()[1]->video()->noticeText() == 0; },
+                                  3 * BvVideoScreen::kRestorePeriodMs + 1000))
+        << "and blank: nothing waits any more";
     BvVideoScreen::restoreEnabled() = nullptr;
 }
 
