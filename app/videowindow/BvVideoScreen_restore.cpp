@@ -100,8 +100,9 @@ int BvVideoScreen::restoreChannelStatus(const StreamStatus &entry)
     if (ch->m_nPreviewStatus == bvTreeKind::CH_OFFLINE || ch->m_nPreviewStatus == bvTreeKind::CH_SLEEP) {
         // The window says why it waits, as one that lost its device does, for as long as the
         // ticks go on: a restore ended by a user's opening leaves the waiting windows blank.
-        if (canLiveView(ch))
-            m_videoFrames[entry.videoIndex]->showWaitingFor(ch, kWaitingWordsMs);
+        // The live-view right is not asked here: it depends on what the device grants the user
+        // at its login, unknown while it is away; it is asked before the channel is opened.
+        m_videoFrames[entry.videoIndex]->showWaitingFor(ch, kWaitingWordsMs);
         return 0;
     }
     if (canLiveView(ch)) {
