@@ -253,9 +253,11 @@ TEST_F(WallRestoreChild, CloseWhileTheDeviceIsAway)
         EXPECT_TRUE(bvtest::waitUntil(
             [&] { return w.frames()[s.videoIndex]->video()->noticeText() == PreviewVideo::kNoticeDeviceOffline; }, 3000))
             << "window " << s.videoIndex;
-    for (int i = 0; i < w.frames().size(); ++i)
-        if (std::none_of(status.streams.cbegin(), status.streams.cend(), [i](const StreamStatus &s) { return s.videoIndex == i; }))
+    for (int i = 0; i < w.frames().size(); ++i) {
+        if (std::none_of(status.streams.cbegin(), status.streams.cend(), [i](const StreamStatus &s) { return s.videoIndex == i; })) {
             EXPECT_EQ(w.frames()[i]->video()->noticeText(), 0) << "window " << i;
+        }
+    }
 
     saveStatus(p);
     const MainViewStatus back = saved();
