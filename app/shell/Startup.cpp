@@ -44,6 +44,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QSettings>
@@ -200,8 +201,25 @@ QString settingsFilePath(const QString &folder, const QString &programName)
 
 void syncSettingsTwin(const QString &folder, const QString &programName)
 {
-    syncTwinPair(settingsFilePath(folder, programName),
-                 folder + QLatin1Char('/') + programName + QStringLiteral("Ex.ini"));
+    syncTwinPair(settingsFilePath(folder, programName), settingsTwinPath(folder, programName));
+}
+
+bool copyOwnerOnly(const QString &from, const QString &to)
+{
+    // Not QFile::copy: it gives the copy the source's mode, and a settings file written by hand
+    // is often readable by everyone.
+    QFile in(from);
+    QSaveFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
+        || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (out.write(chunk) != chunk.size())
+            return false;
+    if (in.error() != QFileDevice::NoError || !out.commit())
+        return false;
+    return QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void syncTwinPair(const QString &a, const QString &b)
@@ -209,9 +227,40 @@ void syncTwinPair(const QString &a, const QString &b)
     const bool hasA = QFileInfo::exists(a);
     const bool hasB = QFileInfo::exists(b);
     if (hasA && !hasB)
-        QFile::copy(a, b);
+        copyOwnerOnly(a, b);
     else if (!hasA && hasB)
-        QFile::copy(b, a);
+        copyOwnerOnly(b, a);
+}
+
+QString settingsTwinPath(const QString &folder, const QString &programName)
+{
+    return folder + QLatin1Char('/') + programName + QStringLiteral("Ex.ini");
+}
+
+bool sealSettingsTwin(const QString &twin, const QString &dataFolder)
+{
+    if (!QFileInfo::exists(twin))
+        return true;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile::setPermissions(twin, ownerOnly);
+    if (!IniVariantGuard::repairFile(twin))
+        return false;
+    const QString key = QStringLiteral("smtp-relay/password");
+    QSettings copy(twin, QSettings::IniFormat);
+    if (!copy.contains(key))
+        return true;
+    // The settings file's password was sealed a moment ago and is the newer one: the twin's only
+    // goes to the sealed file when there is no usable one there.
+    const QString clear = copy.value(key).toString();
+    bool ok = clear.isEmpty() || !bvRelaySecret::load(dataFolder).isEmpty()
+              || bvRelaySecret::store(dataFolder, clear, nullptr);
+    if (ok) {
+        copy.remove(key);
+        copy.sync();
+        ok = copy.status() == QSettings::NoError;
+    }
+    QFile::setPermissions(twin, ownerOnly);
+    return ok;
 }
 
 int run(int argc, char **argv)
@@ -280,6 +329,9 @@ int run(int argc, char **argv)
     if (!bvRelaySecret::moveFromSettings(BvAppSettingItemBase::settings(), settings->dataFolder()))
         qWarning() << "the relay password could not be moved out of the settings file";
     BvAppSettings::sync();
+    // Its twin was copied before, or by an earlier run: the password leaves the copy as well.
+    if (!sealSettingsTwin(settingsTwinPath(runFolder, program), settings->dataFolder()))
+        qWarning() << "the relay password could not be moved out of the settings file's twin";
     SrpMemoryFile::useIn(settings->dataFolder());
     DeviceCertPins::instance().setPath(settings->dataFolder() + QStringLiteral("/device_http_pins.txt"));
     SealedRecoveryMemory::instance().setPath(settings->dataFolder() + QStringLiteral("/sealed_recovery_devices.txt"));

@@ -8,6 +8,7 @@
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "database/bvDatabaseSetup.h"
+#include "database/bvRelaySecret.h"
 #include "users/BvRememberToken.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,63 @@ TEST_F(ClientProcess, SeededDevicesLogInAtStartUpAndOutWhenTheClientCloses)
     ASSERT_TRUE(client.finish(30000)) << client.text();
     EXPECT_EQ(client.process().exitCode(), 0);
     EXPECT_EQ(sim.count(QStringLiteral("login"), QStringLiteral("result=0")), 1) << "no second login on the way out";
+}
+
+// A relay password written into the settings file by hand (mode 0644, as an editor leaves it),
+// or found only in the twin an earlier run copied: after a start no file of the run folder holds
+// it, every settings file and twin is its owner's alone, the sealed password is the one written,
+// and a run folder that brings only the twin starts with the twin's settings.
+TEST_F(ClientProcess, AHandWrittenRelayPasswordLeavesEveryFileOfTheRunFolder)
+{
+    const QByteArray secret = "Relay-Clear-9f3k";
+    const QString settings = run.path() + QStringLiteral("/brevantovms.ini");
+    const QString twin = run.path() + QStringLiteral("/BrevantoVMSEx.ini");
+    const QByteArray written = "[smtp-relay]\nhost=relay.example\nuser=ops\npassword=" + secret + "\n";
+    const struct { const char *name; QString file; } cases[] = {
+        {"settings file written by hand", settings},
+        {"only the twin, with the password", twin},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &f : {settings, twin})
+            QFile::remove(f);
+        // A new user each time: the databases go with the data folder that holds their key.
+        QDir(run.path() + QStringLiteral("/sqldatabase")).removeRecursively();
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.path());
+        {
+            QFile f(c.file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(written);
+        }
+        ASSERT_TRUE(QFile::setPermissions(c.file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                      | QFileDevice::ReadOther));
+        Client client(run.path(), env);
+        ASSERT_TRUE(client.waitForOutput("login step", 60000)) << client.text();
+        ASSERT_TRUE(client.endBySignal(30000)) << client.text();
+        EXPECT_FALSE(client.output().contains("could not be moved")) << client.text();
+
+        QDirIterator it(run.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+            EXPECT_FALSE(f.readAll().contains(secret)) << f.fileName().toStdString();
+        }
+        for (const QString &f : {settings, twin}) {
+            ASSERT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+            EXPECT_EQ(QFile::permissions(f) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser) << f.toStdString();
+            QSettings s(f, QSettings::IniFormat);
+            EXPECT_EQ(s.value(QStringLiteral("smtp-relay/host")).toString(), QStringLiteral("relay.example"))
+                << f.toStdString();
+        }
+        const QString sealed = home.path() + QStringLiteral("/BrevantoVMS/config/smtp-relay");
+        ASSERT_TRUE(QFileInfo::exists(sealed));
+        QFile f(sealed);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains(secret));
+        EXPECT_EQ(QFile::permissions(sealed) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+        EXPECT_EQ(bvRelaySecret::load(home.path() + QStringLiteral("/BrevantoVMS")), QString::fromLatin1(secret));
+    }
 }
 
 // A logged-in client writes warnings and its start-up milestones, no debug lines, unless the

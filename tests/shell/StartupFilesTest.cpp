@@ -38,6 +38,18 @@ TEST(TwinFiles, OnlyTheMissingTwinIsMade)
     write(d + QStringLiteral("/BrevantoVMS.db"), "main");
     Startup::syncTwinFiles(d, QStringLiteral("BrevantoVMS"), QStringLiteral(".db"));
     EXPECT_EQ(read(d + QStringLiteral("/BrevantoVMSEx.db")), QByteArray("main"));
+    // A copy is its owner's alone, however open the file it copies.
+    for (const char *name : {"/BrevantoVMSEx.ini", "/BrevantoVMS.db"})
+        QFile::setPermissions(d + QLatin1String(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                           | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    for (const char *name : {"/brevantovms.ini", "/BrevantoVMSEx.db"}) {
+        QFile::remove(d + QLatin1String(name));
+        Startup::syncSettingsTwin(d, QStringLiteral("BrevantoVMS"));
+        Startup::syncTwinFiles(d, QStringLiteral("BrevantoVMS"), QStringLiteral(".db"));
+        EXPECT_EQ(QFile::permissions(d + QLatin1String(name)) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser)
+            << name;
+    }
+    EXPECT_EQ(read(settings), QByteArray("ex"));
 
     write(settings, "changed");
     Startup::syncSettingsTwin(d, QStringLiteral("BrevantoVMS"));
