@@ -84,7 +84,10 @@ void prepareQt(int argc, char **argv)
         qDebug() << "set scale factor:" << scale.value << scale.text;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    qputenv("QT_DEVICE_PIXEL_RATIO", "auto");
+    // Scaling by each screen's pixel density. Qt 5.15 warns about the older form of the same
+    // switch (QT_DEVICE_PIXEL_RATIO=auto) at every start; the attribute turns on the very same
+    // test, and QT_AUTO_SCREEN_SCALE_FACTOR=0 or a QT_SCALE_FACTOR still act as before.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 }
 
 // The notice stays until its close button is pressed; the client ends only after that (or

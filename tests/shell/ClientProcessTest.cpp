@@ -109,6 +109,7 @@ TEST_F(ClientProcess, FirstStartSecondStartAndOrderlyEnd)
     EXPECT_EQ(occurrences(out, "ONVIF library released"), 1);
     EXPECT_EQ(occurrences(out, "databases released"), 1);
     EXPECT_FALSE(out.contains("main window shown"));
+    EXPECT_FALSE(out.contains("deprecated")) << out.toStdString();
 }
 
 TEST_F(ClientProcess, BothDeviceLibrariesAreReadyBeforeTheLoginStep)
