@@ -348,7 +348,7 @@ void bvLocalDiskMng::measureRate()
     }
     if (m_lastRateMs < 0) {
         m_lastRateMs = now;  // the first check: nothing to compare with; the files' steps at least
-        m_marginMiB = (m_aheadBytes + (1 << 20) - 1) >> 20;
+        m_marginMiB = (m_beginBytes + (1 << 20) - 1) >> 20;
         return;
     }
     // Measured over one check interval at least: over a shorter one (a check asked for at once)
@@ -368,6 +368,7 @@ void bvLocalDiskMng::measureRate()
         if (!m_stopped) {
             const double rate = double(window) * 1000.0 / double(since);
             m_rate = std::max(rate, m_rate * std::pow(0.5, double(since) / double(kRateHalfLifeMs)));
+            ++m_rateWindows;
         }
     }
     if (m_stopped)
@@ -375,7 +376,11 @@ void bvLocalDiskMng::measureRate()
     // One interval of writing: the rate counts the blocks the files take, their steps of room
     // ahead with them; and the part of their next steps that they do not hold yet, which comes
     // at once when files that began together all step in the same interval.
-    const double interval = m_rate * double(m_intervalMs) / 1000.0 + double(m_needBytes);
+    double interval = m_rate * double(m_intervalMs) / 1000.0 + double(m_needBytes);
+    // Until a rate is measured, and while a resume's burst is taken out of it, the rate says
+    // little: the line keeps the room the files take when they begin.
+    if (m_rateWindows == 0 || m_burstWindows > 0)
+        interval = std::max(interval, double(m_beginBytes));
     m_marginMiB = qint64(std::ceil(interval / double(1 << 20)));
 }
 

@@ -14,7 +14,8 @@
 // in steps: the room an open file holds now is taken from the disk already and is not added
 // again; only the part of its step (the most it held at one check) that it does not hold any
 // more is, since files that began together all step in the same interval. Before a rate is
-// measured the line holds the files' steps. Overwrite deletes the oldest recordings only as far
+// measured, and while a resume's burst is taken out of it, the line holds at least the most
+// room the files reserved at one check (what they take when they all begin). Overwrite deletes the oldest recordings only as far
 // as it takes to be above the line again, and a file is never deleted while free space is above
 // it. Never-overwrite stops at the line. A write failure asks for a check at once (checkSoon).
 //
@@ -164,6 +165,7 @@ private:
     qint64 m_aheadBytes = 0;      // the held files' steps, at the last check while recording
     qint64 m_needBytes = 0;       // the part of those steps they did not hold then
     qint64 m_beginBytes = 0;      // the most the held files reserved at one check: what beginning takes
+    int m_rateWindows = 0;        // rate windows measured while recording
     qint64 m_resumeMiB = 0;       // added to the line while stopped
     qint64 m_stoppedAtMs = -1;    // when recording stopped for want of room
     qint64 m_resumeBytes = 0;     // resumeBytes() at this check
