@@ -264,6 +264,21 @@ TEST_F(SyncGroup, TheEndOfEveryMemberIsReportedOnce)
     EXPECT_EQ(m[0].messages.count(11), 0);
     EXPECT_EQ(m[1].messages.count(11), 0);
 
+    // Sought back past the end, both play again to their end: the group does not say it twice.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(BvPlayClearFrameBuffer(m[i].handle), 0);
+        m[i].feed(playtest::clip("h264", 160, 120, 25, 6), kSyncBase + uint64_t(i) * 20000, 40000);
+        BvPlayInputNetFrame(m[i].handle, nullptr, 0);
+    }
+    ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() >= 24; }, 10000, 5)) << [&] {
+        std::string t;
+        for (auto& d : log.copy())
+            t += std::to_string(d.member) + "@" + std::to_string((d.time - kSyncBase) / 1000) + " ";
+        return t;
+    }();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(groupMessages.count(11), 1);
+
     // Stopped by the group, a member refuses its frames, but the end of its stream is kept.
     ASSERT_EQ(BvPlayStopPlay(group), 0);
     const auto& clip = playtest::clip("h264", 160, 120, 25, 6);
@@ -302,6 +317,106 @@ TEST_F(SyncGroup, APauseBetweenTheChoiceAndItsDrawStillDrawsThatPicture)
         EXPECT_EQ(BvPlayGetCurPlayedTime(group), kSyncBase + i * stepUs) << "step " << i;
     }
     EXPECT_EQ(log.copy().size(), frames);
+}
+
+// Single steps from a pause: each draws the next picture of the next member in turn that has
+// one, a member whose stream ended has no turn; the group holds still after each step, and says
+// once that nothing is left when no member has a picture.
+TEST_F(SyncGroup, SingleStepsGoToTheNextMemberThatHasAPicture)
+{
+    struct Draw
+    {
+        int member;
+        uint64_t us;  // after the base
+    };
+    struct Case
+    {
+        const char* name;
+        size_t secondsPictures;  // of member 1; member 0 has 6, a second apart
+        std::vector<Draw> steps;  // the first three steps after the pause
+    };
+    const Case cases[] = {
+        {"member 1 ended first", 1, {{0, 2000000}, {0, 3000000}, {0, 4000000}}},
+        {"both have pictures", 6, {{1, 1500000}, {0, 2000000}, {1, 2500000}}},
+    };
+    const uint64_t stepUs = 1000000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.draws.clear();
+        groupMessages.codes.clear();
+        SyncMember m[2];
+        const size_t counts[2] = {6, c.secondsPictures};
+        for (int i = 0; i < 2; ++i) {
+            const auto& clip = playtest::clip("h264", 160, 120, 25, int(counts[i]));
+            ASSERT_EQ(clip.size(), counts[i]);
+            m[i].create(i, &log);
+            ASSERT_EQ(BvPlayAddSyncPlayInstance(group, m[i].handle), 0);
+            m[i].feed(clip, kSyncBase + uint64_t(i) * stepUs / 2, stepUs);
+            BvPlayInputNetFrame(m[i].handle, nullptr, 0);
+        }
+        ASSERT_EQ(BvPlayStartPlay(group), 0);
+        // Paused while member 0's second picture is chosen and due: that one is drawn, then held.
+        ASSERT_TRUE(bvtest::waitUntil(
+            [&] { return log.copy().size() == 2 && BvPlayGetCurPlayedTime(group) == kSyncBase + stepUs; }, 5000, 1));
+        ASSERT_EQ(BvPlaySetPlayMode(group, 3), 0);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() == 3; }, 5000, 5));
+        ASSERT_EQ(log.copy()[2].member, 0);
+
+        size_t drawn = 3;
+        for (const Draw& want : c.steps) {
+            ASSERT_EQ(BvPlaySetPlayMode(group, 48), 0);
+            ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() > drawn; }, 5000, 5)) << "step " << drawn;
+            const auto d = log.copy()[drawn++];
+            EXPECT_EQ(d.member, want.member) << "step " << drawn;
+            EXPECT_EQ(d.time, kSyncBase + want.us) << "step " << drawn;
+            EXPECT_EQ(BvPlayGetCurPlayedTime(group), kSyncBase + want.us);
+            EXPECT_EQ(BvPlayGetPlayMode(group), 3) << "the group holds still after a step";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(log.copy().size(), drawn) << "one picture a step";
+        EXPECT_EQ(groupMessages.count(11), 0) << "pictures are left";
+
+        // Step to the last picture, then once more: nothing is left and the group says so once.
+        const size_t all = counts[0] + counts[1];
+        while (drawn < all) {
+            ASSERT_EQ(BvPlaySetPlayMode(group, 48), 0);
+            ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() > drawn; }, 5000, 5)) << "step " << drawn;
+            ++drawn;
+        }
+        EXPECT_EQ(groupMessages.count(11), 0);
+        for (int extra = 0; extra < 2; ++extra) {
+            ASSERT_EQ(BvPlaySetPlayMode(group, 48), 0);
+            ASSERT_TRUE(bvtest::waitUntil([&] { return BvPlayGetPlayMode(group) == 3; }, 5000, 5));
+        }
+        ASSERT_TRUE(bvtest::waitUntil([&] { return groupMessages.count(11) >= 1; }, 5000, 5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(groupMessages.count(11), 1);
+        const auto draws = log.copy();
+        EXPECT_EQ(draws.size(), all);
+        for (size_t i = 1; i < draws.size(); ++i)
+            EXPECT_GT(draws[i].time, draws[i - 1].time) << "draw " << i;
+        ASSERT_EQ(BvPlayStopPlay(group), 0);
+    }
+}
+
+// Two single steps asked for at once are both taken, each by the next member in turn.
+TEST_F(SyncGroup, TwoStepsAskedAtOnceDrawTwoPictures)
+{
+    SyncMember m[2];
+    twoInterleaved(m, 30, false);
+    ASSERT_EQ(BvPlayStartPlay(group), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() >= 4; }, 10000, 5));
+    ASSERT_EQ(BvPlaySetPlayMode(group, 3), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const size_t paused = log.copy().size();
+    ASSERT_EQ(BvPlaySetPlayMode(group, 48), 0);
+    ASSERT_EQ(BvPlaySetPlayMode(group, 48), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() >= paused + 2; }, 5000, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto draws = log.copy();
+    ASSERT_EQ(draws.size(), paused + 2);
+    EXPECT_NE(draws[paused].member, draws[paused + 1].member);
+    EXPECT_EQ(BvPlayGetPlayMode(group), 3);
 }
 
 // Members destroyed by their owner: while running the group drops the one that went and plays

@@ -58,6 +58,9 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         std::lock_guard<InstanceMutex> lock(m_mutex);
         m_input.clearHideNext();
         GetFrame(frame);
+        // Only a clear after this frame was taken makes its picture one of the old stream: a
+        // clear with no step in flight would otherwise cost the first picture after a seek.
+        m_cleared = false;
         hide = m_input.takeHideNext();
         arrivalMs = m_input.takenArrivalMs();
         m_input.takeAudio(audio);

@@ -154,7 +154,11 @@ int CSyncPlay::StopPlay()
             m->SyncStopped();
         }
     }
-    m_mode = 1;
+    {
+        std::lock_guard<std::mutex> lock(m_modeMutex);
+        m_mode = 1;
+        m_steps = 0;
+    }
     m_timeBase = 0;
     m_lastMessage = -1;
     return 0;
@@ -162,11 +166,14 @@ int CSyncPlay::StopPlay()
 
 int CSyncPlay::SetPlayMode(int mode, int option)
 {
-    if (!m_running || (mode == m_mode && mode != 48))
-        return 0;
-    m_mode = mode;
-    if (mode == 48)
-        return 0;  // the loop steps one member and pauses; the members keep their mode
+    {
+        std::lock_guard<std::mutex> lock(m_modeMutex);
+        if (!m_running || (mode == m_mode && mode != 48))
+            return 0;
+        m_mode = mode;
+        // Steps asked for before the loop took the first are each taken.
+        m_steps = mode == 48 ? m_steps + 1 : 0;
+    }
     std::vector<unsigned long> handles;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -196,6 +203,18 @@ void CSyncPlay::sendGroupMessage(unsigned message)
 {
     bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(this));
     m_messages.send(message);
+}
+
+void CSyncPlay::stepTaken(bool none)
+{
+    // A mode set meanwhile stays; so do the steps still asked for, unless nothing is left.
+    std::lock_guard<std::mutex> lock(m_modeMutex);
+    if (m_mode != 48)
+        return;
+    if (none || --m_steps <= 0) {
+        m_steps = 0;
+        m_mode = 3;
+    }
 }
 
 long CSyncPlay::loopTask(void* self)
@@ -248,7 +267,7 @@ void CSyncPlay::takePending(std::vector<Member>& table)
         if (!m)
             continue;
         m->SyncJoin(true);
-        m->SetPlayMode(m_mode == 48 ? 3 : m_mode.load(), 0);
+        m->SetPlayMode(m_mode, 0);
         m->StartPlay();
         Member entry;
         entry.handle = h;
@@ -364,12 +383,18 @@ void CSyncPlay::Loop()
                 chosen = i;
         }
         if (mode == 48) {
+            // The next member in turn that has a picture: one whose stream ended has no turn.
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            chosen = (lastChosen + 1) % table.size();
-            if (table[chosen].next == CNetStreamPlay::kSyncNone)
-                chosen = table.size();
+            chosen = table.size();
+            for (size_t k = 1; k <= table.size(); ++k) {
+                const size_t i = (lastChosen + k) % table.size();
+                if (table[i].next != CNetStreamPlay::kSyncNone) {
+                    chosen = i;
+                    break;
+                }
+            }
         }
-        if (chosen == table.size() && mode != 48) {
+        if (chosen == table.size()) {
             // A member that a seek restarted after the wait above has no picture yet and is not
             // ready: the group waits for it rather than take that moment for the end of all.
             const bool allEnded = std::all_of(table.begin(), table.end(), [](const Member& m) {
@@ -380,7 +405,8 @@ void CSyncPlay::Loop()
         }
         if (chosen == table.size()) {
             if (mode == 48)
-                m_mode = 3;
+                stepTaken(true);
+            // Once until the stop: the page ends the group's playback at this message.
             if (m_lastMessage != 11) {
                 m_lastMessage = 11;
                 sendGroupMessage(11);
@@ -388,7 +414,6 @@ void CSyncPlay::Loop()
             sleepUs(40000);
             continue;
         }
-        m_lastMessage = -1;
         Member& m = table[chosen];
         m.play->SyncTaken();
 
@@ -413,9 +438,10 @@ void CSyncPlay::Loop()
         if (!m_running)
             break;
         if (mode == 48) {
-            // One picture of the next member in turn, then the group holds still.
-            m.play->SetPlayMode(48, 0);
-            m_mode = 3;
+            // One picture, then the group holds still, as a member does after its step (48
+            // shows one more picture, then 3): kept at 48, the next pass would step again at
+            // once, and a single frame would run through the recording.
+            stepTaken(false);
         }
         // Pictures reach the screen in the order of the time line: the one before is drawn first.
         if (lastDrawn && lastDrawn != m.play)

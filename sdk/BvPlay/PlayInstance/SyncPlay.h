@@ -54,6 +54,8 @@ private:
     bool pendingChanges();
     void sleepUs(int64_t us);
     void sendGroupMessage(unsigned message);
+    // The loop took a single step (or found no member with a picture for it).
+    void stepTaken(bool none);
     void redrawIdle(std::vector<Member>& table, size_t chosen, uint64_t chosenTime, int64_t clock);
 
     std::mutex m_apiMutex;  // start and stop, one at a time
@@ -64,7 +66,9 @@ private:
 
     std::atomic<bool> m_running {false};
     bool m_loopActive = false;  // the loop task was added and has not ended (m_apiMutex)
+    std::mutex m_modeMutex;  // writes of the mode and the step count
     std::atomic<int> m_mode {1};
+    int m_steps = 0;  // single steps asked for and not yet taken (m_modeMutex)
     std::atomic<unsigned long long> m_timeBase {0};
     int m_lastMessage = -1;  // loop thread
     CSdkEvent m_loopEnded;
