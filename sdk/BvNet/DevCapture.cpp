@@ -51,6 +51,9 @@ bool CaptureOn(DevConnection& c, BvSyncSocketWrapper& socket, bool fresh, const 
     if (!exchanged)
         return false;
     // A refusal, or an empty picture, is the whole answer: nothing more follows on the socket.
+    // An empty picture is no snapshot: no file is written and the capture fails, where an empty
+    // file and success would have the page report a picture saved that opens as nothing (the
+    // asynchronous capture takes 0 bytes for no picture too).
     reusable = reply.head.result != 0 || reply.head.bodyLen < 4 || ReadU32(reply.Body()) == 0;
     if (reusable)
         return false;

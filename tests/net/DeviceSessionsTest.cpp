@@ -348,6 +348,7 @@ TEST(DeviceCapture, SnapshotsShareOneKeptSocket)
     } cases[] = {
         {"pictures", {"--capture-size", "30000"}, 1},
         {"refused", {"--capture-fault", "refuse"}, 0},
+        {"announces 0 bytes", {"--capture-fault", "empty"}, 0},
     };
     for (const Case& c : cases) {
         SimConnection dev;

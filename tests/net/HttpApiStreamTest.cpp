@@ -7,6 +7,7 @@
 #include "BvNet/HttpAPI/bv_net_stream.h"
 #include "BvNet/HttpAPI/Net/src/tcp_client.h"
 #include "BvNet/NetLog.h"
+#include "Common/DebugLog.h"
 
 #include "DevSim.h"
 #include "HttpApiStreams.h"
@@ -235,28 +236,41 @@ TEST_F(HttpApiStreamTest, ARefusedConnectionReportsStartThenNetworkClosed)
     EXPECT_NE(rec.statuses[1].find("\"network closed\""), std::string::npos) << rec.statuses[1];
 }
 
-// With the live switch off, the first frame's line still reaches standard output.
-TEST_F(HttpApiStreamTest, TheFirstFrameLineIsPrintedWithTheLogOff)
+// With the live switch off, the first frame's line is a trace: on standard output only while
+// the libraries' traces are on (the client turns them on with "bv.sdk.debug=true").
+TEST_F(HttpApiStreamTest, TheFirstFrameLineIsATraceWithTheLogOff)
 {
-    bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on"}));
-    const int port = bvtest::simSidePort(sim, "http");
-    StreamRecorder rec;
-    const std::string text = StartText(port, KeyFor(port), "v1", 0);
-    ::testing::internal::CaptureStdout();
+    struct Case
     {
-        bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
-        auto h = bv_net_start_preview(&p);
-        StopAtEnd guard{h, bv_net_stop_preview};
-        EXPECT_NE(nullptr, h);
-        EXPECT_TRUE(rec.waitFrames(2));
-    }
-    std::fflush(stdout);
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(QString::fromStdString(out).contains(QRegularExpression(
+        const char* name;
+        bool traces;
+    } cases[] = {{"traces on", true}, {"traces off", false}};
+    const QRegularExpression line(
         "\\[127\\.0\\.0\\.1 ch:0 this:0x[0-9a-f]+\\] <dispatch_msg>, receive first cur_type:I, cur_time:\\d{4}-\\d\\d-\\d\\d "
-        "\\d\\d:\\d\\d:\\d\\d, cur_no:\\d+, recv R01 encrypt_frame:0\n")))
-        << out;
+        "\\d\\d:\\d\\d:\\d\\d, cur_no:\\d+, recv R01 encrypt_frame:0\n");
+    const bool before = bvcommon::debugLogOn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bvtest::DevSim sim;
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on"}));
+        const int port = bvtest::simSidePort(sim, "http");
+        StreamRecorder rec;
+        const std::string text = StartText(port, KeyFor(port), "v1", 0);
+        bvcommon::setDebugLog(c.traces);
+        ::testing::internal::CaptureStdout();
+        {
+            bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
+            auto h = bv_net_start_preview(&p);
+            StopAtEnd guard{h, bv_net_stop_preview};
+            EXPECT_NE(nullptr, h);
+            EXPECT_TRUE(rec.waitFrames(2));
+        }
+        std::fflush(stdout);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        bvcommon::setDebugLog(before);
+        EXPECT_EQ(QString::fromStdString(out).contains(line), c.traces) << out;
+        EXPECT_EQ(out.find("<dispatch_msg>") != std::string::npos, c.traces) << out;
+    }
 }
 
 TEST_F(HttpApiStreamTest, DroppedLiveStreamReconnectsWithItsSessionIndex)

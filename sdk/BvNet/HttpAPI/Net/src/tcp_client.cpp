@@ -1,6 +1,7 @@
 #include "tcp_client.h"
 
 #include "BvNet/NetLog.h"
+#include "Common/DebugLog.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>
@@ -58,12 +59,13 @@ void tcp_client::log_and_print(int level, const char* fmt, ...) const
     va_start(ap, fmt);
     std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
-    // A written module line goes to standard output as well.
+    // A written module line goes to standard output as well. With the module's log off the line
+    // is a trace (a stream's first frame, its encryption): only for those who turned traces on.
     if (bvnet::log::ModuleOn(kind_))
         bvnet::log::ModuleLine(kind_, level, "[%s ch:%d this:%p] %s", log_name.c_str(), channel,
                                static_cast<const void*>(this), text);
     else
-        std::printf("[%s ch:%d this:%p] %s", log_name.c_str(), channel, static_cast<const void*>(this), text);
+        BV_DEBUGF("[%s ch:%d this:%p] %s", log_name.c_str(), channel, static_cast<const void*>(this), text);
 }
 
 void tcp_client::post(std::function<void(tcp_client&)> fn)

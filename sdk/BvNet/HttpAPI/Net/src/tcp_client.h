@@ -67,7 +67,8 @@ protected:
     void queue_for_sending(std::shared_ptr<buffer> b);
     // One line with the "[%s ch:%d this:%p] " lead, in the client kind's log category.
     void log(int level, const char* fmt, ...) const __attribute__((format(printf, 3, 4)));
-    // The same line, also on standard output when the category's switch is off.
+    // The same line; with the category's switch off, on standard output as a trace (shown only
+    // while the libraries' traces are on).
     void log_and_print(int level, const char* fmt, ...) const __attribute__((format(printf, 3, 4)));
     bool in_loop_stopped() const { return stopped_; }
 
