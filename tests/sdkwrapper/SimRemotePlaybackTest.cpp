@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace playback_sim {
@@ -425,6 +426,31 @@ TEST_F(SimRemotePlayback, LogoutEndsMemberStreamsOnly)
     EXPECT_EQ(bv_stop_playback(group), 0);
     EXPECT_EQ(bv_stop_playback(m1), BV_ERR_NO_SESSION);
     EXPECT_EQ(bv_stop_playback(m2), BV_ERR_NO_SESSION);
+}
+
+// A member outlives its device: asked for a decoded frame it answers that it is gone, and its
+// device is not asked (it no longer exists); the group still stops it.
+TEST_F(SimRemotePlayback, AMemberWhoseDeviceWentHasNoDecodedFrames)
+{
+    ASSERT_TRUE(login({"--playback-speed", "1"}));
+    Sink a, b;
+    void* m1 = play(&a, kSyncRequest);
+    void* m2 = play(&b, kSyncRequest);
+    void* group = this->group({m1, m2});
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(a.texts.waitStatus("network frame arrieved"));
+    int exists = 0;
+    std::free(bv_get_decoded_frame(m1, &exists));
+    EXPECT_EQ(exists, 1);
+    EXPECT_EQ(bv_device_logout(dev), 0);
+    EXPECT_EQ(bv_destroy_device(std::exchange(dev, nullptr)), 0);
+    for (void* m : {m1, m2}) {
+        exists = 1;
+        EXPECT_EQ(bv_get_decoded_frame(m, &exists), nullptr);
+        EXPECT_EQ(exists, 0);
+    }
+    EXPECT_EQ(bv_stop_playback(group), 0);
+    EXPECT_EQ(bv_stop_playback(m1), BV_ERR_NO_SESSION);
 }
 
 TEST_F(SimRemotePlayback, GroupStartRefusesUnusableMembers)

@@ -363,6 +363,8 @@ int bv_send_simple_command(void* device, const simple_command_param* param)
         CBvDevice* d = CBvDevice::get_device(device);
         if (!d)
             return BV_ERR_NO_DEVICE;
+        // -1 without a connection, not 0: nothing was sent, and the device web page's answer to
+        // its command (message 824) is taken from this result, which would otherwise say done.
         return d->send_simple_command(param);
     } catch (...) {
         return BV_ERR_FAIL;
@@ -436,7 +438,9 @@ void* bv_get_decoded_frame(void* session, int* exists)
 {
     try {
         base_instance* s = base_instance::lookup(session);
-        const bool held = s && (!s->device_ || s->device_->is_session_exist(s));
+        // A synchronised member outlives its device: the device is looked up among the live
+        // ones before it is asked.
+        const bool held = s && (!s->device_ || (liveDevices().handleOf(s->device_) && s->device_->is_session_exist(s)));
         if (exists)
             *exists = held ? 1 : 0;
         return held ? s->get_decoded_frame() : nullptr;
@@ -537,6 +541,8 @@ int bv_get_frame_width_and_height(void* session, int* width, int* height)
     try {
         int code = 0;
         void* h = playOf(session, &code);
+        // -1 for a session without a play instance, not 0: there is no picture size, and 0 would
+        // leave the caller's width and height unwritten and have it read them as one.
         if (!h)
             return code;
         BvPlayGetPlayPicSize(h, width, height);
