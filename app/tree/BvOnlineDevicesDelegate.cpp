@@ -153,7 +153,9 @@ bool BvOnlineDevicesDelegate::editorEvent(QEvent *event, QAbstractItemModel *mod
     auto *me = static_cast<QMouseEvent *>(event);
     switch (index.column()) {
     case kOddCheckColumn: {
-        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick)
+        // A left release or double click, as the device list's box: a right click is for menus.
+        if ((event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick) ||
+            me->button() != Qt::LeftButton)
             return false;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);

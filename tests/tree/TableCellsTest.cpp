@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tablecells {
 
 TEST(CellButtons, CentredRowsOfTwentyFivePixelsFiveApart)
@@ -148,29 +150,52 @@ TEST_F(OnlineCellsTest, EachButtonGivesItsSignalAndOtherSearchesOnlyAdd)
     EXPECT_EQ(key.count(), 1);
 }
 
-TEST_F(OnlineCellsTest, CheckColumnTogglesOnRelease)
+// The found device's box turns on a left release or a left double click; the press does nothing,
+// and a right or middle click leaves it as it was.
+TEST_F(OnlineCellsTest, CheckColumnTogglesOnALeftReleaseOnly)
 {
-    row({});
-    model.setData(model.index(0, 11), Qt::Unchecked, Qt::CheckStateRole);
-    QTableView view;
-    view.setModel(&model);
-    QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, 60, 30);
-    option.widget = &view;
-    option.state = QStyle::State_Enabled;
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    option.checkState = Qt::Unchecked;
-    const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view);
-    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(t, box.center(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QStyleOptionViewItem o(option);
-        struct Open : BvOnlineDevicesDelegate
-        {
-            using BvOnlineDevicesDelegate::editorEvent;
-        };
-        static_cast<Open &>(static_cast<BvOnlineDevicesDelegate &>(delegate)).editorEvent(&e, &model, o, model.index(0, 11));
+    struct Case
+    {
+        const char *name;
+        Qt::MouseButton button;
+        std::vector<QEvent::Type> events;
+        Qt::CheckState after;
+    };
+    using E = QEvent;
+    const Case cases[] = {
+        {"left click", Qt::LeftButton, {E::MouseButtonPress, E::MouseButtonRelease}, Qt::Checked},
+        {"left press", Qt::LeftButton, {E::MouseButtonPress}, Qt::Unchecked},
+        {"left double click", Qt::LeftButton, {E::MouseButtonDblClick}, Qt::Checked},
+        {"right click", Qt::RightButton, {E::MouseButtonPress, E::MouseButtonRelease}, Qt::Unchecked},
+        {"right double click", Qt::RightButton,
+         {E::MouseButtonPress, E::MouseButtonRelease, E::MouseButtonDblClick, E::MouseButtonRelease}, Qt::Unchecked},
+        {"middle click", Qt::MiddleButton, {E::MouseButtonPress, E::MouseButtonRelease}, Qt::Unchecked},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        row({});
+        model.setData(model.index(0, 11), Qt::Unchecked, Qt::CheckStateRole);
+        QTableView view;
+        view.setModel(&model);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 60, 30);
+        option.widget = &view;
+        option.state = QStyle::State_Enabled;
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        option.checkState = Qt::Unchecked;
+        const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view);
+        for (QEvent::Type t : c.events) {
+            QMouseEvent e(t, box.center(), c.button, t == E::MouseButtonRelease ? Qt::NoButton : c.button,
+                          Qt::NoModifier);
+            QStyleOptionViewItem o(option);
+            struct Open : BvOnlineDevicesDelegate
+            {
+                using BvOnlineDevicesDelegate::editorEvent;
+            };
+            static_cast<Open &>(static_cast<BvOnlineDevicesDelegate &>(delegate)).editorEvent(&e, &model, o, model.index(0, 11));
+        }
+        EXPECT_EQ(model.index(0, 11).data(Qt::CheckStateRole).toInt(), c.after);
     }
-    EXPECT_EQ(model.index(0, 11).data(Qt::CheckStateRole).toInt(), Qt::Checked);
 }
 
 // One device-list row.
