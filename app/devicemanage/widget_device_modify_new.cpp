@@ -2,6 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "devicemanage/DeviceManageEnv.h"
+#include "sdkwrapper/brevanto/DeviceManager/search_modify.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
 widget_device_modify_new::widget_device_modify_new(QWidget *parent, DevinceInfo *info)
     : Widget_DialogBase(parent), m_info(info)
@@ -70,10 +70,19 @@ void widget_device_modify_new::ModifyOnlineDevInfo()
     if (!m_info)
         return;
     m_info->networkMode = checkBox->isChecked() ? QStringLiteral("dhcp") : QStringLiteral("static");
-    static const QRegularExpression address(QStringLiteral(
-        "\\A\\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b\\z"));
-    if (!address.match(IPAddressEdit->text()).hasMatch())
+    // Each address entry is read as the change will read it, so nothing passes here that the
+    // change would refuse; a refusal says which entry. An empty gateway sets none.
+    const struct { QLineEdit *edit; int text; bool optional; } addresses[] = {
+        {IPAddressEdit, 13530, false}, {SubnetMaskEdit, 13531, false}, {GateWayEdit, 13532, true}};
+    for (const auto &a : addresses) {
+        const QString text = a.edit->text();
+        uint8_t bytes[4];
+        if ((a.optional && text.isEmpty()) || search_modify::parse_ipv4(text.toStdString(), bytes))
+            continue;
+        DeviceManageEnv::toast(LoadStringFromID(a.text));
+        a.edit->setFocus();
         return;
+    }
     m_info->ip = IPAddressEdit->text();
     const quint16 web = quint16(HTTPPortEdit->text().toUInt());
     const quint16 media = quint16(ClientPortEdit->text().toUInt());

@@ -184,7 +184,7 @@ protected:
         return v;
     }
 
-    NumberedTexts texts;
+    NumberedTexts texts {13600};  // the address texts of the network dialog are 1353x
     DevSim sim;
 };
 
@@ -551,21 +551,40 @@ TEST_F(LanPageTest, NetworkDialogChecksItsEntriesAndWritesTheRecord)
     EXPECT_FALSE(form.dhcpBox()->isChecked());
     EXPECT_EQ(form.userEdit()->text(), QStringLiteral("admin"));
     QSignalSpy sent(&form, &widget_device_modify_new::ModifyOnlineDevRequest);
-    const struct { const char *ip, *media, *web, *message; bool sent; } cases[] = {
-        {"192.168.1.256", "9000", "80", "", false},  // silently refused
-        {"192.168.001.020", "", "", "The port number cannot conflict", false},
-        {"192.168.001.020", "9001", "8080", "", true},
+    // Every address entry is read by the change's own rule (leading zeros allowed); a refusal
+    // names the entry.
+    const QString badIp = NumberedTexts::text(13530), badMask = NumberedTexts::text(13531),
+                  badGateway = NumberedTexts::text(13532), conflict = QStringLiteral("The port number cannot conflict");
+    const struct { const char *ip, *mask, *gateway, *media, *web; QString message; bool sent; } cases[] = {
+        {"192.168.1.256", "255.255.255.0", "192.168.1.1", "9000", "80", badIp, false},
+        {"192.168.1", "255.255.255.0", "192.168.1.1", "9000", "80", badIp, false},
+        {"192.168.1.20", "255.255.255", "192.168.1.1", "9000", "80", badMask, false},
+        {"192.168.1.20", "", "192.168.1.1", "9000", "80", badMask, false},
+        {"192.168.1.20", "255.255.255.0", "192.168.1.1x", "9000", "80", badGateway, false},
+        {"192.168.1.20", "255.255.255.0", "192.168.1.300", "9000", "80", badGateway, false},
+        {"192.168.001.020", "255.255.255.0", "192.168.0001.0001", "", "", conflict, false},
+        {"192.168.001.020", "255.255.255.000", "192.168.0001.0001", "9001", "8080", QString(), true},
+        {"192.168.1.20", "255.255.255.0", "", "9001", "8080", QString(), true},  // no gateway
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.ip) + " " + c.mask + " " + c.gateway);
         messages.clear();
         sent.clear();
         form.ipEdit()->setText(QString::fromLatin1(c.ip));
+        form.maskEdit()->setText(QString::fromLatin1(c.mask));
+        form.gatewayEdit()->setText(QString::fromLatin1(c.gateway));
         form.mediaPortEdit()->setText(QString::fromLatin1(c.media));
         form.webPortEdit()->setText(QString::fromLatin1(c.web));
         form.okButton()->click();
-        EXPECT_EQ(sent.count(), c.sent ? 1 : 0) << c.ip;
-        EXPECT_EQ(messages.join(QString()), QString::fromLatin1(c.message)) << c.ip;
+        EXPECT_EQ(sent.count(), c.sent ? 1 : 0);
+        EXPECT_EQ(messages.join(QString()), c.message);
     }
+    form.ipEdit()->setText(QStringLiteral("192.168.001.020"));
+    form.maskEdit()->setText(QStringLiteral("255.255.255.000"));
+    form.gatewayEdit()->setText(QStringLiteral("192.168.0001.0001"));
+    form.okButton()->click();
+    EXPECT_EQ(rec.gateway, QStringLiteral("192.168.0001.0001")) << "the entry as typed; the change reads it";
+    EXPECT_EQ(rec.netmask, QStringLiteral("255.255.255.000"));
     EXPECT_EQ(rec.ip, QStringLiteral("192.168.001.020"));
     EXPECT_EQ(rec.originalIp, QStringLiteral("192.168.1.10")) << "the found address stays";
     EXPECT_EQ(rec.mediaPort, 9001);
@@ -592,7 +611,7 @@ TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
         form->dhcpBox()->setChecked(false);
         form->ipEdit()->setText(QStringLiteral("127.0.0.1"));
         form->maskEdit()->setText(QStringLiteral("255.0.0.0"));
-        form->gatewayEdit()->setText(QStringLiteral("127.0.0.254"));
+        form->gatewayEdit()->setText(QStringLiteral("127.000.0000.0254"));  // sent as its number
         form->passwordEdit()->setText(password);
         form->okButton()->click();
         return finished.count() && finished.last().at(0).toBool() ? 0 : -1;

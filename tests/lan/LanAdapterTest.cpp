@@ -95,7 +95,9 @@ TEST(LanChangeJson, AddressTexts)
     const struct { const char* text; bool ok; uint8_t b[4]; } cases[] = {
         {"192.168.1.20", true, {192, 168, 1, 20}}, {"010.001.0.1", true, {10, 1, 0, 1}},
         {"1.2.3.256", false, {}}, {"1.2.3", false, {}}, {"1.2.3.4.5", false, {}}, {"1.2..4", false, {}},
-        {" 1.2.3.4", false, {}}, {"1.2.3.4 ", false, {}}, {"", false, {}}, {"1.2.3.0004", false, {}},
+        {" 1.2.3.4", false, {}}, {"1.2.3.4 ", false, {}}, {"", false, {}}, {"1.2.3.0004", true, {1, 2, 3, 4}},
+        {"192.168.0001.00000254", true, {192, 168, 1, 254}}, {"1.2.3.0000000000000000000256", false, {}},
+        {"1.2.3.4294967297", false, {}}, {"1.2.3.-1", false, {}}, {"1.2.3.4.", false, {}},
     };
     for (const auto& c : cases) {
         uint8_t out[4] = {9, 9, 9, 9};
@@ -247,8 +249,10 @@ TEST_F(LanSearchObjects, ChangeThroughTheSearchObject)
     QJsonObject wrong = change;
     wrong["password"] = "nope";
     EXPECT_EQ(run(wrong), -1);
+    // Leading zeros are the number's own: the gateway goes out as 127.0.0.254.
+    change["gateway"] = "127.000.0000.0254";
     EXPECT_EQ(run(change), 0);
-    EXPECT_TRUE(sim.waitFor("lan-modify", 1, 5000, "new=127.0.0.31"));
+    EXPECT_TRUE(sim.waitFor("lan-modify", 1, 5000, "new=127.0.0.31 mask=255.0.0.0 gw=127.0.0.254"));
     devBase::searchDevStop(&s);
 }
 

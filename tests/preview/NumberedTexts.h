@@ -9,13 +9,14 @@
 class NumberedTexts
 {
 public:
-    NumberedTexts()
+    // `count` entries: 0 to count - 1.
+    explicit NumberedTexts(int count = 2100)
     {
         QFile f(m_dir.filePath(QStringLiteral("texts.xml")));
         if (!f.open(QIODevice::WriteOnly))
             return;
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root>";
-        for (int i = 0; i < 2100; ++i)
+        for (int i = 0; i < count; ++i)
             xml += "<string>T" + QByteArray::number(i) + "</string>";
         xml += "</root>";
         f.write(xml);

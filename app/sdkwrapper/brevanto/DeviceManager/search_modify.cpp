@@ -109,8 +109,10 @@ bool parse_ipv4(const std::string& text, uint8_t out[4])
     for (size_t i = 0; i <= text.size(); ++i) {
         const char c = i < text.size() ? text[i] : '.';
         if (c >= '0' && c <= '9') {
+            // Leading zeros are the number's own ("010", "0001"); the value never passes 255.
             value = value * 10 + unsigned(c - '0');
-            if (++digits > 3 || value > 255)
+            ++digits;
+            if (value > 255)
                 return false;
         } else if (c == '.') {
             if (digits == 0 || part > 3)

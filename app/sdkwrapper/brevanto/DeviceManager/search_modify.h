@@ -24,7 +24,8 @@ int modify_device(const char* json);
 std::string record_json(const SearchDevRsp& record, int oem);
 // The OEM number of an "oem type" text.
 int8_t oem_number(const std::string& text);
-// A dotted IPv4 address of exactly four decimal parts 0 to 255; false for anything else.
+// A dotted IPv4 address of exactly four decimal parts 0 to 255 (leading zeros allowed, as many
+// as given); false for anything else.
 bool parse_ipv4(const std::string& text, uint8_t out[4]);
 // Both ends read, in order, and more than kMaxSweepAddresses apart.
 bool range_too_large(const std::string& start, const std::string& stop);
