@@ -305,6 +305,18 @@ void fillDiskLeaving(const bvtest::SmallDisk &disk, const QString &path, qint64 
     ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
 }
 
+// A small disk as the overwrite tests start it: an empty day index, `count` older recordings of
+// 1 MiB under `disk`/rec (given in `dir` and `old`) and another program's file, `disk`/filler,
+// that leaves `leave` bytes free.
+void prepareSmallDisk(const bvtest::SmallDisk &disk, int count, qint64 leave, QString *dir, QStringList *old)
+{
+    for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+        BvLocalRecordFileInfoTable::delTableByName(t);
+    *dir = disk.path() + "/rec";
+    ASSERT_NO_FATAL_FAILURE(addOldRecordings(*dir, count, old));
+    ASSERT_NO_FATAL_FAILURE(fillDiskLeaving(disk, disk.path() + "/filler", leave));
+}
+
 }  // namespace
 
 // Four channels fill a small file system of their own with no disk check to save them: each file
@@ -633,15 +645,12 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
         bvtest::SmallDisk disk(64 * 1024);
         if (disk.path().isEmpty())
             GTEST_SKIP() << disk.reason().toStdString();
-        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
-            BvLocalRecordFileInfoTable::delTableByName(t);
-        const QString dir = disk.path() + "/rec";
-        // Older recordings of 1 MiB each.
+        // Older recordings of 1 MiB each; what another program holds leaves some 4 MiB above the
+        // reserve.
+        QString dir;
         QStringList old;
-        ASSERT_NO_FATAL_FAILURE(addOldRecordings(dir, 24, &old));
-        // What another program holds: some 4 MiB above the reserve are left.
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 24, (c.reserve + 4) * MiB, &dir, &old));
         const QString filler = disk.path() + "/filler";
-        ASSERT_NO_FATAL_FAILURE(fillDiskLeaving(disk, filler, (c.reserve + 4) * MiB));
         bvLocalDiskMng disks;
         disks.freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
         disks.volumeOf = [&](const QString &) { return disk.path(); };
@@ -829,15 +838,12 @@ TEST_F(LocalRecordSimTest, OverwriteKeepsTheReservePlusOneCheckOfWritingFree)
         bvtest::SmallDisk disk(64 * 1024);
         if (disk.path().isEmpty())
             GTEST_SKIP() << disk.reason().toStdString();
-        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
-            BvLocalRecordFileInfoTable::delTableByName(t);
-        const QString dir = disk.path() + "/rec";
+        // Another program's file leaves some 20 s of recording above the reserve, so that the
+        // files have begun and the rate has settled when the first deletions come.
+        QString dir;
         QStringList old;
-        ASSERT_NO_FATAL_FAILURE(addOldRecordings(dir, 16, &old));
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 16, (reserve + 28) * MiB, &dir, &old));
         const QSet<QString> oldSet(old.begin(), old.end());
-        // Another program's file: some 20 s of recording above the reserve, so that the files
-        // have begun and the rate has settled when the first deletions come.
-        ASSERT_NO_FATAL_FAILURE(fillDiskLeaving(disk, disk.path() + "/filler", (reserve + 28) * MiB));
         LowestFree lowest(disk);
         bvLocalDiskMng disks;
         disks.freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
@@ -929,15 +935,12 @@ TEST_F(LocalRecordSimTest, ASmallDiskNeverWritesIntoItsReserveAcrossStopsAndResu
         bvtest::SmallDisk disk(64 * 1024);
         if (disk.path().isEmpty())
             GTEST_SKIP() << disk.reason().toStdString();
-        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
-            BvLocalRecordFileInfoTable::delTableByName(t);
-        const QString dir = disk.path() + "/rec";
         // Eight older recordings of 1 MiB: overwrite soon has only the recorder's own to delete.
-        QStringList old;
-        ASSERT_NO_FATAL_FAILURE(addOldRecordings(dir, 8, &old));
         // Another program's file leaves some seconds of recording above the reserve.
+        QString dir;
+        QStringList old;
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 8, (c.reserve + (c.policy == 0 ? 24 : 16)) * MiB, &dir, &old));
         const QString filler = disk.path() + "/filler";
-        ASSERT_NO_FATAL_FAILURE(fillDiskLeaving(disk, filler, (c.reserve + (c.policy == 0 ? 24 : 16)) * MiB));
         LowestFree lowest(disk);
         DiskLineCount lines;
         bvLocalDiskMng disks;

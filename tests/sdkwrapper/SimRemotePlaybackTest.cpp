@@ -138,6 +138,23 @@ protected:
         p.user = sink;
         return bv_start_sync_playback(&p);
     }
+    // Two members of `request` playing in one group, the first with its first frame.
+    struct PlayingPair
+    {
+        Sink a, b;
+        void* m1 = nullptr;
+        void* m2 = nullptr;
+        void* group = nullptr;
+    };
+    void playPair(PlayingPair& p, const std::string& request)
+    {
+        ASSERT_TRUE(login({"--playback-speed", "1"}));
+        p.m1 = play(&p.a, request);
+        p.m2 = play(&p.b, request);
+        p.group = group({p.m1, p.m2});
+        ASSERT_NE(p.group, nullptr);
+        ASSERT_TRUE(p.a.texts.waitStatus("network frame arrieved"));
+    }
     void TearDown() override
     {
         if (dev)
@@ -414,13 +431,11 @@ TEST_F(SimRemotePlayback, RemovalOfTheLastMemberStopsTheGroup)
 // A logout ends the members' device streams without destroying them; the group still can.
 TEST_F(SimRemotePlayback, LogoutEndsMemberStreamsOnly)
 {
-    ASSERT_TRUE(login({"--playback-speed", "1"}));
-    Sink a, b;
-    void* m1 = play(&a, kSyncRequest);
-    void* m2 = play(&b, kSyncRequest);
-    void* group = this->group({m1, m2});
-    ASSERT_NE(group, nullptr);
-    ASSERT_TRUE(a.texts.waitStatus("network frame arrieved"));
+    PlayingPair pair;
+    ASSERT_NO_FATAL_FAILURE(playPair(pair, kSyncRequest));
+    void* const m1 = pair.m1;
+    void* const m2 = pair.m2;
+    void* const group = pair.group;
     EXPECT_EQ(bv_device_logout(dev), 0);
     EXPECT_EQ(bv_set_play_mode(m1, R"({"operation type": "normal"})"), 0);  // alive, silent
     EXPECT_EQ(bv_stop_playback(group), 0);
@@ -432,13 +447,11 @@ TEST_F(SimRemotePlayback, LogoutEndsMemberStreamsOnly)
 // device is not asked (it no longer exists); the group still stops it.
 TEST_F(SimRemotePlayback, AMemberWhoseDeviceWentHasNoDecodedFrames)
 {
-    ASSERT_TRUE(login({"--playback-speed", "1"}));
-    Sink a, b;
-    void* m1 = play(&a, kSyncRequest);
-    void* m2 = play(&b, kSyncRequest);
-    void* group = this->group({m1, m2});
-    ASSERT_NE(group, nullptr);
-    ASSERT_TRUE(a.texts.waitStatus("network frame arrieved"));
+    PlayingPair pair;
+    ASSERT_NO_FATAL_FAILURE(playPair(pair, kSyncRequest));
+    void* const m1 = pair.m1;
+    void* const m2 = pair.m2;
+    void* const group = pair.group;
     int exists = 0;
     std::free(bv_get_decoded_frame(m1, &exists));
     EXPECT_EQ(exists, 1);
