@@ -314,19 +314,12 @@ void bvLocalDiskMng::measureRate()
     // What the recorder's files took of the disk since the last check: those held now (a new one
     // counts whole) and those held then and closed since.
     const qint64 now = clockMs();
-    std::map<QString, qint64> sizes, steps;
-    qint64 stepSum = 0, need = 0;
+    std::map<QString, qint64> sizes;
+    qint64 ahead = 0;
     for (const QString &f : heldFiles()) {
         const Footprint file = footprintOf(f), index = footprintOf(f + QStringLiteral(".rix"));
         sizes[f] = file.taken + index.taken;
-        // A writer takes its room ahead in steps: the most this file held beyond its size is its
-        // step; what it holds now is taken from the disk already, the rest of a step is not.
-        const qint64 ahead = file.ahead() + index.ahead();
-        const auto last = m_steps.find(f);
-        const qint64 step = std::max(ahead, last == m_steps.end() ? qint64(0) : last->second);
-        steps[f] = step;
-        stepSum += step;
-        need += step - ahead;
+        ahead += file.ahead() + index.ahead();
     }
     qint64 bytes = 0;
     for (const auto &kv : sizes) {
@@ -337,59 +330,42 @@ void bvLocalDiskMng::measureRate()
         if (!sizes.count(kv.first))
             bytes += std::max<qint64>(0, takenWithIndex(kv.first) - kv.second);
     m_sizes.swap(sizes);
-    // The files being written now count in the line, not the largest reservation of any check;
-    // that one is what a resume takes at once, when every file begins again (files reserve the
-    // most when they begin). While stopped the figures hold.
-    if (!m_stopped) {
-        m_steps.swap(steps);
-        m_aheadBytes = stepSum;
-        m_needBytes = need;
-        m_beginBytes = std::max(m_beginBytes, stepSum);
-    }
+    if (!m_stopped)
+        m_aheadBytes = std::max(ahead, m_aheadBytes);
     if (m_lastRateMs < 0) {
-        m_lastRateMs = now;  // the first check: nothing to compare with; the files' steps at least
-        m_marginMiB = (m_beginBytes + (1 << 20) - 1) >> 20;
+        m_lastRateMs = now;  // the first check: nothing to compare with
         return;
     }
     // Measured over one check interval at least: over a shorter one (a check asked for at once)
     // the writer's bursts would read as its rate.
     m_windowBytes += bytes;
     const qint64 since = now - m_lastRateMs;
-    if (since >= m_intervalMs) {
-        m_lastRateMs = now;
-        qint64 window = std::exchange(m_windowBytes, 0);
-        // A resume's burst (what waited, the new files' room ahead) is no rate: read as one, it
-        // would raise the line by as much again and stop the recording it just resumed.
-        const qint64 burst = std::min(window, m_burstBytes);
-        window -= burst;
-        m_burstBytes = m_burstWindows-- > 1 ? m_burstBytes - burst : 0;
-        // Stopped for want of room: nothing is written because of the stop, and the resume will
-        // write at the rate it had.
-        if (!m_stopped) {
-            const double rate = double(window) * 1000.0 / double(since);
-            m_rate = std::max(rate, m_rate * std::pow(0.5, double(since) / double(kRateHalfLifeMs)));
-            ++m_rateWindows;
-        }
-    }
+    if (since < m_intervalMs)
+        return;
+    m_lastRateMs = now;
+    qint64 window = std::exchange(m_windowBytes, 0);
+    // A resume's burst (what waited, the new files' room ahead) is no rate: read as one, it would
+    // raise the line by as much again and stop the recording it just resumed.
+    const qint64 burst = std::min(window, m_burstBytes);
+    window -= burst;
+    m_burstBytes = m_burstWindows-- > 1 ? m_burstBytes - burst : 0;
+    // Stopped for want of room: nothing is written because of the stop, and the resume will
+    // write at the rate it had.
     if (m_stopped)
         return;
-    // One interval of writing: the rate counts the blocks the files take, their steps of room
-    // ahead with them; and the part of their next steps that they do not hold yet, which comes
-    // at once when files that began together all step in the same interval.
-    double interval = m_rate * double(m_intervalMs) / 1000.0 + double(m_needBytes);
-    // Until a rate is measured, and while a resume's burst is taken out of it, the rate says
-    // little: the line keeps the room the files take when they begin.
-    if (m_rateWindows == 0 || m_burstWindows > 0)
-        interval = std::max(interval, double(m_beginBytes));
+    const double rate = double(window) * 1000.0 / double(since);
+    m_rate = std::max(rate, m_rate * std::pow(0.5, double(since) / double(kRateHalfLifeMs)));
+    // One interval of writing, and the room the open files reserve ahead: a writer reserves in
+    // steps, the largest when its file begins.
+    const double interval = m_rate * double(m_intervalMs) / 1000.0 + double(m_aheadBytes);
     m_marginMiB = qint64(std::ceil(interval / double(1 << 20)));
 }
 
 qint64 bvLocalDiskMng::resumeBytes() const
 {
-    // The streams stayed open: what arrived since the stop, as far as their caches hold it, and
-    // the room every file reserves again when it begins.
+    // The streams stayed open: what arrived since the stop, as far as their caches hold it.
     const qint64 stoppedMs = m_stoppedAtMs < 0 ? 0 : std::min(clockMs() - m_stoppedAtMs, kWaitingCapMs);
-    return qint64(m_rate * double(std::max<qint64>(0, stoppedMs)) / 1000.0) + m_beginBytes;
+    return qint64(m_rate * double(std::max<qint64>(0, stoppedMs)) / 1000.0);
 }
 
 void bvLocalDiskMng::checkSoon()
@@ -528,7 +504,7 @@ void bvLocalDiskMng::scanDisk()
                 // Room for the line and all that the resume writes at once: it is the burst.
                 m_stopped = false;
                 resumedNow = true;
-                m_burstBytes = m_resumeBytes;
+                m_burstBytes = m_resumeBytes + m_aheadBytes;
                 m_burstWindows = 2;
                 m_resumeBytes = 0;
                 m_resumeMiB = 0;

@@ -7,27 +7,24 @@
 // writer holds or a local playback has open is never deleted (it goes in a later check).
 //
 // A path counts as full at free <= its line: its reserve plus what the recorder writes in one
-// check interval. The write rate is what the recorder's own files took of the disk between
-// checks (their allocated blocks, with the room their writers reserve ahead, and their recovery
-// indexes'; other programs filling the disk say nothing of it); it rises at once and decays
-// while the recorder writes less (half of it every kRateHalfLifeMs). The writers take that room
-// in steps: the room an open file holds now is taken from the disk already and is not added
-// again; only the part of its step (the most it held at one check) that it does not hold any
-// more is, since files that began together all step in the same interval. Before a rate is
-// measured, and while a resume's burst is taken out of it, the line holds at least the most
-// room the files reserved at one check (what they take when they all begin). Overwrite deletes the oldest recordings only as far
-// as it takes to be above the line again, and a file is never deleted while free space is above
-// it. Never-overwrite stops at the line. A write failure asks for a check at once (checkSoon).
+// check interval and the room its open files reserve ahead. The write rate is what the
+// recorder's own files took of the disk between checks (their allocated blocks and their
+// recovery indexes'; other programs filling the disk say nothing of it); it rises at once and
+// decays while the recorder writes less (half of it every kRateHalfLifeMs). The room reserved
+// ahead is the most the open files held beyond their sizes at one check: the writers reserve in
+// steps, the largest when files begin (all of them at once when recording begins or resumes). Overwrite deletes the oldest
+// recordings only as far as it takes to be above the line again, and a file is never deleted
+// while free space is above it. Never-overwrite stops at the line. A write failure asks for a
+// check at once (checkSoon).
 //
 // The reserve is a floor whatever a resume brings: a recorder stopped for want of room keeps its
 // streams, whose frames wait meanwhile, and a resume writes them at once and begins every file
 // with the room its writer reserves ahead (which the stop gave back). So while stopped the rate
-// holds (nothing is written because of the stop, not because less arrives), and the line is
-// raised by what waits (kWaitingCapMs) and by the most room the files reserved at one check
-// (what they take when they all begin, as at the start): recording resumes once, when free
-// space covers all of it; a stopped recorder in overwrite mode deletes the oldest recordings as
-// far as that takes, when it can. The resume's burst does not count as the rate. A stop and a
-// resume are each said once.
+// and the room reserved ahead hold (nothing is written because of the stop, not because less
+// arrives), and the line is raised by what waits (kWaitingCapMs): recording resumes once, when
+// free space covers all of it; a stopped
+// recorder in overwrite mode deletes the oldest recordings as far as that takes, when it can. The
+// resume's burst does not count as the rate. A stop and a resume are each said once.
 //
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
@@ -160,12 +157,7 @@ private:
     qint64 m_intervalMs = 3000;
     // Held file → the bytes it and its recovery index take of the disk at the last check.
     std::map<QString, qint64> m_sizes;
-    // Held file → its step of room ahead (the most it held beyond its size at one check).
-    std::map<QString, qint64> m_steps;
-    qint64 m_aheadBytes = 0;      // the held files' steps, at the last check while recording
-    qint64 m_needBytes = 0;       // the part of those steps they did not hold then
-    qint64 m_beginBytes = 0;      // the most the held files reserved at one check: what beginning takes
-    int m_rateWindows = 0;        // rate windows measured while recording
+    qint64 m_aheadBytes = 0;      // the most the held files reserved ahead at one check
     qint64 m_resumeMiB = 0;       // added to the line while stopped
     qint64 m_stoppedAtMs = -1;    // when recording stopped for want of room
     qint64 m_resumeBytes = 0;     // resumeBytes() at this check
