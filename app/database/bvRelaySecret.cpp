@@ -119,15 +119,34 @@ QString load(const QString &dataFolder)
     return open(keyTextOf(dataFolder), f.read(kMaxFile), &password) ? password : QString();
 }
 
+namespace {
+
+bool dropFrom(QSettings *settings)
+{
+    settings->remove(QLatin1String(kSettingsKey));
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+}  // namespace
+
 bool moveFromSettings(QSettings *settings, const QString &dataFolder)
 {
     if (!settings || !settings->contains(QLatin1String(kSettingsKey)))
         return true;
     if (!store(dataFolder, settings->value(QLatin1String(kSettingsKey)).toString(), nullptr))
         return false;
-    settings->remove(QLatin1String(kSettingsKey));
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    return dropFrom(settings);
+}
+
+bool moveFromCopy(QSettings *copy, const QString &dataFolder)
+{
+    if (!copy || !copy->contains(QLatin1String(kSettingsKey)))
+        return true;
+    // The settings file's password, sealed first, is the newer one; an empty copy never removes it.
+    if (copy->value(QLatin1String(kSettingsKey)).toString().isEmpty() || !load(dataFolder).isEmpty())
+        return dropFrom(copy);
+    return moveFromSettings(copy, dataFolder);
 }
 
 }  // namespace bvRelaySecret

@@ -26,5 +26,8 @@ QString load(const QString &dataFolder);
 // Moves a password found in the settings file into the sealed file and removes it from the
 // settings; true when the settings file holds no password afterwards.
 bool moveFromSettings(QSettings *settings, const QString &dataFolder);
+// The same for a copy of the settings file (its twin): its password leaves it, and is sealed only
+// when no usable sealed one exists.
+bool moveFromCopy(QSettings *copy, const QString &dataFolder);
 
 }  // namespace bvRelaySecret

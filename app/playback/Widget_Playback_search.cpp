@@ -427,37 +427,33 @@ void Widget_Playback::onMonthDay(SearchTag &tag, const QByteArray &text)
     m_monthDays << md;
 }
 
+// The refused channels and those whose device never answered, each list with its reason.
 void Widget_Playback::notifyForNoAuthority()
 {
-    QString text;
-    for (int n = 0; n < m_refused.size(); ++n) {
-        if (m_refused[n])
-            text += QStringLiteral("CH%1,").arg(n + 1);
-    }
-    text += LoadStringFromID(183);
-    PlaybackEnv::toastText(text);
+    PlaybackEnv::toastText(searchFailureText(true));
 }
 
 QString Widget_Playback::searchFailureText(bool withRefused) const
 {
-    QStringList parts;
-    if (withRefused && m_bRefused) {
-        QString text;
-        for (int n = 0; n < m_refused.size(); ++n) {
-            if (m_refused[n])
-                text += QStringLiteral("CH%1,").arg(n + 1);
-        }
-        parts << text + LoadStringFromID(183);
-    }
-    if (!m_timedOut.isEmpty()) {
-        QList<quint64> channels = m_timedOut;
+    const auto named = [](QList<quint64> channels, int textId) {
         std::sort(channels.begin(), channels.end());
         channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
         QString text;
         for (quint64 n : qAsConst(channels))
             text += QStringLiteral("CH%1,").arg(n + 1);
-        parts << text + LoadStringFromID(kTextNoAnswer);
+        return text + LoadStringFromID(textId);
+    };
+    QStringList parts;
+    if (withRefused && m_bRefused) {
+        QList<quint64> refused;
+        for (int n = 0; n < m_refused.size(); ++n) {
+            if (m_refused[n])
+                refused << quint64(n);
+        }
+        parts << named(refused, 183);
     }
+    if (!m_timedOut.isEmpty())
+        parts << named(m_timedOut, kTextNoAnswer);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -485,13 +481,13 @@ void Widget_Playback::stopWait()
         const bool failures = m_bRefused || !m_timedOut.isEmpty();
         if (found == 0) {
             if (failures)
-                PlaybackEnv::toastText(searchFailureText(true));
+                notifyForNoAuthority();
             else
                 PlaybackEnv::toast(155);
         } else {
             if (m_searchKind == DaySearch && found < m_tags.size()) {
                 if (failures)
-                    PlaybackEnv::toastText(searchFailureText(true));
+                    notifyForNoAuthority();
                 else
                     PlaybackEnv::toast(156);
             }

@@ -248,20 +248,8 @@ bool sealSettingsTwin(const QString &twin, const QString &dataFolder)
     QFile::setPermissions(twin, ownerOnly);
     if (!IniVariantGuard::repairFile(twin))
         return false;
-    const QString key = QStringLiteral("smtp-relay/password");
     QSettings copy(twin, QSettings::IniFormat);
-    if (!copy.contains(key))
-        return true;
-    // The settings file's password was sealed a moment ago and is the newer one: the twin's only
-    // goes to the sealed file when there is no usable one there.
-    const QString clear = copy.value(key).toString();
-    bool ok = clear.isEmpty() || !bvRelaySecret::load(dataFolder).isEmpty()
-              || bvRelaySecret::store(dataFolder, clear, nullptr);
-    if (ok) {
-        copy.remove(key);
-        copy.sync();
-        ok = copy.status() == QSettings::NoError;
-    }
+    const bool ok = bvRelaySecret::moveFromCopy(&copy, dataFolder);
     QFile::setPermissions(twin, ownerOnly);
     return ok;
 }
