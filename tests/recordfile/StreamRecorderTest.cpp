@@ -187,9 +187,13 @@ TEST(StreamRecorder, WriteFailureEndsTheRecordingWithAMessage)
         for (int round = 0; round < 10; ++round)
             for (const Record &r : clip.frames)
                 rec.WriteFrame(head(r), int(r.size()));
-        for (int i = 0; i < 1000 && rec.recording(); ++i)  // the writer meets the limit on its own time
+        // The writer meets the limit on its own time; it ends the recording before it tells.
+        for (int i = 0; i < 1000 && failures == 0; ++i)
             usleep(10000);
-        _exit(failures == 1 && !rec.recording() ? 0 : 1);
+        const bool ended = !rec.recording();
+        unsigned long long first = 0, last = 0;
+        rec.Stop(first, last);  // no message may follow the first
+        _exit(failures == 1 && ended ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
