@@ -315,11 +315,14 @@ void bvLocalDiskMng::measureRate()
     // counts whole) and those held then and closed since.
     const qint64 now = clockMs();
     std::map<QString, qint64> sizes;
-    qint64 ahead = 0;
+    qint64 ahead = 0, begun = 0;
     for (const QString &f : heldFiles()) {
         const Footprint file = footprintOf(f), index = footprintOf(f + QStringLiteral(".rix"));
         sizes[f] = file.taken + index.taken;
         ahead += file.ahead() + index.ahead();
+        // The room a file takes as it begins is no rate: every file of a start takes it at once.
+        if (!m_sizes.count(f))
+            begun += file.ahead() + index.ahead();
     }
     qint64 bytes = 0;
     for (const auto &kv : sizes) {
@@ -331,41 +334,47 @@ void bvLocalDiskMng::measureRate()
             bytes += std::max<qint64>(0, takenWithIndex(kv.first) - kv.second);
     m_sizes.swap(sizes);
     if (!m_stopped)
-        m_aheadBytes = std::max(ahead, m_aheadBytes);
+        m_beginBytes = std::max(m_beginBytes, ahead);
     if (m_lastRateMs < 0) {
         m_lastRateMs = now;  // the first check: nothing to compare with
+        m_marginMiB = (m_beginBytes + (1 << 20) - 1) >> 20;
         return;
     }
     // Measured over one check interval at least: over a shorter one (a check asked for at once)
     // the writer's bursts would read as its rate.
-    m_windowBytes += bytes;
+    m_windowBytes += std::max<qint64>(0, bytes - begun);
     const qint64 since = now - m_lastRateMs;
-    if (since < m_intervalMs)
-        return;
-    m_lastRateMs = now;
-    qint64 window = std::exchange(m_windowBytes, 0);
-    // A resume's burst (what waited, the new files' room ahead) is no rate: read as one, it would
-    // raise the line by as much again and stop the recording it just resumed.
-    const qint64 burst = std::min(window, m_burstBytes);
-    window -= burst;
-    m_burstBytes = m_burstWindows-- > 1 ? m_burstBytes - burst : 0;
-    // Stopped for want of room: nothing is written because of the stop, and the resume will
-    // write at the rate it had.
+    if (since >= m_intervalMs) {
+        m_lastRateMs = now;
+        const qint64 window = std::exchange(m_windowBytes, 0);
+        // The windows of a resume's burst (what waited meanwhile) are no rate, nor is a stop's
+        // nothing: the rate holds through them. Read as a rate, the burst would raise the line by
+        // as much again and stop the recording it had just resumed.
+        if (m_burstWindows > 0) {
+            --m_burstWindows;
+        } else if (!m_stopped) {
+            m_windowRates.push_back(double(window) * 1000.0 / double(since));
+            if (m_windowRates.size() > kRateWindows)
+                m_windowRates.pop_front();
+            m_rate = *std::max_element(m_windowRates.begin(), m_windowRates.end());
+        }
+    }
     if (m_stopped)
         return;
-    const double rate = double(window) * 1000.0 / double(since);
-    m_rate = std::max(rate, m_rate * std::pow(0.5, double(since) / double(kRateHalfLifeMs)));
-    // One interval of writing, and the room the open files reserve ahead: a writer reserves in
-    // steps, the largest when its file begins.
-    const double interval = m_rate * double(m_intervalMs) / 1000.0 + double(m_aheadBytes);
+    // One interval of writing at the most the recorder took in one window lately: its files take
+    // the disk in steps, so a window's share varies by what all of them reserved in it.
+    double interval = m_rate * double(m_intervalMs) / 1000.0;
+    if (m_windowRates.empty())
+        interval = std::max(interval, double(m_beginBytes));  // no rate yet: what beginning takes
     m_marginMiB = qint64(std::ceil(interval / double(1 << 20)));
 }
 
 qint64 bvLocalDiskMng::resumeBytes() const
 {
-    // The streams stayed open: what arrived since the stop, as far as their caches hold it.
+    // The streams stayed open: what arrived since the stop, as far as their caches hold it, and
+    // the room every file reserves again when it begins.
     const qint64 stoppedMs = m_stoppedAtMs < 0 ? 0 : std::min(clockMs() - m_stoppedAtMs, kWaitingCapMs);
-    return qint64(m_rate * double(std::max<qint64>(0, stoppedMs)) / 1000.0);
+    return qint64(m_rate * double(std::max<qint64>(0, stoppedMs)) / 1000.0) + m_beginBytes;
 }
 
 void bvLocalDiskMng::checkSoon()
@@ -441,7 +450,7 @@ void bvLocalDiskMng::scanDisk()
         const QDate day = today();
         QString next = m_current;
         if (everyFull) {
-            bool freed = false;
+            bool freed = false, room = false;
             QList<BvLocalRecordFileInfo> rows;
             QString table;
             if (isNeedDelOldFile(fullVolumes, day, rows, table)) {
@@ -459,10 +468,10 @@ void bvLocalDiskMng::scanDisk()
                 if (freed)
                     qInfo().noquote() << "local recording: deleted" << (bytes >> 10) << "KiB of the oldest recordings,"
                                       << (need >> 20) << "MiB were missing";
-                // Stopped: the room the deletions made may be enough for the resume now, not a
-                // check later, when more would wait.
-                if (freed && policy == 0 && m_stopped) {
-                    bool room = false;
+                // Recording goes on, or a stopped one resumes now rather than a check later,
+                // only where the deletions made room above the line: at the line, the writing
+                // until the next check would go into the reserve.
+                if (freed && policy == 0) {
                     for (LocalSavePath &p : m_paths)
                         if (p.status == 1 || p.status == 2) {
                             p.freeMiB = freeMiB(p.path);
@@ -472,9 +481,9 @@ void bvLocalDiskMng::scanDisk()
                         getNextDir(next);
                 }
             }
-            // Recording goes on where it is while the oldest files make room; otherwise it stops
-            // until a save path has room again.
-            if (!freed || m_policy >= 1)
+            // Otherwise recording stops until a save path has room again (a stop closes the files
+            // being written, which the next check may delete in turn).
+            if (!room)
                 next.clear();
             if (next.isEmpty() && !m_stopped && !m_current.isEmpty()) {
                 m_stopped = true;
@@ -504,7 +513,6 @@ void bvLocalDiskMng::scanDisk()
                 // Room for the line and all that the resume writes at once: it is the burst.
                 m_stopped = false;
                 resumedNow = true;
-                m_burstBytes = m_resumeBytes + m_aheadBytes;
                 m_burstWindows = 2;
                 m_resumeBytes = 0;
                 m_resumeMiB = 0;

@@ -7,24 +7,25 @@
 // writer holds or a local playback has open is never deleted (it goes in a later check).
 //
 // A path counts as full at free <= its line: its reserve plus what the recorder writes in one
-// check interval and the room its open files reserve ahead. The write rate is what the
-// recorder's own files took of the disk between checks (their allocated blocks and their
-// recovery indexes'; other programs filling the disk say nothing of it); it rises at once and
-// decays while the recorder writes less (half of it every kRateHalfLifeMs). The room reserved
-// ahead is the most the open files held beyond their sizes at one check: the writers reserve in
-// steps, the largest when files begin (all of them at once when recording begins or resumes). Overwrite deletes the oldest
-// recordings only as far as it takes to be above the line again, and a file is never deleted
-// while free space is above it. Never-overwrite stops at the line. A write failure asks for a
-// check at once (checkSoon).
+// check interval. The write rate is what the recorder's own files took of the disk between
+// checks (their allocated blocks, with the room their writers reserve ahead in steps, and their
+// recovery indexes'; other programs filling the disk say nothing of it), the most of the last
+// kRateWindows windows: it rises at once and falls once the recorder has written less for as
+// many windows. The room a file reserves as it begins is not counted as rate (all files begin at
+// once at a start); before a rate is measured the line holds the most room the files reserved at
+// one check. Overwrite deletes the oldest recordings only as far
+// as it takes to be above the line again, and a file is never deleted while free space is above
+// it; when the deletions cannot lift a path above its line, recording stops as when nothing can
+// go. Never-overwrite stops at the line. A write failure asks for a check at once (checkSoon).
 //
 // The reserve is a floor whatever a resume brings: a recorder stopped for want of room keeps its
 // streams, whose frames wait meanwhile, and a resume writes them at once and begins every file
 // with the room its writer reserves ahead (which the stop gave back). So while stopped the rate
-// and the room reserved ahead hold (nothing is written because of the stop, not because less
-// arrives), and the line is raised by what waits (kWaitingCapMs): recording resumes once, when
-// free space covers all of it; a stopped
-// recorder in overwrite mode deletes the oldest recordings as far as that takes, when it can. The
-// resume's burst does not count as the rate. A stop and a resume are each said once.
+// holds (nothing is written because of the stop, not because less arrives), and the line is
+// raised by what waits (kWaitingCapMs) and by the room the files take when they all begin:
+// recording resumes once, when free space covers all of it; a stopped recorder in overwrite mode
+// deletes the oldest recordings as far as that takes, when it can. The windows of the resume's
+// burst are not measured. A stop and a resume are each said once.
 //
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -60,7 +62,8 @@ public:
     explicit bvLocalDiskMng(QObject *parent = nullptr);
     ~bvLocalDiskMng() override;
 
-    static constexpr qint64 kRateHalfLifeMs = 10000;
+    // Rate windows (one check interval each, at least) the rate is the most of.
+    static constexpr size_t kRateWindows = 4;
 
     // Overwrite policy: -1 never, 0 the oldest on full volumes, N >= 1 keep N days.
     void setPolicy(int policy);
@@ -157,12 +160,12 @@ private:
     qint64 m_intervalMs = 3000;
     // Held file → the bytes it and its recovery index take of the disk at the last check.
     std::map<QString, qint64> m_sizes;
-    qint64 m_aheadBytes = 0;      // the most the held files reserved ahead at one check
+    std::deque<double> m_windowRates;  // the last kRateWindows measured, bytes per second
+    qint64 m_beginBytes = 0;      // the most the held files reserved ahead at one check: what beginning takes
     qint64 m_resumeMiB = 0;       // added to the line while stopped
     qint64 m_stoppedAtMs = -1;    // when recording stopped for want of room
     qint64 m_resumeBytes = 0;     // resumeBytes() at this check
-    qint64 m_burstBytes = 0;      // a resume's burst, not counted as the rate
-    int m_burstWindows = 0;       // rate windows it may still fall in
+    int m_burstWindows = 0;       // windows still to pass unmeasured: a resume's burst
 
     QVector<LocalSavePath> m_paths;   // under s_localSaveMutex
     QStringList m_dataFolders;

@@ -922,7 +922,7 @@ TEST_F(LocalIndexTest, ManualRowsAreInTheTableFromTheStartAndFinishedInPlace)
 
 // A path is full at its reserve plus one check interval of what the recorder writes: the rate
 // comes from what its own files take of the disk (free space another program takes says nothing
-// of it), rises at once and decays while it writes less. A recorder stopped for want of room
+// of it), rises at once and falls once it has written less for four checks. A recorder stopped for want of room
 // keeps that rate, and its line holds what waits to be written meanwhile: it resumes only once
 // free space covers both, not because the stop wrote nothing.
 TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
@@ -944,8 +944,10 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
         {"2 MiB/s: 6 MiB a check, 7 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 7}}, false},
         {"2 MiB/s: 6 MiB a check, 6 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}}, true},
         {"another program fills the disk fast", 0, {{0, 0, 60}, {3000, 0, 30}, {6000, 0, 2}}, false},
-        {"writing less: the rate decays", 0, {{0, 0, 40}, {3000, 6 * MiB, 12}, {6000, 0, 6}, {9000, 0, 6}, {12000, 0, 6},
-                                              {15000, 0, 6}, {18000, 0, 6}}, false},
+        // Its files take the disk in steps: one window that took less says little of the next.
+        {"writing less for a window: the line holds", 0, {{0, 0, 40}, {3000, 6 * MiB, 12}, {6000, 0, 6}}, true},
+        {"writing less for four windows: the line falls", 0, {{0, 0, 40}, {3000, 6 * MiB, 12}, {6000, 0, 7}, {9000, 0, 7},
+                                                              {12000, 0, 7}, {15000, 0, 6}, {18000, 0, 6}}, false},
         {"just stopped: still full", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 4}}, true},
         {"stopped, nothing freed: no resume", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 10}, {9000, 0, 10},
                                                    {12000, 0, 10}, {15000, 0, 10}, {18000, 0, 10}, {30000, 0, 10}}, true},

@@ -37,6 +37,7 @@
 #include <map>
 #include <thread>
 
+#include <sys/stat.h>
 
 namespace {
 
@@ -512,8 +513,11 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     QDir().mkpath(b);
     // A fake disk per save path.
     std::map<QString, qint64> freeOf{{a, 5000}, {b, 5000}};
+    QString roomOnceGone;  // a recording whose deletion gives its disk room again
     bvLocalDiskMng disks;
     disks.freeMiB = [&](const QString &p) {
+        if (!roomOnceGone.isEmpty() && !QFileInfo::exists(roomOnceGone))
+            return qint64(5000);
         for (const auto &kv : freeOf)
             if (p.startsWith(kv.first))
                 return kv.second;
@@ -563,20 +567,30 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     EXPECT_TRUE(recorder->currentFile(31).startsWith(a));
     ASSERT_TRUE(waitForData(31));
 
-    // Overwrite: the oldest closed file on the full volume goes, the open one stays.
+    // Overwrite: the oldest closed file on the full volumes goes, the open one stays, and
+    // recording goes on where that made room.
     const QList<BvLocalRecordFileInfo> before = allRows();
+    QDateTime oldest;
+    for (const BvLocalRecordFileInfo &r : before)
+        if (r.filePath != recorder->currentFile(31) && (oldest.isNull() || r.StartTime < oldest)) {
+            oldest = r.StartTime;
+            roomOnceGone = r.filePath;
+        }
     disks.setPolicy(0);
     freeOf[a] = 900;
     freeOf[b] = 900;
     disks.scanDisk();
     const QList<BvLocalRecordFileInfo> after = allRows();
     EXPECT_EQ(after.size(), before.size() - 1);
+    EXPECT_FALSE(QFileInfo::exists(roomOnceGone));
     EXPECT_TRUE(QFileInfo::exists(recorder->currentFile(31)));
     EXPECT_EQ(disks.getRecrodDir(), a);
+    roomOnceGone.clear();
 
-    // With nothing left to delete but the open file, recording stops and what it wrote stays.
-    for (int i = 0; i < 8 && !disks.getRecrodDir().isEmpty(); ++i)
-        disks.scanDisk();
+    // Deleting what does not make room is no reason to go on: recording stops, and with
+    // nothing left to delete but the open file what it wrote stays.
+    ASSERT_GT(after.size(), 1) << "no closed recording left to delete";
+    disks.scanDisk();
     EXPECT_TRUE(disks.getRecrodDir().isEmpty());
     pass();
     EXPECT_EQ(recorder->status(31), LocalRecStatus::NoSaveDir);
@@ -799,6 +813,117 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// What the files under `dir` take of the disk (their allocated blocks), but those of `except`.
+qint64 takenUnder(const QString &dir, const QSet<QString> &except)
+{
+    qint64 bytes = 0;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        struct stat st {};
+        if (!except.contains(f) && ::stat(QFile::encodeName(f).constData(), &st) == 0)
+            bytes += qint64(st.st_blocks) * 512;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// Streams of some 100 KB/s on 16 channels, a 64 MiB disk of its own, overwrite, reserves 0 and
+// 16 MiB, a check every 3 s: the oldest recordings go only once free space is within one check
+// of the recorder's own writing of the reserve (the most its files took of the disk in one check
+// interval, once they had begun), and free space never falls under the reserve.
+TEST_F(LocalRecordSimTest, OverwriteKeepsTheReservePlusOneCheckOfWritingFree)
+{
+    constexpr qint64 MiB = 1 << 20;
+    constexpr qint64 kCheckMs = 3000;
+    ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
+    ASSERT_TRUE(newSim().start({"--channels", "16", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size", "640x360",
+                                "--clip-size-sub", "640x360", "--bitrate", "800", "--gop", "25"}));
+    loginDevice(16);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+    for (const qint64 reserve : {qint64(0), qint64(16)}) {
+        SCOPED_TRACE(testing::Message() << "reserve " << reserve << " MiB");
+        bvtest::SmallDisk disk(64 * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        // Another program's file leaves some 20 s of recording above the reserve, so that the
+        // files have begun and the rate has settled when the first deletions come.
+        QString dir;
+        QStringList old;
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 16, (reserve + 28) * MiB, &dir, &old));
+        const QSet<QString> oldSet(old.begin(), old.end());
+        LowestFree lowest(disk);
+        bvLocalDiskMng disks;
+        disks.freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
+        disks.volumeOf = [&](const QString &) { return disk.path(); };
+        BvLocalRecordFileInfoTable::volumeOf() = disks.volumeOf;
+        disks.setSavePaths({{dir, 2, reserve, 0}});
+        disks.setPolicy(0);
+        makeRecorder(16, dir);
+        devices.refresh(chans);
+        BvLocalRecordService::wireDiskCheck(disks, *recorder);
+        QSignalSpy failed(recorder.get(), &BvLocalRecordOperator::recordFileFailed);
+        recorder->markRepairDone();
+        recorder->RecordScheRun(10000);
+        const auto gone = [&] {
+            int n = 0;
+            for (const QString &f : old)
+                n += !QFileInfo::exists(f);
+            return n;
+        };
+        // Free MiB just after each check that deleted; the recorder's own files at every check.
+        QList<qint64> freeAfterDeletion, taken;
+        QElapsedTimer paced;
+        paced.start();
+        const bool ended = bvtest::waitUntil([&] {
+            if (paced.elapsed() < kCheckMs)
+                return false;
+            paced.restart();
+            taken << takenUnder(dir, oldSet);
+            const int goneBefore = gone();
+            disks.scanDisk();
+            if (gone() > goneBefore)
+                freeAfterDeletion << (disk.freeBytes() >> 20);
+            return gone() >= 12;
+        }, 120000, 50);
+        disks.stopWork();
+        recorder->stopWorker();
+        QList<quint64> ids;
+        for (const LocalRecChannel &ch : chans)
+            ids << ch.id;
+        recorder->stopChannels(ids);
+        recorder->runPending();
+        ASSERT_TRUE(ended) << gone() << " deleted, free " << (disk.freeBytes() >> 20) << " MiB";
+        // One check of writing: the most between two checks, after the two in which the files began.
+        qint64 oneCheck = 0;
+        for (int i = 3; i < taken.size(); ++i)
+            oneCheck = std::max(oneCheck, taken[i] - taken[i - 1]);
+        const qint64 bound = reserve + ((oneCheck + MiB - 1) >> 20);
+        QStringList shown;
+        for (const qint64 f : freeAfterDeletion)
+            shown << QString::number(f);
+        std::printf("small disk, 16 channels of 100 KB/s, overwrite, reserve %lld MiB: one check of writing %lld KiB, "
+                    "free after each deleting check %s MiB, lowest free %lld KiB\n",
+                    reserve, oneCheck >> 10, qPrintable(shown.join(' ')), lowest.bytes() >> 10);
+        ASSERT_GT(taken.size(), 5);
+        ASSERT_FALSE(freeAfterDeletion.isEmpty());
+        EXPECT_LT(oneCheck, 12 * MiB) << "the streams are not what the test expects";
+        for (const qint64 f : freeAfterDeletion)
+            // The last recording a check deleted (1 MiB) went while free space was at most the
+            // bound; one MiB of slack for what was written meanwhile and whole MiB.
+            EXPECT_LE(f - 1, bound + 1) << "deleted while more than one check of writing above the reserve was free";
+        EXPECT_GE(lowest.bytes(), reserve * MiB + 1) << "the recorder wrote into the reserve";
+        EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
+        recorder.reset();
+        chans.clear();
+        BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+    }
+}
 
 // The same small disk with the check and the recorder on their own workers, wired as the
 // service wires them, and streams of some 100 KB/s a channel: across every stop for want of room
