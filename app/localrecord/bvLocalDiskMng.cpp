@@ -361,9 +361,10 @@ void bvLocalDiskMng::measureRate()
     }
     if (m_stopped)
         return;
-    // One interval of writing at the most the recorder took in one window lately: its files take
-    // the disk in steps, so a window's share varies by what all of them reserved in it.
-    double interval = m_rate * double(m_intervalMs) / 1000.0;
+    // One interval of writing at the most the recorder took in one window lately (its files take
+    // the disk in steps, so a window's share varies by what all of them reserved in it), and what
+    // they take after a check has stopped recording, until they are closed.
+    double interval = m_rate * double(m_intervalMs + kStopMs) / 1000.0;
     if (m_windowRates.empty())
         interval = std::max(interval, double(m_beginBytes));  // no rate yet: what beginning takes
     m_marginMiB = qint64(std::ceil(interval / double(1 << 20)));
@@ -450,28 +451,40 @@ void bvLocalDiskMng::scanDisk()
         const QDate day = today();
         QString next = m_current;
         if (everyFull) {
-            bool freed = false, room = false;
+            bool freed = false, room = false, goOn = false;
             QList<BvLocalRecordFileInfo> rows;
             QString table;
             if (isNeedDelOldFile(fullVolumes, day, rows, table)) {
                 const int policy = m_policy;
                 const int limit = policy == 0 ? std::max(1, recordingChannels()) : rows.size();
-                // Overwrite: the oldest files only as far as it takes to be above the line again.
+                // Overwrite: the oldest files only as far as it takes to be above the line again,
+                // into the next day's when the oldest day's are not enough.
                 const qint64 need = policy == 0 ? bytesNeeded() : 0;
+                const auto wanted = [policy, day](const BvLocalRecordFileInfo &r) {
+                    if (policy == 0)
+                        return true;
+                    const QDate started = (r.StartTime.isValid() ? r.StartTime : r.SaveStartTime).date();
+                    return started.isValid() && started.addDays(policy) <= day;
+                };
                 qint64 bytes = 0;
-                freed = delOldVideoFile(table, rows, limit, [policy, day](const BvLocalRecordFileInfo &r) {
-                            if (policy == 0)
-                                return true;
-                            const QDate started = (r.StartTime.isValid() ? r.StartTime : r.SaveStartTime).date();
-                            return started.isValid() && started.addDays(policy) <= day;
-                        }, need, &bytes) > 0;
+                int removed = 0;
+                while (!table.isEmpty()) {
+                    qint64 b = 0;
+                    const int n = delOldVideoFile(table, rows, limit - removed, wanted, need - bytes, &b);
+                    removed += n;
+                    bytes += b;
+                    if (policy != 0 || n == 0 || removed >= limit || bytes >= need)
+                        break;
+                    rows.clear();
+                    table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);
+                }
+                freed = removed > 0;
                 if (freed)
                     qInfo().noquote() << "local recording: deleted" << (bytes >> 10) << "KiB of the oldest recordings,"
                                       << (need >> 20) << "MiB were missing";
-                // Recording goes on, or a stopped one resumes now rather than a check later,
-                // only where the deletions made room above the line: at the line, the writing
-                // until the next check would go into the reserve.
                 if (freed && policy == 0) {
+                    // A stopped recorder resumes now, not a check later, where the deletions made
+                    // room above the line.
                     for (LocalSavePath &p : m_paths)
                         if (p.status == 1 || p.status == 2) {
                             p.freeMiB = freeMiB(p.path);
@@ -479,11 +492,21 @@ void bvLocalDiskMng::scanDisk()
                         }
                     if (room && isCurSelDirFull())
                         getNextDir(next);
+                    // Short of the line, a running recorder goes on while the next check can
+                    // delete more. When nothing more may go it stops now: at the next check the
+                    // writing meanwhile would have taken what the stop needs of the reserve.
+                    if (!room && !m_stopped) {
+                        QList<BvLocalRecordFileInfo> rest;
+                        BvLocalRecordFileInfoTable::getOldestRecordFile(rest, 0, fullVolumes, day);
+                        const QStringList held = heldFiles();
+                        goOn = std::any_of(rest.begin(), rest.end(),
+                                           [&held](const BvLocalRecordFileInfo &r) { return !held.contains(r.filePath); });
+                    }
                 }
             }
             // Otherwise recording stops until a save path has room again (a stop closes the files
             // being written, which the next check may delete in turn).
-            if (!room)
+            if (!room && !goOn)
                 next.clear();
             if (next.isEmpty() && !m_stopped && !m_current.isEmpty()) {
                 m_stopped = true;

@@ -6,17 +6,19 @@
 // itself. Under a retention of N days it deletes recordings older than N days. A file that a
 // writer holds or a local playback has open is never deleted (it goes in a later check).
 //
-// A path counts as full at free <= its line: its reserve plus what the recorder writes in one
-// check interval. The write rate is what the recorder's own files took of the disk between
-// checks (their allocated blocks, with the room their writers reserve ahead in steps, and their
-// recovery indexes'; other programs filling the disk say nothing of it), the most of the last
-// kRateWindows windows: it rises at once and falls once the recorder has written less for as
-// many windows. The room a file reserves as it begins is not counted as rate (all files begin at
-// once at a start); before a rate is measured the line holds the most room the files reserved at
-// one check. Overwrite deletes the oldest recordings only as far
-// as it takes to be above the line again, and a file is never deleted while free space is above
-// it; when the deletions cannot lift a path above its line, recording stops as when nothing can
-// go. Never-overwrite stops at the line. A write failure asks for a check at once (checkSoon).
+// A path counts as full at free <= its line: its reserve plus what the recorder writes in one check
+// interval and until a stop has closed its files (kStopMs). The write rate is what the recorder's
+// own files took of the disk between checks (their allocated blocks, with the room their writers
+// reserve ahead in steps, and their recovery indexes'; other programs filling the disk say nothing
+// of it), the most of the last kRateWindows windows: it rises at once and falls once the recorder
+// has written less for as many windows. The room a file reserves as it begins is not counted as
+// rate (all files begin at once at a start); before a rate is measured the line holds the most room
+// the files reserved at one check. Overwrite deletes the oldest recordings only as far as it takes
+// to be above the line again, and a file is never deleted while free space is above it; deletions
+// go on into the next day's recordings when the oldest day's are not enough. When they leave the path
+// short of its line and no closed recording is left to delete, recording stops in that check rather
+// than after another check's writing. Never-overwrite stops at the line. A write failure asks for a
+// check at once (checkSoon).
 //
 // The reserve is a floor whatever a resume brings: a recorder stopped for want of room keeps its
 // streams, whose frames wait meanwhile, and a resume writes them at once and begins every file
@@ -64,6 +66,9 @@ public:
 
     // Rate windows (one check interval each, at least) the rate is the most of.
     static constexpr size_t kRateWindows = 4;
+    // What the recorder still writes once a check has stopped it, until its files are closed
+    // (each writer writes what it has queued, one channel after another).
+    static constexpr qint64 kStopMs = 500;
 
     // Overwrite policy: -1 never, 0 the oldest on full volumes, N >= 1 keep N days.
     void setPolicy(int policy);

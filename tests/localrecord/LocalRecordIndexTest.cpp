@@ -920,11 +920,12 @@ TEST_F(LocalIndexTest, ManualRowsAreInTheTableFromTheStartAndFinishedInPlace)
     EXPECT_EQ(left[0].filePath, "first");
 }
 
-// A path is full at its reserve plus one check interval of what the recorder writes: the rate
-// comes from what its own files take of the disk (free space another program takes says nothing
-// of it), rises at once and falls once it has written less for four checks. A recorder stopped for want of room
-// keeps that rate, and its line holds what waits to be written meanwhile: it resumes only once
-// free space covers both, not because the stop wrote nothing.
+// A path is full at its reserve plus one check interval and half a second (a stop's) of what the
+// recorder writes: the rate comes from what its own files take of the disk (free space another
+// program takes says nothing of it), rises at once and falls once it has written less for four
+// checks. A recorder stopped for want of room keeps that rate, and its line holds what waits to
+// be written meanwhile: it resumes only once free space covers both, not because the stop wrote
+// nothing.
 TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
 {
     constexpr qint64 MiB = 1 << 20;
@@ -941,23 +942,23 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
     } cases[] = {
         {"reserve 0, 1 MiB free", 0, {{0, 0, 1}}, false},
         {"reserve 0, nothing free", 0, {{0, 0, 0}}, true},
-        {"2 MiB/s: 6 MiB a check, 7 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 7}}, false},
-        {"2 MiB/s: 6 MiB a check, 6 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}}, true},
+        {"2 MiB/s: 7 MiB a check and a stop, 8 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 8}}, false},
+        {"2 MiB/s: 7 MiB a check and a stop, 7 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 7}}, true},
         {"another program fills the disk fast", 0, {{0, 0, 60}, {3000, 0, 30}, {6000, 0, 2}}, false},
         // Its files take the disk in steps: one window that took less says little of the next.
         {"writing less for a window: the line holds", 0, {{0, 0, 40}, {3000, 6 * MiB, 12}, {6000, 0, 6}}, true},
-        {"writing less for four windows: the line falls", 0, {{0, 0, 40}, {3000, 6 * MiB, 12}, {6000, 0, 7}, {9000, 0, 7},
-                                                              {12000, 0, 7}, {15000, 0, 6}, {18000, 0, 6}}, false},
+        {"writing less for four windows: the line falls", 0, {{0, 0, 40}, {3000, 6 * MiB, 12}, {6000, 0, 8}, {9000, 0, 8},
+                                                              {12000, 0, 8}, {15000, 0, 6}, {18000, 0, 6}}, false},
         {"just stopped: still full", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 4}}, true},
         {"stopped, nothing freed: no resume", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 10}, {9000, 0, 10},
                                                    {12000, 0, 10}, {15000, 0, 10}, {18000, 0, 10}, {30000, 0, 10}}, true},
-        // The line, 6 MiB, and the 10 s of the stream that wait at most, 20 MiB.
-        {"stopped, room for the line only", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 7}}, true},
-        {"stopped, room for the line and what waits", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 27}}, false},
+        // The line, 7 MiB, and the 10 s of the stream that wait at most, 20 MiB.
+        {"stopped, room for the line only", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 8}}, true},
+        {"stopped, room for the line and what waits", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 28}}, false},
         {"a reserve of 500", 500, {{0, 0, 500}}, true},
         {"a reserve of 500, room", 500, {{0, 0, 501}}, false},
-        {"a reserve of 16 at 2 MiB/s", 16, {{0, 0, 40}, {3000, 6 * MiB, 22}}, true},
-        {"a reserve of 16 at 2 MiB/s, room", 16, {{0, 0, 40}, {3000, 6 * MiB, 23}}, false},
+        {"a reserve of 16 at 2 MiB/s", 16, {{0, 0, 40}, {3000, 6 * MiB, 23}}, true},
+        {"a reserve of 16 at 2 MiB/s, room", 16, {{0, 0, 40}, {3000, 6 * MiB, 24}}, false},
     };
     const QString held = m_dir.filePath("held.mp4");
     for (const auto &c : cases) {

@@ -587,10 +587,15 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     EXPECT_EQ(disks.getRecrodDir(), a);
     roomOnceGone.clear();
 
-    // Deleting what does not make room is no reason to go on: recording stops, and with
-    // nothing left to delete but the open file what it wrote stays.
-    ASSERT_GT(after.size(), 1) << "no closed recording left to delete";
-    disks.scanDisk();
+    // Recording goes on while the checks delete what does not make room yet; the check that
+    // deletes the last closed recording stops it (the next one would come after a check's
+    // writing), and what the open file wrote stays.
+    const int closed = after.size() - 1;
+    ASSERT_GT(closed, 0) << "no closed recording left to delete";
+    int checks = 0;
+    for (; checks < 8 && !disks.getRecrodDir().isEmpty(); ++checks)
+        disks.scanDisk();
+    EXPECT_EQ(checks, closed);
     EXPECT_TRUE(disks.getRecrodDir().isEmpty());
     pass();
     EXPECT_EQ(recorder->status(31), LocalRecStatus::NoSaveDir);
