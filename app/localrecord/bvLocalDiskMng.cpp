@@ -332,6 +332,10 @@ void bvLocalDiskMng::measureRate()
     for (const auto &kv : m_sizes)
         if (!sizes.count(kv.first))
             bytes += std::max<qint64>(0, takenWithIndex(kv.first) - kv.second);
+    // Recording begins, at a start or a resume: what waited in the streams meanwhile comes at
+    // once, and the next two windows are no rate.
+    if (m_sizes.empty() && !sizes.empty())
+        m_burstWindows = 2;
     m_sizes.swap(sizes);
     if (!m_stopped)
         m_beginBytes = std::max(m_beginBytes, ahead);
@@ -347,13 +351,17 @@ void bvLocalDiskMng::measureRate()
     if (since >= m_intervalMs) {
         m_lastRateMs = now;
         const qint64 window = std::exchange(m_windowBytes, 0);
-        // The windows of a resume's burst (what waited meanwhile) are no rate, nor is a stop's
-        // nothing: the rate holds through them. Read as a rate, the burst would raise the line by
-        // as much again and stop the recording it had just resumed.
+        // The windows of a beginning's burst are no rate, nor is a stop's nothing: the rate holds
+        // through them. Read as a rate, a resume's burst would raise the line by as much again and
+        // stop the recording it had just resumed. Only while no rate was measured yet does the
+        // burst stand for one, until the first window without it.
+        const double rate = double(window) * 1000.0 / double(since);
         if (m_burstWindows > 0) {
             --m_burstWindows;
+            if (m_windowRates.empty() && !m_stopped)
+                m_rate = std::max(m_rate, rate);
         } else if (!m_stopped) {
-            m_windowRates.push_back(double(window) * 1000.0 / double(since));
+            m_windowRates.push_back(rate);
             if (m_windowRates.size() > kRateWindows)
                 m_windowRates.pop_front();
             m_rate = *std::max_element(m_windowRates.begin(), m_windowRates.end());
@@ -536,7 +544,6 @@ void bvLocalDiskMng::scanDisk()
                 // Room for the line and all that the resume writes at once: it is the burst.
                 m_stopped = false;
                 resumedNow = true;
-                m_burstWindows = 2;
                 m_resumeBytes = 0;
                 m_resumeMiB = 0;
             }

@@ -26,8 +26,10 @@
 // holds (nothing is written because of the stop, not because less arrives), and the line is
 // raised by what waits (kWaitingCapMs) and by the room the files take when they all begin:
 // recording resumes once, when free space covers all of it; a stopped recorder in overwrite mode
-// deletes the oldest recordings as far as that takes, when it can. The windows of the resume's
-// burst are not measured. A stop and a resume are each said once.
+// deletes the oldest recordings as far as that takes, when it can. The two windows after recording
+// begins (at a start or a resume), with what waited in the streams, are not measured: the rate
+// holds through them, and only at a start, with no rate yet, does their burst stand for one. A
+// stop and a resume are each said once.
 //
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
@@ -170,7 +172,7 @@ private:
     qint64 m_resumeMiB = 0;       // added to the line while stopped
     qint64 m_stoppedAtMs = -1;    // when recording stopped for want of room
     qint64 m_resumeBytes = 0;     // resumeBytes() at this check
-    int m_burstWindows = 0;       // windows still to pass unmeasured: a resume's burst
+    int m_burstWindows = 0;       // windows still to pass unmeasured: a beginning's burst
 
     QVector<LocalSavePath> m_paths;   // under s_localSaveMutex
     QStringList m_dataFolders;
