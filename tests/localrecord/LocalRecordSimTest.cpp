@@ -82,6 +82,22 @@ protected:
         }
         recorder->startChannels(ids);
     }
+    // Ends the recording of every channel that makeRecorder switched on.
+    void stopAllChannels()
+    {
+        QList<quint64> ids;
+        for (const LocalRecChannel &ch : chans)
+            ids << ch.id;
+        recorder->stopChannels(ids);
+    }
+    // The disk check's and the recorder's workers end, then every channel, as the service ends them.
+    void endWorkersAndChannels(bvLocalDiskMng &disks)
+    {
+        disks.stopWork();
+        recorder->stopWorker();
+        stopAllChannels();
+        recorder->runPending();
+    }
     // One pass over the devices as they are now (the application copies them every second).
     void pass()
     {
@@ -741,10 +757,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
                     "%lld MiB, line %lld MiB, stopped at %lld MiB free, resumed after %d check(s), write failures %d\n",
                     c.policy, c.reserve, checks, gone(), early, lowest, disks.reserveInForce(c.reserve), freeAtStop,
                     resumedAfter, int(failed.size()));
-        QList<quint64> ids;
-        for (const LocalRecChannel &ch : chans)
-            ids << ch.id;
-        recorder->stopChannels(ids);
+        stopAllChannels();
         pass();
         recorder.reset();
         chans.clear();
@@ -896,13 +909,7 @@ TEST_F(LocalRecordSimTest, OverwriteKeepsTheReservePlusOneCheckOfWritingFree)
                 freeAfterDeletion << (disk.freeBytes() >> 20);
             return gone() >= 12;
         }, 120000, 50);
-        disks.stopWork();
-        recorder->stopWorker();
-        QList<quint64> ids;
-        for (const LocalRecChannel &ch : chans)
-            ids << ch.id;
-        recorder->stopChannels(ids);
-        recorder->runPending();
+        endWorkersAndChannels(disks);
         ASSERT_TRUE(ended) << gone() << " deleted, free " << (disk.freeBytes() >> 20) << " MiB";
         // One check of writing: the most between two checks, after the two in which the files began.
         qint64 oneCheck = 0;
@@ -1019,13 +1026,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskNeverWritesIntoItsReserveAcrossStopsAndResu
         }
         if (c.policy == 0)
             deleted = gone();
-        disks.stopWork();
-        recorder->stopWorker();
-        QList<quint64> ids;
-        for (const LocalRecChannel &ch : chans)
-            ids << ch.id;
-        recorder->stopChannels(ids);
-        recorder->runPending();
+        endWorkersAndChannels(disks);
         std::printf("small disk, 16 channels of 100 KB/s, policy %d, reserve %lld MiB: lowest free %lld KiB, stops %d, "
                     "resumes %d (before room came back: %d stops, %d resumes, %d files of a channel), %d old deleted, "
                     "%lld files, write failures %d\n",
