@@ -89,8 +89,11 @@ jobs="${BV_FUZZ_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 # run_target <manifest line>: copies the seeds and runs the target; its report goes to
 # $work/<name>.out and its exit status to $work/<name>.rc.
 run_target() {
-  local name exe seeds corpus n d f log rc
-  IFS=$'\t' read -r name exe seeds <<<"$1"
+  local name exe seeds preload corpus n d f log rc
+  IFS=$'\t' read -r name exe seeds preload <<<"$1"
+  # A variant's library to preload (LateThreadEnd), none for most.
+  local run=(env)
+  [ -n "$preload" ] && run+=(LD_PRELOAD="$preload")
   IFS='|' read -r -a seed_dirs <<<"$seeds"
   corpus="$work/$name"
   mkdir -p "$corpus"
@@ -108,11 +111,11 @@ run_target() {
     if [ $replay -eq 1 ]; then
       echo "fuzz: $name: replaying $n seed files"
       if [ $n -gt 0 ]; then
-        (cd "$work" && "$exe" -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus"/* >"$log" 2>&1) || rc=$?
+        (cd "$work" && "${run[@]}" "$exe" -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus"/* >"$log" 2>&1) || rc=$?
       fi
     else
       echo "fuzz: $name: ${seconds}s from $n seeds"
-      (cd "$work" && "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      (cd "$work" && "${run[@]}" "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
           -print_final_stats=1 -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus" >"$log" 2>&1) || rc=$?
     fi
     if [ $rc -ne 0 ]; then

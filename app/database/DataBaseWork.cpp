@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <openssl/crypto.h>
+
 DataBaseWork::DataBaseWork(QObject *parent) : QObject(parent) {}
 
 DataBaseWork::~DataBaseWork()
@@ -24,6 +26,14 @@ DataBaseWork::~DataBaseWork()
     m_last = nullptr;
     m_prepared.clear();
     m_db.reset();
+    // The cipher's key derivation leaves OpenSSL state (its random generator) on this thread,
+    // which OpenSSL frees only when the thread has ended; the release's wait returns before
+    // that, so an exit right after it would find the state still held (a leak to LeakSanitizer,
+    // and a double free with OpenSSL's own exit cleanup). The worker is the thread's last
+    // object, deleted on it after its jobs and its connection: the state is freed here. A worker
+    // whose thread never ran is deleted by its owner and leaves that thread's state alone.
+    if (QThread::currentThread() == thread())
+        OPENSSL_thread_stop();
     qDebug() << "db thread end 11";
 }
 
