@@ -65,5 +65,35 @@ echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# Another apt-get or the first boot's updates may hold the package manager's locks. apt-get waits
+# for dpkg's own lock when told to (DPkg::Lock::Timeout), but not for the package lists' or the
+# archive's: so a run that finds a lock held waits, says so once, and tries again until the
+# time-out (BV_APT_LOCK_WAIT seconds, default 300) has passed.
+lock_wait="${BV_APT_LOCK_WAIT:-300}"
+apt_run() {
+  local deadline=$(( SECONDS + lock_wait )) said=0 log rc
+  log="$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX")"
+  while :; do
+    rc=0
+    $SUDO apt-get -o DPkg::Lock::Timeout="$(( deadline > SECONDS ? deadline - SECONDS : 0 ))" "$@" 2>"$log" || rc=$?
+    if [ $rc -eq 0 ] || ! grep -qE 'Could not get lock|Unable to lock|Unable to acquire the dpkg' "$log"; then
+      cat "$log" >&2
+      rm -f "$log"
+      return $rc
+    fi
+    if [ $SECONDS -ge "$deadline" ]; then
+      cat "$log" >&2
+      rm -f "$log"
+      echo "install-deps: the package manager was still busy after ${lock_wait} s (another installation holds its lock); let it finish, then run this command again" >&2
+      return 1
+    fi
+    if [ $said -eq 0 ]; then
+      echo "install-deps: the package manager is busy ($(grep -m1 -oE '(Could not get|Unable to) [^.]*' "$log")); waiting for it, up to ${lock_wait} s" >&2
+      said=1
+    fi
+    sleep 5
+  done
+}
+apt_run update -q
+apt_run install -y -q --no-install-recommends "${missing[@]}"
