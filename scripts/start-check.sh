@@ -11,7 +11,7 @@ run_dir="$build/bin"
 alive_seconds="${BV_START_CHECK_ALIVE:-5}"
 timeout_seconds="${BV_START_CHECK_TIMEOUT:-1800}"
 
-for state in brevantovms.ini statusConfig.ini sqldatabase; do
+for state in brevantovms.ini BrevantoVMSEx.ini statusConfig.ini sqldatabase; do
   if [ -e "$run_dir/$state" ]; then
     echo "start check: $run_dir holds a client's own settings or databases ($state);"
     echo "start check: it needs a run folder no client has used (a fresh clone's), and leaves this one alone"
@@ -23,7 +23,7 @@ work="$(mktemp -d)"
 client=""
 cleanup() {
   [ -n "$client" ] && kill -KILL "$client" 2>/dev/null || true
-  rm -rf "$run_dir/brevantovms.ini" "$run_dir/statusConfig.ini" "$run_dir/sqldatabase" "$work"
+  rm -rf "$run_dir/brevantovms.ini" "$run_dir/BrevantoVMSEx.ini" "$run_dir/statusConfig.ini" "$run_dir/sqldatabase" "$work"
 }
 trap cleanup EXIT
 mkdir -p "$work/home" "$work/tmp"
