@@ -7,6 +7,7 @@
 #include "BvOnvif/BvOnvif.h"
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
+#include "OnvifSnapshot.h"
 #include "OnvifStreamValues.h"
 #include "Common/BvFrame.h"
 #include "common/TestSupport.h"
@@ -662,6 +663,7 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
         {"refuse", false, 2, "digest"},           // refused twice: no third GET, no file
         {"none", true, 1, nullptr},
         {"stall", false, 1, nullptr},             // never answers: the stop ends the wait, no file
+        {"login-error", false, 1, nullptr},       // 200 with "Login error": no picture, no retry
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mode);
@@ -692,6 +694,11 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
             // The sub stream's profile; the path keeps its case.
             EXPECT_EQ(cam.count("snapshot", "path=/Snapshot/Ch01_1.JPG"), k.gets);
         } else {
+            // A refusal in a 200 answer is taken whole before the stop, so that only the
+            // refusal can keep the file from being written.
+            if (std::strcmp(k.mode, "login-error") == 0) {
+                ASSERT_TRUE(cam.waitFor("snapshot-closed", 1, 10000));
+            }
             const auto before = std::chrono::steady_clock::now();
             BvOnvifConnectionStop(&c.h);  // ends and joins the download
             EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
@@ -703,6 +710,29 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
     BvNetDevCaptureParam cap{};
     EXPECT_EQ(BvOnvifAsyncCapture(reinterpret_cast<void*>(uintptr_t(0x999)), &cap), 0);
     BvOnvifRelease();
+}
+
+// The download itself, against the camera's snapshot address: an answer of 200 whose text is
+// "Login error" is no picture and leaves no file, where the same address answering with the
+// picture writes it.
+TEST(OnvifSnapshot, ALoginErrorAnswerLeavesNoPicture)
+{
+    for (const char* mode : {"login-error", "none"}) {
+        SCOPED_TRACE(mode);
+        bvtest::OnvifSim cam;
+        ASSERT_TRUE(cam.start({"--snapshot-auth", mode, "--password", kPassword}));
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("camera.jpg").toStdString();
+        bvonvif::HttpTimeouts t;
+        t.connectMs = t.sendMs = t.receiveMs = 10000;
+        const bool login = std::strcmp(mode, "login-error") == 0;
+        EXPECT_EQ(bvonvif::fetchSnapshot("127.0.0.1", cam.port(), "/Snapshot/Ch01_1.JPG", "admin", kPassword, path, t,
+                                         nullptr),
+                  !login);
+        EXPECT_EQ(cam.count("snapshot"), 1);  // no retry after the refusal
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(path)), !login);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), login ? 0 : 1);
+    }
 }
 
 // ---- the adapter
