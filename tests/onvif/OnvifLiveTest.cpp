@@ -913,7 +913,7 @@ TEST_F(OnvifLiveAdapter, PtzRequestsAsTheCameraReceivesThem)
     QTemporaryDir dir;
     const std::string snap = "{\"channel\":0,\"picture name\":\"" + dir.filePath("cam.jpg").toStdString() + "\"}";
     EXPECT_EQ(e.capture_picture_from_device(dev, snap.c_str()), 0);
-    EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo::exists(dir.filePath("cam.jpg")); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("cam.jpg")));  // answered once the picture is there
     EXPECT_EQ(e.capture_picture_from_device(dev, "{bad"), -3);
     EXPECT_EQ(e.capture_picture_from_device(nullptr, snap.c_str()), -4);
     void* loggedOut = e.create_device();
@@ -923,6 +923,44 @@ TEST_F(OnvifLiveAdapter, PtzRequestsAsTheCameraReceivesThem)
     EXPECT_EQ(e.get_service_pages(dev, buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "{\"FirmwareUpgrade\":true,\"SupportOSD\":true}");
     EXPECT_EQ(e.get_service_pages(dev, buf, 10), -6);
+}
+
+// The adapter answers the camera's snapshot by its outcome: the alarm list takes 0 as a picture
+// at the path, so a refused or failed download must answer -1 and leave nothing there.
+TEST(OnvifAdapterSnapshot, AnswersByWhatTheDownloadGave)
+{
+    BvOnvifInit();
+    struct
+    {
+        const char* mode;
+        int answer;
+    } cases[] = {{"none", 0}, {"digest", 0}, {"login-error", -1}, {"refuse", -1}, {"basic", -1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.mode);
+        bvtest::OnvifSim cam;
+        ASSERT_TRUE(cam.start({"--snapshot-auth", k.mode, "--password", kPassword}));
+        OnvifEntries e = onvifSupportEntries();
+        Logins login;
+        void* dev = e.create_device();
+        const std::string json = "{\"ip or id\":\"127.0.0.1\",\"media port\":" + std::to_string(cam.port()) +
+                                 ",\"user\":\"admin\",\"password\":\"" + kPassword + "\"}";
+        device_login_param p{};
+        p.device = dev;
+        p.json = json.c_str();
+        p.status_callback = &Logins::text;
+        p.report_callback = &Logins::report;
+        p.user = &login;
+        ASSERT_EQ(e.device_login(&p), 0);
+        ASSERT_TRUE(login.waitText("{\"status\":\"success\"}"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alarm.jpg");
+        const std::string snap = "{\"channel\":0,\"picture name\":\"" + path.toStdString() + "\"}";
+        EXPECT_EQ(e.capture_picture_from_device(dev, snap.c_str()), k.answer);
+        EXPECT_EQ(QFileInfo::exists(path), k.answer == 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), k.answer == 0 ? 1 : 0);
+        e.destroy_device(dev);
+    }
+    BvOnvifRelease();
 }
 
 }  // namespace
