@@ -174,7 +174,9 @@ int ParseTemporaryParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t 
         while (pos < len) {
             if (pos + 4 > len)
                 return 0;
-            const uint32_t own = ReadU32(body + pos);
+            // The head handed over in place holds the caller's head size in its size word
+            // by now: the walk steps by the size the device gave it.
+            const uint32_t own = pos == first ? headOwn : ReadU32(body + pos);
             if (own < 4 || pos + own > len)
                 return 0;
             if (log)

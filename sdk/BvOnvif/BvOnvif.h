@@ -109,6 +109,10 @@ int BvOnvifAlarmSubscribe(void* handle, int enable);
 // Starts the download of the camera's snapshot of the channel: non-zero when started. The file
 // appears only when the whole picture arrived; nothing reports the end.
 int BvOnvifAsyncCapture(void* handle, const BvNetDevCaptureParam* param);
+// The same download, waited for: 1 once the picture was written, 0 when it could not start or
+// failed (refused, a "Login error" answer, cut, timed out, or the connection stopped). Not for
+// the library's own callbacks.
+int BvOnvifCapture(void* handle, const BvNetDevCaptureParam* param);
 // The computer's offset from UTC as "+08:00"; `out` holds at least 7 characters.
 int BvOnvifGetLocalTimeZone(char* out);
 int BvOnvifGetDevPages(void* handle, ONVIF_PAGE_S* pages);

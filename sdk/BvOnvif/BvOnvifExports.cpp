@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <ctime>
 
 using bvonvif::IoService;
@@ -175,6 +177,20 @@ int BvOnvifAsyncCapture(void* handle, const BvNetDevCaptureParam* param)
         return 0;
     const std::string path(param->picturePath, strnlen(param->picturePath, sizeof param->picturePath));
     return s->snapshot(param->channel, path) ? 1 : 0;
+}
+
+int BvOnvifCapture(void* handle, const BvNetDevCaptureParam* param)
+{
+    auto s = session(handle);
+    if (!s || !param)
+        return 0;
+    const std::string path(param->picturePath, strnlen(param->picturePath, sizeof param->picturePath));
+    auto written = std::make_shared<std::promise<bool>>();
+    std::future<bool> outcome = written->get_future();
+    if (!s->snapshot(param->channel, path, [written](bool ok) { written->set_value(ok); }))
+        return 0;
+    s.reset();  // a stop meanwhile ends the download; the session need not wait for us
+    return outcome.get() ? 1 : 0;
 }
 
 int BvOnvifGetLocalTimeZone(char* out)

@@ -219,7 +219,8 @@ HttpReply exchange(const std::string& host, uint16_t port, const std::function<s
                 return reply;
             }
             headEnd = e + 4;
-            if (!readHttpHead(in.substr(0, e), maxBody, reply, contentLength, chunked))
+            reply.head = in.substr(0, e);
+            if (!readHttpHead(reply.head, maxBody, reply, contentLength, chunked))
                 return reply;
         }
         if (in.size() - headEnd > maxBody + (chunked ? 64 * 1024 : 0)) {

@@ -18,6 +18,7 @@ struct HttpTimeouts
 struct HttpReply
 {
     int status = 0;          // HTTP status; 0 when no answer arrived
+    std::string head;        // the answer's head, without its blank line
     std::string body;
     std::string error;       // why no usable answer came (transport, limits)
     std::vector<std::string> challenges;  // WWW-Authenticate values, at most 8

@@ -71,6 +71,12 @@ std::vector<PresetEntry> readPresets(const XmlNode& body);
 // with up to three profile positions (main, sub, mobile) whose stream address is known. When
 // no profile names a source, the stream addresses are paired two per channel with the "ch"
 // and two digits in each address telling the channel.
+// Every profile is kept and grouped by the source it names, rather than the first three
+// profiles standing for the camera and addresses 2k and 2k+1 for channel k: cameras give each
+// source one, two or three profiles and rarely write "ch" and the channel in their addresses,
+// so the pairing put one source's mobile stream on the next channel, and the first three
+// profiles (all of source 1 on such a camera) sent the other channels' settings, PTZ and
+// snapshots to channel 1. The profile's video source is what ties a profile to its channel.
 struct Channel
 {
     std::string sourceToken;

@@ -785,7 +785,7 @@ int OnvifSession::ptzControl(unsigned command, const PTZControlReq& request)
     return ok ? 1 : 0;
 }
 
-bool OnvifSession::snapshot(uint32_t channel, const std::string& path)
+bool OnvifSession::snapshot(uint32_t channel, const std::string& path, std::function<void(bool)> done)
 {
     if (!m_online.load() || m_stop.load() || path.empty())
         return false;
@@ -814,7 +814,18 @@ bool OnvifSession::snapshot(uint32_t channel, const std::string& path)
     std::lock_guard<std::mutex> lock(m_snapshotMutex);
     if (m_stop.load() || m_snapshots.size() >= 16)
         return false;
-    m_snapshots.emplace_back([weak, mediaPath, token, media2, clock, path] {
+    m_snapshots.emplace_back([weak, mediaPath, token, media2, clock, path, done] {
+        // Whoever waits for the outcome hears it on every way out.
+        struct Outcome
+        {
+            const std::function<void(bool)>& done;
+            bool written = false;
+            ~Outcome()
+            {
+                if (done)
+                    done(written);
+            }
+        } outcome{done};
         auto self = weak.lock();
         if (!self)
             return;
@@ -832,7 +843,8 @@ bool OnvifSession::snapshot(uint32_t channel, const std::string& path)
             return;
         HttpTimeouts t;
         t.connectMs = t.sendMs = t.receiveMs = 30000;
-        fetchSnapshot(self->m_host, port, target, self->m_user, self->m_password, path, t, &self->m_stop);
+        outcome.written =
+            fetchSnapshot(self->m_host, port, target, self->m_user, self->m_password, path, t, &self->m_stop);
     });
     return true;
 }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,7 +49,9 @@ public:
     // A family PTZ command: 1 carried out, 0 refused or failed.
     int ptzControl(unsigned command, const PTZControlReq& request);
     // Starts the camera's snapshot of a channel into a file: false when it cannot start.
-    bool snapshot(uint32_t channel, const std::string& path);
+    // `done`, when given, is called once on the download's thread with whether the picture
+    // was written.
+    bool snapshot(uint32_t channel, const std::string& path, std::function<void(bool)> done = {});
     // The parameter mappers on the caller's thread: 1 done, 0 refused, failed or not online.
     int queryParam(const BvNetQueryParamParam& p);
     int queryParamEx(BvNetQueryParamParamEx& p);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kMaxCredentials = 255;
 constexpr size_t kMaxAuthorization = 1023;
+constexpr size_t kLoginErrorWindow = 4096;
 
 bool startsWithNoCase(const std::string& s, const char* prefix)
 {
@@ -20,6 +21,19 @@ bool startsWithNoCase(const std::string& s, const char* prefix)
         if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i])
             return false;
     return true;
+}
+
+// A camera that refuses the login may answer 200 with "Login error" as its text: whatever the
+// status, such an answer is no picture and gets no retry. Looked for where a camera writes it,
+// in the head and the first 4096 bytes of the answer (the start of the body).
+bool saysLoginError(const HttpReply& reply)
+{
+    static const char kText[] = "Login error";
+    if (reply.head.find(kText) != std::string::npos)
+        return true;
+    const size_t used = reply.head.size() + 4;
+    const size_t window = used < kLoginErrorWindow ? kLoginErrorWindow - used : 0;
+    return reply.body.substr(0, window).find(kText) != std::string::npos;
 }
 
 }  // namespace
@@ -98,11 +112,15 @@ bool fetchSnapshot(const std::string& host, uint16_t port, const std::string& ta
                    const std::atomic<bool>* cancel)
 {
     HttpReply reply = httpGet(host, port, target, std::string(), kMaxSnapshotBody, timeouts, cancel);
+    if (saysLoginError(reply))
+        return false;
     if (reply.status == 401) {
         const std::string auth = snapshotAuthorization(reply.challenges, user, password, host, target);
         if (auth.empty())
             return false;
         reply = httpGet(host, port, target, auth, kMaxSnapshotBody, timeouts, cancel);
+        if (saysLoginError(reply))
+            return false;
     }
     if (reply.status != 200 || reply.body.empty() || (cancel && cancel->load()))
         return false;

@@ -124,6 +124,31 @@ inline std::string toText(const Json::Value& v, const std::string& def = std::st
     return def;
 }
 
+// Readers of one form only, for members whose other forms count as absent: an integer from
+// an integer value alone (a real such as 2.0 or 2.5 gives `def`), unsigned targets refusing a
+// negative one; a boolean from true or false alone (a number gives `def`).
+template <typename T>
+inline T integerOnly(const Json::Value& v, T def = T()) noexcept
+{
+    static_assert(std::is_integral<T>::value && !std::is_same<T, bool>::value, "integer targets only");
+    if (v.type() == Json::uintValue)
+        return toInt<T>(v, def);
+    if (v.type() != Json::intValue)
+        return def;
+    try {
+        if (std::is_unsigned<T>::value && v.asInt64() < 0)
+            return def;
+    } catch (...) {
+        return def;
+    }
+    return toInt<T>(v, def);
+}
+
+inline bool booleanOnly(const Json::Value& v, bool def = false) noexcept
+{
+    return v.isBool() ? v.asBool() : def;
+}
+
 // Member shorthands: the reader above applied to member(object, key).
 template <typename T>
 inline T intMember(const Json::Value& object, const char* key, T def = T()) noexcept
@@ -137,6 +162,15 @@ inline double realMember(const Json::Value& object, const char* key, double def 
 inline bool boolMember(const Json::Value& object, const char* key, bool def = false) noexcept
 {
     return toBool(member(object, key), def);
+}
+template <typename T>
+inline T integerOnlyMember(const Json::Value& object, const char* key, T def = T()) noexcept
+{
+    return integerOnly<T>(member(object, key), def);
+}
+inline bool booleanOnlyMember(const Json::Value& object, const char* key, bool def = false) noexcept
+{
+    return booleanOnly(member(object, key), def);
 }
 inline std::string textMember(const Json::Value& object, const char* key, const std::string& def = std::string())
 {

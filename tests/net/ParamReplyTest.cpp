@@ -125,18 +125,45 @@ TEST(ParamReply, HeadIntoADestinationBuffer)
 TEST(ParamReply, TemporaryRecordsBackToBackReachTheListCallback)
 {
     const QByteArray raw = bvtest::readFixture("net/param-temporary-3x16.bin");
+    // The head is the first record too; a head shorter than the device's record is handed
+    // over in place, and the walk must still step by the device's 16 bytes.
+    struct
+    {
+        uint32_t headSize;
+        uint32_t itemSize;
+    } cases[] = {{0, 20}, {12, 20}, {12, 12}, {16, 16}, {20, 12}, {8, 24}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("head " + std::to_string(k.headSize) + " items " + std::to_string(k.itemSize));
+        std::vector<uint8_t> body(raw.begin(), raw.end());
+        Received got;
+        got.itemSize = k.itemSize;
+        static std::vector<std::vector<uint8_t>> heads;
+        static uint32_t headSize = 0;
+        heads.clear();
+        headSize = k.headSize;
+        const BvNetParamItemCallback headCb = [](void* rec, void*) {
+            auto* p = static_cast<uint8_t*>(rec);
+            heads.emplace_back(p, p + headSize);
+        };
+        EXPECT_EQ(bvnet::ParseTemporaryParamRsp(body.data(), uint32_t(body.size()), nullptr, k.headSize,
+                                                k.headSize ? headCb : nullptr, k.itemSize, &Received::item, &got),
+                  1);
+        ASSERT_EQ(heads.size(), k.headSize ? 1u : 0u);
+        if (k.headSize) {
+            EXPECT_EQ(U32(heads[0], 0), k.headSize);
+            EXPECT_EQ(heads[0][4], 0x24);
+        }
+        ASSERT_EQ(got.items.size(), 3u);
+        for (size_t n = 0; n < 3; ++n) {
+            EXPECT_EQ(U32(got.items[n], 0), k.itemSize);
+            EXPECT_EQ(got.items[n][4], uint8_t(0x24 + 16 * n));
+            for (size_t i = 16; i < k.itemSize; ++i)
+                EXPECT_EQ(got.items[n][i], 0);
+        }
+    }
     std::vector<uint8_t> body(raw.begin(), raw.end());
     Received got;
     got.itemSize = 20;
-    EXPECT_EQ(bvnet::ParseTemporaryParamRsp(body.data(), uint32_t(body.size()), nullptr, 0, nullptr, 20,
-                                            &Received::item, &got),
-              1);
-    ASSERT_EQ(got.items.size(), 3u);
-    for (size_t n = 0; n < 3; ++n) {
-        EXPECT_EQ(U32(got.items[n], 0), 20u);
-        EXPECT_EQ(got.items[n][4], uint8_t(0x24 + 16 * n));
-        EXPECT_EQ(got.items[n][19], 0);
-    }
     // A length that is no multiple of the first record's size is refused.
     EXPECT_EQ(bvnet::ParseTemporaryParamRsp(body.data(), uint32_t(body.size()) - 1, nullptr, 0, nullptr, 20,
                                             &Received::item, &got),

@@ -7,6 +7,7 @@
 #include "BvOnvif/BvOnvif.h"
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
+#include "OnvifSnapshot.h"
 #include "OnvifStreamValues.h"
 #include "Common/BvFrame.h"
 #include "common/TestSupport.h"
@@ -662,6 +663,7 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
         {"refuse", false, 2, "digest"},           // refused twice: no third GET, no file
         {"none", true, 1, nullptr},
         {"stall", false, 1, nullptr},             // never answers: the stop ends the wait, no file
+        {"login-error", false, 1, nullptr},       // 200 with "Login error": no picture, no retry
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mode);
@@ -692,6 +694,11 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
             // The sub stream's profile; the path keeps its case.
             EXPECT_EQ(cam.count("snapshot", "path=/Snapshot/Ch01_1.JPG"), k.gets);
         } else {
+            // A refusal in a 200 answer is taken whole before the stop, so that only the
+            // refusal can keep the file from being written.
+            if (std::strcmp(k.mode, "login-error") == 0) {
+                ASSERT_TRUE(cam.waitFor("snapshot-closed", 1, 10000));
+            }
             const auto before = std::chrono::steady_clock::now();
             BvOnvifConnectionStop(&c.h);  // ends and joins the download
             EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
@@ -703,6 +710,29 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
     BvNetDevCaptureParam cap{};
     EXPECT_EQ(BvOnvifAsyncCapture(reinterpret_cast<void*>(uintptr_t(0x999)), &cap), 0);
     BvOnvifRelease();
+}
+
+// The download itself, against the camera's snapshot address: an answer of 200 whose text is
+// "Login error" is no picture and leaves no file, where the same address answering with the
+// picture writes it.
+TEST(OnvifSnapshot, ALoginErrorAnswerLeavesNoPicture)
+{
+    for (const char* mode : {"login-error", "none"}) {
+        SCOPED_TRACE(mode);
+        bvtest::OnvifSim cam;
+        ASSERT_TRUE(cam.start({"--snapshot-auth", mode, "--password", kPassword}));
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("camera.jpg").toStdString();
+        bvonvif::HttpTimeouts t;
+        t.connectMs = t.sendMs = t.receiveMs = 10000;
+        const bool login = std::strcmp(mode, "login-error") == 0;
+        EXPECT_EQ(bvonvif::fetchSnapshot("127.0.0.1", cam.port(), "/Snapshot/Ch01_1.JPG", "admin", kPassword, path, t,
+                                         nullptr),
+                  !login);
+        EXPECT_EQ(cam.count("snapshot"), 1);  // no retry after the refusal
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(path)), !login);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), login ? 0 : 1);
+    }
 }
 
 // ---- the adapter
@@ -883,7 +913,7 @@ TEST_F(OnvifLiveAdapter, PtzRequestsAsTheCameraReceivesThem)
     QTemporaryDir dir;
     const std::string snap = "{\"channel\":0,\"picture name\":\"" + dir.filePath("cam.jpg").toStdString() + "\"}";
     EXPECT_EQ(e.capture_picture_from_device(dev, snap.c_str()), 0);
-    EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo::exists(dir.filePath("cam.jpg")); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("cam.jpg")));  // answered once the picture is there
     EXPECT_EQ(e.capture_picture_from_device(dev, "{bad"), -3);
     EXPECT_EQ(e.capture_picture_from_device(nullptr, snap.c_str()), -4);
     void* loggedOut = e.create_device();
@@ -893,6 +923,44 @@ TEST_F(OnvifLiveAdapter, PtzRequestsAsTheCameraReceivesThem)
     EXPECT_EQ(e.get_service_pages(dev, buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "{\"FirmwareUpgrade\":true,\"SupportOSD\":true}");
     EXPECT_EQ(e.get_service_pages(dev, buf, 10), -6);
+}
+
+// The adapter answers the camera's snapshot by its outcome: the alarm list takes 0 as a picture
+// at the path, so a refused or failed download must answer -1 and leave nothing there.
+TEST(OnvifAdapterSnapshot, AnswersByWhatTheDownloadGave)
+{
+    BvOnvifInit();
+    struct
+    {
+        const char* mode;
+        int answer;
+    } cases[] = {{"none", 0}, {"digest", 0}, {"login-error", -1}, {"refuse", -1}, {"basic", -1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.mode);
+        bvtest::OnvifSim cam;
+        ASSERT_TRUE(cam.start({"--snapshot-auth", k.mode, "--password", kPassword}));
+        OnvifEntries e = onvifSupportEntries();
+        Logins login;
+        void* dev = e.create_device();
+        const std::string json = "{\"ip or id\":\"127.0.0.1\",\"media port\":" + std::to_string(cam.port()) +
+                                 ",\"user\":\"admin\",\"password\":\"" + kPassword + "\"}";
+        device_login_param p{};
+        p.device = dev;
+        p.json = json.c_str();
+        p.status_callback = &Logins::text;
+        p.report_callback = &Logins::report;
+        p.user = &login;
+        ASSERT_EQ(e.device_login(&p), 0);
+        ASSERT_TRUE(login.waitText("{\"status\":\"success\"}"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alarm.jpg");
+        const std::string snap = "{\"channel\":0,\"picture name\":\"" + path.toStdString() + "\"}";
+        EXPECT_EQ(e.capture_picture_from_device(dev, snap.c_str()), k.answer);
+        EXPECT_EQ(QFileInfo::exists(path), k.answer == 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), k.answer == 0 ? 1 : 0);
+        e.destroy_device(dev);
+    }
+    BvOnvifRelease();
 }
 
 }  // namespace

@@ -163,6 +163,33 @@ TEST_P(LocalPlayback, ThumbnailsOnePicturePerKeyFrame)
     EXPECT_EQ(320 * 240 * 3, pics.sizes[0]);
 }
 
+// The reading task is the file's user while it runs: a close then is refused and the file
+// keeps serving; once stopped, the close is done.
+TEST_F(LocalFilePlayer, ThumbnailCloseWhileRunningIsRefusedAndTheFileKeepsServing)
+{
+    const Clip &clip = videoClip("h264");
+    const std::string path = record("bf", clip.frames, "thumbclose");
+    ASSERT_FALSE(path.empty());
+    Pictures pics;
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(7);
+    auto t = CLocalFileThumbnail::FromHandle(h);
+    ASSERT_NE(nullptr, t);
+    t->SetCapturePictureCallback(&Pictures::onPicture, &pics, 3);
+    ASSERT_EQ(0, BvPlayOpenPlayFile(h, path.c_str()));
+    ASSERT_EQ(0, BvPlayStartPlay(h));
+    t->SetCurPlayedTime(timeOf(clip.frames[1]));
+    ASSERT_TRUE(pics.waitFor([](Pictures &x) { return x.times.size() >= 1; }, 20));
+    EXPECT_EQ(-1, BvPlayClosePlayFile(h));
+    EXPECT_EQ(-1, BvPlayOpenPlayFile(h, path.c_str()));  // nor replaced under the task
+    t->SetCurPlayedTime(timeOf(clip.frames[40]));
+    EXPECT_TRUE(pics.waitFor([](Pictures &x) { return x.times.size() >= 2; }, 20));
+    EXPECT_EQ(0, BvPlayStopPlay(h));
+    EXPECT_EQ(0, BvPlayClosePlayFile(h));
+    BvPlayDestroyPlayInstance(h);
+    ASSERT_EQ(2u, pics.times.size());
+    EXPECT_EQ(timeOf(clip.frames[40]), pics.times[1]);
+}
+
 TEST_P(LocalPlayback, PictureOfTheFirstFrame)
 {
     const Clip &clip = videoClip("hevc");

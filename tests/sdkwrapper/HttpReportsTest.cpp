@@ -99,3 +99,45 @@ TEST(HttpReports, HddVideoLossAndErrorsOfAnEvent)
     d.send(kHttpAlarmEventReport, "not json");
     EXPECT_TRUE(d.out.empty());
 }
+
+// Device information members count only in their listed form; any other form is absent.
+TEST(HttpReports, DeviceInformationMembersOfAnotherFormAreAbsent)
+{
+    struct Case
+    {
+        const char* data;
+        int channelNum;
+        int deviceKind;
+        bool newRecDetail;
+        bool aiPicReport;
+    } cases[] = {
+        {R"({"channel_num":4,"dev_type":3298534883328,"support_playback_new_rec_detail":true,
+             "support_ai_pic_report":false})", 4, 3, true, false},
+        {R"({"channel_num":260})", 4, 0, false, false},  // the low 8 bits
+        {R"({"channel_num":4.0})", 0, 0, false, false},
+        {R"({"channel_num":4.7})", 0, 0, false, false},
+        {R"({"channel_num":"4"})", 0, 0, false, false},
+        {R"({"channel_num":true})", 0, 0, false, false},
+        {R"({"dev_type":3298534883328.0})", 0, 0, false, false},
+        {R"({"dev_type":-1})", 0, 0, false, false},
+        {R"({"dev_type":"3298534883328"})", 0, 0, false, false},
+        {R"({"support_playback_new_rec_detail":1,"support_ai_pic_report":1})", 0, 0, false, false},
+        {R"({"support_playback_new_rec_detail":0.5,"support_ai_pic_report":"true"})", 0, 0, false, false},
+        {R"({"support_playback_new_rec_detail":true,"support_ai_pic_report":true})", 0, 0, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.data);
+        std::array<std::string, kReportChannels> names;
+        HttpAbilities abilities;
+        std::array<uint8_t, 1232> info{};
+        ReportDevice d(0, 0);
+        http_report_to_json(d.tables, HttpReportTarget{names, abilities, info.data(), info.size()}, d.ctx,
+                            kHttpDeviceInfoReport, std::string(R"({"data":)") + k.data + "}", d.out);
+        EXPECT_EQ(k.channelNum, d.ctx.channelNum);
+        EXPECT_EQ(k.channelNum, info[0x0A6]);
+        EXPECT_EQ(k.deviceKind, d.ctx.deviceKind);
+        EXPECT_EQ(k.newRecDetail, abilities.newRecDetail);
+        EXPECT_EQ(k.aiPicReport, abilities.aiPicReport);
+        EXPECT_TRUE(d.out.empty());
+    }
+}

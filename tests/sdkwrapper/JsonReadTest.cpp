@@ -47,6 +47,34 @@ TEST(JsonRead, OtherKindsGiveTheDefault)
     EXPECT_FALSE(jr::boolMember(v, "s"));
 }
 
+TEST(JsonRead, OneFormReadersTakeNothingElse)
+{
+    const Json::Value v = parsed(R"({"i": 7, "neg": -1, "big": 18446744073709551615, "r": 7.0, "s": "7",
+                                     "t": true, "f": false, "one": 1, "z": null})");
+    struct
+    {
+        const char* key;
+        int64_t asSigned;   // integerOnly<int64_t>, default 99
+        uint32_t asUnsigned;  // integerOnly<uint32_t>, default 99
+        int asBool;         // booleanOnly, default: -1 stands for "the default came back"
+    } cases[] = {
+        {"i", 7, 7, -1},      {"neg", -1, 99, -1}, {"big", -1, 0xFFFFFFFFu, -1}, {"r", 99, 99, -1},
+        {"s", 99, 99, -1},    {"t", 99, 99, 1},    {"f", 99, 99, 0},             {"one", 1, 1, -1},
+        {"z", 99, 99, -1},    {"missing", 99, 99, -1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.key);
+        EXPECT_EQ(jr::integerOnlyMember<int64_t>(v, k.key, 99), k.asSigned);
+        EXPECT_EQ(jr::integerOnlyMember<uint32_t>(v, k.key, 99), k.asUnsigned);
+        if (k.asBool < 0) {
+            EXPECT_FALSE(jr::booleanOnlyMember(v, k.key, false));
+            EXPECT_TRUE(jr::booleanOnlyMember(v, k.key, true));
+        } else {
+            EXPECT_EQ(jr::booleanOnlyMember(v, k.key, k.asBool == 0), k.asBool == 1);
+        }
+    }
+}
+
 TEST(JsonRead, MembersOfNonObjectsAndElementsOfNonArraysAreNull)
 {
     const Json::Value a = parsed("[1, 2]");

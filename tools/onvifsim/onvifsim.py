@@ -1109,13 +1109,24 @@ class Camera:
             data = await asyncio.wait_for(reader.readexactly(length), 30) if length else b""
             extra = ""
             ctype = "application/soap+xml; charset=utf-8"
+            until_closed = False
             if method == "GET" and path.startswith("/Snapshot/"):
                 if self.args.snapshot_auth == "stall":
                     event("snapshot", camera=self.index, path=path, auth="none", status="stalled")
                     await asyncio.sleep(60)
                     return
-                status, body, extra = self.snapshot(path, lines[1:])
-                ctype = "image/jpeg"
+                if self.args.snapshot_auth == "login-error":
+                    # A camera that refuses the login this way still says 200 OK; its text is
+                    # the refusal, not a picture.
+                    status, body, extra = 200, b"Login error", ""
+                    ctype = "text/plain"
+                    auth = next((h.split(":", 1)[1].strip().split(" ", 1)[0].lower() for h in lines[1:]
+                                 if h.lower().startswith("authorization:")), "none")
+                    event("snapshot", camera=self.index, path=path, auth=auth, status=200, text="login-error")
+                    until_closed = True
+                else:
+                    status, body, extra = self.snapshot(path, lines[1:])
+                    ctype = "image/jpeg"
             else:
                 status, body = (405, b"") if method != "POST" else self.handle(path, data, content_type)
                 if status == "PULL":
@@ -1127,6 +1138,11 @@ class Camera:
                                                                                    len(body))).encode()
                          + body)
             await writer.drain()
+            if until_closed:
+                # Tells a test when the client has taken the whole answer and let go.
+                while await asyncio.wait_for(reader.read(4096), 30):
+                    pass
+                event("snapshot-closed", camera=self.index, path=path)
         except (asyncio.IncompleteReadError, asyncio.TimeoutError, ConnectionError, ValueError, asyncio.LimitOverrunError):
             pass
         finally:
@@ -1472,8 +1488,10 @@ async def main():
     ap.add_argument("--upload-delay", default="PT5S", help="UploadDelay of StartFirmwareUpgrade")
     ap.add_argument("--upload-stall", action="store_true", help="stop reading an authorised firmware upload")
     ap.add_argument("--refuse-restore", action="store_true", help="answer a factory default with a fault")
-    ap.add_argument("--snapshot-auth", choices=["digest", "basic", "basic-and-digest", "none", "refuse", "stall"],
-                    default="digest", help="how snapshot GETs are checked (refuse: every answer is 401; stall: never answers)")
+    ap.add_argument("--snapshot-auth", choices=["digest", "basic", "basic-and-digest", "none", "refuse", "stall",
+                                                "login-error"],
+                    default="digest", help="how snapshot GETs are checked (refuse: every answer is 401; stall: never "
+                                           "answers; login-error: every answer is 200 with the text \"Login error\")")
     ap.add_argument("--rtsp", action="store_true", help="serve the stream addresses (GStreamer's RTSP server)")
     ap.add_argument("--rtsp-port", type=int, default=None,
                     help="RTSP port (default: --port + 554, or any free one with --port 0)")

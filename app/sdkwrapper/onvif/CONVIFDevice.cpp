@@ -214,7 +214,9 @@ int ptz_control(void* handle, const char* json)
     return onvif_ptz_control_impl()(json, d->connection().library_handle());
 }
 
-// The camera's own snapshot: the library downloads it and writes the file itself later.
+// The camera's own snapshot, waited for: the caller (the alarm list's snapshot worker) records
+// the path as the picture when the answer is 0, so 0 comes only once the file was written; a
+// download that failed or was refused answers -1 and the entry says the snapshot failed.
 int capture_picture_from_device(void* handle, const char* json)
 {
     auto d = deviceOf(handle);
@@ -232,7 +234,7 @@ int capture_picture_from_device(void* handle, const char* json)
     const std::string name = bvcommon::json::textMember(req, "picture name");
     std::memcpy(p.picturePath, name.data(), std::min(name.size(), sizeof p.picturePath - 1));
     p.kind = 8;
-    return BvOnvifAsyncCapture(library, &p) ? 0 : -1;
+    return BvOnvifCapture(library, &p) ? 0 : -1;
 }
 
 // The parameter blocks come with the ONVIF settings window.

@@ -42,8 +42,11 @@ int CLocalFileThumbnail::OpenPlayFile(const char* path, const char* password)
 
 int CLocalFileThumbnail::ClosePlayFile()
 {
-    if (!m_readerActive)
-        m_source.CloseFile();
+    // The reading task is the file's only user while it runs, so the file stays open until the
+    // instance is stopped; a close then is refused, not answered as done.
+    if (m_readerActive)
+        return -1;
+    m_source.CloseFile();
     return 0;
 }
 

@@ -51,19 +51,21 @@ void deviceInfo(HttpReportTarget& d, ReportContext& ctx, const Json::Value& data
     if (!data.isObject())
         return;
     if (d.deviceInfo && d.deviceInfoSize > 0x1AE) {
-        const uint64_t type = jr::intMember<uint64_t>(data, "dev_type");
+        // Each member counts only in its listed form: a real or a boolean where an integer
+        // belongs, or a number where a boolean belongs, is absent.
+        const uint64_t type = jr::integerOnlyMember<uint64_t>(data, "dev_type");
         std::memcpy(d.deviceInfo, &type, 8);
-        d.deviceInfo[0x0A6] = uint8_t(jr::intMember<int64_t>(data, "channel_num"));
-        d.deviceInfo[0x0F5] = uint8_t(jr::intMember<int64_t>(data, "analog_channel_num"));
-        d.deviceInfo[0x1AE] = uint8_t(jr::intMember<int64_t>(data, "preview_num"));
+        d.deviceInfo[0x0A6] = uint8_t(jr::integerOnlyMember<int64_t>(data, "channel_num"));
+        d.deviceInfo[0x0F5] = uint8_t(jr::integerOnlyMember<int64_t>(data, "analog_channel_num"));
+        d.deviceInfo[0x1AE] = uint8_t(jr::integerOnlyMember<int64_t>(data, "preview_num"));
         ctx.channelNum = d.deviceInfo[0x0A6];
         ctx.analogChNum = d.deviceInfo[0x0F5];
         ctx.deviceKind = int((type >> 40) & 0xF);
     }
     HttpAbilities& a = d.abilities;
-    a.newRecDetail = jr::boolMember(data, "support_playback_new_rec_detail");
-    a.newRecDownload = jr::boolMember(data, "support_playback_new_rec_file_download");
-    a.aiPicReport = jr::boolMember(data, "support_ai_pic_report");
+    a.newRecDetail = jr::booleanOnlyMember(data, "support_playback_new_rec_detail");
+    a.newRecDownload = jr::booleanOnlyMember(data, "support_playback_new_rec_file_download");
+    a.aiPicReport = jr::booleanOnlyMember(data, "support_ai_pic_report");
     std::string talk;
     if (textOf(data, "talkback", talk)) {
         a.talkHalf = a.talkHalf || talk == "TalkHalf";
