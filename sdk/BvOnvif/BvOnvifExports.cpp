@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <future>
 #include <memory>
 #include <ctime>
@@ -190,7 +191,11 @@ int BvOnvifCapture(void* handle, const BvNetDevCaptureParam* param)
     if (!s->snapshot(param->channel, path, [written](bool ok) { written->set_value(ok); }))
         return 0;
     s.reset();  // a stop meanwhile ends the download; the session need not wait for us
-    return outcome.get() ? 1 : 0;
+    try {
+        return outcome.get() ? 1 : 0;
+    } catch (const std::exception&) {
+        return 0;  // a download dropped unrun never set its outcome
+    }
 }
 
 int BvOnvifGetLocalTimeZone(char* out)
