@@ -202,8 +202,11 @@ void bvSetupScheduleWidget::analysisScheData(const QJsonObject &reply)
         const QJsonObject o = ch.value().toObject();
         if (o.contains(QStringLiteral("reason")))
             continue;
+        // Only a "category" array is kept: a channel without one goes back as an empty object,
+        // not as an empty list of types.
         QMap<QString, QVariant> entry;
-        entry.insert(QStringLiteral("category"), o.value(QStringLiteral("category")).toArray());
+        if (o.value(QStringLiteral("category")).isArray())
+            entry.insert(QStringLiteral("category"), o.value(QStringLiteral("category")).toArray());
         m_dataMap.insert(ch.key(), entry);
     }
 }

@@ -192,6 +192,15 @@ void bvHeatMapViewer::invalidate()
     update(m_rectDraw);
 }
 
+void bvHeatMapViewer::setEmptyColor(const QColor &color)
+{
+    if (color == m_emptyColor)
+        return;
+    m_emptyColor = color;
+    m_backgroundDirty = true;
+    invalidate();
+}
+
 void bvHeatMapViewer::resizeEvent(QResizeEvent *event)
 {
     m_rectDraw = QRect(QPoint(0, 2), QPoint(width() - 1, height() - 41));
@@ -211,7 +220,7 @@ void bvHeatMapViewer::scaleBackground(const QSize &size)
         return;
     const QRect target(QPoint(0, 0), size);
     if (m_pixBackground.isNull()) {
-        m_scaledBackground.fill(QColor(245, 247, 248));
+        m_scaledBackground.fill(m_emptyColor);
         return;
     }
     if (!m_backgroundOpaque)

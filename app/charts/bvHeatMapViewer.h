@@ -18,6 +18,9 @@ class QLabel;
 
 class bvHeatMapViewer : public QWidget
 {
+    Q_OBJECT
+    // The drawing area's fill while there is no picture; the theme's style sheet sets it.
+    Q_PROPERTY(QColor emptyColor READ emptyColor WRITE setEmptyColor)
 public:
     explicit bvHeatMapViewer(QWidget *parent = nullptr);
     ~bvHeatMapViewer() override;
@@ -27,6 +30,8 @@ public:
     void setHeatMapData(const QVector<char> &values);
     void setHeatMapData(const QByteArray &values);
     void clear();
+    QColor emptyColor() const { return m_emptyColor; }
+    void setEmptyColor(const QColor &color);
 
     // The legend colour at position x of 200 and the colour of a cell value.
     static QColor legendColor(int x);
@@ -62,6 +67,7 @@ private:
     mutable QPixmap m_pixHeat;
     QByteArray m_heatValues;
     QPixmap m_pixBackground;
+    QColor m_emptyColor{245, 247, 248};
     QRect m_rectDraw;
     QLabel *m_pLegendLabel = nullptr;
     int m_nHeatWidth = 0;

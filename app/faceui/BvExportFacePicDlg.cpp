@@ -4,6 +4,7 @@
 #include "face/FaceRecords.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -251,15 +252,38 @@ void BvExportFacePicDlg::onProgress(bool saved)
 
 void BvExportFacePicDlg::onStopped() { finish(1423); }
 
+QString BvExportFacePicDlg::endText(int textId, int written, int total, const QString &chosenPath)
+{
+    QString base, suffix, folder;
+    splitPath(chosenPath, base, suffix, folder);
+    // The toast is narrow and wraps at spaces only: a break may also follow each separator.
+    QString shown = QDir::toNativeSeparators(folder);
+    shown.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+    const auto fileName = [&](int i) {
+        return (i == 0 ? base : base + QLatin1Char('_') + QString::number(i)) + QLatin1Char('.') + suffix;
+    };
+    if (textId == 0 && written > 0) {
+        const QString names =
+            total > 1 ? LoadStringFromID(13621).arg(fileName(0), fileName(total - 1)) : fileName(0);
+        return LoadStringFromID(13620).arg(shown, names);
+    }
+    if (textId == 1422 && written > 0)
+        return LoadStringFromID(13622).arg(shown);
+    if (textId == 1423 && written > 0)
+        return LoadStringFromID(13623).arg(shown);
+    return LoadStringFromID(textId);
+}
+
 void BvExportFacePicDlg::finish(int textId)
 {
     m_exporting = false;
+    // Every end that wrote pictures says where they are, the folder named in the text (the
+    // path popup showed only the start of the first file's path, and nothing at all for an
+    // extension it does not link, such as .jpeg).
     if (toastHook())
         toastHook()(textId, m_chosenPath);
-    else if (textId == 0)
-        Msg().Popup(m_chosenPath, 4, true, false, 3000, true);
     else
-        Msg().setMsg(LoadStringFromID(textId), 0, false);
+        Msg().setMsg(endText(textId, m_written, m_pictures.size(), m_chosenPath), textId == 0 ? 1 : 0, false);
     emit exportDone(textId);
     // The frame ends once the export is over, whatever the outcome.
     emit doneRequest(1, nullptr);

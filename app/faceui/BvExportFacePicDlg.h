@@ -44,6 +44,9 @@ public:
     static constexpr int kNoFolderText = 13380;
     // Whether an image writer takes the extension of the chosen name.
     static bool usableName(const QString &chosenPath);
+    // What the end of an export says (outcome as exportDone gives it): where the pictures went
+    // whenever some were written, by their folder and, when all were, their first and last names.
+    static QString endText(int textId, int written, int total, const QString &chosenPath);
     void stopExport();
     // Base name (before the first "."), suffix (after the last ".") and folder of a chosen path.
     static void splitPath(const QString &path, QString &base, QString &suffix, QString &folder);

@@ -13,6 +13,7 @@
 #include "faceui/BvRepeatVisitorsDetailInfomation.h"
 #include "faceui/BvSearchPicWidget.h"
 #include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
 #include "repeatvisitors/BvRepeatVisitorsTableDelegate.h"
 #include "repeatvisitors/BvRepeatVisitorsTableModel.h"
 #include "base/ResFun.h"
@@ -674,6 +675,7 @@ void BvRepeatVisitors::OnSearchClick()
         disconnect(old, &FaceOperateObj::RepeatVisitor_rsp, this, &BvRepeatVisitors::RepeatVisitor_rspSlot);
     }
     m_pSearchDev = m_pCurDev;
+    m_nSearchDevId = quint64(m_pSearchDev->ID);
     FaceOperateObj *client = FaceOperateObj::ofDevice(m_pSearchDev);
     connect(client, &FaceOperateObj::Req_Failed, this, &BvRepeatVisitors::On_Req_Failed_Slot, Qt::UniqueConnection);
     connect(client, &FaceOperateObj::RepeatVisitor_rsp, this, &BvRepeatVisitors::RepeatVisitor_rspSlot,
@@ -1112,7 +1114,10 @@ void BvRepeatVisitors::parseRepeatObj_GetAddedFacesById(const QJsonObject &data)
 
 void BvRepeatVisitors::finishSearch()
 {
-    const QMap<qint64, QJsonObject> groups = m_pCurDev ? m_pCurDev->m_faceGroupMap : QMap<qint64, QJsonObject>();
+    // The policy comes from the groups of the device searched: the tree stays usable during a
+    // search, so the device chosen there now may be another one.
+    const DeviceIteminfo *searched = bvNodeEnv::device(m_nSearchDevId);
+    const QMap<qint64, QJsonObject> groups = searched ? searched->m_faceGroupMap : QMap<qint64, QJsonObject>();
     for (const QJsonObject &face : qAsConst(m_groupFaces)) {
         const qint64 id = face.value(QLatin1String("Id")).toVariant().toLongLong();
         if (m_bGroupSearch) {

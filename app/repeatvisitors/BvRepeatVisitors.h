@@ -255,6 +255,8 @@ private:
     // The search.
     QPointer<DeviceIteminfo> m_pCurDev;
     QPointer<DeviceIteminfo> m_pSearchDev;
+    // The ID of the device searched: its answers take that device's groups, whatever the tree shows.
+    quint64 m_nSearchDevId = 0;
     // The wait a double click opens until the visitor's captures are in.
     QPointer<class WaitingDialog> m_pWaitDlg;
     QList<qint64> m_selGroupIds;

@@ -222,6 +222,24 @@ TEST_F(AiSetupSimTest, ADeviceShowsTheButtonsOfItsPagesAndEachPageIsReadFromTheD
     EXPECT_EQ(host->currentDevice()->Name, QStringLiteral("hall"));
 }
 
+// A device whose schedules Get gives channel 2 no "category": the save gives that channel back as
+// an empty object, which the device takes as "leave it", and channel 1 with its week.
+TEST_F(AiSetupSimTest, AScheduleChannelWithoutCategoriesIsSavedAsAnEmptyObject)
+{
+    bvtest::DevSim sim;
+    ASSERT_NE(aiDevice(sim, {"--ai-schedule-bare", "2"}, 11, QStringLiteral("hall")), nullptr);
+    openHost();
+    choose(0);
+    host->btnScheduleClicked();
+    bvSetupScheduleWidget *sche = host->schedulePage();
+    ASSERT_NE(sche->grid("CH1"), nullptr);
+    ASSERT_NE(sche->grid("CH2"), nullptr);
+    sche->form().m_BtnSchesave->click();
+    EXPECT_EQ(lastToast(), LoadStringFromID(225));
+    EXPECT_EQ(sim.count("ai-setup-refused", "type=Schedules"), 0);
+    EXPECT_EQ(sim.count("ai-setup-set", "type=Schedules channels=CH1,CH2 empty=CH2"), 1);
+}
+
 TEST_F(AiSetupSimTest, AHeatMapAreaAndCrossingLinesAreDrawnSavedAndReadBack)
 {
     bvtest::DevSim sim;

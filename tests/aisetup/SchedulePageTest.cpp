@@ -155,6 +155,26 @@ TEST_F(SchedulePageTest, GridsFollowTheDeviceTypesAndTheSetRepeatsTheGetWithTheG
     EXPECT_EQ(ch1[2].toObject()["week"].toArray()[0].toObject()["time"].toArray()[21].toInt(), 0);  // 2 as 0
 }
 
+// A channel whose Get holds no "category" array goes back as an empty object; an empty array is
+// the device's own list and goes back as it came.
+TEST_F(SchedulePageTest, AChannelWithoutACategoryArrayGoesBackAsAnEmptyObject)
+{
+    bvSetupScheduleWidget page;
+    page.analysisScheRange(scheduleRange({"fd"}));
+    page.analysisScheData(scheduleGet(QJsonObject{{"CH1", QJsonObject{{"category", QJsonArray{typeWeek("fd", {3})}}}},
+                                                  {"CH2", QJsonObject()},
+                                                  {"CH10", QJsonObject{{"category", QJsonObject{{"fd", 1}}}}},
+                                                  {"CH4", QJsonObject{{"category", QJsonArray()}}}}));
+    page.updateScheInterface();
+    ASSERT_NE(page.grid("CH2"), nullptr);
+    const QJsonObject sent = page.getJsonObject()["data"].toObject()["channel_info"].toObject();
+    EXPECT_EQ(sent.keys(), (QStringList{"CH1", "CH10", "CH2", "CH4"}));
+    EXPECT_EQ(sent["CH2"].toObject(), QJsonObject());
+    EXPECT_EQ(sent["CH10"].toObject(), QJsonObject());
+    EXPECT_EQ(sent["CH4"].toObject(), (QJsonObject{{"category", QJsonArray()}}));
+    EXPECT_EQ(sent["CH1"].toObject()["category"].toArray().size(), 1);
+}
+
 TEST_F(SchedulePageTest, TheGridEditsOnlyInsideItsCellsAndOnlyWithTheLeftButton)
 {
     bvSetupScheduleFrame grid;

@@ -136,6 +136,23 @@ TEST_F(ChartParts, ChartsKeepTheirLightCanvasUnderTheThemeStyleSheet)
     }
 }
 
+// The space heat map before a picture came: the fill of the drawing area is light on its own
+// and the theme's panel colour under the theme's style sheet, where the page is dark.
+TEST_F(ChartParts, TheHeatMapsAreaBeforeAPictureTakesTheThemesPanelColour)
+{
+    const auto fillOf = [] {
+        bvHeatMapViewer viewer;
+        viewer.resize(400, 300);
+        viewer.show();
+        return QColor(viewer.grab().toImage().pixel(viewer.drawRect().center()));
+    };
+    EXPECT_EQ(fillOf(), QColor(245, 247, 248));
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    const QColor dark = fillOf();
+    EXPECT_LT(qGray(dark.rgb()), 64) << dark.name().toStdString();
+}
+
 TEST_F(ChartParts, CategoryAxisLabels)
 {
     DistroScaleDraw draw(2, {"a", "b", "c", "d"});

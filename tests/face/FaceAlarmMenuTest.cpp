@@ -519,3 +519,59 @@ TEST(FacePictureExportTest, TheDialogChoosesANameStartsCancelsAndEndsItsFrame)
 }
 
 }  // namespace face_alarm_menu_test
+
+#include "common/TestSupport.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+
+// Each end of an export that wrote pictures says where they are: their folder, and after a
+// whole export the first and last names; also for an extension the path link did not take
+// (.jpeg), and after a stop. An export that wrote nothing says so alone.
+TEST(FacePictureExportTest, TheEndSaysWhereThePicturesWent)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    QTemporaryDir dir;
+    const QString pics = QDir::toNativeSeparators(dir.filePath("pics"));
+    const struct {
+        const char *chosen;
+        int records;
+        int broken;
+        bool stopAfterFirst;
+        QString said;
+    } cases[] = {
+        {"pics/face.jpg", 3, 0, false, QStringLiteral("Exported to %1: face.jpg to face_2.jpg").arg(pics)},
+        {"pics/one.png", 1, 0, false, QStringLiteral("Exported to %1: one.png").arg(pics)},
+        {"pics/face.jpeg", 2, 0, false, QStringLiteral("Exported to %1: face.jpeg to face_1.jpeg").arg(pics)},
+        {"pics/part.png", 3, 1, false,
+         QStringLiteral("Some pictures could not be exported. The others are in %1.").arg(pics)},
+        {"pics/s.png", 50, 0, true,
+         QStringLiteral("The export was stopped. The pictures exported so far are in %1.").arg(pics)},
+        {"gone/face.jpg", 2, 0, false, LoadStringFromID(1421)},
+    };
+    ASSERT_FALSE(LoadStringFromID(13620).isEmpty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("pics")));
+        QList<QJsonObject> records;
+        for (int i = 0; i < c.records; ++i)
+            records << QJsonObject{{"FaceImage", i == c.records - 1 && c.broken ? QString("bm90IGEgcGljdHVyZQ==") : face_alarm_menu_test::jpegBase64(i)}};
+        BvExportFacePicDlg dlg(records);
+        if (c.stopAfterFirst)  // on the worker, as the first picture is done: one written, the next not
+            QObject::connect(&dlg, &BvExportFacePicDlg::exportPicPro, &dlg, [&dlg] { dlg.stopExport(); },
+                             Qt::DirectConnection);
+        QSignalSpy done(&dlg, &BvExportFacePicDlg::exportDone);
+        ASSERT_TRUE(dlg.startExport(dir.filePath(c.chosen)));
+        ASSERT_TRUE(done.wait(10000));
+        Widget_Popup *toast = Msg().toastPopup();
+        ASSERT_NE(toast, nullptr);
+        ASSERT_NE(toast->textLabel(), nullptr);
+        QString said = toast->textLabel()->text();
+        said.remove(QChar(0x200B));  // the break chances after the separators
+        EXPECT_EQ(said.toStdString(), c.said.toStdString());
+        if (c.stopAfterFirst) {
+            EXPECT_EQ(QDir(dir.filePath("pics")).entryList(QDir::Files), QStringList{"s.png"});
+        }
+    }
+    UnInitXmlLanguage();
+}

@@ -281,3 +281,25 @@ TEST(SearchPicGridTest, ATitleIsMeasuredAgainstTheLabelsRealWidthBeforeTheTileIs
     grid.AddPicWidget({QJsonObject{{"UUId", 2}, {"StartTime", 100}}});
     EXPECT_EQ(grid.faceTiles().first()->isElided(), elided);
 }
+
+#include "common/ThemeStyleSheet.h"
+#include "faceui/BvComparePicWidget.h"
+
+// The face wall (AI search's results, the repeat visitors' visitors) and the compare strip are
+// panels of the theme's dark pages: under its style sheet they are dark, not the light face of
+// the older light pages.
+TEST(SearchPicGridTest, TheWallAndTheCompareStripAreDarkPanelsUnderTheTheme)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    BvSearchPicWidget wall;
+    BvComparePicWidget strip;
+    for (QWidget *panel : std::initializer_list<QWidget *>{&wall, &strip}) {
+        panel->resize(600, 300);
+        panel->show();
+        const QImage shot = panel->grab().toImage();
+        for (const QPoint at : {QPoint(5, 5), QPoint(300, 150), QPoint(590, 290)})
+            EXPECT_LT(qGray(shot.pixel(at)), 64)
+                << panel->metaObject()->className() << " " << QColor(shot.pixel(at)).name().toStdString();
+    }
+}

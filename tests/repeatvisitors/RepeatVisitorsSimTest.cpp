@@ -1257,6 +1257,50 @@ TEST_F(RepeatVisitorsSimTest, GroupSearchOverBothRoadsAndARefusal)
     EXPECT_TRUE(p->findChild<QPushButton *>("m_pBtnSearch")->isEnabled());
 }
 
+// The tree stays usable during a search: a click on another device while the answers are out
+// changes nothing of the result, whose allow/deny comes from the groups of the device searched.
+TEST_F(RepeatVisitorsSimTest, TheAllowDenyComesFromTheDeviceSearchedNotTheOneClickedSince)
+{
+    struct Case
+    {
+        bool viaHttp;
+        QList<qint64> groups;
+    } cases[] = {{true, {1, 2}}, {false, {}}};
+    for (const Case &c : cases) {
+        bvtest::DevSim sim;
+        DeviceIteminfo *d = c.viaHttp ? webDevice(sim, args() << "--channels" << "2") : channelDevice(sim, args());
+        ASSERT_NE(d, nullptr);
+        tick(d);
+        toasts.clear();
+        // Person 1 (40 appearances) is in group 1, person 2 (5) in group 2; the other device has
+        // the same group ids with the policies the other way round.
+        d->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Allow list"}, {"Policy", 0}}},
+                             {2, QJsonObject{{"Id", 2}, {"Name", "Block list"}, {"Policy", 1}}}};
+        std::unique_ptr<DeviceIteminfo> other(simDevice(1, 99, QStringLiteral("other"), 2));
+        other->m_faceGroupMap = {{1, QJsonObject{{"Id", 1}, {"Name", "Gate"}, {"Policy", 1}}},
+                                 {2, QJsonObject{{"Id", 2}, {"Name", "Guests"}, {"Policy", 0}}}};
+        BvRepeatVisitors *p = newPage();
+        p->setSelectedGroups(c.groups);
+        p->OnSearchClick();
+        ASSERT_TRUE(p->isSearching());
+        p->onTreeDevice(other.get());
+        ASSERT_TRUE(waitFor([&] { return !p->isSearching(); }, 60000));
+        EXPECT_TRUE(toasts.isEmpty()) << toasts.first();
+        EXPECT_EQ(p->chosenDevice(), other.get()) << "the click itself holds";
+        QMap<int, int> policyByCount;
+        for (const BvRepeatVisitorsObj *v : p->GetCurInfoLs())
+            if (v->appearances() == 40 || v->appearances() == 5)
+                policyByCount.insert(v->appearances(), v->m_nAllowDeny);
+        EXPECT_EQ(policyByCount, (QMap<int, int>{{40, 0}, {5, 1}})) << c.viaHttp;
+        page.reset();
+        for (DeviceIteminfo *dev : devices) {
+            dev->logout(false);
+            delete dev;
+        }
+        devices.clear();
+    }
+}
+
 // A device whose captures-by-index answers claim two billion captures each, over a group search
 // of 12,000 captures (two requests): the second request starts after the 10,000 captures that
 // came, and the visitors hold all of their captures.

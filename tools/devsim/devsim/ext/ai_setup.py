@@ -6,10 +6,12 @@ JSON files of one channel each (--ai-setup-fixtures, "<type>.json" with "range" 
 A Set is checked against the Range (numbers within "min".."max", choices among "items", the
 channel known and served) and kept, so a Get reads it back. The AI schedules ("/API/Schedules/AI")
 hold per channel one week of 48 half-hours for each type of --ai-schedule-types; a Set must keep
-that shape (7 days, 48 values of 0 or 1, known types). The AI menu of the device page list
+that shape (7 days, 48 values of 0 or 1, known types). The channels of --ai-schedule-bare answer
+their Get without "category"; a Set gives such a channel back as an empty object, which leaves the
+channel as it is (and is named in the event's empty=). The AI menu of the device page list
 (--ai-setup-pages) says which pages the device offers.
 
-EVENT lines: ai-setup-set (type=, channels=), ai-setup-refused (type=, reason=).
+EVENT lines: ai-setup-set (type=, channels=; for the schedules also empty=), ai-setup-refused (type=, reason=).
 """
 
 import copy
@@ -33,6 +35,8 @@ def _options(ap):
                     help="channels (1-based, comma separated) the AI pages answer with a \"reason\"")
     ap.add_argument("--ai-schedule-types", default="fd,pvd,pld_lcd,cc,cd,qd,lpd,rsd",
                     help="detection types the AI schedules list, in row order (comma separated)")
+    ap.add_argument("--ai-schedule-bare", default="",
+                    help="channels (1-based, comma separated) whose AI schedules Get has no \"category\"")
     ap.add_argument("--ai-setup-refuse", default="",
                     help="page types whose Set is refused with conflicting functions (comma separated)")
 
@@ -203,31 +207,42 @@ def _schedule_shape(o, category):
     return None
 
 
+def _bare(o):
+    return {int(c) for c in o.ai_schedule_bare.split(",") if c.strip().isdigit()}
+
+
 def _schedule_handler(kind):
     async def handle(side, w, method, path, query, data, keep, headers):
         o = side.o
         store = _schedules(o)
         unserved = _unserved(o)
+        bare = _bare(o)
         if kind == "Range":
             return await _send(side, w, keep, {"result": "success", "data": {"channel_info": {"items": {
                 ch: {"items": {"category": {"items": [{"schedule_type": {"items": _schedule_types(o)}}]}}}
                 for ch in store}}}})
         if kind == "Get":
             return await _send(side, w, keep, {"result": "success", "data": {"channel_info": {
-                ch: ({"reason": "not supported"} if int(ch[2:]) in unserved else {"category": v})
+                ch: ({"reason": "not supported"} if int(ch[2:]) in unserved else {} if int(ch[2:]) in bare
+                     else {"category": v})
                 for ch, v in store.items()}}})
         channels = ((data or {}).get("data") or {}).get("channel_info")
         if not isinstance(channels, dict):
             return await _send(side, w, keep, {"result": "failed", "reason": "no channel_info"})
+        # An empty object leaves its channel as it is.
+        empty = sorted(ch for ch, v in channels.items() if v == {})
         for ch, v in channels.items():
+            if ch in empty and ch in store and int(ch[2:]) not in unserved:
+                continue
             why = "%s not served" % ch if ch not in store or int(ch[2:]) in unserved else \
                 _schedule_shape(o, (v or {}).get("category") if isinstance(v, dict) else None)
             if why:
                 event("ai-setup-refused", type="Schedules", reason=why.replace(" ", "_"))
                 return await _send(side, w, keep, {"result": "failed", "reason": why})
         for ch, v in channels.items():
-            store[ch] = v["category"]
-        event("ai-setup-set", type="Schedules", channels=",".join(sorted(channels)))
+            if ch not in empty:
+                store[ch] = v["category"]
+        event("ai-setup-set", type="Schedules", channels=",".join(sorted(channels)), empty=",".join(empty))
         return await _send(side, w, keep, {"result": "success"})
     return handle
 
