@@ -171,7 +171,7 @@ void Widget_Device_Add::InitText()
 {
     findChild<QLabel *>(QStringLiteral("labDevice"))->setText(LoadStringFromID(581));
     findChild<QLabel *>(QStringLiteral("labLogin"))->setText(LoadStringFromID(583));
-    m_labIp->setText(LoadStringFromID(582));
+    m_labIp->setText(LoadStringFromID(769));  // 582 or 597 once a login type is chosen or the device read
     findChild<QLabel *>(QStringLiteral("labAgreenment"))->setText(LoadStringFromID(588));
     m_labPort->setText(LoadStringFromID(1909));
     findChild<QLabel *>(QStringLiteral("labUser"))->setText(LoadStringFromID(809));

@@ -70,11 +70,16 @@ void widget_device_modify_new::ModifyOnlineDevInfo()
     if (!m_info)
         return;
     m_info->networkMode = checkBox->isChecked() ? QStringLiteral("dhcp") : QStringLiteral("static");
-    // Each address entry is read as the change will read it, so nothing passes here that the
-    // change would refuse; a refusal says which entry. An empty gateway sets none.
+    // For a static address each address entry is read as the change will read it, so nothing
+    // passes here that the change would refuse; a refusal says which entry. An empty gateway sets
+    // none. With DHCP the device takes its addresses from the network: the three entries are
+    // disabled and not checked, so a device found with an empty or odd mask can still be
+    // switched to DHCP, and no message points at an entry that cannot be edited.
     const struct { QLineEdit *edit; int text; bool optional; } addresses[] = {
         {IPAddressEdit, 13530, false}, {SubnetMaskEdit, 13531, false}, {GateWayEdit, 13532, true}};
     for (const auto &a : addresses) {
+        if (checkBox->isChecked())
+            break;
         const QString text = a.edit->text();
         uint8_t bytes[4];
         if ((a.optional && text.isEmpty()) || search_modify::parse_ipv4(text.toStdString(), bytes))

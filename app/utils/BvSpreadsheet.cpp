@@ -326,6 +326,8 @@ bool BvSpreadsheet::saveAs(const QString &path) const
     if (!written)
         return false;
     QFile file(temp.fileName());
+    // Owner-only, as every file the client writes (start-up sets the umask to 077): workbooks
+    // hold device lists with their credentials, logs with users and addresses, attendance.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     if (QFile::exists(path) && !QFile::remove(path))

@@ -140,31 +140,45 @@ bool writeSpreadsheet(const QJsonObject &data, const QString &target)
 {
     if (target.isEmpty())
         return false;
-    const int rows = data.value(QStringLiteral("FileRow")).toInt();
-    const int cols = data.value(QStringLiteral("FileCol")).toInt();
+    // Wide enough that the layout's "FileRow - 1" and "FileCol - 5" never overflow.
+    const qint64 rows = data.value(QStringLiteral("FileRow")).toInt();
+    const qint64 cols = data.value(QStringLiteral("FileCol")).toInt();
     const int type = data.value(QStringLiteral("ExcelType")).toInt();
     const QJsonArray fileData = data.value(QStringLiteral("FileData")).toArray();
-    if (rows > kMaxSpreadsheetRows || cols > BvSpreadsheet::kMaxColumns)
+    // Rows past the data sent are empty, so only the rows sent are walked: a row count larger
+    // than the data writes the same sheet, and the work is bounded by what the page sent.
+    const int written = int(qBound<qint64>(0, type == 3 ? rows - 1 : rows, fileData.size()));
+    // The sheet's bounds. Columns: the format ends at column 16,384, so a face and AI layout whose
+    // summary column lies past it cannot be saved. Rows: at most 100,000 under the header row
+    // (the format would take 1,048,576), the bound the workbook class keeps for every export of
+    // the client: its cells are held in memory and saved while the window waits.
+    if (written - 1 > kMaxSpreadsheetRows || (type == 3 && cols - 1 > BvSpreadsheet::kMaxColumns))
         return false;
     BvSpreadsheet book;
     if (!book.addSheet(QStringLiteral("Sheet1")))
         return false;
-    auto text = [&](int row, const QString &key) {
-        const QJsonValue v = fileData.at(row - 1).toObject().value(key);
-        return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
-    };
+    auto cellText = [](const QJsonValue &v) { return v.isDouble() ? QString::number(v.toDouble()) : v.toString(); };
     auto put = [&](int row, int col, const QString &key) {
-        const QString t = text(row, key);
+        const QString t = cellText(fileData.at(row - 1).toObject().value(key));
         return t.isEmpty() || book.write(row, col, t);
     };
     bool ok = true;
     if (type == 3) {
-        for (int r = 1; r <= rows - 1 && ok; ++r) {
+        for (int r = 1; r <= written && ok; ++r) {
             ok = put(r, 1, QStringLiteral("starttime")) && put(r, 2, QStringLiteral("endtime"));
-            for (int c = 3; c <= cols - 2 && ok; ++c)
-                ok = put(r, c, QString::number(c - 3));
+            // Column c holds member "c - 3": the row's numbered members are looked up, not every
+            // column of the layout.
+            const QJsonObject row = fileData.at(r - 1).toObject();
+            for (auto it = row.constBegin(); it != row.constEnd() && ok; ++it) {
+                bool number = false;
+                const int member = it.key().toInt(&number);
+                if (!number || member < 0 || QString::number(member) != it.key() || member > cols - 5)
+                    continue;
+                const QString t = cellText(it.value());
+                ok = t.isEmpty() || book.write(r, member + 3, t);
+            }
             if (cols - 1 >= 1 && ok)
-                ok = put(r, cols - 1, QStringLiteral("summary"));
+                ok = put(r, int(cols - 1), QStringLiteral("summary"));
         }
     } else {
         QStringList keys;
@@ -175,10 +189,12 @@ bool writeSpreadsheet(const QJsonObject &data, const QString &target)
                                 QStringLiteral("oper"), QStringLiteral("rec"), QStringLiteral("ip")};
         else
             keys = QStringList {QStringLiteral("time"), QStringLiteral("num")};
-        for (int r = 1; r <= rows && ok; ++r)
+        for (int r = 1; r <= written && ok; ++r)
             for (int c = 0; c < keys.size() && ok; ++c)
                 ok = put(r, c + 1, keys.at(c));
     }
+    // Saved owner-only, as every file the client writes: a device's log names its users,
+    // operations and addresses.
     return ok && book.saveAs(target);
 }
 

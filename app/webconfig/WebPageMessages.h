@@ -40,6 +40,7 @@ bool writeSpreadsheet(const QJsonObject &data, const QString &target);
 // The spreadsheet's path: folder, "/", the name before its first ".", ".xlsx"; the name is
 // reduced to its base name so that it cannot lead out of the folder (empty when nothing is left).
 QString spreadsheetTarget(const QString &folder, const QString &fileName);
+// Rows a spreadsheet holds under its header row (the workbook class's bound).
 constexpr int kMaxSpreadsheetRows = 100000;
 
 }  // namespace WebPageMessages

@@ -217,6 +217,7 @@ TEST_F(DeviceAddDialogTest, EditingReplacesTheStoredPasswordAndCountsTheLockDown
     Widget_Device_Add d(gate);
     d.show();
     EXPECT_EQ(d.addressEdit()->text(), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(d.addressLabel()->text(), NumberedTexts::text(582)) << "edited by address";
     EXPECT_EQ(d.portLabel()->text(), NumberedTexts::text(1909));
     EXPECT_TRUE(d.statusLabel()->text().isEmpty()) << "empty until the first tick";
     EXPECT_TRUE(bvtest::waitUntil([&] { return gate->m_strLockTimes == QStringLiteral("0"); }, 5000));
@@ -264,6 +265,7 @@ TEST_F(DeviceAddDialogTest, FoundDevicePrefillsTheForm)
     found.m_mediaPort = 9000;
     {
         Widget_Device_Add d(nullptr);
+        EXPECT_EQ(d.addressLabel()->text(), NumberedTexts::text(769)) << "a new device's label";
         d.setCurbaseDevice(&found);  // no answer to the HTTP probe, no P2P ID
         EXPECT_EQ(d.nameEdit()->text(), QStringLiteral("nvr"));
         EXPECT_EQ(d.addressEdit()->text(), QStringLiteral("10.1.1.1"));
@@ -283,5 +285,6 @@ TEST_F(DeviceAddDialogTest, FoundDevicePrefillsTheForm)
     EXPECT_FALSE(d.protocolBox()->isEnabled());
     d.loginTypeBox()->setCurrentIndex(0);
     EXPECT_EQ(d.addressEdit()->text(), QStringLiteral("10.1.1.1"));
+    EXPECT_EQ(d.addressLabel()->text(), NumberedTexts::text(582));
     EXPECT_TRUE(d.protocolBox()->isEnabled());
 }

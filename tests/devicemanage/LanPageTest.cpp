@@ -590,6 +590,31 @@ TEST_F(LanPageTest, NetworkDialogChecksItsEntriesAndWritesTheRecord)
     EXPECT_EQ(rec.mediaPort, 9001);
     EXPECT_EQ(rec.webPort, 8080);
     EXPECT_EQ(rec.networkMode, QStringLiteral("static"));
+
+    // With DHCP ticked the three entries are disabled and the device takes its addresses from
+    // the network: whatever they hold, nothing is refused for them; the ports still are.
+    form.dhcpBox()->setChecked(true);
+    ASSERT_FALSE(form.maskEdit()->isEnabled());
+    const struct { const char *ip, *mask, *gateway, *media; QString message; bool sent; } dhcp[] = {
+        {"192.168.1.20", "", "", "9001", QString(), true},
+        {"192.168.1.20", "255.255.255", "192.168.1.300", "9001", QString(), true},
+        {"", "", "", "9001", QString(), true},
+        {"192.168.1.20", "", "", "8080", conflict, false},
+    };
+    for (const auto &c : dhcp) {
+        SCOPED_TRACE(std::string("dhcp ") + c.ip + " " + c.mask + " " + c.gateway + " " + c.media);
+        messages.clear();
+        sent.clear();
+        form.ipEdit()->setText(QString::fromLatin1(c.ip));
+        form.maskEdit()->setText(QString::fromLatin1(c.mask));
+        form.gatewayEdit()->setText(QString::fromLatin1(c.gateway));
+        form.mediaPortEdit()->setText(QString::fromLatin1(c.media));
+        form.webPortEdit()->setText(QStringLiteral("8080"));
+        form.okButton()->click();
+        EXPECT_EQ(sent.count(), c.sent ? 1 : 0);
+        EXPECT_EQ(messages.join(QString()), c.message);
+        EXPECT_EQ(rec.networkMode, QStringLiteral("dhcp"));
+    }
 }
 
 TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
@@ -633,6 +658,52 @@ TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
     EXPECT_GE(sim.count("lan-modify", "result=0"), 1);
     EXPECT_EQ(sim.count("lan-modify", "cur=127.0.0.1 new=127.0.0.1 mask=255.0.0.0 gw=127.0.0.254"),
               sim.count("lan-modify"));
+    EXPECT_TRUE(page->searching()) << "a new search follows the change";
+}
+
+// A device found with no subnet mask: a static address is refused naming the mask entry, and
+// nothing is sent; switched to DHCP the change goes out (the mask as 0.0.0.0) and is taken.
+TEST_F(LanPageTest, AFoundDeviceWithoutAMaskIsSwitchedToDhcp)
+{
+    ASSERT_TRUE(sim.start({"--http-port", QString::number(kHttpPort), "--http-api", "on", "--search", "0.0.0.0",
+                           "--search-ip", "127.0.0.1", "--search-mask", "", "--mac", "00:5A:11:00:00:0A"}));
+    auto page = makePage(15000);
+    ASSERT_TRUE(search(*page));
+    ASSERT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), 1) << sim.lines().join('\n').toStdString();
+    ASSERT_TRUE(page->found(0)->netmask.isEmpty()) << "the device reports no mask";
+    ASSERT_EQ(page->found(0)->networkMode, QStringLiteral("static"));
+
+    QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
+    bool dhcp = false;
+    QString focused;  // the entry with the focus after OK
+    answer = [&](Dialog_Base *frame) {
+        auto *form = qobject_cast<widget_device_modify_new *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        EXPECT_TRUE(form->maskEdit()->text().isEmpty());
+        EXPECT_EQ(form->ipEdit()->text(), QStringLiteral("127.0.0.1"));
+        form->dhcpBox()->setChecked(dhcp);
+        form->passwordEdit()->setText(QStringLiteral("123456"));
+        form->okButton()->click();
+        focused = form->focusWidget() ? form->focusWidget()->objectName() : QString();
+        return finished.count() && finished.last().at(0).toBool() ? 0 : -1;
+    };
+    page->EidtedDevInfoRespone(0);
+    EXPECT_EQ(messages, QStringList{NumberedTexts::text(13531)});
+    EXPECT_EQ(focused, QStringLiteral("SubnetMaskEdit"));
+    EXPECT_EQ(finished.count(), 0) << "nothing was sent";
+    EXPECT_EQ(sim.count("lan-modify"), 0);
+
+    messages.clear();
+    dhcp = true;
+    page->EidtedDevInfoRespone(0);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    ASSERT_GE(sim.count("lan-modify"), 1);
+    EXPECT_GE(sim.count("lan-modify", "cur=127.0.0.1 new=127.0.0.1 mask=0.0.0.0 gw=127.0.0.1 mode=0"), 1) << "as DHCP";
+    EXPECT_EQ(sim.count("lan-modify", "mode=2"), 0);
+    EXPECT_EQ(sim.count("lan-modify", "result=1"), 0);
     EXPECT_TRUE(page->searching()) << "a new search follows the change";
 }
 

@@ -253,6 +253,39 @@ TEST_F(LanSearchObjects, ChangeThroughTheSearchObject)
     change["gateway"] = "127.000.0000.0254";
     EXPECT_EQ(run(change), 0);
     EXPECT_TRUE(sim.waitFor("lan-modify", 1, 5000, "new=127.0.0.31 mask=255.0.0.0 gw=127.0.0.254"));
+
+    // A static address needs its mask. Without one the device does not use the new address,
+    // mask and gateway: empty or unreadable, they go as 0.0.0.0 and the change of mode is sent;
+    // the device's own address and the name servers are still checked. Each case has a new
+    // address of its own, by which its messages are told apart.
+    QJsonObject noMask = change;
+    noMask["change ip"] = "127.0.0.40";
+    noMask["netmask"] = "";
+    EXPECT_EQ(run(noMask), -3);
+    const struct { const char *ip, *mask, *gateway, *dns1, *original; int result; const char* sent; } cases[] = {
+        {"127.0.0.41", "", "", "", "127.0.0.3", 0, "new=127.0.0.41 mask=0.0.0.0 gw=0.0.0.0 mode=0"},
+        {"127.0.0.42", "255.255", "127.0.0.300", "", "127.0.0.3", 0, "new=127.0.0.42 mask=0.0.0.0 gw=0.0.0.0 mode=0"},
+        {"127.0.0.1.1", "", "", "", "127.0.0.3", 0, "new=0.0.0.0 mask=0.0.0.0 gw=0.0.0.0 mode=0"},
+        {"127.0.0.43", "255.0.0.0", "", "8.8.8", "127.0.0.3", -3, nullptr},
+        {"127.0.0.44", "", "", "", "", -3, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ip) + " " + c.mask + " " + c.gateway + " " + c.dns1 + " " + c.original);
+        QJsonObject o = change;
+        o["network mode"] = "dhcp";
+        o["change ip"] = c.ip;
+        o["netmask"] = c.mask;
+        o["gateway"] = c.gateway;
+        o["dns1"] = c.dns1;
+        o["original ip"] = c.original;
+        EXPECT_EQ(run(o), c.result);
+        if (c.sent) {
+            EXPECT_TRUE(sim.waitFor("lan-modify", 1, 5000, c.sent));
+        }
+    }
+    // A change that went out is answered after its message was seen: none of the refused did.
+    for (const char* refused : {"new=127.0.0.40", "new=127.0.0.43", "new=127.0.0.44"})
+        EXPECT_EQ(sim.count("lan-modify", refused), 0) << refused;
     devBase::searchDevStop(&s);
 }
 

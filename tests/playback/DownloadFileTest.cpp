@@ -247,6 +247,18 @@ TEST(DownloadFileDialog, ARunIsRefusedWithoutRoomFolderOrWaitingRows)
     PlaybackEnv::seams() = PlaybackEnv::Seams();
 }
 
+// The folder label has no language entry: both dialogs spell it out themselves.
+TEST(DownloadDialogs, FolderLabelReadsDownloadDirectory)
+{
+    Widget_Playback_DownloadRecord_File byFile;
+    Widget_Playback_DownloadRecord_Cut byTime;
+    for (QWidget *d : {static_cast<QWidget *>(&byFile), static_cast<QWidget *>(&byTime)}) {
+        const QLabel *label = d->findChild<QLabel *>(QStringLiteral("m_pLabDownload"));
+        ASSERT_NE(label, nullptr) << d->metaObject()->className();
+        EXPECT_EQ(label->text(), QStringLiteral("Download directory:")) << d->metaObject()->className();
+    }
+}
+
 TEST(DownloadCutDialog, EstimateTypesAndTheWindowBoxes)
 {
     auto at = [](int h, int m, int s) { return QDateTime(QDate(2024, 5, 3), QTime(h, m, s), Qt::UTC); };

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace WebPageMessages;
 
 TEST(WebUpgrade, ChannelListsAndFileTypes)
@@ -107,7 +109,6 @@ TEST(WebFiles, AccessKeysAndSpreadsheetLayouts)
     s = book.sheet(book.sheetNames().value(0));
     EXPECT_EQ(s->cellAt(1, 2).toString(), QStringLiteral("7"));
     EXPECT_EQ(s->lastRow(), 3);
-    EXPECT_FALSE(writeSpreadsheet({{"FileRow", 100001}, {"FileData", rows}}, dir.filePath("big.xlsx")));
 
     // Another reader opens what we wrote.
     QProcess py;
@@ -119,6 +120,74 @@ TEST(WebFiles, AccessKeysAndSpreadsheetLayouts)
 
 // A camera parameter file from the device's answer: only an accepted answer writes it, so a
 // refused one (an error, a repeated key, a block too long) leaves the chosen file as it was.
+// What bounds a spreadsheet is what the page sent and what the sheet holds, not the row and
+// column counts it names: a row count past the data writes the rows sent, a column count the
+// layout does not use is not read, and the face and AI layout fits up to the sheet's last column.
+TEST(WebFiles, SpreadsheetBoundsAreTheDataAndTheSheet)
+{
+    QTemporaryDir dir;
+    QJsonArray rows;
+    for (int i = 0; i < 3; ++i)
+        rows.append(QJsonObject {{"time", QString("t%1").arg(i)}, {"num", i}, {"starttime", "s"}, {"endtime", "e"},
+                                 {"0", 5}, {"16379", "last"}, {"16381", "past"}, {"01", "x"}, {"-1", "x"}, {" 2", "x"},
+                                 {"summary", "sum"}});
+    const QString path = dir.filePath("book.xlsx");
+    BvSpreadsheet book;
+    const BvSpreadsheet::Worksheet *s = nullptr;
+    auto load = [&] {
+        s = book.load(path) ? book.sheet(book.sheetNames().value(0)) : nullptr;
+        return s != nullptr;
+    };
+    const struct { int fileRow, fileCol, type; bool saved; int lastRow, lastColumn; } cases[] = {
+        {2147483647, 0, 5, true, 3, 2},
+        {100001, 0, 1, true, 3, 1},
+        {3, 20000, 1, true, 3, 1},            // the column count of another layout is not read
+        {4, 16385, 3, true, 3, 16384},        // the summary in the sheet's last column
+        {2147483647, 16385, 3, true, 3, 16384},
+        {4, 16386, 3, false, 0, 0},           // the summary would lie past it
+        {4, 2147483647, 3, false, 0, 0},
+        {-2147483647 - 1, -2147483647 - 1, 3, true, 0, 0},  // nothing to write; saved empty
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("FileRow %1 FileCol %2 ExcelType %3").arg(c.fileRow).arg(c.fileCol).arg(c.type).toStdString());
+        QFile::remove(path);
+        EXPECT_EQ(writeSpreadsheet({{"FileRow", c.fileRow}, {"FileCol", c.fileCol}, {"ExcelType", c.type}, {"FileData", rows}},
+                                   path),
+                  c.saved);
+        if (!c.saved) {
+            EXPECT_FALSE(QFile::exists(path));
+            continue;
+        }
+        ASSERT_TRUE(load());
+        EXPECT_EQ(s->lastRow(), c.lastRow);
+        EXPECT_EQ(s->lastColumn(), c.lastColumn);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "owner-only";
+        if (c.type == 3 && c.lastRow > 0) {
+            EXPECT_EQ(s->cellAt(1, 3).toString(), QStringLiteral("5"));
+            EXPECT_EQ(s->cellAt(2, 16382).toString(), QStringLiteral("last")) << "member 16379, the last numbered column";
+            EXPECT_EQ(s->cellAt(3, 16384).toString(), QStringLiteral("sum"));
+            EXPECT_EQ(s->cells().size(), 3 * 5) << "no cell for \"16381\", \"01\", \"-1\" or \" 2\"";
+        }
+    }
+
+    // The sheet holds 100,000 rows under the header row; the data sent decides, not "FileRow".
+    QJsonArray many;
+    for (int i = 0; i < 100001; ++i)
+        many.append(QJsonObject {{"time", "t"}});
+    const QJsonObject full {{"FileRow", 2147483647}, {"ExcelType", 5}, {"FileData", many}};
+    QFile::remove(path);
+    EXPECT_TRUE(writeSpreadsheet(full, path));
+    many.append(QJsonObject {{"time", "t"}});
+    QJsonObject over = full;
+    over["FileData"] = many;
+    EXPECT_FALSE(writeSpreadsheet(over, dir.filePath("over.xlsx")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("over.xlsx")));
+    over["FileRow"] = 100001;
+    EXPECT_TRUE(writeSpreadsheet(over, dir.filePath("over.xlsx"))) << "the rows past FileRow are not written";
+}
+
 TEST(WebFiles, ChannelFileOnlyFromAnAcceptedAnswer)
 {
     QTemporaryDir dir;

@@ -111,7 +111,8 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *
     sizes->addWidget(m_labFreeSize, 1, 1);
     grid->addLayout(sizes, 3, 0);
     auto *folder = new QHBoxLayout;
-    folder->addWidget(label(QStringLiteral("Dowload directory:"), 75, 23, "m_pLabDownload", this));
+    // A fixed English text with no language entry; spelt right, where the form had "Dowload".
+    folder->addWidget(label(QStringLiteral("Download directory:"), 75, 23, "m_pLabDownload", this));
     m_folderEdit = new QLineEdit(this);
     m_folderEdit->setObjectName(QStringLiteral("m_pLineEditDownload"));
     m_folderEdit->setMinimumSize(125, 23);

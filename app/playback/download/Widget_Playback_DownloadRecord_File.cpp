@@ -98,7 +98,8 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
     bottom->addLayout(sizes, 0, 0);
     bottom->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
     auto *folderRow = new QHBoxLayout;
-    m_labDownload = new QLabel(QStringLiteral("Dowload directory:"), this);
+    // A fixed English text with no language entry; spelt right, where the form had "Dowload".
+    m_labDownload = new QLabel(QStringLiteral("Download directory:"), this);
     m_labDownload->setObjectName(QStringLiteral("m_pLabDownload"));
     m_folderEdit = new QLineEdit(this);
     m_folderEdit->setObjectName(QStringLiteral("m_pLineEditDownload"));

@@ -237,13 +237,21 @@ int modify_device(const char* json)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     // A wrong address would take the device off the network (it would be sent as 0.0.0.0):
     // refuse and send nothing. The device's own address is always needed; the new address and
-    // mask only for a static address; empty optional entries stay 0.0.0.0.
+    // mask only for a static address; empty optional entries stay 0.0.0.0. Without a static
+    // address the device does not use the new address, mask and gateway, so one that cannot be
+    // read goes as 0.0.0.0 rather than stopping the change of mode.
     const bool fixed = mode == "static";
-    const struct { const char* key; uint8_t* to; bool required; } addrs[] = {
-        {"original ip", rec.currentIp, true}, {"change ip", rec.newIp, fixed}, {"netmask", rec.netmask, fixed},
-        {"gateway", rec.gateway, false},      {"dns1", rec.dns1, false},       {"dns2", rec.dns2, false}};
+    const struct { const char* key; uint8_t* to; bool required; bool staticOnly; } addrs[] = {
+        {"original ip", rec.currentIp, true, false}, {"change ip", rec.newIp, fixed, true},
+        {"netmask", rec.netmask, fixed, true},       {"gateway", rec.gateway, false, true},
+        {"dns1", rec.dns1, false, false},            {"dns2", rec.dns2, false, false}};
     for (const auto& a : addrs) {
         const std::string text = textMember(v, a.key);
+        if (a.staticOnly && !fixed) {
+            if (!text.empty() && !parse_ipv4(text, a.to))  // leaves the field 0.0.0.0
+                sdk_wrapper_log("[:] call <modify_device> unused address %s sent as 0.0.0.0\n", a.key);
+            continue;
+        }
         if ((a.required || !text.empty()) && !parse_ipv4(text, a.to)) {
             sdk_wrapper_log("[:] call <modify_device> error:invalid address %s\n", a.key);
             return -3;

@@ -20,6 +20,8 @@ def add_options(ap):
     ap.add_argument("--search-ip", default="", help="address reported in search replies (default: ADDR)")
     ap.add_argument("--mac", default="", help="MAC text of search replies (default from the address)")
     ap.add_argument("--search-name", default="devsim", help="device name of search replies")
+    ap.add_argument("--search-mask", default="255.0.0.0",
+                    help="subnet mask text of search replies (\"\": a device that reports none)")
     ap.add_argument("--search-repeat", type=int, default=1, help="answer each search this many times")
     ap.add_argument("--search-fault", default="", choices=("", "wrong-seq", "foreign", "long-texts"),
                     help="answer searches with a wrong sequence, from another address, or with "
@@ -46,7 +48,7 @@ class SearchSide(asyncio.DatagramProtocol):
         bound = opts.search
         self.net = {
             "ip": opts.search_ip or (bound if bound != "0.0.0.0" else "127.0.0.1"),
-            "netmask": "255.0.0.0", "gateway": "127.0.0.1", "dns1": "", "dns2": "",
+            "netmask": opts.search_mask, "gateway": "127.0.0.1", "dns1": "", "dns2": "",
             "media": opts.port, "web": max(opts.http_port, 0), "mode": 2,
         }
         last = [int(p) for p in self.net["ip"].split(".")]
@@ -137,7 +139,7 @@ class SearchSide(asyncio.DatagramProtocol):
         if result == 0 and (user != want_user or pwd != want_pwd):
             result = 1
         event("lan-modify", form="legacy" if legacy else "new", frm=addr[0], cur=cur, new=new,
-              mask=mask, gw=gw, media=media, result=result,
+              mask=mask, gw=gw, mode=mode, media=media, result=result,
               p2p=0 if legacy else p2p)
         if result == 0:
             self.net.update(ip=new, netmask=mask, gateway=gw, dns1=d1, dns2=d2, mode=mode)
