@@ -113,9 +113,14 @@ void bvSceneGroupEmap::dofullOrRestoreScreen()
     setParent(nullptr);
     if (QWidget *top = m_emapStack->window())
         top->hide();
+    // On one screen the map keeps to the screen's available area, so the desktop's panels stay
+    // in view; with more, it covers the whole screen that showed the page.
+    QRect area = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect();
+    if (QGuiApplication::screens().size() >= 2 && screen)
+        area = screen->geometry();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
-    setGeometry(screen ? screen->geometry() : QApplication::primaryScreen()->availableGeometry());
-    showFullScreen();
+    setGeometry(area);
+    showMaximized();
     activateWindow();
     raise();
     setFocus(Qt::OtherFocusReason);

@@ -72,10 +72,13 @@ std::function<bool(QWidget *)> &Widget_AlarmConfig::copyDialogSeam()
     return seam;
 }
 
-static void toast(const QString &text)
+// A success shows the success tick; refusals and failures keep the plain look.
+static void toast(const QString &text, bool success = false)
 {
     if (Widget_AlarmConfig::toastSeam())
         Widget_AlarmConfig::toastSeam()(text);
+    else if (success)
+        Msg().setMsg(text, 1, false);
     else
         Msg() << text;
 }
@@ -669,7 +672,7 @@ void Widget_AlarmConfig::onSaved(bool ok)
     if (!m_wait)
         return;
     stopWaitForDialg();
-    toast(LoadStringFromID(ok ? 720 : 721));
+    toast(LoadStringFromID(ok ? 720 : 721), ok);
 }
 
 void Widget_AlarmConfig::SearchFilter()

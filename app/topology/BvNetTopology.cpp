@@ -512,11 +512,14 @@ void BvNetTopology::showPath(int nvr, int ipc, bool animate)
         m_pathScene = new QGraphicsScene(this);
     m_pathScene->clear();
     // The copies hang below each other through their lines; the top copy carries the column.
+    // A copy carries the node's type, name and address only: no port (the switch above it in
+    // the column need not be the one it hangs on), no device and no seen devices. Each copy
+    // with one below it folds the rest of the column by itself.
     bvRectItem *top = nullptr;
     bvRectItem *above = nullptr;
     for (int k = 0; k < column.size(); ++k) {
         const BvTopologyNode &n = m_model.node(column[k]);
-        auto *copy = new bvRectItem(column[k], n.type, n.name, n.address, k > 0 ? n.upPort : 0);
+        auto *copy = new bvRectItem(column[k], n.type, n.name, n.address, 0);
         if (!above) {
             m_pathScene->addItem(copy);
             top = copy;
@@ -528,6 +531,8 @@ void BvNetTopology::showPath(int nvr, int ipc, bool animate)
                 line->setAnimation();
             copy->setParentItem(line);
             copy->setPos(0, BvSwitchTopology::kChildY - BvSwitchTopology::kLineTop);
+            above->setHasChildren(true, true);
+            connect(above, &bvRectItem::toggleRequested, above, &bvRectItem::setChildHide);
         }
         above = copy;
     }

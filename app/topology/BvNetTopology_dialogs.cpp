@@ -139,8 +139,11 @@ void BvNetTopology::rename(bvRectItem *node)
 
 void BvNetTopology::openUnknownList(bvRectItem *node)
 {
-    const auto &seen = m_model.node(node->node()).otherDevList;
-    auto *content = new bvUnknownDevList(QList<_otherdevInfo>(seen.begin(), seen.end()));
+    // A path copy keeps none of the devices seen behind the node it copies: its list is empty.
+    QList<_otherdevInfo> seen;
+    if (!isPathCopy(node))
+        seen = m_model.node(node->node()).otherDevList;
+    auto *content = new bvUnknownDevList(seen);
     Dialog_Base frame(content, QStringLiteral("Display device list"), nullptr, true, 0);
     frame.setWindowModality(Qt::ApplicationModal);
     frame.exec();

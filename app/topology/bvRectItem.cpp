@@ -66,6 +66,14 @@ void bvRectItem::setHasChildren(bool has, bool shown)
     update();
 }
 
+void bvRectItem::setChildHide()
+{
+    m_childrenShown = !m_childrenShown;
+    for (QGraphicsItem *child : childItems())
+        child->setVisible(m_childrenShown);
+    update();
+}
+
 void bvRectItem::setCurStatus(int status)
 {
     m_status = status;

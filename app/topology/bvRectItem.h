@@ -24,6 +24,10 @@ public:
     QString address() const { return m_address; }
     void setName(const QString &name);
     void setHasChildren(bool has, bool shown);
+    bool childrenShown() const { return m_childrenShown; }
+    // Folds or unfolds what hangs below the node by hiding or showing its child items (a node
+    // that no tree model stands behind: the copies of the path display).
+    void setChildHide();
     // Whether the text fits in width pixels of the font; elided into `text` when it does not.
     static bool geteElidedText(const QFont &font, QString &text, int width);
     static QColor statusColor(int status);

@@ -8,6 +8,7 @@
 #include "aiscenepage/bvSceneSetup.h"
 #include "aiscenepage/bvSceneSetupDelegates.h"
 #include "aiscenepage/bvSceneSetupModels.h"
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "common/TestSupport.h"
@@ -313,9 +314,16 @@ TEST_F(SceneSetupTest, TheTablesEditInPlaceAndTheirButtonsFollowTheRow)
     gr->itemDelegate()->setModelData(sw, gm, gm->index(1, 2));
     EXPECT_TRUE(gm->m_valueMap["Group2"]["group_switch"].toBool());
 
-    // The add-camera picture opens the group's check list on the press.
+    // The add-camera picture (24 x 24) opens the group's check list on the press, anywhere in
+    // its box and not beside it.
+    EXPECT_EQ(QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("model/ch_sceneSetup"), true)).size(), QSize(24, 24));
     QSignalSpy add(setup.groupDelegate(), &bvSceneGroupDelegate::groupAddCamera);
-    QTest::mousePress(gr->viewport(), Qt::LeftButton, {}, centre(gr, 1, 1));
+    const QRect cell = gr->visualRect(gm->index(1, 1));
+    const QPoint box = cell.topLeft() + QPoint((cell.width() - 24) / 2, (cell.height() - 24) / 2);
+    QTest::mousePress(gr->viewport(), Qt::LeftButton, {}, box + QPoint(25, 12));
+    QTest::mouseRelease(gr->viewport(), Qt::LeftButton, {}, box + QPoint(25, 12));
+    EXPECT_EQ(add.count(), 0) << "beside the picture";
+    QTest::mousePress(gr->viewport(), Qt::LeftButton, {}, box + QPoint(22, 2));
     ASSERT_EQ(add.count(), 1);
     EXPECT_EQ(add.first().at(0).toInt(), 1);
     EXPECT_TRUE(setup.popup()->isVisible());

@@ -43,6 +43,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QStackedWidget>
@@ -519,6 +520,11 @@ TEST_F(SceneSimTest, AGroupMapIsPlacedSavedRestoredAndShownFullScreen)
     EXPECT_TRUE(view->isFull());
     EXPECT_EQ(view->parentWidget(), nullptr);
     EXPECT_FALSE(host->isVisible()) << "the application window hides while the map is full screen";
+    // One screen: the map keeps to its available area, as a maximised window, not a full-screen one.
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    EXPECT_EQ(view->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    EXPECT_FALSE(view->windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(view->windowState() & Qt::WindowMaximized);
     QTest::keyPress(view, Qt::Key_Escape);
     EXPECT_FALSE(view->isFull());
     EXPECT_NE(view->parentWidget(), nullptr);

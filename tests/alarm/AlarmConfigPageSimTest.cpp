@@ -11,6 +11,7 @@
 #include "alarmconfig/BvCopyAlarmConfig.h"
 #include "alarmconfig/Widget_AlarmConfig.h"
 #include "base/BvDelivery.h"
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "database/BvChannelAlarmConfig.h"
 #include "database/BvChannelAlarmConfigTable.h"
@@ -23,10 +24,13 @@
 #include "model/bvTreeKinds.h"
 #include "tree/bvTreeModelProxy.h"
 #include "tree/bvTreeServices.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
 #include "widgets/switches/BvSwitchControl.h"
 
 #include "BvNet/BvNet.h"
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -190,6 +194,17 @@ TEST_F(AlarmConfigPageSimTest, SaveAndCopyWriteTheRowsAndPushTheChannelsBits)
     ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isWaiting(); }));
     EXPECT_EQ(toasts, QStringList{LoadStringFromID(720)});
     EXPECT_EQ(sim.count("setPushSubscribe"), 2);
+
+    // On screen the saved message carries the success tick of the other successes.
+    Widget_AlarmConfig::toastSeam() = nullptr;
+    page->SaveAlarmConfig();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isWaiting(); }));
+    Widget_Popup *shown = Msg().toastPopup();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->textLabel()->text(), LoadStringFromID(720));
+    const QImage tick = QPixmap(ResFun::GetPngResUrlByName("common/CustomDialog/success", true)).toImage();
+    ASSERT_FALSE(tick.isNull());
+    EXPECT_EQ(shown->statusLabel()->pixmap(Qt::ReturnByValue).toImage(), tick);
 }
 
 // Two alarm inputs (channels 1 and 2) and PIR on the device: a device node's save gives its

@@ -4,20 +4,24 @@
 
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "emap/BvEditEmapWidget.h"
 #include "emap/BvEmap.h"
 #include "emap/Widget_emap_movePanel.h"
 #include <QSlider>
+#include "emappage/BvAddEmapWidget.h"
 #include "emappage/BvConfigEmapWidget.h"
 #include "emappage/BvEmapPage.h"
 #include "emappage/BvSelMapWidget.h"
 #include "videowindow/BvCruiseTaskWidget.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QStackedWidget>
 
 namespace emap_page_test {
@@ -96,4 +100,40 @@ TEST_F(EmapPageTest, MapsOpenInFramesAndBackReturnsToTheMapThatOpenedThem)
     page.reset();
     EXPECT_DOUBLE_EQ(a->ZoomRate, 0.5);
     EXPECT_EQ(scalar(QStringLiteral("SELECT ZoomRate FROM TEmap WHERE ID = %1").arg(a->ID)), QStringLiteral("0.5"));
+}
+
+// Add Map under the theme: the picture path, which only the folder button chooses, takes no
+// typing and reads as shown (a flat face and dimmer words), unlike the name typed beside it.
+TEST_F(EmapPageTest, TheAddMapPicturePathTakesNoTypingAndLooksReadOnly)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    BvAddEmapWidget form(nullptr, nullptr);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    bvBaseLineEdit *path = form.pathEdit();
+    auto *name = form.findChild<bvBaseLineEdit *>(QStringLiteral("m_pEditMapName"));
+    ASSERT_TRUE(path && name);
+    EXPECT_TRUE(path->isReadOnly());
+    path->setFocus();
+    QTest::keyClicks(path, "typed");
+    EXPECT_TRUE(path->text().isEmpty());
+    QTest::keyClicks(name, "Lobby");
+    EXPECT_EQ(name->text(), "Lobby");
+
+    // The face inside the frame, and the words' colour of a text shown in each.
+    const auto face = [](QLineEdit *e) { return e->grab().toImage().pixelColor(e->width() - 4, e->height() / 2); };
+    EXPECT_NE(face(path), face(name));
+    path->setText(QStringLiteral("/maps/lobby.png"));
+    name->setText(QStringLiteral("/maps/lobby.png"));
+    // The brightest pixel of the text: the read-only words are dimmer.
+    const auto brightest = [](QLineEdit *e) {
+        const QImage img = e->grab().toImage();
+        int best = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width() / 2; ++x)
+                best = qMax(best, qGray(img.pixel(x, y)));
+        return best;
+    };
+    EXPECT_LT(brightest(path) + 20, brightest(name));
 }

@@ -10,13 +10,22 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "face/FaceOperateObj.h"
+#include "topology/BvNetTopology.h"
+#include "topology/bvRectItem.h"
 #include "topology/bvShowPath.h"
+#include "topology/bvUnknownDevList.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/inputs/BvXPComboBox.h"
 
 #include "net/DevSim.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QNetworkAccessManager>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStyleOptionGraphicsItem>
+#include <QTimer>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -239,4 +248,130 @@ TEST_F(SwitchSim, NineDevicesAnswerTheirOwnTablesAndMakeOneTree)
         ASSERT_TRUE(t.build());
         EXPECT_EQ(t.node(t.top()).mac, macOf(2)) << again;
     }
+}
+
+// The page over the nine simulated devices: the path from a camera behind the core's unmanaged
+// switch up to the core. Its copies name no port (the tree's nodes do), the unmanaged switch's
+// copy lists none of the devices seen behind it, and every copy with one below it folds the
+// rest of the column at its expand/collapse picture.
+TEST_F(SwitchSim, PathCopiesShowNoPortListNoSeenDevicesAndFoldTheColumn)
+{
+    BvEquipmentModel registry;
+    for (const auto &d : devices) {
+        auto *online = new DeviceIteminfo;
+        online->ID = d->ID;
+        online->Name = d->Name;
+        online->m_HttpPort = d->m_HttpPort;
+        online->m_strHttpIp = online->Address = d->Address;
+        online->m_IsHttps = 1;
+        online->m_strCookie = d->m_strCookie;
+        online->m_Httptoken = d->m_Httptoken;
+        online->m_strMac = d->m_strMac;
+        online->ChannelNum = d->ChannelNum;
+        online->m_nLoginStatus = 1;
+        online->CreateConnection();
+        registry.addDeviceInfo(online, false);
+    }
+    BvNetTopology page(nullptr, &registry);
+    page.resize(1000, 800);
+    page.show();
+    QSignalSpy shown(&page, &BvNetTopology::treeShown);
+    page.reGetTopology();
+    ASSERT_EQ(page.askedCount(), kDevices);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && !page.waiting(); }, 20000));
+    page.setRoot(page.topology().placedNode(macOf(0)));
+    const BvSwitchTopology &t = page.topology();
+    const int core = t.placedNode(macOf(0));
+    const int u = t.placedNode(BvSwitchTopology::unknownName(macOf(0), 5));
+    ASSERT_GT(u, 0);
+    ASSERT_FALSE(t.node(u).children.isEmpty());
+    ASSERT_FALSE(t.node(u).otherDevList.isEmpty());
+    const int cam = t.node(u).children.first();
+
+    // What a node draws in a part of its box.
+    const auto drawnIn = [](bvRectItem *node, const QRect &area) {
+        QImage img(300, 200, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.translate(150, 100);
+        QStyleOptionGraphicsItem opt;
+        node->paint(&p, &opt, nullptr);
+        p.end();
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += img.pixelColor(x + 150, y + 100).alpha() > 0;
+        return n;
+    };
+    const QRect portText(-86, 31, 56, 26);      // below the device picture, inside the box
+    const QRect togglePicture(-10, 62, 20, 8);  // the lower half of the picture under the box
+    ASSERT_GT(drawnIn(page.itemOf(u), portText), 0) << "the tree's node names its port on the core";
+
+    page.showPath(core, cam, false);
+    bvGraphicsView *view = page.view();
+    ASSERT_NE(view->scene(), page.scene());
+    bvRectItem *top = view->dragItem();
+    ASSERT_TRUE(top);
+    QList<bvRectItem *> column;  // from the top down
+    for (bvRectItem *c = top; c;) {
+        column << c;
+        bvRectItem *below = nullptr;
+        for (QGraphicsItem *line : c->childItems())
+            for (QGraphicsItem *i : line->childItems())
+                if (i->type() == bvRectItem::Type)
+                    below = static_cast<bvRectItem *>(i);
+        c = below;
+    }
+    ASSERT_EQ(column.size(), 3);
+    EXPECT_EQ(column[0]->node(), core);
+    EXPECT_EQ(column[1]->node(), u);
+    EXPECT_EQ(column[2]->node(), cam);
+    for (int k = 0; k < column.size(); ++k) {
+        EXPECT_EQ(drawnIn(column[k], portText), 0) << "copy " << k << " names no port";
+        // The copies above the camera have the picture, the camera's copy has none.
+        EXPECT_EQ(drawnIn(column[k], togglePicture) > 0, k < 2) << "copy " << k;
+    }
+
+    // A right click on the unmanaged switch's copy: its device list is empty.
+    view->viewport()->repaint();
+    QWidget *vp = view->viewport();
+    const auto at = [&](bvRectItem *node, QPointF p) { return view->mapFromScene(node->mapToScene(p)); };
+    QTest::mouseClick(vp, Qt::RightButton, {}, at(column[1], QPointF(60, -30)));
+    QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), "Display device list");
+    int rows = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *list = modal ? modal->findChild<bvUnknownDevList *>() : nullptr)
+            rows = list->model()->rowCount();
+        if (modal)
+            modal->close();
+    });
+    menu->actions().first()->trigger();
+    EXPECT_EQ(rows, 0);
+
+    // Folding at the top copy hides the rest of the column; again shows it.
+    const auto pressPicture = [&](bvRectItem *node) {
+        view->viewport()->repaint();  // the picture's place is known from its paint
+        const QPoint p = at(node, QPointF(0, 60));
+        QTest::mousePress(vp, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+    };
+    pressPicture(column[0]);
+    EXPECT_FALSE(column[1]->isVisible());
+    EXPECT_FALSE(column[2]->isVisible());
+    EXPECT_FALSE(column[0]->childrenShown());
+    pressPicture(column[0]);
+    EXPECT_TRUE(column[1]->isVisible());
+    EXPECT_TRUE(column[2]->isVisible());
+    // The middle copy folds only what is below it; the tree itself stays as it was.
+    pressPicture(column[1]);
+    EXPECT_TRUE(column[1]->isVisible());
+    EXPECT_FALSE(column[2]->isVisible());
+    EXPECT_TRUE(page.itemOf(cam)->isVisible());
+    EXPECT_TRUE(t.node(u).childrenShown);
+    page.restoreView();
+    EXPECT_EQ(view->scene(), page.scene());
 }
