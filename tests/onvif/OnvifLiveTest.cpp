@@ -163,6 +163,21 @@ struct Logins
     }
 };
 
+// Logs the adapter's device in to the camera at `port` as admin and waits for its success text.
+void adapterLogin(const OnvifEntries& e, void* dev, int port, Logins& login)
+{
+    const std::string json = "{\"ip or id\":\"127.0.0.1\",\"media port\":" + std::to_string(port) +
+                             ",\"user\":\"admin\",\"password\":\"" + kPassword + "\"}";
+    device_login_param p{};
+    p.device = dev;
+    p.json = json.c_str();
+    p.status_callback = &Logins::text;
+    p.report_callback = &Logins::report;
+    p.user = &login;
+    ASSERT_EQ(e.device_login(&p), 0);
+    ASSERT_TRUE(login.waitText("{\"status\":\"success\"}"));
+}
+
 // Standard error written into a file for as long as it lives.
 struct StderrCapture
 {
@@ -744,16 +759,7 @@ protected:
     {
         OnvifLive::SetUp();
         dev = e.create_device();
-        const std::string json = "{\"ip or id\":\"127.0.0.1\",\"media port\":" + std::to_string(sim->port()) +
-                                 ",\"user\":\"admin\",\"password\":\"" + kPassword + "\"}";
-        device_login_param p{};
-        p.device = dev;
-        p.json = json.c_str();
-        p.status_callback = &Logins::text;
-        p.report_callback = &Logins::report;
-        p.user = &login;
-        ASSERT_EQ(e.device_login(&p), 0);
-        ASSERT_TRUE(login.waitText("{\"status\":\"success\"}"));
+        adapterLogin(e, dev, sim->port(), login);
     }
     void TearDown() override { e.destroy_device(dev); }
 
@@ -942,16 +948,9 @@ TEST(OnvifAdapterSnapshot, AnswersByWhatTheDownloadGave)
         OnvifEntries e = onvifSupportEntries();
         Logins login;
         void* dev = e.create_device();
-        const std::string json = "{\"ip or id\":\"127.0.0.1\",\"media port\":" + std::to_string(cam.port()) +
-                                 ",\"user\":\"admin\",\"password\":\"" + kPassword + "\"}";
-        device_login_param p{};
-        p.device = dev;
-        p.json = json.c_str();
-        p.status_callback = &Logins::text;
-        p.report_callback = &Logins::report;
-        p.user = &login;
-        ASSERT_EQ(e.device_login(&p), 0);
-        ASSERT_TRUE(login.waitText("{\"status\":\"success\"}"));
+        adapterLogin(e, dev, cam.port(), login);
+        if (HasFatalFailure())
+            return;
         QTemporaryDir dir;
         const QString path = dir.filePath("alarm.jpg");
         const std::string snap = "{\"channel\":0,\"picture name\":\"" + path.toStdString() + "\"}";
