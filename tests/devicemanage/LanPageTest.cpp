@@ -555,6 +555,20 @@ TEST_F(LanPageTest, NetworkDialogChecksItsEntriesAndWritesTheRecord)
     // names the entry.
     const QString badIp = NumberedTexts::text(13530), badMask = NumberedTexts::text(13531),
                   badGateway = NumberedTexts::text(13532), conflict = QStringLiteral("The port number cannot conflict");
+    // Fills the form, presses OK, and checks what was sent and said.
+    const auto tryForm = [&](const char *ip, const char *mask, const char *gateway, const char *media,
+                             const char *web, const QString &message, bool sendsIt) {
+        messages.clear();
+        sent.clear();
+        form.ipEdit()->setText(QString::fromLatin1(ip));
+        form.maskEdit()->setText(QString::fromLatin1(mask));
+        form.gatewayEdit()->setText(QString::fromLatin1(gateway));
+        form.mediaPortEdit()->setText(QString::fromLatin1(media));
+        form.webPortEdit()->setText(QString::fromLatin1(web));
+        form.okButton()->click();
+        EXPECT_EQ(sent.count(), sendsIt ? 1 : 0);
+        EXPECT_EQ(messages.join(QString()), message);
+    };
     const struct { const char *ip, *mask, *gateway, *media, *web; QString message; bool sent; } cases[] = {
         {"192.168.1.256", "255.255.255.0", "192.168.1.1", "9000", "80", badIp, false},
         {"192.168.1", "255.255.255.0", "192.168.1.1", "9000", "80", badIp, false},
@@ -568,16 +582,7 @@ TEST_F(LanPageTest, NetworkDialogChecksItsEntriesAndWritesTheRecord)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.ip) + " " + c.mask + " " + c.gateway);
-        messages.clear();
-        sent.clear();
-        form.ipEdit()->setText(QString::fromLatin1(c.ip));
-        form.maskEdit()->setText(QString::fromLatin1(c.mask));
-        form.gatewayEdit()->setText(QString::fromLatin1(c.gateway));
-        form.mediaPortEdit()->setText(QString::fromLatin1(c.media));
-        form.webPortEdit()->setText(QString::fromLatin1(c.web));
-        form.okButton()->click();
-        EXPECT_EQ(sent.count(), c.sent ? 1 : 0);
-        EXPECT_EQ(messages.join(QString()), c.message);
+        tryForm(c.ip, c.mask, c.gateway, c.media, c.web, c.message, c.sent);
     }
     form.ipEdit()->setText(QStringLiteral("192.168.001.020"));
     form.maskEdit()->setText(QStringLiteral("255.255.255.000"));
@@ -603,16 +608,7 @@ TEST_F(LanPageTest, NetworkDialogChecksItsEntriesAndWritesTheRecord)
     };
     for (const auto &c : dhcp) {
         SCOPED_TRACE(std::string("dhcp ") + c.ip + " " + c.mask + " " + c.gateway + " " + c.media);
-        messages.clear();
-        sent.clear();
-        form.ipEdit()->setText(QString::fromLatin1(c.ip));
-        form.maskEdit()->setText(QString::fromLatin1(c.mask));
-        form.gatewayEdit()->setText(QString::fromLatin1(c.gateway));
-        form.mediaPortEdit()->setText(QString::fromLatin1(c.media));
-        form.webPortEdit()->setText(QStringLiteral("8080"));
-        form.okButton()->click();
-        EXPECT_EQ(sent.count(), c.sent ? 1 : 0);
-        EXPECT_EQ(messages.join(QString()), c.message);
+        tryForm(c.ip, c.mask, c.gateway, c.media, "8080", c.message, c.sent);
         EXPECT_EQ(rec.networkMode, QStringLiteral("dhcp"));
     }
 }
