@@ -14,6 +14,7 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "common/ThemeStyleSheet.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QSqlQuery>
