@@ -392,7 +392,8 @@ TEST_F(WallRestoreChild, DropEndsTheRestore)
 // The device comes back refusing the login (its user was disabled): the refusal logs it out at
 // once and empties its windows, which say why. They are still the wall the user built, and the
 // close saves them as it saves windows waiting for their device; the window the user closed
-// meanwhile and the one whose channel was deleted are not saved.
+// before and the one whose channel was deleted since are not saved, and after a stop of all
+// windows nothing is.
 TEST_F(WallRestoreChild, CloseDuringARefusedLogin)
 {
     startSim();
@@ -406,6 +407,10 @@ TEST_F(WallRestoreChild, CloseDuringARefusedLogin)
     p.switchScreenLayout(kSavedLayout);
     ASSERT_EQ(w.frames().size(), 6);
     ASSERT_TRUE(sim->waitFor("open-stream", 6, 15000));
+    // The user closes window 1 (the menu's Stop) before the device goes.
+    w.setSelectedVideo(w.frames().at(1));
+    w.stopCurPreview();
+    ASSERT_EQ(w.frames().at(1)->channel(), nullptr);
     PreviewVideoFrame *chosen = w.frames().at(3);  // on the page shown
     w.setSelectedVideo(chosen);
     chosen->openOrCloseSound(true);
@@ -419,19 +424,15 @@ TEST_F(WallRestoreChild, CloseDuringARefusedLogin)
     ASSERT_TRUE(sim->start({"--channels", QString::number(kRestoreChannels), "--port", QString::number(port),
                             "--refuse-login", "14"}));
     ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == 9; }, 60000)) << "the user is disabled";
-    for (int i = 0; i < 6; ++i) {
+    for (int i : {0, 2, 3, 4, 5}) {
         PreviewVideoFrame *f = w.frames().at(i);
         EXPECT_EQ(f->channel(), nullptr) << "window " << i;
         EXPECT_TRUE(bvtest::waitUntil([&] { return f->video()->noticeText() == 304; }, 3000))
             << "window " << i << " says " << f->video()->noticeText();
     }
 
-    // The user closes window 1; window 2's channel is deleted.
-    w.setSelectedVideo(w.frames().at(1));
-    w.stopCurPreview();
-    const qint64 deleted = qint64(chs.at(2)->m_id);
-    model->delChannel(quint64(deleted));
-    w.setSelectedVideo(chosen);
+    // Window 2's channel is deleted.
+    model->delChannel(chs.at(2)->m_id);
 
     saveStatus(p);
     const MainViewStatus back = saved();
