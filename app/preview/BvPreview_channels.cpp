@@ -186,6 +186,10 @@ void BvPreview::closeAllChannel()
                 video->frame()->stopPreview(true);
         }
     }
+    // The group's windows that a refused login emptied are closed with the others.
+    for (PreviewVideoFrame *f : m_pVideoScreen->frames())
+        if (f->refusedChannel() && chs.contains(f->refusedChannel()))
+            f->forgetRefusedChannel();
     hideControlBar(m_pVideoScreen);
     if (m_pVideoScreen->isAllPreviewStop())
         setSoundButtonOff();

@@ -192,6 +192,10 @@ void previewtreelist::OnTriggeredDelete()
     m_model->delname(n->ParentID, n->Name);
     m_model->updateTree(n, 2);
     m_table->delTreeGroup(n->ID);
+    // The deleted node is no longer a place to save into: left current, the next add-view
+    // would ask for a name and store the live windows under a group that is gone: a row whose
+    // parent is no longer there, which no load of the tree ever shows. With no current node
+    // the add-view says what it says without a group chosen (text 196).
     m_current = nullptr;
     m_contextIndex = QPersistentModelIndex();
     expandAll();

@@ -393,6 +393,8 @@ void BvVideoScreen::stopAllPreview()
     const bool single = singleDeviceMode();
     const QList<PreviewVideoFrame *> frames = m_videoFrames;
     for (PreviewVideoFrame *f : frames) {
+        // What a refused login emptied goes with the rest.
+        f->forgetRefusedChannel();
         if (!f->channel())
             continue;
         if (single && f->video())

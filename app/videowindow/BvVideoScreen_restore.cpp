@@ -9,6 +9,7 @@
 #include "settings/BvAppSettings.h"
 #include "tree/bvTreeModel.h"
 
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,15 +25,32 @@ void BvVideoScreen::getLastStatus(MainViewStatus &status) const
     status.isScreenEnlarge = isMaximised() ? 1 : 0;
     status.screenBeginIndex = m_nBeginIndex;
     status.isFullScreen = m_bOnFullScreen;
+    // A window its device's refused login emptied is still part of the wall the user built: it
+    // is saved as a window waiting for its device is, so the next start fills it once the
+    // device lets the user in. Not a channel deleted since, nor one the user has put in
+    // another window meanwhile.
+    QSet<quint64> shown;
+    for (const PreviewVideoFrame *f : m_videoFrames)
+        if (f->channel())
+            shown.insert(f->channel()->m_id);
     for (int i = 0; i < m_videoFrames.size(); ++i) {
         PreviewVideoFrame *f = m_videoFrames[i];
-        if (!f->channel())
+        bvChannelData *ch = f->channel();
+        const bool refused = !ch && f->refusedChannel() && !shown.contains(f->refusedChannel()->m_id);
+        if (refused)
+            ch = f->refusedChannel();
+        if (!ch)
             continue;
         StreamStatus entry;
-        entry.groupChannelID = qint64(f->channel()->m_id);
+        entry.groupChannelID = qint64(ch->m_id);
         entry.videoIndex = i;
         entry.isCurSelected = f == m_pCurVideoFrame ? 1 : 0;
-        entry.isSoundOn = f->video() && f->video()->isSoundOn() ? 1 : 0;
+        if (refused)
+            entry.isSoundOn = f->refusedSoundOn() ? 1 : 0;
+        else
+            entry.isSoundOn = f->video() && f->video()->isSoundOn() ? 1 : 0;
+        if (refused && !restoreEntryUsable(entry))
+            continue;
         status.streams.append(entry);
     }
     // A restore still under way keeps the entries it has not placed yet (their devices are

@@ -79,6 +79,8 @@ void PreviewVideoFrame::stopCell(bool forgetChannel)
 {
     if (m_pRestoreTimer)
         m_pRestoreTimer->stop();
+    if (forgetChannel)
+        forgetRefusedChannel();
     if (!m_pVideo->channel() || !m_pChannel)
         return;
     m_pVideo->stopPreview();
@@ -97,6 +99,20 @@ void PreviewVideoFrame::startWindow()
 }
 
 void PreviewVideoFrame::stopPreview(bool forgetChannel) { stopCell(forgetChannel); }
+
+void PreviewVideoFrame::keepRefusedChannel(bvChannelData *channel, bool soundOn)
+{
+    if (m_pChannel)
+        return;
+    m_pRefusedChannel = channel;
+    m_bRefusedSoundOn = channel && soundOn;
+}
+
+void PreviewVideoFrame::forgetRefusedChannel()
+{
+    m_pRefusedChannel = nullptr;
+    m_bRefusedSoundOn = false;
+}
 
 void PreviewVideoFrame::startPreview()
 {

@@ -57,6 +57,15 @@ public:
     static std::function<bool(bvChannelData *, CellRight)> &rightCheck();
     static bool hasRight(bvChannelData *channel, CellRight right);
 
+    // A cell that its device's refused login emptied (a disabled user, a wrong password) is
+    // still the user's window of that channel: the wall saves it with the others, as it saves
+    // a window paused by the loss of its device. Any change of the cell forgets it (another
+    // channel, a close, a stop of all); a channel deleted since is gone with its object.
+    void keepRefusedChannel(bvChannelData *channel, bool soundOn);
+    void forgetRefusedChannel();
+    bvChannelData *refusedChannel() const { return m_pRefusedChannel; }
+    bool refusedSoundOn() const { return m_bRefusedSoundOn; }
+
     // The wall's restore timer: any explicit change of the cell stops it.
     void setRestoreTimer(QTimer *timer) { m_pRestoreTimer = timer; }
 
@@ -112,6 +121,8 @@ private:
 
     PreviewVideo *m_pVideo = nullptr;
     QPointer<bvChannelData> m_pChannel;
+    QPointer<bvChannelData> m_pRefusedChannel;
+    bool m_bRefusedSoundOn = false;
     QPoint m_pressPoint;
     bool m_bCtrlBarEnter = false;
     int m_nCtrlBarHeight = 30;

@@ -193,11 +193,19 @@ void PreviewVideo::stopStream(quint64 devID, qint32 chNo)
             showLoginRefusal();
         return;
     }
-    stopCell();
     // A refused login logs its device out at once: the emptied window keeps the refusal, not
-    // the stream's last words, until it shows something else.
-    if (m_pDevice && m_pDevice->isLoginRefused())
-        showLoginRefusal();
+    // the stream's last words, until it shows something else, and its cell keeps the channel
+    // as part of the wall the user built. A whole device's logout only: a single channel's is
+    // its deletion.
+    const bool refused = m_pDevice && m_pDevice->isLoginRefused();
+    bvChannelData *lost = m_pChannel;
+    const bool soundOn = m_bSoundOn;
+    stopCell();
+    if (!refused)
+        return;
+    showLoginRefusal();
+    if (m_pFrame && chNo == -1)
+        m_pFrame->keepRefusedChannel(lost, soundOn);
 }
 
 void PreviewVideo::stopPopStream(quint64 devID, qint32 chNo)

@@ -7,7 +7,9 @@
 // itself: the restore keeps retrying every 600 ms and
 // enters full screen only after every window is back. With "gen/liveviewstatus" off nothing
 // comes back; a drop during the restore ends it. A custom layout with a merged window, saved
-// in "screen.xml", brings the wall back on that layout with the same windows.
+// in "screen.xml", brings the wall back on that layout with the same windows. A wall closed
+// while its device refuses the login (a disabled user) keeps the windows the refusal emptied,
+// but not those the user closed or whose channel was deleted, and comes back whole.
 //
 // The parent test runs the phases as child processes (WallRestoreChild.*, skipped unless the
 // parent names a status file); each child seeds its own "base" with bv-devseed for the same
@@ -387,6 +389,103 @@ TEST_F(WallRestoreChild, DropEndsTheRestore)
     EXPECT_FALSE(w.isFullScreenWall());
 }
 
+// The device comes back refusing the login (its user was disabled): the refusal logs it out at
+// once and empties its windows, which say why. They are still the wall the user built, and the
+// close saves them as it saves windows waiting for their device; the window the user closed
+// before and the one whose channel was deleted since are not saved, and after a stop of all
+// windows nothing is.
+TEST_F(WallRestoreChild, CloseDuringARefusedLogin)
+{
+    startSim();
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    const QList<bvChannelData *> chs = deviceChannels();
+    ASSERT_EQ(chs.size(), kRestoreChannels);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return channelsOnline(chs); }, 20000)) << "the device logs in";
+    BvPreview &p = makePage();
+    BvVideoScreen &w = wall();
+    w.openChannels(chs.mid(0, 6), -1, true);
+    p.switchScreenLayout(kSavedLayout);
+    ASSERT_EQ(w.frames().size(), 6);
+    ASSERT_TRUE(sim->waitFor("open-stream", 6, 15000));
+    // The user closes window 1 (the menu's Stop) before the device goes.
+    w.setSelectedVideo(w.frames().at(1));
+    w.stopCurPreview();
+    ASSERT_EQ(w.frames().at(1)->channel(), nullptr);
+    PreviewVideoFrame *chosen = w.frames().at(3);  // on the page shown
+    w.setSelectedVideo(chosen);
+    chosen->openOrCloseSound(true);
+
+    sim->stop();
+    DeviceIteminfo *dev = chs.first()->getDevice();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag != 0; }, 30000));
+    // The sound the window has when the refusal empties it (a pause for the lost device ends it).
+    const int soundOn = chosen->video()->isSoundOn() ? 1 : 0;
+    sim = std::make_unique<bvtest::DevSim>();
+    ASSERT_TRUE(sim->start({"--channels", QString::number(kRestoreChannels), "--port", QString::number(port),
+                            "--refuse-login", "14"}));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == 9; }, 60000)) << "the user is disabled";
+    for (int i : {0, 2, 3, 4, 5}) {
+        PreviewVideoFrame *f = w.frames().at(i);
+        EXPECT_EQ(f->channel(), nullptr) << "window " << i;
+        EXPECT_TRUE(bvtest::waitUntil([&] { return f->video()->noticeText() == 304; }, 3000))
+            << "window " << i << " says " << f->video()->noticeText();
+    }
+
+    // Window 2's channel is deleted.
+    model->delChannel(chs.at(2)->m_id);
+
+    saveStatus(p);
+    const MainViewStatus back = saved();
+    EXPECT_EQ(back.screenIndex, kSavedLayout);
+    ASSERT_EQ(back.streams.size(), 4) << "windows 0, 3, 4 and 5";
+    const QList<int> windows{0, 3, 4, 5};
+    for (int k = 0; k < windows.size(); ++k) {
+        const StreamStatus &s = back.streams[k];
+        EXPECT_EQ(s.videoIndex, windows[k]) << k;
+        EXPECT_EQ(s.groupChannelID, qint64(chs.at(windows[k])->m_id)) << k;
+        EXPECT_EQ(s.isCurSelected, windows[k] == 3 ? 1 : 0) << k;
+        EXPECT_EQ(s.isSoundOn, windows[k] == 3 ? soundOn : 0) << k;
+    }
+
+    // A stop of all windows is the user's too: nothing of the refused wall is left to save.
+    w.stopAllPreview();
+    const QString keep = file;
+    file = QFileInfo(keep).dir().filePath(QStringLiteral("afterStopAll.ini"));
+    saveStatus(p);
+    EXPECT_TRUE(saved().streams.isEmpty());
+    file = keep;
+}
+
+// The next start, with the device letting the user in again: the windows saved during the
+// refusal come back in their places and play; the closed ones stay empty.
+TEST_F(WallRestoreChild, RestoreAfterARefusedLogin)
+{
+    const MainViewStatus status = saved();
+    ASSERT_EQ(status.streams.size(), 4);
+    startSim();
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    bool fullScreenEarly = false;
+    ASSERT_TRUE(restoreEnds(30000, &fullScreenEarly)) << "the channels come online and are placed";
+    BvVideoScreen &w = wall();
+    EXPECT_EQ(p.curLayoutIndex(), kSavedLayout);
+    ASSERT_GE(w.frames().size(), 6);
+    for (const StreamStatus &s : status.streams) {
+        PreviewVideoFrame *f = w.frames().at(s.videoIndex);
+        ASSERT_NE(f->channel(), nullptr) << s.videoIndex;
+        EXPECT_EQ(qint64(f->channel()->m_id), s.groupChannelID) << s.videoIndex;
+        EXPECT_TRUE(f->video()->isPlaying()) << s.videoIndex;
+        if (s.isCurSelected) {
+            EXPECT_EQ(w.selectedFrame(), f);
+        }
+    }
+    EXPECT_EQ(w.frames().at(1)->channel(), nullptr);
+    EXPECT_EQ(w.frames().at(2)->channel(), nullptr);
+    EXPECT_TRUE(sim->waitFor("open-stream", 4, 15000));
+}
+
 // A custom 3 x 3 layout whose first window covers four cells, merged on the editor's grid and
 // written as the editor's close writes it; the menu's first custom button puts it on the wall
 // and six channels fill its windows.
@@ -520,6 +619,12 @@ TEST_F(WallRestoreAcrossRestart, TheWallComesBackInTheNextProcess)
     EXPECT_TRUE(phase("Restore"));
     EXPECT_TRUE(phase("SettingOff"));
     EXPECT_TRUE(phase("DropEndsTheRestore"));
+}
+
+TEST_F(WallRestoreAcrossRestart, AWallClosedDuringARefusedLoginComesBackWhole)
+{
+    ASSERT_TRUE(phase("CloseDuringARefusedLogin"));
+    EXPECT_TRUE(phase("RestoreAfterARefusedLogin"));
 }
 
 TEST_F(WallRestoreAcrossRestart, ACustomLayoutWithAMergedWindowComesBackInTheNextProcess)

@@ -14,6 +14,7 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "common/ThemeStyleSheet.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -394,6 +395,36 @@ TEST_F(SavedViewPanelTest, LiveWindowsBecomeAViewOfTheCurrentGroup)
     EXPECT_EQ(windowsOf(stored->ID), (QStringList{"1:13:0"}));
     EXPECT_TRUE(panel->treeModel()->nameList().contains(QStringLiteral("Live2")));
     EXPECT_FALSE(panel->treeModel()->nameList().contains(QStringLiteral("Live")));
+}
+
+// The group the user had chosen is deleted (its menu makes it the current node): the live
+// windows saved next have no group to go in. They are refused with text 196, as with no group
+// chosen, rather than stored under the deleted group, where the tree never shows them.
+TEST_F(SavedViewPanelTest, LiveWindowsSavedAfterTheirGroupWasDeletedAreRefused)
+{
+    bvTreeItem *a = store(QStringLiteral("A"), 1, 1);
+    store(QStringLiteral("B"), 1, 1);
+    makePanel();
+    panel->onTreeClicked(indexOf(QStringLiteral("A")));
+    act(QStringLiteral("A"), &previewtreelist::actionDelete);
+    const QString rows = baseScalar(QStringLiteral("SELECT count(*) FROM TTreeGroup"));
+    bvTreeItem item;
+    item.ScreenIndex = 1;
+    item.m_chs = ViewChMap{{0, {10, 0}}};
+    answers = {{QStringLiteral("Live")}};
+    panel->addoralter(&item, 2);
+    EXPECT_EQ(dialogsRun, 0) << "no name is asked for a view that has no group";
+    EXPECT_EQ(baseScalar(QStringLiteral("SELECT count(*) FROM TTreeGroup")), rows);
+    EXPECT_EQ(baseScalar(QStringLiteral("SELECT count(*) FROM TTreeGroup WHERE ParentID = %1").arg(a->ID)),
+              QStringLiteral("0"));
+    EXPECT_FALSE(panel->treeModel()->nameList().contains(QStringLiteral("Live")));
+
+    // Choosing a group that is there saves them again.
+    panel->onTreeClicked(indexOf(QStringLiteral("B")));
+    panel->addoralter(&item, 2);
+    const QModelIndex live = indexOf(QStringLiteral("Live"));
+    ASSERT_TRUE(live.isValid());
+    EXPECT_EQ(live.parent().data().toString(), QStringLiteral("B"));
 }
 
 TEST_F(SavedViewPanelTest, DoubleClickOpensViewsOnly)
