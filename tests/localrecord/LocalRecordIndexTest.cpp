@@ -1,6 +1,7 @@
 // The day index of scheduled recordings and the strategies over a fresh "Local" database.
 #include "common/TestSupport.h"
 #include "database/DatabaseFixture.h"
+#include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
@@ -385,6 +386,67 @@ TEST_F(LocalIndexTest, OldestFilesAreClosedOnesOnTheFullVolumes)
     EXPECT_TRUE(BvLocalRecordFileInfoTable::getOldestRecordFile(out, 0, {"C"}, QDate(2024, 3, 5)).isEmpty());
     EXPECT_TRUE(out.isEmpty());
     BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+}
+
+// A row by its ID, the oldest day table by its age, and the base table's rows deleted.
+TEST_F(LocalIndexTest, RowsByIdTheOldestDayAndTheBaseTable)
+{
+    const QDateTime t(QDate(2024, 3, 1), QTime(1, 0));
+    BvLocalRecordFileInfo a = row(touch("20240301", "31_a.mp4"), 31, t, t.addSecs(60));
+    BvLocalRecordFileInfo open = row(touch("20240301", "31_b.mp4"), 31, t.addSecs(120), QDateTime(), false);
+    BvLocalRecordFileInfo later = row(touch("20240302", "31_c.mp4"), 31, t.addDays(1), t.addDays(1).addSecs(60));
+    for (BvLocalRecordFileInfo *r : {&a, &open, &later})
+        ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(*r));
+
+    BvLocalRecordFileInfo got;
+    BvLocalRecordFileInfoTable::getRecordFileByID("TLocalRecordFileInfo_20240301", a.ID, got);
+    EXPECT_EQ(got.ID, a.ID);
+    EXPECT_EQ(got.filePath, a.filePath);
+    EXPECT_EQ(got.StartTime, a.StartTime);
+    EXPECT_TRUE(got.TimeValid);
+    // None of that ID there (it is the next day's), and no such table: the row stays as it was.
+    BvLocalRecordFileInfoTable::getRecordFileByID("TLocalRecordFileInfo_20240301", later.ID, got);
+    BvLocalRecordFileInfoTable::getRecordFileByID("TLocalRecordFileInfo_20200101", a.ID, got);
+    EXPECT_EQ(got.ID, a.ID);
+    EXPECT_EQ(got.filePath, a.filePath);
+
+    const struct
+    {
+        int days;
+        QDate today;
+        int rows;  // of the oldest day, 1 March; -1: its name alone
+    } cases[] = {{0, QDate(2024, 3, 1), 2}, {30, QDate(2024, 3, 30), -1}, {30, QDate(2024, 3, 31), 2}, {-1, QDate(2030, 1, 1), -1}};
+    for (const auto &c : cases) {
+        QList<BvLocalRecordFileInfo> out;
+        EXPECT_EQ(BvLocalRecordFileInfoTable::getOldestRecordFile(out, c.days, c.today), QString("TLocalRecordFileInfo_20240301"))
+            << c.days << " days";
+        ASSERT_EQ(out.size(), std::max(0, c.rows)) << c.days << " days to " << c.today.toString().toStdString();
+        if (c.rows > 0) {
+            // By SaveTime: the file still being written first.
+            EXPECT_EQ(out[0].ID, open.ID);
+            EXPECT_EQ(out[1].ID, a.ID);
+        }
+    }
+
+    // The base name's table is no day table: its rows go, the day tables keep theirs.
+    const auto exec = [](const QString &sql) {
+        bool ok = false;
+        localrec::runBlocking([&](bvDataBase *db) { ok = db && db->execSql(sql); });
+        return ok;
+    };
+    ASSERT_TRUE(exec(
+        "CREATE TABLE IF NOT EXISTS TLocalRecordFileInfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, filePath TEXT)"));
+    ASSERT_TRUE(exec("INSERT INTO TLocalRecordFileInfo (filePath) VALUES ('x')"));
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::delAllRecordFiles());
+    EXPECT_EQ(BvLocalRecordFileInfoTable::getAllRecordFiles("TLocalRecordFileInfo_20240301").size(), 2);
+    ASSERT_TRUE(exec("DROP TABLE TLocalRecordFileInfo"));
+    EXPECT_FALSE(BvLocalRecordFileInfoTable::delAllRecordFiles()) << "no such table";
+
+    for (const QString &table : BvLocalRecordFileInfoTable::dayTables())
+        BvLocalRecordFileInfoTable::delTableByName(table);
+    QList<BvLocalRecordFileInfo> none;
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::getOldestRecordFile(none, 0).isEmpty());
+    EXPECT_TRUE(none.isEmpty());
 }
 
 TEST(LocalStrategyCells, CellsOfTimesAndDayTexts)
