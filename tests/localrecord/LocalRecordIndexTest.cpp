@@ -1002,7 +1002,10 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
         std::vector<Check> checks;
         bool full;  // after the last
     } cases[] = {
-        {"reserve 0, 1 MiB free", 0, {{0, 0, 1}}, false},
+        // Before anything is measured the line holds a channel's first interval as assumed
+        // (0.8 MiB): a start needs room for it.
+        {"reserve 0, 1 MiB free", 0, {{0, 0, 1}}, true},
+        {"reserve 0, 2 MiB free", 0, {{0, 0, 2}}, false},
         {"reserve 0, nothing free", 0, {{0, 0, 0}}, true},
         {"2 MiB/s: 7 MiB a check and a stop, 8 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 8}}, false},
         {"2 MiB/s: 7 MiB a check and a stop, 7 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 7}}, true},
@@ -1014,11 +1017,13 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
         {"just stopped: still full", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 4}}, true},
         {"stopped, nothing freed: no resume", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 10}, {9000, 0, 10},
                                                    {12000, 0, 10}, {15000, 0, 10}, {18000, 0, 10}, {30000, 0, 10}}, true},
-        // The line, 7 MiB, and the 10 s of the stream that wait at most, 20 MiB.
+        // The line, 7 MiB, the 10 s of the stream that wait at most, 20 MiB, and the file's
+        // beginning as assumed (its own was not measured).
         {"stopped, room for the line only", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 8}}, true},
-        {"stopped, room for the line and what waits", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 28}}, false},
-        {"a reserve of 500", 500, {{0, 0, 500}}, true},
-        {"a reserve of 500, room", 500, {{0, 0, 501}}, false},
+        {"stopped, room for the line and what waits", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 28}}, true},
+        {"stopped, room for the line, what waits and a beginning", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 29}}, false},
+        {"a reserve of 500", 500, {{0, 0, 501}}, true},
+        {"a reserve of 500, room", 500, {{0, 0, 502}}, false},
         {"a reserve of 16 at 2 MiB/s", 16, {{0, 0, 40}, {3000, 6 * MiB, 23}}, true},
         {"a reserve of 16 at 2 MiB/s, room", 16, {{0, 0, 40}, {3000, 6 * MiB, 24}}, false},
     };
