@@ -851,7 +851,7 @@ qint64 takenUnder(const QString &dir, const QSet<QString> &except)
 
 }  // namespace
 
-// Streams of some 100 KB/s on 16 channels, a 64 MiB disk of its own, overwrite, reserves 0 and
+// Streams of some 100 KB/s on 16 channels, a 96 MiB disk of its own, overwrite, reserves 0 and
 // 16 MiB, a check every 3 s: the oldest recordings go only once free space is within one check
 // of the recorder's own writing of the reserve (the most its files took of the disk in one check
 // interval, once they had begun), and free space never falls under the reserve.
@@ -867,14 +867,15 @@ TEST_F(LocalRecordSimTest, OverwriteKeepsTheReservePlusOneCheckOfWritingFree)
     const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
     for (const qint64 reserve : {qint64(0), qint64(16)}) {
         SCOPED_TRACE(testing::Message() << "reserve " << reserve << " MiB");
-        bvtest::SmallDisk disk(64 * 1024);
+        bvtest::SmallDisk disk(96 * 1024);
         if (disk.path().isEmpty())
             GTEST_SKIP() << disk.reason().toStdString();
-        // Another program's file leaves some 20 s of recording above the reserve, so that the
-        // files have begun and the rate has settled when the first deletions come.
+        // Another program's file leaves some 25 s of recording above the reserve, so that the
+        // files have begun and the rate has settled when the first deletions come (until it is
+        // measured, the line holds some 0.8 MiB of each channel as assumed, 13 MiB here).
         QString dir;
         QStringList old;
-        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 16, (reserve + 28) * MiB, &dir, &old));
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 16, (reserve + 40) * MiB, &dir, &old));
         const QSet<QString> oldSet(old.begin(), old.end());
         LowestFree lowest(disk);
         bvLocalDiskMng disks;
