@@ -1057,4 +1057,54 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
     QFile::remove(held);
 }
 
+// Files begun from nothing ask first: room above the last check's line and for the channels
+// that check did not count, each taken to need 800 KiB (its beginning and first interval) until
+// it is measured; before any check, every channel beginning counts.
+TEST_F(LocalIndexTest, ABeginNeedsTheLineAndTheChannelsTheLastCheckDidNotCount)
+{
+    bvLocalDiskMng disks;
+    qint64 now = 0, free = 0;
+    int on = 0;
+    disks.clockMs = [&] { return now; };
+    disks.freeMiB = [&](const QString &) { return free; };
+    disks.volumeOf = [](const QString &) { return QStringLiteral("/v"); };
+    disks.switchedOnChannels = [&] { return on; };
+    disks.setPolicy(-1);
+    disks.setSavePaths({{m_dir.path(), 2, 16, 0}});
+    const struct
+    {
+        const char *name;
+        int beginning, switchedOn;
+        qint64 free;
+        bool room;
+    } before[] = {{"16 channels, 30 MiB free", 16, 16, 30, true}, {"16 channels, 29 MiB free", 16, 16, 29, false},
+                  {"1 channel, 18 MiB free", 1, 1, 18, true}, {"1 channel, 17 MiB free", 1, 1, 17, false}};
+    for (const auto &c : before) {
+        free = c.free;
+        EXPECT_EQ(disks.roomToBegin(c.beginning, c.switchedOn), c.room) << "before a check: " << c.name;
+    }
+    // A check that counted 16 channels switched on holds them in its line: 16 + 13 MiB.
+    on = 16;
+    free = 40;
+    disks.scanDisk();
+    EXPECT_EQ(disks.reserveInForce(16), 29);
+    const struct
+    {
+        const char *name;
+        int beginning, switchedOn;
+        qint64 free;
+        bool room;
+    } after[] = {{"the 16 it counted, 30 MiB free", 16, 16, 30, true}, {"the 16 it counted, 29 MiB free", 16, 16, 29, false},
+                 {"4 more, 33 MiB free", 4, 20, 33, false}, {"4 more, 34 MiB free", 4, 20, 34, true}};
+    for (const auto &c : after) {
+        free = c.free;
+        EXPECT_EQ(disks.roomToBegin(c.beginning, c.switchedOn), c.room) << "after a check: " << c.name;
+    }
+    // With every save path full no directory is left: nothing may begin.
+    free = 29;
+    disks.scanDisk();
+    free = 100;
+    EXPECT_FALSE(disks.roomToBegin(1, 16));
+}
+
 }  // namespace
