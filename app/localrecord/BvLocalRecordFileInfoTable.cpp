@@ -430,24 +430,78 @@ bool BvLocalRecordFileInfoTable::delTableByName(const QString &table)
     return ok;
 }
 
+namespace {
+// Every row of a day table by SaveTime, appended; inside a job on the database thread.
+void readAllRows(QSqlDatabase &db, const QString &table, QList<BvLocalRecordFileInfo> &rows)
+{
+    QSqlQuery q(db);
+    q.prepare(selectAll(table) + QStringLiteral(" ORDER BY SaveTime ASC"));
+    q.setForwardOnly(true);
+    if (!execLogged(q))
+        return;
+    LocalTimes times;
+    while (q.next())
+        rows.append(readRow(q, times));
+}
+}  // namespace
+
 QList<BvLocalRecordFileInfo> BvLocalRecordFileInfoTable::getAllRecordFiles(const QString &table)
 {
     QList<BvLocalRecordFileInfo> rows;
     if (!validDayTable(table))
         return rows;
     runBlocking([&](bvDataBase *db) {
+        if (db && db->isOpen())
+            readAllRows(*db->getDB(), table, rows);
+    });
+    return rows;
+}
+
+void BvLocalRecordFileInfoTable::getRecordFileByID(const QString &table, quint64 id, BvLocalRecordFileInfo &row)
+{
+    if (!validDayTable(table))
+        return;
+    runBlocking([&](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());
-        q.prepare(selectAll(table) + QStringLiteral(" ORDER BY SaveTime ASC"));
-        q.setForwardOnly(true);
-        if (!execLogged(q))
+        q.prepare(selectAll(table) + QStringLiteral(" WHERE ID = ?"));
+        q.addBindValue(qint64(id));
+        if (!execLogged(q) || !q.next())
             return;
         LocalTimes times;
-        while (q.next())
-            rows.append(readRow(q, times));
+        row = readRow(q, times);
     });
-    return rows;
+}
+
+bool BvLocalRecordFileInfoTable::delAllRecordFiles()
+{
+    bool ok = false;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("DELETE FROM %1").arg(QLatin1String(baseName())));
+        ok = execLogged(q);
+    });
+    return ok;
+}
+
+QString BvLocalRecordFileInfoTable::getOldestRecordFile(QList<BvLocalRecordFileInfo> &out, int days, const QDate &today)
+{
+    QString oldest;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        const QStringList names = tablesLike(*db->getDB(), QString::fromLatin1(baseName()));
+        if (names.isEmpty())
+            return;
+        oldest = names.first();
+        QDate d;
+        if (bOutdateTable(d, oldest, days, today))
+            readAllRows(*db->getDB(), oldest, out);
+    });
+    return oldest;
 }
 
 QStringList BvLocalRecordFileInfoTable::dayTables(const QString &base)
@@ -584,6 +638,9 @@ QString BvLocalRecordFileInfoTable::getOldestRecordFile(QList<BvLocalRecordFileI
             // A row without SaveTime is a file being written (or one the repair has not reached).
             if (!r.SaveTime.isValid())
                 continue;
+            // Matched by the volume's mount point, not by the path's first character: every
+            // path here begins with "/", and a first character would take the recordings of
+            // every volume, also of those with room, for the full one's.
             if (volumes.contains(volumeOf()(r.filePath)))
                 kept.append(r);
         }

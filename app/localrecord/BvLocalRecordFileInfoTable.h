@@ -55,6 +55,11 @@ public:
     static bool delTableByName(const QString &table);
     // Every row of a day table, ordered by SaveTime (rows never closed first).
     static QList<BvLocalRecordFileInfo> getAllRecordFiles(const QString &table);
+    // The row of that ID in a day table read into `row`, left as it is when there is none.
+    static void getRecordFileByID(const QString &table, quint64 id, BvLocalRecordFileInfo &row);
+    // Deletes every row of the table of the base name alone ("TLocalRecordFileInfo"), not of the
+    // day tables; false when the statement fails (as it does where no such table exists).
+    static bool delAllRecordFiles();
     // Day tables, ascending.
     static QStringList dayTables(const QString &base = QString::fromLatin1(baseName()));
     // Rows of the channel whose files exist, with both times, saved within [begin, end].
@@ -71,8 +76,14 @@ public:
     // The day of the table name (text after the first "_"), and whether it is out of date: 0 days
     // always, fewer never, more when day + days is not after today.
     static bool bOutdateTable(QDate &date, const QString &table, int days, const QDate &today);
+    // The oldest day table: when it is out of date by `days`, its rows (by SaveTime) are appended
+    // to `out`; its name either way, empty when there is no day table.
+    static QString getOldestRecordFile(QList<BvLocalRecordFileInfo> &out, int days,
+                                       const QDate &today = QDate::currentDate());
     // The oldest day table, out of date by `days`, whose closed files lie on one of the given
     // volumes: its name and those rows (only closed ones: a file being written is never oldest).
+    // Volumes are mount points (volumeOf), not first characters of paths: here every path begins
+    // with "/", so a first character would match every recording on every volume.
     static QString getOldestRecordFile(QList<BvLocalRecordFileInfo> &out, int days, const QStringList &volumes,
                                        const QDate &today);
 

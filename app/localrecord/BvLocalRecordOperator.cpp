@@ -343,6 +343,16 @@ int BvLocalRecordOperator::recordingOrWaitingChannels() const
     return n;
 }
 
+int BvLocalRecordOperator::switchedOnChannels() const
+{
+    std::lock_guard<std::mutex> lock(m_viewMutex);
+    int n = 0;
+    for (const auto &kv : m_view)
+        n += !kv.second.file.isEmpty() || kv.second.status == LocalRecStatus::NoSaveDir ||
+             kv.second.status == LocalRecStatus::Waiting || kv.second.status == LocalRecStatus::Recording;
+    return n;
+}
+
 int BvLocalRecordOperator::status(quint64 channelId) const
 {
     std::lock_guard<std::mutex> lock(m_viewMutex);
@@ -379,6 +389,21 @@ void BvLocalRecordOperator::RecordScheManger()
     // The times of the files this pass closes and the rows of the files it switches to go to the
     // index in one transaction at its end: a sync for each would hold every stop behind the pass.
     m_inPass = true;
+    // Files begun from nothing take the disk before any check has measured them: the disk
+    // check says first whether there is room for them.
+    m_beginRefused = false;
+    if (roomToBegin && !m_saveDir.isEmpty()) {
+        int beginning = 0;
+        for (const auto &kv : m_channels) {
+            const Entry &e = kv.second;
+            if (e.ch.isStart && !fileOf(e.ch.id) && !m_devices->isRelay(e.ch.devId) && !m_devices->isWireless(e.ch.devId) &&
+                checkChannelNeedStartOrStopRecord(e.ch.strategyId, now) == 0 && m_devices->device(e.ch.devId) &&
+                m_devices->chState(e.ch.devId, e.ch.no) == 2)
+                ++beginning;
+        }
+        if (beginning > 0 && !roomToBegin(beginning, switchedOnChannels()))
+            m_beginRefused = true;
+    }
     std::vector<Entry *> switching;
     QList<BvLocalRecordFileInfo> rows;
     for (auto &kv : m_channels) {
@@ -408,6 +433,7 @@ void BvLocalRecordOperator::RecordScheManger()
         }
     }
     m_inPass = false;
+    m_beginRefused = false;
     // The next files' rows first; a file whose row was not stored goes on, the next pass tries again.
     m_files.saveStopFile(rows);
     for (size_t i = 0; i < switching.size(); ++i) {
@@ -424,6 +450,18 @@ void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
     if (!dev || m_devices->chState(e.ch.devId, e.ch.no) != 2) {
         // Offline, or the device logged out: whatever was written is kept and indexed.
         stopRecord(e, LocalRecStatus::Offline, false, true);
+        return;
+    }
+    if (m_beginRefused && !fileOf(e.ch.id)) {
+        // No room to begin: no stream is kept for it, whose frames would wait and all come at
+        // once at the begin (a recording stopped for want of room keeps its streams, and the
+        // disk check holds what waits in them; a start refused has not begun).
+        stopRecord(e, LocalRecStatus::NoSaveDir, false, true);
+        return;
+    }
+    if (m_saveDir.isEmpty() && !streamOf(e.ch.id)) {
+        // Nowhere to write, and no recording of it to go on with: no stream is opened to wait.
+        report(e, LocalRecStatus::NoSaveDir);
         return;
     }
     if (const StreamEntry *st = streamOf(e.ch.id))
@@ -475,7 +513,7 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
     // No directory is what the disk check leaves when every save path is full, and the channels
     // stay switched on then: each pass keeps saying so (5) instead of turning it, 10 s later,
     // into a failed name (6).
-    if (m_saveDir.isEmpty()) {
+    if (m_saveDir.isEmpty() || m_beginRefused) {
         report(e, LocalRecStatus::NoSaveDir);
         return false;
     }

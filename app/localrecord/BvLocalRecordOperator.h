@@ -128,6 +128,13 @@ public:
     bool isRecord() const;
     // Channels whose recording runs or waits for a save directory with room.
     int recordingOrWaitingChannels() const;
+    // Channels switched on that record, wait for their first pass or wait for room.
+    int switchedOnChannels() const;
+    // Asked before a pass begins files on channels that record nothing yet: how many begin and
+    // how many are switched on in all. False leaves them waiting for room (status 5), their
+    // streams open. The disk check answers it (BvLocalRecordService::wireDiskCheck); set it
+    // before the worker starts.
+    std::function<bool(int beginning, int switchedOn)> roomToBegin;
     int status(quint64 channelId) const;
     QString currentFile(quint64 channelId) const;
 
@@ -264,6 +271,7 @@ private:
     void onStreamFailed(quint64 channelId, bool notCreated);
     // During a pass the times of the files it closes are queued, committed with its new rows.
     bool m_inPass = false;
+    bool m_beginRefused = false;  // this pass begins no file: roomToBegin said no
     BvLocalRecordFileInfosMng m_files;
     // Commands of other threads, run by the worker (or the next direct pass) under m_mutex, so
     // that no caller waits for a pass.

@@ -64,6 +64,15 @@ void BvLocalRecordService::wireDiskCheck(bvLocalDiskMng &disks, BvLocalRecordOpe
     // A recorder stopped for want of room has as many channels waiting: the oldest files go as
     // fast as when it records.
     d->recordingChannels = [rec] { return std::max(1, rec->recordingOrWaitingChannels()); };
+    d->switchedOnChannels = [rec] { return rec->switchedOnChannels(); };
+    // Files begun from nothing ask first; a refusal has the disk check take over at once (it
+    // stops recording for want of room, or finds the room and the next pass begins them).
+    rec->roomToBegin = [d](int beginning, int switchedOn) {
+        const bool room = d->roomToBegin(beginning, switchedOn);
+        if (!room)
+            d->checkSoon();
+        return room;
+    };
     // Both sides are thread-safe: the recorder takes the new directory as a job of its worker.
     connect(d, &bvLocalDiskMng::diskPathChange, rec, &BvLocalRecordOperator::setSaveDir, Qt::DirectConnection);
     // A failed write may be a full disk: the disk check runs now, not up to 3 s later.

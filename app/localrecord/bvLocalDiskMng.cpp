@@ -57,6 +57,7 @@ bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent), m_pThreadWrap
     today = [] { return QDate::currentDate(); };
     heldFiles = [] { return QStringList(); };
     recordingChannels = [] { return 1; };
+    switchedOnChannels = [] { return 0; };
     clockMs = [] {
         static QElapsedTimer t;
         if (!t.isValid())
@@ -168,9 +169,16 @@ QString bvLocalDiskMng::getRecrodDir() const
 
 void bvLocalDiskMng::publish()
 {
+    qint64 line = 0;
+    for (const LocalSavePath &p : m_paths)
+        if (p.path == m_current)
+            line = reserveInForce(p.reservedMiB);
     std::lock_guard<std::mutex> lock(m_viewMutex);
     m_pathsView = m_paths;
     m_currentView = m_current;
+    m_lineView = line;
+    m_countedView = m_countedChannels;
+    m_channelFirstView = channelFirstBytes();
 }
 
 bool bvLocalDiskMng::delRecFile(const QString &path, const QStringList &held)
@@ -299,6 +307,8 @@ bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
         ++enabled;
         if (p.freeMiB <= reserveInForce(p.reservedMiB)) {
             ++full;
+            // The volume's mount point, not the path's first character: that is "/" for every
+            // path here and would give every volume's recordings to the full one's deletions.
             fullVolumes << volumeOf(p.path);
         }
     }
@@ -324,66 +334,130 @@ void bvLocalDiskMng::measureRate()
         if (!m_sizes.count(f))
             begun += file.ahead() + index.ahead();
     }
-    qint64 bytes = 0;
-    for (const auto &kv : sizes) {
-        const auto last = m_sizes.find(kv.first);
-        bytes += std::max<qint64>(0, kv.second - (last == m_sizes.end() ? 0 : last->second));
-    }
-    for (const auto &kv : m_sizes)
-        if (!sizes.count(kv.first))
-            bytes += std::max<qint64>(0, takenWithIndex(kv.first) - kv.second);
-    // Recording begins, at a start or a resume: what waited in the streams meanwhile comes at
-    // once, and the next two windows are no rate.
-    if (m_sizes.empty() && !sizes.empty())
-        m_burstWindows = 2;
-    m_sizes.swap(sizes);
-    if (!m_stopped)
-        m_beginBytes = std::max(m_beginBytes, ahead);
-    if (m_lastRateMs < 0) {
-        m_lastRateMs = now;  // the first check: nothing to compare with
-        m_marginMiB = (m_beginBytes + (1 << 20) - 1) >> 20;
-        return;
-    }
-    // Measured over one check interval at least: over a shorter one (a check asked for at once)
-    // the writer's bursts would read as its rate.
-    m_windowBytes += std::max<qint64>(0, bytes - begun);
-    const qint64 since = now - m_lastRateMs;
-    if (since >= m_intervalMs) {
+    const int on = switchedOnChannels();
+    const int channels = on > 0 ? on : int(sizes.size());
+    if (sizes.empty() && m_sizes.empty() && !m_stopped && (!m_resumed || on == 0)) {
+        // Nothing records: no window is measured, and the next start is one from nothing, whose
+        // channels the line holds as assumed until their own writing is measured. (Idle windows
+        // read as a rate of 0 had left a start's line at the reserve alone.)
+        m_resumed = false;
+        m_windowRates.clear();
+        m_rate = 0;
+        m_beginBytes = 0;
+        m_windowBytes = 0;
+        m_burstWindows = 0;
+        m_measuredChannels = 0;
         m_lastRateMs = now;
-        const qint64 window = std::exchange(m_windowBytes, 0);
-        // The windows of a beginning's burst are no rate, nor is a stop's nothing: the rate holds
-        // through them. Read as a rate, a resume's burst would raise the line by as much again and
-        // stop the recording it had just resumed. Only while no rate was measured yet does the
-        // burst stand for one, until the first window without it.
-        const double rate = double(window) * 1000.0 / double(since);
-        if (m_burstWindows > 0) {
-            --m_burstWindows;
-            if (m_windowRates.empty() && !m_stopped)
-                m_rate = std::max(m_rate, rate);
-        } else if (!m_stopped) {
-            m_windowRates.push_back(rate);
-            if (m_windowRates.size() > kRateWindows)
-                m_windowRates.pop_front();
-            m_rate = *std::max_element(m_windowRates.begin(), m_windowRates.end());
+    } else {
+        qint64 bytes = 0;
+        for (const auto &kv : sizes) {
+            const auto last = m_sizes.find(kv.first);
+            bytes += std::max<qint64>(0, kv.second - (last == m_sizes.end() ? 0 : last->second));
+        }
+        for (const auto &kv : m_sizes)
+            if (!sizes.count(kv.first))
+                bytes += std::max<qint64>(0, takenWithIndex(kv.first) - kv.second);
+        // Recording begins, at a start or a resume: what waited in the streams meanwhile comes at
+        // once, and the next two windows are no rate.
+        if (m_sizes.empty() && !sizes.empty()) {
+            m_burstWindows = 2;
+            m_resumed = false;
+        }
+        m_sizes.swap(sizes);
+        if (!m_stopped)
+            m_beginBytes = std::max(m_beginBytes, ahead);
+        if (m_lastRateMs < 0) {
+            m_lastRateMs = now;  // the first check: nothing to compare with
+        } else {
+            // Measured over one check interval at least: over a shorter one (a check asked for at
+            // once) the writer's bursts would read as its rate.
+            m_windowBytes += std::max<qint64>(0, bytes - begun);
+            const qint64 since = now - m_lastRateMs;
+            if (since >= m_intervalMs) {
+                m_lastRateMs = now;
+                const qint64 window = std::exchange(m_windowBytes, 0);
+                // The windows of a beginning's burst are no rate, nor is a stop's nothing: the
+                // rate holds through them. Read as a rate, a resume's burst would raise the line
+                // by as much again and stop the recording it had just resumed. Only while no rate
+                // was measured yet does the burst stand for one, until the first window without it.
+                const double rate = double(window) * 1000.0 / double(since);
+                bool measured = false;
+                if (m_burstWindows > 0) {
+                    --m_burstWindows;
+                    if (m_windowRates.empty() && !m_stopped) {
+                        m_rate = std::max(m_rate, rate);
+                        // The second is a whole window of the files' writing (the first may
+                        // have seen them for part of it only): the channels are measured.
+                        measured = m_burstWindows == 0;
+                    }
+                } else if (!m_stopped) {
+                    m_windowRates.push_back(rate);
+                    if (m_windowRates.size() > kRateWindows)
+                        m_windowRates.pop_front();
+                    m_rate = *std::max_element(m_windowRates.begin(), m_windowRates.end());
+                    measured = true;
+                }
+                if (measured) {
+                    // What these channels took stands for the channels of the next start.
+                    m_measuredChannels = std::max(1, channels);
+                    m_channelRate = m_rate / double(m_measuredChannels);
+                    m_channelBegin = m_beginBytes / m_measuredChannels;
+                }
+            }
         }
     }
     if (m_stopped)
         return;
+    // Channels whose writing no window has measured yet (all of them at a start) are held as
+    // assumed: their beginning and first interval are on the disk before the next check.
+    const int unmeasured = std::max(0, channels - m_measuredChannels);
+    m_countedChannels = channels;
+    m_lineBegin = std::max(m_beginBytes, qint64(unmeasured) * m_channelBegin);
     // One interval of writing at the most the recorder took in one window lately (its files take
     // the disk in steps, so a window's share varies by what all of them reserved in it), and what
     // they take after a check has stopped recording, until they are closed.
     double interval = m_rate * double(m_intervalMs + kStopMs) / 1000.0;
     if (m_windowRates.empty())
         interval = std::max(interval, double(m_beginBytes));  // no rate yet: what beginning takes
+    const double assumed = double(unmeasured) * double(channelFirstBytes());
+    // At a start what was seen of the files so far is part of what is assumed for them; channels
+    // that join a measured recording come on top of it.
+    interval = m_measuredChannels == 0 ? std::max(interval, assumed) : interval + assumed;
     m_marginMiB = qint64(std::ceil(interval / double(1 << 20)));
+}
+
+qint64 bvLocalDiskMng::channelFirstBytes() const
+{
+    return m_channelBegin + qint64(m_channelRate * double(m_intervalMs + kStopMs) / 1000.0);
 }
 
 qint64 bvLocalDiskMng::resumeBytes() const
 {
-    // The streams stayed open: what arrived since the stop, as far as their caches hold it, and
-    // the room every file reserves again when it begins.
+    // The streams of the recording stayed open: what arrived since the stop, as far as their
+    // caches hold it, and the room every file reserves again when it begins (as assumed for
+    // channels not measured). A channel that had not begun keeps no stream, so nothing waits of
+    // what was never measured.
     const qint64 stoppedMs = m_stoppedAtMs < 0 ? 0 : std::min(clockMs() - m_stoppedAtMs, kWaitingCapMs);
-    return qint64(m_rate * double(std::max<qint64>(0, stoppedMs)) / 1000.0) + m_beginBytes;
+    return qint64(m_rate * double(std::max<qint64>(0, stoppedMs)) / 1000.0) + m_lineBegin;
+}
+
+bool bvLocalDiskMng::roomToBegin(int beginning, int switchedOn) const
+{
+    QString current;
+    qint64 line = 0, first = 0;
+    int counted = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_viewMutex);
+        current = m_currentView;
+        line = m_lineView;
+        counted = m_countedView;
+        first = m_channelFirstView;
+    }
+    if (current.isEmpty())
+        return false;
+    // Channels switched on since the last check are in no line yet.
+    const qint64 extra = qint64(std::min(beginning, std::max(0, switchedOn - counted))) * first;
+    return freeMiB(current) > line + ((extra + (1 << 20) - 1) >> 20);
 }
 
 void bvLocalDiskMng::checkSoon()
@@ -543,6 +617,7 @@ void bvLocalDiskMng::scanDisk()
             if (!next.isEmpty() && m_stopped) {
                 // Room for the line and all that the resume writes at once: it is the burst.
                 m_stopped = false;
+                m_resumed = true;
                 resumedNow = true;
                 m_resumeBytes = 0;
                 m_resumeMiB = 0;

@@ -31,6 +31,11 @@
 // holds through them, and only at a start, with no rate yet, does their burst stand for one. A
 // stop and a resume are each said once.
 //
+// The reserve is a floor from the first second of a start as well: before anything of a channel
+// is measured the line holds what it is taken to write as it begins and in its first interval
+// (kChannelBeginBytes, kChannelBytesPerSec; later what the last measured recording took a
+// channel), and the recorder asks roomToBegin before it begins files from nothing.
+//
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
 // thread take copies (savePaths(), getRecrodDir()) from a separate snapshot, so they never wait
@@ -89,11 +94,19 @@ public:
     std::function<QDate()> today;
     std::function<QStringList()> heldFiles;
     std::function<int()> recordingChannels;
+    // Channels switched on: recording, about to begin, or waiting for room.
+    std::function<int()> switchedOnChannels;
     // Milliseconds of a monotonic clock (the write rate between checks).
     std::function<qint64()> clockMs;
     // What waits in the recorder's streams while it is stopped for want of room: what arrived
     // at the rate it had, as far as their live caches hold it (250 frames, 10 s at 25 a second).
     static constexpr qint64 kWaitingCapMs = 10000;
+    // What a channel is taken to write before anything of it is measured: a stream of 1.5 Mbit/s
+    // and the room its file takes as it begins (the MP4 writer's first reservations). Once a
+    // recording has been measured, what it took a channel stands for the channels of the next
+    // start instead.
+    static constexpr double kChannelBytesPerSec = 192 << 10;
+    static constexpr qint64 kChannelBeginBytes = 128 << 10;
 
     // One check (the worker's job; tests call it directly).
     void scanDisk();
@@ -105,6 +118,11 @@ public:
     qint64 reserveInForce(qint64 reservedMiB) const { return reservedMiB + m_marginMiB + m_resumeMiB; }
     // Bytes per second the recorder writes, as last estimated.
     double writeRate() const { return m_rate; }
+    // Whether the path in use has room for `beginning` channels to begin their files now, of
+    // `switchedOn` switched on: free space above the line of the last check and what the
+    // channels that check did not know of take in their first interval. Any thread; it measures
+    // free space and reads the last check's figures, it never waits for a check.
+    bool roomToBegin(int beginning, int switchedOn) const;
     // Ends the worker and waits for the check that runs.
     void stopWork();
     bool isThreadRun() const;
@@ -173,6 +191,16 @@ private:
     qint64 m_stoppedAtMs = -1;    // when recording stopped for want of room
     qint64 m_resumeBytes = 0;     // resumeBytes() at this check
     int m_burstWindows = 0;       // windows still to pass unmeasured: a beginning's burst
+    bool m_resumed = false;       // resumed, and the files have not begun yet
+    // Before a start is measured: what one channel writes a second and takes as it begins (the
+    // defaults above, then what the last measured recording took a channel).
+    double m_channelRate = kChannelBytesPerSec;
+    qint64 m_channelBegin = kChannelBeginBytes;
+    int m_measuredChannels = 0;   // channels the measured rate is of (0: nothing measured)
+    int m_countedChannels = 0;    // channels the line holds
+    qint64 m_lineBegin = 0;       // the beginning the line holds, measured or assumed
+    // One channel's first interval (its beginning and one interval of writing) as assumed.
+    qint64 channelFirstBytes() const;
 
     QVector<LocalSavePath> m_paths;   // under s_localSaveMutex
     QStringList m_dataFolders;
@@ -198,6 +226,9 @@ private:
     mutable std::mutex m_viewMutex;   // the copies the GUI reads
     QVector<LocalSavePath> m_pathsView;
     QString m_currentView;
+    qint64 m_lineView = 0;          // MiB: the line of the path in use at the last check
+    int m_countedView = 0;
+    qint64 m_channelFirstView = kChannelBeginBytes;
 
     bvDiskWorkThreadWrap *m_pThreadWrap = nullptr;
 };

@@ -73,15 +73,22 @@ QTableView *bvLocalSetRecPath::makeDiskTable(QWidget *parent, bvLocalRecDiskMode
 
 void bvLocalSetRecPath::fitColumns(QTableView *table)
 {
+    // No column narrower than its title: the shared width, (width - 360) / (columns - 3), cut
+    // "Reserved Space (GB)" at both ends in a dialog of its least width. The check column draws
+    // its own box.
+    const QHeaderView *header = table->horizontalHeader();
+    const auto fit = [&](int c, int width) {
+        table->setColumnWidth(c, c == 0 ? width : std::max(width, header->sectionSizeHint(c)));
+    };
     const int widths[] = {20, 40, 150, 150};
     for (int c = 0; c < 4; ++c)
-        table->setColumnWidth(c, widths[c]);
+        fit(c, widths[c]);
     const int n = table->model() ? table->model()->columnCount() : 0;
     if (n <= 3)
         return;
     const int rest = std::max(40, (table->width() - 360) / (n - 3));
     for (int c = 4; c < n; ++c)
-        table->setColumnWidth(c, rest);
+        fit(c, rest);
 }
 
 std::function<QString(QWidget *, const QString &)> &bvLocalSetRecPath::folderPrompt()

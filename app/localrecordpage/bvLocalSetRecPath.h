@@ -38,7 +38,8 @@ public:
     static void chooseFolder(QWidget *parent, bvLocalRecDiskModel *model, int row);
     // A save-path table over the model as both screens show it: check-box header, delegate.
     static QTableView *makeDiskTable(QWidget *parent, bvLocalRecDiskModel *model, bvlocaldiskdelegate *delegate);
-    // Column widths of a save-path table: 20, 40, 150, 150, the rest shared.
+    // Column widths of a save-path table: 20, 40, 150, 150, the rest shared; none narrower than
+    // its title.
     static void fitColumns(QTableView *table);
 
 public slots:

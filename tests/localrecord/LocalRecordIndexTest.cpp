@@ -1,6 +1,7 @@
 // The day index of scheduled recordings and the strategies over a fresh "Local" database.
 #include "common/TestSupport.h"
 #include "database/DatabaseFixture.h"
+#include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
@@ -385,6 +386,67 @@ TEST_F(LocalIndexTest, OldestFilesAreClosedOnesOnTheFullVolumes)
     EXPECT_TRUE(BvLocalRecordFileInfoTable::getOldestRecordFile(out, 0, {"C"}, QDate(2024, 3, 5)).isEmpty());
     EXPECT_TRUE(out.isEmpty());
     BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+}
+
+// A row by its ID, the oldest day table by its age, and the base table's rows deleted.
+TEST_F(LocalIndexTest, RowsByIdTheOldestDayAndTheBaseTable)
+{
+    const QDateTime t(QDate(2024, 3, 1), QTime(1, 0));
+    BvLocalRecordFileInfo a = row(touch("20240301", "31_a.mp4"), 31, t, t.addSecs(60));
+    BvLocalRecordFileInfo open = row(touch("20240301", "31_b.mp4"), 31, t.addSecs(120), QDateTime(), false);
+    BvLocalRecordFileInfo later = row(touch("20240302", "31_c.mp4"), 31, t.addDays(1), t.addDays(1).addSecs(60));
+    for (BvLocalRecordFileInfo *r : {&a, &open, &later})
+        ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(*r));
+
+    BvLocalRecordFileInfo got;
+    BvLocalRecordFileInfoTable::getRecordFileByID("TLocalRecordFileInfo_20240301", a.ID, got);
+    EXPECT_EQ(got.ID, a.ID);
+    EXPECT_EQ(got.filePath, a.filePath);
+    EXPECT_EQ(got.StartTime, a.StartTime);
+    EXPECT_TRUE(got.TimeValid);
+    // None of that ID there (it is the next day's), and no such table: the row stays as it was.
+    BvLocalRecordFileInfoTable::getRecordFileByID("TLocalRecordFileInfo_20240301", later.ID, got);
+    BvLocalRecordFileInfoTable::getRecordFileByID("TLocalRecordFileInfo_20200101", a.ID, got);
+    EXPECT_EQ(got.ID, a.ID);
+    EXPECT_EQ(got.filePath, a.filePath);
+
+    const struct
+    {
+        int days;
+        QDate today;
+        int rows;  // of the oldest day, 1 March; -1: its name alone
+    } cases[] = {{0, QDate(2024, 3, 1), 2}, {30, QDate(2024, 3, 30), -1}, {30, QDate(2024, 3, 31), 2}, {-1, QDate(2030, 1, 1), -1}};
+    for (const auto &c : cases) {
+        QList<BvLocalRecordFileInfo> out;
+        EXPECT_EQ(BvLocalRecordFileInfoTable::getOldestRecordFile(out, c.days, c.today), QString("TLocalRecordFileInfo_20240301"))
+            << c.days << " days";
+        ASSERT_EQ(out.size(), std::max(0, c.rows)) << c.days << " days to " << c.today.toString().toStdString();
+        if (c.rows > 0) {
+            // By SaveTime: the file still being written first.
+            EXPECT_EQ(out[0].ID, open.ID);
+            EXPECT_EQ(out[1].ID, a.ID);
+        }
+    }
+
+    // The base name's table is no day table: its rows go, the day tables keep theirs.
+    const auto exec = [](const QString &sql) {
+        bool ok = false;
+        localrec::runBlocking([&](bvDataBase *db) { ok = db && db->execSql(sql); });
+        return ok;
+    };
+    ASSERT_TRUE(exec(
+        "CREATE TABLE IF NOT EXISTS TLocalRecordFileInfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, filePath TEXT)"));
+    ASSERT_TRUE(exec("INSERT INTO TLocalRecordFileInfo (filePath) VALUES ('x')"));
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::delAllRecordFiles());
+    EXPECT_EQ(BvLocalRecordFileInfoTable::getAllRecordFiles("TLocalRecordFileInfo_20240301").size(), 2);
+    ASSERT_TRUE(exec("DROP TABLE TLocalRecordFileInfo"));
+    EXPECT_FALSE(BvLocalRecordFileInfoTable::delAllRecordFiles()) << "no such table";
+
+    for (const QString &table : BvLocalRecordFileInfoTable::dayTables())
+        BvLocalRecordFileInfoTable::delTableByName(table);
+    QList<BvLocalRecordFileInfo> none;
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::getOldestRecordFile(none, 0).isEmpty());
+    EXPECT_TRUE(none.isEmpty());
 }
 
 TEST(LocalStrategyCells, CellsOfTimesAndDayTexts)
@@ -940,7 +1002,10 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
         std::vector<Check> checks;
         bool full;  // after the last
     } cases[] = {
-        {"reserve 0, 1 MiB free", 0, {{0, 0, 1}}, false},
+        // Before anything is measured the line holds a channel's first interval as assumed
+        // (0.8 MiB): a start needs room for it.
+        {"reserve 0, 1 MiB free", 0, {{0, 0, 1}}, true},
+        {"reserve 0, 2 MiB free", 0, {{0, 0, 2}}, false},
         {"reserve 0, nothing free", 0, {{0, 0, 0}}, true},
         {"2 MiB/s: 7 MiB a check and a stop, 8 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 8}}, false},
         {"2 MiB/s: 7 MiB a check and a stop, 7 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 7}}, true},
@@ -952,11 +1017,13 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
         {"just stopped: still full", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 4}}, true},
         {"stopped, nothing freed: no resume", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 10}, {9000, 0, 10},
                                                    {12000, 0, 10}, {15000, 0, 10}, {18000, 0, 10}, {30000, 0, 10}}, true},
-        // The line, 7 MiB, and the 10 s of the stream that wait at most, 20 MiB.
+        // The line, 7 MiB, the 10 s of the stream that wait at most, 20 MiB, and the file's
+        // beginning as assumed (its own was not measured).
         {"stopped, room for the line only", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 8}}, true},
-        {"stopped, room for the line and what waits", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 28}}, false},
-        {"a reserve of 500", 500, {{0, 0, 500}}, true},
-        {"a reserve of 500, room", 500, {{0, 0, 501}}, false},
+        {"stopped, room for the line and what waits", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 28}}, true},
+        {"stopped, room for the line, what waits and a beginning", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 29}}, false},
+        {"a reserve of 500", 500, {{0, 0, 501}}, true},
+        {"a reserve of 500, room", 500, {{0, 0, 502}}, false},
         {"a reserve of 16 at 2 MiB/s", 16, {{0, 0, 40}, {3000, 6 * MiB, 23}}, true},
         {"a reserve of 16 at 2 MiB/s, room", 16, {{0, 0, 40}, {3000, 6 * MiB, 24}}, false},
     };
@@ -988,6 +1055,56 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
         EXPECT_EQ(disks.getRecrodDir().isEmpty(), c.full) << c.name << ", line " << disks.reserveInForce(c.reserve);
     }
     QFile::remove(held);
+}
+
+// Files begun from nothing ask first: room above the last check's line and for the channels
+// that check did not count, each taken to need 800 KiB (its beginning and first interval) until
+// it is measured; before any check, every channel beginning counts.
+TEST_F(LocalIndexTest, ABeginNeedsTheLineAndTheChannelsTheLastCheckDidNotCount)
+{
+    bvLocalDiskMng disks;
+    qint64 now = 0, free = 0;
+    int on = 0;
+    disks.clockMs = [&] { return now; };
+    disks.freeMiB = [&](const QString &) { return free; };
+    disks.volumeOf = [](const QString &) { return QStringLiteral("/v"); };
+    disks.switchedOnChannels = [&] { return on; };
+    disks.setPolicy(-1);
+    disks.setSavePaths({{m_dir.path(), 2, 16, 0}});
+    const struct
+    {
+        const char *name;
+        int beginning, switchedOn;
+        qint64 free;
+        bool room;
+    } before[] = {{"16 channels, 30 MiB free", 16, 16, 30, true}, {"16 channels, 29 MiB free", 16, 16, 29, false},
+                  {"1 channel, 18 MiB free", 1, 1, 18, true}, {"1 channel, 17 MiB free", 1, 1, 17, false}};
+    for (const auto &c : before) {
+        free = c.free;
+        EXPECT_EQ(disks.roomToBegin(c.beginning, c.switchedOn), c.room) << "before a check: " << c.name;
+    }
+    // A check that counted 16 channels switched on holds them in its line: 16 + 13 MiB.
+    on = 16;
+    free = 40;
+    disks.scanDisk();
+    EXPECT_EQ(disks.reserveInForce(16), 29);
+    const struct
+    {
+        const char *name;
+        int beginning, switchedOn;
+        qint64 free;
+        bool room;
+    } after[] = {{"the 16 it counted, 30 MiB free", 16, 16, 30, true}, {"the 16 it counted, 29 MiB free", 16, 16, 29, false},
+                 {"4 more, 33 MiB free", 4, 20, 33, false}, {"4 more, 34 MiB free", 4, 20, 34, true}};
+    for (const auto &c : after) {
+        free = c.free;
+        EXPECT_EQ(disks.roomToBegin(c.beginning, c.switchedOn), c.room) << "after a check: " << c.name;
+    }
+    // With every save path full no directory is left: nothing may begin.
+    free = 29;
+    disks.scanDisk();
+    free = 100;
+    EXPECT_FALSE(disks.roomToBegin(1, 16));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QListWidget>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -573,6 +574,25 @@ TEST_F(LocalRecordPageTest, SavePathDialogSetsThePathInUse)
     EXPECT_EQ(bvLocalRecDiskModel::initSaveVideoPath()[0].status, 2);
     EXPECT_EQ(BvAppSettings::instance()->localRecordOverwriteIndex.value(), 7);
     BvAppSettings::instance()->localRecordOverwriteIndex.setValue(0);
+}
+
+// The save-path dialog at its least width shows every column title whole, as does the record
+// manager's table, which is fitted the same way.
+TEST_F(LocalRecordPageTest, SavePathTitlesAreShownWhole)
+{
+    bvLocalSetRecPath dialog(service);
+    dialog.resize(dialog.minimumSize());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QHeaderView *header = dialog.table()->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    ASSERT_EQ(header->count(), int(bvLocalRecDiskModel::ColumnCount));
+    for (int c = bvLocalRecDiskModel::NumberColumn; c < header->count(); ++c) {
+        const QString title = dialog.model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(c), fm.horizontalAdvance(title) + 2 * margin) << title.toStdString();
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
+    }
 }
 
 // The save-path table's cells: the edit button and a double click on the path ask for the row's

@@ -679,11 +679,12 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
         bvtest::SmallDisk disk(64 * 1024);
         if (disk.path().isEmpty())
             GTEST_SKIP() << disk.reason().toStdString();
-        // Older recordings of 1 MiB each; what another program holds leaves some 4 MiB above the
-        // reserve.
+        // Older recordings of 1 MiB each; what another program holds leaves some 16 MiB above the
+        // reserve: room for the 16 channels to begin (before they are measured the line holds
+        // some 0.8 MiB of each, so never-overwrite may stop at the first check after they began).
         QString dir;
         QStringList old;
-        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 24, (c.reserve + 4) * MiB, &dir, &old));
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 24, (c.reserve + 16) * MiB, &dir, &old));
         const QString filler = disk.path() + "/filler";
         bvLocalDiskMng disks;
         disks.freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
@@ -850,7 +851,7 @@ qint64 takenUnder(const QString &dir, const QSet<QString> &except)
 
 }  // namespace
 
-// Streams of some 100 KB/s on 16 channels, a 64 MiB disk of its own, overwrite, reserves 0 and
+// Streams of some 100 KB/s on 16 channels, a 96 MiB disk of its own, overwrite, reserves 0 and
 // 16 MiB, a check every 3 s: the oldest recordings go only once free space is within one check
 // of the recorder's own writing of the reserve (the most its files took of the disk in one check
 // interval, once they had begun), and free space never falls under the reserve.
@@ -866,14 +867,15 @@ TEST_F(LocalRecordSimTest, OverwriteKeepsTheReservePlusOneCheckOfWritingFree)
     const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
     for (const qint64 reserve : {qint64(0), qint64(16)}) {
         SCOPED_TRACE(testing::Message() << "reserve " << reserve << " MiB");
-        bvtest::SmallDisk disk(64 * 1024);
+        bvtest::SmallDisk disk(96 * 1024);
         if (disk.path().isEmpty())
             GTEST_SKIP() << disk.reason().toStdString();
-        // Another program's file leaves some 20 s of recording above the reserve, so that the
-        // files have begun and the rate has settled when the first deletions come.
+        // Another program's file leaves some 25 s of recording above the reserve, so that the
+        // files have begun and the rate has settled when the first deletions come (until it is
+        // measured, the line holds some 0.8 MiB of each channel as assumed, 13 MiB here).
         QString dir;
         QStringList old;
-        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 16, (reserve + 28) * MiB, &dir, &old));
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 16, (reserve + 40) * MiB, &dir, &old));
         const QSet<QString> oldSet(old.begin(), old.end());
         LowestFree lowest(disk);
         bvLocalDiskMng disks;
@@ -1046,6 +1048,95 @@ TEST_F(LocalRecordSimTest, ASmallDiskNeverWritesIntoItsReserveAcrossStopsAndResu
         const FolderAudit a = auditFolder(dir, rows);
         EXPECT_EQ(a.unreadable, 0);
         EXPECT_EQ(a.wrongSpans, 0);
+        recorder.reset();
+        chans.clear();
+        BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+    }
+}
+
+// A start with free space just above the reserve, or at it, on the same small disk, the check and
+// the recorder wired as the service wires them and the recorder's first pass before the first
+// check: before anything of the channels is measured the line holds what they take as they begin
+// and in their first interval, so free space never falls under the reserve from the first second.
+// Never-overwrite stays stopped with nothing written (no stop, resume and stop again), overwrite
+// deletes older recordings first, and with room for all of it the same start records at once.
+TEST_F(LocalRecordSimTest, AStartJustAboveTheReserveNeverWritesIntoIt)
+{
+    constexpr qint64 MiB = 1 << 20;
+    constexpr qint64 kReserve = 16;
+    ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
+    ASSERT_TRUE(newSim().start({"--channels", "16", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size", "640x360",
+                                "--clip-size-sub", "640x360", "--bitrate", "800", "--gop", "25"}));
+    loginDevice(16);
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        int policy;
+        qint64 aboveKiB;  // free space above the reserve at the start
+        bool records;     // room for the start: every channel records at once
+    } cases[] = {{-1, 1536, false}, {-1, 512, false}, {0, 1536, true}, {-1, 40 * 1024, true}};
+    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "policy " << c.policy << ", " << c.aboveKiB << " KiB above the reserve");
+        bvtest::SmallDisk disk(64 * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        QString dir;
+        QStringList old;
+        ASSERT_NO_FATAL_FAILURE(
+            prepareSmallDisk(disk, c.policy == 0 ? 36 : 0, kReserve * MiB + (c.aboveKiB << 10), &dir, &old));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        LowestFree lowest(disk);
+        DiskLineCount lines;
+        bvLocalDiskMng disks;
+        disks.freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
+        disks.volumeOf = [&](const QString &) { return disk.path(); };
+        BvLocalRecordFileInfoTable::volumeOf() = disks.volumeOf;
+        disks.setSavePaths({{dir, 2, kReserve, 0}});
+        disks.setPolicy(c.policy);
+        makeRecorder(16, dir);
+        devices.refresh(chans);
+        BvLocalRecordService::wireDiskCheck(disks, *recorder);
+        QSignalSpy failed(recorder.get(), &BvLocalRecordOperator::recordFileFailed);
+        const auto recordingChannels = [&] {
+            int n = 0;
+            for (const LocalRecChannel &ch : chans)
+                n += recorder->status(ch.id) == LocalRecStatus::Recording && QFileInfo(recorder->currentFile(ch.id)).size() > 0;
+            return n;
+        };
+        recorder->markRepairDone();
+        recorder->RecordScheRun(10000);
+        disks.initDiskMng(3000);
+        if (c.records) {
+            EXPECT_TRUE(bvtest::waitUntil([&] { return recordingChannels() == 16; }, 30000))
+                << recordingChannels() << " channels record, free " << (disk.freeBytes() >> 10) << " KiB";
+            // The first two checks after the files began, with their beginning and first writing.
+            bvtest::runFor(7000);
+            EXPECT_EQ(lines.stops, 0) << "stopped with room for the line";
+        } else {
+            ASSERT_TRUE(bvtest::waitUntil([&] { return lines.stops > 0; }, 30000))
+                << "free " << (disk.freeBytes() >> 10) << " KiB, line " << disks.reserveInForce(kReserve) << " MiB";
+            EXPECT_TRUE(bvtest::waitUntil([&] { return recorder->status(31) == LocalRecStatus::NoSaveDir; }, 15000));
+            // Nothing is freed: it stays stopped.
+            bvtest::runFor(9000);
+            EXPECT_EQ(lines.stops, 1);
+            EXPECT_EQ(lines.resumes, 0) << "resumed with nothing freed";
+            EXPECT_EQ(recordingChannels(), 0);
+        }
+        const int stops = lines.stops, resumes = lines.resumes;
+        endWorkersAndChannels(disks);
+        int gone = 0;
+        for (const QString &f : old)
+            gone += !QFileInfo::exists(f);
+        std::printf("start %lld KiB above a reserve of %lld MiB, 16 channels of 100 KB/s, policy %d: lowest free %lld KiB, "
+                    "stops %d, resumes %d, %d old deleted, %lld files, write failures %d\n",
+                    qint64(c.aboveKiB), kReserve, c.policy, lowest.bytes() >> 10, stops, resumes, gone,
+                    qint64(allRows().size()) - (old.size() - gone), int(failed.size()));
+        EXPECT_GE(lowest.bytes(), kReserve * MiB + 1) << "the start wrote into the reserve";
+        EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
+        if (c.policy == 0) {
+            EXPECT_GT(gone, 0) << "overwrite recorded without making room first";
+        }
         recorder.reset();
         chans.clear();
         BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;

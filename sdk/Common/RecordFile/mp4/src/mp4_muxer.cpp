@@ -218,6 +218,7 @@ int mp4_muxer::open(const char *path)
     m_tailEnd = 0;
     m_sampleBytes = 0;
     m_samples = 0;
+    m_firstSampleBytes = 0;
     m_rixReserved = 0;
     m_tailReserving = true;
     m_flushedAt = 0;
@@ -358,6 +359,8 @@ bool mp4_muxer::reserve_tail(uint32_t incoming)
         }
     }
     if (incoming > 0) {
+        if (m_samples == 0)
+            m_firstSampleBytes = int64_t(incoming);
         m_sampleBytes += int64_t(incoming);
         ++m_samples;
     }
@@ -372,7 +375,9 @@ bool mp4_muxer::reserve_tail(uint32_t incoming)
     // sample at hand: a file begins with a key frame, and 32 of those were several seconds of
     // the stream for every file at once when recording begins or resumes, which the disk check
     // must keep free.
-    const int64_t average = m_samples > 0 ? m_sampleBytes / m_samples : 0;
+    // The first sample, the key frame the file begins with, is left out of the average: with it
+    // alone, the average was that key frame, and every file began by reserving 32 of them.
+    const int64_t average = m_samples > 1 ? (m_sampleBytes - m_firstSampleBytes) / (m_samples - 1) : 0;
     const int64_t kAhead = std::min<int64_t>(
         int64_t(4) << 20, std::max({int64_t(64) << 10, int64_t(tail_bytes() / 2), average * 32}));
     const int64_t from = std::min(m_tailEnd, file.ftell());

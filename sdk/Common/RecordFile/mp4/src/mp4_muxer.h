@@ -122,6 +122,7 @@ private:
     int64_t m_tailEnd = 0;        // reserved up to here (file offset)
     int64_t m_sampleBytes = 0;    // the samples of this file so far, and their bytes
     int64_t m_samples = 0;
+    int64_t m_firstSampleBytes = 0;  // the key frame the file began with
     int64_t m_rixReserved = 0;    // a recovery index written by pwrite: reserved up to here
     bool m_tailReserving = true;  // false where the file system reserves nothing
     bool m_outOfRoom = false;     // a sample was refused for want of room: all later ones are
