@@ -62,6 +62,15 @@ protected:
         recorder.reset();
         LiveSimFixture::endCase();
     }
+    // A logged-in device of 16 channels whose streams take some 100 KB/s each, as the small-disk
+    // tests record them.
+    void startSixteenSmallDiskStreams()
+    {
+        ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
+        ASSERT_TRUE(newSim().start({"--channels", "16", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size",
+                                    "640x360", "--clip-size-sub", "640x360", "--bitrate", "800", "--gop", "25"}));
+        loginDevice(16);
+    }
     // Channels 31.. of the logged-in device, switched on under strategy 1.
     void makeRecorder(int count, const QString &dir)
     {
@@ -859,10 +868,7 @@ TEST_F(LocalRecordSimTest, OverwriteKeepsTheReservePlusOneCheckOfWritingFree)
 {
     constexpr qint64 MiB = 1 << 20;
     constexpr qint64 kCheckMs = 3000;
-    ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
-    ASSERT_TRUE(newSim().start({"--channels", "16", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size", "640x360",
-                                "--clip-size-sub", "640x360", "--bitrate", "800", "--gop", "25"}));
-    loginDevice(16);
+    startSixteenSmallDiskStreams();
     ASSERT_FALSE(HasFatalFailure());
     const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
     for (const qint64 reserve : {qint64(0), qint64(16)}) {
@@ -946,10 +952,7 @@ TEST_F(LocalRecordSimTest, OverwriteKeepsTheReservePlusOneCheckOfWritingFree)
 TEST_F(LocalRecordSimTest, ASmallDiskNeverWritesIntoItsReserveAcrossStopsAndResumes)
 {
     constexpr qint64 MiB = 1 << 20;
-    ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
-    ASSERT_TRUE(newSim().start({"--channels", "16", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size", "640x360",
-                                "--clip-size-sub", "640x360", "--bitrate", "800", "--gop", "25"}));
-    loginDevice(16);
+    startSixteenSmallDiskStreams();
     ASSERT_FALSE(HasFatalFailure());
     const struct
     {
@@ -1064,10 +1067,7 @@ TEST_F(LocalRecordSimTest, AStartJustAboveTheReserveNeverWritesIntoIt)
 {
     constexpr qint64 MiB = 1 << 20;
     constexpr qint64 kReserve = 16;
-    ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
-    ASSERT_TRUE(newSim().start({"--channels", "16", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size", "640x360",
-                                "--clip-size-sub", "640x360", "--bitrate", "800", "--gop", "25"}));
-    loginDevice(16);
+    startSixteenSmallDiskStreams();
     ASSERT_FALSE(HasFatalFailure());
     const struct
     {

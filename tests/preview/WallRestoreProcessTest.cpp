@@ -157,6 +157,19 @@ protected:
         return *page;
     }
     BvVideoScreen &wall() { return *page->videoScreen(); }
+    // The device logged in, the page made, its first six channels opened in the saved layout.
+    void openSixOfTheSavedLayout()
+    {
+        startSim();
+        ASSERT_NO_FATAL_FAILURE(startUp());
+        const QList<bvChannelData *> chs = deviceChannels();
+        ASSERT_EQ(chs.size(), kRestoreChannels);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return channelsOnline(chs); }, 20000)) << "the device logs in";
+        BvPreview &p = makePage();
+        wall().openChannels(chs.mid(0, 6), -1, true);
+        p.switchScreenLayout(kSavedLayout);
+        ASSERT_EQ(wall().frames().size(), 6);
+    }
     // The saved status, read as the main window reads it at start-up.
     MainViewStatus saved()
     {
@@ -202,16 +215,10 @@ protected:
 
 TEST_F(WallRestoreChild, Save)
 {
-    startSim();
-    ASSERT_NO_FATAL_FAILURE(startUp());
+    ASSERT_NO_FATAL_FAILURE(openSixOfTheSavedLayout());
     const QList<bvChannelData *> chs = deviceChannels();
-    ASSERT_EQ(chs.size(), kRestoreChannels);
-    ASSERT_TRUE(bvtest::waitUntil([&] { return channelsOnline(chs); }, 20000)) << "the device logs in";
-    BvPreview &p = makePage();
+    BvPreview &p = *page;
     BvVideoScreen &w = wall();
-    w.openChannels(chs.mid(0, 6), -1, true);
-    p.switchScreenLayout(kSavedLayout);
-    ASSERT_EQ(w.frames().size(), 6);
     w.turnToPage(1);
     ASSERT_EQ(w.beginIndex(), 4);
     PreviewVideoFrame *chosen = w.frames().at(5);
@@ -396,16 +403,10 @@ TEST_F(WallRestoreChild, DropEndsTheRestore)
 // windows nothing is.
 TEST_F(WallRestoreChild, CloseDuringARefusedLogin)
 {
-    startSim();
-    ASSERT_NO_FATAL_FAILURE(startUp());
+    ASSERT_NO_FATAL_FAILURE(openSixOfTheSavedLayout());
     const QList<bvChannelData *> chs = deviceChannels();
-    ASSERT_EQ(chs.size(), kRestoreChannels);
-    ASSERT_TRUE(bvtest::waitUntil([&] { return channelsOnline(chs); }, 20000)) << "the device logs in";
-    BvPreview &p = makePage();
+    BvPreview &p = *page;
     BvVideoScreen &w = wall();
-    w.openChannels(chs.mid(0, 6), -1, true);
-    p.switchScreenLayout(kSavedLayout);
-    ASSERT_EQ(w.frames().size(), 6);
     ASSERT_TRUE(sim->waitFor("open-stream", 6, 15000));
     // The user closes window 1 (the menu's Stop) before the device goes.
     w.setSelectedVideo(w.frames().at(1));
