@@ -550,15 +550,23 @@ protected:
             out << 1;
         return out;
     }
+    // The seeded universe the expectations are built on: the captures the first search found,
+    // however long the page takes from its search to its first filter request while the device
+    // keeps capturing.
     static int universe(bvtest::DevSim &sim)
     {
         static const QRegularExpression re(QStringLiteral("repeat-universe captures=(\\d+)"));
+        static const QRegularExpression search(QStringLiteral("ai-request road=\\w+ msg=AI_searchSnapedFaces count=(\\d+)"));
+        int captures = -1, found = -1;
         for (const QString &l : sim.lines()) {
-            const QRegularExpressionMatch m = re.match(l);
-            if (m.hasMatch())
-                return m.captured(1).toInt();
+            const QRegularExpressionMatch m = re.match(l), s = search.match(l);
+            if (captures < 0 && m.hasMatch())
+                captures = m.captured(1).toInt();
+            if (found < 0 && s.hasMatch())
+                found = s.captured(1).toInt();
         }
-        return -1;
+        EXPECT_EQ(captures, found) << "the universe is what the first search found";
+        return captures;
     }
 
     // The waiting indicator on screen, if one is.

@@ -113,6 +113,9 @@ class State:
         self.o = o
         self.fault = o.ai_fault or ""
         self.face_session = None
+        # The device clock when the face session was made: the captures it holds are those up
+        # to then, whatever came while the client pages through it.
+        self.face_session_now = None
         self.object_session = None
         self.compare = {}  # id -> uploaded compare face
         self.next_compare = 1000
@@ -232,11 +235,13 @@ def _ints(v, limit=4096):
         if isinstance(v, list) else []
 
 
-def _search(o, kind, data):
+def _search(o, kind, data, now=None):
+    """The captures a search finds, as the device's clock reads now (the clock itself unless
+    given)."""
     start, end = _parse_time(data.get("StartTime")), _parse_time(data.get("EndTime"))
     if start is None or end is None:
         return None
-    now = _now()
+    now = _now() if now is None else now
     first_hour = max(start, now - o.ai_hours * 3600) // 3600
     chans = [c for c in _ints(data.get("Chn")) if 0 <= c < _channels(o)]
     types = set(_ints(data.get("Type")))
@@ -310,12 +315,14 @@ def handle(o, req):
         groups = [{"Id": i, "Name": n, "Type": 1 if i != 4 else 2} for i, n in GROUPS]
         out.update({"Count": len(groups), "Group": groups})
     elif kind in ("AI_searchSnapedFaces", "AI_searchSnapedObjects"):
-        found = _search(o, "face" if kind == "AI_searchSnapedFaces" else "object", data)
+        now = _now()
+        found = _search(o, "face" if kind == "AI_searchSnapedFaces" else "object", data, now)
         if found is None:
             out["Result"] = 1
         else:
             if kind == "AI_searchSnapedFaces":
                 st.face_session = found
+                st.face_session_now = now
             else:
                 st.object_session = found
             out["Count"] = len(found)

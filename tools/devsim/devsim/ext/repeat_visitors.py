@@ -3,10 +3,12 @@ grouping of them, answered on both roads through ai_backend's answerers.
 
 Identity: with --ai-repeat "5,3,2" visitor 1 is snapped 5 times, visitor 2 three times and
 visitor 3 twice; every other capture is a person seen once.  The captures of the whole
-hours that --ai-hours covers (all channels, as they stand at the first request) are shuffled with the seed
-and the first 5 + 3 + 2 of them are the visitors' appearances, so a search over that period
-finds exactly those counts.  The first --ai-repeat-known visitors are library persons (visitor k
-is person k of ai_backend, group 1 + (k - 1) % 3); the others are strangers.
+hours that --ai-hours covers (all channels), as they stood when the face session of the first
+request was made, are shuffled with the seed and the first 5 + 3 + 2 of them are the visitors'
+appearances, so a search over that period finds exactly those counts.  A capture made while the
+client pages through that session is in none of them, as it is in no session yet, and the hours
+stay those the session covered.  The first --ai-repeat-known visitors are library persons
+(visitor k is person k of ai_backend, group 1 + (k - 1) % 3); the others are strangers.
 
     AI_getSnapedFeaturesId  /API/AI/SnapedFeaturesId/Get  "UUIds", "FtIds" of the search session
                                                           from "StartIndex" (5000 at most)
@@ -61,7 +63,8 @@ def _identities(o, st):
     ids = getattr(st, "repeat_ids", None)
     if ids is not None:
         return ids
-    now = ai_backend._now()
+    # The clock of the session the identities are made for, not the later one of this request.
+    now = st.face_session_now if st.face_session_now is not None else ai_backend._now()
     captures = []
     for hour in range((now - o.ai_hours * 3600) // 3600, now // 3600 + 1):
         for ch in range(ai_backend._channels(o)):
@@ -110,10 +113,13 @@ def answer(o, st, kind, data, out):
     if kind == "AI_searchSnapedFaces" and msg_id.startswith("Repeat_") and (
             data.get("AlarmGroup") or data.get("FaceInfo")):
         plain = {k: v for k, v in data.items() if k != "FaceInfo"}
-        found = ai_backend._search(o, "face", plain)
+        now = ai_backend._now()
+        found = ai_backend._search(o, "face", plain, now)
         if found is None:
             out["Result"] = 1
             return {"msgType": kind, "data": out}
+        # Before the identities of its captures are asked: they are made on this session's clock.
+        st.face_session_now = now
         if data.get("AlarmGroup"):
             groups = set(ai_backend._ints(data.get("AlarmGroup")))
             wanted = {p["Id"] for p in st.persons.values() if p["GrpId"] in groups}
