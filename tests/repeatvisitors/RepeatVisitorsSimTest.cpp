@@ -1106,7 +1106,8 @@ TEST_F(RepeatVisitorsSimTest, AMinimumIntervalCountsOverTheWholeSet)
         }
     }
     // The first request of a search holds every capture the device has by then (it keeps
-    // capturing while the test runs); each next one what is left.
+    // capturing while the test runs, and keeps its oldest hour when the clock turns one); each
+    // next one what is left.
     for (int n = 0; n < searches.size(); ++n) {
         const QList<QPair<int, int>> &sets = searches.at(n);
         ASSERT_FALSE(sets.isEmpty()) << "search " << n;

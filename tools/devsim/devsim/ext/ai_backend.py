@@ -7,7 +7,9 @@ every answer echoes the MsgId and carries "Result" (0 success).
 Snapped faces and objects are made per channel and hour from a seed: the same options give the
 same captures, times and ids on every run and on both roads.  A capture's "UUId" holds its hour,
 channel and number (hour * 100000 + channel * 1000 + n; objects add 10^15), so a by-id request
-needs no stored list.  Pictures are small real JPEGs made once by ffmpeg.
+needs no stored list.  The oldest hour that holds captures is fixed at the first search (the
+--ai-hours before it): a device keeps its recordings, they do not leave on the turn of an hour.
+Pictures are small real JPEGs made once by ffmpeg.
 
     AI_getGroupConfig         /API/AI/FDGroup/Get            "Group" (ids 1-4, 4 is "Stranger")
     AI_searchSnapedFaces      /API/AI/SnapedFaces/Search     "Count"; with "FaceInfo" a comparison:
@@ -24,7 +26,10 @@ Options:
   --ai-faces N[/h]      snapped faces per channel and hour (0: none)
   --ai-objects N[/h]    human and vehicle objects per channel and hour (0: none)
   --ai-seed S           seed of the captures (default 1)
-  --ai-hours H          hours back from now that hold captures (default 24)
+  --ai-hours H          hours back from the device's first search that hold captures
+                        (default 24); the device keeps them for its whole life, so a later
+                        search over the same period finds them all, whatever hour the clock
+                        has turned to, and the captures made since
   --ai-persons N        library persons (default 6)
   --ai-fault KIND       result=N or result=[N,...] (every answer's "Result"), nonjson, stall
                         (no answer; HTTP after 25 s), http500, late=S (HTTP answers after S
@@ -81,7 +86,8 @@ def _options(ap):
     ap.add_argument("--ai-faces", type=_rate, default=0, help="snapped faces per channel and hour")
     ap.add_argument("--ai-objects", type=_rate, default=0, help="human and vehicle objects per channel and hour")
     ap.add_argument("--ai-seed", type=int, default=1)
-    ap.add_argument("--ai-hours", type=int, default=24)
+    ap.add_argument("--ai-hours", type=int, default=24,
+                    help="hours before the first search that hold captures; they are kept, the turn of an hour drops none")
     ap.add_argument("--ai-persons", type=int, default=6)
     ap.add_argument("--ai-fault", default="", help="result=N, nonjson, stall, http500, late=S or index-count=N")
 
@@ -116,6 +122,9 @@ class State:
         # The device clock when the face session was made: the captures it holds are those up
         # to then, whatever came while the client pages through it.
         self.face_session_now = None
+        # The oldest hour holding captures, set by the first search and kept: a device does
+        # not drop its recordings on the hour while a client searches it again.
+        self.oldest_hour = None
         self.object_session = None
         self.compare = {}  # id -> uploaded compare face
         self.next_compare = 1000
@@ -235,6 +244,15 @@ def _ints(v, limit=4096):
         if isinstance(v, list) else []
 
 
+def _oldest_hour(o, now):
+    """The oldest hour that holds captures: the --ai-hours before the device's first search
+    (now, if none came yet), the same for every later one."""
+    st = state(o)
+    if st.oldest_hour is None:
+        st.oldest_hour = (now - o.ai_hours * 3600) // 3600
+    return st.oldest_hour
+
+
 def _search(o, kind, data, now=None):
     """The captures a search finds, as the device's clock reads now (the clock itself unless
     given)."""
@@ -242,7 +260,7 @@ def _search(o, kind, data, now=None):
     if start is None or end is None:
         return None
     now = _now() if now is None else now
-    first_hour = max(start, now - o.ai_hours * 3600) // 3600
+    first_hour = max(start // 3600, _oldest_hour(o, now))
     chans = [c for c in _ints(data.get("Chn")) if 0 <= c < _channels(o)]
     types = set(_ints(data.get("Type")))
     found = []

@@ -6,9 +6,12 @@ visitor 3 twice; every other capture is a person seen once.  The captures of the
 hours that --ai-hours covers (all channels), as they stood when the face session of the first
 request was made, are shuffled with the seed and the first 5 + 3 + 2 of them are the visitors'
 appearances, so a search over that period finds exactly those counts.  A capture made while the
-client pages through that session is in none of them, as it is in no session yet, and the hours
-stay those the session covered.  The first --ai-repeat-known visitors are library persons
-(visitor k is person k of ai_backend, group 1 + (k - 1) % 3); the others are strangers.
+client pages through that session is in none of them, as it is in no session yet.  The covered
+hours start where ai_backend fixed them at the first search and keep their captures, so a later
+search over the same period finds every visitor's appearances again when the clock has turned an
+hour (and the captures made since, each a person seen once).  The first --ai-repeat-known
+visitors are library persons (visitor k is person k of ai_backend, group 1 + (k - 1) % 3); the
+others are strangers.
 
     AI_getSnapedFeaturesId  /API/AI/SnapedFeaturesId/Get  "UUIds", "FtIds" of the search session
                                                           from "StartIndex" (5000 at most)
@@ -66,7 +69,7 @@ def _identities(o, st):
     # The clock of the session the identities are made for, not the later one of this request.
     now = st.face_session_now if st.face_session_now is not None else ai_backend._now()
     captures = []
-    for hour in range((now - o.ai_hours * 3600) // 3600, now // 3600 + 1):
+    for hour in range(ai_backend._oldest_hour(o, now), now // 3600 + 1):
         for ch in range(ai_backend._channels(o)):
             # Whole hours, as the search counts them.
             for uuid, t, _ in ai_backend._captures(o, "face", hour, ch):
