@@ -283,6 +283,9 @@ bvRectItem *BvNetTopology::itemOf(int node) const
 
 void BvNetTopology::reGetTopology()
 {
+    // A fetch asked for before the page's own first one takes its place: the first one would
+    // otherwise clear what this one's answers drew.
+    m_startTimer->stop();
     restoreView();
     m_model.clear();
     m_scene->clear();

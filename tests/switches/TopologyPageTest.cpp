@@ -30,6 +30,7 @@
 #include "widgets/messages/Widget_Popup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -228,6 +229,21 @@ TEST(TopologyPage, PdfOfALargeTopologyIsOneA4LandscapePage)
     // A folder that cannot be written says so.
     EXPECT_FALSE(BvTopologyExport::writePdf(&scene, dir.filePath("missing/net.pdf"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A fetch asked for before the page's own first one (here the fixture's, as a refresh click
+// would) takes its place: what its answers drew is still there after the first one's time.
+TEST(TopologyPage, AnEarlyFetchTakesThePlaceOfTheFirstOne)
+{
+    AnsweredPage p;
+    bvRectItem *sw = p.item(topo::dash(AnsweredPage::kSwitch));
+    ASSERT_NE(sw, nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < BvNetTopology::kStartMs + 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(p.item(topo::dash(AnsweredPage::kSwitch)), sw);
+    EXPECT_EQ(sw->scene(), p.page->scene());
 }
 
 TEST(TopologyPage, NodeMenusByKindAndThePagesTheyOpen)
