@@ -108,6 +108,8 @@ void PreviewVideoFrame::keepRefusedChannel(bvChannelData *channel, bool soundOn)
     m_bRefusedSoundOn = channel && soundOn;
 }
 
+bvChannelData *PreviewVideoFrame::refusedChannel() const { return m_pRefusedChannel; }
+
 void PreviewVideoFrame::forgetRefusedChannel()
 {
     m_pRefusedChannel = nullptr;

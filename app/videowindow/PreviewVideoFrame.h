@@ -63,7 +63,7 @@ public:
     // channel, a close, a stop of all); a channel deleted since is gone with its object.
     void keepRefusedChannel(bvChannelData *channel, bool soundOn);
     void forgetRefusedChannel();
-    bvChannelData *refusedChannel() const { return m_pRefusedChannel; }
+    bvChannelData *refusedChannel() const;
     bool refusedSoundOn() const { return m_bRefusedSoundOn; }
 
     // The wall's restore timer: any explicit change of the cell stops it.
