@@ -297,8 +297,10 @@ void bvAIScene::getCCSearchAll(QJsonObject reply)
 {
     if (!deviceReady() || reply.isEmpty())
         return;
+    // Only a missing or null "data" holds the statistics back; any other form asks for them
+    // with whatever lists it gives, which may be none.
     const QJsonValue data = reply.value(QLatin1String("data"));
-    if (!data.isObject() || reply.value(QLatin1String("result")).toString() == QLatin1String("failed"))
+    if (data.isUndefined() || data.isNull() || reply.value(QLatin1String("result")).toString() == QLatin1String("failed"))
         return;
     QJsonArray channels, channelTypes, groups, groupTypes;
     const QJsonArray all = data.toObject().value(QLatin1String("CCScenarioRTInfo")).toArray();
@@ -307,14 +309,24 @@ void bvAIScene::getCCSearchAll(QJsonObject reply)
         const QJsonObject s = all.at(i).toObject();
         if (s.isEmpty())
             continue;
-        for (const SceneCounts::Scenario &sc : SceneCounts::scenarios(QJsonObject{{QStringLiteral("CCScenarioRTInfo"), QJsonArray{s}}})) {
-            for (const displayNumbar &c : sc.channels) {
+        const QJsonArray chn = s.value(QLatin1String("Channels")).toArray();
+        for (int k = 0; k < chn.size() && k < SceneCounts::kMaxEntries; ++k) {
+            displayNumbar c;
+            const QJsonObject o = chn.at(k).toObject();
+            if (!o.isEmpty() && SceneCounts::channelRecord(o, c)) {
                 channelTypes.append(c.objType);
                 channels.append(c.id);
             }
-            for (auto it = sc.groups.cbegin(); it != sc.groups.cend(); ++it) {
-                groupTypes.append(SceneCounts::count(it.value(), "ObjType"));
-                groups.append(it.key());
+        }
+        // The groups as the device lists them, in its order and with any repeat: the statistics
+        // answer each group asked, so the request names what the reply named.
+        const QJsonArray grp = s.value(QLatin1String("Groups")).toArray();
+        for (int k = 0; k < grp.size() && k < SceneCounts::kMaxEntries; ++k) {
+            displayNumbar g;
+            const QJsonObject o = grp.at(k).toObject();
+            if (!o.isEmpty() && SceneCounts::groupRecord(o, g)) {
+                groupTypes.append(g.objType);
+                groups.append(g.id);
             }
         }
     }

@@ -73,6 +73,8 @@ public:
     static constexpr int kWaitMs = 60000;
     // A search that finds nothing says so (the failure text, 1312, is for a refusal).
     static constexpr int kNothingFoundText = 1224;
+    // An upload answer without a record for some pictures: "%1 of the %2" not added.
+    static constexpr int kComparePicsNotAddedText = 13760;
     // The channels checked on the face (true) or human-and-vehicle page; the tree's by default,
     // replaceable (tests).
     static std::function<QList<bvChannelData *>(bool face)> &checkedSeam();

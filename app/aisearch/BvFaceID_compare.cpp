@@ -150,6 +150,9 @@ void BvFaceID::OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<
         m_facePicInfos[quint64(d->ID)].sentComparePics = pics;
         sent += send(d, QStringLiteral("/API/AI/CompareFaces/Add"), request) ? 1 : 0;
     }
+    // Nothing went out (no device client, no channel): no answer can come to end a wait, so
+    // the failure is said now instead of a waiting dialog that would run out its minute and
+    // close with nothing said.
     if (!sent) {
         PlaybackEnv::toast(FaceOperateObj::kFailureText);
         return;
@@ -161,12 +164,21 @@ void BvFaceID::OnFillComparePicJson(const QList<QJsonObject> &pics, const QList<
 void BvFaceID::parseFaceObj_Add_ComparePic(DeviceIteminfo *dev, const QJsonObject &data, const QString &msgId)
 {
     const QList<QJsonObject> sent = m_facePicInfos.value(quint64(dev->ID)).sentComparePics;
+    // Record i of the answer is the device's record of picture i sent. Only as many are read as
+    // were sent, however many the device lists; a record that is not an object is that
+    // picture's failure and keeps its place, so the records after it stay paired with their own
+    // pictures.
     const QJsonArray results = data.value(QLatin1String("Result")).toArray();
-    const QList<QJsonObject> faces = FaceRecords::readRecords(data, QStringLiteral("FaceInfo"), nullptr, 64);
+    const QJsonArray faces = data.value(QLatin1String("FaceInfo")).toArray();
     const int n = qMin(qMin(results.size(), faces.size()), sent.size());
+    int notAdded = sent.size() - n;
     QList<QJsonObject> added;
     for (int i = 0; i < n; ++i) {
-        QJsonObject entry = faces.at(i);
+        if (!faces.at(i).isObject()) {
+            ++notAdded;
+            continue;
+        }
+        QJsonObject entry = faces.at(i).toObject();
         if (sent.at(i).contains(QLatin1String("UIid")))
             entry.insert(QStringLiteral("UIid"), sent.at(i).value(QLatin1String("UIid")).toInt());
         entry.insert(QStringLiteral("bUpload"), true);
@@ -186,6 +198,10 @@ void BvFaceID::parseFaceObj_Add_ComparePic(DeviceIteminfo *dev, const QJsonObjec
     if (!added.isEmpty())
         getPicReq();
     stopWaitForDialg();
+    // Pictures the device gave no record for are not compare pictures: the user is told how
+    // many, instead of finding fewer in the strip than were sent.
+    if (notAdded > 0)
+        PlaybackEnv::toastText(LoadStringFromID(kComparePicsNotAddedText).arg(notAdded).arg(sent.size()));
     if (msgId == QLatin1String("FaceID_Add_ManualComparePic_VMS") && !added.isEmpty())
         OnCompareReq(added);
 }

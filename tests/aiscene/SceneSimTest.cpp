@@ -250,6 +250,36 @@ TEST_F(SceneSimTest, BindingShowsFourLiveCellsCountsAndTheHourlyTableAndRefreshe
 
 // A cell plays its channel's main stream where the channel's abilities (the channel status
 // report's word: bit 0 main, bit 1 sub) give it no sub stream.
+// The day statistics that follow each real-time reply name the channels and groups as that
+// reply listed them (its order, any repeat); a "data" that is there but no object still asks,
+// with empty lists.
+TEST_F(SceneSimTest, TheDayStatisticsAskForWhatTheRealTimeReplyListed)
+{
+    ASSERT_NE(sceneDevice(), nullptr);
+    openHost();
+    bind();
+    const struct {
+        const char *form;
+        const char *asked;
+    } cases[] = {
+        {"groups=1,0,1", "channels=0,1,2,3 groups=1,0,1 "},
+        {"data=\"busy\"", "channels=- groups=- "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        ASSERT_TRUE(sim.control(QStringLiteral("scene-realtime-form %1").arg(QLatin1String(c.form))));
+        // The clock of the refresh: a short interval stands in for 30 s.
+        host->refreshTimer()->setInterval(50);
+        EXPECT_TRUE(waitFor([&] {
+            for (const QString &line : sim.lines().filter("scene-statistics"))
+                if (line.contains(QLatin1String(c.asked)))
+                    return true;
+            return false;
+        })) << sim.lines().filter("scene-statistics").join('\n').toStdString();
+        host->refreshTimer()->setInterval(bvAIScene::kRefreshMs);
+    }
+}
+
 TEST_F(SceneSimTest, ACellOfAChannelWithoutASubStreamPlaysTheMainStream) { expectCellStreams("0x1", 0); }
 
 // A cell asks only for channels the device has: the last of its four channels streams, a fifth

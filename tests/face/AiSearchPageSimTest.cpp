@@ -53,6 +53,9 @@
 #include <QTest>
 #include <QMenu>
 
+#include <algorithm>
+#include <climits>
+
 namespace face_client_sim_test {
 
 class AiSearchPageSimTest : public FaceClientSimTest
@@ -887,6 +890,109 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
     EXPECT_GE(sent("set"), 1);
     EXPECT_EQ(sent("null"), sent("set"));
     EXPECT_EQ(sent("absent"), 0);
+}
+
+// The upload's answer holds one record per picture sent, in the order sent: every record that
+// pairs with a sent picture is kept (also beyond 64), a picture the device refused (its record
+// not an object) leaves the others paired with their own pictures, and the user is told how
+// many the device did not add. With no device to reach, the failure is said at once.
+TEST_F(AiSearchPageSimTest, UploadAnswersPairEachRecordWithItsOwnPicture)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    QStringList said;
+    PlaybackEnv::seams().toastText = [&](const QString &text) { said << text; };
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = webDevice(sim, {"--ai-faces", "10/h"});
+    ASSERT_NE(d, nullptr);
+    tick(d, 0);
+    // Pictures that differ, so the device gives each its own MD5.
+    const auto picture = [](int i) {
+        QImage img(32, 32, QImage::Format_RGB32);
+        img.fill(QColor::fromHsv((i * 37) % 360, 200, 60 + (i * 13) % 180));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "JPEG");
+        return QString::fromLatin1(bytes.toBase64());
+    };
+    const struct {
+        const char *name;
+        int pictures;
+        const char *fault;
+        QList<int> kept;  // places (from 0) of the pictures that become compare pictures
+        QString told;
+    } cases[] = {
+        {"seventy pictures", 70, "none", {}, QString()},
+        {"the second of three refused", 3, "compare-refuse=2", {0, 2},
+         QStringLiteral("The device did not add 1 of the 3 pictures.")},
+    };
+    int offset = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pages.clear();
+        said.clear();
+        toasts.clear();
+        ASSERT_TRUE(sim.control(QStringLiteral("ai-fault %1").arg(QLatin1String(c.fault))));
+        BvFaceID *p = page(true);
+        QList<QJsonObject> picked;
+        for (int i = 0; i < c.pictures; ++i)
+            picked << QJsonObject{{"FaceImage", picture(offset + i)}, {"Feature", "f"}};
+        offset += c.pictures;
+        BvFaceID::sourceSeam() = [] { return int(AddOptionDialog::DeviceCapture); };
+        BvFaceID::devicePickSeam() = [&](DeviceIteminfo *) { return picked; };
+        p->OnAddBtnClick();
+        BvFaceID::sourceSeam() = nullptr;
+        BvFaceID::devicePickSeam() = nullptr;
+        QList<int> kept = c.kept;
+        if (kept.isEmpty())
+            for (int i = 0; i < c.pictures; ++i)
+                kept << i;
+        ASSERT_TRUE(waitFor([&] { return !p->isWaiting() && p->comparePictureCount() > 0; }, 30000));
+        EXPECT_EQ(p->comparePictureCount(), kept.size());
+        EXPECT_EQ(p->compareStrip()->count(), qMin(12, kept.size()));
+        EXPECT_EQ(said.join('|').toStdString(), c.told.toStdString());
+        EXPECT_TRUE(toasts.isEmpty());
+        // Each kept picture carries the number of the picture it was sent as: the first sent
+        // has the smallest, and the device's copy of the picture is that same picture.
+        const QList<QJsonObject> shown = p->compareStrip()->getSelPic(false);
+        int first = INT_MAX;
+        for (const QJsonObject &r : shown)
+            first = qMin(first, r.value("UIid").toInt());
+        QList<int> places;
+        for (const QJsonObject &r : shown) {
+            const int place = r.value("UIid").toInt() - first;
+            places << place;
+            EXPECT_TRUE(r.value("Image1").toString() == picked.value(place).value("FaceImage").toString())
+                << "the picture sent as " << place << " is another";
+        }
+        std::sort(places.begin(), places.end());
+        EXPECT_EQ(places, kept.mid(0, 12));
+    }
+    ASSERT_TRUE(sim.control("ai-fault none"));
+
+    // No device to reach: the device of the ticked channel has no face client.
+    channels.clear();
+    DeviceIteminfo *away = device(sim.port(), "123456");
+    away->ID = 21;
+    away->m_IsHttps = 2;
+    tick(away, 0);
+    pages.clear();
+    toasts.clear();
+    BvFaceID *p = page(true);
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath("me.jpg");
+    ASSERT_TRUE(QImage::fromData(QByteArray::fromBase64(picture(0).toLatin1())).save(jpeg, "JPEG"));
+    BvFaceID::sourceSeam() = [] { return int(AddOptionDialog::LocalFile); };
+    const auto savedChooser = BvFaceID::localChooserSeam();
+    BvFaceID::localChooserSeam() = [&](BvFileDialog &chooser) { chooser.selectedFiles = QStringList{jpeg}; };
+    p->addButton()->click();
+    BvFaceID::localChooserSeam() = savedChooser;
+    BvFaceID::sourceSeam() = nullptr;
+    EXPECT_EQ(toasts, QList<int>{FaceOperateObj::kFailureText});
+    EXPECT_FALSE(p->isWaiting());
+    EXPECT_EQ(p->comparePictureCount(), 0);
+    PlaybackEnv::seams().toastText = nullptr;
+    UnInitXmlLanguage();
 }
 
 // The add button's local source asks the project's file dialog for one or more JPEG or PNG

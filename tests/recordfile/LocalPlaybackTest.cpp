@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -188,6 +189,49 @@ TEST_F(LocalFilePlayer, ThumbnailCloseWhileRunningIsRefusedAndTheFileKeepsServin
     BvPlayDestroyPlayInstance(h);
     ASSERT_EQ(2u, pics.times.size());
     EXPECT_EQ(timeOf(clip.frames[40]), pics.times[1]);
+}
+
+// An empty list, in each of its three forms, is refused and leaves no file open: the file
+// opened before serves no later request.
+TEST_F(LocalFilePlayer, ThumbnailsOfAnEmptyListComeFromNoFile)
+{
+    const Clip &clip = videoClip("h264");
+    const std::string path = record("bf", clip.frames, "thumbempty");
+    ASSERT_FALSE(path.empty());
+    BvPlayTextListEntry noText[1] {};
+    BvPlayNewOpenPlayFileListEntry noEntry[1] {};
+    PlayFileListItem noItem[1] {};
+    const BvPlayNewOpenPlayFileListExParam param {noEntry, 0};
+    const BvPlayNewOpenPlayFileListExParamV1 paramV1 {noItem, 0};
+    const struct {
+        const char *form;
+        std::function<int(BVPLAY_HANDLE)> open;
+    } cases[] = {
+        {"text", [&](BVPLAY_HANDLE h) { return BvPlayOpenPlayFileListEx(h, reinterpret_cast<const char *>(noText), 0); }},
+        {"param", [&](BVPLAY_HANDLE h) { return BvPlayNewOpenPlayFileListEx(h, &param); }},
+        {"param V1", [&](BVPLAY_HANDLE h) { return BvPlayNewOpenPlayFileListExV1(h, &paramV1); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        Pictures pics;
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(7);
+        auto t = CLocalFileThumbnail::FromHandle(h);
+        ASSERT_NE(nullptr, t);
+        t->SetCapturePictureCallback(&Pictures::onPicture, &pics, 3);
+        // The file serves while it is open.
+        ASSERT_EQ(0, BvPlayOpenPlayFile(h, path.c_str()));
+        t->SetCurPlayedTime(timeOf(clip.frames[1]));
+        ASSERT_EQ(0, BvPlayStartPlay(h));
+        ASSERT_TRUE(pics.waitFor([](Pictures &x) { return x.times.size() == 1; }, 20));
+        ASSERT_EQ(0, BvPlayStopPlay(h));
+        EXPECT_EQ(-1, c.open(h));
+        t->SetCurPlayedTime(timeOf(clip.frames[40]));
+        ASSERT_EQ(0, BvPlayStartPlay(h));
+        // A picture would come within milliseconds; a second gives a loaded machine room.
+        EXPECT_FALSE(pics.waitFor([](Pictures &x) { return x.times.size() > 1; }, 1));
+        BvPlayStopPlay(h);
+        BvPlayDestroyPlayInstance(h);
+    }
 }
 
 TEST_P(LocalPlayback, PictureOfTheFirstFrame)

@@ -52,7 +52,16 @@ int CLocalFileThumbnail::ClosePlayFile()
 
 int CLocalFileThumbnail::openList(std::vector<PlayFileListItem> items)
 {
-    return (items.empty() || m_readerActive) ? -1 : m_source.OpenList(std::move(items));
+    if (m_readerActive)
+        return -1;
+    // An empty list leaves nothing open, as any list closes the file before it: a later
+    // request must not be served from the file that was open before.
+    if (items.empty()) {
+        m_source.CloseFile();
+        m_source.ClearList();
+        return -1;
+    }
+    return m_source.OpenList(std::move(items));
 }
 
 int CLocalFileThumbnail::OpenPlayFileList(const char* entries, unsigned long count)

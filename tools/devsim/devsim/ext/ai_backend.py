@@ -18,7 +18,8 @@ Pictures are small real JPEGs made once by ffmpeg.
     AI_getSnapedFacesById     /API/AI/SnapedFaces/GetById    full records of "UUIds"
     AI_stopSearchSnapedFaces  /API/AI/SnapedFaces/StopSearch the session ends
     AI_searchSnapedObjects ... /API/AI/SnapedObjects/...     the same for objects ("Type" codes 1-6)
-    AI_addCompareFaces        /API/AI/CompareFaces/Add       "Result" [0...], "FaceInfo" with "Id", "MD5"
+    AI_addCompareFaces        /API/AI/CompareFaces/Add       "Result" [0...] and "FaceInfo" (records with
+                                                             "Id", "MD5"), one each per picture sent
     AI_getAddedFacesId        /API/AI/AddedFaces/GetId       "FaceIds" of the asked groups
     AI_getAddedFacesById      /API/AI/AddedFaces/GetById     library faces of "FacesId"
 
@@ -34,7 +35,9 @@ Options:
   --ai-fault KIND       result=N or result=[N,...] (every answer's "Result"), nonjson, stall
                         (no answer; HTTP after 25 s), http500, late=S (HTTP answers after S
                         seconds), index-count=N (the captures-by-index answers claim "Count" N
-                        whatever captures they hold); also as control input "ai-fault KIND"
+                        whatever captures they hold), compare-refuse=P[,P...] (the compare
+                        pictures at those places, from 1, are refused: "Result" 1 and a null
+                        "FaceInfo" record in their place); also as control input "ai-fault KIND"
                         ("ai-fault none")
 
 EVENT lines: ai-request (road=http|channel, msg, count, and start= for a request with
@@ -89,7 +92,7 @@ def _options(ap):
     ap.add_argument("--ai-hours", type=int, default=24,
                     help="hours before the first search that hold captures; they are kept, the turn of an hour drops none")
     ap.add_argument("--ai-persons", type=int, default=6)
-    ap.add_argument("--ai-fault", default="", help="result=N, nonjson, stall, http500, late=S or index-count=N")
+    ap.add_argument("--ai-fault", default="", help="result=N, nonjson, stall, http500, late=S, index-count=N or compare-refuse=P,...")
 
 
 OPTIONS.append(_options)
@@ -367,10 +370,14 @@ def handle(o, req):
         st.object_session = None
     elif kind == "AI_addCompareFaces":
         faces = data.get("FaceInfo") if isinstance(data.get("FaceInfo"), list) else []
+        refused = compare_refused(st.fault)
+        # One "Result" and one "FaceInfo" element per picture sent, in the order sent: a picture
+        # the device does not take keeps its place with a null record.
         results, stored = [], []
-        for f in faces[:64]:
-            if not isinstance(f, dict) or not isinstance(f.get("Image1"), str):
+        for place, f in enumerate(faces, 1):
+            if place in refused or not isinstance(f, dict) or not isinstance(f.get("Image1"), str):
                 results.append(1)
+                stored.append(None)
                 continue
             # What the client sent for the feature: a picture without one must still name the key.
             event("ai-compare-face", feature="absent" if "Feature" not in f else "null" if f["Feature"] is None else "set")
@@ -380,7 +387,7 @@ def handle(o, req):
             st.compare[rec["Id"]] = rec
             results.append(0)
             stored.append(rec)
-        out.update({"Result": results, "FaceInfo": stored, "Count": len(stored)})
+        out.update({"Result": results, "FaceInfo": stored, "Count": sum(1 for r in stored if r is not None)})
     elif kind == "AI_getAddedFacesId":
         groups = set(_ints(data.get("GrpId")))
         out["FaceIds"] = [p["Id"] for p in st.persons.values() if not groups or p["GrpId"] in groups]
@@ -401,6 +408,13 @@ def handle(o, req):
         except ValueError:
             pass
     return {"msgType": kind, "data": out}
+
+
+def compare_refused(fault):
+    """The places (from 1) of the compare pictures a compare-refuse= fault makes the device refuse."""
+    if not fault.startswith("compare-refuse="):
+        return set()
+    return {int(p) for p in fault.partition("=")[2].split(",") if p.strip().isdigit()}
 
 
 def fault_result(fault):
@@ -477,7 +491,7 @@ for _path in PATHS:
 
 
 async def ctl_ai_fault(dev, pos, kv):
-    kind = pos[0] if pos else next(("%s=%s" % (k, kv[k]) for k in ("result", "late", "index-count") if k in kv), "")
+    kind = pos[0] if pos else next(("%s=%s" % (k, kv[k]) for k in ("result", "late", "index-count", "compare-refuse") if k in kv), "")
     state(dev.o).fault = "" if kind in ("", "none") else kind
     event("control", cmd="ai-fault", kind=kind or "none")
 

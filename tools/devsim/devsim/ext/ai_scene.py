@@ -26,6 +26,9 @@ Control input:
   scene-count ch=N in=A out=B   N's counts grow by A entered and B left (its groups too); the
                                 new counts are pushed as one report to every open report stream
   scene-push-raw TEXT           pushes TEXT as the payload of a type-6 report (broken reports)
+  scene-realtime-form KIND      the real-time replies from now: groups=1,0,1 (the groups listed
+                                in that order, repeats kept), data=JSON (JSON as the whole
+                                "data" member), or plain
 
 EVENT lines: scene-realtime, scene-clear (type=, id=), scene-statistics (channels=, groups=),
 scene-config-set (channels=, groups=), scene-config-refused (reason=), scene-image (op=, image=,
@@ -84,6 +87,10 @@ class Scene:
         self.hourly = {c: [[0, 0] for _ in range(24)] for c in self.channels}
         self.maps = {}
         self.images = {}
+        # The real-time reply's form (control scene-realtime-form): its groups in this order, or
+        # this value as its whole "data"; None: the plain form.
+        self.rt_groups = None
+        self.rt_data = None
         for i in range(o.scene_images):
             self.images["ad%02d.%s" % (i + 1, "png" if i + 1 == 2 else "jpg")] = base64.b64encode(picture(i + 1)).decode()
         self.config = {
@@ -177,7 +184,13 @@ async def realtime_get(side, w, method, path, query, data, keep, headers):
     if not _offered(side):
         return await _send(side, w, keep, {"result": "failed", "reason": "not supported"})
     event("scene-realtime")
-    return await _send(side, w, keep, {"result": "success", "data": {"CCScenarioRTInfo": [scene(side.o).scenario()]}})
+    st = scene(side.o)
+    if st.rt_data is not None:
+        return await _send(side, w, keep, {"result": "success", "data": st.rt_data})
+    rt = st.scenario()
+    if st.rt_groups is not None:
+        rt["Groups"] = [st.group(g) for g in st.rt_groups if 0 <= g < len(st.groups)]
+    return await _send(side, w, keep, {"result": "success", "data": {"CCScenarioRTInfo": [rt]}})
 
 
 async def realtime_set(side, w, method, path, query, data, keep, headers):
@@ -439,6 +452,24 @@ async def ctl_scene_count(dev, pos, kv):
 
 
 CONTROL["scene-count"] = ctl_scene_count
+
+
+async def ctl_scene_realtime_form(dev, pos, kv):
+    st = scene(dev.o)
+    st.rt_groups = st.rt_data = None
+    try:
+        if "groups" in kv:
+            st.rt_groups = [int(g) for g in kv["groups"].split(",") if g.strip()]
+        elif "data" in kv:
+            st.rt_data = json.loads(kv["data"])
+    except ValueError:
+        event("control", cmd="scene-realtime-form", error="usage")
+        return
+    event("control", cmd="scene-realtime-form", form="groups" if st.rt_groups is not None else
+          "data" if st.rt_data is not None else "plain")
+
+
+CONTROL["scene-realtime-form"] = ctl_scene_realtime_form
 
 
 async def ctl_scene_push_raw(dev, pos, kv):
