@@ -1,5 +1,6 @@
 #include "comm/BvDevParamWrap.h"
 
+#include "base/DeviceJson.h"
 #include "settings/BvAppSettings.h"
 #include "users/BvSession.h"
 
@@ -247,7 +248,7 @@ void BvDevParamWrap::initChnStatus(QJsonObject obj)
 void BvDevParamWrap::setChStatus(const char *json)
 {
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json ? json : ""), &err);
+    const QJsonDocument doc = DeviceJson::parse(QByteArray(json ? json : ""), &err);
     if (err.error == QJsonParseError::NoError) {
         const QJsonArray arr = doc.array();
         const int n = qMin(arr.size(), m_chnStatus.size());

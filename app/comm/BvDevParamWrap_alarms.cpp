@@ -3,6 +3,8 @@
 // without a repeat.
 #include "comm/BvDevParamWrap.h"
 
+#include "base/DeviceJson.h"
+
 #include <QJsonDocument>
 
 namespace {
@@ -69,7 +71,7 @@ void BvDevParamWrap::updateAlarm(int ch, DevAlarmInfo &info)
 void BvDevParamWrap::setAlarmStatus(const char *json)
 {
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json ? json : ""), &err);
+    const QJsonDocument doc = DeviceJson::parse(QByteArray(json ? json : ""), &err);
     if (err.error == QJsonParseError::NoError) {
         const QJsonArray arr = doc.array();
         const int n = qMin(arr.size(), m_chnStatus.size());
@@ -124,7 +126,7 @@ void BvDevParamWrap::devAlaramProcess(const QString &type, const char *json)
         return;
     }
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json ? json : ""), &err);
+    const QJsonDocument doc = DeviceJson::parse(QByteArray(json ? json : ""), &err);
     if (err.error != QJsonParseError::NoError)
         return;
     for (const QJsonValue &ev : doc.array()) {

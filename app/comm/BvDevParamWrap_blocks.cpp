@@ -1,6 +1,8 @@
 // Binary status and alarm blocks of devices on the private protocol.
 #include "comm/BvDevParamWrap.h"
 
+#include "base/DeviceJson.h"
+
 #include <QDebug>
 #include <QJsonDocument>
 
@@ -414,7 +416,7 @@ void BvDevParamWrap::inputStrcut(int msgId, const char *data, int len)
         // Parsed by its length: the text need not end in a zero byte.
         const QByteArray text(data, int(strnlen(data, size_t(len))));
         QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
+        const QJsonDocument doc = DeviceJson::parse(text, &err);
         if (err.error != QJsonParseError::NoError || !doc.isObject())
             return;
         const QJsonObject reply = doc.object();

@@ -1,5 +1,6 @@
 #include "devicemanage/Widget_Device_Online.h"
 
+#include "base/DeviceJson.h"
 #include "devicemanage/SealedRecoveryMemory.h"
 
 #include "base/XmlLanguage.h"
@@ -368,7 +369,7 @@ void Widget_Device_Online::customEvent(QEvent *event)
         return;
     auto *e = static_cast<QDevDataEvent *>(event);
     const QByteArray text = e->m_data ? QByteArray(e->m_data, e->m_len) : QByteArray();
-    const QJsonObject o = QJsonDocument::fromJson(text).object();
+    const QJsonObject o = DeviceJson::parse(text).object();
     // The address-range search is the family's own search whatever the selector shows: its
     // devices are probed and added as the family's, never as ONVIF cameras.
     const int protocol = m_bRangeSearch ? 0 : protocolValue();

@@ -1,6 +1,7 @@
 #include "face/DiskThreadWrap.h"
 
 #include "base/BvDelivery.h"
+#include "base/DeviceJson.h"
 #include "base/TsanHandOver.h"
 
 #include <QCoreApplication>
@@ -129,7 +130,7 @@ void DiskThreadWrap::getData(const QStringList &paths)
             file.close();
             file.remove();
             if (!text.isEmpty())
-                objects << QJsonDocument::fromJson(text).object();
+                objects << DeviceJson::parse(text).object();
         }
         if (!objects.isEmpty())
             report([objects](DiskThreadWrap *d) { emit d->ReadFinishSig(objects); });

@@ -1,5 +1,6 @@
 #include "face/FaceOperateObj.h"
 
+#include "base/DeviceJson.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/DiskThreadWrap.h"
 #include "settings/BvAppSettings.h"
@@ -178,7 +179,7 @@ void FaceOperateObj::parseReport(const QByteArray &data, const QString &descript
     const QByteArray head = descriptor.toLatin1();
     if (!faceOperateWellFormed(head))
         return;
-    const QJsonValue type = QJsonDocument::fromJson(head).object().value(QLatin1String("report type"));
+    const QJsonValue type = DeviceJson::parse(head).object().value(QLatin1String("report type"));
     if (type.isUndefined() || type.isNull())
         return;
     if (!faceOperateWellFormed(data)) {
@@ -186,7 +187,7 @@ void FaceOperateObj::parseReport(const QByteArray &data, const QString &descript
         return;
     }
     QJsonParseError err{};
-    const QJsonObject report = QJsonDocument::fromJson(data, &err).object();
+    const QJsonObject report = DeviceJson::parse(data, &err).object();
     if (err.error != QJsonParseError::NoError)
         return;
     // Scene reports (type 6) belong to the people-counting pages; they are not face alarms.

@@ -1,5 +1,6 @@
 #include "faceui/BvFacePlaybackWidget.h"
 
+#include "base/DeviceJson.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
@@ -326,7 +327,7 @@ void BvFacePlaybackWidget::customEvent(QEvent *event)
 void BvFacePlaybackWidget::onRecordText(const QByteArray &text)
 {
     // Anything that is not an object reads as the empty object: the end of the list.
-    const QJsonObject o = QJsonDocument::fromJson(text).object();
+    const QJsonObject o = DeviceJson::parse(text).object();
     if (o.value(QLatin1String("status")).toString() == QLatin1String("no authority")) {
         // The device refused the search; nothing follows a refusal.
         endSearch();
@@ -350,7 +351,7 @@ void BvFacePlaybackWidget::onRecordText(const QByteArray &text)
 void BvFacePlaybackWidget::onStatusText(const QByteArray &text)
 {
     qDebug() << "face playback status" << text;
-    const QJsonObject o = QJsonDocument::fromJson(text).object();
+    const QJsonObject o = DeviceJson::parse(text).object();
     if (o.isEmpty()) {
         PlaybackEnv::toast(154);
         return;

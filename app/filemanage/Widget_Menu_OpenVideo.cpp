@@ -1,5 +1,6 @@
 #include "filemanage/Widget_Menu_OpenVideo.h"
 
+#include "base/DeviceJson.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "filemanage/bvPlayerListItem.h"
@@ -328,7 +329,7 @@ void Widget_Menu_OpenVideo::play()
     if (ok) {
         char answer[512] = {};
         const int r = devBase::getLocalPlayTime(unsigned(m_kind), QFile::encodeName(path).constData(), answer, sizeof answer);
-        const QJsonObject o = r == 0 ? QJsonDocument::fromJson(QByteArray(answer)).object() : QJsonObject();
+        const QJsonObject o = r == 0 ? DeviceJson::parse(QByteArray(answer)).object() : QJsonObject();
         ok = !o.isEmpty();
         if (ok) {
             const QJsonValue end = o.value(QStringLiteral("end time"));
@@ -497,7 +498,7 @@ void Widget_Menu_OpenVideo::customEvent(QEvent *event)
     if (int(event->type()) != kLocalPlayEvent)
         return;
     auto *d = static_cast<QDevDataEvent *>(event);
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray(d->m_data ? d->m_data : "")).object();
+    const QJsonObject o = DeviceJson::parse(QByteArray(d->m_data ? d->m_data : "")).object();
     if (!o.isEmpty() && o.value(QStringLiteral("status")).toString() == QLatin1String("file play end"))
         stop();
 }

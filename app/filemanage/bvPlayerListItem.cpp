@@ -1,6 +1,7 @@
 #include "filemanage/bvPlayerListItem.h"
 
 #include "base/BvDelivery.h"
+#include "base/DeviceJson.h"
 #include "base/ResFun.h"
 #include "base/TsanHandOver.h"
 #include "sdkwrapper/devBase.h"
@@ -67,7 +68,7 @@ QString bvPlayerListItem::durationTextOf(int result, const QByteArray &answer)
     const QString invalid = QStringLiteral("invalid File");
     if (result != 0)
         return invalid;
-    const QJsonObject o = QJsonDocument::fromJson(answer).object();
+    const QJsonObject o = DeviceJson::parse(answer).object();
     if (o.isEmpty())
         return QString();
     const QJsonValue end = o.value(QStringLiteral("end time"));

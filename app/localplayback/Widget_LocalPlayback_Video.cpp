@@ -1,5 +1,6 @@
 #include "localplayback/Widget_LocalPlayback_Video.h"
 
+#include "base/DeviceJson.h"
 #include "localplayback/LocalPlaybackLog.h"
 
 #include "base/XmlLanguage.h"
@@ -504,7 +505,7 @@ void Widget_LocalPlayback_Video::customEvent(QEvent *event)
     auto *d = dynamic_cast<QDevDataEvent *>(event);
     if (!d || !d->m_data)
         return;
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray(d->m_data)).object();
+    const QJsonObject o = DeviceJson::parse(QByteArray(d->m_data)).object();
     if (o.isEmpty())
         return;
     const QString status = o.value(QStringLiteral("status")).toString();

@@ -5,6 +5,7 @@
 #include "playback/Widget_Playback_Option.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
 
+#include "base/DeviceJson.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
@@ -327,7 +328,7 @@ void Widget_Playback::customEvent(QEvent *event)
         // The synchronised session's end.
         if (!m_bSync || !m_hSync || e->m_user != this)
             return;
-        const QString status = QJsonDocument::fromJson(text).object().value(QLatin1String("status")).toString();
+        const QString status = DeviceJson::parse(text).object().value(QLatin1String("status")).toString();
         if (status == QLatin1String("record no data") || status == QLatin1String("file play end"))
             stopVideo();
         return;
@@ -347,7 +348,7 @@ void Widget_Playback::customEvent(QEvent *event)
 void Widget_Playback::onDayRecord(SearchTag &tag, const QByteArray &text)
 {
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument doc = DeviceJson::parse(text, &error);
     if (text.isEmpty() || error.error != QJsonParseError::NoError) {
         tag.ended = true;
         ++m_answered;
@@ -403,7 +404,7 @@ void Widget_Playback::onDayRecord(SearchTag &tag, const QByteArray &text)
 
 void Widget_Playback::onMonthDay(SearchTag &tag, const QByteArray &text)
 {
-    const QJsonObject o = QJsonDocument::fromJson(text).object();
+    const QJsonObject o = DeviceJson::parse(text).object();
     if (o.isEmpty()) {
         tag.ended = true;
         ++m_answered;

@@ -3,6 +3,7 @@
 // events posted to the page.
 #include "preview/BvPreview.h"
 
+#include "base/DeviceJson.h"
 #include "base/ResFun.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
@@ -42,7 +43,7 @@ bool bvPreviewHasHttp(DeviceIteminfo *dev) { return dev && !PreviewPtzCommands::
 QJsonObject bvPreviewJsonObject(const QByteArray &text)
 {
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument doc = DeviceJson::parse(text, &error);
     return error.error == QJsonParseError::NoError && doc.isObject() ? doc.object() : QJsonObject();
 }
 

@@ -1,5 +1,6 @@
 #include "preview/PreviewPtzCommands.h"
 
+#include "base/DeviceJson.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
@@ -134,7 +135,7 @@ void PreviewPtzCommands::customEvent(QEvent *event)
         return;
     const QByteArray text = e->m_data ? QByteArray(e->m_data) : QByteArray();
     QJsonParseError error;
-    const QJsonObject request = QJsonDocument::fromJson(text, &error).object();
+    const QJsonObject request = DeviceJson::parse(text, &error).object();
     const Pending pending = m_pending.isEmpty() ? Pending() : m_pending.takeFirst();
     const QPointer<bvChannelData> ch = pending.channel;
     const QString type = request.value(QLatin1String("ptz type")).toString();

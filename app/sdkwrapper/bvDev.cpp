@@ -1,5 +1,6 @@
 #include "sdkwrapper/bvDev.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/JsonValueToQt.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
@@ -239,7 +240,7 @@ bool bvDev::getDevRsp(QJsonObject& reply)
     QByteArray text;
     if (!getDevRspText(text))
         return false;
-    const QJsonObject o = QJsonDocument::fromJson(text).object();
+    const QJsonObject o = DeviceJson::parse(text).object();
     if (o.isEmpty())
         return false;
     reply = o;

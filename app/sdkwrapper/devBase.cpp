@@ -1,5 +1,6 @@
 #include "sdkwrapper/devBase.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -103,7 +104,7 @@ void devBase::delChannel(bool& busy)
 
 void devBase::connect(const char* json)
 {
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray(json ? json : "")).object();
+    const QJsonObject o = DeviceJson::parse(QByteArray(json ? json : "")).object();
     const QJsonValue info = o.value("info");
     if (!info.isUndefined() && !info.isNull()) {
         m_loginInfo = true;

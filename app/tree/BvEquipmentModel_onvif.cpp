@@ -4,6 +4,7 @@
 // device out and in again.
 #include "tree/BvEquipmentModel.h"
 
+#include "base/DeviceJson.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -54,7 +55,7 @@ quint64 fromDouble(double d)
 
 bool BvEquipmentModel::readFoundDevice(const QByteArray &json, FoundDevice &out)
 {
-    const QJsonObject o = QJsonDocument::fromJson(json).object();
+    const QJsonObject o = DeviceJson::parse(json).object();
     if (o.isEmpty())
         return false;
     const auto text = [&o](const char *key) { return o.value(QLatin1String(key)).toString(); };

@@ -5,6 +5,7 @@
 // out and the operator logs in with the new password.
 #include "userpages/Widget_UserLogin.h"
 
+#include "base/DeviceJson.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
@@ -145,7 +146,7 @@ void Widget_UserLogin::devUserListAnswer(int type, int result, const QByteArray 
         return;
     if (type == kUserListQueryAnswer) {
         // Only a list whose first account is an object can take the new password.
-        const QJsonDocument doc = result == 0 ? QJsonDocument::fromJson(text) : QJsonDocument();
+        const QJsonDocument doc = result == 0 ? DeviceJson::parse(text) : QJsonDocument();
         m_devUserList = doc.isArray() ? doc.array() : QJsonArray();
         if (m_devUserList.isEmpty() || !m_devUserList.at(0).isObject())
             m_devUserList = QJsonArray();

@@ -2,6 +2,7 @@
 // the device's logout.
 #include "videowindow/PreviewVideo.h"
 
+#include "base/DeviceJson.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
@@ -29,7 +30,7 @@ QString statusOf(const QDevDataEvent *e)
 {
     if (!e->m_data)
         return QString();
-    return QJsonDocument::fromJson(QByteArray(e->m_data)).object().value(QStringLiteral("status")).toString();
+    return DeviceJson::parse(QByteArray(e->m_data)).object().value(QStringLiteral("status")).toString();
 }
 
 void logWithTime(const char *what)

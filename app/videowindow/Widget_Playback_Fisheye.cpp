@@ -1,5 +1,6 @@
 #include "videowindow/Widget_Playback_Fisheye.h"
 
+#include "base/DeviceJson.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
@@ -386,7 +387,7 @@ void Widget_Playback_Fisheye::customEvent(QEvent *event)
 
 void Widget_Playback_Fisheye::onDayRecord(const RecSearchContext &ctx, const QByteArray &text)
 {
-    const QJsonObject o = QJsonDocument::fromJson(text).object();
+    const QJsonObject o = DeviceJson::parse(text).object();
     if (o.isEmpty()) {
         ++m_searchDoneCount;
         if (m_searchDoneCount >= m_searchContexts.size())

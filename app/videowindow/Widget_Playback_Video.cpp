@@ -1,5 +1,6 @@
 #include "videowindow/Widget_Playback_Video.h"
 
+#include "base/DeviceJson.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
@@ -616,7 +617,7 @@ void Widget_Playback_Video::customEvent(QEvent *event)
 
 void Widget_Playback_Video::onStatus(const QByteArray &text)
 {
-    const QString status = QJsonDocument::fromJson(text).object().value(QLatin1String("status")).toString();
+    const QString status = DeviceJson::parse(text).object().value(QLatin1String("status")).toString();
     if (status == QLatin1String("network frame arrieved") && !m_streamOpen) {
         m_streamOpen = true;
         if (m_pendingSeek.isValid()) {

@@ -2,6 +2,7 @@
 
 #include "alarm/DevMsgDistributor.h"
 
+#include "base/DeviceJson.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -267,7 +268,7 @@ void simpPlayback::customEvent(QEvent *event)
 void simpPlayback::onRecordText(const QByteArray &text)
 {
     // Anything that is not an object reads as the empty object: the end of the search.
-    const QJsonObject o = QJsonDocument::fromJson(text).object();
+    const QJsonObject o = DeviceJson::parse(text).object();
     if (o.isEmpty()) {
         stopSearch();
         if (!m_hPlay && !m_records.isEmpty() && elapsedMs() >= kPlayAfterMs)
@@ -295,7 +296,7 @@ void simpPlayback::onRecordText(const QByteArray &text)
 void simpPlayback::onStatusText(const QByteArray &text)
 {
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument doc = DeviceJson::parse(text, &error);
     if (error.error != QJsonParseError::NoError)
         return;
     const QString status = doc.object().value(QLatin1String("status")).toString();

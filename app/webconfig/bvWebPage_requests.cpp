@@ -7,6 +7,7 @@
 #include "webconfig/bvWebPage.h"
 #include "webconfig/bvWebServer.h"
 
+#include "base/DeviceJson.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -37,7 +38,7 @@ bool parseValue(const QByteArray &text, QJsonValue &out)
         return false;
     QJsonParseError e;
     // Wrapped, so that a bare value (a number, a text) parses too.
-    const QJsonDocument d = QJsonDocument::fromJson("[" + text + "]", &e);
+    const QJsonDocument d = DeviceJson::parse("[" + text + "]", &e);
     if (e.error != QJsonParseError::NoError || !d.isArray() || d.array().size() != 1)
         return false;
     out = d.array().at(0);

@@ -1,5 +1,6 @@
 #include "DevCtl.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QAlaramEvent.h"
@@ -100,7 +101,7 @@ void Watcher::customEvent(QEvent* e)
         return;
     const QByteArray text(d->m_data ? d->m_data : "");
     if (type == DevEvent::Connect) {
-        const QString status = QJsonDocument::fromJson(text).object().value("status").toString();
+        const QString status = DeviceJson::parse(text).object().value("status").toString();
         loginStatuses << status;
         printLine(QByteArray("login: ") + text.simplified() + '\n');
     } else if (type == DevEvent::JsonReport || type == DevEvent::JsonReportOther) {

@@ -4,6 +4,7 @@
 
 #include "DevCtl.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
@@ -32,7 +33,7 @@ struct SearchRun
                 printLine("end " + QByteArray::number(found.size()) + '\n');
                 return true;
             }
-            const QJsonObject o = QJsonDocument::fromJson(QByteArray(d->m_data, d->m_len)).object();
+            const QJsonObject o = DeviceJson::parse(QByteArray(d->m_data, d->m_len)).object();
             found << o;
             printLine("device " + QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
             return true;

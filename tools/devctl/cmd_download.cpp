@@ -9,6 +9,7 @@
 // and exits 0 once every download closed.
 #include "DevCtl.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -50,7 +51,7 @@ struct DownloadRun
                 searchEnded = true;
                 return true;
             }
-            const QJsonObject o = QJsonDocument::fromJson(QByteArray(d->m_data)).object();
+            const QJsonObject o = DeviceJson::parse(QByteArray(d->m_data)).object();
             if (o.contains("index")) {
                 recordings.push_back({o.value("index").toDouble(), o.value("time").toString()});
                 printLine("recording " + QByteArray::number(qulonglong(recordings.back().index)) + ' ' +
@@ -63,7 +64,7 @@ struct DownloadRun
         }
         if (type != DevEvent::DownloadByFile && type != DevEvent::DownloadByTime)
             return false;
-        const QJsonObject o = QJsonDocument::fromJson(QByteArray(d->m_data ? d->m_data : "")).object();
+        const QJsonObject o = DeviceJson::parse(QByteArray(d->m_data ? d->m_data : "")).object();
         const QString status = o.value("status").toString();
         if (status == "download percent") {
             lastPercent = o.value("percent").toInt();

@@ -6,6 +6,7 @@
 // channel and logs out.
 #include "DevCtl.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
@@ -31,7 +32,7 @@ int run(QCommandLineParser& args)
             return false;
         const QByteArray data = d->m_data ? QByteArray(d->m_data, d->m_len > 0 ? d->m_len : int(qstrlen(d->m_data)))
                                           : QByteArray();
-        const QJsonObject o = QJsonDocument::fromJson(data).object();
+        const QJsonObject o = DeviceJson::parse(data).object();
         const QString status = o.value("status").toString();
         if (o.size() == 1 && (status == "success" || status == "fail")) {
             up = status == "success";

@@ -12,6 +12,7 @@
 #include "DevCtl.h"
 
 #include "BvRenderWidget.h"
+#include "base/DeviceJson.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/VendorType.h"
@@ -105,7 +106,7 @@ int run(QCommandLineParser& args)
     const int spanResult = devBase::getLocalPlayTime(VendorBrevanto, path.constData(), span, sizeof span);
     if (spanResult != 0)
         return fail(QByteArray("the file cannot be read: " + QByteArray::number(spanResult)).constData());
-    const QJsonObject spanJson = QJsonDocument::fromJson(span).object();
+    const QJsonObject spanJson = DeviceJson::parse(span).object();
     printLine("span " + spanJson.value("begin time").toString().toUtf8() + ' ' +
               spanJson.value("end time").toString().toUtf8() + '\n');
 
@@ -127,7 +128,7 @@ int run(QCommandLineParser& args)
         if (int(e->type()) != kLocalCtlEvent || !d)
             return false;
         const QByteArray status =
-            QJsonDocument::fromJson(QByteArray(d->m_data ? d->m_data : "")).object().value("status").toString().toUtf8();
+            DeviceJson::parse(QByteArray(d->m_data ? d->m_data : "")).object().value("status").toString().toUtf8();
         printLine("status " + status + '\n');
         ended = ended || status == "file play end";
         return true;

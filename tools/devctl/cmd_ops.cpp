@@ -13,6 +13,7 @@
 //         started: <0|refused>, then each answer (event 1038): test <kind> <text>
 #include "DevCtl.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/brevanto/DeviceManager/ChosenFiles.h"
@@ -117,7 +118,7 @@ int runUpgrade(QCommandLineParser& args)
         if (auto* d = dynamic_cast<QDevDataEvent*>(e)) {
             const QByteArray text = d->m_data ? QByteArray(d->m_data, d->m_len) : QByteArray();
             printLine("upgrade " + text.simplified() + '\n');
-            const QString status = QJsonDocument::fromJson(text).object().value("status").toString();
+            const QString status = DeviceJson::parse(text).object().value("status").toString();
             finished = finished || (status != "percent" && status != "write flash progress" && !status.startsWith("ipc"));
         }
         return true;
@@ -164,7 +165,7 @@ int runParam(QCommandLineParser& args)
     // --first names other queries instead, such as a channel's query before a one-channel save.
     QStringList first = args.values("first");
     if (first.isEmpty() && args.isSet("data")) {
-        QJsonObject q = QJsonDocument::fromJson(envelope).object();
+        QJsonObject q = DeviceJson::parse(envelope).object();
         if (q.value("type").toInt() == 2000) {
             q["type"] = 1000;
             first.append(QString::fromUtf8(QJsonDocument(q).toJson(QJsonDocument::Compact)));

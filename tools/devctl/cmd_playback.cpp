@@ -10,6 +10,7 @@
 #include "DevCtl.h"
 
 #include "BvRenderWidget.h"
+#include "base/DeviceJson.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper_playback.h"
 
@@ -38,7 +39,7 @@ struct Reports
     static void onText(const char* text, void* user)
     {
         auto* self = static_cast<Reports*>(user);
-        const QByteArray status = QJsonDocument::fromJson(QByteArray(text ? text : "")).object().value("status").toString().toUtf8();
+        const QByteArray status = DeviceJson::parse(QByteArray(text ? text : "")).object().value("status").toString().toUtf8();
         // The player's end, as the client's instant playback takes it; the network's end of the
         // recording ("record I frame end") comes while the player still holds its last seconds.
         if (status == "file play end" || status == "record no data")

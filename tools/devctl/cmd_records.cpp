@@ -6,6 +6,7 @@
 // --stream main|sub|mobile chooses the stream (default main).
 #include "DevCtl.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
@@ -51,7 +52,7 @@ struct Texts
             else if (t.contains("no authority"))
                 printLine("refused\n");
             else if (t.contains("\"day\""))
-                printLine("day " + QByteArray::number(QJsonDocument::fromJson(t).object().value("day").toInt()) + '\n');
+                printLine("day " + QByteArray::number(DeviceJson::parse(t).object().value("day").toInt()) + '\n');
             else
                 printLine("record " + t + '\n');
         }

@@ -8,6 +8,7 @@
 // and exits 0 when the talk ran its time, 1 when the device closed it.
 #include "DevCtl.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
@@ -58,7 +59,7 @@ int runTalk(QCommandLineParser& args)
         auto* d = dynamic_cast<QDevDataEvent*>(e);
         if (!d || (type != DevEvent::TalkToDevice && type != DevEvent::TalkToChannel))
             return false;
-        const QJsonObject o = QJsonDocument::fromJson(QByteArray(d->m_data ? d->m_data : "")).object();
+        const QJsonObject o = DeviceJson::parse(QByteArray(d->m_data ? d->m_data : "")).object();
         if (o.contains("record db")) {
             printLine("level record " + QByteArray::number(o.value("record db").toInt()) + " play " +
                       QByteArray::number(o.value("play db").toInt()) + '\n');

@@ -8,6 +8,7 @@
 //     delete <JSON on one line>      listed recordings) and prints the device's answer
 #include "DevCtl.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
@@ -38,7 +39,7 @@ struct Texts
         std::lock_guard<std::mutex> lock(self->m);
         const QByteArray t = text ? QByteArray(text) : QByteArray();
         self->pending.push_back(t);
-        const QJsonObject o = QJsonDocument::fromJson(t).object();
+        const QJsonObject o = DeviceJson::parse(t).object();
         const QString type = o.value("callback type").toString();
         if (!text)
             self->ended = true;
@@ -55,7 +56,7 @@ struct Texts
             lines.swap(pending);
         }
         for (const QByteArray& t : lines) {
-            const QString type = QJsonDocument::fromJson(t).object().value("callback type").toString();
+            const QString type = DeviceJson::parse(t).object().value("callback type").toString();
             if (t.isNull())
                 printLine("end\n");
             else if (type == "day search")

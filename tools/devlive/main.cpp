@@ -4,6 +4,7 @@
 //            the device's web port given to the agent)
 //            [--data-folder DIR]  (whose SRP memory file is used; the client's by default)
 // Exit 0 when both channels showed pictures and nothing arrived after stop and logout.
+#include "base/DeviceJson.h"
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -54,7 +55,7 @@ protected:
         auto* d = dynamic_cast<QDevDataEvent*>(e);
         if (!d)
             return;
-        const QJsonObject object = QJsonDocument::fromJson(QByteArray(d->m_data ? d->m_data : "")).object();
+        const QJsonObject object = DeviceJson::parse(QByteArray(d->m_data ? d->m_data : "")).object();
         const QString status = object.value("status").toString();
         if (int(e->type()) == DevEvent::Connect) {
             loginStatuses << status;

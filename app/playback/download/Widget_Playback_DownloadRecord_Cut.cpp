@@ -1,5 +1,6 @@
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 
+#include "base/DeviceJson.h"
 #include "playback/download/BvPBDownloadFileModel.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 
@@ -347,7 +348,7 @@ void Widget_Playback_DownloadRecord_Cut::customEvent(QEvent *event)
             s = &r;
     if (!s)
         return;
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray(e->m_data)).object();
+    const QJsonObject o = DeviceJson::parse(QByteArray(e->m_data)).object();
     if (o.isEmpty())
         return;
     const QString status = o.value(QLatin1String("status")).toString();

@@ -1,5 +1,6 @@
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 
+#include "base/DeviceJson.h"
 #include "playback/download/BvPBDownloadFileModel.h"
 #include "widgets/tables/BvTableView.h"
 
@@ -391,7 +392,7 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
     const bool finishing = m_finishing.handle && e->m_user == reinterpret_cast<void *>(m_finishing.token);
     if (!current && !finishing)
         return;
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray(e->m_data)).object();
+    const QJsonObject o = DeviceJson::parse(QByteArray(e->m_data)).object();
     if (o.isEmpty() || !o.contains(QLatin1String("status")))
         return;
     const QString status = o.value(QLatin1String("status")).toString();

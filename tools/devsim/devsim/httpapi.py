@@ -117,8 +117,15 @@ def _pending_wake():
     return _wake
 
 
-def queue_alarm(alarm):
+# True when the next answer that carries alarms names its "alarm_list" twice, as a faulty
+# device's text might (http-event repeat=1).
+REPEAT_LIST = [False]
+
+
+def queue_alarm(alarm, repeat=False):
     PENDING.append(alarm)
+    if repeat:
+        REPEAT_LIST[0] = True
     _pending_wake().set()
 
 
@@ -220,7 +227,15 @@ async def answer(side, w, path, data, keep, headers=None, method="GET", query=""
         if alarms:
             event("http-event", sequence=st.sequence)
         # The cursor closes the object: the client takes it up to the next "}".
-        await send({"result": "success", "data": dict({"alarm_list": alarms}, **cursor)})
+        if alarms and REPEAT_LIST[0]:
+            REPEAT_LIST[0] = False
+            listed = json.dumps(alarms)
+            body = '{"result": "success", "data": {"alarm_list": %s, "alarm_list": %s, %s}}' % (
+                listed, listed, json.dumps(cursor)[1:-1])
+            event("http-event-repeated-key", key="alarm_list")
+            await send(body.encode())
+        else:
+            await send({"result": "success", "data": dict({"alarm_list": alarms}, **cursor)})
     elif path == "/API/Web/Get_Private_Key":
         kid, key = mptg.issue_key()
         event("http-api", path=path, id_len=len(kid))
