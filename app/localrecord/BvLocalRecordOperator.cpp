@@ -10,6 +10,8 @@
 #include "base/BvDelivery.h"
 #include "base/bvDiskWorkThreadWrap.h"
 #include "sdkwrapper/DevParams.h"
+#include "settings/BvAppSettings.h"
+#include "settings/EditionFlags.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 
@@ -48,6 +50,7 @@ BvLocalRecordOperator::BvLocalRecordOperator(LocalRecDeviceSource *devices, loca
     : QObject(parent), m_devices(devices), m_strategies(strategies), m_clock([] { return QDateTime::currentDateTime(); })
 {
     m_selfId = BvDelivery::idOf(this);
+    qRegisterMetaType<LocalRecChannel>("LocalRecChannel");
     m_files.setClock(m_clock);
     m_pRecordThreadWrap = new bvDiskWorkThreadWrap(this);
 }
@@ -74,7 +77,14 @@ void BvLocalRecordOperator::setClock(std::function<QDateTime()> clock)
 
 void BvLocalRecordOperator::setRecordType(int type)
 {
-    post([this, type] { m_recordType = type; });
+    // The edition is read here, on the caller's thread; the worker only takes the values. The
+    // private format's files (the same writer either way) are ".tf" in that edition.
+    const BvAppSettings *s = BvAppSettings::instance();
+    const bool tfEdition = s && s->isEdition(EditionFlag::kTarvo);
+    post([this, type, tfEdition] {
+        m_recordType = type;
+        m_tfEdition = tfEdition;
+    });
 }
 
 void BvLocalRecordOperator::setSwitchBytes(qint64 bytes)
@@ -189,7 +199,7 @@ void BvLocalRecordOperator::InsertNewRow(const LocalRecChannel &ch, int status)
         });
         emit localRecordStatusChanegeReq(ch.id, status);
     }
-    emit InsertChannelInfo(ch.id);
+    emit InsertChannelInfo(ch);
 }
 
 void BvLocalRecordOperator::stopRecordForDelChannel(quint64 channelId)
@@ -542,6 +552,7 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
     }
     chFileMap[e.ch.id] = FileEntry{now, name, {}};
     report(e, LocalRecStatus::Recording);
+    emit recordingBegun(e.ch.id, e.ch.devId);
     return true;
 }
 
@@ -664,6 +675,12 @@ void BvLocalRecordOperator::finishClosing(Entry &e, bool queueIndex)
     updateView(e);
 }
 
+// A closed file's times are its own first and last frame times, for every vendor: the stop's
+// frame times when it gives them, else the file measured by the play library. Not the stop's
+// times unchanged and, for vendors 1 and 2, start + "end time millisecond" read as seconds: that
+// value counts milliseconds since 1970 (read as seconds it puts the end thousands of years on),
+// a slice switched at the next key frame is still written after the switch (the stop's times
+// are not its own then), and a stop that gives no frame times would store 1970.
 void BvLocalRecordOperator::closedFileTimes(int vendor, const QString &file, quint64 startUs, quint64 endUs,
                                             QDateTime &start, QDateTime &end) const
 {
@@ -800,9 +817,10 @@ void BvLocalRecordOperator::customEvent(QEvent *event)
 namespace {
 
 // "<save dir>/<kind folder><yyyyMMdd>/<base><ext>", the day folder made; empty when it cannot be
-// or the record format is unknown (0 ".bf", 1 ".avi", 2 ".mp4").
+// or the record format is unknown (0 ".bf", ".tf" in the edition that names them so, 1 ".avi",
+// 2 ".mp4"; FileSearch names clips and downloads by the same rule).
 QString pathInSaveDir(const QString &saveDir, const QString &kindFolder, const QDateTime &time, const QString &base,
-                      int recordType)
+                      int recordType, bool tfEdition)
 {
     if (saveDir.isEmpty())
         return {};
@@ -814,7 +832,7 @@ QString pathInSaveDir(const QString &saveDir, const QString &kindFolder, const Q
         return {};
     path += QLatin1Char('/') + base;
     switch (recordType) {
-    case 0: return path + QStringLiteral(".bf");
+    case 0: return path + (tfEdition ? QStringLiteral(".tf") : QStringLiteral(".bf"));
     case 1: return path + QStringLiteral(".avi");
     case 2: return path + QStringLiteral(".mp4");
     default: return {};
@@ -830,7 +848,7 @@ QString BvLocalRecordOperator::getFileName(const LocalRecChannel &ch, const QDat
         base += QStringLiteral("_hik");
     else if (ch.vendor == 2)
         base += QStringLiteral("_dh");
-    return pathInSaveDir(saveDir, QString(), time, base, m_recordType);
+    return pathInSaveDir(saveDir, QString(), time, base, m_recordType, m_tfEdition);
 }
 
 namespace {
@@ -912,7 +930,7 @@ QString BvLocalRecordOperator::getAlarmFileName(const LocalRecChannel &ch, const
 {
     // Kind index 6: alarm recording.
     return pathInSaveDir(saveDir, QStringLiteral("Alarm Record/"), time, FileSearch::fileBaseName(ch.id, 6, ch.name, time),
-                         m_recordType);
+                         m_recordType, m_tfEdition);
 }
 
 void BvLocalRecordOperator::startAlarmRecord(const LocalRecChannel &ch, int alarmType, int durationMs)
@@ -1127,6 +1145,11 @@ void BvLocalRecordOperator::stopWorker()
     m_pRecordThreadWrap->waitStopped();
 }
 
+// The first pass waits for the start-up repair (markRepairDone), not only for the first 10 s:
+// the repair takes every index row without times and every MP4 with its ".rix" beside it that no
+// writer holds for what a crash left, and measures, completes or removes it. A file begun while
+// it runs, after it took the list of held files, would be taken for one under its writer. The
+// channels themselves are handed over when it is done (BvLocalRecordService::repairDone).
 void BvLocalRecordOperator::workerJob(bool periodic)
 {
     bool passNow = false;

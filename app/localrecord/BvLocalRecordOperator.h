@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
@@ -50,6 +51,7 @@ struct LocalRecChannel
     QString devName;                // shown only
     quint64 streamType = 0;         // the channel's own stream (0 main, 1 sub, 2 mobile): alarm recordings use it
 };
+Q_DECLARE_METATYPE(LocalRecChannel)
 
 // What the recorder asks of the device side (a seam for the tests; the application's looks
 // devices up by ID in the device list).
@@ -79,7 +81,8 @@ public:
     // exit-time clean-up.
     static BvLocalRecordOperator *getLocalRecOperator();
 
-    // Clock of cells, switches and midnight; record format (0 ".bf", 1 ".avi", 2 ".mp4").
+    // Clock of cells, switches and midnight; record format (0 ".bf", or ".tf" in the edition of
+    // edition flag 2, read at the call; 1 ".avi", 2 ".mp4").
     void setClock(std::function<QDateTime()> clock);
     void setRecordType(int type);
     void setSwitchBytes(qint64 bytes);
@@ -88,8 +91,10 @@ public:
     // reports are dropped).
     void setChannel(const LocalRecChannel &ch);
     void stopRecordForDelChannel(quint64 channelId);
-    // A channel that got a strategy or became visible: added with that status when the recorder
-    // does not know it yet (the status is reported then); InsertChannelInfo follows in every case.
+    // A channel that got a strategy (the strategy editor's Save hands its channels over so):
+    // added with that status when the recorder does not know it yet (the status is reported
+    // then, and the record manager's table takes its row); InsertChannelInfo follows in every
+    // case. GUI thread.
     void InsertNewRow(const LocalRecChannel &ch, int status);
     // The device logged out: its channels' files end now (status 3); the next passes find them
     // offline until it is back.
@@ -169,8 +174,9 @@ public:
 
 signals:
     void localRecordStatusChanegeReq(quint64 channelId, int status);
-    // After InsertNewRow, on the caller's thread.
-    void InsertChannelInfo(quint64 channelId);
+    // After InsertNewRow, on the caller's thread: the channel's values for the strategy
+    // editor's table.
+    void InsertChannelInfo(const LocalRecChannel &ch);
     // From the worker (connect queued): the stop job of stopChannels(ids) has ended every file
     // of those channels; it follows their status reports.
     void channelsStopped(const QList<quint64> &ids);
@@ -183,6 +189,9 @@ signals:
     void alarmRecordRefused(quint64 channelId);
     // From the worker: a channel's file could not be begun or written (the disk may be full).
     void recordFileFailed(quint64 channelId);
+    // From the worker (connect queued): a scheduled file of the channel was begun; the channel
+    // now has local recordings (its HasRecord mark, which the service sets and stores).
+    void recordingBegun(quint64 channelId, quint64 devId);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -315,6 +324,7 @@ private:
     QString m_saveDir;
     std::function<QDateTime()> m_clock;
     int m_recordType = 2;
+    bool m_tfEdition = false;
     qint64 m_switchBytes = kSwitchBytes;
 
     bvDiskWorkThreadWrap *m_pRecordThreadWrap = nullptr;  // child of the recorder

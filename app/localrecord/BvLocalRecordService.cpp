@@ -1,6 +1,9 @@
 #include "localrecord/BvLocalRecordService.h"
 
 #include "database/BvLocalManualRecordFileInfoTable.h"
+#include "database/bvgroupChTable.h"
+#include "devices/DeviceTreePort.h"
+#include "model/bvChannelData.h"
 #include "settings/BvAppSettingItem.h"
 #include "settings/BvAppSettings.h"
 
@@ -41,6 +44,9 @@ BvLocalRecordService::BvLocalRecordService()
         if (localrecordscheduleModelMng *m = getLocalRecSchMng())
             m->addAlarmManualStrategy(channelId, true);
     };
+    // The recorder works on values; the channel's node and row are the GUI thread's.
+    connect(m_recorder.get(), &BvLocalRecordOperator::recordingBegun, this, &BvLocalRecordService::markRecorded,
+            Qt::QueuedConnection);
     connect(m_disks.get(), &bvLocalDiskMng::allSavePathsFull, this, &BvLocalRecordService::allSavePathsFull, Qt::QueuedConnection);
     connect(m_disks.get(), &bvLocalDiskMng::recordingResumed, this, &BvLocalRecordService::recordingResumed,
             Qt::QueuedConnection);
@@ -77,6 +83,22 @@ void BvLocalRecordService::wireDiskCheck(bvLocalDiskMng &disks, BvLocalRecordOpe
     connect(d, &bvLocalDiskMng::diskPathChange, rec, &BvLocalRecordOperator::setSaveDir, Qt::DirectConnection);
     // A failed write may be a full disk: the disk check runs now, not up to 3 s later.
     connect(rec, &BvLocalRecordOperator::recordFileFailed, d, [d] { d->checkSoon(); }, Qt::DirectConnection);
+}
+
+void BvLocalRecordService::markRecorded(quint64 channelId, quint64 devId)
+{
+    DeviceTreePort *tree = DeviceTreePort::instance();
+    if (!tree)
+        return;
+    QList<bvChannelData *> chs;
+    tree->getChsForDev(devId, chs, -1, 2);
+    for (bvChannelData *c : qAsConst(chs)) {
+        // Stored once: every later file of the channel finds it marked.
+        if (!c || c->m_id != channelId || c->m_bHasRecord)
+            continue;
+        c->m_bHasRecord = true;
+        bvgroupChTable().modChannel(*c);
+    }
 }
 
 void BvLocalRecordService::start()

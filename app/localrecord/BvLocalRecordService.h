@@ -68,6 +68,9 @@ signals:
 
 private:
     BvLocalRecordService();
+    // A scheduled file of the channel was begun: its tree node is marked as having recordings
+    // and its TGroupChannel row stored, once (GUI thread).
+    void markRecorded(quint64 channelId, quint64 devId);
     LocalRecDevices m_devices;
     localrecordscheduleModelMng m_strategies;
     BvLocalRecordScheduleTable m_scheduleTable;

@@ -27,6 +27,11 @@ LocalRecShowModel::LocalRecShowModel()
 {
     for (int id : {107, 491, 490, 1082, 1085})
         m_headers << LoadStringFromID(id);
+    // The recorder's channels handed over by InsertNewRow come in as rows. Connected by the
+    // model itself when it is made, not by the main window: the rows then never depend on which
+    // window was built first.
+    if (BvLocalRecordService *service = BvLocalRecordService::instance())
+        connect(service->recorder(), &BvLocalRecordOperator::InsertChannelInfo, this, &LocalRecShowModel::InsertRecChnInfo);
 }
 
 localrecordscheduleModelMng *LocalRecShowModel::strategies() const

@@ -320,17 +320,22 @@ bool localrecordscheduleWidget::addStrategy()
 void localrecordscheduleWidget::applyChannels(const QList<LocalRecChannel> &changed, const QList<bool> &checked,
                                               const QList<quint64> &released)
 {
+    BvLocalRecordOperator *recorder = m_service->recorder();
     if (!released.isEmpty())
-        m_service->recorder()->stopChannels(released, true);
+        recorder->stopChannels(released, true);
+    // The channels given a strategy are handed to the recorder before their values are set
+    // there: a channel new to it is announced (status 10, the record manager's row) and every
+    // one reaches this editor's table (InsertChannelInfo). The source holds only the channels
+    // the user may schedule.
+    for (const LocalRecChannel &c : changed)
+        if (c.strategyId != quint64(-1))
+            recorder->InsertNewRow(c, LocalRecStatus::Added);
     m_service->setChannelPlans(changed, checked);
     LocalRecShowModel *shown = LocalRecShowModel::getRecShowModel();
     if (!shown)
         return;
     for (quint64 id : released)
         shown->removeitem(id);
-    for (const LocalRecChannel &c : changed)
-        if (c.strategyId != quint64(-1))
-            shown->InsertRecChnInfo(c);
     shown->Initdata();  // the strategies' names and streams as now stored
 }
 

@@ -12,6 +12,7 @@
 #include "localrecord/BvLocalRecordService.h"
 #include "localrecord/repairRecFile.h"
 #include "localrecordpage/LocalRecOperatModel.h"
+#include "localrecordpage/LocalRecShowModel.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "model/bvChannelData.h"
 #include "settings/BvAppSettings.h"
@@ -56,12 +57,14 @@ void MainWindow::startLocalRecording()
         connect(registry, &BvEquipmentModel::addDev, recorder, watchLogout);
     }
     // A channel deleted from the tree (alone or with its device) stops recording and leaves the
-    // record manager's table; its files and rows stay.
+    // record manager's table and the strategy editor's; its files and rows stay.
     if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
         tree->hooks().stopLocalRecord = [recorder](bvChannelData *c) {
             recorder->stopRecordForDelChannel(c->m_id);
             if (LocalRecOperatModel *model = LocalRecOperatModel::getLocalReModel())
                 model->removeitem(c->m_id);
+            if (LocalRecShowModel *shown = LocalRecShowModel::getRecShowModel())
+                shown->removeitem(c->m_id);
         };
     m_repair->heldFiles = [recorder] { return recorder->openFiles(); };
     m_repair->saveFolders = [service] {

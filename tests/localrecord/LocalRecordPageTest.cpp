@@ -43,6 +43,7 @@
 #include <QAction>
 #include <QTableView>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -454,6 +455,61 @@ TEST_F(LocalRecordPageTest, DeletingAStrategyReleasesItsChannelsFirst)
     EXPECT_EQ(editor.channelItem(42)->checkState(0), Qt::Checked);
     EXPECT_EQ(editor.channelItem(41)->checkState(0), Qt::Unchecked);
     shown->removeitem(42);
+}
+
+// Save hands the channels it gives the strategy to the recorder: a channel new to it is announced
+// once with status 10 (the record manager's row comes from that report) and every one reaches the
+// editor's table, also when a later Save only moves it to another strategy.
+TEST_F(LocalRecordPageTest, SaveHandsItsChannelsToTheRecorder)
+{
+    const QList<LocalRecChannel> channels = {{51, 8, 0, "Quay", 0, quint64(-1), false, "rear"},
+                                             {52, 8, 1, "Pier", 0, quint64(-1), false, "rear"}};
+    localrecordscheduleWidget editor(service, [&] { return channels; });
+    ASSERT_TRUE(editor.addStrategy());
+    QSignalSpy statuses(service->recorder(), &BvLocalRecordOperator::localRecordStatusChanegeReq);
+    QList<quint64> handed;
+    QObject context;
+    QObject::connect(service->recorder(), &BvLocalRecordOperator::InsertChannelInfo, &context,
+                     [&](const LocalRecChannel &c) { handed << c.id; });
+    const auto reported = [&](quint64 id) {
+        int n = 0;
+        for (const QList<QVariant> &a : statuses)
+            n += a.at(0).toULongLong() == id && a.at(1).toInt() == LocalRecStatus::Added;
+        return n;
+    };
+
+    editor.channelItem(51)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(editor.SaveConcreteStrategy());
+    service->recorder()->runPending();
+    EXPECT_EQ(handed, QList<quint64>{51});
+    EXPECT_EQ(reported(51), 1);
+    EXPECT_EQ(reported(52), 0);
+    EXPECT_EQ(service->recorder()->status(51), LocalRecStatus::Added);
+
+    // Moved to another strategy: the recorder knows it, so no second announcement.
+    const quint64 first = editor.shownStrategyId();
+    ASSERT_TRUE(editor.addStrategy());
+    ASSERT_NE(editor.shownStrategyId(), first);
+    const quint64 second = editor.shownStrategyId();
+    editor.channelItem(51)->setCheckState(0, Qt::Checked);
+    editor.channelItem(52)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(editor.SaveConcreteStrategy());
+    service->recorder()->runPending();
+    EXPECT_EQ(handed, (QList<quint64>{51, 51, 52}));
+    EXPECT_EQ(reported(51), 1);
+    EXPECT_EQ(reported(52), 1);
+    EXPECT_EQ(planOf(service->plans(), 51)->StrategyID, second);
+    LocalRecShowModel *shown = LocalRecShowModel::getRecShowModel();
+    ASSERT_NE(shown, nullptr);
+    QStringList names;
+    for (int r = 0; r < shown->rowCount(); ++r)
+        names << shown->index(r, LocalRecShowModel::ColChannel).data().toString();
+    EXPECT_TRUE(names.contains("Quay") && names.contains("Pier")) << names.join(',').toStdString();
+    service->recorder()->stopRecordForDelChannel(51);
+    service->recorder()->stopRecordForDelChannel(52);
+    service->recorder()->runPending();
+    shown->removeitem(51);
+    shown->removeitem(52);
 }
 
 // The filter field's search button is the only way to run the filter: it must show its picture

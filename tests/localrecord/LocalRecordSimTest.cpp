@@ -18,6 +18,8 @@
 #include "localrecord/repairRecFile.h"
 #include "localrecordpage/LocalRecOperatModel.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
+#include "settings/BvAppSettings.h"
+#include "settings/EditionFlags.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -238,6 +240,46 @@ TEST_F(LocalRecordSimTest, ScheduledAndAlarmRecordingsGiveIndexedFilesThatPlay)
     alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(alarmTable);
     ASSERT_EQ(alarmRows.size(), 1);
     EXPECT_TRUE(alarmRows[0].TimeValid);
+}
+
+// The record format names the files: the private format ".bf", or ".tf" in the edition of edition
+// flag 2 (the same writer: the file plays either way), AVI and MP4 by their own names.
+TEST_F(LocalRecordSimTest, TheRecordFormatAndTheEditionNameTheFiles)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    const bool savedEdition = settings->edition[EditionFlag::kTarvo];
+    struct Case
+    {
+        int type;
+        bool tarvo;
+        const char *suffix;
+    };
+    const Case cases[] = {{0, false, ".bf"}, {0, true, ".tf"}, {1, true, ".avi"}, {2, true, ".mp4"}};
+    makeRecorder(1, m_dir.filePath("rec"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.suffix);
+        settings->edition[EditionFlag::kTarvo] = c.tarvo;
+        recorder->setRecordType(c.type);
+        recorder->startChannels({31});
+        pass();
+        ASSERT_EQ(recorder->status(31), LocalRecStatus::Recording);
+        const QString file = recorder->currentFile(31);
+        EXPECT_TRUE(file.endsWith(c.suffix)) << file.toStdString();
+        ASSERT_TRUE(waitForData(31));
+        recorder->stopChannels({31});
+        recorder->runPending();
+        EXPECT_TRUE(plays(file)) << file.toStdString();
+    }
+    settings->edition[EditionFlag::kTarvo] = savedEdition;
+    QStringList indexed;
+    for (const BvLocalRecordFileInfo &r : allRows())
+        indexed << QFileInfo(r.filePath).suffix();
+    std::sort(indexed.begin(), indexed.end());
+    EXPECT_EQ(indexed, (QStringList{"avi", "bf", "mp4", "tf"}));
 }
 
 namespace {
@@ -1337,6 +1379,8 @@ TEST_F(LocalRecordSimTest, KilledMidFileEveryRowGetsItsTimes)
 
 // The record manager page over the process's service: a checked row started from the page
 // records the simulator's channel, its status row follows the recorder, and Stop ends the file.
+// The page's Start and the recorder's pass record the channel; the first file marks the channel
+// as having recordings, in its tree node and its stored row.
 TEST_F(LocalRecordSimTest, ThePageStartsAndStopsRecordingOfACheckedChannel)
 {
     ASSERT_TRUE(newSim().start({"--channels", "1"}));
@@ -1358,6 +1402,34 @@ TEST_F(LocalRecordSimTest, ThePageStartsAndStopsRecordingOfACheckedChannel)
     if (LocalRecOperatModel *m = LocalRecOperatModel::getLocalReModel())
         m->setChannelRight(nullptr);
 
+    // The channel's node in the tree, with its row in TGroupChannel not yet marked.
+    bvChannelData node;
+    node.m_id = 41;
+    node.m_groupID = 70;
+    node.m_deviceID = 7;
+    node.m_itemName = QStringLiteral("Gate");
+    DataBaseWrap::getSqlDB("base")->sendSqlexec([](bvDataBase *db) {
+        db->execSql("INSERT INTO TGroupChannel (ID, Name, GroupID, DeviceID, NO, StreamType, Reserve2, HasRecord) "
+                    "VALUES (41, 'Gate', 70, 7, 0, 0, 0, 0)");
+    });
+    ASSERT_EQ(baseScalar("SELECT HasRecord FROM TGroupChannel WHERE ID = 41"), "0");
+    struct NodeTree : QuietTree
+    {
+        bvChannelData *node = nullptr;
+        void getChsForDev(quint64 devId, QList<bvChannelData *> &out, int, int) override
+        {
+            if (devId == node->m_deviceID)
+                out << node;
+        }
+    } nodes;
+    nodes.node = &node;
+    DeviceTreePort::setInstance(&nodes);
+    struct PortBack
+    {
+        DeviceTreePort *port;
+        ~PortBack() { DeviceTreePort::setInstance(port); }
+    } portBack{&tree};
+
     bvLocalRecordSchedule page(service, [&] { return source; });
     LocalRecOperatModel *model = page.manager()->recordModel();
     ASSERT_NE(model, nullptr);
@@ -1372,6 +1444,9 @@ TEST_F(LocalRecordSimTest, ThePageStartsAndStopsRecordingOfACheckedChannel)
     }, 5000));
     const QString file = service->recorder()->currentFile(41);
     EXPECT_TRUE(file.startsWith(dir + "/")) << file.toStdString();
+    // The channel now has local recordings: its node is marked and its row stored so.
+    EXPECT_TRUE(bvtest::waitUntil([&] { return node.m_bHasRecord; }, 5000));
+    EXPECT_EQ(baseScalar("SELECT HasRecord FROM TGroupChannel WHERE ID = 41"), "1");
     EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo(file).size() >= 20000; }, 15000));
 
     QPushButton *stop = page.manager()->stopButton();

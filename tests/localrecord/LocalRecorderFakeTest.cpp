@@ -222,7 +222,7 @@ TEST_F(LocalRecorderFakeTest, NewRowsLogoutAndRemovalOfAChannel)
         statuses.clear();
         recorder->InsertNewRow({c.id, 7, 1, "Yard", 0, 1, false, ""}, LocalRecStatus::Added);
         EXPECT_EQ(statuses.size(), c.reported ? 1 : 0) << c.id;
-        EXPECT_EQ(inserted.takeFirst().at(0).toULongLong(), c.id);
+        EXPECT_EQ(inserted.takeFirst().at(0).value<LocalRecChannel>().id, c.id);
         EXPECT_EQ(recorder->status(c.id), LocalRecStatus::Added);
     }
 

@@ -6,6 +6,10 @@
 #include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
 #include "devices/DeviceIteminfo.h"
+#include "localrecord/BvLocalRecordOperator.h"
+#include "localrecordpage/LocalRecShowModel.h"
+#include "model/bvChannelData.h"
+#include "model/bvGroupData.h"
 #include "switches/bvEventHandlingModel.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
@@ -200,6 +204,48 @@ TEST_F(Chain, ADeviceGroupsToolTipSaysHowTheDeviceIsReachedAndItsLoginState)
     EXPECT_EQ(h.loginStatusText(&d), d.getDevLoginStatus());
     // And the windows of the device's channels start again after its login.
     EXPECT_TRUE(bool(h.openPreview));
+}
+
+// A channel handed to the recorder by the strategy editor's Save is a row of the editor's table;
+// deleting it from the tree takes it out of that table, not only out of the record manager's.
+TEST_F(Chain, AChannelDeletedFromTheTreeLeavesTheStrategyEditorsTable)
+{
+    bvTreeModel *tree = Model_ServiceLocator::getGroupModel();
+    BvLocalRecordOperator *recorder = BvLocalRecordOperator::getLocalRecOperator();
+    LocalRecShowModel *shown = LocalRecShowModel::getRecShowModel();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_NE(shown, nullptr);
+    auto *group = new bvGroupData;
+    group->m_id = 9170;
+    group->m_parentID = 1;
+    group->setTreeItemName(QStringLiteral("yard"));
+    ASSERT_TRUE(tree->addGroup(group, false));
+    const auto shownNames = [shown] {
+        QStringList names;
+        for (int r = 0; r < shown->rowCount(); ++r)
+            names << shown->index(r, LocalRecShowModel::ColChannel).data().toString();
+        return names;
+    };
+    const QStringList before = shownNames();
+    for (quint64 id : {9171u, 9172u}) {
+        auto *c = new bvChannelData(nullptr);
+        c->m_id = id;
+        c->m_groupID = 9170;
+        c->m_deviceID = 917;
+        c->m_chNo = id - 9171;
+        c->m_itemName = QStringLiteral("Yard%1").arg(id);
+        ASSERT_TRUE(tree->addChannel(c, false));
+        recorder->InsertNewRow({id, 917, int(c->m_chNo), c->m_itemName, 0, 1, false, QStringLiteral("yard")},
+                               LocalRecStatus::Added);
+    }
+    ASSERT_EQ(shownNames(), (before + QStringList{"Yard9171", "Yard9172"}));
+
+    tree->delChannel(9171);
+    EXPECT_EQ(shownNames(), (before + QStringList{"Yard9172"}));
+    tree->delChannel(9172);
+    EXPECT_EQ(shownNames(), before);
+    recorder->runPending();
 }
 
 // The face-picture dialog's device tree holds the devices whose capability record offers face
