@@ -1081,8 +1081,8 @@ TEST_F(AlarmSimTest, AStalledCamerasSnapshotHoldsBackOnlyItsOwnEntries)
     const auto snapshotCell = [&](const alarm_modelitem *e) {
         for (int r = 0; r < list->model()->rowCount(); ++r)
             if (list->entryAtRow(r) == e)
-                return list->model()->item(r, 4)->text();
-        return QString();
+                return list->model()->item(r, 4)->text().toStdString();
+        return std::string();
     };
     Camera &stalled = cams[0], &working = cams[1];
 
@@ -1092,7 +1092,7 @@ TEST_F(AlarmSimTest, AStalledCamerasSnapshotHoldsBackOnlyItsOwnEntries)
     ASSERT_TRUE(waitFor([&] { return stalled.sim.count("snapshot", "status=stalled") == 1; }))
         << rows().join('\n').toStdString() << " pending " << list->pendingCaptures();
     ASSERT_NE(startOf(stalled), nullptr);
-    EXPECT_EQ(snapshotCell(startOf(stalled)), LoadStringFromID(alarm_modelitem::kCapturePendingText));
+    EXPECT_EQ(snapshotCell(startOf(stalled)), LoadStringFromID(alarm_modelitem::kCapturePendingText).toStdString());
     ASSERT_TRUE(working.sim.control("event motion ch=1 on"));
     ASSERT_TRUE(waitFor([&] { return startOf(working) && startOf(working)->captureDone; }))
         << rows().join('\n').toStdString() << " pending " << list->pendingCaptures();
@@ -1100,17 +1100,17 @@ TEST_F(AlarmSimTest, AStalledCamerasSnapshotHoldsBackOnlyItsOwnEntries)
     QFile pic(picture->capturePath);
     ASSERT_TRUE(pic.open(QIODevice::ReadOnly)) << picture->capturePath.toStdString();
     EXPECT_TRUE(pic.read(2) == QByteArray("\xff\xd8", 2)) << "the working camera's JPEG";
-    EXPECT_EQ(snapshotCell(picture), QFileInfo(picture->capturePath).fileName());
+    EXPECT_EQ(snapshotCell(picture), QFileInfo(picture->capturePath).fileName().toStdString());
     const alarm_modelitem *waiting = startOf(stalled);
     EXPECT_FALSE(waiting->captureDone);
-    EXPECT_EQ(snapshotCell(waiting), LoadStringFromID(alarm_modelitem::kCapturePendingText));
+    EXPECT_EQ(snapshotCell(waiting), LoadStringFromID(alarm_modelitem::kCapturePendingText).toStdString());
 
     // Its camera gone, the stalled snapshot's entry says it failed.
     const quint64 waitingId = waiting->id;
     logout(stalled);
     ASSERT_TRUE(waitFor([&] { return list->entry(waitingId) && list->entry(waitingId)->captureDone; }));
     EXPECT_TRUE(list->entry(waitingId)->capturePath.isEmpty());
-    EXPECT_EQ(snapshotCell(list->entry(waitingId)), LoadStringFromID(1229));
+    EXPECT_EQ(snapshotCell(list->entry(waitingId)), LoadStringFromID(1229).toStdString());
     EXPECT_EQ(list->pendingCaptures(), 0);
 }
 
