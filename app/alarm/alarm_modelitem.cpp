@@ -191,10 +191,11 @@ QList<QStandardItem *> alarm_modelitem::toRowItems() const
     cells << new QStandardItem(description);
     if (AlarmCentreHooks::singleDeviceLogin())
         return cells;
+    // A snapshot on its way has words of its own: "No snapshot" is an alarm without one.
     if (captureDone && !capturePath.isEmpty())
         cells << fileCell(capturePath);
     else
-        cells << new QStandardItem(LoadStringFromID(captureDone ? 1229 : 152));
+        cells << new QStandardItem(LoadStringFromID(captureDone ? 1229 : capturePending ? kCapturePendingText : 152));
     if (recordLinked && !recordPath.isEmpty())
         cells << fileCell(recordPath);
     else
@@ -205,6 +206,7 @@ QList<QStandardItem *> alarm_modelitem::toRowItems() const
 void alarm_modelitem::setCaptureResult(const QString &path)
 {
     captureDone = true;
+    capturePending = false;
     capturePath = path;
 }
 

@@ -21,6 +21,8 @@ class alarm_modelitem : public QObject
 public:
     // The data role of the time cell that carries the entry's ID.
     static constexpr int kIdRole = Qt::UserRole + 1;
+    // The snapshot cell of an entry whose linked snapshot is still being taken.
+    static constexpr int kCapturePendingText = 13810;
 
     alarm_modelitem(DeviceIteminfo *dev, const AlarmCache &cache, quint64 channelId, QObject *parent = nullptr);
 
@@ -38,6 +40,8 @@ public:
     // The device's channels with that number, custom-group copies excluded.
     static QList<bvChannelData *> getChannel(DeviceIteminfo *dev, quint64 channelNo);
 
+    // A linked snapshot was queued: the row says it is being taken until its result comes.
+    void setCapturePending() { capturePending = !captureDone; }
     // A linked action reports its file.
     void setCaptureResult(const QString &path);
     void SetUpdataReordStatus(const QString &path, bool ok);
@@ -57,6 +61,7 @@ public:
     QString recordPath;
     bvSqlStatement logSql;
     bool captureDone = false;
+    bool capturePending = false;  // a snapshot was queued and has not reported yet
     bool recordFlag = false;
     bool recordLinked = false;
 };

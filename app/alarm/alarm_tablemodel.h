@@ -23,12 +23,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class BvChannelAlarmConfig;
 class DeviceIteminfo;
 class QStandardItemModel;
-class bvDiskWorkThreadWrap;
 class devBase;
 class alarm_modelitem;
 class bvChannelData;
@@ -99,10 +99,10 @@ public:
 
     // Snapshot jobs waiting or running (at most one per channel).
     int pendingCaptures() const;
-    // Ends the snapshot worker: queued jobs are dropped, a running one finishes first.
+    // Ends the snapshot workers: queued jobs are dropped, running ones finish first.
     void StopAlarmPic();
     // The same without waiting (the client's quit step): the closing screen waits instead,
-    // asking alarmPicRunning().
+    // asking alarmPicRunning(). No snapshot is queued after it.
     void endAlarmPic();
     bool alarmPicRunning() const;
 
@@ -143,8 +143,10 @@ private:
     void runLinkage(alarm_modelitem &entry, bvChannelData *ch, const QDateTime &startTime);
     const BvChannelAlarmConfig *linkageOf(const alarm_modelitem &e, const bvChannelData *ch) const;
     void processAlarmCapture(bvChannelData *ch, alarm_modelitem &entry);
-    void runCaptures();
+    // A device's snapshot worker: takes that device's jobs one after another.
+    void runCaptures(quint64 deviceId);
     void takeCaptureResults();
+    // Drops the matching queued jobs; their entries say the snapshot failed.
     void dropCaptures(const std::function<bool(quint64 channelId, quint64 deviceId)> &match);
 
     QStandardItemModel *m_model = nullptr;
@@ -173,7 +175,16 @@ private:
     // Finished snapshots (entry ID, path; empty: failed) waiting for this thread, under the
     // mutex: one hand-over takes all that finished meanwhile.
     std::vector<std::pair<quint64, QString>> m_captureResults;
-    std::unique_ptr<bvDiskWorkThreadWrap> m_captureWorker;
+    // One snapshot worker per device while that device has jobs, so that a device that stalls
+    // holds back its own snapshots only. A worker marks itself idle (under the mutex) as it
+    // leaves; an idle one's thread is joined when its device gets the next job, or at the stop.
+    struct CaptureWorker
+    {
+        std::thread thread;
+        bool active = false;
+    };
+    std::map<quint64, CaptureWorker> m_captureWorkers;  // by device ID, under m_captureMutex
+    bool m_captureStopped = false;                      // under m_captureMutex: endAlarmPic ran
     QTimer m_sweepTimer;
     QTimer m_soundTimer;
     // Rows whose cells changed quietly since the views were last told: a flood's snapshot and

@@ -1,10 +1,9 @@
-// The list's linked snapshots: one job per channel at most, taken by the device on the list's
-// worker thread, the result handed back to the entry by its ID.
+// The list's linked snapshots: one job per channel at most, taken by the device on a worker
+// of that device's own, the result handed back to the entry by its ID.
 #include "alarm/alarm_tablemodel.h"
 
 #include "alarm/AlarmCentreHooks.h"
 #include "alarm/alarm_modelitem.h"
-#include "base/bvDiskWorkThreadWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "sdkwrapper/devBase.h"
@@ -21,10 +20,12 @@ void alarm_tablemodel::processAlarmCapture(bvChannelData *ch, alarm_modelitem &e
     const AlarmCentreHooks &h = AlarmCentreHooks::get();
     if (!conn || !h.alarmCaptureFile)
         return;
+    const quint64 deviceId = quint64(dev->ID);
+    std::thread idle;
     {
         std::lock_guard<std::mutex> lock(m_captureMutex);
         // A later alarm of a channel whose snapshot is still pending gets none of its own.
-        if (m_captures.count(ch->m_id))
+        if (m_captureStopped || m_captures.count(ch->m_id))
             return;
         // Names go by the second: a channel's next snapshot in the same second gets a name of
         // its own instead of replacing the picture an earlier entry shows. The earlier one is
@@ -34,32 +35,42 @@ void alarm_tablemodel::processAlarmCapture(bvChannelData *ch, alarm_modelitem &e
             return;
         CaptureJob job;
         job.entryId = entry.id;
-        job.deviceId = quint64(dev->ID);
+        job.deviceId = deviceId;
         job.dev = conn;
         job.chNo = int(ch->m_chNo);
         job.path = path;
         m_captures[ch->m_id] = job;
+        // A worker still active takes the job before it leaves; an idle one has left its loop
+        // (it only returns) and makes way for a new one.
+        CaptureWorker &w = m_captureWorkers[deviceId];
+        if (!w.active) {
+            idle = std::move(w.thread);
+            w.active = true;
+            w.thread = std::thread([this, deviceId] { runCaptures(deviceId); });
+        }
     }
-    if (!m_captureWorker) {
-        m_captureWorker = std::make_unique<bvDiskWorkThreadWrap>();
-        m_captureWorker->startWork(0, threadCallback(), false);
-    }
-    m_captureWorker->postWork([this] { runCaptures(); });
+    if (idle.joinable())
+        idle.join();
+    entry.setCapturePending();
+    updateRow(entry.id);
 }
 
-void alarm_tablemodel::runCaptures()
+void alarm_tablemodel::runCaptures(quint64 deviceId)
 {
-    // Worker thread: takes every queued job, one after another; later posts find nothing.
+    // A device's worker: takes that device's queued jobs one after another and leaves when none
+    // is left, so a device that does not answer keeps only its own entries waiting.
     for (;;) {
         quint64 channelId = 0;
         CaptureJob job;
         {
             std::lock_guard<std::mutex> lock(m_captureMutex);
             auto it = m_captures.begin();
-            while (it != m_captures.end() && it->second.running)
+            while (it != m_captures.end() && (it->second.running || it->second.deviceId != deviceId))
                 ++it;
-            if (it == m_captures.end())
+            if (it == m_captures.end() || m_captureStopped) {
+                m_captureWorkers[deviceId].active = false;
                 return;
+            }
             it->second.running = true;
             channelId = it->first;
             job = it->second;
@@ -97,9 +108,21 @@ void alarm_tablemodel::takeCaptureResults()
 void alarm_tablemodel::dropCaptures(const std::function<bool(quint64, quint64)> &match)
 {
     // Queued jobs go; a running one finishes and its result finds its entry or is dropped.
-    std::lock_guard<std::mutex> lock(m_captureMutex);
-    for (auto it = m_captures.begin(); it != m_captures.end();)
-        it = !it->second.running && match(it->first, it->second.deviceId) ? m_captures.erase(it) : std::next(it);
+    std::vector<quint64> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        for (auto it = m_captures.begin(); it != m_captures.end();) {
+            if (!it->second.running && match(it->first, it->second.deviceId)) {
+                dropped.push_back(it->second.entryId);
+                it = m_captures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // The entries of the dropped jobs would otherwise say "pending" for ever.
+    for (quint64 id : dropped)
+        setCaptureResult(id, QString());
 }
 
 int alarm_tablemodel::pendingCaptures() const
@@ -111,18 +134,34 @@ int alarm_tablemodel::pendingCaptures() const
 void alarm_tablemodel::endAlarmPic()
 {
     dropCaptures([](quint64, quint64) { return true; });
-    if (m_captureWorker)
-        m_captureWorker->stopWork();
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    m_captureStopped = true;
 }
 
-bool alarm_tablemodel::alarmPicRunning() const { return m_captureWorker && m_captureWorker->isThreadRun(); }
+bool alarm_tablemodel::alarmPicRunning() const
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    for (const auto &w : m_captureWorkers)
+        if (w.second.active)
+            return true;
+    return false;
+}
 
 void alarm_tablemodel::StopAlarmPic()
 {
     dropCaptures([](quint64, quint64) { return true; });
-    if (m_captureWorker) {
-        m_captureWorker->stopWork();
-        m_captureWorker->waitStopped();
-        m_captureWorker.reset();
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        m_captureStopped = true;
+        for (auto &w : m_captureWorkers)
+            if (w.second.thread.joinable())
+                workers.push_back(std::move(w.second.thread));
     }
+    // The running snapshots finish; the workers then find the stop and leave.
+    for (std::thread &t : workers)
+        t.join();
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    m_captureWorkers.clear();
+    m_captureStopped = false;
 }

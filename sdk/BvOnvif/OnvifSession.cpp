@@ -130,12 +130,13 @@ void OnvifSession::stop()
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
     stopEvents();
-    std::vector<std::thread> snapshots;
+    std::vector<SnapshotThread> snapshots;
     {
         std::lock_guard<std::mutex> lock(m_snapshotMutex);
         snapshots.swap(m_snapshots);
     }
-    for (std::thread& t : snapshots) {
+    for (SnapshotThread& s : snapshots) {
+        std::thread& t = s.thread;
         if (!t.joinable())
             continue;
         if (t.get_id() == std::this_thread::get_id())
@@ -812,9 +813,31 @@ bool OnvifSession::snapshot(uint32_t channel, const std::string& path, std::func
         return false;
     std::weak_ptr<OnvifSession> weak = weak_from_this();
     std::lock_guard<std::mutex> lock(m_snapshotMutex);
-    if (m_stop.load() || m_snapshots.size() >= 16)
+    if (m_stop.load())
         return false;
-    m_snapshots.emplace_back([weak, mediaPath, token, media2, clock, path, done] {
+    // The downloads that have ended leave the list, so the bound counts the running ones only:
+    // a camera gives a snapshot for every alarm of a login, not for its first sixteen.
+    for (auto it = m_snapshots.begin(); it != m_snapshots.end();) {
+        if (!it->finished->load() || it->thread.get_id() == std::this_thread::get_id()) {
+            ++it;
+            continue;
+        }
+        if (it->thread.joinable())
+            it->thread.join();
+        it = m_snapshots.erase(it);
+    }
+    if (m_snapshots.size() >= kMaxSnapshots)
+        return false;
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    SnapshotThread entry;
+    entry.finished = finished;
+    entry.thread = std::thread([weak, mediaPath, token, media2, clock, path, done, finished] {
+        // Declared first, so it is the last thing the thread does.
+        struct Finished
+        {
+            std::shared_ptr<std::atomic<bool>> flag;
+            ~Finished() { flag->store(true); }
+        } ended{finished};
         // Whoever waits for the outcome hears it on every way out.
         struct Outcome
         {
@@ -846,6 +869,7 @@ bool OnvifSession::snapshot(uint32_t channel, const std::string& path, std::func
         outcome.written =
             fetchSnapshot(self->m_host, port, target, self->m_user, self->m_password, path, t, &self->m_stop);
     });
+    m_snapshots.push_back(std::move(entry));
     return true;
 }
 

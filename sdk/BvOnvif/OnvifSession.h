@@ -89,8 +89,17 @@ private:
     std::mutex m_presetMutex;
     // The preset tokens the camera gave us, per channel (by the profile the channel's PTZ uses).
     std::map<std::string, PresetTokens> m_presets;
+    // At most this many snapshot downloads of a connection run at a time.
+    static constexpr size_t kMaxSnapshots = 16;
+    struct SnapshotThread
+    {
+        std::thread thread;
+        // Set as the thread's last act: joining it then waits only for its return.
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
     std::mutex m_snapshotMutex;
-    std::vector<std::thread> m_snapshots;  // joined at stop
+    // The running downloads; a finished one is joined at the next start, the rest at stop.
+    std::vector<SnapshotThread> m_snapshots;
     std::mutex m_eventsMutex;
     std::unique_ptr<OnvifEvents> m_events;  // from the first login on, stopped at stop
     bool m_subscribeAlarm = true;

@@ -947,4 +947,171 @@ TEST_F(AlarmSimTest, AnOnvifCamerasMotionTakesASnapshotAndRecordsItsStream)
     EXPECT_GE(a.secsTo(b), 1) << "pictures of the camera's stream";
 }
 
+// A camera's snapshots go on for as long as its login does: twenty motion alarms in a row, each
+// with its snapshot linked, give twenty entries with pictures of their own, each asked of the
+// camera.
+TEST_F(AlarmSimTest, TwentyOnvifSnapshotsInOneLogin)
+{
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldPicture = settings->picture.value();
+    settings->picture.setValue(m_dir.filePath(QStringLiteral("picture")));
+    BvOnvifInit();
+    ASSERT_TRUE(registerOnvifEntries(onvifSupportEntries()));
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--control", "--snapshot-auth", "digest"}));
+    DeviceIteminfo *d = device(sim.port(), QStringLiteral("admin123"));
+    d->FactoryType = 3;
+    d->Address = QStringLiteral("127.0.0.1");
+    const auto logout = qScopeGuard([&] {
+        list->processDelRealDev(d, false);
+        DevMsgDistributor::removeAlarmDevEverywhere(d);
+        d->logout(false);
+        devices.removeAll(d);
+        delete d;
+        settings->picture.setValue(oldPicture);
+        registerOnvifEntries(onvifNotSupportedEntries());
+        BvOnvifRelease();
+    });
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1 && tree.byDevice.value(7).size() == 1; }));
+    ASSERT_TRUE(sim.waitFor("sync", 1, bvtest::scaledMs(10000)));
+    bvChannelData *ch = tree.byDevice.value(7).value(0);
+    ch->m_id = 700;
+    BvChannelAlarmConfig row(ch->m_id, ALARM_MOTION);
+    row.m_triggerCapture = true;
+    bvChannelAlarm::addAlarmConfigs(row);
+    AlarmCentreHooks::get().alarmCaptureFile = [](bvChannelData *c) {
+        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
+    };
+    const auto starts = [&] {
+        QList<const alarm_modelitem *> out;
+        for (int r = list->model()->rowCount() - 1; r >= 0; --r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                if (e->isStart == 1)
+                    out.append(e);
+        return out;
+    };
+    QSet<QString> pictures;
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(sim.control("event motion ch=1 on"));
+        ASSERT_TRUE(waitFor([&] { return starts().size() == i && starts().last()->captureDone; }))
+            << rows().join('\n').toStdString();
+        const alarm_modelitem *e = starts().last();
+        QFile pic(e->capturePath);
+        ASSERT_TRUE(pic.open(QIODevice::ReadOnly)) << "entry " << i << " says " << e->capturePath.toStdString();
+        EXPECT_TRUE(pic.read(2) == QByteArray("\xff\xd8", 2));
+        pictures.insert(e->capturePath);
+        EXPECT_EQ(sim.count("snapshot", "status=200"), i);
+        ASSERT_TRUE(sim.control("event motion ch=1 off"));
+        ASSERT_TRUE(waitFor([&] { return list->activeCount() == 0; })) << rows().join('\n').toStdString();
+    }
+    EXPECT_EQ(pictures.size(), 20);
+    EXPECT_EQ(d->m_nLoginStatus, 1);
+}
+
+// A camera that never sends its snapshot holds back only its own entries: beside it, a camera
+// that answers gets its picture into its entry while the stalled camera's entry says that its
+// snapshot is being taken; that entry says the snapshot failed once its camera is logged out.
+TEST_F(AlarmSimTest, AStalledCamerasSnapshotHoldsBackOnlyItsOwnEntries)
+{
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldPicture = settings->picture.value();
+    settings->picture.setValue(m_dir.filePath(QStringLiteral("picture")));
+    BvOnvifInit();
+    ASSERT_TRUE(registerOnvifEntries(onvifSupportEntries()));
+    const auto restore = qScopeGuard([&] {
+        settings->picture.setValue(oldPicture);
+        registerOnvifEntries(onvifNotSupportedEntries());
+        BvOnvifRelease();
+    });
+    struct Camera
+    {
+        const char *name;
+        qint64 id;
+        const char *snapshots;
+        bvtest::OnvifSim sim;
+        DeviceIteminfo *dev = nullptr;
+        bvChannelData *ch = nullptr;
+    } cams[] = {{"stalled", 7, "stall", {}, nullptr, nullptr}, {"working", 8, "digest", {}, nullptr, nullptr}};
+    const auto logout = [&](Camera &c) {
+        if (!c.dev)
+            return;
+        list->processDelRealDev(c.dev, false);
+        DevMsgDistributor::removeAlarmDevEverywhere(c.dev);
+        c.dev->logout(false);
+        devices.removeAll(c.dev);
+        delete c.dev;
+        c.dev = nullptr;
+    };
+    const auto logoutAll = qScopeGuard([&] {
+        for (Camera &c : cams)
+            logout(c);
+    });
+    for (Camera &c : cams) {
+        ASSERT_TRUE(c.sim.start({"--control", "--snapshot-auth", c.snapshots}));
+        c.dev = simDevice(c.sim.port(), c.id, QString::fromLatin1(c.name), 0, QStringLiteral("admin123"));
+        c.dev->FactoryType = 3;
+        c.dev->Address = QStringLiteral("127.0.0.1");
+        devices.append(c.dev);
+        c.dev->login(false, true);
+    }
+    for (Camera &c : cams) {
+        ASSERT_TRUE(waitFor([&] { return c.dev->m_nLoginStatus == 1 && tree.byDevice.value(quint64(c.id)).size() == 1; }))
+            << c.name;
+        ASSERT_TRUE(c.sim.waitFor("sync", 1, bvtest::scaledMs(10000))) << c.name;
+        c.ch = tree.byDevice.value(quint64(c.id)).value(0);
+        c.ch->m_id = quint64(c.id) * 100;
+        BvChannelAlarmConfig row(c.ch->m_id, ALARM_MOTION);
+        row.m_triggerCapture = true;
+        bvChannelAlarm::addAlarmConfigs(row);
+    }
+    AlarmCentreHooks::get().alarmCaptureFile = [](bvChannelData *c) {
+        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
+    };
+    const auto startOf = [&](const Camera &c) -> const alarm_modelitem * {
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                if (e->pChannel == c.ch && e->isStart == 1)
+                    return e;
+        return nullptr;
+    };
+    const auto snapshotCell = [&](const alarm_modelitem *e) {
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->entryAtRow(r) == e)
+                return list->model()->item(r, 4)->text().toStdString();
+        return std::string();
+    };
+    Camera &stalled = cams[0], &working = cams[1];
+
+    // The stalled camera's snapshot is asked for first and never comes.
+    ASSERT_TRUE(stalled.sim.control("event motion ch=1 on"));
+    // (The list's own wait turns the event loop, which brings the camera's alarm in.)
+    ASSERT_TRUE(waitFor([&] { return stalled.sim.count("snapshot", "status=stalled") == 1; }))
+        << rows().join('\n').toStdString() << " pending " << list->pendingCaptures();
+    ASSERT_NE(startOf(stalled), nullptr);
+    EXPECT_EQ(snapshotCell(startOf(stalled)), LoadStringFromID(alarm_modelitem::kCapturePendingText).toStdString());
+    ASSERT_TRUE(working.sim.control("event motion ch=1 on"));
+    ASSERT_TRUE(waitFor([&] { return startOf(working) && startOf(working)->captureDone; }))
+        << rows().join('\n').toStdString() << " pending " << list->pendingCaptures();
+    const alarm_modelitem *picture = startOf(working);
+    QFile pic(picture->capturePath);
+    ASSERT_TRUE(pic.open(QIODevice::ReadOnly)) << picture->capturePath.toStdString();
+    EXPECT_TRUE(pic.read(2) == QByteArray("\xff\xd8", 2)) << "the working camera's JPEG";
+    EXPECT_EQ(snapshotCell(picture), QFileInfo(picture->capturePath).fileName().toStdString());
+    const alarm_modelitem *waiting = startOf(stalled);
+    EXPECT_FALSE(waiting->captureDone);
+    EXPECT_EQ(snapshotCell(waiting), LoadStringFromID(alarm_modelitem::kCapturePendingText).toStdString());
+
+    // Its camera gone, the stalled snapshot's entry says it failed.
+    const quint64 waitingId = waiting->id;
+    logout(stalled);
+    ASSERT_TRUE(waitFor([&] { return list->entry(waitingId) && list->entry(waitingId)->captureDone; }));
+    EXPECT_TRUE(list->entry(waitingId)->capturePath.isEmpty());
+    EXPECT_EQ(snapshotCell(list->entry(waitingId)), LoadStringFromID(1229).toStdString());
+    EXPECT_EQ(list->pendingCaptures(), 0);
+}
+
 }  // namespace alarm_sim_test

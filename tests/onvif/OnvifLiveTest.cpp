@@ -962,6 +962,35 @@ TEST(OnvifAdapterSnapshot, AnswersByWhatTheDownloadGave)
     BvOnvifRelease();
 }
 
+// A camera gives a snapshot for every alarm of a login, not only for the first ones: each of
+// twenty snapshots in a row answers 0 with its picture, and the camera sees each GET.
+TEST(OnvifAdapterSnapshot, TwentySnapshotsInOneLogin)
+{
+    BvOnvifInit();
+    bvtest::OnvifSim cam;
+    ASSERT_TRUE(cam.start({"--snapshot-auth", "none", "--password", kPassword}));
+    OnvifEntries e = onvifSupportEntries();
+    Logins login;
+    void* dev = e.create_device();
+    adapterLogin(e, dev, cam.port(), login);
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir dir;
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        const QString path = dir.filePath(QString("alarm-%1.jpg").arg(i));
+        const std::string snap = "{\"channel\":0,\"picture name\":\"" + path.toStdString() + "\"}";
+        ASSERT_EQ(e.capture_picture_from_device(dev, snap.c_str()), 0);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(2) == QByteArray("\xff\xd8", 2));
+        EXPECT_EQ(cam.count("snapshot", "status=200"), i);
+    }
+    EXPECT_EQ(login.textCount("{\"status\":\"success\"}"), 1) << "all in one login";
+    e.destroy_device(dev);
+    BvOnvifRelease();
+}
+
 }  // namespace
 
 // The settings window's live picture (the sub stream with automatic reconnection) drawn into a
