@@ -63,6 +63,14 @@ void toast(const QString &text)
         Msg() << text;
 }
 
+void toastSuccess(const QString &text)
+{
+    if (toastSlot())
+        toastSlot()(text);
+    else
+        Msg().setMsg(text, 1, false);
+}
+
 void setToastSink(std::function<void(const QString &)> sink)
 {
     toastSlot() = std::move(sink);

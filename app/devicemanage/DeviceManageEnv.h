@@ -22,6 +22,9 @@ void setModalRunner(std::function<int(Dialog_Base *)> runner);
 // A short message to the user; tests record the text instead.
 void toast(const QString &text);
 void setToastSink(std::function<void(const QString &)> sink);
+// A change the device took: the toast with the success tick, as the other pages' accepted
+// changes; the toast sink records it like any other.
+void toastSuccess(const QString &text);
 
 // Writes the default alarm linkage of new channels (by ID) in one transaction on the "Alarm"
 // thread, all or nothing, and puts the rows into the linkage store; then runs done on the GUI

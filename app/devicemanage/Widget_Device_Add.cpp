@@ -171,7 +171,10 @@ void Widget_Device_Add::InitText()
 {
     findChild<QLabel *>(QStringLiteral("labDevice"))->setText(LoadStringFromID(581));
     findChild<QLabel *>(QStringLiteral("labLogin"))->setText(LoadStringFromID(583));
-    m_labIp->setText(LoadStringFromID(769));  // 582 or 597 once a login type is chosen or the device read
+    // The label names what the chosen login type asks for, from the start: the form opens on
+    // the address type, whose label a switch to the P2P ID and back gives it too (582, not the
+    // form's design-time 769, which left one mode with two names).
+    m_labIp->setText(LoadStringFromID(582));
     findChild<QLabel *>(QStringLiteral("labAgreenment"))->setText(LoadStringFromID(588));
     m_labPort->setText(LoadStringFromID(1909));
     findChild<QLabel *>(QStringLiteral("labUser"))->setText(LoadStringFromID(809));

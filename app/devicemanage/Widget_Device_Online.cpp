@@ -762,6 +762,9 @@ void Widget_Device_Online::ModifyOnlineDevRespone(widget_device_modify_new *form
         emit changeFinished(false);
         return;
     }
+    // The device took it: said so, as every accepted change is (the dialog closes and the list
+    // is searched again, where the device may show only later).
+    DeviceManageEnv::toastSuccess(LoadStringFromID(kNetworkChangedText));
     emit changeFinished(true);
     form->CloseSetDevDlg(0, nullptr);
 }
@@ -863,6 +866,7 @@ void Widget_Device_Online::onNetworkChange(const DevinceInfo &device, int code)
             emit AddOnlineDeviceRequest();
         }
     }
+    DeviceManageEnv::toastSuccess(LoadStringFromID(kNetworkChangedText));
     emit changeFinished(true);
     refresh();
 }

@@ -42,6 +42,9 @@ public:
     static constexpr int kRangeKind = 164;
     // "The address range is too large (at most 65,536 addresses)."
     static constexpr int kRangeTooLargeText = 2038;
+    // An accepted network change of a found device: "Modified successfully." (its dialog is
+    // "Modify Device" and its button "Modify").
+    static constexpr int kNetworkChangedText = 514;
 
     explicit Widget_Device_Online(QWidget *parent = nullptr);
     ~Widget_Device_Online() override;

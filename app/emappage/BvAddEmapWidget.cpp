@@ -6,6 +6,7 @@
 #include "emap/BvEmap.h"
 #include "emap/EmapPicture.h"
 #include "widgets/delegates/BvItemDelegate.h"
+#include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "emap/EmapMessage.h"
 
@@ -94,6 +95,7 @@ void BvAddEmapWidget::chooseFiles()
     auto *delegate = new BvItemDelegate;
     delegate->setParent(&dialog);
     dialog.setItemDelegate(delegate);
+    BvFileDialog::fitColumns(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QStringList files = dialog.selectedFiles();

@@ -28,6 +28,8 @@ public:
     bvBaseLineEdit *nameEdit() const { return m_name; }
     bvBaseLineEdit *pathEdit() const { return m_path; }
     QPushButton *yesButton() const { return m_yes; }
+    // The folder button: opens the picture chooser.
+    QToolButton *selectButton() const { return m_select; }
     QString lastHint() const { return m_lastHint; }
 
 public slots:

@@ -401,7 +401,10 @@ void BvNetTopology::draw()
         m_view->setDragItem(m_items[0]);
     m_model.setLevelNum(m_level);
     applyVisibility();
-    m_view->centerOn(m_items[size_t(m_model.top())]);
+    // A tree drawn while a path shows is centred on its top when the path closes.
+    m_treeCentre = m_items[size_t(m_model.top())]->sceneBoundingRect().center();
+    if (m_view->scene() == m_scene)
+        m_view->centerOn(m_treeCentre);
     emit treeShown();
 }
 
@@ -539,6 +542,10 @@ void BvNetTopology::showPath(int nvr, int ipc, bool animate)
         }
         above = copy;
     }
+    // The main tree's place in the view, given back when the path closes: setting a scene on
+    // the view centres it on that scene's rectangle, which for the tree lies below its top.
+    if (m_view->scene() == m_scene)
+        m_treeCentre = m_view->mapToScene(m_view->viewport()->rect()).boundingRect().center();
     m_view->setScene(m_pathScene);
     m_view->setDragItem(top);
     m_view->centerOn(0, (column.size() - 1) * BvSwitchTopology::kChildY / 2.0);
@@ -547,9 +554,12 @@ void BvNetTopology::showPath(int nvr, int ipc, bool animate)
 
 void BvNetTopology::restoreView()
 {
+    const bool fromPath = m_view->scene() != m_scene;
     m_view->setScene(m_scene);
     m_view->setDragItem(itemOf(0));
     m_view->setPathShown(false);
+    if (fromPath)
+        m_view->centerOn(m_treeCentre);
 }
 
 bool BvNetTopology::exportPdf(const QString &path)

@@ -141,6 +141,7 @@ private:
     QTimer *m_waitTimer = nullptr;
     QPointer<QWidget> m_waitDlg;
     QMenu *m_menu = nullptr;
+    QPointF m_treeCentre;  // the main scene's point at the view's centre while a path shows
     int m_nZoomLevel = 50;
     int m_level = BvSwitchTopology::kDefaultLevel;
 };

@@ -265,7 +265,7 @@ TEST_F(DeviceAddDialogTest, FoundDevicePrefillsTheForm)
     found.m_mediaPort = 9000;
     {
         Widget_Device_Add d(nullptr);
-        EXPECT_EQ(d.addressLabel()->text(), NumberedTexts::text(769)) << "a new device's label";
+        EXPECT_EQ(d.addressLabel()->text(), NumberedTexts::text(582)) << "a new device's label";
         d.setCurbaseDevice(&found);  // no answer to the HTTP probe, no P2P ID
         EXPECT_EQ(d.nameEdit()->text(), QStringLiteral("nvr"));
         EXPECT_EQ(d.addressEdit()->text(), QStringLiteral("10.1.1.1"));

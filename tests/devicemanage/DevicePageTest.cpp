@@ -240,6 +240,53 @@ TEST_F(DeviceListTest, AddByTheDialogThenEditAndDeleteReachRegistryAndBase)
     expectConsistent();
 }
 
+// The address label names the login type shown, one name for one type however the form came to
+// it: opened by the list's Add button (a new device, on the address type) or by its edit of a
+// device of either type, then switched to the other type and back through the combo box.
+TEST_F(DeviceListTest, AddressLabelNamesTheLoginTypeShownFromTheStart)
+{
+    widget_device_table table;
+    DeviceIteminfo *byAddress = addDevice(700, 70, QStringLiteral("porch"));
+    byAddress->Address = QStringLiteral("10.0.0.7");
+    DeviceIteminfo *byId = addDevice(701, 71, QStringLiteral("gate"));
+    byId->LoginType = 1;
+    byId->P2PID = QStringLiteral("BV00000001");
+    const auto rowOf = [&](DeviceIteminfo *d) {
+        for (int r = 0; r < registry->rowCount(); ++r)
+            if (registry->getDeviceByRow(r) == d)
+                return r;
+        return -1;
+    };
+    const struct
+    {
+        const char *what;
+        DeviceIteminfo *device;  // null: the Add button
+        int type;                // the login type the form opens on
+    } cases[] = {{"new device", nullptr, 0}, {"device by address", byAddress, 0}, {"device by P2P ID", byId, 1}};
+    const QString label[] = {NumberedTexts::text(582), NumberedTexts::text(597)};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList seen;  // at the opening, on the other type, back on the first
+        answer = [&](Dialog_Base *frame) {
+            auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget());
+            if (!form)
+                return -1;
+            EXPECT_EQ(form->loginTypeBox()->currentIndex(), c.type);
+            seen << form->addressLabel()->text();
+            form->loginTypeBox()->setCurrentIndex(1 - c.type);
+            seen << form->addressLabel()->text();
+            form->loginTypeBox()->setCurrentIndex(c.type);
+            seen << form->addressLabel()->text();
+            return -1;
+        };
+        if (c.device)
+            table.ModifyInfo(rowOf(c.device));
+        else
+            table.addButton()->click();
+        EXPECT_EQ(seen, (QStringList{label[c.type], label[1 - c.type], label[c.type]}));
+    }
+}
+
 TEST_F(DeviceListTest, FoundDevicesGetFreeNamesCredentialsAndTheirPort)
 {
     widget_device_table table;

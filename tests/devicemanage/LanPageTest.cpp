@@ -6,6 +6,7 @@
 #include "NumberedTexts.h"
 
 #include "common/TestSupport.h"
+#include "common/ThemeStyleSheet.h"
 #include "net/DevSim.h"
 
 #include "BvNet/BvNet.h"
@@ -26,12 +27,17 @@
 #include "tree/BvOnlineDevicesModel.h"
 #include "tree/bvCellButtons.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+#include "base/ResFun.h"
+#include "devicemanage/DeviceManageEnv.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -417,7 +423,7 @@ TEST_F(LanPageTest, AddressChangeFailsOnAWrongPasswordAndMovesAndStoresOnTheRigh
     page->EidtedDevInfoRespone(rowOf("00:5a:11:00:00:04"));
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(messages, QStringList{NumberedTexts::text(514)}) << "the taken change is said";
     EXPECT_EQ(d->Address, QStringLiteral("127.0.0.3"));
     EXPECT_EQ(stored("Address"), QStringLiteral("127.0.0.3"));
     EXPECT_EQ(BvEquipmentTable::MDecrypt(stored("Password")), QStringLiteral("Admin1234"));
@@ -651,6 +657,7 @@ TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
     page->EidtedDevInfoRespone(0);
     ASSERT_EQ(finished.count(), 2);
     EXPECT_TRUE(finished.at(1).at(0).toBool());
+    EXPECT_EQ(messages, (QStringList{NumberedTexts::text(171), NumberedTexts::text(514)})) << "the taken change is said";
     EXPECT_GE(sim.count("lan-modify", "result=0"), 1);
     EXPECT_EQ(sim.count("lan-modify", "cur=127.0.0.1 new=127.0.0.1 mask=255.0.0.0 gw=127.0.0.254"),
               sim.count("lan-modify"));
@@ -658,9 +665,13 @@ TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
 }
 
 // A device found with no subnet mask: a static address is refused naming the mask entry, and
-// nothing is sent; switched to DHCP the change goes out (the mask as 0.0.0.0) and is taken.
+// nothing is sent; switched to DHCP the change goes out (the mask as 0.0.0.0), is taken and
+// said so with the success tick. Under the theme the three address entries that DHCP switches
+// off read as off: not the face of the entries that can be edited.
 TEST_F(LanPageTest, AFoundDeviceWithoutAMaskIsSwitchedToDhcp)
 {
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
     ASSERT_TRUE(sim.start({"--http-port", QString::number(kHttpPort), "--http-api", "on", "--search", "0.0.0.0",
                            "--search-ip", "127.0.0.1", "--search-mask", "", "--mac", "00:5A:11:00:00:0A"}));
     auto page = makePage(15000);
@@ -679,6 +690,23 @@ TEST_F(LanPageTest, AFoundDeviceWithoutAMaskIsSwitchedToDhcp)
         EXPECT_TRUE(form->maskEdit()->text().isEmpty());
         EXPECT_EQ(form->ipEdit()->text(), QStringLiteral("127.0.0.1"));
         form->dhcpBox()->setChecked(dhcp);
+        // The face right of the words, and the brightest words, of each entry as drawn now.
+        const auto face = [](QLineEdit *e) { return e->grab().toImage().pixelColor(e->width() - 4, e->height() / 2); };
+        const auto words = [](QLineEdit *e) {
+            const QImage img = e->grab().toImage();
+            int best = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width() / 2; ++x)
+                    best = qMax(best, qGray(img.pixel(x, y)));
+            return best;
+        };
+        for (QLineEdit *address : {form->ipEdit(), form->maskEdit(), form->gatewayEdit()}) {
+            SCOPED_TRACE(address->objectName().toStdString() + (dhcp ? " with DHCP" : " static"));
+            EXPECT_EQ(address->isEnabled(), !dhcp);
+            EXPECT_EQ(face(address) == face(form->mediaPortEdit()), !dhcp);
+        }
+        if (dhcp)
+            EXPECT_LT(words(form->ipEdit()) + 20, words(form->mediaPortEdit())) << "dim words when off";
         form->passwordEdit()->setText(QStringLiteral("123456"));
         form->okButton()->click();
         focused = form->focusWidget() ? form->focusWidget()->objectName() : QString();
@@ -690,12 +718,18 @@ TEST_F(LanPageTest, AFoundDeviceWithoutAMaskIsSwitchedToDhcp)
     EXPECT_EQ(finished.count(), 0) << "nothing was sent";
     EXPECT_EQ(sim.count("lan-modify"), 0);
 
-    messages.clear();
+    // On screen this time: the taken change's toast carries the success tick.
+    DeviceManageEnv::setToastSink(nullptr);
     dhcp = true;
     page->EidtedDevInfoRespone(0);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_TRUE(finished.at(0).at(0).toBool());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    Widget_Popup *shown = Msg().toastPopup();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->textLabel()->text(), NumberedTexts::text(514));
+    const QImage tick = QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("common/CustomDialog/success"), true)).toImage();
+    ASSERT_FALSE(tick.isNull());
+    EXPECT_EQ(shown->statusLabel()->pixmap(Qt::ReturnByValue).toImage(), tick);
     ASSERT_GE(sim.count("lan-modify"), 1);
     EXPECT_GE(sim.count("lan-modify", "cur=127.0.0.1 new=127.0.0.1 mask=0.0.0.0 gw=127.0.0.1 mode=0"), 1) << "as DHCP";
     EXPECT_EQ(sim.count("lan-modify", "mode=2"), 0);

@@ -17,7 +17,17 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -100,6 +110,74 @@ TEST_F(EmapPageTest, MapsOpenInFramesAndBackReturnsToTheMapThatOpenedThem)
     page.reset();
     EXPECT_DOUBLE_EQ(a->ZoomRate, 0.5);
     EXPECT_EQ(scalar(QStringLiteral("SELECT ZoomRate FROM TEmap WHERE ID = %1").arg(a->ID)), QStringLiteral("0.5"));
+}
+
+// Add Map's folder button under the theme: the picture chooser's size, type and date columns
+// are wide enough for what they show of a picture (no "15…iB", "pn…le"), and its list's
+// scroll bars take the theme's dark face, the horizontal one as the vertical one.
+TEST_F(EmapPageTest, ThePictureChooserShowsItsColumnsWholeOnTheThemesBars)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    QFile plan(pictures.filePath(QStringLiteral("plan.png")));
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write(QByteArray(15600, 'x'));  // "15.2 KiB"
+    plan.close();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(pictures.path());  // the chooser opens where the program runs
+    // The font a desktop without settings of its own gives the program (the generic 9 pt): the
+    // chooser measures its columns by it, and the theme then draws their texts larger.
+    const QFont font = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    const auto back = qScopeGuard([&] {
+        QDir::setCurrent(before);
+        QApplication::setFont(font);
+    });
+
+    BvAddEmapWidget form(nullptr, nullptr);
+    form.show();
+    QStringList cut;   // "column: text needs / has"
+    int lightBars = -1;  // bars whose face is mostly light
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(chooser);
+        opened = true;
+        const auto close = qScopeGuard([chooser] { chooser->reject(); });
+        auto *list = chooser->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_TRUE(list);
+        QModelIndex row;
+        ASSERT_TRUE(bvtest::waitUntil([&] {
+            const QModelIndex root = list->rootIndex();
+            for (int r = 0; r < list->model()->rowCount(root); ++r)
+                if (list->model()->index(r, 0, root).data().toString() == QLatin1String("plan.png"))
+                    row = list->model()->index(r, 0, root);
+            return row.isValid();
+        }, 10000));
+        QApplication::processEvents();
+        for (int column = 1; column < list->header()->count(); ++column) {
+            const QModelIndex cell = row.sibling(row.row(), column);
+            const int needs = list->sizeHintForIndex(cell).width(), has = list->header()->sectionSize(column);
+            if (needs > has)
+                cut << QStringLiteral("%1: %2 needs %3, has %4").arg(column).arg(cell.data().toString()).arg(needs).arg(has);
+        }
+        lightBars = 0;
+        for (QScrollBar *bar : {list->horizontalScrollBar(), list->verticalScrollBar()}) {
+            bar->resize(bar->orientation() == Qt::Horizontal ? QSize(300, 12) : QSize(12, 300));
+            const QImage face = bar->grab().toImage();
+            int light = 0;
+            for (int y = 0; y < face.height(); ++y)
+                for (int x = 0; x < face.width(); ++x)
+                    light += qGray(face.pixel(x, y)) > 160 ? 1 : 0;
+            lightBars += light * 4 > face.width() * face.height() ? 1 : 0;
+        }
+    });
+    form.selectButton()->click();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(lightBars, 0);
 }
 
 // Add Map under the theme: the picture path, which only the folder button chooses, takes no

@@ -8,6 +8,8 @@
 #include "topology/bvLineItem.h"
 #include "topology/bvModifyName.h"
 #include "topology/bvRectItem.h"
+#include "topology/bvShowPath.h"
+#include "widgets/inputs/BvXPComboBox.h"
 #include "topology/bvSwitchConfig.h"
 #include "topology/bvUnknownDevList.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
@@ -48,6 +50,7 @@
 #include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -397,6 +400,46 @@ TEST(TopologyPage, ADragMovesThePictureByTheMouseDistanceInSceneUnits)
     EXPECT_EQ(copyTop->scenePos() - copyBefore, QPointF(0, -20));
     p.page->restoreView();
     EXPECT_EQ(view->dragItem(), p.page->itemOf(0));
+}
+
+// The tree keeps its place in the view through a path display: chosen in its dialog and closed
+// by the banner's own button, the path gives the tree back where it was, its top node whole in
+// the middle and the placeholder above it in view (setting the scene back on the view alone put
+// the scene's origin at the view's top-left corner, the top node cut at the left edge).
+TEST(TopologyPage, TheTreeComesBackInPlaceWhenThePathDisplayCloses)
+{
+    AnsweredPage p;
+    bvGraphicsView *view = p.page->view();
+    p.page->resize(1200, 800);
+    p.page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.page.get()));
+    bvRectItem *top = p.item(topo::dash(AnsweredPage::kSwitch));
+    bvRectItem *placeholder = p.page->itemOf(0);
+    ASSERT_TRUE(top && placeholder);
+    const auto onView = [&](bvRectItem *item) { return view->mapFromScene(item->sceneBoundingRect()).boundingRect(); };
+    const QRect area = view->viewport()->rect();
+    const QRect seen = onView(top);
+    EXPECT_TRUE(area.contains(seen)) << "top node at " << seen.x() << "," << seen.y() << " in " << area.width() << "x"
+                                     << area.height();
+    EXPECT_LE(qAbs(seen.center().x() - area.center().x()), 2);
+    EXPECT_TRUE(area.contains(onView(placeholder)));
+
+    QTimer::singleShot(0, [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = modal ? modal->findChild<bvShowPath *>() : nullptr;
+        ASSERT_TRUE(dialog);
+        ASSERT_GT(dialog->ipcBox()->count(), 0);
+        ASSERT_GT(dialog->nvrBox()->count(), 0);
+        dialog->ipcBox()->setCurrentIndex(0);
+        dialog->nvrBox()->setCurrentIndex(0);  // the switch: the column shows at once
+        dialog->okButton()->click();
+    });
+    view->findChild<QPushButton *>(QStringLiteral("m_pBtnShowPath"))->click();
+    ASSERT_NE(view->scene(), p.page->scene()) << "the path shows";
+    view->closePathButton()->click();
+    ASSERT_EQ(view->scene(), p.page->scene());
+    EXPECT_EQ(onView(top), seen);
+    EXPECT_TRUE(area.contains(onView(placeholder)));
 }
 
 // The node menu's entries are rows of 250 x 40; a switch's copy in the path display has the

@@ -6,6 +6,8 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QTreeView>
 
 BvFileDialog::BvFileDialog(QObject *parent) : QObject(parent), directory(QDir::homePath()) {}
 
@@ -34,11 +36,25 @@ void BvFileDialog::showDialog()
         else
             m_chooser->setNameFilters(nameFilters);
     }
+    fitColumns(m_chooser);
     if (m_chooser->exec() == QDialog::Accepted) {
         selectedFiles = m_chooser->selectedFiles();
         selectedFile = selectedFiles.value(0);
         selectedNameFilter = m_chooser->selectedNameFilter();
     }
+}
+
+void BvFileDialog::fitColumns(QFileDialog *chooser)
+{
+    // The widget chooser's detail list; a native chooser has none and draws its own.
+    auto *list = chooser ? chooser->findChild<QTreeView *>(QStringLiteral("treeView")) : nullptr;
+    if (!list)
+        return;
+    QHeaderView *header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 void BvFileDialog::verifySuffix()

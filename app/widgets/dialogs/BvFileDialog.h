@@ -29,6 +29,12 @@ public:
 
     QFileDialog *chooser() const { return m_chooser; }
 
+    // A chooser's detail columns (size, type, date) take the width their texts need as drawn
+    // under the theme, and the name column the rest: the widths the chooser gives them itself
+    // come from its bare font and cut the texts ("15…iB"). Every chooser of the program runs it
+    // before it is shown.
+    static void fitColumns(QFileDialog *chooser);
+
 private:
     QFileDialog *m_chooser = nullptr;
 };
