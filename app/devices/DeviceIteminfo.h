@@ -85,6 +85,10 @@ public:
     // The device answered the login with a refusal (not logged in, and not merely connecting
     // or closed).
     bool isLoginRefused() const;
+    // The client's address is locked out (state 12): the lock's seconds count down; at 0 the
+    // lock is over, but the device stays logged out, since the lock ended its automatic login.
+    bool isLoginLocked() const { return m_nLoginStatus == 12; }
+    bool isLoginLockOver() const;
     // The login request as sent (compact JSON, keys sorted).
     QByteArray loginRequest(bool enableHttpCheck, const QString &idText) const;
 

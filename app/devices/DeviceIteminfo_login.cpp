@@ -177,6 +177,11 @@ bool DeviceIteminfo::isLoginRefused() const
     return !isOnlineCode(code) && code > 2 && code <= 19;
 }
 
+bool DeviceIteminfo::isLoginLockOver() const
+{
+    return isLoginLocked() && m_strLockTimes.toInt() <= 0;
+}
+
 QString DeviceIteminfo::getDevLoginStatus() const
 {
     const int code = m_nLoginStatus;

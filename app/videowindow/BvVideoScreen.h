@@ -214,6 +214,8 @@ private:
     int restoreChannelStatus(const StreamStatus &entry);
     // The entry's channel still exists with its device and its window fits the wall.
     bool restoreEntryUsable(const StreamStatus &entry) const;
+    // The restore stops and forgets what it had not placed yet.
+    void endRestore();
     void buildMenu();
     // Full screen, face alarms in use and the cursor in the band at the right edge: the panel
     // is shown and pinned.

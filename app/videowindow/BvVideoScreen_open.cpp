@@ -390,13 +390,20 @@ void BvVideoScreen::stopAllPreview()
     m_pCtrlBarManager->hideControlBar();
     dropViewOpening();
     m_startQueue.clear();
+    // The whole wall goes, whatever a restore has placed: the windows still waiting for their
+    // devices are neither placed later nor saved at the exit.
+    endRestore();
     const bool single = singleDeviceMode();
     const QList<PreviewVideoFrame *> frames = m_videoFrames;
     for (PreviewVideoFrame *f : frames) {
-        // What a refused login emptied goes with the rest.
+        // What a refusal emptied goes with the rest, and so do its words and a waiting
+        // window's: they were about what the user has just closed.
         f->forgetRefusedChannel();
-        if (!f->channel())
+        if (!f->channel()) {
+            if (f->video())
+                f->video()->clearNotice();
             continue;
+        }
         if (single && f->video())
             f->video()->videoLostForVideoScreen(true);
         else

@@ -96,6 +96,12 @@ void BvVideoScreen::restoreLayoutStatus(const MainViewStatus &status)
     m_pRestoreTimer->start(kRestorePeriodMs);
 }
 
+void BvVideoScreen::endRestore()
+{
+    m_pRestoreTimer->stop();
+    m_lastStatus.streams.clear();
+}
+
 bool BvVideoScreen::isRestoring() const
 {
     return m_pRestoreTimer->isActive();

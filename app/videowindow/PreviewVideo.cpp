@@ -69,6 +69,16 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
         if (!m_pChannel)
             setNotice(0);
     });
+    // The device counts a lock-out down (and so do the login dialogs, each by itself): the
+    // window reads the count again while it says it.
+    m_pLockTextTimer = new QTimer(this);
+    m_pLockTextTimer->setInterval(kLockTextMs);
+    connect(m_pLockTextTimer, &QTimer::timeout, this, [this] {
+        if (m_bShowsRefusal && m_pDevice && m_pDevice->isLoginRefused())
+            showLoginRefusal();
+        else
+            m_pLockTextTimer->stop();
+    });
     m_pAlarmIconTimer = new QTimer(this);
     m_pAlarmIconTimer->setObjectName(QStringLiteral("alarmIconTimer"));
     m_pAlarmIconTimer->setInterval(kAlarmIconMs);
@@ -366,15 +376,37 @@ void PreviewVideo::setNotice(int textId)
         return;
     }
     m_bShowsRefusal = false;
+    m_pLockTextTimer->stop();
     m_nNotice = textId;
     m_pScreen->setNotice(textId ? LoadStringFromID(textId) : QString());
+}
+
+void PreviewVideo::clearNotice()
+{
+    if (m_pChannel)
+        return;
+    m_pWaitingTimer->stop();
+    setNotice(0);
 }
 
 void PreviewVideo::showLoginRefusal()
 {
     m_bShowsRefusal = true;
+    // A lock-out ends the device's automatic login (it is logged out at once): when its
+    // seconds have run out nothing tries again by itself, so the window does not say "try
+    // again in 0 seconds" but what the device is until the user logs it in again.
+    if (m_pDevice->isLoginLockOver()) {
+        m_pLockTextTimer->stop();
+        m_nNotice = kNoticeDeviceOffline;
+        m_pScreen->setNotice(LoadStringFromID(kNoticeDeviceOffline));
+        return;
+    }
     m_nNotice = m_pDevice->loginStatusTextId();
     m_pScreen->setNotice(m_pDevice->getDevLoginStatus());
+    if (!m_pDevice->isLoginLocked())
+        m_pLockTextTimer->stop();
+    else if (!m_pLockTextTimer->isActive())
+        m_pLockTextTimer->start();
 }
 
 void PreviewVideo::followDeviceLogin(int status)

@@ -46,6 +46,8 @@ public:
     static constexpr int kRelayLimitMs = 300000;
     static constexpr int kAlarmIconMs = 60000;
     static constexpr int kPictureCheckMs = 500;
+    // How often a window saying a lock-out reads its seconds again (the device counts in 1 s).
+    static constexpr int kLockTextMs = 250;
     static constexpr int kPersonSoundMs = 4000;
 
     explicit PreviewVideo(PreviewVideoFrame *frame, QWidget *parent = nullptr);
@@ -63,6 +65,9 @@ public:
     // device is away) says why it waits, as a window paused by the loss does; the words go
     // after `ms` unless said again, and when the window shows a channel.
     void showWaitingFor(bvChannelData *channel, int ms);
+    // An empty window says nothing any more (a stop of all windows: its refusal or waiting
+    // words were about what the user has closed).
+    void clearNotice();
     void pausePlayer() { stopVideo(true); }
     void setChStateForStop(bool pause);
     void StopForMap();
@@ -379,6 +384,7 @@ private:
     QTimer *m_pRelayTimer = nullptr;
     QTimer *m_pPictureTimer = nullptr;  // the picture check, until the first picture
     QTimer *m_pWaitingTimer = nullptr;  // how long an empty window's waiting words last
+    QTimer *m_pLockTextTimer = nullptr;  // a lock-out's seconds follow the device's count
     int m_nHddState = 0;
     qint64 m_lastRelease = -1;  // clock() of the last release in zoom mode, -1 none
     QTimer *m_pPersonSoundTimer = nullptr;

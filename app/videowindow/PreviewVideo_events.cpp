@@ -147,7 +147,14 @@ void PreviewVideo::refuse(int textId, const char *log)
     toast(textId);
     if (m_pFrame)
         logWithTime(log);
+    // A refusal is the device's doing, not the user's: the emptied cell keeps the channel's
+    // place in the wall the user built, as a refused login's cell does, so the wall's save
+    // keeps it and the next start opens it again.
+    bvChannelData *refused = m_pChannel;
+    const bool soundOn = m_bSoundOn;
     stopCell();
+    if (m_pFrame && refused)
+        m_pFrame->keepRefusedChannel(refused, soundOn);
     // The emptied window keeps the device's reason until it shows something else.
     setNotice(textId);
 }

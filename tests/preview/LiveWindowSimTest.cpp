@@ -468,6 +468,44 @@ TEST_F(LiveWindowSimTest, ARefusedLoginReplacesTheTextOfAnEmptiedCell)
     EXPECT_TRUE(w->screen()->notice().isEmpty());
 }
 
+// The device comes back with the client's address locked out: the window emptied by it says
+// the lock with its seconds as the device counts them down, and at the end says what follows:
+// the lock ended the device's automatic login, so nothing tries again and the device is
+// offline, not "try again in 0 seconds".
+TEST_F(LiveWindowSimTest, ALockOutCountsDownInTheWindowAndItsEndPromisesNoRetry)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+    const auto reset = qScopeGuard([] { bvtest::resetDeviceServices(); });
+    bvtest::deviceServices().loadStringFn = [](int id) { return LoadStringFromID(id); };
+    bvtest::deviceServices().useSettings();
+    QString port;
+    ASSERT_NO_FATAL_FAILURE(playThenLoseTheDevice(&port));
+    PreviewVideoFrame *f = frame(0);
+    PreviewVideo *w = f->video();
+    ASSERT_TRUE(simPtr->start({"--channels", "1", "--port", port, "--refuse-login", "18", "--lock-login", "3,5"}));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == 12; }, 60000));
+    const auto lockText = [](int seconds) { return LoadStringFromID(1302).arg(QStringLiteral("5")).arg(seconds); };
+    QStringList shown;
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        if (shown.isEmpty() || shown.last() != w->screen()->notice())
+            shown << w->screen()->notice();
+        return w->noticeText() == PreviewVideo::kNoticeDeviceOffline;
+    }, 15000)) << shown.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(f->channel(), nullptr) << "emptied by the refusal";
+    for (int seconds : {2, 1})
+        EXPECT_TRUE(shown.contains(lockText(seconds))) << seconds << ": " << shown.join(QLatin1String(" | ")).toStdString();
+    EXPECT_FALSE(shown.contains(lockText(0))) << "no retry follows the lock";
+    EXPECT_EQ(w->screen()->notice(), LoadStringFromID(PreviewVideo::kNoticeDeviceOffline));
+
+    // And none does: the device stays logged out, and the window says so still.
+    const int logins = simPtr->count(QStringLiteral("login"));
+    bvtest::waitUntil([] { return false; }, 2500);
+    EXPECT_EQ(simPtr->count(QStringLiteral("login")), logins);
+    EXPECT_EQ(dev->conn(), nullptr);
+    EXPECT_EQ(w->noticeText(), PreviewVideo::kNoticeDeviceOffline);
+}
+
 // A window that joins a stream another viewer of the process already holds (the AI scene and
 // attendance cells do so; here a map window) gets no first-frame status from an HTTP-API stream,
 // which sent it once to the viewers it had then: the window's text follows its first picture.

@@ -19,11 +19,13 @@
 #include "TreeNodeDrop.h"
 #include "LivePageTestServices.h"
 
+#include "common/DeviceTestServices.h"
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
 
 #include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
+#include "base/XmlLanguage.h"
 #include "model/MainViewStatus.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
@@ -34,15 +36,18 @@
 #include "videowindow/BvVideoScreenLayoutMenu.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoScreen.h"
 #include "videowindow/bvCustomScreen.h"
 #include "videowindow/bvcustomcutwidget.h"
 #include "shell/window/Widget_Status.h"
 #include "tree/bvTreeServices.h"
 #include "users/BvSession.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <algorithm>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLayout>
 #include <QProcess>
@@ -192,6 +197,29 @@ protected:
         window.views << view;
         QList<WindowStatus> all{window};
         Widget_Status::saveWidgetsStatus(file, all);
+    }
+    // The page's Stop All button, as the user clicks it.
+    void clickStopAll()
+    {
+        auto *button = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnStopAll"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+    // Saves to a file of its own beside the status file and reads it back.
+    MainViewStatus saveAside(BvPreview &p, const char *name)
+    {
+        const QString keep = file;
+        file = QFileInfo(keep).dir().filePath(QLatin1String(name));
+        saveStatus(p);
+        const MainViewStatus back = saved();
+        file = keep;
+        return back;
+    }
+    // The device texts in words, as the client loads them.
+    void useLanguage()
+    {
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+        bvtest::deviceServices().loadStringFn = [](int id) { return LoadStringFromID(id); };
     }
     // The custom layouts' "screen.xml" of the run, beside the status file as beside the executable.
     QString screenFile() const { return QFileInfo(file).dir().filePath(QStringLiteral("screen.xml")); }
@@ -487,6 +515,188 @@ TEST_F(WallRestoreChild, RestoreAfterARefusedLogin)
     EXPECT_TRUE(sim->waitFor("open-stream", 4, 15000));
 }
 
+// The device answers every stream with a refusal (BV_WALL_RESTORE_REFUSAL: the result code,
+// BV_WALL_RESTORE_TEXT: the text its windows keep): the refused windows are emptied and say
+// why, and are still the wall the user built: the close saves them all. So it does when a
+// refused login follows (the user disabled), and after the user's Stop All nothing is left,
+// neither to save nor said in the windows.
+TEST_F(WallRestoreChild, CloseDuringAStreamRefusal)
+{
+    const QString refusal = restoreEnv("BV_WALL_RESTORE_REFUSAL");
+    const int text = restoreEnv("BV_WALL_RESTORE_TEXT").toInt();
+    sim = std::make_unique<bvtest::DevSim>();
+    ASSERT_TRUE(sim->start({"--channels", QString::number(kRestoreChannels), "--port", QString::number(port),
+                            "--refuse-stream", refusal}));
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    const QList<bvChannelData *> chs = deviceChannels();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return channelsOnline(chs); }, 20000)) << "the device logs in";
+    BvPreview &p = makePage();
+    BvVideoScreen &w = wall();
+    w.openChannels(chs.mid(0, 6), -1, true);
+    p.switchScreenLayout(kSavedLayout);
+    ASSERT_EQ(w.frames().size(), 6);
+    w.setSelectedVideo(w.frames().at(3));
+    for (int i = 0; i < 6; ++i) {
+        PreviewVideoFrame *f = w.frames().at(i);
+        EXPECT_TRUE(bvtest::waitUntil([&] { return !f->channel() && f->video()->noticeText() == text; }, 15000))
+            << "window " << i << " says " << f->video()->noticeText();
+    }
+    const auto expectWhole = [&](const MainViewStatus &back, const char *when) {
+        EXPECT_EQ(back.screenIndex, kSavedLayout) << when;
+        ASSERT_EQ(back.streams.size(), 6) << when;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(back.streams[i].videoIndex, i) << when;
+            EXPECT_EQ(back.streams[i].groupChannelID, qint64(chs.at(i)->m_id)) << when;
+            EXPECT_EQ(back.streams[i].isCurSelected, i == 3 ? 1 : 0) << when;
+        }
+    };
+    expectWhole(saveAside(p, "afterStreamRefusal.ini"), "after the stream refusal");
+
+    sim->stop();
+    DeviceIteminfo *dev = chs.first()->getDevice();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag != 0; }, 30000));
+    sim = std::make_unique<bvtest::DevSim>();
+    ASSERT_TRUE(sim->start({"--channels", QString::number(kRestoreChannels), "--port", QString::number(port),
+                            "--refuse-login", "14"}));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == 9; }, 60000)) << "the user is disabled";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(bvtest::waitUntil([&] { return w.frames().at(i)->video()->noticeText() == 304; }, 3000))
+            << "window " << i;
+    saveStatus(p);
+    expectWhole(saved(), "after the refused login that followed");
+
+    ASSERT_NO_FATAL_FAILURE(clickStopAll());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w.frames().at(i)->video()->noticeText(), 0) << "window " << i;
+    EXPECT_TRUE(saveAside(p, "afterStopAll.ini").streams.isEmpty());
+}
+
+// The next start, with the device serving its streams again: the whole wall comes back.
+TEST_F(WallRestoreChild, RestoreAfterAStreamRefusal)
+{
+    const MainViewStatus status = saved();
+    ASSERT_EQ(status.streams.size(), 6);
+    startSim();
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    bool fullScreenEarly = false;
+    ASSERT_TRUE(restoreEnds(30000, &fullScreenEarly)) << "the channels come online and are placed";
+    BvVideoScreen &w = wall();
+    EXPECT_EQ(p.curLayoutIndex(), kSavedLayout);
+    for (const StreamStatus &s : status.streams) {
+        PreviewVideoFrame *f = w.frames().at(s.videoIndex);
+        ASSERT_NE(f->channel(), nullptr) << s.videoIndex;
+        EXPECT_EQ(qint64(f->channel()->m_id), s.groupChannelID) << s.videoIndex;
+        EXPECT_TRUE(bvtest::waitUntil([&] { return f->video()->isPlaying() && f->video()->isFrameArrived(); }, 15000))
+            << s.videoIndex;
+    }
+    EXPECT_TRUE(sim->waitFor("open-stream", 6, 15000));
+}
+
+// A start whose device is away (BV_WALL_RESTORE_DEVICE "away") or refuses the login
+// ("refusing": the user disabled): the restore has placed nothing, its windows say why they
+// wait. The user's Stop All empties the wall all the same: the restore ends, the windows say
+// nothing any more, and the close saves nothing.
+TEST_F(WallRestoreChild, CloseAllDuringTheRestore)
+{
+    const bool refusing = restoreEnv("BV_WALL_RESTORE_DEVICE") == QLatin1String("refusing");
+    const MainViewStatus status = saved();
+    ASSERT_EQ(status.streams.size(), 6);
+    if (refusing) {
+        sim = std::make_unique<bvtest::DevSim>();
+        ASSERT_TRUE(sim->start({"--channels", QString::number(kRestoreChannels), "--port", QString::number(port),
+                                "--refuse-login", "14"}));
+    }
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    BvVideoScreen &w = wall();
+    const int waiting = refusing ? 304 : PreviewVideo::kNoticeDeviceOffline;
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.frames().size() >= 6; }, 5000)) << "a tick made the windows";
+    for (const StreamStatus &s : status.streams)
+        ASSERT_TRUE(bvtest::waitUntil([&] { return w.frames()[s.videoIndex]->video()->noticeText() == waiting; }, 30000))
+            << "window " << s.videoIndex << " says " << w.frames()[s.videoIndex]->video()->noticeText();
+    ASSERT_TRUE(w.isRestoring());
+
+    ASSERT_NO_FATAL_FAILURE(clickStopAll());
+    EXPECT_FALSE(w.isRestoring()) << "Stop All ends the restore";
+    bvtest::waitUntil([] { return false; }, 2000);  // three would-be ticks
+    for (int i = 0; i < w.frames().size(); ++i) {
+        EXPECT_EQ(w.frames()[i]->channel(), nullptr) << "window " << i;
+        EXPECT_EQ(w.frames()[i]->video()->noticeText(), 0) << "window " << i;
+    }
+    saveStatus(p);
+    EXPECT_TRUE(saved().streams.isEmpty()) << "the wall the user emptied";
+}
+
+// The start after: the device is back and serves, and nothing opens.
+TEST_F(WallRestoreChild, RestoreAfterCloseAll)
+{
+    const MainViewStatus status = saved();
+    ASSERT_TRUE(status.streams.isEmpty());
+    startSim();
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    const QList<bvChannelData *> chs = deviceChannels();
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return channelsOnline(chs); }, 20000));
+    bvtest::waitUntil([] { return false; }, 2000);
+    for (PreviewVideoFrame *f : wall().frames())
+        EXPECT_EQ(f->channel(), nullptr);
+    EXPECT_EQ(sim->count("open-stream"), 0);
+}
+
+// A start while the device has locked the client's address out: the restored windows say the
+// lock with its seconds as the device counts them down; at the end they say the device is
+// offline, since the lock ended the automatic login and no retry follows.
+TEST_F(WallRestoreChild, RestoreDuringALockOut)
+{
+    useLanguage();
+    const MainViewStatus status = saved();
+    ASSERT_EQ(status.streams.size(), 6);
+    sim = std::make_unique<bvtest::DevSim>();
+    ASSERT_TRUE(sim->start({"--channels", QString::number(kRestoreChannels), "--port", QString::number(port),
+                            "--refuse-login", "18", "--lock-login", "3,5"}));
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    BvVideoScreen &w = wall();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.frames().size() >= 6; }, 5000)) << "a tick made the windows";
+    const auto lockText = [](int seconds) { return LoadStringFromID(1302).arg(QStringLiteral("5")).arg(seconds); };
+    QList<QStringList> shown;
+    for (int i = 0; i < 6; ++i)
+        shown << QStringList();
+    const auto settled = [&] {
+        bool all = true;
+        for (int i = 0; i < 6; ++i) {
+            const QString now = w.frames()[i]->video()->screen()->notice();
+            if (shown[i].isEmpty() || shown[i].last() != now)
+                shown[i] << now;
+            all = all && w.frames()[i]->video()->noticeText() == PreviewVideo::kNoticeDeviceOffline &&
+                  shown[i].contains(lockText(1));
+        }
+        return all;
+    };
+    EXPECT_TRUE(bvtest::waitUntil(settled, 30000));
+    for (int i = 0; i < 6; ++i) {
+        const std::string seen = shown[i].join(QLatin1String(" | ")).toStdString();
+        EXPECT_TRUE(shown[i].contains(lockText(2)) && shown[i].contains(lockText(1))) << i << ": " << seen;
+        EXPECT_FALSE(shown[i].contains(lockText(0))) << i << ": " << seen;
+        EXPECT_EQ(w.frames()[i]->video()->screen()->notice(), LoadStringFromID(PreviewVideo::kNoticeDeviceOffline));
+    }
+    const int logins = sim->count("login");
+    bvtest::waitUntil([] { return false; }, 2500);
+    EXPECT_EQ(sim->count("login"), logins) << "no retry";
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w.frames()[i]->video()->noticeText(), PreviewVideo::kNoticeDeviceOffline) << i;
+    UnInitXmlLanguage();
+}
+
 // A custom 3 x 3 layout whose first window covers four cells, merged on the editor's grid and
 // written as the editor's close writes it; the menu's first custom button puts it on the wall
 // and six channels fill its windows.
@@ -582,10 +792,12 @@ protected:
         ASSERT_NE(port, 0);
     }
     // Runs one phase in a process of its own; its output is shown when it fails.
-    bool phase(const char *name)
+    bool phase(const char *name, const QList<QPair<QString, QString>> &extra = {})
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto &e : extra)
+            env.insert(e.first, e.second);
         env.insert(QStringLiteral("BV_WALL_RESTORE_FILE"), dir.path() + QStringLiteral("/statusConfig.ini"));
         env.insert(QStringLiteral("BV_WALL_RESTORE_PORT"), QString::number(port));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -599,6 +811,8 @@ protected:
                             out.contains("[  PASSED  ] 1 test");
         if (!passed) {
             ADD_FAILURE() << "phase " << name << " failed";
+            for (const auto &e : extra)
+                ADD_FAILURE() << "  with " << e.first.toStdString() << "=" << e.second.toStdString();
             std::fprintf(stderr, "%s\n", out.right(20000).constData());
             if (child.state() != QProcess::NotRunning) {
                 child.kill();
@@ -626,6 +840,42 @@ TEST_F(WallRestoreAcrossRestart, AWallClosedDuringARefusedLoginComesBackWhole)
 {
     ASSERT_TRUE(phase("CloseDuringARefusedLogin"));
     EXPECT_TRUE(phase("RestoreAfterARefusedLogin"));
+}
+
+TEST_F(WallRestoreAcrossRestart, AWallClosedDuringAStreamRefusalComesBackWhole)
+{
+    const struct
+    {
+        const char *refusal;  // the device's answer to every stream
+        const char *text;     // what the emptied windows say
+    } cases[] = {{"65", "135"}, {"68", "220"}, {"50", "184"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        const QList<QPair<QString, QString>> env{{"BV_WALL_RESTORE_REFUSAL", c.refusal}, {"BV_WALL_RESTORE_TEXT", c.text}};
+        if (phase("CloseDuringAStreamRefusal", env))
+            EXPECT_TRUE(phase("RestoreAfterAStreamRefusal"));
+    }
+}
+
+TEST_F(WallRestoreAcrossRestart, CloseAllDuringARestoreSavesNothing)
+{
+    ASSERT_TRUE(phase("Save"));
+    const QString status = dir.path() + QStringLiteral("/statusConfig.ini");
+    const QString kept = dir.path() + QStringLiteral("/saved.ini");
+    ASSERT_TRUE(QFile::copy(status, kept));
+    for (const char *device : {"away", "refusing"}) {
+        SCOPED_TRACE(device);
+        QFile::remove(status);
+        ASSERT_TRUE(QFile::copy(kept, status));
+        if (phase("CloseAllDuringTheRestore", {{"BV_WALL_RESTORE_DEVICE", device}}))
+            EXPECT_TRUE(phase("RestoreAfterCloseAll"));
+    }
+}
+
+TEST_F(WallRestoreAcrossRestart, ALockOutAtTheStartCountsDownInTheRestoredWindowsAndPromisesNoRetry)
+{
+    ASSERT_TRUE(phase("Save"));
+    EXPECT_TRUE(phase("RestoreDuringALockOut"));
 }
 
 TEST_F(WallRestoreAcrossRestart, ACustomLayoutWithAMergedWindowComesBackInTheNextProcess)
