@@ -77,6 +77,9 @@ bool PreviewVideoFrame::isPreviewing() const { return m_pVideo && m_pVideo->isPl
 
 void PreviewVideoFrame::stopCell(bool forgetChannel)
 {
+    // Any stop ends a restore under way, a device's refusal too: the restore's ticks place
+    // every entry again, so going on would reopen the refused stream every tick. The refused
+    // window keeps its place in the saved wall all the same.
     if (m_pRestoreTimer)
         m_pRestoreTimer->stop();
     if (forgetChannel)
