@@ -1158,8 +1158,9 @@ TEST_F(LocalRecordSimTest, AStartJustAboveTheReserveNeverWritesIntoIt)
 // stored in "Local", the save path and the policy in the settings file, the service started and
 // its repair done, so the plans reach the recorder as the stored channels they are. Free space
 // just above the reserve, streams of 0.6 and 3.6 Mbit/s a channel, both policies: free space
-// never falls under the reserve from the start's first write, whatever the streams' rate, and a
-// start that finds no room says one stop and no resume.
+// never falls under the reserve from the start's first write, whatever the streams' rate; a
+// never-overwrite start that finds no room says one stop and no resume, and once room is made one
+// resume, after which every channel records.
 TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
 {
     constexpr qint64 MiB = 1 << 20;
@@ -1169,8 +1170,8 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         int kbits;         // a channel's stream
         int policy;
         qint64 aboveKiB;   // free space above the reserve at the start
-    } cases[] = {{600, -1, 512}, {600, 0, 1536}, {600, 0, 8909}, {3600, -1, 1536},
-                 {3600, -1, 8909}, {3600, 0, 512}, {3600, 0, 8909}};
+    } cases[] = {{600, -1, 512},   {600, -1, 1536}, {600, 0, 1536}, {600, 0, 8909},
+                 {3600, -1, 1536}, {3600, -1, 8909}, {3600, 0, 512},  {3600, 0, 8909}};
     BvLocalRecordService *service = BvLocalRecordService::instance();
     ASSERT_NE(service, nullptr);
     BvAppSettings *settings = BvAppSettings::instance();
@@ -1229,19 +1230,45 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
                 n += QFileInfo(service->recorder()->currentFile(id)).size() > 0;
             return n;
         };
+        // As at the client's start, the disk check runs while the repair does: the first check
+        // has seen no channel yet.
+        QSignalSpy checks(service->disks(), &bvLocalDiskMng::UpdataFreesize);
         service->start();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return checks.count() > 0; }, 10000));
         service->repairDone();
-        int most = 0;
+        int most = 0, stopsWhenRecording = -1, resumesWhenRecording = -1;
         if (c.policy == -1) {
             // No room for the start's first interval, and nothing may be deleted: one stop, and
             // nothing written however long it waits.
             EXPECT_TRUE(bvtest::waitUntil([&] { return lines.stops > 0; }, 20000))
                 << "free " << (disk.freeBytes() >> 10) << " KiB, line " << service->disks()->reserveInForce(kReserve)
                 << " MiB";
-            bvtest::runFor(7000);
-            most = recording();
+            QElapsedTimer waited;
+            waited.start();
+            bvtest::waitUntil([&] {
+                most = std::max(most, recording());
+                return waited.elapsed() >= 7000;
+            }, 30000);
             EXPECT_EQ(lines.stops, 1);
             EXPECT_EQ(lines.resumes, 0) << "resumed with nothing freed";
+            EXPECT_EQ(most, 0) << "never-overwrite recorded with no room for the start";
+            // A little room, less than the start's first interval takes: still no resume (the
+            // line of a stop at a start holds every channel switched on, not those of its check).
+            ASSERT_TRUE(QFile::resize(disk.path() + "/filler", QFileInfo(disk.path() + "/filler").size() - 2 * MiB));
+            bvtest::runFor(4000);
+            EXPECT_EQ(lines.resumes, 0) << "resumed without room for the start, free " << (disk.freeBytes() >> 10) << " KiB";
+            EXPECT_EQ(lines.stops, 1);
+            // Room for the start (the other program's file goes): one resume, and every channel
+            // records before any stop may follow.
+            ASSERT_TRUE(QFile::remove(disk.path() + "/filler"));
+            int after = 0;
+            EXPECT_TRUE(bvtest::waitUntil([&] { return (after = std::max(after, recording())) == 16; }, 20000))
+                << after << " channels recorded after room came, free " << (disk.freeBytes() >> 10) << " KiB";
+            stopsWhenRecording = lines.stops;
+            resumesWhenRecording = lines.resumes;
+            EXPECT_EQ(stopsWhenRecording, 1) << "stopped again before the channels recorded";
+            EXPECT_EQ(resumesWhenRecording, 1);
+            bvtest::runFor(2000);
         } else {
             // The older recordings make the room first; then the channels record.
             EXPECT_TRUE(bvtest::waitUntil([&] { return (most = std::max(most, recording())) == 16; }, 30000))
@@ -1255,15 +1282,13 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
             gone += !QFileInfo::exists(f);
         std::printf("start from stored plans %lld KiB above a reserve of %lld MiB, 16 channels of %d kbit/s, policy %d: "
                     "lowest free %lld KiB, stops %d, resumes %d, most channels recording %d, %d old deleted, "
-                    "write failures %d\n",
+                    "write failures %d (with room made: %d stops, %d resumes when all recorded)\n",
                     qint64(c.aboveKiB), kReserve, c.kbits, c.policy, lowest.bytes() >> 10, stops, resumes, most, gone,
-                    int(failed.size()));
+                    int(failed.size()), stopsWhenRecording, resumesWhenRecording);
         EXPECT_GE(lowest.bytes(), kReserve * MiB + 1) << "the start wrote into the reserve";
         EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
         if (c.policy == 0)
             EXPECT_GT(gone, 0) << "overwrite recorded without making room first";
-        else
-            EXPECT_EQ(most, 0) << "never-overwrite recorded with no room for the start";
 
         service->disks()->freeMiB = savedFree;
         service->disks()->volumeOf = savedVolume;
