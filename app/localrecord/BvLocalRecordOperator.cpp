@@ -150,6 +150,7 @@ void BvLocalRecordOperator::updateView(const Entry &e)
             v.closing << c.file;
     }
     v.online = !v.file.isEmpty();
+    v.on = e.ch.isStart;
 }
 
 void BvLocalRecordOperator::report(Entry &e, int status)
@@ -175,6 +176,7 @@ void BvLocalRecordOperator::setChannel(const LocalRecChannel &ch)
         e.ch = ch;
         if (streamChanged)
             stopRecord(e, LocalRecStatus::Stopped, true, false);
+        updateView(e);
     });
 }
 
@@ -257,6 +259,7 @@ void BvLocalRecordOperator::stopChannels(const QList<quint64> &ids, bool reportS
         for (Entry *e : entries) {
             e->ch.isStart = false;
             stopRecord(*e, LocalRecStatus::Stopped, !reportStatus, true);
+            updateView(*e);
         }
         m_stoppedTimes.clear();
         m_files.saveStopFile();
@@ -296,14 +299,19 @@ void BvLocalRecordOperator::setSaveDir(const QString &dir)
             // Files end where they are; the pass that follows at once begins them in the new
             // directory, or reports that there is none. Channels stay switched on: a save path
             // filling up must not end recording until someone starts it again, nor keep a
-            // recorder stopped for want of room from resuming once room is made.
-            for (auto &kv : m_channels) {
-                Entry &e = kv.second;
-                if (!fileOf(e.ch.id))
-                    continue;
-                endFile(e, true);
-                report(e, dir.isEmpty() ? LocalRecStatus::NoSaveDir : LocalRecStatus::Stopped);
+            // recorder stopped for want of room from resuming once room is made. The files are
+            // ended together: one after another, the last of many went on writing into the
+            // reserve for a second or two after a stop for want of room.
+            std::vector<Entry *> ending;
+            for (auto &kv : m_channels)
+                if (fileOf(kv.first))
+                    ending.push_back(&kv.second);
+            stopRecordingsTogether(ending);
+            for (Entry *e : ending) {
+                endFile(*e, true);
+                report(*e, dir.isEmpty() ? LocalRecStatus::NoSaveDir : LocalRecStatus::Stopped);
             }
+            m_stoppedTimes.clear();
             m_files.saveStopFile();
             std::vector<AlarmEntry> alarms;
             for (const auto &kv : m_alarms)
@@ -357,9 +365,11 @@ int BvLocalRecordOperator::switchedOnChannels() const
 {
     std::lock_guard<std::mutex> lock(m_viewMutex);
     int n = 0;
+    // A channel switched on that no pass has seen yet (a start's stored plans) begins at the next.
     for (const auto &kv : m_view)
         n += !kv.second.file.isEmpty() || kv.second.status == LocalRecStatus::NoSaveDir ||
-             kv.second.status == LocalRecStatus::Waiting || kv.second.status == LocalRecStatus::Recording;
+             kv.second.status == LocalRecStatus::Waiting || kv.second.status == LocalRecStatus::Recording ||
+             (kv.second.on && kv.second.status == LocalRecStatus::Added);
     return n;
 }
 
@@ -416,6 +426,7 @@ void BvLocalRecordOperator::RecordScheManger()
     }
     std::vector<Entry *> switching;
     QList<BvLocalRecordFileInfo> rows;
+    bool begun = false;
     for (auto &kv : m_channels) {
         Entry &e = kv.second;
         // Files switched away from in an earlier pass are closed once the next one has begun.
@@ -433,8 +444,11 @@ void BvLocalRecordOperator::RecordScheManger()
         if (e.ch.isStart) {
             if (checkChannelNeedStartOrStopRecord(e.ch.strategyId, now) != 0)
                 stopRecord(e, LocalRecStatus::OutOfSchedule, false, true);
-            else
+            else {
+                const bool had = fileOf(e.ch.id) != nullptr;
                 startRecord(e, now);
+                begun = begun || (!had && fileOf(e.ch.id));
+            }
         }
         BvLocalRecordFileInfo row;
         if (switchRecordFileForChannel(e, now, row)) {
@@ -452,6 +466,8 @@ void BvLocalRecordOperator::RecordScheManger()
         else
             removeUnusedClaim(rows[int(i)].filePath);
     }
+    if (begun && filesBegun)
+        filesBegun();
 }
 
 void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)

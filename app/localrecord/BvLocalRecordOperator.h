@@ -133,13 +133,17 @@ public:
     bool isRecord() const;
     // Channels whose recording runs or waits for a save directory with room.
     int recordingOrWaitingChannels() const;
-    // Channels switched on that record, wait for their first pass or wait for room.
+    // Channels switched on that record, wait for their first pass (a start's stored plans among
+    // them) or wait for room.
     int switchedOnChannels() const;
     // Asked before a pass begins files on channels that record nothing yet: how many begin and
     // how many are switched on in all. False leaves them waiting for room (status 5), their
     // streams open. The disk check answers it (BvLocalRecordService::wireDiskCheck); set it
     // before the worker starts.
     std::function<bool(int beginning, int switchedOn)> roomToBegin;
+    // Called on the worker after a pass that began files on channels that recorded nothing (a
+    // start or a resume): the disk check measures them from their first second.
+    std::function<void()> filesBegun;
     int status(quint64 channelId) const;
     QString currentFile(quint64 channelId) const;
 
@@ -295,6 +299,7 @@ private:
         QString file;
         QStringList closing;
         bool online = false;
+        bool on = false;  // switched on
     };
     mutable std::mutex m_viewMutex;
     std::map<quint64, View> m_view;

@@ -79,6 +79,9 @@ void BvLocalRecordService::wireDiskCheck(bvLocalDiskMng &disks, BvLocalRecordOpe
             d->checkSoon();
         return room;
     };
+    // Files begun from nothing are measured from their first second, not at the next check up to
+    // 3 s later: a stream faster than the line assumed would have written into the reserve.
+    rec->filesBegun = [d] { d->checkSoon(); };
     // Both sides are thread-safe: the recorder takes the new directory as a job of its worker.
     connect(d, &bvLocalDiskMng::diskPathChange, rec, &BvLocalRecordOperator::setSaveDir, Qt::DirectConnection);
     // A failed write may be a full disk: the disk check runs now, not up to 3 s later.
@@ -142,7 +145,12 @@ void BvLocalRecordService::shutdown()
     m_disks->stopWork();
     m_recorder->stopWorker();
     m_recorder->stopAll(true);
+    // The channels go with it: a start after this one loads them from the stored plans again, as
+    // the client's start does.
+    for (const BvLocalRecordPlan &p : qAsConst(m_plans))
+        m_recorder->stopRecordForDelChannel(p.ChannelID);
     m_recorder->runPending();
+    m_started = false;
 }
 
 void BvLocalRecordService::applySavePaths(const QVector<LocalSavePath> &paths, int policy)

@@ -33,7 +33,8 @@ public:
     // and the recorder, whose first pass waits for repairDone().
     void start();
     void repairDone();
-    // Ends every file (one transaction) and stops both workers; nothing runs after it returns.
+    // Ends every file (one transaction), stops both workers and forgets the channels; nothing runs
+    // after it returns. A start after it is a start from the stored plans again.
     void shutdown();
     // What the disk check asks of the recorder (its files, its channels) and the two roads
     // between them: a new save directory, and a failed write that asks for a check at once.

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QStorageInfo>
+#include <QThread>
+#include <QTimer>
 
 #include <utility>
 
@@ -348,6 +350,8 @@ void bvLocalDiskMng::measureRate()
         m_burstWindows = 0;
         m_measuredChannels = 0;
         m_lastRateMs = now;
+        m_earlyFromMs = -1;
+        m_earlyRate = 0;
     } else {
         qint64 bytes = 0;
         for (const auto &kv : sizes) {
@@ -363,9 +367,26 @@ void bvLocalDiskMng::measureRate()
             m_burstWindows = 2;
             m_resumed = false;
         }
+        const bool seenBefore = !m_sizes.empty();
         m_sizes.swap(sizes);
         if (!m_stopped)
             m_beginBytes = std::max(m_beginBytes, ahead);
+        // A start, until its windows are measured: short windows from the first sight of its files
+        // on, whatever the rate the line assumed for them. What the files wrote before the first
+        // sight is left out (when they began is not known), and what they reserved as they began.
+        if (unmeasuredStart() && !m_stopped) {
+            if (m_earlyFromMs < 0 || !seenBefore) {
+                m_earlyFromMs = now;
+                m_earlyBytes = 0;
+            } else {
+                m_earlyBytes += std::max<qint64>(0, bytes - begun);
+                if (now - m_earlyFromMs >= kEarlyMs) {
+                    m_earlyRate = std::max(m_earlyRate, double(m_earlyBytes) * 1000.0 / double(now - m_earlyFromMs));
+                    m_earlyFromMs = now;
+                    m_earlyBytes = 0;
+                }
+            }
+        }
         if (m_lastRateMs < 0) {
             m_lastRateMs = now;  // the first check: nothing to compare with
         } else {
@@ -399,6 +420,8 @@ void bvLocalDiskMng::measureRate()
                 }
                 if (measured) {
                     // What these channels took stands for the channels of the next start.
+                    m_earlyFromMs = -1;
+                    m_earlyRate = 0;
                     m_measuredChannels = std::max(1, channels);
                     m_channelRate = m_rate / double(m_measuredChannels);
                     m_channelBegin = m_beginBytes / m_measuredChannels;
@@ -406,17 +429,18 @@ void bvLocalDiskMng::measureRate()
             }
         }
     }
-    if (m_stopped)
-        return;
     // Channels whose writing no window has measured yet (all of them at a start) are held as
-    // assumed: their beginning and first interval are on the disk before the next check.
+    // assumed: their beginning and first interval are on the disk before the next check. Also
+    // while stopped: the channels of a start that found no room wait too, and the line a resume
+    // needs holds them (with the line of the channels seen before the stop, a start on a full
+    // disk resumed and stopped again in the same moment).
     const int unmeasured = std::max(0, channels - m_measuredChannels);
     m_countedChannels = channels;
     m_lineBegin = std::max(m_beginBytes, qint64(unmeasured) * m_channelBegin);
     // One interval of writing at the most the recorder took in one window lately (its files take
     // the disk in steps, so a window's share varies by what all of them reserved in it), and what
     // they take after a check has stopped recording, until they are closed.
-    double interval = m_rate * double(m_intervalMs + kStopMs) / 1000.0;
+    double interval = startRate() * double(m_intervalMs + kStopMs) / 1000.0;
     if (m_windowRates.empty())
         interval = std::max(interval, double(m_beginBytes));  // no rate yet: what beginning takes
     const double assumed = double(unmeasured) * double(channelFirstBytes());
@@ -438,7 +462,7 @@ qint64 bvLocalDiskMng::resumeBytes() const
     // channels not measured). A channel that had not begun keeps no stream, so nothing waits of
     // what was never measured.
     const qint64 stoppedMs = m_stoppedAtMs < 0 ? 0 : std::min(clockMs() - m_stoppedAtMs, kWaitingCapMs);
-    return qint64(m_rate * double(std::max<qint64>(0, stoppedMs)) / 1000.0) + m_lineBegin;
+    return qint64(startRate() * double(std::max<qint64>(0, stoppedMs)) / 1000.0) + m_lineBegin;
 }
 
 bool bvLocalDiskMng::roomToBegin(int beginning, int switchedOn) const
@@ -463,6 +487,20 @@ bool bvLocalDiskMng::roomToBegin(int beginning, int switchedOn) const
 void bvLocalDiskMng::checkSoon()
 {
     m_pThreadWrap->postWork([this] { scanDisk(); });
+}
+
+double bvLocalDiskMng::startRate() const { return unmeasuredStart() ? std::max(m_rate, m_earlyRate) : m_rate; }
+
+void bvLocalDiskMng::checkEarly()
+{
+    // Only on the worker (a check a test runs itself asks for none), one at a time.
+    if (!m_periodic || m_earlyPending || QThread::currentThread() == thread())
+        return;
+    m_earlyPending = true;
+    QTimer::singleShot(int(kEarlyMs), [this] {
+        m_earlyPending = false;
+        scanDisk();
+    });
 }
 
 bool bvLocalDiskMng::isNeedDelOldFile(const QStringList &fullVolumes, const QDate &day, QList<BvLocalRecordFileInfo> &rows,
@@ -521,7 +559,7 @@ bool bvLocalDiskMng::isNeedDelOutDateFile(const QString &table, const QDate &day
 void bvLocalDiskMng::scanDisk()
 {
     QString announce;
-    bool changed = false, stoppedNow = false, resumedNow = false;
+    bool changed = false, stoppedNow = false, resumedNow = false, early = false;
     QStringList low;
     {
         std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
@@ -623,6 +661,7 @@ void bvLocalDiskMng::scanDisk()
                 m_resumeMiB = 0;
             }
         }
+        early = unmeasuredStart() && !m_sizes.empty() && !m_stopped;
         publish();
         // What the GUI set during the check goes into force now, not a check later: the copies
         // it reads already show it, and the recorder was given its path in use by the save, which
@@ -644,6 +683,8 @@ void bvLocalDiskMng::scanDisk()
         emit recordingResumed(announce);
     }
     emit UpdataFreesize();
+    if (early)
+        checkEarly();
 }
 
 void bvLocalDiskMng::initDiskMng(int intervalMs)
@@ -653,7 +694,24 @@ void bvLocalDiskMng::initDiskMng(int intervalMs)
     {
         std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
         m_intervalMs = intervalMs;
+        // A watch begun again knows nothing of the time between: the next recording is a start
+        // from nothing.
+        m_sizes.clear();
+        m_windowRates.clear();
+        m_rate = 0;
+        m_beginBytes = 0;
+        m_windowBytes = 0;
+        m_burstWindows = 0;
+        m_measuredChannels = 0;
+        m_channelRate = kChannelBytesPerSec;
+        m_channelBegin = kChannelBeginBytes;
+        m_lastRateMs = -1;
+        m_earlyFromMs = -1;
+        m_earlyRate = 0;
+        m_resumed = false;
+        m_earlyPending = false;
     }
+    m_periodic = true;
     m_pThreadWrap->startWork(intervalMs, [this] { scanDisk(); }, true);
 }
 
@@ -663,6 +721,7 @@ void bvLocalDiskMng::stopWork()
         return;
     m_pThreadWrap->stopWork();
     m_pThreadWrap->waitStopped();
+    m_periodic = false;
 }
 
 bool bvLocalDiskMng::isThreadRun() const { return m_pThreadWrap->isThreadRun(); }

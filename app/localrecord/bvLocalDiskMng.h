@@ -34,7 +34,10 @@
 // The reserve is a floor from the first second of a start as well: before anything of a channel
 // is measured the line holds what it is taken to write as it begins and in its first interval
 // (kChannelBeginBytes, kChannelBytesPerSec; later what the last measured recording took a
-// channel), and the recorder asks roomToBegin before it begins files from nothing.
+// channel), and the recorder asks roomToBegin before it begins files from nothing. The assumed
+// rate bounds nothing: the files of such a start are checked every kEarlyMs from the first check
+// that sees them until their own windows are measured, and the line holds the most those short
+// windows saw, so a faster stream is stopped inside the room the line held for it.
 //
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
@@ -111,8 +114,12 @@ public:
     // One check (the worker's job; tests call it directly).
     void scanDisk();
     void initDiskMng(int intervalMs = 3000);
-    // A check as soon as the worker is free (a write just failed: the disk may be full now).
+    // A check as soon as the worker is free (a write just failed: the disk may be full now; files
+    // began from nothing: their first window starts now).
     void checkSoon();
+    // Windows of a start while nothing of it is measured: short ones, checked as often, so that
+    // a stream faster than the line assumed is seen before the assumed room is written.
+    static constexpr qint64 kEarlyMs = 500;
     // The line in force for a path whose own reserve is reservedMiB (MiB): full at free <= it.
     // While recording is stopped for want of room it holds what a resume would write at once.
     qint64 reserveInForce(qint64 reservedMiB) const { return reservedMiB + m_marginMiB + m_resumeMiB; }
@@ -201,6 +208,17 @@ private:
     qint64 m_lineBegin = 0;       // the beginning the line holds, measured or assumed
     // One channel's first interval (its beginning and one interval of writing) as assumed.
     qint64 channelFirstBytes() const;
+    // Nothing of the recording is measured yet: a start's files, before their windows.
+    bool unmeasuredStart() const { return m_windowRates.empty() && m_measuredChannels == 0; }
+    // The rate the line holds: at such a start also what its short windows saw.
+    double startRate() const;
+    qint64 m_earlyFromMs = -1;    // the short window's beginning (-1: none)
+    qint64 m_earlyBytes = 0;      // written in it
+    double m_earlyRate = 0;       // the most a short window of this start saw, bytes per second
+    // On the worker: the next check of such a start, kEarlyMs from now.
+    void checkEarly();
+    bool m_earlyPending = false;
+    std::atomic<bool> m_periodic{false};  // the worker runs the checks
 
     QVector<LocalSavePath> m_paths;   // under s_localSaveMutex
     QStringList m_dataFolders;

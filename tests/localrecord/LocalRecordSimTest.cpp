@@ -4,6 +4,7 @@
 // to rows a crash left, alarm recordings' too.
 #include "LiveSimFixture.h"
 
+#include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
 
 #include "database/DataBaseWrap.h"
@@ -15,6 +16,8 @@
 #include "localrecord/LocalRecordSql.h"
 #include "localrecord/BvLocalRecordService.h"
 #include "localrecord/bvLocalDiskMng.h"
+#include "localrecord/bvLocalRecDiskModel.h"
+#include "settings/BvAppSettings.h"
 #include "localrecord/repairRecFile.h"
 #include "localrecordpage/LocalRecOperatModel.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
@@ -46,6 +49,13 @@ namespace {
 class LocalRecordSimTest : public LiveSimFixture
 {
 protected:
+    // The save paths and the policy of a client's start are read from this process's own
+    // settings file.
+    static void SetUpTestSuite()
+    {
+        bvtest::processSettingsFolder();
+        LiveSimFixture::SetUpTestSuite();
+    }
     void SetUp() override
     {
         LiveSimFixture::SetUp();
@@ -66,11 +76,12 @@ protected:
     }
     // A logged-in device of 16 channels whose streams take some 100 KB/s each, as the small-disk
     // tests record them.
-    void startSixteenSmallDiskStreams()
+    void startSixteenSmallDiskStreams(int kbits = 800)
     {
         ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
         ASSERT_TRUE(newSim().start({"--channels", "16", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size",
-                                    "640x360", "--clip-size-sub", "640x360", "--bitrate", "800", "--gop", "25"}));
+                                    "640x360", "--clip-size-sub", "640x360", "--bitrate", QString::number(kbits), "--gop",
+                                    "25"}));
         loginDevice(16);
     }
     // Channels 31.. of the logged-in device, switched on under strategy 1.
@@ -1182,6 +1193,153 @@ TEST_F(LocalRecordSimTest, AStartJustAboveTheReserveNeverWritesIntoIt)
         recorder.reset();
         chans.clear();
         BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+    }
+}
+
+// The client's own start on the same small disk: a strategy and sixteen switched-on channel plans
+// stored in "Local", the save path and the policy in the settings file, the service started and
+// its repair done, so the plans reach the recorder as the stored channels they are. Free space
+// just above the reserve, streams of 0.6 and 3.6 Mbit/s a channel, both policies: free space
+// never falls under the reserve from the start's first write, whatever the streams' rate; a
+// never-overwrite start that finds no room says one stop and no resume, and once room is made one
+// resume, after which every channel records.
+TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
+{
+    constexpr qint64 MiB = 1 << 20;
+    constexpr qint64 kReserve = 16;
+    const struct
+    {
+        int kbits;         // a channel's stream
+        int policy;
+        qint64 aboveKiB;   // free space above the reserve at the start
+    } cases[] = {{600, -1, 512},   {600, -1, 1536}, {600, 0, 1536}, {600, 0, 8909},
+                 {3600, -1, 1536}, {3600, -1, 8909}, {3600, 0, 512},  {3600, 0, 8909}};
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    ASSERT_NE(service, nullptr);
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+    const auto savedFree = service->disks()->freeMiB;
+    const auto savedVolume = service->disks()->volumeOf;
+    int kbits = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kbits << " kbit/s, policy " << c.policy << ", " << c.aboveKiB
+                                        << " KiB above the reserve");
+        if (c.kbits != kbits) {
+            LiveSimFixture::endCase();
+            startSixteenSmallDiskStreams(c.kbits);
+            ASSERT_FALSE(HasFatalFailure());
+            kbits = c.kbits;
+        }
+        bvtest::SmallDisk disk(64 * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        QString dir;
+        QStringList old;
+        ASSERT_NO_FATAL_FAILURE(
+            prepareSmallDisk(disk, c.policy == 0 ? 36 : 0, kReserve * MiB + (c.aboveKiB << 10), &dir, &old));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        // What the client finds stored: a strategy recording all week, the channels' plans
+        // switched on, the save path with its reserve and the policy.
+        BvLocalRecordStrategy strategy;
+        strategy.Name = QStringLiteral("all week");
+        strategy.cells.fill(1);
+        strategy.switchFileTime = 5;
+        ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
+        QList<LocalRecChannel> source;
+        QList<BvLocalRecordPlan> plans;
+        QList<quint64> ids;
+        for (int i = 0; i < 16; ++i) {
+            source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
+            plans.append({31 + quint64(i), strategy.ID, true, true});
+            ids << 31 + quint64(i);
+        }
+        ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
+        bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, kReserve, 0}});
+        settings->localRecordOverwriteIndex.setValue(c.policy);
+        settings->recordType.setValue(2);
+        service->setChannelSource([&source] { return source; });
+        service->disks()->freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
+        service->disks()->volumeOf = [&](const QString &) { return disk.path(); };
+        BvLocalRecordFileInfoTable::volumeOf() = service->disks()->volumeOf;
+
+        LowestFree lowest(disk);
+        DiskLineCount lines;
+        QSignalSpy failed(service->recorder(), &BvLocalRecordOperator::recordFileFailed);
+        const auto recording = [&] {
+            int n = 0;
+            for (quint64 id : ids)
+                n += QFileInfo(service->recorder()->currentFile(id)).size() > 0;
+            return n;
+        };
+        // As at the client's start, the disk check runs while the repair does: the first check
+        // has seen no channel yet.
+        QSignalSpy checks(service->disks(), &bvLocalDiskMng::UpdataFreesize);
+        service->start();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return checks.count() > 0; }, 10000));
+        service->repairDone();
+        int most = 0, stopsWhenRecording = -1, resumesWhenRecording = -1;
+        if (c.policy == -1) {
+            // No room for the start's first interval, and nothing may be deleted: one stop, and
+            // nothing written however long it waits.
+            EXPECT_TRUE(bvtest::waitUntil([&] { return lines.stops > 0; }, 20000))
+                << "free " << (disk.freeBytes() >> 10) << " KiB, line " << service->disks()->reserveInForce(kReserve)
+                << " MiB";
+            QElapsedTimer waited;
+            waited.start();
+            bvtest::waitUntil([&] {
+                most = std::max(most, recording());
+                return waited.elapsed() >= 7000;
+            }, 30000);
+            EXPECT_EQ(lines.stops, 1);
+            EXPECT_EQ(lines.resumes, 0) << "resumed with nothing freed";
+            EXPECT_EQ(most, 0) << "never-overwrite recorded with no room for the start";
+            // A little room, less than the start's first interval takes: still no resume (the
+            // line of a stop at a start holds every channel switched on, not those of its check).
+            ASSERT_TRUE(QFile::resize(disk.path() + "/filler", QFileInfo(disk.path() + "/filler").size() - 2 * MiB));
+            bvtest::runFor(4000);
+            EXPECT_EQ(lines.resumes, 0) << "resumed without room for the start, free " << (disk.freeBytes() >> 10) << " KiB";
+            EXPECT_EQ(lines.stops, 1);
+            // Room for the start (the other program's file goes): one resume, and every channel
+            // records before any stop may follow.
+            ASSERT_TRUE(QFile::remove(disk.path() + "/filler"));
+            int after = 0;
+            EXPECT_TRUE(bvtest::waitUntil([&] { return (after = std::max(after, recording())) == 16; }, 20000))
+                << after << " channels recorded after room came, free " << (disk.freeBytes() >> 10) << " KiB";
+            stopsWhenRecording = lines.stops;
+            resumesWhenRecording = lines.resumes;
+            EXPECT_EQ(stopsWhenRecording, 1) << "stopped again before the channels recorded";
+            EXPECT_EQ(resumesWhenRecording, 1);
+            bvtest::runFor(2000);
+        } else {
+            // The older recordings make the room first; then the channels record.
+            EXPECT_TRUE(bvtest::waitUntil([&] { return (most = std::max(most, recording())) == 16; }, 30000))
+                << most << " channels recorded, free " << (disk.freeBytes() >> 10) << " KiB";
+            bvtest::runFor(8000);
+        }
+        const int stops = lines.stops, resumes = lines.resumes;
+        service->shutdown();
+        int gone = 0;
+        for (const QString &f : old)
+            gone += !QFileInfo::exists(f);
+        std::printf("start from stored plans %lld KiB above a reserve of %lld MiB, 16 channels of %d kbit/s, policy %d: "
+                    "lowest free %lld KiB, stops %d, resumes %d, most channels recording %d, %d old deleted, "
+                    "write failures %d (with room made: %d stops, %d resumes when all recorded)\n",
+                    qint64(c.aboveKiB), kReserve, c.kbits, c.policy, lowest.bytes() >> 10, stops, resumes, most, gone,
+                    int(failed.size()), stopsWhenRecording, resumesWhenRecording);
+        EXPECT_GE(lowest.bytes(), kReserve * MiB + 1) << "the start wrote into the reserve";
+        EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
+        if (c.policy == 0)
+            EXPECT_GT(gone, 0) << "overwrite recorded without making room first";
+
+        service->disks()->freeMiB = savedFree;
+        service->disks()->volumeOf = savedVolume;
+        BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+        bvLocalRecDiskModel::WriteSaveVideoPath({});
+        service->applySavePaths({}, 0);
+        service->setChannelSource(nullptr);
+        ASSERT_TRUE(BvLocalRecordScheduleTable::delPartLocalRecodSchedules(ids));
+        ASSERT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(strategy.ID));
     }
 }
 

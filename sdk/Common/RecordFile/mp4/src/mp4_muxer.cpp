@@ -377,9 +377,15 @@ bool mp4_muxer::reserve_tail(uint32_t incoming)
     // must keep free.
     // The first sample, the key frame the file begins with, is left out of the average: with it
     // alone, the average was that key frame, and every file began by reserving 32 of them.
+    // And a young file reserves no more than an eighth of what it holds (64 KiB at least): the
+    // disk check holds 128 KiB a file for what every file of a start takes beyond its data before
+    // any of it is measured, and 32 samples of a fast stream (or of the first frames' average)
+    // had taken several times that of the disk within the first second. After some ten seconds
+    // of the stream the eighth no longer limits it.
     const int64_t average = m_samples > 1 ? (m_sampleBytes - m_firstSampleBytes) / (m_samples - 1) : 0;
     const int64_t kAhead = std::min<int64_t>(
-        int64_t(4) << 20, std::max({int64_t(64) << 10, int64_t(tail_bytes() / 2), average * 32}));
+        int64_t(4) << 20,
+        std::max({int64_t(64) << 10, int64_t(tail_bytes() / 2), std::min(average * 32, m_sampleBytes / 8)}));
     const int64_t from = std::min(m_tailEnd, file.ftell());
     const int64_t len = need + kAhead - from;
     int rc;
