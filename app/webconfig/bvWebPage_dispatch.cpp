@@ -24,7 +24,7 @@
 #include <QLocale>
 
 namespace {
-// "The table was not exported: it has more than %1 rows ..."
+// "The table was not exported: it has more than %1 rows, the most a spreadsheet holds."
 constexpr int kTooManyRowsText = 13760;
 QString clean(const QString &path) { return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 }  // namespace
