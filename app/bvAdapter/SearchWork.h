@@ -20,7 +20,10 @@ public:
     // A reply (two bytes and one protobuf message with a device record) is far smaller; a
     // larger datagram is dropped unread.
     static constexpr qint64 kMaxDatagram = 8192;
-    // Distinct datagrams remembered (by SHA-256) per send; further new ones are dropped.
+    // Distinct datagrams remembered (by SHA-256) per send; further new ones are dropped. Any
+    // host of the network may send to our port, so without a bound a stream of datagrams that
+    // all differ would grow the list, and the queued signals to the GUI thread, without end in
+    // one search window; 4096 answers are far more devices than one network segment holds.
     static constexpr int kMaxDistinct = 4096;
     static const char *const kGroup;
 

@@ -95,8 +95,10 @@ void WebPageSetup::install()
         frame.setModal(true);
         return frame.exec() == Widget_ConfirmBox::Yes;
     };
+    // The window's toasts say what failed (a login that timed out, an export refused): drawn
+    // as failures, never with the success mark.
     s.toast = [](const QString &text) {
         if (Model_MsgHelper *m = Model_MsgHelper::instance())
-            m->Popup(text, 0, true, false, 3000, true);
+            m->Popup(text, 0, false, false, 3000, false);
     };
 }

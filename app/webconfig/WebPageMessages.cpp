@@ -136,8 +136,10 @@ QString spreadsheetTarget(const QString &folder, const QString &fileName)
     return folder + QLatin1Char('/') + name + QStringLiteral(".xlsx");
 }
 
-bool writeSpreadsheet(const QJsonObject &data, const QString &target)
+bool writeSpreadsheet(const QJsonObject &data, const QString &target, bool *tooManyRows)
 {
+    if (tooManyRows)
+        *tooManyRows = false;
     if (target.isEmpty())
         return false;
     // Wide enough that the layout's "FileRow - 1" and "FileCol - 5" never overflow.
@@ -152,7 +154,12 @@ bool writeSpreadsheet(const QJsonObject &data, const QString &target)
     // summary column lies past it cannot be saved. Rows: at most 100,000 under the header row
     // (the format would take 1,048,576), the bound the workbook class keeps for every export of
     // the client: its cells are held in memory and saved while the window waits.
-    if (written - 1 > kMaxSpreadsheetRows || (type == 3 && cols - 1 > BvSpreadsheet::kMaxColumns))
+    if (written - 1 > kMaxSpreadsheetRows) {
+        if (tooManyRows)
+            *tooManyRows = true;
+        return false;
+    }
+    if (type == 3 && cols - 1 > BvSpreadsheet::kMaxColumns)
         return false;
     BvSpreadsheet book;
     if (!book.addSheet(QStringLiteral("Sheet1")))

@@ -35,8 +35,9 @@ QJsonObject substituteRelay(int test, QJsonObject data, const Relay &relay);
 // The two values of an access-key file (the text after the first "=" of lines 1 and 2).
 bool readAccessKeys(const QString &path, QString &keyId, QString &secret);
 
-// Writes the rows of a spreadsheet request by its layout and saves it; false on failure.
-bool writeSpreadsheet(const QJsonObject &data, const QString &target);
+// Writes the rows of a spreadsheet request by its layout and saves it; false on failure, with
+// `tooManyRows` set when the rows sent are more than the sheet holds.
+bool writeSpreadsheet(const QJsonObject &data, const QString &target, bool *tooManyRows = nullptr);
 // The spreadsheet's path: folder, "/", the name before its first ".", ".xlsx"; the name is
 // reduced to its base name so that it cannot lead out of the folder (empty when nothing is left).
 QString spreadsheetTarget(const QString &folder, const QString &fileName);

@@ -31,7 +31,7 @@ struct WebPageServices
     std::function<void(const QUrl &)> openUrl;
     // The operator's yes before a page's link leaves the window. Empty: never.
     std::function<bool(const QUrl &)> confirmOpen;
-    // A toast of 3000 ms.
+    // A toast of 3000 ms telling a failure.
     std::function<void(const QString &)> toast;
 
     static WebPageServices &get();

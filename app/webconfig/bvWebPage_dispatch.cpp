@@ -8,6 +8,7 @@
 #include "webconfig/bvWebPage.h"
 #include "webconfig/webWriteFile.h"
 
+#include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
 #include "sdkwrapper/DevParams.h"
@@ -20,8 +21,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 
 namespace {
+// "The table was not exported: it has more than %1 rows, the most a spreadsheet holds."
+constexpr int kTooManyRowsText = 13811;
 QString clean(const QString &path) { return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 }  // namespace
 
@@ -270,8 +274,13 @@ void bvWebPage::OnMsgExportExcel(const QJsonObject &data, int subType)
         const QString folder = data.value(QStringLiteral("Path")).toString();
         if (chosen(folder, true)) {
             const QString target = WebPageMessages::spreadsheetTarget(folder, data.value(QStringLiteral("FileName")).toString());
-            if (WebPageMessages::writeSpreadsheet(data, target))
+            bool tooManyRows = false;
+            if (WebPageMessages::writeSpreadsheet(data, target, &tooManyRows))
                 answer[QStringLiteral("Code")] = 0;
+            // The device's page says only that the export failed: the bound is ours, so we name it.
+            else if (tooManyRows && WebPageServices::get().toast)
+                WebPageServices::get().toast(LoadStringFromID(kTooManyRowsText)
+                                                 .arg(QLocale(QLocale::English).toString(WebPageMessages::kMaxSpreadsheetRows)));
         } else {
             qDebug() << "web page: spreadsheet folder not chosen here, refused";
         }

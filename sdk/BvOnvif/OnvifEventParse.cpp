@@ -382,7 +382,8 @@ PushRequestReader::State PushRequestReader::feed(const char* data, size_t size)
 {
     if (m_state != NeedMore)
         return m_state;
-    if (m_buf.size() + size > m_max) {
+    // A message that reaches the whole buffer is dropped, whatever it says of its length.
+    if (m_buf.size() + size >= m_max) {
         m_status = 413;
         return m_state = Refused;
     }
@@ -392,83 +393,77 @@ PushRequestReader::State PushRequestReader::feed(const char* data, size_t size)
 
 PushRequestReader::State PushRequestReader::closed()
 {
-    if (m_state != NeedMore)
-        return m_state;
-    if (m_headDone && m_length < 0 && !m_chunked) {
-        m_body = m_buf.substr(m_bodyStart);
-        m_status = 200;
-        return m_state = Complete;
+    // Without its length (none, chunked, or not yet all of it) a message is never handed on.
+    if (m_state == NeedMore) {
+        m_status = 400;
+        m_state = Refused;
     }
-    m_status = 400;
-    return m_state = Refused;
+    return m_state;
 }
+
+namespace {
+
+// Where the value of the head's Content-Length line starts: npos while the buffer has no such
+// line yet. The name is matched in any case at the start of a line of the head, and the blanks
+// after its colon are skipped: HTTP allows both, and a value read at a fixed distance from the
+// name ("Content-Length:250" read as "50") would hand a cut message on as whole.
+size_t contentLengthValue(const std::string& buf, size_t headEnd)
+{
+    static const char kName[] = "content-length:";
+    const size_t nameSize = sizeof kName - 1;
+    const size_t limit = headEnd == std::string::npos ? buf.size() : headEnd + 2;
+    for (size_t line = buf.find("\r\n"); line != std::string::npos && line < limit; line = buf.find("\r\n", line + 2)) {
+        const size_t at = line + 2;
+        if (at + nameSize > buf.size())
+            return std::string::npos;
+        size_t i = 0;
+        while (i < nameSize && char(std::tolower(static_cast<unsigned char>(buf[at + i]))) == kName[i])
+            ++i;
+        if (i < nameSize)
+            continue;
+        size_t v = at + nameSize;
+        while (v < buf.size() && (buf[v] == ' ' || buf[v] == '\t'))
+            ++v;
+        return v;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
 
 PushRequestReader::State PushRequestReader::step()
 {
-    if (!m_headDone) {
-        const size_t end = m_buf.find("\r\n\r\n");
-        if (end == std::string::npos)
-            return m_buf.size() > kMaxHttpHead ? (m_status = 400, Refused) : NeedMore;
-        if (end > kMaxHttpHead)
-            return m_status = 400, Refused;
-        const std::string head = m_buf.substr(0, end);
-        if (head.compare(0, 5, "POST ") != 0)
-            return m_status = 405, Refused;
-        m_headDone = true;
-        m_bodyStart = end + 4;
-        size_t pos = head.find("\r\n");
-        while (pos != std::string::npos) {
-            const size_t next = head.find("\r\n", pos + 2);
-            const std::string line = head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
-            pos = next;
-            const size_t colon = line.find(':');
-            if (colon == std::string::npos)
-                continue;
-            std::string name = line.substr(0, colon);
-            for (char& c : name)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            std::string value = eventTrim(line.substr(colon + 1));
-            if (name == "content-length") {
-                if (value.empty() || value.size() > 10 || m_length >= 0)
-                    return m_status = 400, Refused;
-                for (char c : value)
-                    if (!std::isdigit(static_cast<unsigned char>(c)))
-                        return m_status = 400, Refused;
-                const long long v = std::atoll(value.c_str());
-                if (v > (long long)(m_max))
-                    return m_status = 413, Refused;
-                m_length = long(v);
-            } else if (name == "transfer-encoding") {
-                for (char& c : value)
-                    c = char(std::tolower(static_cast<unsigned char>(c)));
-                m_chunked = value.find("chunked") != std::string::npos;
-            }
-        }
-        if (m_chunked)
-            m_length = -1;
-        if (m_length >= 0 && m_bodyStart + size_t(m_length) > m_max)
-            return m_status = 413, Refused;
-    }
-    const size_t have = m_buf.size() - m_bodyStart;
-    if (m_chunked) {
-        std::string out;
-        bool complete = false;
-        if (!dechunkBody(m_buf.substr(m_bodyStart), out, complete, m_max))
-            return m_status = 400, Refused;
-        if (!complete)
-            return NeedMore;
-        m_body = std::move(out);
+    const size_t headEnd = m_buf.find("\r\n\r\n");
+    const size_t bodyStart = headEnd == std::string::npos ? m_buf.size() : headEnd + 4;
+    const size_t value = contentLengthValue(m_buf, headEnd);
+    // No length yet: read on, to the close (then dropped) or the whole buffer (dropped).
+    if (value == std::string::npos)
+        return NeedMore;
+    auto complete = [&](size_t length) {
+        m_body = m_buf.substr(bodyStart, std::min(length, m_buf.size() - bodyStart));
         m_status = 200;
         return Complete;
-    }
-    if (m_length >= 0) {
-        if (have < size_t(m_length))
+    };
+    // The value is at most 10 characters and ends with CR LF. A line still arriving waits for
+    // its end; a value without CR LF in those 10 characters (a length of more than ten digits)
+    // completes the message with what it holds.
+    const size_t crlf = m_buf.find("\r\n", value);
+    if (crlf == std::string::npos || crlf - value > kMaxLengthDigits) {
+        if (m_buf.size() - value <= kMaxLengthDigits)
             return NeedMore;
-        m_body = m_buf.substr(m_bodyStart, size_t(m_length));
-        m_status = 200;
-        return Complete;
+        return complete(std::string::npos);
     }
-    return NeedMore;  // read to the close
+    unsigned long long length = 0;
+    for (size_t i = value; i < crlf && std::isdigit(static_cast<unsigned char>(m_buf[i])); ++i)
+        length = length * 10 + unsigned(m_buf[i] - '0');
+    // A camera's notification is far smaller: a length this large is not waited for, and the
+    // message goes on with what came so far.
+    if (length >= kWaitedLength)
+        return complete(std::string::npos);
+    const size_t have = m_buf.size() - bodyStart;
+    if (have < length)
+        return NeedMore;
+    return complete(size_t(length));
 }
 
 }  // namespace bvonvif

@@ -66,18 +66,23 @@ int channelOfToken(const std::string& token, const std::vector<std::vector<std::
 std::vector<uint8_t> alarmRecord(uint16_t kind, int channel, bool active, const BvNetDateTime& when);  // 552 bytes
 std::vector<uint8_t> diskRecord(uint8_t state, const std::string& diskNo, const BvNetDateTime& when);  // 44 bytes
 
-// One pushed HTTP request being read: the head (at most 16 KiB), then a body sized by
-// Content-Length or chunked, or read to the close; at most `maxBytes` in all.
+// One pushed HTTP message being read, complete by its Content-Length line: once the body
+// holds the length; at once when the length is 102400 or more, or has more than ten digits;
+// never without a length (chunked or not), nor when it reaches `maxBytes` in all.
 class PushRequestReader
 {
 public:
     enum State { NeedMore, Complete, Refused };
+    static constexpr size_t kWaitedLength = 102400;
+    static constexpr size_t kMaxLengthDigits = 10;
     explicit PushRequestReader(size_t maxBytes) : m_max(maxBytes) {}
     // Appends what arrived; the state after it.
     State feed(const char* data, size_t size);
-    // The peer closed: a body without a length is complete now.
+    // The peer closed: a message not complete now is dropped.
     State closed();
     State state() const { return m_state; }
+    // What follows the blank line, up to the length (all of it when the length is not waited
+    // for); empty when the blank line has not come.
     const std::string& body() const { return m_body; }
     // HTTP status to answer: 200 when complete, 413 when too large, 400 otherwise.
     int answerStatus() const { return m_status; }
@@ -87,10 +92,6 @@ private:
     size_t m_max;
     std::string m_buf;
     std::string m_body;
-    bool m_headDone = false;
-    bool m_chunked = false;
-    long m_length = -1;
-    size_t m_bodyStart = 0;
     State m_state = NeedMore;
     int m_status = 400;
 };

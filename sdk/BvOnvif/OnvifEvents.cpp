@@ -197,13 +197,15 @@ bool PushListener::readFrom(Conn& c, const Handler& handler)
                 return false;
             continue;
         }
+        if (s == PushRequestReader::Complete && handler)
+            handler(c.reader.body());
+        // The camera gets a status line before the close: its HTTP client reads a connection
+        // closed with no answer as a failed delivery of the notification.
         const int status = c.reader.answerStatus();
         const char* reason = status == 200 ? "OK" : status == 413 ? "Payload Too Large" : "Bad Request";
         const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason +
                                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         ::send(c.fd, answer.data(), answer.size(), MSG_NOSIGNAL);
-        if (s == PushRequestReader::Complete && handler)
-            handler(c.reader.body());
         return false;
     }
 }

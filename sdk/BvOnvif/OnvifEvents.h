@@ -4,7 +4,8 @@
 // subscription followed by SetSynchronizationPoint, so that a state whose end was lost ends.
 // Without one: a WS-BaseNotification subscription whose consumer is a small listener on the
 // local address of our connection to the camera, taking only the camera's address, at most four
-// connections and 256 KiB a message, each answered 200. Unsubscribe at the stop.
+// connections and a message under 1 MiB, complete by its Content-Length (PushRequestReader),
+// each answered with a status. Unsubscribe at the stop.
 //
 // States are kept per kind and channel: a start is reported once, repeated every 20 s while the
 // state stays active (the alarm centre ends an alarm after 36 s without a repeat), and an end
@@ -66,7 +67,8 @@ private:
 class PushListener
 {
 public:
-    static constexpr size_t kMaxMessage = 256 * 1024;
+    // A message that reaches this size is dropped.
+    static constexpr size_t kMaxMessage = 1048576;
     static constexpr int kMaxConnections = 4;
 
     using Handler = std::function<void(const std::string& body)>;

@@ -12,6 +12,7 @@
 #include "devicemanage/onvif/PreviewPicStream.h"
 #include "devicemanage/onvif/bvRemoteParameterSetting.h"
 #include "devices/DeviceIteminfo.h"
+#include "widgets/delegates/BvItemDelegate.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 #include "onvif/OnvifSim.h"
@@ -27,15 +28,20 @@
 #include <QPalette>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -43,6 +49,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -447,6 +454,79 @@ TEST_F(OnvifWindowSim, TheTabShownIsMarkedUnderTheTheme)
     EXPECT_NE(fill(w.m_pBtnMaintain), fill(w.m_pBtnInfo));
 }
 
+// The firmware file's "..." is drawn as the page's other buttons under the theme, and opens the
+// client's own chooser for existing files at the desktop; what is chosen goes to the path box,
+// and a chooser closed without a file says so.
+TEST_F(OnvifWindowSim, TheFileButtonIsATableButtonAndOpensTheClientsChooser)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    bvRemoteParameterSetting w;
+    w.setTarget(OnvifSettingsTarget());  // not logged in: nothing is asked
+    w.show();
+    w.m_pBtnReboot->click();  // the system tab, on its maintenance page
+    w.m_pBtnMaintain->click();
+    bvRemoteParameterSettingMaintain* m = w.m_pWidgetMaintain;
+    ASSERT_TRUE(bvtest::waitUntil([&] { return m->m_pBtnOpenFile->isVisible() && m->m_pBtnOpenFile->height() > 0; }));
+    auto fill = [](QPushButton* b) { return b->grab().toImage().pixelColor(4, b->height() / 2); };
+    EXPECT_EQ(fill(m->m_pBtnOpenFile), fill(m->m_pBtnUpgrade));
+    EXPECT_NE(fill(m->m_pBtnOpenFile), fill(w.m_pBtnInfo)) << "not the window's plain buttons";
+
+    // The test process's own home: its desktop folder is made for the chooser to open at.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("fw.bin");
+    ASSERT_TRUE(writeFirmware(file, 1000));
+    struct Seen
+    {
+        bool ran = false, clientsChooser = false;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        QString folder;
+    };
+    // Answers the next modal chooser once it runs: the file chosen, or closed without one.
+    auto answer = [](Seen& seen, const QString& choice) {
+        auto* poll = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [&seen, choice, poll, tries] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d && ++*tries < 500)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            if (!d)
+                return;
+            seen.ran = true;
+            seen.clientsChooser = dynamic_cast<BvItemDelegate*>(d->itemDelegate()) != nullptr;
+            seen.mode = d->fileMode();
+            seen.folder = d->directory().absolutePath();
+            if (choice.isEmpty()) {
+                d->reject();
+                return;
+            }
+            d->selectFile(choice);
+            static_cast<QDialog*>(d)->accept();
+        });
+        poll->start(10);
+    };
+    Seen chosen;
+    answer(chosen, file);
+    m->m_pBtnOpenFile->click();
+    ASSERT_TRUE(chosen.ran);
+    EXPECT_TRUE(chosen.clientsChooser);
+    EXPECT_EQ(chosen.mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(chosen.folder, QDir(desktop).absolutePath());
+    EXPECT_EQ(m->m_pLinePath->text(), file);
+
+    Seen closed;
+    answer(closed, QString());
+    m->m_pBtnOpenFile->click();
+    ASSERT_TRUE(closed.ran);
+    EXPECT_EQ(onvifWinLastToast(), LoadStringFromID(1816));
+    EXPECT_TRUE(onvifWinLastToastFailed());
+    EXPECT_EQ(m->m_pLinePath->text(), file) << "the last choice stays";
+}
+
 TEST_F(OnvifWindowSim, SaveWithoutOverlaysAndBeforeAnyRecord)
 {
     auto* w = new bvRemoteParameterSetting;
@@ -582,8 +662,9 @@ TEST_F(OnvifWindowSim, FirmwareUploadCases)
 
     m->m_pLinePath->setText(wrong);
     m->m_pBtnUpgrade->click();
-    ASSERT_TRUE(bvtest::waitUntil([&] { return m->m_pLabInformation->text().startsWith(LoadStringFromID(1818)); }, 10000));
-    EXPECT_TRUE(m->m_pLabInformation->text().contains("415")) << m->m_pLabInformation->text().toStdString();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return m->m_pLabInformation->text() == LoadStringFromID(1818); }, 10000))
+        << m->m_pLabInformation->text().toStdString();
+    EXPECT_EQ(m->m_pPgBar->value(), 1) << "a failed upload leaves the bar at its start";
     EXPECT_EQ(sim.count("upload", "status=415"), 1);
     // The next upload waiting out the camera's delay says so, not the last one's failure.
     // Upgrade and the file stay locked until that upload ends (here it fails: nothing listens).
@@ -593,7 +674,7 @@ TEST_F(OnvifWindowSim, FirmwareUploadCases)
     EXPECT_FALSE(m->m_pLinePath->isEnabled());
     EXPECT_FALSE(m->m_pBtnOpenFile->isEnabled());
     ASSERT_TRUE(bvtest::waitUntil([&] { return m->m_pBtnUpgrade->isEnabled(); }, 10000));
-    EXPECT_TRUE(m->m_pLabInformation->text().startsWith(LoadStringFromID(1818)));
+    EXPECT_EQ(m->m_pLabInformation->text(), LoadStringFromID(1818));
 
     m->m_pLinePath->setText(good);
     m->m_pBtnUpgrade->click();

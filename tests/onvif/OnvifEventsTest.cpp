@@ -238,57 +238,6 @@ TEST(OnvifEventReader, ChannelsOfSourceTokensAndRecords)
     EXPECT_EQ(d[36], 2024 & 0xff);
 }
 
-TEST(OnvifPushReader, FramingCases)
-{
-    const std::string body(250, 'x');
-    const std::string head = "POST /onvif_notify_server HTTP/1.1\r\nHost: a\r\n";
-    struct Case
-    {
-        const char* what;
-        std::vector<std::string> segments;
-        bool close;
-        PushRequestReader::State state;
-        int status;
-        size_t bodySize;
-    } cases[] = {
-        {"whole", {head + "Content-Length: 250\r\n\r\n" + body}, false, PushRequestReader::Complete, 200, 250},
-        {"one byte short", {head + "Content-Length: 250\r\n\r\n" + body.substr(1)}, false, PushRequestReader::NeedMore,
-         400, 0},
-        {"split head and body", {head + "content-length:250\r", "\n\r\n", body.substr(0, 100), body.substr(100)}, false,
-         PushRequestReader::Complete, 200, 250},
-        {"no length, to the close", {head + "\r\n" + body}, true, PushRequestReader::Complete, 200, 250},
-        {"chunked", {head + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}, false,
-         PushRequestReader::Complete, 200, 5},
-        {"length too large", {head + "Content-Length: 262145\r\n\r\n"}, false, PushRequestReader::Refused, 413, 0},
-        {"length not a number", {head + "Content-Length: 12a\r\n\r\n"}, false, PushRequestReader::Refused, 400, 0},
-        {"two lengths", {head + "Content-Length: 1\r\nContent-Length: 2\r\n\r\nab"}, false, PushRequestReader::Refused,
-         400, 0},
-        {"not a POST", {"GET / HTTP/1.1\r\n\r\n"}, false, PushRequestReader::Refused, 405, 0},
-        {"closed early", {head + "Content-Length: 250\r\n\r\nabc"}, true, PushRequestReader::Refused, 400, 0},
-        {"endless head", {head + std::string(20000, 'h')}, false, PushRequestReader::Refused, 400, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PushRequestReader r(256 * 1024);
-        for (const std::string& s : c.segments)
-            r.feed(s.data(), s.size());
-        if (c.close)
-            r.closed();
-        EXPECT_EQ(r.state(), c.state);
-        if (c.state != PushRequestReader::NeedMore) {
-            EXPECT_EQ(r.answerStatus(), c.status);
-        }
-        EXPECT_EQ(r.body().size(), c.bodySize);
-    }
-    // At most 256 KiB in all: one byte over is refused whatever the header says.
-    PushRequestReader r(256 * 1024);
-    const std::string h = head + "\r\n";
-    const std::string big(256 * 1024 + 1 - h.size(), 'b');
-    r.feed(h.data(), h.size());
-    EXPECT_EQ(r.feed(big.data(), big.size()), PushRequestReader::Refused);
-    EXPECT_EQ(r.answerStatus(), 413);
-}
-
 namespace {
 
 int connectFrom(const char* from, uint16_t port)
@@ -324,6 +273,109 @@ std::string readAll(int fd)
 }
 
 }  // namespace
+
+namespace {
+
+// A listener for the camera at 127.0.0.1, served on a thread of its own, keeping what it hands on.
+struct ServedListener
+{
+    PushListener l;
+    std::mutex m;
+    std::vector<std::string> bodies;
+    std::atomic<bool> stop{false};
+    std::thread t;
+    bool open()
+    {
+        if (!l.open("127.0.0.1", "127.0.0.1"))
+            return false;
+        t = std::thread([this] {
+            while (!stop.load())
+                l.serve(50, [this](const std::string& b) {
+                    std::lock_guard<std::mutex> lock(m);
+                    bodies.push_back(b);
+                }, &stop);
+        });
+        return true;
+    }
+    std::vector<std::string> handed()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return bodies;
+    }
+    ~ServedListener()
+    {
+        stop.store(true);
+        if (t.joinable())
+            t.join();
+    }
+};
+
+}  // namespace
+
+// A message is complete by its Content-Length line: once the body holds the length, at once
+// for a length of 102400 or more or of more than ten digits, never without one. Each case is a
+// camera's connection: its segments (with a pause between, so that the listener reads them
+// apart), perhaps the end of its sending, then the status it reads back and what was handed on.
+TEST(OnvifPushListener, CompleteByContentLength)
+{
+    ServedListener s;
+    ASSERT_TRUE(s.open());
+    const std::string body(250, 'x');
+    const std::string head = "POST /onvif_notify_server HTTP/1.1\r\nHost: a\r\n";
+    const std::string none = "(nothing)";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> segments;
+        bool endSending;
+        const char* status;
+        std::string handed;  // `none`: nothing handed on
+    } cases[] = {
+        {"whole", {head + "Content-Length: 250\r\n\r\n" + body}, false, "200", body},
+        {"one byte short waits for it", {head + "Content-Length: 250\r\n\r\n" + body.substr(1), "x"}, false, "200",
+         body},
+        {"head and body apart", {head + "Content-Length: 250\r\n\r\n", body.substr(0, 100), body.substr(100)}, false,
+         "200", body},
+        {"cut inside the length line", {head + "Content-Length: 2", "50\r", "\n\r\n" + body}, false, "200", body},
+        {"no blank after the colon", {head + "Content-Length:250\r\n\r\n" + body}, false, "200", body},
+        {"name in lower case", {head + "content-length: 250\r\n\r\n" + body}, false, "200", body},
+        {"bytes past the length", {head + "Content-Length: 5\r\n\r\nhelloworld"}, false, "200", "hello"},
+        {"the first of two lengths", {head + "Content-Length: 1\r\nContent-Length: 2\r\n\r\nab"}, false, "200", "a"},
+        {"102400 or more: what came so far", {head + "Content-Length: 102400\r\n\r\n" + body}, false, "200", body},
+        {"more than ten digits: what came so far", {head + "Content-Length: 12345678901\r\n\r\nabc"}, false, "200",
+         "abc"},
+        {"no length: dropped at the end", {head + "\r\n" + body}, true, "400", none},
+        {"chunked: dropped at the end", {head + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}, true,
+         "400", none},
+        {"ended before the length", {head + "Content-Length: 250\r\n\r\nabc"}, true, "400", none},
+        {"a whole buffer without a length is dropped", {head + "\r\n" + std::string(PushListener::kMaxMessage - head.size() - 2, 'b')},
+         false, "413", none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = s.handed().size();
+        const int fd = connectFrom("127.0.0.1", s.l.port());
+        ASSERT_GE(fd, 0);
+        for (size_t i = 0; i < c.segments.size(); ++i) {
+            if (i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::send(fd, c.segments[i].data(), c.segments[i].size(), MSG_NOSIGNAL);
+        }
+        if (c.endSending)
+            ::shutdown(fd, SHUT_WR);
+        const std::string answer = readAll(fd);
+        ::close(fd);
+        EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status);
+        const std::vector<std::string> got = s.handed();
+        if (c.handed == none) {
+            EXPECT_EQ(got.size(), before);
+        } else {
+            EXPECT_EQ(got.size(), before + 1);
+            if (got.size() > before)
+                EXPECT_EQ(got.back(), c.handed);
+        }
+    }
+}
 
 TEST(OnvifPushListener, AnswersTheCameraOnlyWithinItsLimits)
 {
@@ -387,13 +439,6 @@ TEST(OnvifPushListener, AnswersTheCameraOnlyWithinItsLimits)
     }
     EXPECT_EQ(bodiesNow().size(), 5u);
 
-    // 256 KiB + 1 is refused with 413 and never handed on.
-    fd = connectFrom("127.0.0.1", l.port());
-    const std::string bigHead = "POST / HTTP/1.1\r\nContent-Length: 262145\r\n\r\n";
-    ::send(fd, bigHead.data(), bigHead.size(), 0);
-    EXPECT_EQ(readAll(fd).substr(0, 12), "HTTP/1.1 413");
-    ::close(fd);
-    EXPECT_EQ(bodiesNow().size(), 5u);
     stop.store(true);
     t.join();
 }

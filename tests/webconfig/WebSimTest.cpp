@@ -1,8 +1,10 @@
 // The window's handlers against the simulator over real sockets, driven through its bridge.
 #include "WebConfigFixture.h"
 
+#include "base/XmlLanguage.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
+#include "webconfig/WebPageMessages.h"
 #include "webconfig/bvWebServer.h"
 
 #include <QCoreApplication>
@@ -321,6 +323,8 @@ TEST_F(WebSimTest, SpreadsheetCameraFilesAndAsyncJson)
     folderChoice = dir.path();
     ASSERT_TRUE(loginPage());
     served(54, 55, {});
+    QStringList toasts;
+    WebPageServices::get().toast = [&](const QString &t) { toasts << t; };
     QJsonArray rows {QJsonObject {{"time", "Time"}, {"oper", "Operation"}, {"info", "Information"}},
                      QJsonObject {{"time", "2026-12-19 10:00"}, {"oper", "Login"}, {"info", "admin"}}};
     served(109, 0, {{"ID", 0}, {"Path", dir.path()}, {"FileName", "log.2026.xlsx"}, {"FileRow", 2}, {"FileCol", 3},
@@ -336,6 +340,24 @@ TEST_F(WebSimTest, SpreadsheetCameraFilesAndAsyncJson)
     served(109, 0, {{"Path", "/tmp"}, {"FileName", "x"}, {"FileRow", 1}, {"FileData", rows}});
     ASSERT_TRUE(waitEvent(56, 0, from));
     EXPECT_EQ(event(56, 0, from).value("Data").toObject().value("Code").toInt(), 1) << "a folder not chosen here";
+    EXPECT_TRUE(toasts.isEmpty());
+    // More rows than a sheet holds: refused, and the operator is told the bound (the device's
+    // page says only that the export failed).
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    struct TableGone {
+        ~TableGone() { UnInitXmlLanguage(); }
+    } tableGone;
+    QJsonArray many {rows.at(0)};
+    for (int i = 0; i <= WebPageMessages::kMaxSpreadsheetRows; ++i)
+        many.append(rows.at(1));
+    const int fromMany = events.size();
+    served(109, 0, {{"Path", dir.path()}, {"FileName", "big"}, {"FileRow", many.size()}, {"FileData", many},
+                    {"ExcelType", 1}});
+    ASSERT_TRUE(waitEvent(56, 0, fromMany));
+    EXPECT_EQ(event(56, 0, fromMany).value("Data").toObject().value("Code").toInt(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("big.xlsx")));
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_TRUE(toasts.at(0).contains(QStringLiteral("more than 100,000 rows"))) << toasts.at(0).toStdString();
 
     // Camera files: channel 3 cannot be read; a name with "/" stays in the folder.
     served(139, 140, {{"data", QJsonObject {{"Channel", QJsonArray {3, 5}}, {"filePath", dir.path()},

@@ -2,10 +2,12 @@
 
 #include "base/XmlLanguage.h"
 #include "devicemanage/onvif/OnvifFirmwareUpload.h"
+#include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/bvVerifyPassWord.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QDebug>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,6 +24,9 @@
 namespace {
 
 constexpr qint64 kMaxUpgradeBytes = 2147483647;  // 2 GiB - 1
+// The bar runs from 1 to 100: 1 idle or failed, 100 once the camera took the file.
+constexpr int kBarIdle = 1;
+constexpr int kBarDone = 100;
 
 QString onvifMaintainText(int id) { return LoadStringFromID(id); }
 
@@ -77,11 +82,12 @@ bvRemoteParameterSettingMaintain::bvRemoteParameterSettingMaintain(QWidget* pare
     m_pLinePath = new QLineEdit(g);
     m_pLinePath->setMinimumSize(280, 24);
     m_pBtnOpenFile = new QPushButton(QStringLiteral("..."), g);
+    m_pBtnOpenFile->setObjectName(QStringLiteral("tablebtn"));
     auto* labUp = new QLabel(LoadStringFromID(1814), g);
     labUp->setMinimumSize(120, 24);
     m_pPgBar = new QProgressBar(g);
-    m_pPgBar->setRange(0, 100);
-    m_pPgBar->setValue(0);
+    m_pPgBar->setRange(kBarIdle, kBarDone);
+    m_pPgBar->setValue(kBarIdle);
     m_pPgBar->setTextVisible(false);
     m_pPgBar->setStyleSheet(QStringLiteral("border:1px solid #808080;background: #f5f7f8;"));
     m_pBtnUpgrade = onvifMaintainButton(LoadStringFromID(1812), g);
@@ -118,9 +124,12 @@ bvRemoteParameterSettingMaintain::bvRemoteParameterSettingMaintain(QWidget* pare
     connect(m_pBtnOpenFile, &QPushButton::clicked, this, &bvRemoteParameterSettingMaintain::onOpenFileClicked);
     connect(m_pBtnUpgrade, &QPushButton::clicked, this, &bvRemoteParameterSettingMaintain::onUpgradeClicked);
     connect(m_pHttp, &BvHttp::httpRespSig, this, &bvRemoteParameterSettingMaintain::httpRespSlot);
+    // The bar shows the bytes the camera has taken, not a loop from 1 to 99: a firmware file
+    // of up to 2 GiB takes minutes, and only real progress shows the operator how far it is
+    // and that a stalled upload stands still. It stays below 100 until the camera answers.
     connect(m_pHttp, &BvHttp::progress, this, [this](qint64 sent, qint64 total) {
         if (total > 0)
-            m_pPgBar->setValue(int(sent * 99 / total));
+            m_pPgBar->setValue(kBarIdle + int(sent * (kBarDone - kBarIdle - 1) / total));
     });
     connect(m_pCountdownTimer, &QTimer::timeout, this, &bvRemoteParameterSettingMaintain::countdownTick);
     connect(m_pDelayTimer, &QTimer::timeout, this, [this] {
@@ -165,8 +174,11 @@ void bvRemoteParameterSettingMaintain::onRebootClicked()
 
 void bvRemoteParameterSettingMaintain::onOpenFileClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    BvFileDialog chooser;
+    chooser.fileMode = QFileDialog::ExistingFiles;
+    chooser.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    chooser.showDialog();
+    const QString path = chooser.selectedFiles.value(0);
     if (path.isEmpty()) {
         onvifMaintainToast(LoadStringFromID(1816));
         return;
@@ -214,7 +226,7 @@ void bvRemoteParameterSettingMaintain::sendHttp(QString url, quint64 delayMs)
 {
     if (url.isEmpty())
         return;
-    m_pPgBar->setValue(0);
+    m_pPgBar->setValue(kBarIdle);
     // While the camera's announced delay runs, the last attempt's result would read as this one's.
     m_pLabInformation->setText(LoadStringFromID(517));
     m_pendingUrl = url;
@@ -226,15 +238,15 @@ void bvRemoteParameterSettingMaintain::sendHttp(QString url, quint64 delayMs)
 void bvRemoteParameterSettingMaintain::httpRespSlot(bool ok, int status)
 {
     if (ok) {
-        m_pPgBar->setValue(100);
+        m_pPgBar->setValue(kBarDone);
         m_pLabInformation->setText(LoadStringFromID(1817));
         setCountdown();
         return;
     }
-    m_pPgBar->setValue(0);
+    qDebug() << "firmware upload: failed, HTTP status" << status;
+    m_pPgBar->setValue(kBarIdle);
     uploadRunning(false);
-    m_pLabInformation->setText(status > 0 ? QStringLiteral("%1 (HTTP %2)").arg(LoadStringFromID(1818)).arg(status)
-                                          : LoadStringFromID(1818));
+    m_pLabInformation->setText(LoadStringFromID(1818));
 }
 
 void bvRemoteParameterSettingMaintain::uploadRunning(bool running)
@@ -271,7 +283,7 @@ void bvRemoteParameterSettingMaintain::countdownTick()
     }
     disabled(false);
     m_pCountdownTimer->stop();
-    m_pPgBar->setValue(0);
+    m_pPgBar->setValue(kBarIdle);
     m_pLabInformation->clear();
     groupBox_3->hide();
     m_pLabCountdown->hide();
