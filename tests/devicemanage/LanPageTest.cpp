@@ -705,8 +705,9 @@ TEST_F(LanPageTest, AFoundDeviceWithoutAMaskIsSwitchedToDhcp)
             EXPECT_EQ(address->isEnabled(), !dhcp);
             EXPECT_EQ(face(address) == face(form->mediaPortEdit()), !dhcp);
         }
-        if (dhcp)
+        if (dhcp) {
             EXPECT_LT(words(form->ipEdit()) + 20, words(form->mediaPortEdit())) << "dim words when off";
+        }
         form->passwordEdit()->setText(QStringLiteral("123456"));
         form->okButton()->click();
         focused = form->focusWidget() ? form->focusWidget()->objectName() : QString();

@@ -1329,8 +1329,9 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
                     int(failed.size()), stopsWhenRecording, resumesWhenRecording);
         EXPECT_GE(lowest.bytes(), kReserve * MiB + 1) << "the start wrote into the reserve";
         EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
-        if (c.policy == 0)
+        if (c.policy == 0) {
             EXPECT_GT(gone, 0) << "overwrite recorded without making room first";
+        }
 
         service->disks()->freeMiB = savedFree;
         service->disks()->volumeOf = savedVolume;

@@ -371,8 +371,9 @@ TEST(OnvifPushListener, CompleteByContentLength)
             EXPECT_EQ(got.size(), before);
         } else {
             EXPECT_EQ(got.size(), before + 1);
-            if (got.size() > before)
+            if (got.size() > before) {
                 EXPECT_EQ(got.back(), c.handed);
+            }
         }
     }
 }

@@ -852,8 +852,9 @@ TEST_F(WallRestoreAcrossRestart, AWallClosedDuringAStreamRefusalComesBackWhole)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.refusal);
         const QList<QPair<QString, QString>> env{{"BV_WALL_RESTORE_REFUSAL", c.refusal}, {"BV_WALL_RESTORE_TEXT", c.text}};
-        if (phase("CloseDuringAStreamRefusal", env))
+        if (phase("CloseDuringAStreamRefusal", env)) {
             EXPECT_TRUE(phase("RestoreAfterAStreamRefusal"));
+        }
     }
 }
 
@@ -867,8 +868,9 @@ TEST_F(WallRestoreAcrossRestart, CloseAllDuringARestoreSavesNothing)
         SCOPED_TRACE(device);
         QFile::remove(status);
         ASSERT_TRUE(QFile::copy(kept, status));
-        if (phase("CloseAllDuringTheRestore", {{"BV_WALL_RESTORE_DEVICE", device}}))
+        if (phase("CloseAllDuringTheRestore", {{"BV_WALL_RESTORE_DEVICE", device}})) {
             EXPECT_TRUE(phase("RestoreAfterCloseAll"));
+        }
     }
 }
 
