@@ -2,7 +2,8 @@
 // simulator: month marks, Search filling the windows' rows, play control of a window (pause,
 // speeds, single frame, seek by the bar), all windows in step, the right check, a search that
 // replaces one still running, the device's logout, leaving the page, a snapshot, a clip found
-// by the next search, and the export of the window's files.
+// by the next search, the export of the window's files, and Search pressed while the period
+// pop-up is open.
 #include "LiveSimFixture.h"
 
 #include "common/TestSupport.h"
@@ -42,6 +43,8 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
+#include "widgets/datetime/periodDateTimePopup.h"
 #include "widgets/filters/bvRecordTYpeWidget.h"
 #include "widgets/filters/CheckComboBox.h"
 #include "widgets/filters/Widget_Playback_CheckBox.h"
@@ -49,8 +52,10 @@
 
 #include "widgets/messages/Widget_Popup.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +70,7 @@
 #include <algorithm>
 
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -1198,6 +1204,63 @@ TEST_F(LocalPlaybackSimTest, ADecoderThatCannotBeMadeSaysSoAndStops)
     Widget_Popup *p = Msg().toastPopup();
     ASSERT_TRUE(p && p->textLabel());
     EXPECT_EQ(p->textLabel()->text(), LoadStringFromID(1227));
+}
+
+// A click given to the page's window as the window system gives it: the pointer moved to the
+// middle of the widget, the press and the release there, whatever pop-up is open.
+static void clickThroughWindow(QWidget *target)
+{
+    QWindow *win = target->window()->windowHandle();
+    ASSERT_TRUE(win);
+    const QPoint global = target->mapToGlobal(target->rect().center());
+    QCursor::setPos(global);
+    const QPoint at = win->mapFromGlobal(global);
+    QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+TEST_F(LocalPlaybackSimTest, SearchPressedWhileThePeriodIsOpenSearches)
+{
+    // A channel whose recordings were only downloaded has none here: the month says so.
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    checked = {ch(0)};
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    periodDateTimePopup *period = page->periodEdit()->popup();
+    QToolButton *dropDown = page->periodEdit()->findChild<QToolButton *>();
+    ASSERT_TRUE(dropDown);
+    const auto searchWithThePeriodOpen = [&] {
+        clickThroughWindow(dropDown);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return period->isVisible(); }, 5000));
+        clickThroughWindow(page->searchButton());
+        EXPECT_FALSE(period->isVisible());
+    };
+    searchWithThePeriodOpen();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(toasts, QList<int>{825});
+    toasts.clear();
+
+    // Recorded: the same click runs the search, which fills the window.
+    record(1);
+    ASSERT_FALSE(HasFatalFailure());
+    page->onCalendarMonth();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isMonthSearching(); }, 10000));
+    ASSERT_TRUE(page->calendar()->curDateHasRecord());
+    searchWithThePeriodOpen();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching() && wnd(0)->getRecFileCount() == 1; }, 15000));
+    EXPECT_TRUE(toasts.isEmpty());
+
+    // The drop-down picture closes the open period, and the next click opens it again.
+    clickThroughWindow(dropDown);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return period->isVisible(); }, 5000));
+    clickThroughWindow(dropDown);
+    EXPECT_FALSE(period->isVisible());
+    clickThroughWindow(dropDown);
+    EXPECT_TRUE(bvtest::waitUntil([&] { return period->isVisible(); }, 5000));
+    period->close();
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "widgets/calendar/BvCalendar.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -12,6 +15,9 @@ periodDateTimePopup::periodDateTimePopup(QWidget *parent) : QFrame(parent)
     init();
     initTime();
     setWindowFlag(Qt::Popup, true);
+    // Qt hands the closing press on by itself only where it could grab the pointer for the
+    // pop-up, which not every X server lets it do: the press outside is handed on below, always.
+    setAttribute(Qt::WA_NoMouseReplay, true);
     connect(m_startEdit, &QTimeEdit::dateTimeChanged, this, &periodDateTimePopup::onTimeChange);
     connect(m_endEdit, &QTimeEdit::dateTimeChanged, this, &periodDateTimePopup::onTimeChange);
     connect(m_calendar, &BvCalendar::dateChanged, this, &periodDateTimePopup::onTimeChange);
@@ -64,4 +70,40 @@ void periodDateTimePopup::closeEvent(QCloseEvent *event)
     emit periodClose(startDateTime(), endDateTime());
     event->ignore();
     hide();
+}
+
+void periodDateTimePopup::mousePressEvent(QMouseEvent *event)
+{
+    if (rect().contains(event->pos())) {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    // A press outside closes the pop-up and still reaches the control under it: the page's Search
+    // pressed while the period is open searches, instead of only closing the pop-up in silence.
+    event->accept();
+    const QPoint global = event->globalPos();
+    close();
+    QWidget *under = QApplication::widgetAt(global);
+    if (!under) {
+        // Where the platform cannot name the window at a point, the active window is asked.
+        QWidget *active = QApplication::activeWindow();
+        if (!active || active == this || !active->frameGeometry().contains(global))
+            return;
+        under = active;
+    }
+    if (under->window() == this)
+        return;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && under->window() != modal && !modal->isAncestorOf(under))
+        return;
+    QWindow *target = under->window()->windowHandle();
+    if (!target)
+        return;
+    // Sent now, not posted: a quick click's release may already be waiting, and the press must
+    // come before it for the control to take the click. The pop-up is hidden, so the press takes
+    // the window's ordinary road.
+    const QPointF local = target->mapFromGlobal(global);
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, event->button(), event->buttons(),
+                      event->modifiers(), event->source());
+    QCoreApplication::sendEvent(target, &press);
 }

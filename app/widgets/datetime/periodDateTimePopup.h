@@ -1,6 +1,7 @@
 #pragma once
 // The pop-up of the period editor: a calendar and a start and an end time of that day.
-// A close request (also a click outside it) reports the period and only hides the pop-up.
+// A close request (also a click outside it) reports the period and only hides the pop-up; the
+// press of a click outside then goes on to what it was on.
 #include <QDateTime>
 #include <QFrame>
 
@@ -27,6 +28,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void init();
