@@ -343,15 +343,7 @@ void bvLocalDiskMng::measureRate()
         // channels the line holds as assumed until their own writing is measured. (Idle windows
         // read as a rate of 0 had left a start's line at the reserve alone.)
         m_resumed = false;
-        m_windowRates.clear();
-        m_rate = 0;
-        m_beginBytes = 0;
-        m_windowBytes = 0;
-        m_burstWindows = 0;
-        m_measuredChannels = 0;
-        m_lastRateMs = now;
-        m_earlyFromMs = -1;
-        m_earlyRate = 0;
+        forgetMeasurements(now);
     } else {
         qint64 bytes = 0;
         for (const auto &kv : sizes) {
@@ -687,6 +679,20 @@ void bvLocalDiskMng::scanDisk()
         checkEarly();
 }
 
+// The windows of a start: what the next start from nothing must not inherit.
+void bvLocalDiskMng::forgetMeasurements(qint64 lastRateMs)
+{
+    m_windowRates.clear();
+    m_rate = 0;
+    m_beginBytes = 0;
+    m_windowBytes = 0;
+    m_burstWindows = 0;
+    m_measuredChannels = 0;
+    m_lastRateMs = lastRateMs;
+    m_earlyFromMs = -1;
+    m_earlyRate = 0;
+}
+
 void bvLocalDiskMng::initDiskMng(int intervalMs)
 {
     if (m_pThreadWrap->isThreadRun())
@@ -697,17 +703,9 @@ void bvLocalDiskMng::initDiskMng(int intervalMs)
         // A watch begun again knows nothing of the time between: the next recording is a start
         // from nothing.
         m_sizes.clear();
-        m_windowRates.clear();
-        m_rate = 0;
-        m_beginBytes = 0;
-        m_windowBytes = 0;
-        m_burstWindows = 0;
-        m_measuredChannels = 0;
+        forgetMeasurements(-1);
         m_channelRate = kChannelBytesPerSec;
         m_channelBegin = kChannelBeginBytes;
-        m_lastRateMs = -1;
-        m_earlyFromMs = -1;
-        m_earlyRate = 0;
         m_resumed = false;
         m_earlyPending = false;
     }

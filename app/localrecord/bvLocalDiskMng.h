@@ -183,6 +183,7 @@ private:
     // Under s_localSaveMutex: the write rate from the growth of the held files since the last
     // check, and the margin it gives.
     void measureRate();
+    void forgetMeasurements(qint64 lastRateMs);
     // While stopped: what a resume writes at once (what waits, the room reserved ahead).
     qint64 resumeBytes() const;
     double m_rate = 0;           // bytes per second
