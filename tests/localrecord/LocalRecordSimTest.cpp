@@ -988,8 +988,10 @@ TEST_F(LocalRecordSimTest, OverwriteKeepsTheReservePlusOneCheckOfWritingFree)
         EXPECT_LT(oneCheck, 12 * MiB) << "the streams are not what the test expects";
         for (const qint64 f : freeAfterDeletion)
             // The last recording a check deleted (1 MiB) went while free space was at most the
-            // bound; one MiB of slack for what was written meanwhile and whole MiB.
-            EXPECT_LE(f - 1, bound + 1) << "deleted while more than one check of writing above the reserve was free";
+            // bound; one MiB of slack for what was written meanwhile and whole MiB, and one for
+            // the line's rate, the most of its last windows a second: on two loaded CPUs a
+            // writer's catch-up lifts one window above what this test sees between its checks.
+            EXPECT_LE(f - 1, bound + 2) << "deleted while more than one check of writing above the reserve was free";
         EXPECT_GE(lowest.bytes(), reserve * MiB + 1) << "the recorder wrote into the reserve";
         EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
         recorder.reset();
