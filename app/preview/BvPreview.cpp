@@ -279,6 +279,18 @@ void BvPreview::Init()
         ui->m_pGroupTree->setDragEnabled(true);
         ui->m_pGroupTree->header()->setStretchLastSection(true);
         ui->m_pGroupTree->setMouseTracking(true);
+        // The tree opens fully expanded, as a search leaves it. The client builds the tree in
+        // slices after the page exists, and the build's reset collapses the view, so it is
+        // expanded when the build ends. Until now only a window's selection (a restored wall
+        // whose device came online) opened the branches of its channel: a device that was away
+        // at the start left a bare collapsed root.
+        if (bvTreeModel *tree = bvTreeServices::treeModel()) {
+            if (tree->isBuilt())
+                ui->m_pGroupTree->expandAll();
+            else
+                connect(tree, &bvTreeModel::buildFinished, ui->m_pGroupTree, &QTreeView::expandAll,
+                        Qt::UniqueConnection);
+        }
         ui->m_pBtnManual->hide();
     }
 

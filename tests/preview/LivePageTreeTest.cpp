@@ -1,6 +1,7 @@
 // The live-view page over a tree of stored devices that are not logged in: a saved view puts
 // its channels into their windows (a channel listed twice goes to its later window, an unknown
-// ID is skipped), and a double click in the tree puts the channel into the selected window.
+// ID is skipped), a double click in the tree puts the channel into the selected window, and the
+// tree opens with the groups and channels of those devices shown.
 #include "TreeFixture.h"
 #include "LivePageTestServices.h"
 
@@ -15,6 +16,7 @@
 #include "users/BvSession.h"
 
 #include <QSortFilterProxyModel>
+#include <QTreeView>
 
 #include <memory>
 
@@ -114,4 +116,66 @@ TEST_F(LivePageTreeTest, StreamTypeOfAChannelIsKeptWhenItsRowCannotBeWritten)
         EXPECT_EQ(ch(1001)->m_streamType, c.stored) << "stored " << c.stored << " wanted " << c.wanted;
         EXPECT_EQ(shown, c.toasts) << "stored " << c.stored << " wanted " << c.wanted;
     }
+}
+
+// The page's tree at a start over stored devices that are not logged in: the device groups and
+// their channels are shown, whether the page is made before the tree is built (the client's
+// start, which builds it in slices afterwards) or over a tree already built.
+class LivePageStartTest : public TreeTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        bvTreeServices::setTreeModel(model.get());
+        BvSession::loginType = 0;
+        savedToast = BvPreview::toastSink();
+        BvPreview::toastSink() = [](int) {};
+    }
+    void TearDown() override
+    {
+        page.reset();
+        BvPreview::toastSink() = savedToast;
+        bvTreeServices::setTreeModel(nullptr);
+        TreeTest::TearDown();
+    }
+    void makePage()
+    {
+        page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
+        page->resize(1200, 800);
+        page->show();
+    }
+
+    // The root and both device groups are open; a channel row is on screen.
+    void expectShown()
+    {
+        ASSERT_TRUE(page);
+        QTreeView *tree = page->form()->m_pGroupTree;
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(tree->model());
+        ASSERT_NE(proxy, nullptr);
+        for (quint64 g : {1, 10, 20}) {
+            const QModelIndex row = proxy->mapFromSource(idx(grp(g)));
+            ASSERT_TRUE(row.isValid()) << "group " << g << " is not in the tree";
+            EXPECT_TRUE(tree->isExpanded(row)) << grp(g)->itemName().toStdString() << " is collapsed";
+        }
+        const QModelIndex a0 = proxy->mapFromSource(idx(ch(1000)));
+        EXPECT_FALSE(tree->visualRect(a0).isEmpty()) << "a channel of the away device is not shown";
+    }
+
+    std::unique_ptr<BvPreview> page;
+    std::function<void(int)> savedToast;
+};
+
+TEST_F(LivePageStartTest, TreeBuiltAfterThePageShowsTheAwayDevicesAndTheirChannels)
+{
+    makePage();
+    buildStandard();
+    expectShown();
+}
+
+TEST_F(LivePageStartTest, TreeBuiltBeforeThePageShowsTheAwayDevicesAndTheirChannels)
+{
+    buildStandard();
+    makePage();
+    expectShown();
 }
