@@ -50,4 +50,19 @@ inline int darkestGrey(QWidget *w)
     return darkest;
 }
 
+// The face of a line edit as drawn now, right of its words.
+inline QColor lineEditFace(QWidget *e) { return e->grab().toImage().pixelColor(e->width() - 4, e->height() / 2); }
+
+// The brightest grey level of the left half of a widget as drawn now: its words, dimmer where
+// the theme draws them as off or read-only.
+inline int brightestWords(QWidget *w)
+{
+    const QImage img = w->grab().toImage();
+    int best = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width() / 2; ++x)
+            best = qMax(best, qGray(img.pixel(x, y)));
+    return best;
+}
+
 }  // namespace bvtest

@@ -691,15 +691,8 @@ TEST_F(LanPageTest, AFoundDeviceWithoutAMaskIsSwitchedToDhcp)
         EXPECT_EQ(form->ipEdit()->text(), QStringLiteral("127.0.0.1"));
         form->dhcpBox()->setChecked(dhcp);
         // The face right of the words, and the brightest words, of each entry as drawn now.
-        const auto face = [](QLineEdit *e) { return e->grab().toImage().pixelColor(e->width() - 4, e->height() / 2); };
-        const auto words = [](QLineEdit *e) {
-            const QImage img = e->grab().toImage();
-            int best = 0;
-            for (int y = 0; y < img.height(); ++y)
-                for (int x = 0; x < img.width() / 2; ++x)
-                    best = qMax(best, qGray(img.pixel(x, y)));
-            return best;
-        };
+        const auto face = [](QLineEdit *e) { return bvtest::lineEditFace(e); };
+        const auto words = [](QLineEdit *e) { return bvtest::brightestWords(e); };
         for (QLineEdit *address : {form->ipEdit(), form->maskEdit(), form->gatewayEdit()}) {
             SCOPED_TRACE(address->objectName().toStdString() + (dhcp ? " with DHCP" : " static"));
             EXPECT_EQ(address->isEnabled(), !dhcp);

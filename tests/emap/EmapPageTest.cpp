@@ -200,18 +200,11 @@ TEST_F(EmapPageTest, TheAddMapPicturePathTakesNoTypingAndLooksReadOnly)
     EXPECT_EQ(name->text(), "Lobby");
 
     // The face inside the frame, and the words' colour of a text shown in each.
-    const auto face = [](QLineEdit *e) { return e->grab().toImage().pixelColor(e->width() - 4, e->height() / 2); };
+    const auto face = [](QLineEdit *e) { return bvtest::lineEditFace(e); };
     EXPECT_NE(face(path), face(name));
     path->setText(QStringLiteral("/maps/lobby.png"));
     name->setText(QStringLiteral("/maps/lobby.png"));
     // The brightest pixel of the text: the read-only words are dimmer.
-    const auto brightest = [](QLineEdit *e) {
-        const QImage img = e->grab().toImage();
-        int best = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width() / 2; ++x)
-                best = qMax(best, qGray(img.pixel(x, y)));
-        return best;
-    };
+    const auto brightest = [](QLineEdit *e) { return bvtest::brightestWords(e); };
     EXPECT_LT(brightest(path) + 20, brightest(name));
 }
