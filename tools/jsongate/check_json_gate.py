@@ -14,6 +14,10 @@ import os
 import re
 import sys
 
+# The source walk of the layer check: the same files, the same order, the same folders left out.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "layercheck"))
+from check_layers import source_files  # noqa: E402
+
 FOLDERS = ("app", "sdk", "platform", "tools")
 GATE = os.path.join("app", "base", "DeviceJson.cpp")
 SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".mm")
@@ -31,19 +35,14 @@ def main():
     ap.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     root = os.path.abspath(ap.parse_args().root)
     found = []
-    for folder in FOLDERS:
-        for base, dirs, files in os.walk(os.path.join(root, folder)):
-            dirs.sort()
-            for name in sorted(files):
-                path = os.path.join(base, name)
-                rel = os.path.relpath(path, root)
-                if not name.endswith(SUFFIXES) or rel == GATE:
-                    continue
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for n, line in enumerate(f, 1):
-                        if CALL.search(code_of(line)):
-                            found.append("%s:%d: QJsonDocument::fromJson outside the gate: use DeviceJson::parse"
-                                         % (rel, n))
+    for folder, name in source_files(root):
+        rel = os.path.join(folder, name)
+        if rel.split(os.sep)[0] not in FOLDERS or not name.endswith(SUFFIXES) or rel == GATE:
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
+            for n, line in enumerate(f, 1):
+                if CALL.search(code_of(line)):
+                    found.append("%s:%d: QJsonDocument::fromJson outside the gate: use DeviceJson::parse" % (rel, n))
     for line in found:
         print(line)
     return 1 if found else 0
