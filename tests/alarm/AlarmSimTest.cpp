@@ -119,6 +119,23 @@ protected:
             return true;
         });
     }
+    // The registry's order for a device that goes: the list's work for it stops, both alarm
+    // caches forget it, it logs out and is deleted.
+    void dropDevice(DeviceIteminfo *d)
+    {
+        list->processDelRealDev(d, false);
+        DevMsgDistributor::removeAlarmDevEverywhere(d);
+        d->logout(false);
+        devices.removeAll(d);
+        delete d;
+    }
+    // Linked snapshots are named as the client names alarm captures.
+    static void captureAsTheClientNamesThem()
+    {
+        AlarmCentreHooks::get().alarmCaptureFile = [](bvChannelData *c) {
+            return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
+        };
+    }
     // Recordings go into the test's folder until the returned guard goes.
     auto videoFolderInTestDir()
     {
@@ -881,11 +898,7 @@ TEST_F(AlarmSimTest, AnOnvifCamerasMotionTakesASnapshotAndRecordsItsStream)
     d->FactoryType = 3;
     d->Address = QStringLiteral("127.0.0.1");
     const auto logout = qScopeGuard([&] {
-        list->processDelRealDev(d, false);
-        DevMsgDistributor::removeAlarmDevEverywhere(d);
-        d->logout(false);
-        devices.removeAll(d);
-        delete d;
+        dropDevice(d);
         registerOnvifEntries(onvifNotSupportedEntries());
         BvOnvifRelease();
     });
@@ -903,9 +916,7 @@ TEST_F(AlarmSimTest, AnOnvifCamerasMotionTakesASnapshotAndRecordsItsStream)
     QObject::connect(&recorder, &BvAlarmRecordRequests::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
     AlarmCentreHooks &h = AlarmCentreHooks::get();
     h.alarmRecord = [&recorder](bvChannelData *c, int kind, quint64 entryId) { recorder.record(c, kind, entryId); };
-    h.alarmCaptureFile = [](bvChannelData *c) {
-        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
-    };
+    captureAsTheClientNamesThem();
     const auto starts = [&] {
         QList<const alarm_modelitem *> out;
         for (int r = list->model()->rowCount() - 1; r >= 0; --r)
@@ -964,11 +975,7 @@ TEST_F(AlarmSimTest, TwentyOnvifSnapshotsInOneLogin)
     d->FactoryType = 3;
     d->Address = QStringLiteral("127.0.0.1");
     const auto logout = qScopeGuard([&] {
-        list->processDelRealDev(d, false);
-        DevMsgDistributor::removeAlarmDevEverywhere(d);
-        d->logout(false);
-        devices.removeAll(d);
-        delete d;
+        dropDevice(d);
         settings->picture.setValue(oldPicture);
         registerOnvifEntries(onvifNotSupportedEntries());
         BvOnvifRelease();
@@ -981,9 +988,7 @@ TEST_F(AlarmSimTest, TwentyOnvifSnapshotsInOneLogin)
     BvChannelAlarmConfig row(ch->m_id, ALARM_MOTION);
     row.m_triggerCapture = true;
     bvChannelAlarm::addAlarmConfigs(row);
-    AlarmCentreHooks::get().alarmCaptureFile = [](bvChannelData *c) {
-        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
-    };
+    captureAsTheClientNamesThem();
     const auto starts = [&] {
         QList<const alarm_modelitem *> out;
         for (int r = list->model()->rowCount() - 1; r >= 0; --r)
@@ -1039,11 +1044,7 @@ TEST_F(AlarmSimTest, AStalledCamerasSnapshotHoldsBackOnlyItsOwnEntries)
     const auto logout = [&](Camera &c) {
         if (!c.dev)
             return;
-        list->processDelRealDev(c.dev, false);
-        DevMsgDistributor::removeAlarmDevEverywhere(c.dev);
-        c.dev->logout(false);
-        devices.removeAll(c.dev);
-        delete c.dev;
+        dropDevice(c.dev);
         c.dev = nullptr;
     };
     const auto logoutAll = qScopeGuard([&] {
@@ -1068,9 +1069,7 @@ TEST_F(AlarmSimTest, AStalledCamerasSnapshotHoldsBackOnlyItsOwnEntries)
         row.m_triggerCapture = true;
         bvChannelAlarm::addAlarmConfigs(row);
     }
-    AlarmCentreHooks::get().alarmCaptureFile = [](bvChannelData *c) {
-        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
-    };
+    captureAsTheClientNamesThem();
     const auto startOf = [&](const Camera &c) -> const alarm_modelitem * {
         for (int r = 0; r < list->model()->rowCount(); ++r)
             if (const alarm_modelitem *e = list->entryAtRow(r))
