@@ -89,7 +89,7 @@ jobs="${BV_FUZZ_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 # run_target <manifest line>: copies the seeds and runs the target; its report goes to
 # $work/<name>.out and its exit status to $work/<name>.rc.
 run_target() {
-  local name exe seeds preload corpus n d f log rc
+  local name exe seeds preload corpus n d f log rc pid left
   IFS=$'\t' read -r name exe seeds preload <<<"$1"
   # A variant's library to preload (LateThreadEnd), none for most.
   local run=(env)
@@ -107,16 +107,30 @@ run_target() {
   done
   log="$work/$name.log"
   rc=0
+  pid=
   {
+    # The target runs as the subshell's own process: its pid names its folder in /dev/shm.
     if [ $replay -eq 1 ]; then
       echo "fuzz: $name: replaying $n seed files"
       if [ $n -gt 0 ]; then
-        (cd "$work" && "${run[@]}" "$exe" -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus"/* >"$log" 2>&1) || rc=$?
+        (cd "$work" && exec "${run[@]}" "$exe" -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus"/* >"$log" 2>&1) &
+        pid=$!
       fi
     else
       echo "fuzz: $name: ${seconds}s from $n seeds"
-      (cd "$work" && "${run[@]}" "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-          -print_final_stats=1 -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus" >"$log" 2>&1) || rc=$?
+      (cd "$work" && exec "${run[@]}" "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+          -print_final_stats=1 -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus" >"$log" 2>&1) &
+      pid=$!
+    fi
+    [ -z "$pid" ] || wait "$pid" || rc=$?
+    # What a run makes it removes (fuzz/common/RunFolder.h): a folder left by a run that ended
+    # well is a fault; one left by a failed run goes with it.
+    if [ -n "$pid" ] && left="$(compgen -G "/dev/shm/bvfuzz-$pid-*")"; then
+      if [ $rc -eq 0 ]; then
+        echo "fuzz: $name left in /dev/shm: $left" >>"$log"
+        rc=1
+      fi
+      rm -rf $left
     fi
     if [ $rc -ne 0 ]; then
       echo "fuzz: $name FAILED (exit $rc); reproducers in $artifacts"

@@ -23,13 +23,13 @@
 #include "videowindow/PlaybackEnv.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "../common/OffscreenApp.h"
+#include "../common/RunFolder.h"
 
 #include <QApplication>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +44,7 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 struct Pages
 {
-    QTemporaryDir folder{QStringLiteral("/dev/shm/bvfuzz-XXXXXX")};
+    QString folder = bvfuzz::runFolder()->path();
     BvEquipmentModel *registry = nullptr;
     bvAttendanceConfigTable *store = nullptr;
     DeviceIteminfo *device = nullptr;
@@ -92,12 +92,12 @@ Pages &pages()
 {
     static Pages *p = [] {
         auto *s = new Pages;
-        if (!s->folder.isValid())
+        if (!bvfuzz::runFolder()->isValid())
             std::abort();
         bvDatabasePaths paths;
-        paths.dataFolder = s->folder.path() + QStringLiteral("/data");
+        paths.dataFolder = s->folder + QStringLiteral("/data");
         paths.runFolder = QStringLiteral(BV_RUN_FOLDER);
-        paths.dbFolder = s->folder.path() + QStringLiteral("/sqldatabase");
+        paths.dbFolder = s->folder + QStringLiteral("/sqldatabase");
         QString error;
         if (!bvDatabaseSetup::openMain(paths, &error)) {
             fprintf(stderr, "base database: %s\n", qPrintable(error));

@@ -1,11 +1,10 @@
 #pragma once
 // For fuzz targets whose parser reads a file through Qt: one application object and one
-// temporary folder for the whole run, and the input written to a named file in it. The folder
-// lies in memory (/dev/shm) where there is one: targets that write databases per input spent
-// most of their time waiting for the disk.
+// temporary folder for the whole run (RunFolder.h), and the input written to a named file in it.
+#include "RunFolder.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -15,23 +14,16 @@
 
 namespace bvfuzz {
 
-inline QTemporaryDir *&tempDir()
+inline QTemporaryDir *tempDir()
 {
-    static QTemporaryDir *dir = nullptr;
-    return dir;
+    return runFolder();
 }
 
 // From LLVMFuzzerInitialize.
 inline void startQt(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    const QFileInfo memory(QStringLiteral("/dev/shm"));
-    tempDir() = memory.isDir() && memory.isWritable() ? new QTemporaryDir(QStringLiteral("/dev/shm/bvfuzz-XXXXXX"))
-                                                      : new QTemporaryDir;
-    if (!tempDir()->isValid()) {
-        delete tempDir();
-        tempDir() = new QTemporaryDir;
-    }
+    runFolder();
 }
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
