@@ -688,8 +688,8 @@ TEST_F(WallRestoreChild, RestoreDuringALockOut)
         const std::string seen = shown[i].join(QLatin1String(" | ")).toStdString();
         EXPECT_TRUE(shown[i].contains(lockText(2)) && shown[i].contains(lockText(1))) << i << ": " << seen;
         EXPECT_FALSE(shown[i].contains(lockText(0))) << i << ": " << seen;
-        EXPECT_EQ(w.frames()[i]->video()->screen()->notice(),
-                  LoadStringFromID(DeviceIteminfo::kLockOverText).arg(QStringLiteral("5")));
+        EXPECT_EQ(w.frames()[i]->video()->screen()->notice().toStdString(),
+                  LoadStringFromID(DeviceIteminfo::kLockOverText).arg(QStringLiteral("5")).toStdString());
     }
     const int logins = sim->count("login");
     bvtest::waitUntil([] { return false; }, 2500);
