@@ -224,6 +224,14 @@ void Widget_Device_Add::lockTick()
         m_lockTimer->stop();
         return;
     }
+    // The seconds run out, the lock names the way back (this dialog's Modify logs in again):
+    // no automatic login follows a lock-out.
+    if (m_device->isLoginLockOver()) {
+        const QString over = LoadStringFromID(DeviceIteminfo::kLockOverText);
+        m_pDevLoginStatus->setText(over.arg(m_device->m_strLoginLimitCount));
+        m_lockTimer->stop();
+        return;
+    }
     m_pDevLoginStatus->setText(
         LoadStringFromID(1302).arg(m_device->m_strLoginLimitCount, m_device->m_strLockTimes));
     const int left = m_device->m_strLockTimes.toInt();

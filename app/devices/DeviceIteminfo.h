@@ -80,7 +80,8 @@ public:
     QString getRealIpOrID() const;
     static QString normaliseAddress(const QString &address);
     QString getDevLoginStatus() const;
-    // The UI text id of the login state (getDevLoginStatus without its arguments).
+    // The UI text id of the login state (getDevLoginStatus without its arguments); a lock-out
+    // whose seconds have run out answers kLockOverText.
     int loginStatusTextId() const;
     // The device answered the login with a refusal (not logged in, and not merely connecting
     // or closed).
@@ -89,6 +90,10 @@ public:
     // lock is over, but the device stays logged out, since the lock ended its automatic login.
     bool isLoginLocked() const { return m_nLoginStatus == 12; }
     bool isLoginLockOver() const;
+    // What a lock-out says once its seconds have run out (%1 the login limit count): the lock
+    // ended the automatic login, so it names the user's road back instead of a count that no
+    // retry follows. Every place that shows the login state shows it.
+    static constexpr int kLockOverText = 13812;
     // The login request as sent (compact JSON, keys sorted).
     QByteArray loginRequest(bool enableHttpCheck, const QString &idText) const;
 

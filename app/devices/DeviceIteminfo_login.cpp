@@ -168,6 +168,8 @@ int DeviceIteminfo::loginStatusTextId() const
     static const int ids[] = {66, 68, 67,  63,  301,  305,  316,  64,   290,  304,
                               95, 126, 1302, 172, 174, 1845, 1900, 1905, 1906, 9690, 9704, 13412};
     const int code = m_nLoginStatus;
+    if (isLoginLockOver())
+        return kLockOverText;
     return code >= 0 && code < int(sizeof ids / sizeof ids[0]) ? ids[code] : 66;
 }
 
@@ -184,9 +186,10 @@ bool DeviceIteminfo::isLoginLockOver() const
 
 QString DeviceIteminfo::getDevLoginStatus() const
 {
-    const int code = m_nLoginStatus;
     const QString text = DeviceObjectServices::settings().loadString(loginStatusTextId());
-    if (code == 12)
+    if (isLoginLockOver())
+        return QString(text).arg(m_strLoginLimitCount);
+    if (isLoginLocked())
         return QString(text).arg(m_strLoginLimitCount, m_strLockTimes);
     return text;
 }

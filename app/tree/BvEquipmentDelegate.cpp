@@ -2,6 +2,7 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvCellButtons.h"
@@ -115,9 +116,12 @@ QString BvEquipmentDelegate::loginStateText(const QModelIndex &index)
     const int state = index.data(ConnStatusRole).toInt();
     if (state == 12) {
         const QJsonObject o = index.data(LoginLimitRole).toJsonObject();
-        return LoadStringFromID(1302)
-            .arg(o.value(QStringLiteral("loginlimitcount")).toVariant().toString().toInt())
-            .arg(o.value(QStringLiteral("times")).toVariant().toString().toInt());
+        const int limit = o.value(QStringLiteral("loginlimitcount")).toVariant().toString().toInt();
+        const int seconds = o.value(QStringLiteral("times")).toVariant().toString().toInt();
+        // Its seconds run out, the lock says the way back: nothing logs the device in by itself.
+        if (seconds <= 0)
+            return LoadStringFromID(DeviceIteminfo::kLockOverText).arg(limit);
+        return LoadStringFromID(1302).arg(limit).arg(seconds);
     }
     return LoadStringFromID(texts.value(state, 66));
 }

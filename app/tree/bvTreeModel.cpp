@@ -155,8 +155,10 @@ QVariant bvTreeModel::data(const QModelIndex &index, int role) const
             if (dev) {
                 const bool p2p = m_hooks.isP2pLogin && m_hooks.isP2pLogin(dev);
                 const QString status = m_hooks.loginStatusText ? m_hooks.loginStatusText(dev) : QString();
-                return n->itemName() + QStringLiteral("\n") + LoadStringFromID(583)
-                       + LoadStringFromID(p2p ? 1294 : 1295) + QStringLiteral("\n") + LoadStringFromID(770)
+                // One line a label, each label with its value after ": ".
+                const QString sep = QStringLiteral(": ");
+                return n->itemName() + QStringLiteral("\n") + LoadStringFromID(583) + sep
+                       + LoadStringFromID(p2p ? 1294 : 1295) + QStringLiteral("\n") + LoadStringFromID(770) + sep
                        + status;
             }
         }

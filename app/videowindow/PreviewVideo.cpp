@@ -393,17 +393,11 @@ void PreviewVideo::showLoginRefusal()
 {
     m_bShowsRefusal = true;
     // A lock-out ends the device's automatic login (it is logged out at once): when its
-    // seconds have run out nothing tries again by itself, so the window does not say "try
-    // again in 0 seconds" but what the device is until the user logs it in again.
-    if (m_pDevice->isLoginLockOver()) {
-        m_pLockTextTimer->stop();
-        m_nNotice = kNoticeDeviceOffline;
-        m_pScreen->setNotice(LoadStringFromID(kNoticeDeviceOffline));
-        return;
-    }
+    // seconds have run out nothing tries again by itself, so the device's words then say how
+    // the user logs it in, and there is no count left to follow.
     m_nNotice = m_pDevice->loginStatusTextId();
     m_pScreen->setNotice(m_pDevice->getDevLoginStatus());
-    if (!m_pDevice->isLoginLocked())
+    if (!m_pDevice->isLoginLocked() || m_pDevice->isLoginLockOver())
         m_pLockTextTimer->stop();
     else if (!m_pLockTextTimer->isActive())
         m_pLockTextTimer->start();

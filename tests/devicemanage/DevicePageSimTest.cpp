@@ -1,8 +1,10 @@
 // The device list against the device simulator: a device added by address through the dialog
 // logs in; 30 devices added from found rows log in at once, 31 one after another through the
-// registry's login timer once the whole batch is stored.
+// registry's login timer once the whole batch is stored. A refused login and a lock-out's end
+// say why in the list, the edit dialog, the live tree's tool tip and a live window.
 #include "DevicePageFixture.h"
 
+#include "common/DeviceTestServices.h"
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
 #include "net/SimPorts.h"
@@ -14,7 +16,10 @@
 #include "devicemanage/Widget_Device_Add.h"
 #include "devicemanage/widget_device_table.h"
 #include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
 #include "tree/BvEquipment.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/VideoScreen.h"
 #include "webconfig/WebEngineStartup.h"
 #include "webconfig/bvWebPage.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -338,4 +343,124 @@ TEST_F(DevicePageSimTest, ThirtyFoundDevicesLogInAtOnce)
 TEST_F(DevicePageSimTest, ThirtyOneFoundDevicesLogInThroughTheTimer)
 {
     addFound(31, true);
+}
+
+// A lock-out's end, where the client shows the login state: the device locked the client's
+// address out for 3 seconds, the lock ended its automatic login, so when the seconds have run
+// out every place says the same: what happened and the way back, the edit dialog's Modify. Then
+// nothing logs in by itself, and that way does: Modify logs the device in, and the words go.
+TEST_F(DevicePageSimTest, ALockOutsEndSaysTheWayBackEverywhereAndThatWayLogsIn)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+    bvtest::deviceServices().loadStringFn = [](int id) { return LoadStringFromID(id); };
+    bvtest::deviceServices().useSettings();
+    // The live tree's tool tip as the service locator wires it.
+    model->hooks().isP2pLogin = [](DeviceIteminfo *d) { return d && d->isP2pLogin(); };
+    model->hooks().loginStatusText = [](DeviceIteminfo *d) { return d ? d->getDevLoginStatus() : QString(); };
+
+    // A stored device with its channel, logging in at the client's start.
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1", "--refuse-login", "18", "--lock-login", "3,5"}));
+    ASSERT_TRUE(seed({sim.port()}, QStringLiteral("gate"), {"--channels", "1"}));
+    ASSERT_NO_FATAL_FAILURE(startUp(1));
+    widget_device_table table;
+    table.resize(1200, 400);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    DeviceIteminfo *dev = registry->devices().first();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == 12; }, 20000)) << dev->m_nLoginStatus;
+
+    // A live window waiting for the device's channel (as the wall's restore waits).
+    QList<bvChannelData *> chs;
+    for (bvChannelData *c : model->getmChannel())
+        if (c->getDevice() == dev)
+            chs << c;
+    ASSERT_EQ(chs.size(), 1);
+    PreviewVideo window(nullptr);
+    window.resize(320, 240);
+    window.showWaitingFor(chs.first(), 60000);
+    EXPECT_EQ(window.screen()->notice(), dev->getDevLoginStatus()) << "the lock is said at once";
+
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->isLoginLockOver(); }, 10000)) << dev->m_strLockTimes.toStdString();
+    const QString over = LoadStringFromID(DeviceIteminfo::kLockOverText).arg(QStringLiteral("5"));
+    // The words name the road the client has: the page, the list, the row's edit button and its Modify.
+    for (int road : {919, 575, 609, 140})
+        EXPECT_TRUE(over.contains(LoadStringFromID(road))) << road << ": " << over.toStdString();
+
+    QTableView *view = table.tableView();
+    const auto rowOf = [&] {
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (view->model()->index(r, 2).data().toString() == QLatin1String("gate"))
+                return r;
+        return -1;
+    };
+    ASSERT_GE(rowOf(), 0);
+    const auto treeTip = [&] { return model->data(idx(grp(dev->GroupID)), Qt::ToolTipRole).toString(); };
+    const auto listTip = [&] {
+        const QRect cell = view->visualRect(view->model()->index(rowOf(), 6));
+        QToolTip::hideText();
+        QTest::mouseMove(view->viewport(), cell.center() + QPoint(1, 0));
+        QTest::mouseMove(view->viewport(), cell.center());
+        const QString text = QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000) ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return text;
+    };
+    const auto dialogStatus = [&] {
+        QString shown;
+        answer = [&](Dialog_Base *frame) {
+            if (auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget())) {
+                // The dialog counts by itself from its first second.
+                bvtest::waitUntil([&] { return !form->statusLabel()->text().isEmpty(); }, 3000);
+                shown = form->statusLabel()->text();
+            }
+            return -1;
+        };
+        table.ModifyInfo(rowOf());
+        return shown;
+    };
+    const QString statusLine = LoadStringFromID(770) + QStringLiteral(": ");
+    const struct
+    {
+        const char *place;
+        std::function<QString()> words;
+        QString before;  // what the place shows ahead of the state's words
+    } places[] = {
+        {"live window", [&] { return window.screen()->notice(); }, QString()},
+        {"tree tool tip", [&] { return treeTip().section(QLatin1Char('\n'), 2); }, statusLine},
+        {"device list", listTip, QString()},
+        {"edit dialog", dialogStatus, QString()},
+    };
+    // The windows read the device's count every 250 ms.
+    EXPECT_TRUE(bvtest::waitUntil([&] { return window.noticeText() == DeviceIteminfo::kLockOverText; }, 2000));
+    for (const auto &p : places) {
+        SCOPED_TRACE(p.place);
+        EXPECT_EQ(p.words().toStdString(), (p.before + over).toStdString());
+    }
+    // Each label of the tree's tool tip with its value after ": ".
+    EXPECT_EQ(treeTip().section(QLatin1Char('\n'), 0, 1).toStdString(),
+              (QStringLiteral("gate\n") + LoadStringFromID(583) + QStringLiteral(": ") + LoadStringFromID(1295))
+                  .toStdString());
+
+    // Nothing tries again by itself, and the words stay.
+    const int logins = sim.count("login");
+    bvtest::waitUntil([] { return false; }, 2000);
+    EXPECT_EQ(sim.count("login"), logins) << "no retry after a lock-out";
+    EXPECT_EQ(dev->conn(), nullptr);
+    EXPECT_EQ(places[0].words().toStdString(), over.toStdString());
+
+    // The way the words name: the row's edit dialog, then Modify.
+    answer = [](Dialog_Base *frame) {
+        auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        form->addDevice();
+        return frame->result();
+    };
+    table.ModifyInfo(rowOf());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_bLogined; }, 20000)) << dev->m_nLoginStatus;
+    EXPECT_EQ(sim.count("login", "result=0"), 1);
+    EXPECT_TRUE(bvtest::waitUntil([&] { return window.noticeText() == 0; }, 3000)) << "the waiting window says nothing";
+    EXPECT_EQ(places[1].words().toStdString(), (statusLine + LoadStringFromID(68)).toStdString());
+    registry->LogoutAllDevice();
 }

@@ -470,8 +470,8 @@ TEST_F(LiveWindowSimTest, ARefusedLoginReplacesTheTextOfAnEmptiedCell)
 
 // The device comes back with the client's address locked out: the window emptied by it says
 // the lock with its seconds as the device counts them down, and at the end says what follows:
-// the lock ended the device's automatic login, so nothing tries again and the device is
-// offline, not "try again in 0 seconds".
+// the lock ended the device's automatic login, so nothing tries again, and the words say so and
+// how the user logs the device in, not "try again in 0 seconds".
 TEST_F(LiveWindowSimTest, ALockOutCountsDownInTheWindowAndItsEndPromisesNoRetry)
 {
     InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
@@ -490,20 +490,21 @@ TEST_F(LiveWindowSimTest, ALockOutCountsDownInTheWindowAndItsEndPromisesNoRetry)
     ASSERT_TRUE(bvtest::waitUntil([&] {
         if (shown.isEmpty() || shown.last() != w->screen()->notice())
             shown << w->screen()->notice();
-        return w->noticeText() == PreviewVideo::kNoticeDeviceOffline;
+        return w->noticeText() == DeviceIteminfo::kLockOverText;
     }, 15000)) << shown.join(QLatin1String(" | ")).toStdString();
     EXPECT_EQ(f->channel(), nullptr) << "emptied by the refusal";
     for (int seconds : {2, 1})
         EXPECT_TRUE(shown.contains(lockText(seconds))) << seconds << ": " << shown.join(QLatin1String(" | ")).toStdString();
     EXPECT_FALSE(shown.contains(lockText(0))) << "no retry follows the lock";
-    EXPECT_EQ(w->screen()->notice(), LoadStringFromID(PreviewVideo::kNoticeDeviceOffline));
+    const QString over = LoadStringFromID(DeviceIteminfo::kLockOverText).arg(QStringLiteral("5"));
+    EXPECT_EQ(w->screen()->notice(), over);
 
     // And none does: the device stays logged out, and the window says so still.
     const int logins = simPtr->count(QStringLiteral("login"));
     bvtest::waitUntil([] { return false; }, 2500);
     EXPECT_EQ(simPtr->count(QStringLiteral("login")), logins);
     EXPECT_EQ(dev->conn(), nullptr);
-    EXPECT_EQ(w->noticeText(), PreviewVideo::kNoticeDeviceOffline);
+    EXPECT_EQ(w->screen()->notice(), over);
 }
 
 // A window that joins a stream another viewer of the process already holds (the AI scene and

@@ -26,6 +26,7 @@
 #include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
 #include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/MainViewStatus.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
@@ -651,8 +652,8 @@ TEST_F(WallRestoreChild, RestoreAfterCloseAll)
 }
 
 // A start while the device has locked the client's address out: the restored windows say the
-// lock with its seconds as the device counts them down; at the end they say the device is
-// offline, since the lock ended the automatic login and no retry follows.
+// lock with its seconds as the device counts them down; at the end they say that the lock ended
+// the automatic login, so no retry follows, and how the user logs the device in.
 TEST_F(WallRestoreChild, RestoreDuringALockOut)
 {
     useLanguage();
@@ -677,7 +678,7 @@ TEST_F(WallRestoreChild, RestoreDuringALockOut)
             const QString now = w.frames()[i]->video()->screen()->notice();
             if (shown[i].isEmpty() || shown[i].last() != now)
                 shown[i] << now;
-            all = all && w.frames()[i]->video()->noticeText() == PreviewVideo::kNoticeDeviceOffline &&
+            all = all && w.frames()[i]->video()->noticeText() == DeviceIteminfo::kLockOverText &&
                   shown[i].contains(lockText(1));
         }
         return all;
@@ -687,13 +688,14 @@ TEST_F(WallRestoreChild, RestoreDuringALockOut)
         const std::string seen = shown[i].join(QLatin1String(" | ")).toStdString();
         EXPECT_TRUE(shown[i].contains(lockText(2)) && shown[i].contains(lockText(1))) << i << ": " << seen;
         EXPECT_FALSE(shown[i].contains(lockText(0))) << i << ": " << seen;
-        EXPECT_EQ(w.frames()[i]->video()->screen()->notice(), LoadStringFromID(PreviewVideo::kNoticeDeviceOffline));
+        EXPECT_EQ(w.frames()[i]->video()->screen()->notice().toStdString(),
+                  LoadStringFromID(DeviceIteminfo::kLockOverText).arg(QStringLiteral("5")).toStdString());
     }
     const int logins = sim->count("login");
     bvtest::waitUntil([] { return false; }, 2500);
     EXPECT_EQ(sim->count("login"), logins) << "no retry";
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(w.frames()[i]->video()->noticeText(), PreviewVideo::kNoticeDeviceOffline) << i;
+        EXPECT_EQ(w.frames()[i]->video()->noticeText(), DeviceIteminfo::kLockOverText) << i;
     UnInitXmlLanguage();
 }
 

@@ -149,7 +149,7 @@ class LoginMixin:
             code = 11
         elif password != o.password:
             code = 12
-        elif o.refuse_login:
+        elif o.refuse_login and not self._refusal_over(o.refuse_login):
             code = o.refuse_login
         else:
             code = 0
@@ -201,6 +201,10 @@ class LoginMixin:
         if o.malformed == "huge-body":
             head = HEAD.pack(0, 0, 0, 999, 0, MAX_BODY + 1, 0)
             await self.send(head)
+
+    def _refusal_over(self, code):
+        over = ext.REFUSAL_OVER.get(code)
+        return bool(over and over(self.dev, self.o))
 
     def drop(self):
         event("drop")

@@ -20,6 +20,9 @@ registers what it adds here, so a feature touches its own file and no shared dis
                                                                 1232-byte device block (a bytearray)
     LOGIN_REFUSED[code] = fn(dev, opts) -> bytes                 the body sent with a login refused
                                                                 with that result code
+    REFUSAL_OVER[code] = fn(dev, opts) -> bool                  True once a refusal with that result
+                                                                code no longer holds (a lock that ran
+                                                                out): a correct login is let in
     LOGGED_IN.append(async fn(conn))                            after a login reply that let the
                                                                 connection in (reports it sends)
     DEVICE_INFO.append(fn(opts, data))                          changes to the "data" of the HTTP
@@ -39,6 +42,7 @@ STARTUP = []
 LISTENING = []
 LOGIN_INFO = []
 LOGIN_REFUSED = {}
+REFUSAL_OVER = {}
 LOGGED_IN = []
 DEVICE_INFO = []
 
