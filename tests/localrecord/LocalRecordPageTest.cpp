@@ -50,6 +50,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 BvPageList bvPages_localrecordpage();

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 _recfile_info_t seg(const char *begin, const char *end, int type = 1, QColor colour = QColor(0, 128, 0),
