@@ -191,11 +191,15 @@ QList<QStandardItem *> alarm_modelitem::toRowItems() const
     cells << new QStandardItem(description);
     if (AlarmCentreHooks::singleDeviceLogin())
         return cells;
-    // A snapshot on its way has words of its own: "No snapshot" is an alarm without one.
+    // A snapshot on its way, and one skipped for the channel's earlier one, have words of their
+    // own: "No snapshot" is an alarm without one linked.
     if (captureDone && !capturePath.isEmpty())
         cells << fileCell(capturePath);
     else
-        cells << new QStandardItem(LoadStringFromID(captureDone ? 1229 : capturePending ? kCapturePendingText : 152));
+        cells << new QStandardItem(LoadStringFromID(captureDone        ? 1229
+                                                    : capturePending ? kCapturePendingText
+                                                    : captureSkipped ? kCaptureSkippedText
+                                                                     : 152));
     if (recordLinked && !recordPath.isEmpty())
         cells << fileCell(recordPath);
     else

@@ -23,6 +23,9 @@ public:
     static constexpr int kIdRole = Qt::UserRole + 1;
     // The snapshot cell of an entry whose linked snapshot is still being taken.
     static constexpr int kCapturePendingText = 13810;
+    // The snapshot cell of a linked alarm that got no picture because its channel's snapshot
+    // was still being taken (one job a channel): not the words of an alarm with none linked.
+    static constexpr int kCaptureSkippedText = 13850;
 
     alarm_modelitem(DeviceIteminfo *dev, const AlarmCache &cache, quint64 channelId, QObject *parent = nullptr);
 
@@ -42,6 +45,8 @@ public:
 
     // A linked snapshot was queued: the row says it is being taken until its result comes.
     void setCapturePending() { capturePending = !captureDone; }
+    // A linked snapshot was not taken: its channel's earlier one was still on its way.
+    void setCaptureSkipped() { captureSkipped = !captureDone && !capturePending; }
     // A linked action reports its file.
     void setCaptureResult(const QString &path);
     void SetUpdataReordStatus(const QString &path, bool ok);
@@ -62,6 +67,7 @@ public:
     bvSqlStatement logSql;
     bool captureDone = false;
     bool capturePending = false;  // a snapshot was queued and has not reported yet
+    bool captureSkipped = false;  // linked, but the channel's snapshot was still being taken
     bool recordFlag = false;
     bool recordLinked = false;
 };

@@ -18,21 +18,41 @@ void alarm_tablemodel::processAlarmCapture(bvChannelData *ch, alarm_modelitem &e
     DeviceIteminfo *dev = ch ? ch->getDevice() : nullptr;
     devBase *conn = dev ? dev->conn() : nullptr;
     const AlarmCentreHooks &h = AlarmCentreHooks::get();
-    if (!conn || !h.alarmCaptureFile)
+    if (!h.alarmCaptureFile)
         return;
+    // A linked snapshot that cannot be asked for (no connection, no free name) failed: the
+    // entry does not say "No snapshot", the words of an alarm with none linked.
+    const auto failed = [&] {
+        entry.setCaptureResult(QString());
+        updateRow(entry.id);
+    };
+    if (!conn) {
+        failed();
+        return;
+    }
     const quint64 deviceId = quint64(dev->ID);
     std::thread idle;
     {
-        std::lock_guard<std::mutex> lock(m_captureMutex);
-        // A later alarm of a channel whose snapshot is still pending gets none of its own.
-        if (m_captureStopped || m_captures.count(ch->m_id))
+        std::unique_lock<std::mutex> lock(m_captureMutex);
+        if (m_captureStopped)
             return;
+        // A later alarm of a channel whose snapshot is still pending gets none of its own, and
+        // its row says so.
+        if (m_captures.count(ch->m_id)) {
+            lock.unlock();
+            entry.setCaptureSkipped();
+            updateRow(entry.id);
+            return;
+        }
         // Names go by the second: a channel's next snapshot in the same second gets a name of
         // its own instead of replacing the picture an earlier entry shows. The earlier one is
         // on disk by now, as its job has ended.
         const QString path = bvFreeFileName(h.alarmCaptureFile(ch));
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            lock.unlock();
+            failed();
             return;
+        }
         CaptureJob job;
         job.entryId = entry.id;
         job.deviceId = deviceId;

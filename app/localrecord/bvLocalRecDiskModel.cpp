@@ -223,11 +223,11 @@ int bvLocalRecDiskModel::SaveDiskChangeState()
         for (const LocalSavePath &p : qAsConst(paths))
             kept = kept || (p.path == current && p.status == 2 && p.reservedMiB == inForce);
         if (!kept)
-            return 1121;
+            return kPathInUseText;
     }
     WriteSaveVideoPath(paths);
     applySavePaths(paths);
-    return 1122;
+    return kSavedText;
 }
 
 void bvLocalRecDiskModel::applySavePaths(const QVector<LocalSavePath> &paths)

@@ -59,9 +59,11 @@ public:
     bool rowInUse(int row) const;
 
     // Applies the rows as the save paths (the first checked one in use), stores them and
-    // answers the text to show: 1122 saved, 1121 refused because the path in use would change
-    // under a running recording.
+    // answers the text to show: kSavedText saved, kPathInUseText refused because the path in
+    // use would change under a running recording.
     int SaveDiskChangeState();
+    static constexpr int kSavedText = 1122;
+    static constexpr int kPathInUseText = 1121;
     // Hands paths to the disk check and the recorder as the save paths in force (not stored),
     // and shows them.
     void applySavePaths(const QVector<LocalSavePath> &paths);

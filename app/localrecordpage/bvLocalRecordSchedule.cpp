@@ -179,7 +179,7 @@ void bvLocalRecManger::ModifyVideoPath(int Row) { bvLocalSetRecPath::chooseFolde
 void bvLocalRecManger::SaveDiskChange()
 {
     m_service->setOverwritePolicy(m_overwrite->currentData().toInt());
-    toast(m_diskModel->SaveDiskChangeState());
+    bvLocalSetRecPath::toastSaveResult(m_diskModel->SaveDiskChangeState());
 }
 
 void bvLocalRecManger::fillPolicies(QComboBox *box)

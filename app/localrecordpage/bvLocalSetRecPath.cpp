@@ -108,12 +108,20 @@ void bvLocalSetRecPath::chooseFolder(QWidget *parent, bvLocalRecDiskModel *model
         Msg() << LoadStringFromID(1123);
 }
 
+void bvLocalSetRecPath::toastSaveResult(int text)
+{
+    if (text == bvLocalRecDiskModel::kSavedText)
+        Msg().setMsg(LoadStringFromID(text), 1, false);
+    else
+        Msg() << LoadStringFromID(text);
+}
+
 void bvLocalSetRecPath::ModifyVideoPath(int Row) { chooseFolder(this, m_model, Row); }
 
 void bvLocalSetRecPath::SaveDiskChange()
 {
     m_service->setOverwritePolicy(m_policy->currentData().toInt());
-    Msg() << LoadStringFromID(m_model->SaveDiskChangeState());
+    toastSaveResult(m_model->SaveDiskChangeState());
     emit doneRequest(Accepted, nullptr);
 }
 

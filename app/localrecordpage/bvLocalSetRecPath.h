@@ -36,6 +36,9 @@ public:
     // A row's folder chosen anew, on either save-path screen: refused with text 1123 on another
     // volume; nothing is stored until the screen saves.
     static void chooseFolder(QWidget *parent, bvLocalRecDiskModel *model, int row);
+    // The toast of a save on either save-path screen: a save with the success tick every other
+    // success shows, a refusal without it.
+    static void toastSaveResult(int text);
     // A save-path table over the model as both screens show it: check-box header, delegate.
     static QTableView *makeDiskTable(QWidget *parent, bvLocalRecDiskModel *model, bvlocaldiskdelegate *delegate);
     // Column widths of a save-path table: 20, 40, 150, 150, the rest shared; none narrower than

@@ -486,16 +486,20 @@ void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
             drawPointer(p, m_hoverX + kLeft, kTop, H - 1, QColor(255, 0, 0), false, m_localLook);
         return;
     }
+    // The hover line is drawn in the step of a row that shows its play pointer, at the pressed
+    // row (once: every such step draws it at the same place); with no pointer shown, none.
+    bool pointerShown = false;
     for (int j = 0; j < rows; ++j) {
         const int w = windowOfRow(j);
         if (w < 0 || w >= windowCount() || !m_wnds[size_t(w)].showPointer)
             continue;
+        pointerShown = true;
         const int x = positionOf(m_wnds[size_t(w)].pointer);
         const int r = m_rows == 4 ? j : 0;
         if (x >= 0 && x + kLeft < limit)
             drawPointer(p, x + kLeft, kTop + kPitch * r + 2, 21, line, false, true);
     }
-    if (m_hoverLine && m_pressedRow >= 0)
+    if (pointerShown && m_hoverLine && m_pressedRow >= 0)
         drawPointer(p, m_hoverX + kLeft, kTop + kPitch * m_pressedRow + 2, 21, QColor(255, 0, 0), !m_localLook,
                     m_localLook);
 }

@@ -41,7 +41,8 @@ bool writeSpreadsheet(const QJsonObject &data, const QString &target, bool *tooM
 // The spreadsheet's path: folder, "/", the name before its first ".", ".xlsx"; the name is
 // reduced to its base name so that it cannot lead out of the folder (empty when nothing is left).
 QString spreadsheetTarget(const QString &folder, const QString &fileName);
-// Rows a spreadsheet holds under its header row (the workbook class's bound).
+// Rows the client writes to one spreadsheet under its header row (the workbook class's bound,
+// not the format's).
 constexpr int kMaxSpreadsheetRows = 100000;
 
 }  // namespace WebPageMessages

@@ -24,7 +24,8 @@
 #include <QLocale>
 
 namespace {
-// "The table was not exported: it has more than %1 rows, the most a spreadsheet holds."
+// "The table was not exported: it has more than %1 rows, the most this client exports to one
+// spreadsheet." The bound is the client's own (kMaxSpreadsheetRows), not the format's.
 constexpr int kTooManyRowsText = 13811;
 QString clean(const QString &path) { return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 }  // namespace

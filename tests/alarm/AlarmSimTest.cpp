@@ -1113,4 +1113,99 @@ TEST_F(AlarmSimTest, AStalledCamerasSnapshotHoldsBackOnlyItsOwnEntries)
     EXPECT_EQ(list->pendingCaptures(), 0);
 }
 
+// The snapshot cell's words on each road an alarm's start takes: none linked, the channel's
+// snapshot queued, and a later alarm of that channel while its snapshot is still being taken
+// (one job a channel: it gets no picture, and says so, not "No snapshot").
+TEST_F(AlarmSimTest, TheSnapshotCellTellsASkippedPictureFromAnUnlinkedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldPicture = settings->picture.value();
+    settings->picture.setValue(m_dir.filePath(QStringLiteral("picture")));
+    BvOnvifInit();
+    ASSERT_TRUE(registerOnvifEntries(onvifSupportEntries()));
+    const auto restore = qScopeGuard([&] {
+        settings->picture.setValue(oldPicture);
+        registerOnvifEntries(onvifNotSupportedEntries());
+        BvOnvifRelease();
+    });
+    struct Camera
+    {
+        const char *name;
+        qint64 id;
+        bool linked;
+        bvtest::OnvifSim sim;
+        DeviceIteminfo *dev = nullptr;
+        bvChannelData *ch = nullptr;
+    } cams[] = {{"stalled", 7, true, {}, nullptr, nullptr}, {"unlinked", 8, false, {}, nullptr, nullptr}};
+    const auto logoutAll = qScopeGuard([&] {
+        for (Camera &c : cams)
+            if (c.dev)
+                dropDevice(c.dev);
+    });
+    for (Camera &c : cams) {
+        ASSERT_TRUE(c.sim.start({"--control", "--snapshot-auth", "stall"}));
+        c.dev = simDevice(c.sim.port(), c.id, QString::fromLatin1(c.name), 0, QStringLiteral("admin123"));
+        c.dev->FactoryType = 3;
+        c.dev->Address = QStringLiteral("127.0.0.1");
+        devices.append(c.dev);
+        c.dev->login(false, true);
+    }
+    for (Camera &c : cams) {
+        ASSERT_TRUE(waitFor([&] { return c.dev->m_nLoginStatus == 1 && tree.byDevice.value(quint64(c.id)).size() == 1; }))
+            << c.name;
+        ASSERT_TRUE(c.sim.waitFor("sync", 1, bvtest::scaledMs(10000))) << c.name;
+        c.ch = tree.byDevice.value(quint64(c.id)).value(0);
+        c.ch->m_id = quint64(c.id) * 100;
+        BvChannelAlarmConfig row(c.ch->m_id, ALARM_MOTION);
+        row.m_triggerCapture = c.linked;
+        bvChannelAlarm::addAlarmConfigs(row);
+    }
+    captureAsTheClientNamesThem();
+    const auto entries = [&](const Camera &c) {
+        int n = 0;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                n += e->pChannel == c.ch ? 1 : 0;
+        return n;
+    };
+    // The snapshot cells of a camera's alarm starts, oldest first.
+    const auto startCells = [&](const Camera &c) {
+        QStringList cells;
+        for (int r = list->model()->rowCount() - 1; r >= 0; --r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                if (e->pChannel == c.ch && e->isStart == 1)
+                    cells << list->model()->item(r, 4)->text();
+        return cells;
+    };
+    Camera &stalled = cams[0], &unlinked = cams[1];
+    const QString none = LoadStringFromID(152), taking = LoadStringFromID(alarm_modelitem::kCapturePendingText),
+                  skipped = LoadStringFromID(alarm_modelitem::kCaptureSkippedText);
+    ASSERT_NE(skipped, none);
+    ASSERT_NE(skipped, taking);
+
+    struct Road
+    {
+        const char *what;
+        Camera *cam;
+        const char *event;
+        int entries;
+        QStringList cells;
+    } roads[] = {
+        {"an alarm with no snapshot linked", &unlinked, "event motion ch=1 on", 1, {none}},
+        {"the channel's first linked alarm", &stalled, "event motion ch=1 on", 1, {taking}},
+        {"its end", &stalled, "event motion ch=1 off", 2, {taking}},
+        {"its next alarm while the first snapshot is still taken", &stalled, "event motion ch=1 on", 3, {taking, skipped}},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.what);
+        ASSERT_TRUE(road.cam->sim.control(road.event));
+        ASSERT_TRUE(waitFor([&] { return entries(*road.cam) == road.entries; }))
+            << rows().join('\n').toStdString();
+        EXPECT_EQ(startCells(*road.cam).join(" | ").toStdString(), road.cells.join(" | ").toStdString());
+    }
+    EXPECT_EQ(stalled.sim.count("snapshot", "status=stalled"), 1) << "one job a channel";
+    EXPECT_EQ(unlinked.sim.count("snapshot"), 0);
+}
+
 }  // namespace alarm_sim_test

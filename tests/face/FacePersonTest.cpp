@@ -4,6 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
+#include "common/ThemeStyleSheet.h"
 #include "faceui/AlarmGrpWidget.h"
 #include "faceui/BvApplyToDeviceDelegate.h"
 #include "faceui/BvFaceConfigDelegate.h"
@@ -16,7 +17,10 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QPixmap>
 #include <QJsonArray>
 #include <QCloseEvent>
 #include <QLabel>
@@ -359,3 +363,39 @@ TEST(FaceGroupPopupTest, RowsChecksAndWhatAHideReports)
 }
 
 }  // namespace face_person_test
+
+// Under the client's theme the pop-up the pages name "AlarmAttendance", its list and its update
+// button show the theme's dark-green panel picture, not the near-black widget backgrounds.
+TEST(FaceGroupPopupTheme, ThePopupItsListAndItsButtonStandOnThePanelPicture)
+{
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    const QImage panel = QPixmap(QStringLiteral(":/png/res/darkgreen/png/playback/SearchConfig_bg.png")).toImage();
+    ASSERT_FALSE(panel.isNull());
+    AlarmGrpWidget popup;
+    popup.setObjectName(QStringLiteral("AlarmAttendance"));
+    popup.updateAlarmGrpItem({{1, QJsonObject{{"Name", "A"}}}}, true, false, false);
+    popup.setItemStatus(true);
+    popup.show();
+    QApplication::processEvents();
+    QListWidget *list = popup.list();
+    QPushButton *button = popup.updateButton();
+    const struct
+    {
+        const char *what;
+        QWidget *widget;
+        QPoint at;  // where neither words nor a picture lie
+    } spots[] = {
+        {"the pop-up between its button row and its list", &popup, QPoint(popup.width() / 2, list->y() - 3)},
+        {"the list under its rows", list, QPoint(list->width() / 2, list->height() - 8)},
+        {"the update button beside its picture", button, QPoint(3, 12)},
+    };
+    for (const auto &s : spots) {
+        SCOPED_TRACE(s.what);
+        // The picture is stretched over the widget (a light top and a thin edge line).
+        const QColor want = panel.scaled(s.widget->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(s.at);
+        const QColor got = s.widget->grab().toImage().pixelColor(s.at);
+        const int off = qMax(qAbs(got.red() - want.red()), qMax(qAbs(got.green() - want.green()), qAbs(got.blue() - want.blue())));
+        EXPECT_LE(off, 6) << got.name().toStdString() << " where the panel is " << want.name().toStdString();
+    }
+}

@@ -16,6 +16,7 @@
 #include "localrecordpage/bvLocalSetRecPath.h"
 #include "localrecordpage/bvlocaldiskdelegate.h"
 #include "base/BvPageDescriptor.h"
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
 #include "tree/BvEquipmentHeadView.h"
@@ -23,7 +24,9 @@
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/messages/Widget_Popup.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QTabBar>
 #include <QApplication>
 #include <QStyle>
@@ -46,6 +49,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -824,6 +830,73 @@ QString pageToast()
 {
     Widget_Popup *p = Msg().toastPopup();
     return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
+// The mark of a save's toast on each road to a save of the save paths: the page's first opening
+// (the folder asked for), the manager's Save, the save-path dialog's Save; a save shows the
+// success tick, a refusal keeps the neutral mark.
+TEST_F(LocalRecordPageTest, ASavedPathToastsWithTheSuccessTick)
+{
+    const QImage tick = QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("common/CustomDialog/success"), true)).toImage();
+    const QImage neutral = QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("common/CustomDialog/info"), true)).toImage();
+    ASSERT_FALSE(tick.isNull());
+    ASSERT_NE(tick, neutral);
+    const QString folder = m_dir.filePath("rec");
+    QDir().mkpath(folder);
+    bvLocalRecordSchedule::pathPrompt() = [&](QWidget *) { return folder; };
+    const auto shownMark = [] {
+        Widget_Popup *p = Msg().toastPopup();
+        return p && p->statusLabel() ? p->statusLabel()->pixmap(Qt::ReturnByValue).toImage() : QImage();
+    };
+    const auto clear = [] {
+        if (Widget_Popup *p = Msg().toastPopup())
+            if (p->textLabel())
+                p->textLabel()->clear();
+    };
+    std::unique_ptr<bvLocalRecordSchedule> page;
+    std::unique_ptr<bvLocalSetRecPath> dialog;
+    const struct
+    {
+        const char *what;
+        std::function<void()> road;
+        int text;
+    } roads[] = {
+        {"the page's first opening",
+         [&] {
+             page = std::make_unique<bvLocalRecordSchedule>(service, [] { return QList<LocalRecChannel>(); });
+             page->resize(1000, 700);
+             page->show();
+         },
+         bvLocalRecDiskModel::kSavedText},
+        {"the manager's Save",
+         [&] {
+             QPushButton *save = nullptr;
+             for (QPushButton *b : page->manager()->findChildren<QPushButton *>("tablebtn"))
+                 if (b->text() == LoadStringFromID(224))
+                     save = b;
+             ASSERT_NE(save, nullptr);
+             save->click();
+         },
+         bvLocalRecDiskModel::kSavedText},
+        {"the save-path dialog's Save",
+         [&] {
+             dialog = std::make_unique<bvLocalSetRecPath>(service);
+             auto *save = dialog->findChild<QPushButton *>("tablebtn");
+             ASSERT_NE(save, nullptr);
+             save->click();
+         },
+         bvLocalRecDiskModel::kSavedText},
+        {"a refusal", [] { bvLocalSetRecPath::toastSaveResult(bvLocalRecDiskModel::kPathInUseText); },
+         bvLocalRecDiskModel::kPathInUseText},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.what);
+        clear();
+        ASSERT_NO_FATAL_FAILURE(r.road());
+        EXPECT_EQ(pageToast(), LoadStringFromID(r.text));
+        EXPECT_EQ(shownMark(), r.text == bvLocalRecDiskModel::kSavedText ? tick : neutral);
+    }
+    bvLocalRecordSchedule::pathPrompt() = nullptr;
 }
 
 // The page's frame as the user sees it: its tab bar, spacing and background; and the hot key's

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 _recfile_info_t seg(const char *begin, const char *end, int type = 1, QColor colour = QColor(0, 128, 0),
@@ -382,6 +384,50 @@ TEST(TimeBarTest, TheLocalPlaybackLookBesideTheRemoteOne)
         one.bar.btnZoomOut();
         EXPECT_EQ(one.bar.viewStart(), c.viewAfterZoom);
     }
+}
+
+// The red hover line of a press on a row, by the play pointers shown: it is drawn at the pressed
+// row in the step of a row that shows its pointer, so with no pointer shown there is none.
+TEST(TimeBarTest, TheHoverLineGoesWithAShownPlayPointer)
+{
+    const struct
+    {
+        const char *what;
+        int rows;              // rows setting
+        QList<int> pointers;   // windows whose play pointer is shown
+        int pressY;            // on row 1 of four, or on the single row
+        bool line;
+    } cases[] = {
+        {"four rows, no pointer", 4, {}, 60, false},
+        {"four rows, the pressed row's pointer", 4, {1}, 60, true},
+        {"four rows, another row's pointer", 4, {0}, 60, true},
+        {"four rows, a pointer on a row past the windows", 4, {7}, 60, false},
+        {"one row without its pointer", 1, {}, 40, false},
+        {"one row with its pointer", 1, {0}, 40, true},
+    };
+    for (bool local : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (local ? ", local look" : ", remote look"));
+            Bar b;
+            b.bar.setLocalPlaybackLook(local);
+            b.bar.setSearchChlNum(c.rows);
+            for (int w : c.pointers) {
+                b.bar.ShowPointer(w, true, false);
+                b.bar.SetPointerPos(w, 12, 0, 0, false);
+            }
+            QMouseEvent press(QEvent::MouseButtonPress, QPoint(300, c.pressY), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&b.bar, &press);
+            QImage img(b.bar.size(), QImage::Format_RGB32);
+            {
+                QPainter p(&img);
+                b.bar.paintTo(p);
+            }
+            EXPECT_EQ(img.pixelColor(300, c.pressY + 6) == QColor(255, 0, 0), c.line);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPoint(300, c.pressY), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(&b.bar, &release);
+        }
 }
 
 TEST(TimeBarTest, ValidTimesLieBetweenTheRowsFirstBeginAndLastEnd)

@@ -18,6 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
+// Dates in failure messages.
+void PrintTo(const QDate &d, std::ostream *os) { *os << d.toString(Qt::ISODate).toStdString(); }
+
 namespace {
 
 struct MonthCase
@@ -87,36 +93,59 @@ TEST(Calendar, SelectedDaysOfNeighbouringMonthsKeepTheirMark)
     EXPECT_EQ(calendar.getSelectDate(), QDate(2024, 8, 30)) << "navigation keeps the selection";
 }
 
+// Each navigation button from a shown month: it does nothing at January 2000 and December 2036
+// (month buttons) and in 2000 and 2036 (year buttons); outside those years, reached by choosing
+// a date, it moves on, but never out of the years a date can be kept in (1970 to 9999).
 TEST(Calendar, NavigationStopsAtTheYears2000And2036)
 {
-    BvCalendar calendar(QDate(2000, 1, 15), false, false);
-    QSignalSpy redraws(&calendar, &BvCalendar::dateChanged);
-    calendar.monthBackButton()->click();
-    calendar.yearBackButton()->click();
-    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2000, 1, 1));
-    EXPECT_EQ(redraws.count(), 0);
+    enum Button { MonthBack, MonthForward, YearBack, YearForward };
+    const struct
+    {
+        QDate shown;
+        Button button;
+        QDate after;  // the shown month afterwards
+    } cases[] = {
+        {QDate(2000, 1, 15), MonthBack, QDate(2000, 1, 1)},
+        {QDate(2000, 1, 15), YearBack, QDate(2000, 1, 1)},
+        {QDate(2000, 7, 4), YearBack, QDate(2000, 7, 1)},
+        {QDate(2000, 7, 4), MonthBack, QDate(2000, 6, 1)},
+        {QDate(2036, 12, 1), MonthForward, QDate(2036, 12, 1)},
+        {QDate(2036, 12, 1), YearForward, QDate(2036, 12, 1)},
+        {QDate(2036, 11, 1), YearBack, QDate(2035, 11, 1)},
+        {QDate(2035, 11, 1), YearForward, QDate(2036, 11, 1)},
+        {QDate(2036, 11, 1), MonthForward, QDate(2036, 12, 1)},
+        {QDate(1999, 12, 20), YearBack, QDate(1998, 12, 1)},
+        {QDate(1999, 12, 20), YearForward, QDate(2000, 12, 1)},
+        {QDate(1999, 12, 20), MonthForward, QDate(2000, 1, 1)},
+        {QDate(2040, 3, 1), YearForward, QDate(2041, 3, 1)},
+        {QDate(2040, 3, 1), YearBack, QDate(2039, 3, 1)},
+        {QDate(2037, 1, 5), MonthBack, QDate(2036, 12, 1)},
+        {QDate(1970, 1, 1), MonthBack, QDate(1970, 1, 1)},
+        {QDate(1970, 6, 1), YearBack, QDate(1970, 6, 1)},
+        {QDate(9999, 12, 31), MonthForward, QDate(9999, 12, 1)},
+        {QDate(9999, 1, 31), YearForward, QDate(9999, 1, 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toString(Qt::ISODate).toStdString() + " button " + std::to_string(int(c.button)));
+        BvCalendar calendar(c.shown, false, false);
+        QSignalSpy redraws(&calendar, &BvCalendar::dateChanged);
+        QToolButton *buttons[] = {calendar.monthBackButton(), calendar.monthForwardButton(),
+                                  calendar.yearBackButton(), calendar.yearForwardButton()};
+        buttons[c.button]->click();
+        EXPECT_EQ(calendar.GetCurrentDate(), c.after);
+        EXPECT_EQ(calendar.yearText(), QString::number(c.after.year()));
+        EXPECT_EQ(redraws.count(), c.after == QDate(c.shown.year(), c.shown.month(), 1) ? 0 : 1);
+        EXPECT_EQ(calendar.getSelectDate(), c.shown) << "navigation keeps the selection";
+    }
 
-    calendar.setSelectDate(QDate(2000, 7, 4));
-    calendar.yearBackButton()->click();
-    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2000, 7, 1));
-
-    calendar.setSelectDate(QDate(2036, 12, 1));
-    calendar.monthForwardButton()->click();
-    calendar.yearForwardButton()->click();
-    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2036, 12, 1));
-    calendar.monthBackButton()->click();
-    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2036, 11, 1));
-    calendar.yearBackButton()->click();
-    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2035, 11, 1));
-    EXPECT_EQ(calendar.yearText(), "2035");
-    calendar.yearForwardButton()->click();
-    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2036, 11, 1));
-    calendar.monthForwardButton()->click();
-    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2036, 12, 1));
-
-    // Selecting is not bound to those years.
-    calendar.setSelectDate(QDate(2040, 3, 1));
+    // Selecting is not bound to those years; a grey cell of a year that cannot be kept is.
+    BvCalendar calendar(QDate(2040, 3, 1), false, false);
     EXPECT_EQ(calendar.GetCurrentDate(), QDate(2040, 3, 1));
+    calendar.setSelectDate(QDate(1970, 1, 10));
+    ASSERT_EQ(calendar.dayButtons()[0]->getDate().year(), 1969);
+    calendar.dayButtons()[0]->click();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(1970, 1, 1));
+    EXPECT_EQ(calendar.getSelectDates(), QList<QDate>{QDate(1970, 1, 10)});
 }
 
 TEST(Calendar, ClickOnAGreyCellTurnsTheMonth)
@@ -180,6 +209,52 @@ TEST_F(DragFixture, DragSelectsARunOfOneMonth)
     EXPECT_EQ(calendar.getSelectDates().size(), 3);
     for (const QDate &d : calendar.getSelectDates())
         EXPECT_EQ(cell(d)->status(), StatusSelected);
+}
+
+// A drag over the grey cells of a neighbouring month selects its run where it was dragged: the
+// shown month stays and every cell keeps its date, so the run goes on under the pointer.
+TEST_F(DragFixture, DragAcrossTheGreyCellsKeepsTheShownMonth)
+{
+    const struct
+    {
+        QDate from, to;
+        QList<QDate> selected;
+    } cases[] = {
+        {QDate(2024, 4, 28), QDate(2024, 4, 29), {QDate(2024, 4, 28), QDate(2024, 4, 29)}},
+        {QDate(2024, 4, 30), QDate(2024, 4, 28), {QDate(2024, 4, 28), QDate(2024, 4, 29), QDate(2024, 4, 30)}},
+        {QDate(2024, 6, 1), QDate(2024, 6, 3), {QDate(2024, 6, 1), QDate(2024, 6, 2), QDate(2024, 6, 3)}},
+        {QDate(2024, 6, 8), QDate(2024, 6, 7), {QDate(2024, 6, 7), QDate(2024, 6, 8)}},
+        {QDate(2024, 5, 30), QDate(2024, 5, 31), {QDate(2024, 5, 30), QDate(2024, 5, 31)}},
+        {QDate(2024, 4, 30), QDate(2024, 5, 2), {QDate(2024, 5, 1)}},  // into another month: nothing
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " to " + c.to.toString(Qt::ISODate).toStdString());
+        calendar.setSelectDate(QDate(2024, 5, 1));
+        const QString monthBefore = calendar.monthText();
+        QList<QDate> before;
+        for (BvCalendarButton *b : calendar.dayButtons())
+            before << b->getDate();
+        BvCalendarButton *start = cell(c.from);
+        BvCalendarButton *over = cell(c.to);
+        ASSERT_NE(start, nullptr);
+        ASSERT_NE(over, nullptr);
+        press(start);
+        moveTo(start, over);
+        EXPECT_EQ(calendar.getSelectDates(), c.selected);
+        EXPECT_EQ(calendar.GetCurrentDate(), QDate(2024, 5, 1));
+        EXPECT_EQ(calendar.monthText(), monthBefore);
+        QList<QDate> after;
+        for (BvCalendarButton *b : calendar.dayButtons())
+            after << b->getDate();
+        EXPECT_EQ(after, before) << "the cells keep their dates";
+        EXPECT_EQ(over->getDate(), c.to);
+        for (const QDate &d : calendar.getSelectDates())
+            EXPECT_EQ(cell(d)->status(), StatusSelected);
+        // Released over the last cell, away from the pressed one: no click.
+        QMouseEvent up(QEvent::MouseButtonRelease, start->mapFrom(&calendar, over->geometry().center()), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(start, &up);
+    }
 }
 
 TEST(Calendar, DragIsIgnoredWhenSwitchedOff)

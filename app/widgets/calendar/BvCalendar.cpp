@@ -434,38 +434,49 @@ void BvCalendar::setMouseStartPointButton(BvCalendarButton *button)
     m_lastButton = nullptr;
 }
 
+bool BvCalendar::storable(const QDate &date)
+{
+    return date.isValid() && date.year() >= FirstStorableYear && date.year() <= LastStorableYear;
+}
+
 void BvCalendar::backTOLastMonth()
 {
     if (m_shownMonth.year() == FirstYear && m_shownMonth.month() == 1)
         return;
-    showMonth(m_shownMonth.addMonths(-1));
+    navigateTo(m_shownMonth.addMonths(-1));
 }
 
 void BvCalendar::forwordToMonth()
 {
     if (m_shownMonth.year() == LastYear && m_shownMonth.month() == 12)
         return;
-    showMonth(m_shownMonth.addMonths(1));
+    navigateTo(m_shownMonth.addMonths(1));
 }
 
 void BvCalendar::backTolastyear()
 {
-    if (m_shownMonth.year() <= FirstYear)
+    if (m_shownMonth.year() == FirstYear)
         return;
-    showMonth(m_shownMonth.addYears(-1));
+    navigateTo(m_shownMonth.addYears(-1));
 }
 
 void BvCalendar::forwordToyear()
 {
-    if (m_shownMonth.year() >= LastYear)
+    if (m_shownMonth.year() == LastYear)
         return;
-    showMonth(m_shownMonth.addYears(1));
+    navigateTo(m_shownMonth.addYears(1));
+}
+
+void BvCalendar::navigateTo(const QDate &month)
+{
+    if (storable(month))
+        showMonth(month);
 }
 
 void BvCalendar::currentDateChanged()
 {
     auto *button = qobject_cast<BvCalendarButton *>(sender());
-    if (!button || !button->getDate().isValid())
+    if (!button || !storable(button->getDate()))
         return;
     m_selection = {button->getDate()};
     calenderShow(button->getDate());
@@ -492,7 +503,9 @@ void BvCalendar::dragMove(QMouseEvent *event)
         for (int i = from; i <= to; ++i)
             run.append(m_buttons[i]->getDate());
         m_selection = run;
-        calenderShow(run.first());
+        // The shown month stays: a run on the grey cells of a neighbouring month is drawn where
+        // it was dragged, so the cells keep their dates under the pointer.
+        calenderShow(m_shownMonth);
     }
     m_lastButton = button;
 }

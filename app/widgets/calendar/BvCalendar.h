@@ -55,8 +55,16 @@ public:
     QToolButton *yearBackButton() const { return m_yearBack; }
     QToolButton *yearForwardButton() const { return m_yearForward; }
 
+    // The navigation stops at January FirstYear and December LastYear: a button does nothing
+    // there. Outside those years (reached by choosing a date) it moves on as anywhere else.
     static constexpr int FirstYear = 2000;
     static constexpr int LastYear = 2036;
+    // The years a chosen date can be kept in: play and frame times are unsigned microseconds
+    // since 1970 and the time texts carry four-digit years. Navigation and a click on a
+    // neighbouring month never lead out of them.
+    static constexpr int FirstStorableYear = 1970;
+    static constexpr int LastStorableYear = 9999;
+    static bool storable(const QDate &date);
 
 public slots:
     void backTOLastMonth();
@@ -85,6 +93,8 @@ private:
     void placeSelected(int year, int month, const std::function<int(int day)> &indexOfDay,
                        const std::function<bool(int day)> &fits);
     void showMonth(const QDate &date);
+    // Shows that month unless it lies outside the storable years.
+    void navigateTo(const QDate &month);
 
     QStringList m_monthNames;
     QDate m_shownMonth;
