@@ -150,6 +150,14 @@ void repairRecFile::repairLocalRecFiles()
             emit repairCurNullFsNumber(++n);
             if (held.contains(r.filePath) || empty.contains(r.filePath) || !QFileInfo::exists(r.filePath))
                 continue;
+            if (QFileInfo(r.filePath).size() == 0) {
+                // The recorder's claim of a file nothing reached (a switch that had not landed, a
+                // start without a frame when the process ended): no time can ever be had from
+                // it, so neither it nor its row is kept. A file with any byte is left as it is.
+                if (BvLocalRecordFileInfoTable::delRecordFile(r))
+                    QFile::remove(r.filePath);
+                continue;
+            }
             RecFileInfo info;
             info.tableName = BvLocalRecordFileInfoTable::getTableName(r.filePath);
             info.ID = r.ID;
