@@ -473,8 +473,16 @@ void BvLocalRecordOperator::RecordScheManger()
 void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
 {
     devBase *dev = m_devices->device(e.ch.devId);
+    if (!dev && !streamOf(e.ch.id)) {
+        // No session with the device (not logged in yet, or its login failed): nothing to ask of
+        // it, and the channel keeps the status it has. A channel switched on stays counted among
+        // those about to begin (switchedOnChannels) until its device can deliver; "offline" is
+        // said of a channel that a logged-in device reports offline, or whose device logged out
+        // while recording.
+        return;
+    }
     if (!dev || m_devices->chState(e.ch.devId, e.ch.no) != 2) {
-        // Offline, or the device logged out: whatever was written is kept and indexed.
+        // Offline, or the device went while recording: whatever was written is kept and indexed.
         stopRecord(e, LocalRecStatus::Offline, false, true);
         return;
     }
