@@ -87,6 +87,11 @@ void BvLocalRecordOperator::setRecordType(int type)
     });
 }
 
+void BvLocalRecordOperator::setRecordFormatSource(std::function<int()> source)
+{
+    post([this, source] { m_recordFormat = source; });
+}
+
 void BvLocalRecordOperator::setSwitchBytes(qint64 bytes)
 {
     post([this, bytes] { m_switchBytes = bytes; });
@@ -872,7 +877,7 @@ QString BvLocalRecordOperator::getFileName(const LocalRecChannel &ch, const QDat
         base += QStringLiteral("_hik");
     else if (ch.vendor == 2)
         base += QStringLiteral("_dh");
-    return pathInSaveDir(saveDir, QString(), time, base, m_recordType, m_tfEdition);
+    return pathInSaveDir(saveDir, QString(), time, base, recordTypeNow(), m_tfEdition);
 }
 
 namespace {
@@ -954,7 +959,7 @@ QString BvLocalRecordOperator::getAlarmFileName(const LocalRecChannel &ch, const
 {
     // Kind index 6: alarm recording.
     return pathInSaveDir(saveDir, QStringLiteral("Alarm Record/"), time, FileSearch::fileBaseName(ch.id, 6, ch.name, time),
-                         m_recordType, m_tfEdition);
+                         recordTypeNow(), m_tfEdition);
 }
 
 void BvLocalRecordOperator::startAlarmRecord(const LocalRecChannel &ch, int alarmType, int durationMs)

@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -1540,6 +1541,110 @@ TEST_F(LocalRecordSimTest, KilledMidFileEveryRowGetsItsTimes)
         EXPECT_LE(qAbs(rows[0].EndTime.secsTo(killedOnDeviceClock)), 15) << rows[0].EndTime.toString().toStdString();
         EXPECT_GE(rows[0].EndTime, rows[0].StartTime);
     }
+}
+
+// The client's own recorder started from stored plans, recording MP4: the format saved as AVI
+// (the setting System Settings' Save writes) takes the next file named, on each road that names
+// one (a switch of the running recording, a stop and a start, an alarm recording), and cuts no
+// running file: the MP4 goes on until its switch and plays, with its times.
+TEST_F(LocalRecordSimTest, AFormatSavedInSystemSettingsNamesTheNextFileWithoutARestart)
+{
+    constexpr qint64 kSwitchBytes = 256 << 10;
+    ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size",
+                                "640x360", "--clip-size-sub", "640x360", "--bitrate", "800", "--gop", "25"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    ASSERT_NE(service, nullptr);
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    BvLocalRecordOperator *rec = service->recorder();
+    BvLocalRecordStrategy strategy;
+    strategy.Name = QStringLiteral("all week");
+    strategy.cells.fill(1);
+    ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
+    const LocalRecChannel channel{31, 7, 0, QStringLiteral("Gate"), 0, quint64(-1), false, "gate"};
+    ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule({{31, strategy.ID, true, true}}));
+    const QString dir = m_dir.filePath("formats");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, 0, 0}});
+    settings->localRecordOverwriteIndex.setValue(-1);
+    settings->recordType.setValue(2);
+    service->setChannelSource([channel] { return QList<LocalRecChannel>{channel}; });
+    rec->setSwitchBytes(kSwitchBytes);
+    // The process's service goes back to how the next test finds it, also after a failure.
+    const auto restore = qScopeGuard([&] {
+        service->shutdown();
+        rec->setSwitchBytes(BvLocalRecordOperator::kSwitchBytes);
+        settings->recordType.setValue(2);
+        bvLocalRecDiskModel::WriteSaveVideoPath({});
+        service->applySavePaths({}, 0);
+        service->setChannelSource(nullptr);
+        BvLocalRecordScheduleTable::delPartLocalRecodSchedules({31});
+        BvLocalRecordStrategyTable::delRecordStrategy(strategy.ID);
+    });
+    service->start();
+    service->repairDone();
+    QTimer passes;
+    QObject::connect(&passes, &QTimer::timeout, [rec] { rec->passSoon(); });
+    passes.start(200);
+    // A file of that format other than `before`, holding frames.
+    const auto recordingWith = [&](const char *suffix, const QString &before) {
+        return bvtest::waitUntil([&] {
+            const QString f = rec->currentFile(31);
+            return f != before && f.endsWith(suffix) && QFileInfo(f).size() > 0;
+        }, 20000);
+    };
+    const auto alarmFile = [&](QString *file) {
+        QSignalSpy ended(rec, &BvLocalRecordOperator::alarmRecordEnded);
+        rec->startAlarmRecord(channel, 1, 2500);
+        if (!bvtest::waitUntil([&] { return !ended.isEmpty(); }, 15000))
+            return false;
+        *file = ended.first().at(1).toString();
+        return true;
+    };
+    ASSERT_TRUE(recordingWith(".mp4", QString()));
+    const QString mp4 = rec->currentFile(31);
+    QString alarm;
+    ASSERT_TRUE(alarmFile(&alarm));
+    EXPECT_TRUE(alarm.endsWith(".mp4")) << alarm.toStdString();
+
+    const struct
+    {
+        const char *road;
+        int format;
+        const char *suffix;
+    } cases[] = {{"a switch of the running recording", 1, ".avi"}, {"a stop and a start", 2, ".mp4"},
+                 {"a switch of the running recording", 1, ".avi"}};
+    QString running = mp4;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.road << ", format " << c.format);
+        settings->recordType.setValue(c.format);
+        if (QString(c.road) == "a stop and a start") {
+            rec->stopChannels({31});
+            rec->startChannels({31});
+        }
+        ASSERT_TRUE(recordingWith(c.suffix, running)) << rec->currentFile(31).toStdString();
+        if (QString(c.road) != "a stop and a start") {
+            // The running file was not cut: it switched at its size.
+            EXPECT_GE(QFileInfo(running).size(), kSwitchBytes) << running.toStdString();
+        }
+        running = rec->currentFile(31);
+        ASSERT_TRUE(alarmFile(&alarm));
+        EXPECT_TRUE(alarm.endsWith(c.suffix)) << alarm.toStdString();
+        EXPECT_TRUE(plays(alarm)) << alarm.toStdString();
+    }
+    passes.stop();
+    service->shutdown();
+    QMap<QString, int> timed;
+    for (const BvLocalRecordFileInfo &r : allRows()) {
+        EXPECT_TRUE(r.TimeValid) << r.filePath.toStdString();
+        EXPECT_TRUE(plays(r.filePath)) << r.filePath.toStdString();
+        timed[QFileInfo(r.filePath).suffix()] += r.TimeValid;
+    }
+    EXPECT_GE(timed.value("mp4"), 2);
+    EXPECT_GE(timed.value("avi"), 2);
 }
 
 namespace {

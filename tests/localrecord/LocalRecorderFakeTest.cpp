@@ -248,8 +248,9 @@ TEST_F(LocalRecorderFakeTest, AChannelWhoseDeviceHasNoSessionKeepsItsStatus)
         recorder->runPending();
         EXPECT_EQ(recorder->status(12), c.status) << c.road;
         EXPECT_EQ(recorder->switchedOnChannels(), c.switchedOn) << c.road;
-        if (c.status != LocalRecStatus::Recording)
+        if (c.status != LocalRecStatus::Recording) {
             EXPECT_TRUE(recorder->currentFile(12).isEmpty()) << c.road;
+        }
     }
 }
 
