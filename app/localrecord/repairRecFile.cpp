@@ -139,8 +139,15 @@ void repairRecFile::repairLocalRecFiles()
         for (const BvLocalRecordFileInfo &r : alarms) {
             emit repairCurNullFsNumber(++n);
             QDateTime start, end;
-            if (held.contains(r.filePath) || !QFileInfo::exists(r.filePath) ||
-                !localrec::measureFile(r.Factory, r.filePath, start, end))
+            if (held.contains(r.filePath) || !QFileInfo::exists(r.filePath))
+                continue;
+            if (QFileInfo(r.filePath).size() == 0) {
+                // An alarm recording's claim that nothing reached, as for scheduled ones below.
+                if (BvLocalAlarmRecordFileInfoTable::delRecordFile(r))
+                    QFile::remove(r.filePath);
+                continue;
+            }
+            if (!localrec::measureFile(r.Factory, r.filePath, start, end))
                 continue;
             if (BvLocalAlarmRecordFileInfoTable::updateTimes(BvLocalAlarmRecordFileInfoTable::getTableName(r.filePath),
                                                              r.ID, start, end))
