@@ -24,10 +24,12 @@
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
