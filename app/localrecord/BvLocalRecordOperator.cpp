@@ -87,6 +87,11 @@ void BvLocalRecordOperator::setRecordType(int type)
     });
 }
 
+void BvLocalRecordOperator::setRecordFormatSource(std::function<int()> source)
+{
+    post([this, source] { m_recordFormat = source; });
+}
+
 void BvLocalRecordOperator::setSwitchBytes(qint64 bytes)
 {
     post([this, bytes] { m_switchBytes = bytes; });
@@ -473,8 +478,16 @@ void BvLocalRecordOperator::RecordScheManger()
 void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
 {
     devBase *dev = m_devices->device(e.ch.devId);
+    if (!dev && !streamOf(e.ch.id)) {
+        // No session with the device (not logged in yet, or its login failed): nothing to ask of
+        // it, and the channel keeps the status it has. A channel switched on stays counted among
+        // those about to begin (switchedOnChannels) until its device can deliver; "offline" is
+        // said of a channel that a logged-in device reports offline, or whose device logged out
+        // while recording.
+        return;
+    }
     if (!dev || m_devices->chState(e.ch.devId, e.ch.no) != 2) {
-        // Offline, or the device logged out: whatever was written is kept and indexed.
+        // Offline, or the device went while recording: whatever was written is kept and indexed.
         stopRecord(e, LocalRecStatus::Offline, false, true);
         return;
     }
@@ -864,7 +877,7 @@ QString BvLocalRecordOperator::getFileName(const LocalRecChannel &ch, const QDat
         base += QStringLiteral("_hik");
     else if (ch.vendor == 2)
         base += QStringLiteral("_dh");
-    return pathInSaveDir(saveDir, QString(), time, base, m_recordType, m_tfEdition);
+    return pathInSaveDir(saveDir, QString(), time, base, recordTypeNow(), m_tfEdition);
 }
 
 namespace {
@@ -946,7 +959,7 @@ QString BvLocalRecordOperator::getAlarmFileName(const LocalRecChannel &ch, const
 {
     // Kind index 6: alarm recording.
     return pathInSaveDir(saveDir, QStringLiteral("Alarm Record/"), time, FileSearch::fileBaseName(ch.id, 6, ch.name, time),
-                         m_recordType, m_tfEdition);
+                         recordTypeNow(), m_tfEdition);
 }
 
 void BvLocalRecordOperator::startAlarmRecord(const LocalRecChannel &ch, int alarmType, int durationMs)

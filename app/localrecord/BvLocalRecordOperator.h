@@ -85,6 +85,10 @@ public:
     // edition flag 2, read at the call; 1 ".avi", 2 ".mp4").
     void setClock(std::function<QDateTime()> clock);
     void setRecordType(int type);
+    // Where the record format is read each time a file is named (the service's: the setting
+    // that System Settings saves), so a change takes the next file named, never a running one;
+    // without one, the format of setRecordType. Called on the worker: it must be thread-safe.
+    void setRecordFormatSource(std::function<int()> source);
     void setSwitchBytes(qint64 bytes);
 
     // Channels: added, replaced or removed (a removed channel's file is ended and its late
@@ -329,6 +333,8 @@ private:
     QString m_saveDir;
     std::function<QDateTime()> m_clock;
     int m_recordType = 2;
+    std::function<int()> m_recordFormat;
+    int recordTypeNow() const { return m_recordFormat ? m_recordFormat() : m_recordType; }
     bool m_tfEdition = false;
     qint64 m_switchBytes = kSwitchBytes;
 

@@ -113,6 +113,14 @@ void BvLocalRecordService::start()
     m_plans = BvLocalRecordScheduleTable::getAllLocalRecordSchedules();
     const BvAppSettings *s = BvAppSettings::instance();
     m_recorder->setRecordType(s ? s->recordType.value() : 2);
+    // Read again for every file named: a format saved in System Settings takes the next file
+    // (a switch or a new start), scheduled and alarm recordings alike, without a restart. The
+    // settings object is used without groups and reads its entries under its file's own lock,
+    // so the recorder's worker may read it while the GUI thread saves.
+    m_recorder->setRecordFormatSource([] {
+        const BvAppSettings *settings = BvAppSettings::instance();
+        return settings ? settings->recordType.value() : 2;
+    });
     if (s)
         m_disks->setDataFolders({s->picture.value(), s->video.value(), s->devicePicture.value(), s->deviceVideo.value()},
                                 s->diskFree.value());

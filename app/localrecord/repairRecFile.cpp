@@ -139,8 +139,15 @@ void repairRecFile::repairLocalRecFiles()
         for (const BvLocalRecordFileInfo &r : alarms) {
             emit repairCurNullFsNumber(++n);
             QDateTime start, end;
-            if (held.contains(r.filePath) || !QFileInfo::exists(r.filePath) ||
-                !localrec::measureFile(r.Factory, r.filePath, start, end))
+            if (held.contains(r.filePath) || !QFileInfo::exists(r.filePath))
+                continue;
+            if (QFileInfo(r.filePath).size() == 0) {
+                // An alarm recording's claim that nothing reached, as for scheduled ones below.
+                if (BvLocalAlarmRecordFileInfoTable::delRecordFile(r))
+                    QFile::remove(r.filePath);
+                continue;
+            }
+            if (!localrec::measureFile(r.Factory, r.filePath, start, end))
                 continue;
             if (BvLocalAlarmRecordFileInfoTable::updateTimes(BvLocalAlarmRecordFileInfoTable::getTableName(r.filePath),
                                                              r.ID, start, end))
@@ -150,6 +157,14 @@ void repairRecFile::repairLocalRecFiles()
             emit repairCurNullFsNumber(++n);
             if (held.contains(r.filePath) || empty.contains(r.filePath) || !QFileInfo::exists(r.filePath))
                 continue;
+            if (QFileInfo(r.filePath).size() == 0) {
+                // The recorder's claim of a file nothing reached (a switch that had not landed, a
+                // start without a frame when the process ended): no time can ever be had from
+                // it, so neither it nor its row is kept. A file with any byte is left as it is.
+                if (BvLocalRecordFileInfoTable::delRecordFile(r))
+                    QFile::remove(r.filePath);
+                continue;
+            }
             RecFileInfo info;
             info.tableName = BvLocalRecordFileInfoTable::getTableName(r.filePath);
             info.ID = r.ID;

@@ -8,7 +8,9 @@
 // - rows that a crash left without times (in every day table, and the rows of alarm recordings
 //   and of the operator's own recordings without an end) get the first and last frame times of
 //   their files, measured by the play library; an operator's recording that holds no frame goes,
-//   with its row.
+//   with its row, and so does a scheduled recording's file of no byte at all (the recorder's claim
+//   of a file that nothing reached: a switch or a start that had not landed when the process
+//   ended).
 // A file a writer holds is left alone; a file that cannot be measured keeps its row as it is.
 // The recorder's first pass waits for sendRepairFishToUI().
 #include <QObject>

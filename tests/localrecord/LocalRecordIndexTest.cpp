@@ -853,6 +853,74 @@ TEST_F(LocalIndexTest, RepairCompletesUnfinishedRecordingsAndRemovesOrphans)
     EXPECT_TRUE(QFileInfo::exists(held + ".rix"));
 }
 
+// Rows a kill left without times whose files hold no byte (a claim nothing reached: a switch or
+// a start that had not landed) go with their files, scheduled and alarm recordings alike. What
+// may hold frames stays as it is: a file of any byte the play library cannot measure, a file
+// being written, and a row whose file is not there (its volume may be away).
+TEST_F(LocalIndexTest, RepairDropsTheRowsAndFilesOfClaimsNothingReached)
+{
+    const QString save = m_dir.path() + "/rec";
+    enum Index { Scheduled, Alarm };
+    const struct
+    {
+        const char *name;
+        Index index;
+        QByteArray bytes;  // null: no file
+        bool held;
+        bool kept;
+    } cases[] = {
+        {"empty", Scheduled, QByteArray(""), false, false},
+        {"empty alarm recording", Alarm, QByteArray(""), false, false},
+        {"empty, being written", Scheduled, QByteArray(""), true, true},
+        {"bytes that do not measure", Scheduled, QByteArray("not a recording"), false, true},
+        {"bytes that do not measure, alarm recording", Alarm, QByteArray("not a recording"), false, true},
+        {"no file", Scheduled, QByteArray(), false, true},
+    };
+    QStringList held;
+    QList<BvLocalRecordFileInfo> rows;
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString file = c.index == Alarm ? QString("%1/Alarm Record/20261219/12_6_Gate_2026121908%2.mp4").arg(save).arg(n, 4, 10, QChar('0'))
+                                              : QString("%1/20261219/12_Gate_2026121908%2.mp4").arg(save).arg(n, 4, 10, QChar('0'));
+        ++n;
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!c.bytes.isNull()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        if (c.held)
+            held << file;
+        BvLocalRecordFileInfo r = row(file, 12, QDateTime(QDate(2026, 12, 19), QTime(8, 0)), QDateTime(), false);
+        if (c.index == Alarm) {
+            r.AlarmType = 1;
+            ASSERT_TRUE(BvLocalAlarmRecordFileInfoTable::addRecordFile(r));
+        } else {
+            ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r));
+        }
+        rows << r;
+    }
+
+    repairRecFile repair;
+    repair.saveFolders = [save] { return QStringList{save}; };
+    repair.heldFiles = [held] { return held; };
+    repair.repairLocalRecFiles();
+    repair.stopRepairFile();
+
+    QSet<QString> left;
+    for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles("TLocalRecordFileInfo_20261219"))
+        left << r.filePath;
+    for (const BvLocalRecordFileInfo &r : BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx("TLocalAlarmRecordFileInfo_20261219"))
+        left << r.filePath;
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto &c = cases[i];
+        EXPECT_EQ(left.contains(rows[i].filePath), c.kept) << c.name;
+        if (!c.bytes.isNull()) {
+            EXPECT_EQ(QFileInfo::exists(rows[i].filePath), c.kept) << c.name;
+        }
+    }
+}
+
 // A manual clip that a kill left unfinished lies under the record folder, not a save folder: the
 // start-up repair searches that folder's manual clips too and completes it, so that other players
 // read it; the record folder's downloads are not its business.

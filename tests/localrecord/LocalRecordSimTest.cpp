@@ -24,14 +24,19 @@
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +47,9 @@
 #include <map>
 #include <thread>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -1535,6 +1542,312 @@ TEST_F(LocalRecordSimTest, KilledMidFileEveryRowGetsItsTimes)
         const QDateTime killedOnDeviceClock(utc.date(), utc.time());
         EXPECT_LE(qAbs(rows[0].EndTime.secsTo(killedOnDeviceClock)), 15) << rows[0].EndTime.toString().toStdString();
         EXPECT_GE(rows[0].EndTime, rows[0].StartTime);
+    }
+}
+
+// The client's own recorder started from stored plans, recording MP4: the format saved as AVI
+// (the setting System Settings' Save writes) takes the next file named, on each road that names
+// one (a switch of the running recording, a stop and a start, an alarm recording), and cuts no
+// running file: the MP4 goes on until its switch and plays, with its times.
+TEST_F(LocalRecordSimTest, AFormatSavedInSystemSettingsNamesTheNextFileWithoutARestart)
+{
+    constexpr qint64 kSwitchBytes = 256 << 10;
+    ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size",
+                                "640x360", "--clip-size-sub", "640x360", "--bitrate", "800", "--gop", "25"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    ASSERT_NE(service, nullptr);
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    BvLocalRecordOperator *rec = service->recorder();
+    BvLocalRecordStrategy strategy;
+    strategy.Name = QStringLiteral("all week");
+    strategy.cells.fill(1);
+    ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
+    const LocalRecChannel channel{31, 7, 0, QStringLiteral("Gate"), 0, quint64(-1), false, "gate"};
+    ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule({{31, strategy.ID, true, true}}));
+    const QString dir = m_dir.filePath("formats");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, 0, 0}});
+    settings->localRecordOverwriteIndex.setValue(-1);
+    settings->recordType.setValue(2);
+    service->setChannelSource([channel] { return QList<LocalRecChannel>{channel}; });
+    rec->setSwitchBytes(kSwitchBytes);
+    // The process's service goes back to how the next test finds it, also after a failure.
+    const auto restore = qScopeGuard([&] {
+        service->shutdown();
+        rec->setSwitchBytes(BvLocalRecordOperator::kSwitchBytes);
+        settings->recordType.setValue(2);
+        bvLocalRecDiskModel::WriteSaveVideoPath({});
+        service->applySavePaths({}, 0);
+        service->setChannelSource(nullptr);
+        BvLocalRecordScheduleTable::delPartLocalRecodSchedules({31});
+        BvLocalRecordStrategyTable::delRecordStrategy(strategy.ID);
+    });
+    service->start();
+    service->repairDone();
+    QTimer passes;
+    QObject::connect(&passes, &QTimer::timeout, [rec] { rec->passSoon(); });
+    passes.start(200);
+    // A file of that format other than `before`, holding frames.
+    const auto recordingWith = [&](const char *suffix, const QString &before) {
+        return bvtest::waitUntil([&] {
+            const QString f = rec->currentFile(31);
+            return f != before && f.endsWith(suffix) && QFileInfo(f).size() > 0;
+        }, 20000);
+    };
+    const auto alarmFile = [&](QString *file) {
+        QSignalSpy ended(rec, &BvLocalRecordOperator::alarmRecordEnded);
+        rec->startAlarmRecord(channel, 1, 2500);
+        if (!bvtest::waitUntil([&] { return !ended.isEmpty(); }, 15000))
+            return false;
+        *file = ended.first().at(1).toString();
+        return true;
+    };
+    ASSERT_TRUE(recordingWith(".mp4", QString()));
+    const QString mp4 = rec->currentFile(31);
+    QString alarm;
+    ASSERT_TRUE(alarmFile(&alarm));
+    EXPECT_TRUE(alarm.endsWith(".mp4")) << alarm.toStdString();
+
+    const struct
+    {
+        const char *road;
+        int format;
+        const char *suffix;
+    } cases[] = {{"a switch of the running recording", 1, ".avi"}, {"a stop and a start", 2, ".mp4"},
+                 {"a switch of the running recording", 1, ".avi"}};
+    QString running = mp4;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.road << ", format " << c.format);
+        settings->recordType.setValue(c.format);
+        if (QString(c.road) == "a stop and a start") {
+            rec->stopChannels({31});
+            rec->startChannels({31});
+        }
+        ASSERT_TRUE(recordingWith(c.suffix, running)) << rec->currentFile(31).toStdString();
+        if (QString(c.road) != "a stop and a start") {
+            // The running file was not cut: it switched at its size.
+            EXPECT_GE(QFileInfo(running).size(), kSwitchBytes) << running.toStdString();
+        }
+        running = rec->currentFile(31);
+        ASSERT_TRUE(alarmFile(&alarm));
+        EXPECT_TRUE(alarm.endsWith(c.suffix)) << alarm.toStdString();
+        EXPECT_TRUE(plays(alarm)) << alarm.toStdString();
+    }
+    passes.stop();
+    service->shutdown();
+    QMap<QString, int> timed;
+    for (const BvLocalRecordFileInfo &r : allRows()) {
+        EXPECT_TRUE(r.TimeValid) << r.filePath.toStdString();
+        EXPECT_TRUE(plays(r.filePath)) << r.filePath.toStdString();
+        timed[QFileInfo(r.filePath).suffix()] += r.TimeValid;
+    }
+    EXPECT_GE(timed.value("mp4"), 2);
+    EXPECT_GE(timed.value("avi"), 2);
+}
+
+namespace {
+
+constexpr qint64 kSwitchChildBytes = 256 << 10;
+constexpr int kSwitchChildChannels = 4;
+
+// The recording process of the switch kill test: started with BV_LOCALREC_SWITCH_CHILD set to
+// "<shared folder>|<simulator port>|<record format>", it is a client's start from stored plans
+// (a strategy, four switched-on channel plans, the save path in its settings file) whose files
+// switch at 256 KiB, the recorder passing every 200 ms; it says the folder once every channel
+// records, and records until it is killed.
+class LocalRecordSwitchKilledChild : public LocalRecordSimTest
+{
+};
+
+TEST_F(LocalRecordSwitchKilledChild, RecordsFromStoredPlansUntilKilled)
+{
+    const QStringList args = qEnvironmentVariable("BV_LOCALREC_SWITCH_CHILD").split('|');
+    if (args.size() != 3)
+        GTEST_SKIP() << "run by KilledAtASwitchLeavesNoEmptyFileNorRowWithoutTimes";
+    QString error;
+    ASSERT_TRUE(reopenLocalIn(args[0] + "/db", &error)) << error.toStdString();
+    BvLocalRecordFileInfoTable::resetRememberedTable();
+    dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+    dev->ID = 7;
+    dev->GroupID = 70;
+    dev->Name = QStringLiteral("gate");
+    dev->Address = QStringLiteral("127.000.000.001");
+    dev->Port = args[1].toUShort();
+    dev->User = QStringLiteral("admin");
+    dev->Password = QStringLiteral("123456");
+    dev->EnableHttpCheck = false;
+    dev->login(false, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        for (int i = 0; i < kSwitchChildChannels; ++i)
+            if (!dev->isOnlineDev() || dev->getChState(i) != 2)
+                return false;
+        return true;
+    }, 20000));
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    ASSERT_NE(service, nullptr);
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    BvLocalRecordStrategy strategy;
+    strategy.Name = QStringLiteral("all week");
+    strategy.cells.fill(1);
+    ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
+    QList<LocalRecChannel> source;
+    QList<BvLocalRecordPlan> plans;
+    for (int i = 0; i < kSwitchChildChannels; ++i) {
+        source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
+        plans.append({31 + quint64(i), strategy.ID, true, true});
+    }
+    ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
+    const QString dir = args[0] + "/rec";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, 0, 0}});
+    settings->localRecordOverwriteIndex.setValue(-1);
+    settings->recordType.setValue(args[2].toInt());
+    service->setChannelSource([source] { return source; });
+    service->recorder()->setSwitchBytes(kSwitchChildBytes);
+    service->start();
+    service->repairDone();
+    QTimer passes;
+    QObject::connect(&passes, &QTimer::timeout, [service] { service->recorder()->passSoon(); });
+    passes.start(200);
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        for (const LocalRecChannel &c : source)
+            if (QFileInfo(service->recorder()->currentFile(c.id)).size() == 0)
+                return false;
+        return true;
+    }, 30000));
+    printf("BV-RECORDING %s\n", qPrintable(dir));
+    fflush(stdout);
+    bvtest::waitUntil([] { return false; }, 60000);  // killed long before
+}
+
+// Every recording file under a folder (recovery indexes aside).
+QStringList recordingsUnder(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (!f.endsWith(QLatin1String(".rix")))
+            out << f;
+    }
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+// A client recording from its stored plans is killed at a file switch (the next file's row stored
+// and its file made before the switch lands at the next key frame, three seconds apart here):
+// before the switch lands, just after its first bytes, and a second after it was asked for. The
+// next start's repair leaves no empty file and no row without times: every file left plays and
+// has its row, and every row has its times.
+TEST_F(LocalRecordSimTest, KilledAtASwitchLeavesNoEmptyFileNorRowWithoutTimes)
+{
+    ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
+    ASSERT_TRUE(newSim().start({"--channels", QString::number(kSwitchChildChannels), "--clip", "", "--clip-dir",
+                                BV_LOCALREC_MEDIA_DIR, "--clip-size", "640x360", "--clip-size-sub", "640x360",
+                                "--bitrate", "800", "--gop", "75"}));
+    enum Moment { BeforeItLands, JustAfter, ASecondAfter };
+    const struct
+    {
+        const char *name;
+        Moment moment;
+        int format;
+    } cases[] = {{"before the switch lands", BeforeItLands, 2},
+                 {"just after it landed", JustAfter, 1},
+                 {"a second after it was asked for", ASecondAfter, 2},
+                 {"before the switch lands", BeforeItLands, 1}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", format " << c.format);
+        const QString shared = m_dir.filePath(QString("switch%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(shared + "/db"));
+        QTemporaryDir childTemp;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BV_LOCALREC_SWITCH_CHILD", QString("%1|%2|%3").arg(shared).arg(simPtr->port()).arg(c.format));
+        env.insert("TMPDIR", childTemp.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=LocalRecordSwitchKilledChild.RecordsFromStoredPlansUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QString dir;
+        bvtest::waitUntil([&] {
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+                if (line.startsWith("BV-RECORDING "))
+                    dir = QString::fromUtf8(line.mid(13)).trimmed();
+            return !dir.isEmpty() || child.state() == QProcess::NotRunning;
+        }, 60000);
+        if (dir.isEmpty()) {
+            child.kill();
+            child.waitForFinished(10000);
+            FAIL() << "the child did not record: " << child.readAllStandardError().right(2000).toStdString();
+        }
+        // The first files of the channels; the next one to appear is a switch's.
+        const QStringList first = recordingsUnder(dir);
+        QString next;
+        QElapsedTimer since;
+        qint64 sizeAtKill = -1;
+        const bool killed = bvtest::waitUntil([&] {
+            if (next.isEmpty()) {
+                for (const QString &f : recordingsUnder(dir))
+                    if (!first.contains(f)) {
+                        next = f;
+                        since.start();
+                    }
+                return false;
+            }
+            const qint64 size = QFileInfo(next).size();
+            const bool now = (c.moment == BeforeItLands && since.elapsed() >= 100) ||
+                             (c.moment == JustAfter && size > 0) || (c.moment == ASecondAfter && since.elapsed() >= 1000);
+            if (now) {
+                ::kill(pid_t(child.processId()), SIGKILL);
+                sizeAtKill = size;
+            }
+            return now;
+        }, 30000, 2);
+        if (!killed)
+            child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(killed) << "no switch seen";
+        std::printf("killed %s (format %d): the next file held %lld bytes\n", c.name, c.format, sizeAtKill);
+
+        // The next start: its repair, over the save folder.
+        QString error;
+        ASSERT_TRUE(reopenLocalIn(shared + "/db", &error)) << error.toStdString();
+        BvLocalRecordFileInfoTable::resetRememberedTable();
+        repairRecFile repair;
+        repair.saveFolders = [dir] { return QStringList{dir}; };
+        bool done = false;
+        QObject context;
+        QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, &context, [&] { done = true; }, Qt::QueuedConnection);
+        repair.repairLocalRecFiles();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 20000));
+        repair.stopRepairFile();
+
+        const QStringList files = recordingsUnder(dir);
+        QSet<QString> rowFiles;
+        int withoutTimes = 0;
+        for (const BvLocalRecordFileInfo &r : allRows()) {
+            rowFiles << r.filePath;
+            withoutTimes += !r.TimeValid;
+            EXPECT_TRUE(r.TimeValid) << "a row without times: " << r.filePath.toStdString() << ", "
+                                     << QFileInfo(r.filePath).size() << " bytes";
+            EXPECT_TRUE(QFileInfo::exists(r.filePath)) << r.filePath.toStdString();
+        }
+        int readable = 0;
+        for (const QString &f : files) {
+            readable += plays(f);
+            EXPECT_TRUE(plays(f)) << "unreadable: " << f.toStdString() << ", " << QFileInfo(f).size() << " bytes";
+            EXPECT_TRUE(rowFiles.contains(f)) << "no row: " << f.toStdString();
+        }
+        std::printf("  %d of %d files readable, %d rows without times\n", readable, int(files.size()), withoutTimes);
+        EXPECT_GE(files.size(), kSwitchChildChannels);
     }
 }
 

@@ -177,7 +177,7 @@ TEST_F(LocalRecorderFakeTest, StatusesOfEachCase)
         {"relay", [](LocalRecorderFakeTest &t) { t.source.relay = true; }, LocalRecStatus::Relay},
         {"wireless", [](LocalRecorderFakeTest &t) { t.source.wireless = true; }, LocalRecStatus::Wireless},
         {"offline", [](LocalRecorderFakeTest &t) { t.source.online = false; }, LocalRecStatus::Offline},
-        {"logged out", [](LocalRecorderFakeTest &t) { t.source.loggedIn = false; }, LocalRecStatus::Offline},
+        {"no session", [](LocalRecorderFakeTest &t) { t.source.loggedIn = false; }, LocalRecStatus::Added},
         {"no stream", [](LocalRecorderFakeTest &t) { t.source.dev.refusePreview = true; }, LocalRecStatus::NoStream},
         {"no save dir", [](LocalRecorderFakeTest &t) { t.recorder->setSaveDir(QString()); }, LocalRecStatus::NoSaveDir},
         {"bad format", [](LocalRecorderFakeTest &t) { t.recorder->setRecordType(7); }, LocalRecStatus::NoFileName},
@@ -189,6 +189,68 @@ TEST_F(LocalRecorderFakeTest, StatusesOfEachCase)
         SetUp();
         c.setup(*this);
         EXPECT_EQ(pass(), c.status) << c.name;
+    }
+}
+
+// A switched-on channel whose device has no session (not logged in yet, its login refused) keeps
+// the status it has and stays counted among the channels about to begin; one that its logged-in
+// device reports offline, or whose device went while it recorded, is offline and not counted.
+TEST_F(LocalRecorderFakeTest, AChannelWhoseDeviceHasNoSessionKeepsItsStatus)
+{
+    using T = LocalRecorderFakeTest;
+    const struct
+    {
+        const char *road;
+        std::function<void(T &)> act;
+        int status;
+        int switchedOn;
+    } cases[] = {
+        {"a start before the device logs in", [](T &t) { t.source.loggedIn = false; t.pass(); }, LocalRecStatus::Added, 1},
+        {"switched on by the user, no session",
+         [](T &t) {
+             t.source.loggedIn = false;
+             t.recorder->startChannels({12});
+             t.pass();
+         },
+         LocalRecStatus::Waiting, 1},
+        {"the device logs in later",
+         [](T &t) {
+             t.source.loggedIn = false;
+             t.pass();
+             t.source.loggedIn = true;
+             t.pass();
+         },
+         LocalRecStatus::Recording, 1},
+        {"logged in, the channel offline", [](T &t) { t.source.online = false; t.pass(); }, LocalRecStatus::Offline, 0},
+        {"a logout while recording",
+         [](T &t) {
+             t.pass();
+             t.recorder->recvDevLogout(7);
+             t.recorder->runPending();
+             EXPECT_EQ(t.source.dev.previews, t.source.dev.stops) << "a session left open";
+             t.source.loggedIn = false;
+             t.pass();
+         },
+         LocalRecStatus::Offline, 0},
+        {"the device gone while recording, no logout said",
+         [](T &t) {
+             t.pass();
+             t.source.loggedIn = false;
+             t.pass();
+         },
+         LocalRecStatus::Offline, 0},
+    };
+    for (const auto &c : cases) {
+        TearDown();
+        SetUp();
+        source.dev.previews = source.dev.stops = 0;
+        c.act(*this);
+        recorder->runPending();
+        EXPECT_EQ(recorder->status(12), c.status) << c.road;
+        EXPECT_EQ(recorder->switchedOnChannels(), c.switchedOn) << c.road;
+        if (c.status != LocalRecStatus::Recording) {
+            EXPECT_TRUE(recorder->currentFile(12).isEmpty()) << c.road;
+        }
     }
 }
 
