@@ -648,7 +648,7 @@ TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_EQ(messages, QStringList{NumberedTexts::text(171)});
-    // The change goes out by broadcast, which may reach the device more than once.
+    // The change goes out by broadcast, in both its forms (the credentials are short).
     EXPECT_GE(sim.count("lan-modify", "result=1"), 1);
     EXPECT_EQ(sim.count("lan-modify", "result=0"), 0);
     EXPECT_FALSE(page->searching());
