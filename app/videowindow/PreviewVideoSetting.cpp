@@ -1379,6 +1379,8 @@ void PreviewVideoSetting::modifyChannelName(QString Name)
 {
     if (!m_pChannel)
         return;
+    // The client's own name only: the device keeps the name Apply wrote, which is the one the
+    // configuration window's Channel tab shows.
     m_pChannel->setTreeItemName(Name);
     const bool ok = bvgroupChTable().modChannel(*m_pChannel);
     showInfo(ok ? kTextSynced : kTextSyncFailed);

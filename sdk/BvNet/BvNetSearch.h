@@ -3,6 +3,10 @@
 // both as private-protocol messages in UDP datagrams to port 9333 (broadcast or per address).
 #include <cstddef>
 #include <cstdint>
+#ifdef __cplusplus
+#include <string>
+#include <vector>
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -149,5 +153,18 @@ bool ReadSearchReply(const uint8_t* data, size_t len, uint16_t mainType, uint32_
 // `result` gets the reply's result code.
 bool ReadChangeReply(const uint8_t* data, size_t len, uint16_t mainType, uint32_t seq, const char* key,
                      int* result);
+// An IPv4 address of an interface that is up: the interface's name, its flags (IFF_*) and the
+// address in host order.
+struct LocalAddress
+{
+    std::string interfaceName;
+    unsigned flags = 0;
+    uint32_t address = 0;
+};
+// The local addresses a network change is sent from, one attempt each (host order): for a
+// broadcast, the first address of each interface that broadcasts, or of each loopback
+// interface when none does; sent to the device's address, the one the route chooses
+// (0.0.0.0); 0.0.0.0 too when no interface is up.
+std::vector<uint32_t> ChangeSources(const std::vector<LocalAddress>& up, bool broadcast);
 }  // namespace bvnet
 #endif

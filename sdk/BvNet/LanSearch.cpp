@@ -238,19 +238,18 @@ void Schedule(SearchTask* task)
         delete task;
 }
 
-// Every IPv4 address of an interface that is up; "0.0.0.0" when there is none.
-std::vector<uint32_t> LocalAddresses()
+// Every IPv4 address of an interface that is up, with its interface.
+std::vector<LocalAddress> UpAddresses()
 {
-    std::vector<uint32_t> out;
+    std::vector<LocalAddress> out;
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) == 0) {
         for (ifaddrs* i = list; i; i = i->ifa_next)
             if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && (i->ifa_flags & IFF_UP))
-                out.push_back(ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr));
+                out.push_back({i->ifa_name ? i->ifa_name : "", i->ifa_flags,
+                               ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr)});
         ::freeifaddrs(list);
     }
-    if (out.empty())
-        out.push_back(INADDR_ANY);
     return out;
 }
 
@@ -339,6 +338,38 @@ bool ReadChangeReply(const uint8_t* data, size_t len, uint16_t mainType, uint32_
     return true;
 }
 
+std::vector<uint32_t> ChangeSources(const std::vector<LocalAddress>& up, bool broadcast)
+{
+    // A limited broadcast sent from an address leaves through that address's interface, and
+    // the host delivers a copy of it to itself. So each address of one interface would put the
+    // same change on that link once more, and loopback's copy would reach a device on this
+    // host a second time: a device took one change as several. One attempt per interface that
+    // reaches a network; loopback only where there is none (a host, or a namespace, of its
+    // own). Sent to the device's own address, the route picks the way out: one attempt.
+    std::vector<uint32_t> out;
+    if (broadcast) {
+        const auto pick = [&](bool loopback) {
+            std::vector<std::string> seen;
+            for (const LocalAddress& a : up) {
+                // An address label ("eth0:1") names the interface before its colon.
+                const std::string link = a.interfaceName.substr(0, a.interfaceName.find(':'));
+                const bool isLoopback = (a.flags & IFF_LOOPBACK) != 0;
+                if (isLoopback != loopback || (!loopback && !(a.flags & IFF_BROADCAST)) ||
+                    std::find(seen.begin(), seen.end(), link) != seen.end())
+                    continue;
+                seen.push_back(link);
+                out.push_back(a.address);
+            }
+        };
+        pick(false);
+        if (out.empty())
+            pick(true);
+    }
+    if (out.empty())
+        out.push_back(INADDR_ANY);
+    return out;
+}
+
 }  // namespace bvnet
 
 extern "C" {
@@ -412,7 +443,7 @@ int BvNetSetNewDevInfoEx(const BvNetNewDevInfoExParam* param)
         }
         std::atomic<int> confirmed{0};
         std::vector<std::thread> threads;
-        for (uint32_t local : bvnet::lan::LocalAddresses()) {
+        for (uint32_t local : bvnet::ChangeSources(bvnet::lan::UpAddresses(), broadcast)) {
             auto attempt = [&, local](uint16_t type, const void* body, uint32_t len) {
                 try {
                     threads.emplace_back([&, local, type, body, len] {

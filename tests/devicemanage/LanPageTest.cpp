@@ -648,7 +648,7 @@ TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_EQ(messages, QStringList{NumberedTexts::text(171)});
-    // The change goes out by broadcast, which may reach the device more than once.
+    // The change goes out by broadcast, in both its forms (the credentials are short).
     EXPECT_GE(sim.count("lan-modify", "result=1"), 1);
     EXPECT_EQ(sim.count("lan-modify", "result=0"), 0);
     EXPECT_FALSE(page->searching());
@@ -662,6 +662,63 @@ TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
     EXPECT_EQ(sim.count("lan-modify", "cur=127.0.0.1 new=127.0.0.1 mask=255.0.0.0 gw=127.0.0.254"),
               sim.count("lan-modify"));
     EXPECT_TRUE(page->searching()) << "a new search follows the change";
+}
+
+// One Modify of a found device's network settings reaches the device once: the library's search
+// record (private protocol) by its Modify button or by Return in an entry, in each of the two forms
+// the change goes in (the short credentials travel in the legacy form too); the multicast record
+// (a device of the HTTP API) by its Modify button, each step of its update once. In the test's namespace
+// loopback holds two addresses, from each of which the same change used to go out again.
+TEST_F(LanPageTest, OneModifyReachesTheDeviceOnce)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"NVR7","category":1,"activated":true,"mac":"00:5a:11:00:00:07","ip":"127.0.0.1",
+        "web_port":18080,"password":"Admin1234"}])", {"--search", "0.0.0.0", "--search-ip", "127.0.0.1", "--mac",
+        "00:5A:11:00:00:0B"}));
+    auto page = makePage(15000);
+    ASSERT_TRUE(search(*page));
+    ASSERT_GE(rowOf("00:5a:11:00:00:0b"), 0) << sim.lines().join('\n').toStdString();
+    ASSERT_GE(rowOf("00:5a:11:00:00:07"), 0);
+    QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
+    enum Road { Button, ReturnKey };
+    const struct { const char *name; const char *mac; Road road; QStringList events; } roads[] = {
+        {"search record, Modify", "00:5a:11:00:00:0b", Button, {"form=new", "form=legacy"}},
+        {"search record, Return", "00:5a:11:00:00:0b", ReturnKey, {"form=new", "form=legacy"}},
+        {"multicast record, Modify", "00:5a:11:00:00:07", Button, {"step=1", "step=2"}},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.name);
+        const int seen = sim.lines().size();
+        answer = [&](Dialog_Base *frame) {
+            auto *form = qobject_cast<widget_device_modify_new *>(frame->getMainWidget());
+            if (!form)
+                return -1;
+            form->dhcpBox()->setChecked(false);
+            form->ipEdit()->setText(QStringLiteral("127.0.0.1"));
+            form->maskEdit()->setText(QStringLiteral("255.0.0.0"));
+            form->passwordEdit()->setText(QStringLiteral("123456"));
+            if (r.road == Button) {
+                form->okButton()->click();
+            } else {
+                frame->show();
+                QTest::keyClick(form->passwordEdit(), Qt::Key_Return);
+            }
+            return finished.count() && finished.last().at(0).toBool() ? 0 : -1;
+        };
+        fillForm("admin", "Admin1234", "127.0.0.1");
+        finished.clear();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !page->searching(); }, 20000));
+        page->EidtedDevInfoRespone(rowOf(r.mac));
+        ASSERT_TRUE(finished.count() || finished.wait(10000));
+        EXPECT_TRUE(finished.at(0).at(0).toBool());
+        bvtest::waitUntil([] { return false; }, 500);  // a further copy would have come by now
+        const QStringList got = sim.lines().mid(seen);
+        const QString kind = r.events.first().startsWith("form") ? QStringLiteral("lan-modify")
+                                                                 : QStringLiteral("mcast-update");
+        const QStringList sent = got.filter(QStringLiteral("EVENT ") + kind + QLatin1Char(' '));
+        EXPECT_EQ(sent.size(), r.events.size()) << sent.join('\n').toStdString();
+        for (const QString &e : r.events)
+            EXPECT_EQ(sent.filter(e).size(), 1) << e.toStdString();
+    }
 }
 
 // A device found with no subnet mask: a static address is refused naming the mask entry, and

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <net/if.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -230,6 +232,49 @@ TEST_F(LanSearch, ARefusedChangeGivesZero)
     const BvNetNewDevInfoExParam c = Change("admin", "123456", true);
     EXPECT_EQ(BvNetSetNewDevInfoEx(&c), 0);
     EXPECT_EQ(BvNetSetNewDevInfoEx(nullptr), 0);
+}
+
+// One Modify reaches the device once in each form it is sent in, whatever addresses this host
+// has: in the namespace loopback holds 127.0.0.1 and 127.0.0.2, and each used to send it again.
+TEST_F(LanSearch, AChangeReachesTheDeviceOnceInEachForm)
+{
+    const struct { bool p2p; const char *user, *password; int legacy; } cases[] = {
+        {false, "admin", "123456", 1},
+        {false, "administrator", "a-long-password", 0},
+        {true, "admin", "123456", 1},
+        {true, "administrator", "a-long-password", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.p2p ? "to the device " : "broadcast ") + c.user);
+        DevSim& s = sim({"--search", c.p2p ? "127.0.0.3" : "0.0.0.0", "--search-ip", "127.0.0.3", "--mac",
+                         "00:1a:2b:00:00:03", "--user", c.user, "--password", c.password});
+        const BvNetNewDevInfoExParam change = Change(c.user, c.password, c.p2p);
+        EXPECT_EQ(BvNetSetNewDevInfoEx(&change), 1);
+        s.waitFor("lan-modify", 3, 500);  // any further copy has come by now
+        EXPECT_EQ(s.count("lan-modify", "form=new"), 1) << s.lines().join('\n').toStdString();
+        EXPECT_EQ(s.count("lan-modify", "form=legacy"), c.legacy);
+        sims.clear();  // the next case's device alone answers
+    }
+}
+
+TEST(LanChangeSources, OneAttemptPerInterfaceThatReachesANetwork)
+{
+    using bvnet::LocalAddress;
+    const unsigned lo = IFF_UP | IFF_LOOPBACK, eth = IFF_UP | IFF_BROADCAST, tun = IFF_UP | IFF_POINTOPOINT;
+    const LocalAddress lo1{"lo", lo, 0x7F000001}, lo2{"lo", lo, 0x7F000002}, eth1{"eth0", eth, 0xC0000202},
+        eth2{"eth0", eth, 0x0A000005}, alias{"eth0:1", eth, 0x0A000006}, wlan{"wlan0", eth, 0xC0A80107},
+        vpn{"tun0", tun, 0x0A080001};
+    const struct { const char* name; std::vector<LocalAddress> up; bool broadcast; std::vector<uint32_t> sources; } cases[] = {
+        {"loopback alone, two addresses", {lo1, lo2}, true, {0x7F000001}},
+        {"a network beside loopback", {lo1, eth1}, true, {0xC0000202}},
+        {"two addresses and a label of one interface", {lo1, eth1, eth2, alias}, true, {0xC0000202}},
+        {"two networks", {lo1, eth1, wlan}, true, {0xC0000202, 0xC0A80107}},
+        {"a link without broadcast", {lo1, vpn}, true, {0x7F000001}},
+        {"nothing up", {}, true, {0}},
+        {"to the device's address", {lo1, lo2, eth1, wlan}, false, {0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bvnet::ChangeSources(c.up, c.broadcast), c.sources) << c.name;
 }
 
 TEST_F(LanSearch, BroadcastChangeReachesTheDevice)

@@ -9,6 +9,9 @@
 #include "webconfig/bvWebView.h"
 
 #include "base/XmlLanguage.h"
+#include "common/NodeTestServices.h"
+#include "model/bvChannelData.h"
+#include "videowindow/PreviewVideoSetting.h"
 #include "sdkwrapper/brevanto/parampages/PageTable.h"
 
 #include <QCryptographicHash>
@@ -16,6 +19,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -1277,6 +1283,100 @@ TEST(WebDeviceServer, CookiesOfTheSessionAndThePinnedCertificate)
     ASSERT_TRUE(bvtest::waitUntil([&] { return refused.devicePage()->refusedCertificates() > 0; }, 30000));
     EXPECT_EQ(changed.count("device-web-page"), 0);
     DeviceCertPins::instance().forget(peer2);
+}
+
+}  // namespace webconfig_test
+
+namespace webconfig_test {
+
+// A channel renamed in the live view's "Light and Color Settings": the configuration window's
+// Channel tab says the name the device holds, as the device's channel report gives it, in a
+// window opened afterwards and in one that was open, once its Channel tab is chosen again. Apply
+// renames the channel on the device; Sync renames only the client's tree, which the device never
+// learns, so there the tab keeps the device's name.
+TEST_F(WebViewTest, TheChannelTabNamesAChannelRenamedInTheImageSettings)
+{
+    bvtest::nodeServices().deviceByIdFn = [this](quint64 id) { return id == quint64(dev->ID) ? dev : nullptr; };
+    struct ServicesBack {
+        ~ServicesBack() { bvtest::resetNodeServices(); }
+    } servicesBack;
+    bvChannelData channel;
+    channel.m_deviceID = quint64(dev->ID);
+    channel.m_chNo = 7;
+    channel.setTreeItemName(QStringLiteral("CH8"));
+    const QString cell = QStringLiteral("(function () { var c = document.querySelector('#ch7 td:nth-child(2)');"
+                                        " return c ? c.textContent : ''; })()");
+    const auto open = [&](bvWebPage &window) {
+        startOn(window, dev);
+        return waitFor([&] { return window.loginAnswered(); }, 60000)
+               && waitFor([&] { return !runScript(window.pageObject(), cell).toString().isEmpty(); }, 30000);
+    };
+    const struct { const char *road; QString name; bool apply, sync, openBefore; } roads[] = {
+        {"Apply, window opened after", QStringLiteral("Gate"), true, false, false},
+        {"Apply, window open: Channel tab chosen again", QStringLiteral("Gate 2"), true, false, true},
+        {"Apply then Sync, window opened after", QStringLiteral("Yard \u00e9ast"), true, true, false},
+        {"Apply then Sync, window open", QStringLiteral("Yard 2"), true, true, true},
+        {"Sync alone, window opened after", QStringLiteral("Dock"), false, true, false},
+    };
+    QString held = QStringLiteral("CH8");
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        const QString tree = channel.itemName();
+        std::unique_ptr<bvWebPage> window;
+        if (r.openBefore) {
+            window = std::make_unique<bvWebPage>();
+            ASSERT_TRUE(open(*window));
+            ASSERT_EQ(runScript(window->pageObject(), cell).toString(), held);
+        }
+        {
+            PreviewVideoSetting d;
+            d.setChannel(dev->conn(), &channel);
+            ASSERT_TRUE(waitFor([&] { return d.nameGroup()->isEnabled(); }, 10000));
+            EXPECT_EQ(d.nameEdit()->text(), held);
+            d.nameEdit()->setText(r.name);
+            if (r.apply) {
+                d.applyButton()->click();
+                ASSERT_TRUE(waitFor([&] { return d.applyButton()->isEnabled(); }, 10000));
+                ASSERT_EQ(d.infoText(), LoadStringFromID(18));
+                held = r.name;
+            }
+            if (r.sync)
+                d.syncButton()->click();
+        }
+        EXPECT_EQ(channel.itemName(), r.sync ? r.name : tree) << "the trees' name";
+        if (r.openBefore) {
+            runScript(window->pageObject(), "document.querySelector('#tabs button[data-tab=Channels]').click(); 1");
+        } else {
+            window = std::make_unique<bvWebPage>();
+            ASSERT_TRUE(open(*window));
+        }
+        waitFor([&] { return runScript(window->pageObject(), cell).toString() == held; }, 5000);
+        EXPECT_EQ(runScript(window->pageObject(), cell).toString().toStdString(), held.toStdString())
+            << "the device's name";
+    }
+}
+
+}  // namespace webconfig_test
+namespace webconfig_test {
+
+// The configuration window's network page: one Save of an edited address sends each of the
+// page's three records (RTSP ports, network, IPv6) once, and reads them back once.
+TEST_F(WebViewTest, OneSaveOfTheNetworkPageSendsEachRecordOnce)
+{
+    SettingsWindow w;
+    ASSERT_TRUE(w.open(dev));
+    ASSERT_TRUE(w.read(511)) << w.result().toStdString();
+    const int seen = s_sim->lines().size();
+    w.js("document.querySelector('#pform input.addr').value = '10.20.30.41'; document.getElementById('psave').click(); 1");
+    ASSERT_TRUE(w.saved()) << w.result().toStdString();
+    bvtest::waitUntil([] { return false; }, 500);  // a further copy would have come by now
+    const QStringList lines = s_sim->lines().mid(seen);
+    for (const char *code : {"548", "511", "600"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(lines.filter(QStringLiteral("EVENT param-set code=%1 ").arg(QLatin1String(code))).size(), 1)
+            << lines.join('\n').toStdString();
+    }
+    EXPECT_EQ(lines.filter(QStringLiteral("EVENT param-set ")).size(), 3);
 }
 
 }  // namespace webconfig_test

@@ -49,6 +49,22 @@ def stat_record(channel, state, alarm_type=0):
     return bytes(rec)
 
 
+def channel_name(dev, ch):
+    """The channel's name as the device holds it, for the 20-byte name field of its status: the
+    name of its display record (573; the long name when the record's flag at 65 is 0xA5), which
+    a client renames it by; "CH<n>" while none is held. Cut to whole characters."""
+    name = "CH%d" % (ch + 1)
+    store = getattr(dev, "params", None)
+    held = store.records.get(573) if store is not None else None
+    if held and ch < len(held[1]):
+        rec = held[1][ch]
+        at, width = (72, 128) if len(rec) > 65 and rec[65] == 0xA5 else (16, 40)
+        if len(rec) >= at + width:
+            name = rec[at:at + width].split(b"\0", 1)[0].decode("utf-8", "replace")
+    raw = name.encode("utf-8")[:20]
+    return raw.decode("utf-8", "ignore").encode("utf-8")
+
+
 def channel_status_record(dev):
     """Kind 611: one 312-byte entry per channel (entry size, 4 bytes, the channel's info)."""
     out = bytearray()
@@ -56,7 +72,7 @@ def channel_status_record(dev):
         e = bytearray(CHANNEL_STATUS_SIZE)
         struct.pack_into("<i", e, 0, CHANNEL_STATUS_SIZE)
         info = 8
-        name = ("CH%d" % (ch + 1)).encode()
+        name = channel_name(dev, ch)
         e[info + 8:info + 8 + len(name)] = name
         e[info + 28] = 2 if ch not in dev.offline else 0   # channel state: 2 connected, 0 offline
         e[info + 33] = 1 if ch in dev.video_lost else 0     # video loss

@@ -55,6 +55,18 @@ var Pages = (function () {
     var main = $("main"); main.innerHTML = ""; tabs[name](main);
   }
 
+  // A tab the operator chooses. The Channel tab reads the device's channel states anew: a
+  // channel renamed on the device since the login (from the live view, say) shows its name, which
+  // the device need not report by itself. The login's own reading comes from the window.
+  function choose(name) {
+    if (name === "Channels" && online) askStates();
+    show(name);
+  }
+  function askStates() {
+    Bridge.send(125, 0, {CmdMainType: 890, CmdSubType: 610});
+    Bridge.send(125, 0, {CmdMainType: 890, CmdSubType: 611});
+  }
+
   // ---- channels and live picture
   function stopLive() {
     var img = $("liveimg"); if (img) img.removeAttribute("src");
@@ -81,6 +93,8 @@ var Pages = (function () {
       var chState = !online ? "offline" : info.CurChnState === undefined ? "?" : (info.CurChnState ? "online" : "offline");
       var stateWords = {online: T(68, "online"), offline: T(1111, "offline"), "?": "?"};
       r.appendChild(el("td", {}, "CH" + (c + 1)));
+      // The name the device holds (its report): after the live view's Sync alone the client's
+      // trees name the channel otherwise, which the device is never told.
       r.appendChild(el("td", {}, info.CurChnName || ""));
       r.appendChild(el("td", {"class": chState === "online" ? "ok" : "bad"}, stateWords[chState]));
       r.appendChild(el("td", {}, online && status610 ? (bit(status610.RecordStatus, c) ? "yes" : "no") : "?"));
@@ -1052,10 +1066,7 @@ var Pages = (function () {
     return faceLink === null ? "" : "Face parameter link: " + (faceLink ? "connected" : "not connected");
   }
   tab("Requests", function (main) {
-    button(main, "Refresh states", function () {
-      Bridge.send(125, 0, {CmdMainType: 890, CmdSubType: 610});
-      Bridge.send(125, 0, {CmdMainType: 890, CmdSubType: 611});
-    }, "rstates");
+    button(main, "Refresh states", askStates, "rstates");
     button(main, "Device JSON", function () { Bridge.send(138, 0, {param: {msgType: "getPushSubscribe", data: {}}}); }, "rjson");
     button(main, "Face parameters", function () { Bridge.send(136, 0, {msgType: "getFaceConfig", data: {}}); }, "rface");
     button(main, "Online upgrade", function () { Bridge.control({msgID: 105}); }, "rauto");
@@ -1177,7 +1188,7 @@ var Pages = (function () {
   function start(generation) {
     var nav = $("tabs");
     $("state").textContent = T(47, "connecting");
-    Object.keys(tabs).forEach(function (name) { var b = el("button", {"data-tab": name}, tabLabels[name]); b.onclick = function () { show(name); }; nav.appendChild(b); });
+    Object.keys(tabs).forEach(function (name) { var b = el("button", {"data-tab": name}, tabLabels[name]); b.onclick = function () { choose(name); }; nav.appendChild(b); });
     wire();
     Bridge.open(function (d) {
       init = d; picturePort = d.port || 0; pictureKey = d.pictureKey || "";
