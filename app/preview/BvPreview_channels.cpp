@@ -186,10 +186,11 @@ void BvPreview::closeAllChannel()
                 video->frame()->stopPreview(true);
         }
     }
-    // The group's windows that a refused login emptied are closed with the others.
+    // The node's windows of the layout that show nothing go too (waiting for their device, or
+    // emptied by it): a restore does not place them later, nor the exit save them.
     for (PreviewVideoFrame *f : m_pVideoScreen->frames())
-        if (f->refusedChannel() && chs.contains(f->refusedChannel()))
-            f->forgetRefusedChannel();
+        if (f->layoutChannel() && chs.contains(f->layoutChannel()))
+            f->stopPreview(true);
     hideControlBar(m_pVideoScreen);
     if (m_pVideoScreen->isAllPreviewStop())
         setSoundButtonOff();
