@@ -220,8 +220,9 @@ int BvVideoScreen::pageOf(const PreviewVideoFrame *frame) const
 
 int BvVideoScreen::maxVideoIndex() const
 {
+    // The pages hold the layout: a window waiting for its device, or emptied by it, too.
     for (int i = m_videoFrames.size() - 1; i >= 0; --i)
-        if (m_videoFrames[i]->channel())
+        if (m_videoFrames[i]->channel() || m_videoFrames[i]->layoutChannel())
             return i;
     return 0;
 }
