@@ -400,18 +400,19 @@ TEST_F(WallLayoutSimTest, TwoRecordersOneRefusingOneAwayThenBackComeBackWhole)
         return true;
     };
     ASSERT_TRUE(bvtest::waitUntil(emptiedByRefusal, 30000)) << "the first recorder refuses its 16 streams";
-    ASSERT_TRUE(w.isRestoring()) << "the second recorder's windows still wait";
+    EXPECT_TRUE(w.isRestoring()) << "the second recorder's windows still wait";
     const int refusals = sims[0]->count("open-stream");
 
     ASSERT_TRUE(startSim(1, {}));
     const auto playing = [&] {
         channelsOnline(false);
-        for (int k = n; k < 2 * n; ++k)
-            if (!w.frames()[k]->channel() || !w.frames()[k]->video()->isPlaying())
-                return false;
-        return true;
+        int k = n;
+        while (k < 2 * n && w.frames()[k]->channel() && w.frames()[k]->video()->isPlaying())
+            ++k;
+        return k - n;
     };
-    EXPECT_TRUE(bvtest::waitUntil(playing, 40000)) << "the second recorder's windows open as it comes";
+    EXPECT_TRUE(bvtest::waitUntil([&] { return playing() == n; }, 40000))
+        << "the second recorder's windows open as it comes: " << playing() << " of " << n;
     EXPECT_TRUE(sims[1]->waitFor("open-stream", n, 15000));
     EXPECT_LE(sims[0]->count("open-stream"), refusals + 1) << "the refused streams are not asked again";
     const Layout back = saved();
