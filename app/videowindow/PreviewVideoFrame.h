@@ -9,7 +9,6 @@
 // still exists.
 #include <QFrame>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
