@@ -186,10 +186,20 @@ void BvPreview::closeAllChannel()
                 video->frame()->stopPreview(true);
         }
     }
-    // The group's windows that a refused login emptied are closed with the others.
+    // The node's windows of the layout that show nothing go too (waiting for their device, or
+    // emptied by it): a restore does not place them later, nor the exit save them. The node's
+    // channel list leaves out those of a device that has not logged in yet; its tree does not.
+    const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
+    const bvItemData *node = bvTreeModel::objectPointFromIndex(source);
+    const auto under = [node](const bvItemData *item) {
+        for (; item; item = item->parentItem())
+            if (item == node)
+                return true;
+        return false;
+    };
     for (PreviewVideoFrame *f : m_pVideoScreen->frames())
-        if (f->refusedChannel() && chs.contains(f->refusedChannel()))
-            f->forgetRefusedChannel();
+        if (f->layoutChannel() && (chs.contains(f->layoutChannel()) || under(f->layoutChannel())))
+            f->stopPreview(true);
     hideControlBar(m_pVideoScreen);
     if (m_pVideoScreen->isAllPreviewStop())
         setSoundButtonOff();

@@ -61,6 +61,9 @@ BvVideoScreen::BvVideoScreen(QWidget *parent, VideoWallPage *page)
         m_pOneLayout = catalogue->getLayout(0);
     m_pRestoreTimer = new QTimer(this);
     connect(m_pRestoreTimer, &QTimer::timeout, this, &BvVideoScreen::doRestorePreview);
+    m_pPlaceTimer = new QTimer(this);
+    m_pPlaceTimer->setInterval(kRestorePeriodMs);
+    connect(m_pPlaceTimer, &QTimer::timeout, this, &BvVideoScreen::placeWaiting);
     m_pViewTimer = new QTimer(this);
     m_pViewTimer->setSingleShot(true);
     connect(m_pViewTimer, &QTimer::timeout, this, &BvVideoScreen::openNextOfView);
@@ -128,7 +131,8 @@ PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)
 {
     auto *frame = new PreviewVideoFrame(this);
     frame->video()->setVideoScreen(this);
-    frame->setRestoreTimer(m_pRestoreTimer);
+    connect(frame, &PreviewVideoFrame::channelSet, this, &BvVideoScreen::onCellChannelSet);
+    connect(frame, &PreviewVideoFrame::emptiedByDevice, this, &BvVideoScreen::holdDevice);
     // Windows made by an opening report their stops too, so the pages and the tree stay true.
     connect(frame, &PreviewVideoFrame::previewStoped, this, &BvVideoScreen::doPreviewStoped);
     // A window's talk or recording that ends by itself (the device closed it) shows on the bar.
@@ -216,8 +220,9 @@ int BvVideoScreen::pageOf(const PreviewVideoFrame *frame) const
 
 int BvVideoScreen::maxVideoIndex() const
 {
+    // The pages hold the layout: a window waiting for its device, or emptied by it, too.
     for (int i = m_videoFrames.size() - 1; i >= 0; --i)
-        if (m_videoFrames[i]->channel())
+        if (m_videoFrames[i]->channel() || m_videoFrames[i]->layoutChannel())
             return i;
     return 0;
 }

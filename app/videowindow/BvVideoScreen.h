@@ -3,6 +3,7 @@
 // paged when there are more windows than the layout shows, one window selected, one window
 // maximised on demand, full screen, a right-click menu, swaps by drag and the channels opened
 // from the tree, a saved view or the login device. GUI thread only; nothing here waits.
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -109,13 +110,21 @@ public:
 
     // The state saved at shut-down and its restore at the next start: every 600 ms until each
     // saved channel is placed (devices log in after start-up); full screen comes last. A user
-    // opening or drop ends it.
+    // opening or drop ends it. What is saved is the user's layout (the cells' entries, see
+    // PreviewVideoFrame::layoutChannel), not what the devices let the cells show.
     static constexpr int kRestorePeriodMs = 600;
     // A waiting window's words outlast a few ticks only: a restore that ends leaves it blank.
     static constexpr int kWaitingWordsMs = 3 * kRestorePeriodMs;
     void getLastStatus(MainViewStatus &status) const;
     void restoreLayoutStatus(const MainViewStatus &status);
     bool isRestoring() const;
+    // A device that emptied cells of the layout (a refused stream, a refused login) is held: no
+    // tick opens its entries until its next login, so a refusal is not asked again every tick;
+    // after that login its cells are placed again as soon as their channels can play.
+    bool isDeviceHeld(quint64 deviceId) const { return m_heldDevices.contains(deviceId); }
+    // The layout's cells that show nothing yet are placed every 600 ms (after their device's
+    // next login), beside and after a restore.
+    bool isPlacingWaiting() const;
     // Whether "gen/liveviewstatus" is on; the settings unless replaced (tests).
     static std::function<bool()> &restoreEnabled();
 
@@ -153,6 +162,11 @@ public slots:
     void setHideOrShowRecordLogo(bool hide);
     void doRestorePreview();
     void AdjustFaceLayout(int Status);
+
+private slots:
+    void onCellChannelSet(PreviewVideoFrame *frame);
+    void holdDevice(PreviewVideoFrame *frame, bvChannelData *channel);
+    void placeWaiting();
 
 signals:
     void curVideoStatusChanged(PreviewVideoFrame *frame);
@@ -214,8 +228,14 @@ private:
     int restoreChannelStatus(const StreamStatus &entry);
     // The entry's channel still exists with its device and its window fits the wall.
     bool restoreEntryUsable(const StreamStatus &entry) const;
-    // The restore stops and forgets what it had not placed yet.
+    // The restore stops and the layout forgets what it had not placed yet (a user's opening
+    // ends it: those cells stay closed).
     void endRestore();
+    // The cell of the layout that holds the entry's channel, when it still does.
+    PreviewVideoFrame *layoutFrameOf(const bvChannelData *ch) const;
+    // Puts the entry's channel into its cell as the wall's own doing (not a user's opening).
+    void placeEntry(PreviewVideoFrame *frame, bvChannelData *ch, bool soundOn);
+    void releaseDevice(quint64 deviceId);
     void buildMenu();
     // Full screen, face alarms in use and the cursor in the band at the right edge: the panel
     // is shown and pinned.
@@ -239,6 +259,10 @@ private:
     MainViewStatus m_lastStatus;
     BvFaceAlarmReport *m_pFaceAlarmReport = nullptr;
     QTimer *m_pRestoreTimer = nullptr;
+    QTimer *m_pPlaceTimer = nullptr;
+    bool m_bPlacing = false;
+    // Held devices and the watch on each one's next login.
+    QHash<quint64, QMetaObject::Connection> m_heldDevices;
     QTimer *m_pLogoTimer = nullptr;
     int m_nLogoIndex = 0;
     bool m_bHideRecordLogo = false;

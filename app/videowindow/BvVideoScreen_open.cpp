@@ -186,8 +186,8 @@ void BvVideoScreen::reportRefusals(const QList<bvChannelData *> &noRight, const 
 
 void BvVideoScreen::openGroupRequest(bvItemData *item)
 {
-    if (m_pRestoreTimer->isActive())
-        m_pRestoreTimer->stop();
+    if (isRestoring())
+        endRestore();
     if (!item || !m_treeModel)
         return;
     const auto *group = qobject_cast<const bvGroupData *>(item);
@@ -390,15 +390,16 @@ void BvVideoScreen::stopAllPreview()
     m_pCtrlBarManager->hideControlBar();
     dropViewOpening();
     m_startQueue.clear();
-    // The whole wall goes, whatever a restore has placed: the windows still waiting for their
-    // devices are neither placed later nor saved at the exit.
+    // The whole layout goes, whatever a restore has placed: the windows still waiting for their
+    // devices and those a device emptied are neither placed later nor saved at the exit.
     endRestore();
+    m_pPlaceTimer->stop();
     const bool single = singleDeviceMode();
     const QList<PreviewVideoFrame *> frames = m_videoFrames;
     for (PreviewVideoFrame *f : frames) {
-        // What a refusal emptied goes with the rest, and so do its words and a waiting
-        // window's: they were about what the user has just closed.
-        f->forgetRefusedChannel();
+        // A waiting or emptied window's words go with its entry: they were about what the user
+        // has just closed.
+        f->forgetLayoutEntry();
         if (!f->channel()) {
             if (f->video())
                 f->video()->clearNotice();
@@ -446,8 +447,8 @@ void BvVideoScreen::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    if (m_pRestoreTimer->isActive())
-        m_pRestoreTimer->stop();
+    if (isRestoring())
+        endRestore();
     event->setDropAction(Qt::MoveAction);
     event->accept();
     if (singleDeviceMode()) {

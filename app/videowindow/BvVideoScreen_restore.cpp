@@ -9,6 +9,7 @@
 #include "settings/BvAppSettings.h"
 #include "tree/bvTreeModel.h"
 
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTimer>
 
@@ -25,60 +26,48 @@ void BvVideoScreen::getLastStatus(MainViewStatus &status) const
     status.isScreenEnlarge = isMaximised() ? 1 : 0;
     status.screenBeginIndex = m_nBeginIndex;
     status.isFullScreen = m_bOnFullScreen;
-    // A window its device's refused login emptied is still part of the wall the user built: it
-    // is saved as a window waiting for its device is, so the next start fills it once the
-    // device lets the user in. Not a channel deleted since, nor one the user has put in
-    // another window meanwhile.
+    // The user's layout: what each window shows, and where it shows nothing, the entry it keeps
+    // (a restore's entry its device has not let in yet, a window its device emptied). Not a
+    // channel deleted since, nor one the user has put in another window meanwhile.
     QSet<quint64> shown;
     for (const PreviewVideoFrame *f : m_videoFrames)
         if (f->channel())
             shown.insert(f->channel()->m_id);
     for (int i = 0; i < m_videoFrames.size(); ++i) {
-        PreviewVideoFrame *f = m_videoFrames[i];
-        bvChannelData *ch = f->channel();
-        const bool refused = !ch && f->refusedChannel() && !shown.contains(f->refusedChannel()->m_id);
-        if (refused)
-            ch = f->refusedChannel();
-        if (!ch)
+        const PreviewVideoFrame *f = m_videoFrames[i];
+        const bool waiting = !f->channel();
+        bvChannelData *ch = waiting ? f->layoutChannel() : f->channel();
+        if (!ch || (waiting && shown.contains(ch->m_id)))
             continue;
         StreamStatus entry;
         entry.groupChannelID = qint64(ch->m_id);
         entry.videoIndex = i;
-        entry.isCurSelected = f == m_pCurVideoFrame ? 1 : 0;
-        if (refused)
-            entry.isSoundOn = f->refusedSoundOn() ? 1 : 0;
+        entry.isCurSelected = f == m_pCurVideoFrame && (!waiting || f->layoutPlaced()) ? 1 : 0;
+        if (waiting)
+            entry.isSoundOn = f->layoutSoundOn() ? 1 : 0;
         else
             entry.isSoundOn = f->video() && f->video()->isSoundOn() ? 1 : 0;
-        if (refused && !restoreEntryUsable(entry))
+        if (waiting && !restoreEntryUsable(entry))
             continue;
         status.streams.append(entry);
     }
-    // A restore still under way keeps the entries it has not placed yet (their devices are
-    // away, or the wall was never shown) for the next start: a start without the devices must
-    // not leave the next one an empty wall. A user's opening ends the restore, and with it what
-    // was still waiting.
     if (!isRestoring())
         return;
     // Each tick puts the saved page and maximised window back, and full screen waits for the
-    // last entry: the saved ones still hold.
+    // last entry: the saved ones still hold, and so does a selection not placed yet.
     status.isScreenEnlarge = m_lastStatus.isScreenEnlarge;
     status.screenBeginIndex = m_lastStatus.screenBeginIndex;
     status.isFullScreen = m_bOnFullScreen || m_lastStatus.isFullScreen;
-    const auto selected = [&status] {
-        return std::any_of(status.streams.cbegin(), status.streams.cend(),
-                           [](const StreamStatus &s) { return s.isCurSelected != 0; });
-    };
-    for (StreamStatus entry : m_lastStatus.streams) {
-        if (!restoreEntryUsable(entry))
+    const bool selected = std::any_of(status.streams.cbegin(), status.streams.cend(),
+                                      [](const StreamStatus &s) { return s.isCurSelected != 0; });
+    if (selected)
+        return;
+    for (const StreamStatus &saved : m_lastStatus.streams) {
+        if (!saved.isCurSelected)
             continue;
-        const bool taken = std::any_of(status.streams.cbegin(), status.streams.cend(), [&](const StreamStatus &s) {
-            return s.videoIndex == entry.videoIndex || s.groupChannelID == entry.groupChannelID;
-        });
-        if (taken)
-            continue;
-        if (entry.isCurSelected && selected())
-            entry.isCurSelected = 0;
-        status.streams.append(entry);
+        for (StreamStatus &s : status.streams)
+            if (s.videoIndex == saved.videoIndex && s.groupChannelID == saved.groupChannelID)
+                s.isCurSelected = 1;
     }
 }
 
@@ -93,6 +82,19 @@ void BvVideoScreen::restoreLayoutStatus(const MainViewStatus &status)
     if (!enabled)
         return;
     m_lastStatus = status;
+    // The saved entries are the layout from now on, placed or not: the save at this run's exit
+    // keeps what its devices have not let in yet.
+    for (const StreamStatus &entry : qAsConst(m_lastStatus.streams)) {
+        if (!restoreEntryUsable(entry))
+            continue;
+        bvChannelData *ch = m_treeModel->getChForID(quint64(entry.groupChannelID));
+        while (m_videoFrames.size() <= entry.videoIndex)
+            createFrame(WallFrame::ForOpening);
+        PreviewVideoFrame *f = m_videoFrames[entry.videoIndex];
+        if (f->channel() || f->layoutChannel() || layoutFrameOf(ch))
+            continue;
+        f->setWaitingEntry(ch, entry.isSoundOn != 0);
+    }
     m_pRestoreTimer->start(kRestorePeriodMs);
 }
 
@@ -100,11 +102,19 @@ void BvVideoScreen::endRestore()
 {
     m_pRestoreTimer->stop();
     m_lastStatus.streams.clear();
+    for (PreviewVideoFrame *f : qAsConst(m_videoFrames))
+        if (f->layoutChannel() && !f->channel() && !f->layoutPlaced())
+            f->forgetLayoutEntry();
 }
 
 bool BvVideoScreen::isRestoring() const
 {
     return m_pRestoreTimer->isActive();
+}
+
+bool BvVideoScreen::isPlacingWaiting() const
+{
+    return m_pPlaceTimer->isActive();
 }
 
 bool BvVideoScreen::restoreEntryUsable(const StreamStatus &entry) const
@@ -113,30 +123,64 @@ bool BvVideoScreen::restoreEntryUsable(const StreamStatus &entry) const
     return ch && ch->getDevice() && entry.videoIndex >= 0 && entry.videoIndex < windowLimit();
 }
 
+PreviewVideoFrame *BvVideoScreen::layoutFrameOf(const bvChannelData *ch) const
+{
+    for (PreviewVideoFrame *f : m_videoFrames)
+        if (f->layoutChannel() == ch)
+            return f;
+    return nullptr;
+}
+
+void BvVideoScreen::placeEntry(PreviewVideoFrame *frame, bvChannelData *ch, bool soundOn)
+{
+    {
+        const QScopedValueRollback<bool> placing(m_bPlacing, true);
+        frame->setChannel(ch, true);
+    }
+    if (soundOn)
+        frame->openOrCloseSound(true);
+}
+
+void BvVideoScreen::onCellChannelSet(PreviewVideoFrame *)
+{
+    // A user's opening ends the restore; the wall's own placings do not.
+    if (!m_bPlacing && isRestoring())
+        endRestore();
+}
+
 int BvVideoScreen::restoreChannelStatus(const StreamStatus &entry)
 {
     // A channel that is gone, or a window index the wall cannot hold, is dropped.
     if (!restoreEntryUsable(entry))
         return 1;
     bvChannelData *ch = m_treeModel->getChForID(quint64(entry.groupChannelID));
-    while (m_videoFrames.size() <= entry.videoIndex)
-        createFrame(WallFrame::ForOpening);
+    // The entry lives where the layout has it now (a swap moves it); a window the user closed
+    // or gave another channel has none.
+    PreviewVideoFrame *f = layoutFrameOf(ch);
+    if (!f)
+        return 1;
+    // A window its device emptied after it was placed is not reopened by the ticks (a refusal
+    // would be asked again every 600 ms), and a held device's entries wait for its next login:
+    // either is placed then, as that device can play it, without holding up the others.
+    if (f->channel() != ch && (f->layoutPlaced() || isDeviceHeld(quint64(ch->getDevice()->ID))))
+        return 1;
     if (ch->m_nPreviewStatus == bvTreeKind::CH_OFFLINE || ch->m_nPreviewStatus == bvTreeKind::CH_SLEEP) {
         // The window says why it waits, as one that lost its device does, for as long as the
         // ticks go on: a restore ended by a user's opening leaves the waiting windows blank.
         // The live-view right is not asked here: it depends on what the device grants the user
         // at its login, unknown while it is away; it is asked before the channel is opened.
-        m_videoFrames[entry.videoIndex]->showWaitingFor(ch, kWaitingWordsMs);
+        f->showWaitingFor(ch, kWaitingWordsMs);
         return 0;
     }
-    if (canLiveView(ch)) {
-        PreviewVideoFrame *f = m_videoFrames[entry.videoIndex];
-        f->setChannel(ch, true);
-        if (entry.isSoundOn)
-            f->openOrCloseSound(true);
-        if (entry.isCurSelected)
-            setSelectedVideo(f);
+    if (!canLiveView(ch)) {
+        // Skipped silently, and out of the layout: the user may no longer view it.
+        if (f->channel() != ch)
+            f->forgetLayoutEntry();
+        return 1;
     }
+    placeEntry(f, ch, entry.isSoundOn != 0);
+    if (entry.isCurSelected)
+        setSelectedVideo(f);
     return 1;
 }
 
@@ -156,14 +200,70 @@ void BvVideoScreen::doRestorePreview()
     if (!m_videoFrames.isEmpty() && (!m_pCurVideoFrame || !isVisibleFrame(m_pCurVideoFrame)))
         setSelectedVideo(m_videoFrames.first());
     if (settled == m_lastStatus.streams.size()) {
+        // Done: what its devices still hold back stays in the layout for their next login.
         m_pRestoreTimer->stop();
         m_lastStatus.streams.clear();
         if (m_lastStatus.isFullScreen && !m_bOnFullScreen)
             dofullOrRestoreScreen();
-        return;
     }
-    // Placing a channel stops the timer (any change of a cell ends a restore): start it again
-    // while entries wait.
-    if (!m_pRestoreTimer->isActive())
-        m_pRestoreTimer->start(kRestorePeriodMs);
+}
+
+void BvVideoScreen::holdDevice(PreviewVideoFrame *, bvChannelData *channel)
+{
+    DeviceIteminfo *dev = channel ? channel->getDevice() : nullptr;
+    if (!dev)
+        return;
+    const quint64 id = quint64(dev->ID);
+    if (m_heldDevices.contains(id))
+        return;
+    m_heldDevices.insert(id, connect(dev, &DeviceIteminfo::loginSuccess, this, [this, id] { releaseDevice(id); }));
+}
+
+void BvVideoScreen::releaseDevice(quint64 deviceId)
+{
+    const auto held = m_heldDevices.find(deviceId);
+    if (held == m_heldDevices.end())
+        return;
+    disconnect(held.value());
+    m_heldDevices.erase(held);
+    m_pPlaceTimer->start();
+}
+
+void BvVideoScreen::placeWaiting()
+{
+    if (!isVisible())
+        return;
+    QSet<quint64> shown;
+    for (const PreviewVideoFrame *f : qAsConst(m_videoFrames))
+        if (f->channel())
+            shown.insert(f->channel()->m_id);
+    int waiting = 0;
+    const QList<PreviewVideoFrame *> frames = m_videoFrames;
+    for (PreviewVideoFrame *f : frames) {
+        bvChannelData *ch = f->layoutChannel();
+        DeviceIteminfo *dev = ch ? ch->getDevice() : nullptr;
+        if (!dev || f->channel() == ch)
+            continue;
+        // A running restore places its own entries in its own order.
+        if (isRestoring() && !f->layoutPlaced())
+            continue;
+        if (isDeviceHeld(quint64(dev->ID)))
+            continue;
+        if (shown.contains(ch->m_id)) {
+            f->forgetLayoutEntry();
+            continue;
+        }
+        if (!PreviewVideoFrame::isStartable(ch) || ch->m_nPreviewStatus == bvTreeKind::CH_SLEEP) {
+            ++waiting;
+            continue;
+        }
+        if (!canLiveView(ch)) {
+            f->forgetLayoutEntry();
+            continue;
+        }
+        placeEntry(f, ch, f->layoutSoundOn());
+        shown.insert(ch->m_id);
+    }
+    if (waiting == 0)
+        m_pPlaceTimer->stop();
 }

@@ -77,13 +77,6 @@ bool PreviewVideoFrame::isPreviewing() const { return m_pVideo && m_pVideo->isPl
 
 void PreviewVideoFrame::stopCell(bool forgetChannel)
 {
-    // Any stop ends a restore under way, a device's refusal too: the restore's ticks place
-    // every entry again, so going on would reopen the refused stream every tick. The refused
-    // window keeps its place in the saved wall all the same.
-    if (m_pRestoreTimer)
-        m_pRestoreTimer->stop();
-    if (forgetChannel)
-        forgetRefusedChannel();
     if (!m_pVideo->channel() || !m_pChannel)
         return;
     m_pVideo->stopPreview();
@@ -101,22 +94,45 @@ void PreviewVideoFrame::startWindow()
     BvLog::StartNetworkPreviewOperation(m_pChannel);
 }
 
-void PreviewVideoFrame::stopPreview(bool forgetChannel) { stopCell(forgetChannel); }
+void PreviewVideoFrame::stopPreview(bool forgetChannel)
+{
+    // Forgetting the channel is a close: the cell leaves the layout too.
+    if (forgetChannel)
+        forgetLayoutEntry();
+    stopCell(forgetChannel);
+}
 
-void PreviewVideoFrame::keepRefusedChannel(bvChannelData *channel, bool soundOn)
+void PreviewVideoFrame::stopForDevice()
+{
+    bvChannelData *channel = m_pChannel;
+    if (!channel || !m_pVideo->channel())
+        return;
+    const bool soundOn = m_pVideo->isSoundOn();
+    stopCell(true);
+    m_pLayoutChannel = channel;
+    m_bLayoutSoundOn = soundOn;
+    emit emptiedByDevice(this, channel);
+}
+
+bvChannelData *PreviewVideoFrame::layoutChannel() const { return m_pLayoutChannel; }
+
+void PreviewVideoFrame::setWaitingEntry(bvChannelData *channel, bool soundOn)
 {
     if (m_pChannel)
         return;
-    m_pRefusedChannel = channel;
-    m_bRefusedSoundOn = channel && soundOn;
+    m_pLayoutChannel = channel;
+    m_bLayoutSoundOn = channel && soundOn;
+    m_bLayoutPlaced = false;
 }
 
-bvChannelData *PreviewVideoFrame::refusedChannel() const { return m_pRefusedChannel; }
-
-void PreviewVideoFrame::forgetRefusedChannel()
+void PreviewVideoFrame::forgetLayoutEntry()
 {
-    m_pRefusedChannel = nullptr;
-    m_bRefusedSoundOn = false;
+    const bool words = m_pLayoutChannel && !m_pChannel;
+    m_pLayoutChannel = nullptr;
+    m_bLayoutSoundOn = false;
+    m_bLayoutPlaced = false;
+    if (words)
+        m_pVideo->clearNotice();
 }
 
 void PreviewVideoFrame::startPreview()
@@ -135,7 +151,7 @@ void PreviewVideoFrame::showWaitingFor(bvChannelData *channel, int ms)
 void PreviewVideoFrame::setChannel(bvChannelData *channel, bool start)
 {
     if (!channel) {
-        stopCell(true);
+        stopPreview(true);
         return;
     }
     if (channel == m_pVideo->channel() && m_pVideo->isPlaying()) {
@@ -151,6 +167,10 @@ void PreviewVideoFrame::setChannel(bvChannelData *channel, bool start)
     m_pVideo->setPreviewChannel(channel);
     m_pVideo->setGeometry(innerRect());
     m_pChannel = channel;
+    m_pLayoutChannel = channel;
+    m_bLayoutSoundOn = false;
+    m_bLayoutPlaced = true;
+    emit channelSet(this);
     if (start && isStartable(channel))
         startWindow();
     m_pVideo->show();

@@ -9,7 +9,6 @@
 // still exists.
 #include <QFrame>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -57,18 +56,24 @@ public:
     static std::function<bool(bvChannelData *, CellRight)> &rightCheck();
     static bool hasRight(bvChannelData *channel, CellRight right);
 
-    // A cell that its device's refused login emptied (a disabled user, a wrong password) is
-    // still the user's window of that channel: the wall saves it with the others, as it saves
-    // a window paused by the loss of its device. Any change of the cell forgets it (another
-    // channel, a close, a stop of all); a channel deleted since is gone with its object.
-    void keepRefusedChannel(bvChannelData *channel, bool soundOn);
-    void forgetRefusedChannel();
-    bvChannelData *refusedChannel() const;
-    bool refusedSoundOn() const { return m_bRefusedSoundOn; }
-
-    // The wall's restore timer: any explicit change of the cell stops it.
-    void setRestoreTimer(QTimer *timer) { m_pRestoreTimer = timer; }
-
+    // The cell's place in the user's layout, the one record the wall saves at the exit: the
+    // channel the user (or the restore of the last run) put here. Only the user's commands
+    // change it (an opening, a close, a stop of all, a swap moves it with the cell); a device
+    // that empties the cell (a refused stream, a refused login, a lock-out) changes what the
+    // cell shows, never its entry. A channel deleted since is gone with its object.
+    bvChannelData *layoutChannel() const;
+    // Sound of the entry while the cell shows nothing (what it had when its device stopped it).
+    bool layoutSoundOn() const { return m_bLayoutSoundOn; }
+    // The entry has been shown in this run (a restore's entry not placed yet has not).
+    bool layoutPlaced() const { return m_bLayoutPlaced; }
+    // A restore's entry waiting to be placed here.
+    void setWaitingEntry(bvChannelData *channel, bool soundOn);
+    // The entry leaves the layout (a closed cell, a restore ended before placing it); the
+    // cell's words about it go with it.
+    void forgetLayoutEntry();
+    // The cell's device stopped it: the cell empties and says why (its window does), its entry
+    // stays. Reports emptiedByDevice().
+    void stopForDevice();
     PreviewVideo *video() const { return m_pVideo; }
     bvChannelData *channel() const;
     QWidget *videoScreen() const { return m_pVideoScreen; }
@@ -100,6 +105,10 @@ signals:
     void switchVideoFrame(PreviewVideoFrame *source, PreviewVideoFrame *target);
     void previewStoped(PreviewVideoFrame *frame);
     void switchCh4kResolutionreq();
+    // A channel was put into the cell (an opening: the user's, or the wall's own placing).
+    void channelSet(PreviewVideoFrame *frame);
+    // The cell's device emptied it; `channel` stays its layout entry.
+    void emptiedByDevice(PreviewVideoFrame *frame, bvChannelData *channel);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -121,12 +130,12 @@ private:
 
     PreviewVideo *m_pVideo = nullptr;
     QPointer<bvChannelData> m_pChannel;
-    QPointer<bvChannelData> m_pRefusedChannel;
-    bool m_bRefusedSoundOn = false;
+    QPointer<bvChannelData> m_pLayoutChannel;
+    bool m_bLayoutSoundOn = false;
+    bool m_bLayoutPlaced = false;
     QPoint m_pressPoint;
     bool m_bCtrlBarEnter = false;
     int m_nCtrlBarHeight = 30;
     QWidget *m_pVideoScreen = nullptr;
-    QPointer<QTimer> m_pRestoreTimer;
     quint64 m_id = 0;
 };

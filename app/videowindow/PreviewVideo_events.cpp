@@ -147,14 +147,10 @@ void PreviewVideo::refuse(int textId, const char *log)
     toast(textId);
     if (m_pFrame)
         logWithTime(log);
-    // A refusal is the device's doing, not the user's: the emptied cell keeps the channel's
-    // place in the wall the user built, as a refused login's cell does, so the wall's save
-    // keeps it and the next start opens it again.
-    bvChannelData *refused = m_pChannel;
-    const bool soundOn = m_bSoundOn;
-    stopCell();
-    if (m_pFrame && refused)
-        m_pFrame->keepRefusedChannel(refused, soundOn);
+    // A refusal is the device's doing, not the user's: the emptied cell keeps its place in the
+    // user's layout, so the wall's save keeps it and the next start opens it again.
+    if (m_pFrame)
+        m_pFrame->stopForDevice();
     // The emptied window keeps the device's reason until it shows something else.
     setNotice(textId);
 }
@@ -206,14 +202,14 @@ void PreviewVideo::stopStream(quint64 devID, qint32 chNo)
     // as part of the wall the user built. A whole device's logout only: a single channel's is
     // its deletion.
     const bool refused = m_pDevice && m_pDevice->isLoginRefused();
-    bvChannelData *lost = m_pChannel;
-    const bool soundOn = m_bSoundOn;
-    stopCell();
-    if (!refused)
+    if (!refused || chNo != -1 || !m_pFrame) {
+        stopCell();
+        if (refused)
+            showLoginRefusal();
         return;
+    }
+    m_pFrame->stopForDevice();
     showLoginRefusal();
-    if (m_pFrame && chNo == -1)
-        m_pFrame->keepRefusedChannel(lost, soundOn);
 }
 
 void PreviewVideo::stopPopStream(quint64 devID, qint32 chNo)

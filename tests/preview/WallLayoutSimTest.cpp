@@ -1,0 +1,467 @@
+// The saved wall is the user's layout, whatever its devices do. A table of the user's roads
+// (close a window, Close All from the page's bar, from the tree's device menu and from its group
+// menu) taken while one or two devices play, are away, refuse the login, refuse every stream,
+// have locked the client out, or are logged in with their channels offline: each row starts
+// from the wall the last run saved (its restore under way), takes its road, lets the channels
+// come online, and writes the status file as the main window does at its close. The file holds
+// the layout the user left, and the windows the road closed stay closed and say nothing.
+// Beside the table: a wall of two recorders, one refusing every stream and one away then back,
+// comes back whole; a lock-out that emptied a playing wall gives it back after a manual login,
+// in that run.
+#include "TreeFixture.h"
+#include "LivePageTestServices.h"
+
+#include "common/DeviceTestServices.h"
+#include "common/TestSupport.h"
+#include "net/DevSim.h"
+
+#include "BvNet/BvNet.h"
+#include "BvPlay/BvPlay.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/MainViewStatus.h"
+#include "model/bvChannelData.h"
+#include "model/bvGroupData.h"
+#include "preview/BvPreview.h"
+#include "preview/PreviewTree.h"
+#include "shell/window/Widget_Status.h"
+#include "tree/bvTreeModelProxy.h"
+#include "tree/bvTreeServices.h"
+#include "users/BvSession.h"
+#include "videowindow/BvVideoScreen.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
+#include "widgets/menus/BvWidgetAction.h"
+
+#include <QAbstractButton>
+#include <QMap>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace wall_layout_test {
+
+enum class State { Playing, Away, RefusingLogin, RefusingStreams, LockedOut, ChannelsOffline };
+enum class Road { CloseWindow, BarCloseAll, DeviceMenu, GroupMenu };
+
+struct Row
+{
+    const char *name;
+    QVector<State> devices;
+    Road road;
+    int device;  // whose window the close takes, whose node the device menu is opened on
+};
+
+void PrintTo(const Row &row, std::ostream *os) { *os << row.name; }
+
+constexpr int kChannels = 4;
+constexpr int kFourWindows = 1;  // the layout index of the saved wall
+constexpr int kRefusedText = 135;
+
+// (window, channel ID) of a saved or expected wall.
+using Layout = QMap<int, qint64>;
+
+class WallLayoutSimTest : public TreeSimDbTest, public ::testing::WithParamInterface<Row>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BvNetInit();
+        BvPlayInitPlayLib(4, 0, nullptr);
+    }
+    void SetUp() override
+    {
+        TreeSimDbTest::SetUp();
+        file = dir.path() + QStringLiteral("/statusConfig.ini");
+        BvSession::loginType = 0;
+        bvTreeServices::setTreeModel(model.get());
+        BvVideoScreen::toastSink() = [](const QString &) {};
+        BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
+        BvVideoScreen::restoreEnabled() = [] { return true; };
+        BvPreview::toastSink() = [](int) {};
+    }
+    void TearDown() override
+    {
+        page.reset();
+        BvVideoScreen::toastSink() = nullptr;
+        BvVideoScreen::liveViewRight() = nullptr;
+        BvVideoScreen::restoreEnabled() = nullptr;
+        BvPreview::toastSink() = nullptr;
+        bvTreeServices::setTreeModel(nullptr);
+        TreeSimDbTest::TearDown();
+        sims.clear();
+    }
+
+    static QStringList stateOptions(State s)
+    {
+        switch (s) {
+        case State::RefusingLogin:
+            return {"--refuse-login", "14"};  // the user disabled
+        case State::RefusingStreams:
+            return {"--refuse-stream", "65"};
+        case State::LockedOut:
+            return {"--refuse-login", "18", "--lock-login", "3,5"};
+        case State::ChannelsOffline:
+            return {"--control"};
+        default:
+            return {};
+        }
+    }
+    bool startSim(int device, const QStringList &extra)
+    {
+        auto sim = std::make_unique<bvtest::DevSim>();
+        bool ok = sim->start(QStringList{"--channels", QString::number(channels), "--port",
+                                               QString::number(ports[device])} + extra);
+        // A recorder logged in whose cameras are not connected: its channel report says offline.
+        for (int k = 0; ok && extra.contains(QStringLiteral("--control")) && k < channels; ++k)
+            ok = sim->control(QStringLiteral("channel %1 online=0").arg(k));
+        sims[size_t(device)] = std::move(sim);
+        return ok;
+    }
+    // One device per state, seeded with `n` channels each, a custom group holding copies of each
+    // one's first two channels; the simulators started as the states want, then the start-up.
+    void startDevices(const QVector<State> &devices, int n)
+    {
+        states = devices;
+        channels = n;
+        while (ports.size() < devices.size()) {
+            const quint16 p = bvtest::freeLoopbackPort();
+            ASSERT_NE(p, 0);
+            if (!ports.contains(p))
+                ports << p;
+        }
+        ASSERT_TRUE(seed(ports, QStringLiteral("gate"), {"--channels", QString::number(n)}));
+        customGroup = insertGroup(QStringLiteral("mine"), 2, 2);
+        for (int d = 0; d < devices.size(); ++d) {
+            const int id = rows(QStringLiteral("SELECT ID FROM TDevice ORDER BY ID LIMIT 1 OFFSET %1").arg(d));
+            const int first = rows(QStringLiteral("SELECT MIN(NO) FROM TGroupChannel WHERE DeviceID = %1").arg(id));
+            ASSERT_GT(id, 0);
+            deviceIds << quint64(id);
+            for (int k = 0; k < 2; ++k)
+                insertChannel(QStringLiteral("copy%1_%2").arg(k).arg(d), customGroup, quint64(id), quint64(first + k));
+        }
+        sims.resize(size_t(devices.size()));
+        for (int d = 0; d < devices.size(); ++d)
+            if (devices[d] != State::Away) {
+                ASSERT_TRUE(startSim(d, stateOptions(devices[d])));
+            }
+        ASSERT_NO_FATAL_FAILURE(startUp(devices.size()));
+    }
+    // The device's own channels (copies: those of the custom group) in their device order.
+    QList<bvChannelData *> channelsOf(int device, bool copies = false) const
+    {
+        QList<bvChannelData *> out;
+        for (bvChannelData *c : model->getmChannel())
+            if (c->getDevice() && quint64(c->getDevice()->ID) == deviceIds[device] &&
+                (c->m_groupID == customGroup) == copies)
+                out << c;
+        std::sort(out.begin(), out.end(), [](bvChannelData *a, bvChannelData *b) { return a->m_chNo < b->m_chNo; });
+        return out;
+    }
+    DeviceIteminfo *deviceOf(int device) const { return channelsOf(device).first()->getDevice(); }
+    // The channels of logged-in devices come online as the tree's connect update moves them (the
+    // simulator reports no channel states of its own); a device whose channels stay offline
+    // meanwhile is left out.
+    void channelsOnline(bool offlineToo)
+    {
+        for (int d = 0; d < states.size(); ++d) {
+            if (states[d] == State::ChannelsOffline && !offlineToo)
+                continue;
+            for (bool copies : {false, true})
+                for (bvChannelData *c : channelsOf(d, copies))
+                    if (c->getDevice()->isOnlineDev() && !PreviewVideoFrame::isStartable(c))
+                        c->syncStatusWithDevice(0);
+        }
+    }
+    BvPreview &makePage()
+    {
+        page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
+        page->resize(1200, 800);
+        page->show();
+        return *page;
+    }
+    BvVideoScreen &wall() { return *page->videoScreen(); }
+    // The last run's wall: device d's channels in windows 4d..4d+3; with `copies` its first two
+    // windows hold the custom group's copies instead.
+    Layout lastRun(bool copies) const
+    {
+        Layout out;
+        for (int d = 0; d < states.size(); ++d) {
+            const QList<bvChannelData *> own = channelsOf(d);
+            const QList<bvChannelData *> copy = channelsOf(d, true);
+            for (int k = 0; k < kChannels; ++k)
+                out.insert(kChannels * d + k, qint64((copies && k < 2 ? copy[k] : own[k])->m_id));
+        }
+        return out;
+    }
+    void restore(const Layout &layout)
+    {
+        MainViewStatus status;
+        status.screenIndex = kFourWindows;
+        for (auto it = layout.cbegin(); it != layout.cend(); ++it) {
+            StreamStatus s;
+            s.groupChannelID = it.value();
+            s.videoIndex = it.key();
+            status.streams << s;
+        }
+        makePage().restoreLastStatus(status);
+    }
+    // Each device's windows show what its state makes of them.
+    bool settled(const Layout &layout)
+    {
+        channelsOnline(false);
+        BvVideoScreen &w = wall();
+        for (auto it = layout.cbegin(); it != layout.cend(); ++it) {
+            if (w.frames().size() <= it.key())
+                return false;
+            const PreviewVideoFrame *f = w.frames()[it.key()];
+            const int d = it.key() / kChannels;
+            DeviceIteminfo *dev = deviceOf(d);
+            switch (states[d]) {
+            case State::Playing:
+                if (!f->channel() || !f->video()->isPlaying())
+                    return false;
+                break;
+            case State::RefusingStreams:
+                if (f->channel() || f->video()->noticeText() != kRefusedText)
+                    return false;
+                break;
+            case State::Away:
+                if (f->video()->noticeText() != PreviewVideo::kNoticeDeviceOffline)
+                    return false;
+                break;
+            case State::RefusingLogin:
+                if (dev->m_nLoginStatus != 9 || f->video()->noticeText() == 0)
+                    return false;
+                break;
+            case State::LockedOut:
+                if (!dev->isLoginLocked() || f->video()->noticeText() == 0)
+                    return false;
+                break;
+            case State::ChannelsOffline:
+                if (!dev->isOnlineDev() || f->channel() || f->video()->noticeText() == 0)
+                    return false;
+                break;
+            }
+        }
+        return true;
+    }
+    void clickStopAll()
+    {
+        auto *button = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnStopAll"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    }
+    // The tree's menu entry "Close All" on a node, as the user right-clicks it and chooses.
+    void closeAllFromTree(bvItemData *node)
+    {
+        auto *tree = page->findChild<PreviewTree *>();
+        ASSERT_NE(tree, nullptr);
+        auto *proxy = qobject_cast<bvTreeModelProxy *>(tree->model());
+        ASSERT_NE(proxy, nullptr);
+        const QModelIndex at = proxy->mapFromSource(idx(node));
+        ASSERT_TRUE(at.isValid());
+        tree->setCurrentIndex(at);
+        tree->m_pCloseAll->trigger();
+    }
+    // The status file as the main window writes it at its close, read back as the next start does.
+    Layout saved()
+    {
+        MainViewStatus status;
+        page->getLastStatus(status);
+        ViewStatus view;
+        view.viewType = 1;
+        view.isCurView = true;
+        view.mainViews << status;
+        WindowStatus window;
+        window.isMainWindow = true;
+        window.isCurWindow = true;
+        window.views << view;
+        QList<WindowStatus> all{window};
+        Widget_Status::saveWidgetsStatus(file, all);
+        Layout out;
+        const QList<WindowStatus> back = Widget_Status::readWidgetsStatus(file);
+        if (back.isEmpty() || back[0].views.isEmpty() || back[0].views[0].mainViews.isEmpty())
+            return out;
+        for (const StreamStatus &s : back[0].views[0].mainViews[0].streams)
+            out.insert(s.videoIndex, s.groupChannelID);
+        return out;
+    }
+    static std::string text(const Layout &layout)
+    {
+        QStringList out;
+        for (auto it = layout.cbegin(); it != layout.cend(); ++it)
+            out << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+        return out.join(QLatin1Char(' ')).toStdString();
+    }
+
+    QString file;
+    QList<quint16> ports;
+    QList<quint64> deviceIds;
+    quint64 customGroup = 0;
+    QVector<State> states;
+    int channels = kChannels;
+    std::vector<std::unique_ptr<bvtest::DevSim>> sims;
+    std::unique_ptr<BvPreview> page;
+};
+
+TEST_P(WallLayoutSimTest, TheSavedWallIsTheUsersLayout)
+{
+    const Row &row = GetParam();
+    // The live tree shows custom groups in the edition that has them.
+    customEdition = row.road == Road::GroupMenu;
+    ASSERT_NO_FATAL_FAILURE(startDevices(row.devices, kChannels));
+    const Layout before = lastRun(row.road == Road::GroupMenu);
+    restore(before);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return settled(before); }, 30000)) << "the devices' states show";
+    BvVideoScreen &w = wall();
+
+    Layout expected = before;
+    switch (row.road) {
+    case Road::CloseWindow: {
+        const int window = kChannels * row.device + 1;
+        w.setSelectedVideo(w.frames()[window]);
+        w.stopCurPreview();
+        expected.remove(window);
+        break;
+    }
+    case Road::BarCloseAll:
+        ASSERT_NO_FATAL_FAILURE(clickStopAll());
+        expected.clear();
+        break;
+    case Road::DeviceMenu:
+        ASSERT_NO_FATAL_FAILURE(closeAllFromTree(grp(deviceOf(row.device)->GroupID)));
+        for (int k = 0; k < kChannels; ++k)
+            expected.remove(kChannels * row.device + k);
+        break;
+    case Road::GroupMenu:
+        ASSERT_NO_FATAL_FAILURE(closeAllFromTree(grp(customGroup)));
+        for (int d = 0; d < row.devices.size(); ++d)
+            for (int k = 0; k < 2; ++k)
+                expected.remove(kChannels * d + k);
+        break;
+    }
+    // The channels that were offline come online: what the road closed stays closed.
+    bvtest::waitUntil([&] {
+        channelsOnline(true);
+        return false;
+    }, 2000);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (expected.contains(it.key()))
+            continue;
+        const PreviewVideoFrame *f = w.frames()[it.key()];
+        EXPECT_EQ(f->channel(), nullptr) << "window " << it.key();
+        EXPECT_EQ(f->video()->noticeText(), 0) << "window " << it.key();
+    }
+    const Layout back = saved();
+    EXPECT_EQ(back, expected) << "saved " << text(back) << "\nlayout " << text(expected);
+}
+
+const Row kRows[] = {
+    {"CloseAPlayingWindow", {State::Playing}, Road::CloseWindow, 0},
+    {"CloseAWindowWaitingForItsAwayDevice", {State::Away}, Road::CloseWindow, 0},
+    {"CloseARefusedWindow", {State::RefusingStreams}, Road::CloseWindow, 0},
+    {"CloseAWaitingWindowBesideARefusingRecorder", {State::RefusingStreams, State::Away}, Road::CloseWindow, 1},
+    {"CloseAWindowWithItsChannelOfflineBesideALockOut", {State::LockedOut, State::ChannelsOffline}, Road::CloseWindow, 1},
+    {"BarCloseAllDuringARefusedLogin", {State::RefusingLogin}, Road::BarCloseAll, 0},
+    {"BarCloseAllDuringALockOutBesideAPlayingRecorder", {State::LockedOut, State::Playing}, Road::BarCloseAll, 0},
+    {"DeviceMenuCloseAllWithTheChannelsOffline", {State::ChannelsOffline}, Road::DeviceMenu, 0},
+    {"DeviceMenuCloseAllOfChannelsOfflineBesideAPlayingRecorder", {State::Playing, State::ChannelsOffline}, Road::DeviceMenu, 1},
+    {"DeviceMenuCloseAllOfARefusingRecorderBesideARefusedLogin", {State::RefusingStreams, State::RefusingLogin}, Road::DeviceMenu, 0},
+    {"GroupMenuCloseAllOverARefusingAndAnAwayRecorder", {State::RefusingStreams, State::Away}, Road::GroupMenu, 0},
+    {"GroupMenuCloseAllDuringALockOut", {State::LockedOut}, Road::GroupMenu, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, WallLayoutSimTest, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row> &info) { return std::string(info.param.name); });
+
+// Two recorders of sixteen channels: the first refuses every stream, the second is away at the
+// start and comes up a few seconds later. The refusals take nothing from the second: its
+// windows open as it comes, the first's stay in the layout, and the save holds all 32.
+TEST_F(WallLayoutSimTest, TwoRecordersOneRefusingOneAwayThenBackComeBackWhole)
+{
+    constexpr int n = 16;
+    ASSERT_NO_FATAL_FAILURE(startDevices({State::RefusingStreams, State::Away}, n));
+    Layout before;
+    for (int d = 0; d < 2; ++d) {
+        const QList<bvChannelData *> own = channelsOf(d);
+        ASSERT_EQ(own.size(), n);
+        for (int k = 0; k < n; ++k)
+            before.insert(n * d + k, qint64(own[k]->m_id));
+    }
+    restore(before);
+    BvVideoScreen &w = wall();
+    const auto emptiedByRefusal = [&] {
+        channelsOnline(false);
+        for (int k = 0; k < n; ++k) {
+            if (w.frames().size() <= k || w.frames()[k]->channel() || w.frames()[k]->video()->noticeText() != kRefusedText)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(bvtest::waitUntil(emptiedByRefusal, 30000)) << "the first recorder refuses its 16 streams";
+    EXPECT_TRUE(w.isRestoring()) << "the second recorder's windows still wait";
+    const int refusals = sims[0]->count("open-stream");
+
+    ASSERT_TRUE(startSim(1, {}));
+    const auto playing = [&] {
+        channelsOnline(false);
+        int k = n;
+        while (k < 2 * n && w.frames()[k]->channel() && w.frames()[k]->video()->isPlaying())
+            ++k;
+        return k - n;
+    };
+    EXPECT_TRUE(bvtest::waitUntil([&] { return playing() == n; }, 40000))
+        << "the second recorder's windows open as it comes: " << playing() << " of " << n;
+    EXPECT_TRUE(sims[1]->waitFor("open-stream", n, 15000));
+    EXPECT_LE(sims[0]->count("open-stream"), refusals + 1) << "the refused streams are not asked again";
+    const Layout back = saved();
+    EXPECT_EQ(back.size(), 2 * n) << text(back);
+    EXPECT_EQ(back, before);
+}
+
+// A lock-out empties a playing wall; once it is over the user logs the device in again by hand
+// (the edit dialog's Modify): the windows open again in this run, and the save holds them.
+TEST_F(WallLayoutSimTest, AManualLoginAfterALockOutOpensTheWallAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(startDevices({State::Playing}, kChannels));
+    const QList<bvChannelData *> chs = channelsOf(0);
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        channelsOnline(false);
+        return std::all_of(chs.cbegin(), chs.cend(), [](bvChannelData *c) { return PreviewVideoFrame::isStartable(c); });
+    }, 20000));
+    BvPreview &p = makePage();
+    BvVideoScreen &w = wall();
+    w.openChannels(chs, -1, true);
+    p.switchScreenLayout(kFourWindows);
+    const auto allPlay = [&] {
+        channelsOnline(false);
+        for (int k = 0; k < kChannels; ++k)
+            if (!w.frames()[k]->channel() || !w.frames()[k]->video()->isPlaying())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(bvtest::waitUntil(allPlay, 20000));
+    Layout layout;
+    for (int k = 0; k < kChannels; ++k)
+        layout.insert(k, qint64(chs[k]->m_id));
+
+    DeviceIteminfo *dev = deviceOf(0);
+    sims[0]->stop();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag != 0; }, 30000));
+    ASSERT_TRUE(startSim(0, stateOptions(State::LockedOut)));
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        return dev->isLoginLockOver() &&
+               std::none_of(w.frames().cbegin(), w.frames().cend(), [](PreviewVideoFrame *f) { return f->channel(); });
+    }, 60000)) << "the lock-out empties the wall and ends";
+    EXPECT_EQ(saved(), layout) << "the emptied wall is still the user's";
+
+    sims[0]->stop();
+    ASSERT_TRUE(startSim(0, {}));
+    dev->logout(true);
+    dev->login(true, true, QString());
+    EXPECT_TRUE(bvtest::waitUntil(allPlay, 30000)) << "the wall opens again after the login";
+    EXPECT_EQ(saved(), layout);
+}
+
+}  // namespace wall_layout_test
