@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QVector>
 #include <QPointer>
 #include <QColor>
 #include <QWidget>
@@ -233,6 +234,7 @@ private:
     void endRestore();
     // The cell of the layout that holds the entry's channel, when it still does.
     PreviewVideoFrame *layoutFrameOf(const bvChannelData *ch) const;
+    void attachRestoreEntries();
     // Puts the entry's channel into its cell as the wall's own doing (not a user's opening).
     void placeEntry(PreviewVideoFrame *frame, bvChannelData *ch, bool soundOn);
     void releaseDevice(quint64 deviceId);
@@ -257,6 +259,7 @@ private:
     VideoWallPage *m_page = nullptr;
     QList<QAction *> m_actions;
     MainViewStatus m_lastStatus;
+    QVector<bool> m_entryAttached; // per entry of m_lastStatus: given to its window yet
     BvFaceAlarmReport *m_pFaceAlarmReport = nullptr;
     QTimer *m_pRestoreTimer = nullptr;
     QTimer *m_pPlaceTimer = nullptr;

@@ -82,11 +82,23 @@ void BvVideoScreen::restoreLayoutStatus(const MainViewStatus &status)
     if (!enabled)
         return;
     m_lastStatus = status;
+    m_entryAttached = QVector<bool>(m_lastStatus.streams.size(), false);
+    attachRestoreEntries();
+    m_pRestoreTimer->start(kRestorePeriodMs);
+}
+
+void BvVideoScreen::attachRestoreEntries()
+{
     // The saved entries are the layout from now on, placed or not: the save at this run's exit
-    // keeps what its devices have not let in yet.
-    for (const StreamStatus &entry : qAsConst(m_lastStatus.streams)) {
-        if (!restoreEntryUsable(entry))
+    // keeps what its devices have not let in yet. At the client's start the status comes before
+    // the tree has loaded its channels, so an entry whose channel is not known yet is attached
+    // at a later tick, once it is; each entry is attached once, so a window the user closed
+    // meanwhile is not given its entry back.
+    for (int i = 0; i < m_lastStatus.streams.size() && i < m_entryAttached.size(); ++i) {
+        const StreamStatus &entry = m_lastStatus.streams[i];
+        if (m_entryAttached[i] || !restoreEntryUsable(entry))
             continue;
+        m_entryAttached[i] = true;
         bvChannelData *ch = m_treeModel->getChForID(quint64(entry.groupChannelID));
         while (m_videoFrames.size() <= entry.videoIndex)
             createFrame(WallFrame::ForOpening);
@@ -95,13 +107,13 @@ void BvVideoScreen::restoreLayoutStatus(const MainViewStatus &status)
             continue;
         f->setWaitingEntry(ch, entry.isSoundOn != 0);
     }
-    m_pRestoreTimer->start(kRestorePeriodMs);
 }
 
 void BvVideoScreen::endRestore()
 {
     m_pRestoreTimer->stop();
     m_lastStatus.streams.clear();
+    m_entryAttached.clear();
     for (PreviewVideoFrame *f : qAsConst(m_videoFrames))
         if (f->layoutChannel() && !f->channel() && !f->layoutPlaced())
             f->forgetLayoutEntry();
@@ -188,6 +200,7 @@ void BvVideoScreen::doRestorePreview()
 {
     if (!isVisible())
         return;
+    attachRestoreEntries();
     int settled = 0;
     for (const StreamStatus &entry : qAsConst(m_lastStatus.streams))
         settled += restoreChannelStatus(entry);
@@ -203,6 +216,7 @@ void BvVideoScreen::doRestorePreview()
         // Done: what its devices still hold back stays in the layout for their next login.
         m_pRestoreTimer->stop();
         m_lastStatus.streams.clear();
+        m_entryAttached.clear();
         if (m_lastStatus.isFullScreen && !m_bOnFullScreen)
             dofullOrRestoreScreen();
     }

@@ -378,6 +378,33 @@ TEST_F(WallRestoreChild, Restore)
     w.dofullOrRestoreScreen();
 }
 
+// The client's own start hands the page its saved status before the tree has loaded the
+// channels from the database: the entries are taken into the layout once the tree knows them,
+// and the wall comes back whole.
+TEST_F(WallRestoreChild, RestoreBeforeTheTreeLoads)
+{
+    const MainViewStatus status = saved();
+    ASSERT_EQ(status.streams.size(), 6);
+    startSim();
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    ASSERT_TRUE(deviceChannels().isEmpty()) << "the tree has not loaded yet";
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    BvVideoScreen &w = wall();
+    bool fullScreenEarly = false;
+    ASSERT_TRUE(restoreEnds(30000, &fullScreenEarly)) << "the channels come online and are placed";
+    for (const StreamStatus &s : status.streams) {
+        ASSERT_LT(s.videoIndex, w.frames().size());
+        PreviewVideoFrame *f = w.frames().at(s.videoIndex);
+        ASSERT_NE(f->channel(), nullptr) << s.videoIndex;
+        EXPECT_EQ(qint64(f->channel()->m_id), s.groupChannelID) << s.videoIndex;
+        EXPECT_TRUE(bvtest::waitUntil([&] { return f->video()->isPlaying(); }, 10000)) << s.videoIndex;
+    }
+    if (w.isFullScreenWall())
+        w.dofullOrRestoreScreen();
+}
+
 TEST_F(WallRestoreChild, SettingOff)
 {
     const MainViewStatus status = saved();
@@ -834,6 +861,7 @@ TEST_F(WallRestoreAcrossRestart, TheWallComesBackInTheNextProcess)
     EXPECT_TRUE(phase("CloseWhileTheDeviceIsAway"));
     EXPECT_TRUE(phase("CloseAfterADropWhileTheDeviceIsAway"));
     EXPECT_TRUE(phase("Restore"));
+    EXPECT_TRUE(phase("RestoreBeforeTheTreeLoads"));
     EXPECT_TRUE(phase("SettingOff"));
     EXPECT_TRUE(phase("DropEndsTheRestore"));
 }
