@@ -217,7 +217,7 @@ int CStreamRecorder::Start(const char* path, const char* picturePath, int splitM
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.clear();
         m_queuedBytes = m_peakBytes = 0;
-        m_dropped = 0;
+        m_dropped = m_droppedSaid = 0;
         m_waitingRoom = false;
         m_recording = true;
         m_inputEnded = false;
@@ -372,7 +372,8 @@ void CStreamRecorder::roomAgain()
         if (!m_waitingRoom)
             return;
         m_waitingRoom = false;
-        dropped = m_dropped;
+        if (m_dropped > m_droppedSaid)
+            dropped = m_droppedSaid = m_dropped;
     }
     if (dropped > 0)
         std::printf("[recorder %s] room again in the disk budget; %zu frames dropped while waiting\n",

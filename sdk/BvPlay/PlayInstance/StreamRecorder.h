@@ -161,6 +161,7 @@ private:
     bool m_writerIdle = false;  // the writer waits for a first frame, not for a batch
     bool m_waitingRoom = false; // the writer waits for room in the budget
     size_t m_dropped = 0;       // frames dropped meanwhile
+    size_t m_droppedSaid = 0;   // of them, those a line has told
     unsigned m_endStatus = 0;
     unsigned long long m_first = 0, m_last = 0;  // the current or last closed file's range
     std::string m_currentPath;
