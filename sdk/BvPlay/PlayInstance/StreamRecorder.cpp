@@ -107,8 +107,8 @@ std::string CStreamRecorder::currentPath() const
 
 std::unique_ptr<CBaseRecordFile> CStreamRecorder::openFile(const std::string& path)
 {
-    // Under a budget only where there is room for the file's first blocks: a creation refused
-    // so is no failure, it is tried again (the caller asks waitsForRoom through the budget).
+    // Under a budget only where there is room for the file's first blocks (and, for an MP4, its
+    // first reservation): a creation refused so is no failure (m_openRefused), it is tried again.
     m_openRefused = false;
     if (m_budget && !m_budget->Take(kOpenBytes)) {
         m_openRefused = true;
