@@ -5,6 +5,8 @@
 
 #include "base/bvDiskWorkThreadWrap.h"
 
+#include "Common/RecordFile/DiskBudget.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace {
 // What a file takes of its disk (its allocated blocks: with the room its writer reserved ahead)
@@ -49,13 +52,21 @@ qint64 takenWithIndex(const QString &file)
 }
 }  // namespace
 
-bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent), m_pThreadWrap(new bvDiskWorkThreadWrap(this))
+bvLocalDiskMng::bvLocalDiskMng(QObject *parent)
+    : QObject(parent), m_pThreadWrap(new bvDiskWorkThreadWrap(this)), m_budget(std::make_shared<CDiskBudget>())
 {
+    CDiskBudget::Register(m_budget);
     freeMiB = [](const QString &path) {
         QStorageInfo s(path);
         return s.isValid() ? qint64(s.bytesAvailable() >> 20) : qint64(0);
     };
     volumeOf = [](const QString &path) { return BvLocalRecordFileInfoTable::volumeOf()(path); };
+    totalMiB = [](const QString &path) {
+        struct statvfs s {};
+        if (::statvfs(QFile::encodeName(path).constData(), &s) != 0)
+            return qint64(0);
+        return qint64((quint64(s.f_blocks) * quint64(s.f_frsize)) >> 20);
+    };
     today = [] { return QDate::currentDate(); };
     heldFiles = [] { return QStringList(); };
     recordingChannels = [] { return 1; };
@@ -68,7 +79,28 @@ bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent), m_pThreadWrap
     };
 }
 
-bvLocalDiskMng::~bvLocalDiskMng() { stopWork(); }
+bvLocalDiskMng::~bvLocalDiskMng()
+{
+    stopWork();
+    CDiskBudget::Unregister(m_budget.get());
+}
+
+void bvLocalDiskMng::updateBudget()
+{
+    // Stopped for want of room (no path in use) the writers still closing their files take from
+    // the last one's budget; with no enabled path there is none.
+    const LocalSavePath *in = nullptr;
+    bool anyEnabled = false;
+    for (const LocalSavePath &p : m_paths) {
+        anyEnabled = anyEnabled || p.status == 1 || p.status == 2;
+        if (!m_current.isEmpty() && p.path == m_current)
+            in = &p;
+    }
+    if (in)
+        m_budget->SetVolume(QFile::encodeName(in->path).toStdString(), in->reservedMiB << 20);
+    else if (!anyEnabled)
+        m_budget->SetVolume(std::string(), 0);
+}
 
 // The setters come from the GUI thread. While a check holds the save paths (it may be deleting
 // files for a while), a change waits in the pending slot for the check to take it, and the
@@ -171,6 +203,7 @@ QString bvLocalDiskMng::getRecrodDir() const
 
 void bvLocalDiskMng::publish()
 {
+    updateBudget();
     qint64 line = 0;
     for (const LocalSavePath &p : m_paths)
         if (p.path == m_current)
@@ -227,6 +260,8 @@ int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRec
     }
     if (freed)
         *freed = bytes;
+    if (removed > 0)
+        m_budget->Measure();  // the writers waiting for room have it now, not 100 ms later
     if (!ids.isEmpty())
         BvLocalRecordFileInfoTable::delRecordFileByID(table, ids);
     // A day left without rows goes with its table and, when empty, its folder.
@@ -301,8 +336,20 @@ bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
         if (p.status == 1 || p.status == 2)
             p.freeMiB = freeMiB(p.path);
     measureRate();
-    m_resumeBytes = m_stopped ? resumeBytes() : 0;
+    // Overwrite resumes as soon as one interval fits: what waited in the streams takes its room
+    // from the disk budget as it is written, and deletions go on making it. A line holding the
+    // backlog too had gone past the volume's own size and never resumed.
+    m_resumeBytes = m_stopped && m_policy != 0 ? resumeBytes() : 0;
     m_resumeMiB = (m_resumeBytes + (1 << 20) - 1) >> 20;
+    m_lineCapMiB = 0;
+    for (const LocalSavePath &p : m_paths)
+        if (p.status == 1 || p.status == 2) {
+            const qint64 total = totalMiB ? totalMiB(p.path) : 0;
+            if (total > p.reservedMiB) {
+                const qint64 cap = std::max<qint64>(1, (total - p.reservedMiB) / 2);
+                m_lineCapMiB = m_lineCapMiB == 0 ? cap : std::min(m_lineCapMiB, cap);
+            }
+        }
     for (LocalSavePath &p : m_paths) {
         if (p.status != 1 && p.status != 2)
             continue;

@@ -39,6 +39,13 @@
 // that sees them until their own windows are measured, and the line holds the most those short
 // windows saw, so a faster stream is stopped inside the room the line held for it.
 //
+// Beneath the check, the disk budget (CDiskBudget, budget()) holds the reserve where bytes are
+// written: every writer of local recordings under the path in use takes its bytes from it before
+// writing (the play library's recorder threads find it by the path they write), and waits for
+// room when it has none. The check owns it: it gives it the path in use and its reserve, and has
+// it measured again after each deletion. The lines above decide only when to delete, stop and
+// resume; no rate, start order or backlog can take the disk under the reserve.
+//
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
 // thread take copies (savePaths(), getRecrodDir()) from a separate snapshot, so they never wait
@@ -54,10 +61,12 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
 class bvDiskWorkThreadWrap;
+class CDiskBudget;
 
 struct LocalSavePath
 {
@@ -93,6 +102,11 @@ public:
     // Seams: free MiB of a path's volume, the volume of a path, today, files held open (by a
     // writer or a playback), the number of channels switched on.
     std::function<qint64(const QString &)> freeMiB;
+    // The size in MiB of a path's volume (0: not known). Neither line goes past half of what
+    // the volume holds above the reserve: a line set from a start's bursts (and a resume's
+    // backlog) had gone past the volume's own size, and recording never resumed. The disk budget
+    // holds the reserve whatever the line; the line only decides when.
+    std::function<qint64(const QString &)> totalMiB;
     std::function<QString(const QString &)> volumeOf;
     std::function<QDate()> today;
     std::function<QStringList()> heldFiles;
@@ -122,7 +136,11 @@ public:
     static constexpr qint64 kEarlyMs = 500;
     // The line in force for a path whose own reserve is reservedMiB (MiB): full at free <= it.
     // While recording is stopped for want of room it holds what a resume would write at once.
-    qint64 reserveInForce(qint64 reservedMiB) const { return reservedMiB + m_marginMiB + m_resumeMiB; }
+    qint64 reserveInForce(qint64 reservedMiB) const
+    {
+        const qint64 above = m_marginMiB + m_resumeMiB;
+        return reservedMiB + (m_lineCapMiB > 0 ? std::min(above, m_lineCapMiB) : above);
+    }
     // Bytes per second the recorder writes, as last estimated.
     double writeRate() const { return m_rate; }
     // Whether the path in use has room for `beginning` channels to begin their files now, of
@@ -130,6 +148,8 @@ public:
     // channels that check did not know of take in their first interval. Any thread; it measures
     // free space and reads the last check's figures, it never waits for a check.
     bool roomToBegin(int beginning, int switchedOn) const;
+    // The free space above the reserve of the path in use that the recorder's writers take from.
+    std::shared_ptr<CDiskBudget> budget() const { return m_budget; }
     // Ends the worker and waits for the check that runs.
     void stopWork();
     bool isThreadRun() const;
@@ -196,6 +216,7 @@ private:
     std::deque<double> m_windowRates;  // the last kRateWindows measured, bytes per second
     qint64 m_beginBytes = 0;      // the most the held files reserved ahead at one check: what beginning takes
     qint64 m_resumeMiB = 0;       // added to the line while stopped
+    qint64 m_lineCapMiB = 0;      // the most a line holds above the reserve (0: no bound)
     qint64 m_stoppedAtMs = -1;    // when recording stopped for want of room
     qint64 m_resumeBytes = 0;     // resumeBytes() at this check
     int m_burstWindows = 0;       // windows still to pass unmeasured: a beginning's burst
@@ -250,4 +271,7 @@ private:
     qint64 m_channelFirstView = kChannelBeginBytes;
 
     bvDiskWorkThreadWrap *m_pThreadWrap = nullptr;
+    // Under s_localSaveMutex (publish): the budget follows the path in use and its reserve.
+    void updateBudget();
+    std::shared_ptr<CDiskBudget> m_budget;
 };

@@ -16,6 +16,7 @@
 
 #include "BvPlay/BvPlay.h"
 #include "Common/RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/DiskBudget.h"
 #include "database/bvDatabaseSetup.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
@@ -24,6 +25,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -310,6 +313,11 @@ void BM_LocalRecordWrite(benchmark::State &state)
             }
             BvLocalRecordFileInfoTable::resetRememberedTable();
             WriteFigures &out = g_write[format];
+            // As in the client, the recorder's writers take every byte from the disk check's
+            // budget of the save folder (no reserve here: its cost, not a limit, is measured).
+            const auto budget = std::make_shared<CDiskBudget>();
+            budget->SetVolume(QFile::encodeName(dir.filePath("rec")).toStdString(), 0);
+            CDiskBudget::Register(budget);
             {
                 SeamSource source;
                 localrecordscheduleModelMng strategies;
@@ -416,6 +424,7 @@ void BM_LocalRecordWrite(benchmark::State &state)
             out.plainMbps = double(plainBytes) / 1e6 / plainSecs;
             out.plainSecs = plainSecs;
             out.done = true;
+            CDiskBudget::Unregister(budget.get());
             bvDatabaseSetup::releaseAll();
             all.ratios.push_back(out.mbps / out.plainMbps);
             all.recordedSecs += out.secs;

@@ -83,13 +83,14 @@ protected:
     }
     // A logged-in device of 16 channels whose streams take some 100 KB/s each, as the small-disk
     // tests record them.
-    void startSixteenSmallDiskStreams(int kbits = 800)
+    void startSixteenSmallDiskStreams(int kbits = 800, bool login = true)
     {
         ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
         ASSERT_TRUE(newSim().start({"--channels", "16", "--clip", "", "--clip-dir", BV_LOCALREC_MEDIA_DIR, "--clip-size",
                                     "640x360", "--clip-size-sub", "640x360", "--bitrate", QString::number(kbits), "--gop",
                                     "25"}));
-        loginDevice(16);
+        if (login)
+            loginDevice(16);
     }
     // Channels 31.. of the logged-in device, switched on under strategy 1.
     void makeRecorder(int count, const QString &dir)
@@ -1207,22 +1208,30 @@ TEST_F(LocalRecordSimTest, AStartJustAboveTheReserveNeverWritesIntoIt)
 
 // The client's own start on the same small disk: a strategy and sixteen switched-on channel plans
 // stored in "Local", the save path and the policy in the settings file, the service started and
-// its repair done, so the plans reach the recorder as the stored channels they are. Free space
-// just above the reserve, streams of 0.6 and 3.6 Mbit/s a channel, both policies: free space
-// never falls under the reserve from the start's first write, whatever the streams' rate; a
-// never-overwrite start that finds no room says one stop and no resume, and once room is made one
-// resume, after which every channel records.
+// its repair done, so the plans reach the recorder as the stored channels they are. Streams of 0.6
+// and 3.6 Mbit/s a channel, starts 0.5, 1.5 and 8.7 MiB above the reserve, both policies, over the
+// roads a user's start takes: the device logging in only after the recorder's first pass (every
+// channel offline then, all beginning at once when it comes), a stop for want of room whose
+// streams keep their frames until room is made, and room made 16 MiB at a time. On each road free
+// space, sampled from the file system, never falls under the reserve, no file fails to be written
+// or begun, every file ends readable, never-overwrite records once room is made, and overwrite
+// records again once room is made, having deleted the oldest recordings first.
 TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
 {
     constexpr qint64 MiB = 1 << 20;
     constexpr qint64 kReserve = 16;
+    enum class Road { BeforeLogin, StopForRoom, RoomInSteps };
     const struct
     {
         int kbits;         // a channel's stream
         int policy;
         qint64 aboveKiB;   // free space above the reserve at the start
-    } cases[] = {{600, -1, 512},   {600, -1, 1536}, {600, 0, 1536}, {600, 0, 8909},
-                 {3600, -1, 1536}, {3600, -1, 8909}, {3600, 0, 512},  {3600, 0, 8909}};
+        Road road;
+    } cases[] = {{600, -1, 512, Road::StopForRoom},   {600, 0, 1536, Road::BeforeLogin},
+                 {3600, -1, 8909, Road::StopForRoom}, {3600, 0, 512, Road::BeforeLogin},
+                 {3600, -1, 1536, Road::BeforeLogin}, {3600, -1, 1536, Road::RoomInSteps},
+                 {3600, 0, 8909, Road::RoomInSteps}};
+    const char *const roadNames[] = {"a start before the device logs in", "a stop for room", "room made in steps"};
     BvLocalRecordService *service = BvLocalRecordService::instance();
     ASSERT_NE(service, nullptr);
     BvAppSettings *settings = BvAppSettings::instance();
@@ -1233,10 +1242,10 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
     int kbits = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.kbits << " kbit/s, policy " << c.policy << ", " << c.aboveKiB
-                                        << " KiB above the reserve");
-        if (c.kbits != kbits) {
+                                        << " KiB above the reserve, " << roadNames[int(c.road)]);
+        if (c.kbits != kbits || c.road == Road::BeforeLogin || !dev) {
             LiveSimFixture::endCase();
-            startSixteenSmallDiskStreams(c.kbits);
+            startSixteenSmallDiskStreams(c.kbits, c.road != Road::BeforeLogin);
             ASSERT_FALSE(HasFatalFailure());
             kbits = c.kbits;
         }
@@ -1245,9 +1254,12 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
             GTEST_SKIP() << disk.reason().toStdString();
         QString dir;
         QStringList old;
-        ASSERT_NO_FATAL_FAILURE(
-            prepareSmallDisk(disk, c.policy == 0 ? 36 : 0, kReserve * MiB + (c.aboveKiB << 10), &dir, &old));
+        // Overwrite finds older recordings to delete (the oldest first); the steps of room come from
+        // another program's file.
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, c.policy == 0 ? (c.road == Road::RoomInSteps ? 12 : 24) : 0,
+                                                 kReserve * MiB + (c.aboveKiB << 10), &dir, &old));
         ASSERT_TRUE(QDir().mkpath(dir));
+        const QString filler = disk.path() + "/filler";
         // What the client finds stored: a strategy recording all week, the channels' plans
         // switched on, the save path with its reserve and the policy.
         BvLocalRecordStrategy strategy;
@@ -1281,65 +1293,114 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
                 n += QFileInfo(service->recorder()->currentFile(id)).size() > 0;
             return n;
         };
+        // What this start's recordings hold: it grows while the channels record.
+        QSet<QString> oldSet(old.begin(), old.end());
+        oldSet << filler;
+        const auto written = [&] { return takenUnder(dir, oldSet); };
+        const auto shrinkFiller = [&](qint64 bytes) {
+            const qint64 size = QFileInfo(filler).size();
+            return !QFileInfo::exists(filler) || (size > bytes ? QFile::resize(filler, size - bytes) : QFile::remove(filler));
+        };
+        // Room made: every channel records again (its files grow by a second of all streams).
+        const auto recordsAgain = [&](int timeoutMs) {
+            const qint64 from = written();
+            const qint64 second = qint64(c.kbits) * 1000 / 8 * 16;
+            return bvtest::waitUntil([&] { return recording() == 16 && written() - from >= second; }, timeoutMs);
+        };
         // As at the client's start, the disk check runs while the repair does: the first check
         // has seen no channel yet.
         QSignalSpy checks(service->disks(), &bvLocalDiskMng::UpdataFreesize);
         service->start();
         ASSERT_TRUE(bvtest::waitUntil([&] { return checks.count() > 0; }, 10000));
         service->repairDone();
-        int most = 0, stopsWhenRecording = -1, resumesWhenRecording = -1;
-        if (c.policy == -1) {
-            // No room for the start's first interval, and nothing may be deleted: one stop, and
-            // nothing written however long it waits.
-            EXPECT_TRUE(bvtest::waitUntil([&] { return lines.stops > 0; }, 20000))
-                << "free " << (disk.freeBytes() >> 10) << " KiB, line " << service->disks()->reserveInForce(kReserve)
-                << " MiB";
-            QElapsedTimer waited;
-            waited.start();
-            bvtest::waitUntil([&] {
+        int most = 0, resumesBefore = 0;
+        bool again = true;
+        if (c.road == Road::BeforeLogin) {
+            // The recorder's passes find every channel offline; the login brings all 16 at once.
+            bvtest::runFor(1500);
+            EXPECT_EQ(recording(), 0);
+            loginDevice(16);
+            ASSERT_FALSE(HasFatalFailure());
+            if (c.policy == 0) {
+                again = recordsAgain(20000);
+                most = recording();
+            } else {
+                bvtest::waitUntil([&] {
+                    most = std::max(most, recording());
+                    return lines.stops > 0;
+                }, 20000);
+            }
+            bvtest::runFor(3000);
+        } else if (c.road == Road::StopForRoom) {
+            // Stopped for want of room (at the start, or after the start's room is written), the
+            // streams keeping their frames meanwhile; then 16 MiB of room: the resume writes
+            // what waited, never into the reserve, and every channel records.
+            EXPECT_TRUE(bvtest::waitUntil([&] {
                 most = std::max(most, recording());
-                return waited.elapsed() >= 7000;
-            }, 30000);
-            EXPECT_EQ(lines.stops, 1);
-            EXPECT_EQ(lines.resumes, 0) << "resumed with nothing freed";
-            EXPECT_EQ(most, 0) << "never-overwrite recorded with no room for the start";
-            // A little room, less than the start's first interval takes: still no resume (the
-            // line of a stop at a start holds every channel switched on, not those of its check).
-            ASSERT_TRUE(QFile::resize(disk.path() + "/filler", QFileInfo(disk.path() + "/filler").size() - 2 * MiB));
+                return lines.stops > 0;
+            }, 20000)) << "free " << (disk.freeBytes() >> 10) << " KiB";
             bvtest::runFor(4000);
-            EXPECT_EQ(lines.resumes, 0) << "resumed without room for the start, free " << (disk.freeBytes() >> 10) << " KiB";
-            EXPECT_EQ(lines.stops, 1);
-            // Room for the start (the other program's file goes): one resume, and every channel
-            // records before any stop may follow.
-            ASSERT_TRUE(QFile::remove(disk.path() + "/filler"));
-            int after = 0;
-            EXPECT_TRUE(bvtest::waitUntil([&] { return (after = std::max(after, recording())) == 16; }, 20000))
-                << after << " channels recorded after room came, free " << (disk.freeBytes() >> 10) << " KiB";
-            stopsWhenRecording = lines.stops;
-            resumesWhenRecording = lines.resumes;
-            EXPECT_EQ(stopsWhenRecording, 1) << "stopped again before the channels recorded";
-            EXPECT_EQ(resumesWhenRecording, 1);
-            bvtest::runFor(2000);
+            EXPECT_EQ(lines.resumes, 0) << "resumed with nothing freed";
+            ASSERT_TRUE(shrinkFiller(16 * MiB));
+            again = recordsAgain(20000);
+            resumesBefore = lines.resumes;
+            bvtest::runFor(3000);
         } else {
-            // The older recordings make the room first; then the channels record.
-            EXPECT_TRUE(bvtest::waitUntil([&] { return (most = std::max(most, recording())) == 16; }, 30000))
-                << most << " channels recorded, free " << (disk.freeBytes() >> 10) << " KiB";
-            bvtest::runFor(8000);
+            // Room made 16 MiB at a time, each step once recording has stopped (overwrite: once
+            // its older recordings are gone): the streams keep their frames meanwhile, and each
+            // resume writes what waited. Overwrite records again after every step, never-overwrite
+            // after the first (later steps of 16 MiB may stay under its line, its own recordings
+            // filling the disk).
+            for (int step = 0; step < 3 && QFileInfo::exists(filler); ++step) {
+                const int stops = lines.stops;
+                bvtest::waitUntil([&] {
+                    most = std::max(most, recording());
+                    return lines.stops > stops;
+                }, 12000);
+                bvtest::runFor(1000);
+                ASSERT_TRUE(shrinkFiller(16 * MiB));
+                const bool required = c.policy == 0 || step == 0;
+                const bool ok = recordsAgain(required ? 15000 : 6000);
+                if (required)
+                    again = again && ok;
+            }
+            resumesBefore = lines.resumes;
         }
         const int stops = lines.stops, resumes = lines.resumes;
         service->shutdown();
-        int gone = 0;
+        int gone = 0, keptAfterGone = 0, unreadable = 0, files = 0, leftIndexes = 0;
         for (const QString &f : old)
             gone += !QFileInfo::exists(f);
-        std::printf("start from stored plans %lld KiB above a reserve of %lld MiB, 16 channels of %d kbit/s, policy %d: "
-                    "lowest free %lld KiB, stops %d, resumes %d, most channels recording %d, %d old deleted, "
-                    "write failures %d (with room made: %d stops, %d resumes when all recorded)\n",
-                    qint64(c.aboveKiB), kReserve, c.kbits, c.policy, lowest.bytes() >> 10, stops, resumes, most, gone,
-                    int(failed.size()), stopsWhenRecording, resumesWhenRecording);
-        EXPECT_GE(lowest.bytes(), kReserve * MiB + 1) << "the start wrote into the reserve";
-        EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
+        // Deleted oldest first: no older recording is kept while a newer one went.
+        for (int i = 0; i + 1 < old.size(); ++i)
+            keptAfterGone += QFileInfo::exists(old[i]) && !QFileInfo::exists(old[i + 1]);
+        QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.endsWith(".rix"))
+                ++leftIndexes;
+            if (!f.endsWith(".mp4") || oldSet.contains(f))
+                continue;
+            ++files;
+            // A file stopped for want of room ends whole: it reads, or it never got a frame.
+            unreadable += QFileInfo(f).size() > 4096 && !plays(f);
+        }
+        std::printf("start from stored plans %lld KiB above a reserve of %lld MiB, 16 channels of %d kbit/s, policy %d, "
+                    "%s: lowest free %lld KiB, stops %d, resumes %d, most channels recording %d, recorded again %d, "
+                    "%d old deleted, write failures %d, files %d, unreadable %d, recovery indexes left %d\n",
+                    qint64(c.aboveKiB), kReserve, c.kbits, c.policy, roadNames[int(c.road)], lowest.bytes() >> 10, stops,
+                    resumes, most, int(again), gone, int(failed.size()), files, unreadable, leftIndexes);
+        EXPECT_GE(lowest.bytes(), kReserve * MiB + 1) << "the recording wrote into the reserve";
+        EXPECT_TRUE(failed.isEmpty()) << "a file failed to be written or begun";
+        EXPECT_TRUE(again) << "no recording once room was made";
+        EXPECT_EQ(unreadable, 0);
+        EXPECT_EQ(leftIndexes, 0) << "a file did not end whole";
+        if (c.road != Road::BeforeLogin) {
+            EXPECT_GE(resumesBefore, 1);
+        }
         if (c.policy == 0) {
             EXPECT_GT(gone, 0) << "overwrite recorded without making room first";
+            EXPECT_EQ(keptAfterGone, 0) << "a newer recording went before an older one";
         }
 
         service->disks()->freeMiB = savedFree;
@@ -1352,7 +1413,6 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         ASSERT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(strategy.ID));
     }
 }
-
 // Recording stopped for want of room and resumed keeps the frames that arrived meanwhile (up to
 // the live cache's 250 frames, 10 s here): each resumed file begins where the last one ended, at
 // the first key frame after it, also at the second stop.

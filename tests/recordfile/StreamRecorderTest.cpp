@@ -1,10 +1,12 @@
 // Local recording of a stream: files by extension, switch and split at key frames, cover
 // pictures, a write failure that ends the recording with a message, and a kill that keeps what
-// the recording showed as written.
+// the recording showed as written, and the disk budget that holds a volume's reserve where the
+// recordings' bytes are written.
 #include "RecordFileTestSupport.h"
 
 #include "BvPlay/BvPlay.h"
 #include "BvPlay/PlayInstance/StreamRecorder.h"
+#include "Common/RecordFile/DiskBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +14,14 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <QDirIterator>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,6 +208,113 @@ TEST(StreamRecorder, WriteFailureEndsTheRecordingWithAMessage)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
     EXPECT_GT(videoFramesIn(path), 0u);  // what was written before is readable
+}
+
+namespace {
+// What the files under dir take of their disk (allocated blocks: reservations ahead count).
+int64_t takenUnder(const std::string &dir)
+{
+    int64_t bytes = 0;
+    QDirIterator it(QString::fromStdString(dir), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(it.next()).constData(), &st) == 0)
+            bytes += int64_t(st.st_blocks) * 512;
+    }
+    return bytes;
+}
+}  // namespace
+
+// A folder with a disk budget, as the disk check keeps for its save path: a "volume" of its own
+// whose free space is what its files leave of its size, read from the file system. Writers of
+// every format, one or two of them sharing the volume (a scheduled and an alarm recording), are
+// handed a backlog at once, as a resume hands them what waited: free space never falls under
+// the reserve, nothing fails (no message 31 or 32), the frames that did not fit in the queue
+// meanwhile are dropped and counted, and once room is made the same files go on and end
+// readable.
+TEST(StreamRecorder, TheDiskBudgetHoldsTheReserveWhereTheBytesAreWritten)
+{
+    BvPlayInitPlayLib(4, 0, nullptr);
+    const Clip &clip = videoClip("h264");
+    constexpr int64_t kReserve = int64_t(1) << 20;
+    const struct
+    {
+        const char *ext;
+        int writers;
+    } cases[] = {{"bf", 1}, {"avi", 1}, {"mp4", 1}, {"mp4", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ext << ", " << c.writers << " writers");
+        const std::string dir = tempDir();
+        std::atomic<int64_t> size{kReserve + CDiskBudget::kSlackBytes + (int64_t(48) << 10)};
+        const auto freeNow = [&] { return size - takenUnder(dir); };
+        auto budget = std::make_shared<CDiskBudget>();
+        budget->freeBytes = [&](const std::string &) { return freeNow(); };
+        budget->SetVolume(dir, kReserve);
+        CDiskBudget::Register(budget);
+        std::atomic<int64_t> lowest{freeNow()};
+        std::atomic<bool> sampling{true};
+        std::thread sampler([&] {
+            while (sampling) {
+                lowest = std::min<int64_t>(lowest, freeNow());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        std::atomic<int> messages{0};
+        std::vector<std::unique_ptr<CStreamRecorder>> recs;
+        std::vector<std::string> paths;
+        for (int i = 0; i < c.writers; ++i) {
+            recs.push_back(std::make_unique<CStreamRecorder>());
+            recs.back()->SetMessageCallback([&messages](unsigned) { ++messages; });
+            recs.back()->SetQueueLimits(200, size_t(2) << 20);
+            paths.push_back(dir + "/live" + std::to_string(i) + "." + c.ext);
+            ASSERT_EQ(0, recs.back()->Start(paths.back().c_str(), nullptr, 0, nullptr));
+        }
+        // A backlog far larger than the room, faster than a live stream (a frame a millisecond).
+        const auto feed = [&](int rounds) {
+            for (int round = 0; round < rounds; ++round)
+                for (const Record &r : clip.frames) {
+                    for (auto &rec : recs)
+                        rec->WriteFrame(head(r), int(r.size()));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+        };
+        feed(8);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        const int64_t lowestBeforeRoom = lowest;
+        size_t dropped = 0;
+        for (auto &rec : recs)
+            dropped += rec->droppedFrames();
+        EXPECT_GT(budget->Refusals(), 0) << "the backlog fitted: no test of the reserve";
+        // Room made: the writers go on in the same files.
+        const int64_t before = takenUnder(dir);
+        size += int64_t(64) << 20;
+        budget->Measure();
+        feed(2);
+        const bool wentOn = [&] {
+            for (int i = 0; i < 300 && takenUnder(dir) <= before + (int64_t(64) << 10); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return takenUnder(dir) > before + (int64_t(64) << 10);
+        }();
+        for (auto &rec : recs) {
+            unsigned long long first = 0, last = 0;
+            rec->Stop(first, last);
+        }
+        sampling = false;
+        sampler.join();
+        CDiskBudget::Unregister(budget.get());
+        std::printf("disk budget, %s, %d writers: lowest free %lld KiB over a reserve of %lld KiB before room was "
+                    "made, %zu frames dropped meanwhile, %d messages\n",
+                    c.ext, c.writers, static_cast<long long>(lowestBeforeRoom >> 10),
+                    static_cast<long long>(kReserve >> 10), dropped, int(messages));
+        EXPECT_GE(lowestBeforeRoom, kReserve) << "written into the reserve";
+        EXPECT_GT(dropped, 0u) << "a queue full while waiting for room drops its oldest frames";
+        EXPECT_EQ(0, messages) << "a write the budget could not hold failed instead of waiting";
+        EXPECT_TRUE(wentOn) << "nothing written once room was made";
+        for (const std::string &p : paths) {
+            EXPECT_GT(videoFramesIn(p), 0u) << p;
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(p + ".rix"))) << "did not end whole";
+        }
+    }
 }
 
 // The writer hands each batch to the system before it shows the batch in the time range: a

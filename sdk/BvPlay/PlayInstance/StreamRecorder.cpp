@@ -83,6 +83,12 @@ size_t CStreamRecorder::peakQueuedBytes() const
     return m_peakBytes;
 }
 
+size_t CStreamRecorder::droppedFrames() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dropped;
+}
+
 bool CStreamRecorder::TimeRange(unsigned long long& first, unsigned long long& last) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -101,7 +107,16 @@ std::string CStreamRecorder::currentPath() const
 
 std::unique_ptr<CBaseRecordFile> CStreamRecorder::openFile(const std::string& path)
 {
+    // Under a budget only where there is room for the file's first blocks (and, for an MP4, its
+    // first reservation): a creation refused so is no failure (m_openRefused), it is tried again.
+    m_openRefused = false;
+    if (m_budget && !m_budget->Take(kOpenBytes)) {
+        m_openRefused = true;
+        return nullptr;
+    }
     std::unique_ptr<CBaseRecordFile> f = CreateRecordFileByName(path.c_str());
+    if (f)
+        f->SetDiskBudget(m_budget);
     // The writer flushes after every batch (writerLoop): a batch reaches the system in large
     // writes, and no frame waits in the file's buffers for the next one. The private writer
     // writes the batch's frames from the queue's own buffers, which stay until that flush.
@@ -112,9 +127,50 @@ std::unique_ptr<CBaseRecordFile> CStreamRecorder::openFile(const std::string& pa
     const auto* backup = m_private.size() == sizeof(backupspecialinfo_t)
                              ? reinterpret_cast<const backupspecialinfo_t*>(m_private.data())
                              : nullptr;
-    if (!f || f->Open(path.c_str(), false, nullptr, false, backup) != 0)
+    const bool opened = f && f->Open(path.c_str(), false, nullptr, false, backup) == 0;
+    if (m_budget)
+        m_budget->Spent(kOpenBytes);  // a failed creation may have left its blocks too
+    if (!opened) {
+        m_openRefused = f && f->WaitsForRoom();
         return nullptr;
+    }
     return f;
+}
+
+void CStreamRecorder::closeFile(std::unique_ptr<CBaseRecordFile>& file)
+{
+    if (!file)
+        return;
+    file->Close();
+    file.reset();
+    if (m_budget && m_batchTaken > 0)
+        m_budget->Spent(std::exchange(m_batchTaken, 0));
+    if (m_budget && m_endHeld > 0)
+        m_budget->EndHeld(std::exchange(m_endHeld, 0));
+}
+
+bool CStreamRecorder::waitForRoom()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_waitingRoom = true;
+    m_wake.wait_for(lock, kRoomPoll, [this] { return m_inputEnded; });
+    return !m_inputEnded;
+}
+
+bool CStreamRecorder::takeFrameRoom(int size)
+{
+    if (!m_budget || m_file->TakesOwnRoom())
+        return true;
+    const int64_t bytes = int64_t(size) + kFrameHeadBytes + (m_batchTaken == 0 ? kBatchRoundBytes : 0);
+    if (!m_budget->Take(bytes))
+        return false;
+    if (!m_budget->Hold(kFrameEndBytes)) {
+        m_budget->Untake(bytes);
+        return false;
+    }
+    m_batchTaken += bytes;
+    m_endHeld += kFrameEndBytes;
+    return true;
 }
 
 void CStreamRecorder::joinWriter()
@@ -149,6 +205,8 @@ int CStreamRecorder::Start(const char* path, const char* picturePath, int splitM
         m_private.assign(d, d + sizeof(backupspecialinfo_t));
     }
     m_written = 0;
+    m_budget = CDiskBudget::ForPath(p);
+    m_batchTaken = m_endHeld = 0;
     m_basePath = p;
     m_picturePath = picturePath ? picturePath : "";
     m_pendingPicture = m_picturePath;
@@ -159,6 +217,8 @@ int CStreamRecorder::Start(const char* path, const char* picturePath, int splitM
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.clear();
         m_queuedBytes = m_peakBytes = 0;
+        m_dropped = m_droppedSaid = 0;
+        m_waitingRoom = false;
         m_recording = true;
         m_inputEnded = false;
         m_switchPending = false;
@@ -209,6 +269,25 @@ int CStreamRecorder::Stop(unsigned long long& first, unsigned long long& last)
     return 0;
 }
 
+void CStreamRecorder::dropOldestLocked(size_t incoming)
+{
+    // The oldest frames up to the next key frame (the frames after a dropped one would not
+    // decode), until the incoming frame fits; a switch waiting in the queue stays.
+    while (!m_queue.empty() && (m_queue.size() >= m_limitFrames || m_queuedBytes + incoming > m_limitBytes)) {
+        auto it = m_queue.begin();
+        while (it != m_queue.end() && it->frame.empty())
+            ++it;
+        if (it == m_queue.end())
+            return;
+        do {
+            m_queuedBytes -= it->frame.size();
+            it = m_queue.erase(it);
+            ++m_dropped;
+        } while (it != m_queue.end() && !it->frame.empty() &&
+                 reinterpret_cast<const __BV_FRAME_S__*>(it->frame.data())->type != BV_FRAME_TYPE_I);
+    }
+}
+
 void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size)
 {
     if (!frame || size < 40 || bv_frame_check(frame, size_t(size)) != BV_FRAME_OK)
@@ -232,17 +311,23 @@ void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size)
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_recording)
             return;
+        if (m_waitingRoom && (m_queue.size() >= m_limitFrames || m_queuedBytes + n > m_limitBytes))
+            dropOldestLocked(n);
         if (m_queue.size() >= m_limitFrames || m_queuedBytes + n > m_limitBytes) {
             // The disk does not keep up: the file keeps what was queued and the recording
             // ends, instead of memory growing without bound.
-            if (m_endStatus == 0) {
+            if (m_waitingRoom) {
+                ++m_dropped;  // nothing older to drop: this one goes
+            } else if (m_endStatus == 0) {
                 m_endStatus = 32;
                 m_pendingNotice = 32;
                 notice = !m_noticeRunning;
                 m_noticeRunning = true;
             }
-            m_recording = false;
-            m_inputEnded = true;
+            if (!m_waitingRoom) {
+                m_recording = false;
+                m_inputEnded = true;
+            }
         } else {
             m_queuedBytes += n;
             if (m_queuedBytes > m_peakBytes)
@@ -279,13 +364,34 @@ void CStreamRecorder::fail(unsigned status)
         m_message(status);
 }
 
+void CStreamRecorder::roomAgain()
+{
+    size_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_waitingRoom)
+            return;
+        m_waitingRoom = false;
+        if (m_dropped > m_droppedSaid)
+            dropped = m_droppedSaid = m_dropped;
+    }
+    if (dropped > 0)
+        std::printf("[recorder %s] room again in the disk budget; %zu frames dropped while waiting\n",
+                    m_basePath.c_str(), dropped);
+}
+
 void CStreamRecorder::writerLoop(std::string path)
 {
     m_failure = 0;
     m_file = openFile(path);
+    while (!m_file && m_openRefused && waitForRoom())
+        m_file = openFile(path);
     if (!m_file) {
-        m_failure = 31;
+        // No room came before the input ended: nothing was begun, nothing failed.
+        if (!m_openRefused)
+            m_failure = 31;
     } else {
+        roomAgain();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_fileOpen = true;
@@ -355,8 +461,7 @@ void CStreamRecorder::writerLoop(std::string path)
     if (m_file) {
         unsigned long long first = 0, last = 0;
         m_file->GetTimeRange(first, last);
-        m_file->Close();
-        m_file.reset();
+        closeFile(m_file);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_first = first;
         m_last = last;
@@ -394,8 +499,19 @@ std::string CStreamRecorder::timedPath(const std::string& path, uint64_t time)
 
 bool CStreamRecorder::writeOne(const __BV_FRAME_S__* frame, int size)
 {
-    int n = size;
-    const int rc = write_standard_frame(m_file.get(), frame, n);
+    int rc = 0;
+    for (;;) {
+        int n = size;
+        if (takeFrameRoom(size)) {
+            rc = write_standard_frame(m_file.get(), frame, n);
+            if (rc >= 0 || !m_file->WaitsForRoom())
+                break;
+        }
+        // No room in the budget: the frame waits in hand, the stream's frames in the queue.
+        if (!waitForRoom())
+            return false;
+    }
+    roomAgain();
     if (rc < 0) {
         // A full disk or a lost drive: report it once and end the recording with what the
         // file holds, rather than failing every following frame.
@@ -410,7 +526,10 @@ bool CStreamRecorder::writeOne(const __BV_FRAME_S__* frame, int size)
 
 bool CStreamRecorder::flushBatch()
 {
-    if (m_file->Flush() != 0) {
+    const int flushed = m_file->Flush();
+    if (m_budget && m_batchTaken > 0)
+        m_budget->Spent(std::exchange(m_batchTaken, 0));
+    if (flushed != 0) {
         m_failure = 32;
         return false;
     }
@@ -430,12 +549,23 @@ void CStreamRecorder::writeCover(const __BV_FRAME_S__* frame)
     for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
         std::vector<uint8_t> f = paddedCopy(frame);
         ok = decoder.DecodeVideoFrame(reinterpret_cast<__BV_FRAME_S__*>(f.data()), &dec, true) == 0;
+        // Its bytes from the budget first (at most the picture uncompressed); without room the
+        // picture waits for a later key frame of the file.
+        const int64_t bound = int64_t(std::max(0, int(dec.width))) * std::max(0, int(dec.height)) * 3 + (int64_t(64) << 10);
+        if (ok && m_budget && !m_budget->Take(bound))
+            return;
         if (ok) {
             // The format follows the picture's extension, as a capture to a file does.
             _CAPTURE_CALLBACK_PARAM_ param {};
             param.mode = 3;
             param.target = const_cast<char*>(m_pendingPicture.c_str());
             CAppleRender::SaveImageWithoutLock(&dec, param);
+            if (m_budget) {
+                struct stat st {};
+                m_budget->Untake(bound);
+                if (::stat(m_pendingPicture.c_str(), &st) == 0)
+                    m_budget->Spent(int64_t(st.st_blocks) * 512);
+            }
         }
     }
     m_pendingPicture.clear();
@@ -456,10 +586,10 @@ bool CStreamRecorder::writeItem(const Item& item)
     if (m_wantSwitch && startsFile) {
         auto next = openFile(m_switchPath);
         if (!next) {
-            if (m_message)
+            if (m_message && !m_openRefused)
                 m_message(31);  // tried again at the next key frame
         } else {
-            m_file->Close();
+            closeFile(m_file);
             m_file = std::move(next);
             m_written = 0;
             m_basePath = m_switchPath;
@@ -480,10 +610,10 @@ bool CStreamRecorder::writeItem(const Item& item)
             const std::string path = timedPath(m_basePath, frame->time);
             auto next = path.empty() ? nullptr : openFile(path);
             if (!next) {
-                if (m_message)
+                if (m_message && !m_openRefused)
                     m_message(31);
             } else {
-                m_file->Close();
+                closeFile(m_file);
                 m_file = std::move(next);
                 m_written = 0;
                 m_newFile = true;
@@ -493,8 +623,11 @@ bool CStreamRecorder::writeItem(const Item& item)
             }
         }
     }
-    if (!m_newFile)
+    if (!m_newFile) {
+        if (startsFile && !m_pendingPicture.empty())
+            writeCover(frame);  // refused room at the file's first key frame
         return true;
+    }
     if (!startsFile)
         return true;
     if (!writeOne(frame, size))

@@ -11,8 +11,16 @@
 // system in large writes before it waits again (a private-format file's straight from the
 // queue's frame buffers, which the writer keeps until the batch is flushed). A full queue or a failed open or write ends the recording
 // (message 31 or 32, once); the stream itself goes on.
+//
+// A recording under a save folder with a disk budget (CDiskBudget::ForPath) takes every byte
+// from it before writing: a file's creation, a frame (the MP4 writer's reservations ahead, or
+// the frame and what its index takes at the close), a cover picture. What the budget cannot hold
+// is not written: the writer waits for room with the frame in hand while new frames queue; a
+// queue full meanwhile drops its oldest frames, up to the next key frame, and counts them. An
+// end of input while waiting closes the file whole with what it holds.
 #include "BvPlay/BvPlayTypes.h"
 #include "Common/RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/DiskBudget.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -83,6 +91,18 @@ public:
     unsigned endStatus() const;
     // Most bytes the queue held during the last recording.
     size_t peakQueuedBytes() const;
+    // Frames dropped while the writer waited for room in the disk budget (since Start).
+    size_t droppedFrames() const;
+
+    // What a file's creation takes of the disk (its first blocks, an MP4's recovery index).
+    static constexpr int64_t kOpenBytes = int64_t(16) << 10;
+    // A frame of a writer that reserves nothing: its bytes and heads, and a block's rounding a
+    // batch; and what its index takes at the close (held while the file is open).
+    static constexpr int64_t kFrameHeadBytes = 128;
+    static constexpr int64_t kBatchRoundBytes = 8192;
+    static constexpr int64_t kFrameEndBytes = 48;
+    // How often a writer waiting for room tries again.
+    static constexpr std::chrono::milliseconds kRoomPoll{20};
 
 private:
     struct Item
@@ -102,11 +122,23 @@ private:
     bool writeItem(const Item& item);  // false when the recording ended
     std::unique_ptr<CBaseRecordFile> openFile(const std::string& path);
     bool writeOne(const __BV_FRAME_S__* frame, int size);
+    // The budget's room for a frame of a writer that reserves nothing (taken before the write,
+    // counted as spent at the batch's flush); false: none now.
+    bool takeFrameRoom(int size);
+    // Waits kRoomPoll (the writer waits for room); false once the input has ended.
+    bool waitForRoom();
+    // The writer has room again: the wait ends (the frames it dropped said once).
+    void roomAgain();
+    // A file closed: what its writer held for the close counts as written.
+    void closeFile(std::unique_ptr<CBaseRecordFile>& file);
     // The batch just written to the system; false (message 32) when that failed. The time range
     // callers see follows.
     bool flushBatch();
     void writeCover(const __BV_FRAME_S__* frame);
     void fail(unsigned status);
+    // Under m_mutex, while the writer waits for room: the oldest queued frames go so that a frame
+    // of `incoming` bytes fits.
+    void dropOldestLocked(size_t incoming);
     void joinWriter();
     static long noticeTask(void* self);
     void waitNotice();
@@ -127,6 +159,9 @@ private:
     bool m_switchPending = false;
     bool m_fileOpen = false;
     bool m_writerIdle = false;  // the writer waits for a first frame, not for a batch
+    bool m_waitingRoom = false; // the writer waits for room in the budget
+    size_t m_dropped = 0;       // frames dropped meanwhile
+    size_t m_droppedSaid = 0;   // of them, those a line has told
     unsigned m_endStatus = 0;
     unsigned long long m_first = 0, m_last = 0;  // the current or last closed file's range
     std::string m_currentPath;
@@ -147,6 +182,10 @@ private:
     int64_t m_splitBytes = 0;
     int64_t m_written = 0;
     std::vector<uint8_t> m_private;
+    std::shared_ptr<CDiskBudget> m_budget;
+    bool m_openRefused = false;  // the last openFile found no room in the budget
+    int64_t m_batchTaken = 0;  // taken for the batch being written, spent at its flush
+    int64_t m_endHeld = 0;     // held for the open file's close
     unsigned m_failure = 0;  // the message that ends the recording once the file is closed
 
     MessageFn m_message;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // 512-byte block stored behind a private-format file and reported by the file-info query.
@@ -18,6 +19,8 @@ struct backupspecialinfo_t
     uint8_t callerData2[384];
 };
 static_assert(sizeof(backupspecialinfo_t) == 512, "backup block must be 512 bytes");
+
+class CDiskBudget;
 
 class CBaseRecordFile
 {
@@ -68,6 +71,14 @@ public:
     // unchanged until then (a recording keeps its queue's batch until the batch is flushed).
     // One copy less a byte, and none from memory the cache has already lost.
     void SetBorrowedFrames(bool on) { m_bBorrowedFrames = on; }
+    // Before Open for writing: the free space the file's writes are taken from (null: none).
+    void SetDiskBudget(std::shared_ptr<CDiskBudget> budget) { m_budget = std::move(budget); }
+    // Whether the writer takes what it adds to the disk from that budget itself (the MP4 writer
+    // reserves ahead); otherwise its caller takes a frame's bytes before writing it.
+    virtual bool TakesOwnRoom() const { return false; }
+    // The last write was not made because the budget had no room for it: nothing of the frame is
+    // in the file, the file is not failed, and the frame may be written again later.
+    bool WaitsForRoom() const { return m_bWaitsForRoom; }
 
     bool IsOpen() const { return m_pFile != nullptr; }
     bool IsRead() const { return m_bRead; }
@@ -109,6 +120,8 @@ protected:
     std::unique_ptr<char[]> m_streamBuffer;  // the stdio buffer of a batched writer
     size_t m_streamBufferBytes = 0;
     bool m_bBorrowedFrames = false;
+    std::shared_ptr<CDiskBudget> m_budget;
+    bool m_bWaitsForRoom = false;
     struct HeldPiece
     {
         const uint8_t *data;  // null: m_heldCopies from `copied`

@@ -21,9 +21,13 @@ int CBvMP4RecordFile::Open(const char *path, bool read, const char *, bool, cons
     Close();
     if (!path || !*path)
         return -1;
-    if (!read)
+    if (!read) {
         m_muxer->set_batched(m_bBatchedWrites);
+        m_muxer->set_budget(m_budget);
+    }
     int rc = read ? m_demuxer->open(path) : m_muxer->open(path);
+    // No room in the budget for an empty file's closing boxes: no failure, the open may come again.
+    m_bWaitsForRoom = !read && rc != 0 && m_muxer->waits_for_room();
     if (rc != 0 && rc != -5 && read && ::access(mp4_muxer::recovery_path(path).c_str(), F_OK) == 0) {
         // A recording that was not closed normally (crash, kill, power loss, a close on a full
         // disk): read it completed in memory from its recovery index. A read never writes; the
@@ -55,6 +59,8 @@ int CBvMP4RecordFile::Close()
     CBaseRecordFile::Close();
     return rc;
 }
+
+bool CBvMP4RecordFile::TakesOwnRoom() const { return m_open && !m_bRead && m_muxer->reserves_ahead(); }
 
 int CBvMP4RecordFile::Flush()
 {
@@ -110,6 +116,9 @@ int CBvMP4RecordFile::WriteConvertedFrame(const void *frame, int &size)
 
 int CBvMP4RecordFile::writeSample(const uint8_t *h, const std::vector<Mp4NalUnit> *units, uint32_t length)
 {
+    const bool waitedKeyFrame = m_bWaitKeyFrame;
+    const unsigned long long endBefore = m_u64EndTime;
+    m_bWaitsForRoom = false;
     if (m_bWaitKeyFrame) {
         if (frameType(h) != 'I')
             return 0;
@@ -123,6 +132,12 @@ int CBvMP4RecordFile::writeSample(const uint8_t *h, const std::vector<Mp4NalUnit
     m_muxer->file.set_borrowing(false);
     if (rc != 0) {
         m_bWriteFailed = m_muxer->file.failed() || m_bWriteFailed;
+        if (m_muxer->waits_for_room() && !m_bWriteFailed) {
+            // Not written: the file's range is what it holds, and the frame may come again.
+            m_bWaitsForRoom = true;
+            m_bWaitKeyFrame = waitedKeyFrame;
+            m_u64EndTime = endBefore;
+        }
         return -1;
     }
     return CrossDay(m_u64EndTime) ? 2 : 0;

@@ -26,6 +26,8 @@ public:
     int SeekByKeyFrameIndex(int index) override;
     int Flush() override;
     int WriteConvertedFrame(const void *frame, int &size) override;
+    // Every byte it adds to the disk is in a reservation ahead, taken from the budget first.
+    bool TakesOwnRoom() const override;
 
     // Memory the writer's sample index holds now (benchmark figure).
     size_t WriterIndexMemory() const;

@@ -96,9 +96,7 @@ int mp4_muxer::rix_map(size_t n)
     const int64_t len = std::max<int64_t>(int64_t(m_rixChunk), (need + page - 1) / page * page);
     rix_unmap();
     int rc;
-    do
-        rc = ::fallocate(m_rixFd, 0, at, len);
-    while (rc != 0 && errno == EINTR);
+    rc = allocate(m_rixFd, 0, at, len, 0);
     if (rc != 0)
         return (errno == EOPNOTSUPP || errno == ENOSYS) ? -1 : 0;
     void *m = ::mmap(nullptr, size_t(len), PROT_READ | PROT_WRITE, MAP_SHARED, m_rixFd, at);
@@ -215,6 +213,7 @@ int mp4_muxer::open(const char *path)
     close();
     m_writeFailed = false;
     m_outOfRoom = false;
+    m_waitsForRoom = false;
     m_tailEnd = 0;
     m_sampleBytes = 0;
     m_samples = 0;
@@ -329,8 +328,35 @@ uint64_t mp4_muxer::tail_bytes() const
     return n;
 }
 
+int mp4_muxer::allocate(int fd, int mode, int64_t from, int64_t len, int64_t allocatedTo)
+{
+    // What the call adds to the disk: the part past what was allocated before, a block more for
+    // the rounding.
+    const int64_t cost = from + len - std::max(from, allocatedTo) + 4096;
+    m_waitsForRoom = false;
+    if (m_budget && !m_budget->Take(cost)) {
+        m_waitsForRoom = true;
+        errno = ENOSPC;
+        return -1;
+    }
+    int rc;
+    do
+        rc = ::fallocate(fd, mode, from, len);
+    while (rc != 0 && errno == EINTR);
+    if (m_budget) {
+        const int saved = errno;
+        if (rc == 0)
+            m_budget->Spent(cost);
+        else
+            m_budget->Untake(cost);
+        errno = saved;
+    }
+    return rc;
+}
+
 bool mp4_muxer::reserve_tail(uint32_t incoming)
 {
+    m_waitsForRoom = false;
     if (!m_tailReserving || !file.is_open())
         return true;
     // A recovery index written record by record (batched) needs room for this sample's record
@@ -341,9 +367,7 @@ bool mp4_muxer::reserve_tail(uint32_t incoming)
             const int64_t from = std::max(m_rixReserved, m_rixEnd);
             int rc = -1;
             for (const int64_t len : {rixNeed - from + (int64_t(64) << 10), rixNeed - from}) {
-                do
-                    rc = ::fallocate(m_rixFd, FALLOC_FL_KEEP_SIZE, from, len);
-                while (rc != 0 && errno == EINTR);
+                rc = allocate(m_rixFd, FALLOC_FL_KEEP_SIZE, from, len, m_rixReserved);
                 if (rc == 0) {
                     m_rixReserved = from + len;
                     break;
@@ -388,10 +412,7 @@ bool mp4_muxer::reserve_tail(uint32_t incoming)
         std::max({int64_t(64) << 10, int64_t(tail_bytes() / 2), std::min(average * 32, m_sampleBytes / 8)}));
     const int64_t from = std::min(m_tailEnd, file.ftell());
     const int64_t len = need + kAhead - from;
-    int rc;
-    do
-        rc = ::fallocate(file.descriptor(), FALLOC_FL_KEEP_SIZE, from, len);
-    while (rc != 0 && errno == EINTR);
+    int rc = allocate(file.descriptor(), FALLOC_FL_KEEP_SIZE, from, len, m_tailEnd);
     if (rc == 0) {
         m_tailEnd = from + len;
         return true;
@@ -402,12 +423,16 @@ bool mp4_muxer::reserve_tail(uint32_t incoming)
     }
     // Maybe there is room for less than kAhead: exactly what this sample needs.
     const int64_t exact = need - from;
-    do
-        rc = ::fallocate(file.descriptor(), FALLOC_FL_KEEP_SIZE, from, exact);
-    while (rc != 0 && errno == EINTR);
+    rc = allocate(file.descriptor(), FALLOC_FL_KEEP_SIZE, from, exact, m_tailEnd);
     if (rc == 0) {
         m_tailEnd = from + exact;
         return true;
+    }
+    if (m_waitsForRoom && incoming > 0) {
+        // Not written: the same sample comes again and is counted then.
+        m_sampleBytes -= int64_t(incoming);
+        if (--m_samples == 0)
+            m_firstSampleBytes = 0;
     }
     return false;
 }
@@ -444,8 +469,9 @@ int mp4_muxer::WriteFrame(const uint8_t *frame, int)
     if (!frame || m_outOfRoom)
         return -1;
     if (!reserve_tail(uint32_t(std::max(0, int(frameLength(frame)))))) {
-        // The disk is full: this file ends here, closing in the room kept for it.
-        m_outOfRoom = true;
+        // The disk is full: this file ends here, closing in the room kept for it. Refused by
+        // the budget, the sample comes again once there is room.
+        m_outOfRoom = !m_waitsForRoom;
         return -1;
     }
     const uint8_t *h = frame;
@@ -510,7 +536,7 @@ int mp4_muxer::WriteUnits(const uint8_t *frame, const Mp4NalUnit *units, size_t 
     if (!frame || m_outOfRoom || frameType(frame) == 'A' || !isNalCodec(frameCodec(frame)))
         return -1;
     if (!reserve_tail(length)) {
-        m_outOfRoom = true;
+        m_outOfRoom = !m_waitsForRoom;
         return -1;
     }
     // The head as the converted frame's: its length and its first payload bytes.

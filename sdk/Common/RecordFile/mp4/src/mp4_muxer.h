@@ -10,10 +10,12 @@
 #include "Common/RecordFile/mp4/src/atom_codec.h"
 #include "Common/RecordFile/mp4/src/atom_trak.h"
 #include "Common/RecordFile/mp4/src/mp4file.h"
+#include "Common/RecordFile/DiskBudget.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct g726_state_s;
@@ -65,6 +67,14 @@ public:
     // Before open: samples reach the file (and the recovery index) in large writes instead of
     // one flush a sample (see CBaseRecordFile::SetBatchedWrites).
     void set_batched(bool on) { m_batched = on; }
+    // Before open: the budget every reservation is taken from first (null: none). A sample whose
+    // reservation the budget cannot hold is refused (-1) without ending the file: waits_for_room()
+    // then says so, and the same sample may be given again once there is room.
+    void set_budget(std::shared_ptr<CDiskBudget> budget) { m_budget = std::move(budget); }
+    bool waits_for_room() const { return m_waitsForRoom; }
+    // Whether the file's room comes from its reservations (and so from the budget): false where
+    // the file system reserves nothing.
+    bool reserves_ahead() const { return m_tailReserving; }
     // Batched: the held samples to the file, then their recovery records. 0, or -1 once a write
     // failed.
     int flush_batch();
@@ -126,6 +136,11 @@ private:
     int64_t m_rixReserved = 0;    // a recovery index written by pwrite: reserved up to here
     bool m_tailReserving = true;  // false where the file system reserves nothing
     bool m_outOfRoom = false;     // a sample was refused for want of room: all later ones are
+    std::shared_ptr<CDiskBudget> m_budget;
+    bool m_waitsForRoom = false;  // the last sample was refused by the budget, not by the disk
+    // fallocate of len bytes at from (allocated before up to allocatedTo), what it adds taken
+    // from the budget first; -1 with errno ENOSPC when the budget refused it.
+    int allocate(int fd, int mode, int64_t from, int64_t len, int64_t allocatedTo);
     int m_rixFd = -1;
     // A regular file's index is written through a shared mapping of space reserved on the disk
     // beforehand: a record is a copy into the page cache, no system call, and a kill loses
