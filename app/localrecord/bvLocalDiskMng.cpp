@@ -5,7 +5,7 @@
 
 #include "base/bvDiskWorkThreadWrap.h"
 
-#include "Common/RecordFile/DiskBudget.h"
+#include "sdkwrapper/LocalDiskBudget.h"
 
 #include <QDebug>
 #include <QDir>
@@ -53,9 +53,8 @@ qint64 takenWithIndex(const QString &file)
 }  // namespace
 
 bvLocalDiskMng::bvLocalDiskMng(QObject *parent)
-    : QObject(parent), m_pThreadWrap(new bvDiskWorkThreadWrap(this)), m_budget(std::make_shared<CDiskBudget>())
+    : QObject(parent), m_pThreadWrap(new bvDiskWorkThreadWrap(this)), m_budget(std::make_unique<LocalDiskBudget>())
 {
-    CDiskBudget::Register(m_budget);
     freeMiB = [](const QString &path) {
         QStorageInfo s(path);
         return s.isValid() ? qint64(s.bytesAvailable() >> 20) : qint64(0);
@@ -82,7 +81,6 @@ bvLocalDiskMng::bvLocalDiskMng(QObject *parent)
 bvLocalDiskMng::~bvLocalDiskMng()
 {
     stopWork();
-    CDiskBudget::Unregister(m_budget.get());
 }
 
 void bvLocalDiskMng::updateBudget()
@@ -97,9 +95,9 @@ void bvLocalDiskMng::updateBudget()
             in = &p;
     }
     if (in)
-        m_budget->SetVolume(QFile::encodeName(in->path).toStdString(), in->reservedMiB << 20);
+        m_budget->setVolume(in->path, in->reservedMiB << 20);
     else if (!anyEnabled)
-        m_budget->SetVolume(std::string(), 0);
+        m_budget->setVolume(QString(), 0);
 }
 
 // The setters come from the GUI thread. While a check holds the save paths (it may be deleting
@@ -261,7 +259,7 @@ int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRec
     if (freed)
         *freed = bytes;
     if (removed > 0)
-        m_budget->Measure();  // the writers waiting for room have it now, not 100 ms later
+        m_budget->measure();  // the writers waiting for room have it now, not 100 ms later
     if (!ids.isEmpty())
         BvLocalRecordFileInfoTable::delRecordFileByID(table, ids);
     // A day left without rows goes with its table and, when empty, its folder.

@@ -39,8 +39,8 @@
 // that sees them until their own windows are measured, and the line holds the most those short
 // windows saw, so a faster stream is stopped inside the room the line held for it.
 //
-// Beneath the check, the disk budget (CDiskBudget, budget()) holds the reserve where bytes are
-// written: every writer of local recordings under the path in use takes its bytes from it before
+// Beneath the check, the disk budget (LocalDiskBudget, over the play library's CDiskBudget)
+// holds the reserve where bytes are written: every writer of local recordings under the path in use takes its bytes from it before
 // writing (the play library's recorder threads find it by the path they write), and waits for
 // room when it has none. The check owns it: it gives it the path in use and its reserve, and has
 // it measured again after each deletion. The lines above decide only when to delete, stop and
@@ -66,7 +66,7 @@
 #include <utility>
 
 class bvDiskWorkThreadWrap;
-class CDiskBudget;
+class LocalDiskBudget;
 
 struct LocalSavePath
 {
@@ -149,7 +149,6 @@ public:
     // free space and reads the last check's figures, it never waits for a check.
     bool roomToBegin(int beginning, int switchedOn) const;
     // The free space above the reserve of the path in use that the recorder's writers take from.
-    std::shared_ptr<CDiskBudget> budget() const { return m_budget; }
     // Ends the worker and waits for the check that runs.
     void stopWork();
     bool isThreadRun() const;
@@ -273,5 +272,5 @@ private:
     bvDiskWorkThreadWrap *m_pThreadWrap = nullptr;
     // Under s_localSaveMutex (publish): the budget follows the path in use and its reserve.
     void updateBudget();
-    std::shared_ptr<CDiskBudget> m_budget;
+    std::unique_ptr<LocalDiskBudget> m_budget;
 };

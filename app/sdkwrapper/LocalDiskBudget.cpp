@@ -1,0 +1,25 @@
+#include "LocalDiskBudget.h"
+
+#include "Common/RecordFile/DiskBudget.h"
+
+#include <QFile>
+
+LocalDiskBudget::LocalDiskBudget() : m_budget(std::make_shared<CDiskBudget>())
+{
+    CDiskBudget::Register(m_budget);
+}
+
+LocalDiskBudget::~LocalDiskBudget()
+{
+    CDiskBudget::Unregister(m_budget.get());
+}
+
+void LocalDiskBudget::setVolume(const QString &dir, qint64 reserveBytes)
+{
+    m_budget->SetVolume(dir.isEmpty() ? std::string() : QFile::encodeName(dir).toStdString(), int64_t(reserveBytes));
+}
+
+void LocalDiskBudget::measure()
+{
+    m_budget->Measure();
+}
