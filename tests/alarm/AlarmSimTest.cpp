@@ -94,6 +94,21 @@ protected:
         QString error;
         ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
     }
+    // The ONVIF library started, with its cameras' snapshots written into the test's folder;
+    // all of it undone when the returned guard goes.
+    auto onvifSnapshotsIntoTheTestFolder()
+    {
+        BvAppSettings *settings = BvAppSettings::instance();
+        const QString oldPicture = settings->picture.value();
+        settings->picture.setValue(m_dir.filePath(QStringLiteral("picture")));
+        BvOnvifInit();
+        EXPECT_TRUE(registerOnvifEntries(onvifSupportEntries()));
+        return qScopeGuard([settings, oldPicture] {
+            settings->picture.setValue(oldPicture);
+            registerOnvifEntries(onvifNotSupportedEntries());
+            BvOnvifRelease();
+        });
+    }
     void SetUp() override
     {
         DeviceObjectTest::SetUp();
@@ -1022,16 +1037,8 @@ TEST_F(AlarmSimTest, TwentyOnvifSnapshotsInOneLogin)
 TEST_F(AlarmSimTest, AStalledCamerasSnapshotHoldsBackOnlyItsOwnEntries)
 {
     ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
-    BvAppSettings *settings = BvAppSettings::instance();
-    const QString oldPicture = settings->picture.value();
-    settings->picture.setValue(m_dir.filePath(QStringLiteral("picture")));
-    BvOnvifInit();
-    ASSERT_TRUE(registerOnvifEntries(onvifSupportEntries()));
-    const auto restore = qScopeGuard([&] {
-        settings->picture.setValue(oldPicture);
-        registerOnvifEntries(onvifNotSupportedEntries());
-        BvOnvifRelease();
-    });
+    const auto restore = onvifSnapshotsIntoTheTestFolder();
+    ASSERT_FALSE(HasFailure());
     struct Camera
     {
         const char *name;
@@ -1119,16 +1126,8 @@ TEST_F(AlarmSimTest, AStalledCamerasSnapshotHoldsBackOnlyItsOwnEntries)
 TEST_F(AlarmSimTest, TheSnapshotCellTellsASkippedPictureFromAnUnlinkedOne)
 {
     ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
-    BvAppSettings *settings = BvAppSettings::instance();
-    const QString oldPicture = settings->picture.value();
-    settings->picture.setValue(m_dir.filePath(QStringLiteral("picture")));
-    BvOnvifInit();
-    ASSERT_TRUE(registerOnvifEntries(onvifSupportEntries()));
-    const auto restore = qScopeGuard([&] {
-        settings->picture.setValue(oldPicture);
-        registerOnvifEntries(onvifNotSupportedEntries());
-        BvOnvifRelease();
-    });
+    const auto restore = onvifSnapshotsIntoTheTestFolder();
+    ASSERT_FALSE(HasFailure());
     struct Camera
     {
         const char *name;

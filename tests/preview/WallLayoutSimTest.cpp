@@ -9,6 +9,7 @@
 // comes back whole; a lock-out that emptied a playing wall gives it back after a manual login,
 // in that run.
 #include "TreeFixture.h"
+#include "WallStatusFile.h"
 #include "LivePageTestServices.h"
 
 #include "common/DeviceTestServices.h"
@@ -269,21 +270,12 @@ protected:
     {
         MainViewStatus status;
         page->getLastStatus(status);
-        ViewStatus view;
-        view.viewType = 1;
-        view.isCurView = true;
-        view.mainViews << status;
-        WindowStatus window;
-        window.isMainWindow = true;
-        window.isCurWindow = true;
-        window.views << view;
-        QList<WindowStatus> all{window};
-        Widget_Status::saveWidgetsStatus(file, all);
+        bvtest::saveWallStatus(file, status);
         Layout out;
-        const QList<WindowStatus> back = Widget_Status::readWidgetsStatus(file);
-        if (back.isEmpty() || back[0].views.isEmpty() || back[0].views[0].mainViews.isEmpty())
+        MainViewStatus back;
+        if (!bvtest::readWallStatus(file, &back))
             return out;
-        for (const StreamStatus &s : back[0].views[0].mainViews[0].streams)
+        for (const StreamStatus &s : back.streams)
             out.insert(s.videoIndex, s.groupChannelID);
         return out;
     }

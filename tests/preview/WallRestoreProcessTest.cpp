@@ -16,6 +16,7 @@
 // port, so the channels have the same IDs in every process.
 #include "BuildPaths.h"
 #include "TreeFixture.h"
+#include "WallStatusFile.h"
 #include "TreeNodeDrop.h"
 #include "LivePageTestServices.h"
 
@@ -75,11 +76,7 @@ struct SavedWall
 SavedWall readSaved(const QString &file)
 {
     SavedWall out;
-    const QList<WindowStatus> windows = Widget_Status::readWidgetsStatus(file);
-    if (windows.isEmpty() || windows[0].views.isEmpty() || windows[0].views[0].mainViews.isEmpty())
-        return out;
-    out.status = windows[0].views[0].mainViews[0];
-    out.ok = true;
+    out.ok = bvtest::readWallStatus(file, &out.status);
     return out;
 }
 
@@ -188,16 +185,7 @@ protected:
     {
         MainViewStatus status;
         p.getLastStatus(status);
-        ViewStatus view;
-        view.viewType = 1;
-        view.isCurView = true;
-        view.mainViews << status;
-        WindowStatus window;
-        window.isMainWindow = true;
-        window.isCurWindow = true;
-        window.views << view;
-        QList<WindowStatus> all{window};
-        Widget_Status::saveWidgetsStatus(file, all);
+        bvtest::saveWallStatus(file, status);
     }
     // The page's Stop All button, as the user clicks it.
     void clickStopAll()

@@ -79,7 +79,7 @@ int64_t CDiskBudget::availableLocked() const
     return m_measured - m_written - m_inFlight - m_held - m_reserve - kSlackBytes;
 }
 
-bool CDiskBudget::Take(int64_t bytes)
+bool CDiskBudget::grant(int64_t bytes, int64_t &into)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_dir.empty() || bytes <= 0)
@@ -89,8 +89,13 @@ bool CDiskBudget::Take(int64_t bytes)
         ++m_refusals;
         return false;
     }
-    m_inFlight += bytes;
+    into += bytes;
     return true;
+}
+
+bool CDiskBudget::Take(int64_t bytes)
+{
+    return grant(bytes, m_inFlight);
 }
 
 void CDiskBudget::Spent(int64_t taken)
@@ -112,16 +117,7 @@ void CDiskBudget::Untake(int64_t taken)
 
 bool CDiskBudget::Hold(int64_t bytes)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_dir.empty() || bytes <= 0)
-        return true;
-    measureIfDueLocked();
-    if (availableLocked() < bytes) {
-        ++m_refusals;
-        return false;
-    }
-    m_held += bytes;
-    return true;
+    return grant(bytes, m_held);
 }
 
 void CDiskBudget::EndHeld(int64_t bytes)

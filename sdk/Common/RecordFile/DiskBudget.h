@@ -63,6 +63,8 @@ public:
     static std::shared_ptr<CDiskBudget> ForPath(const std::string &path);
 
 private:
+    // Takes `bytes` into the counter `into` (in flight, or held) when the room holds them.
+    bool grant(int64_t bytes, int64_t &into);
     // Under m_mutex.
     void measureLocked();
     void measureIfDueLocked();
