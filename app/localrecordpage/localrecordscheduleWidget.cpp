@@ -441,7 +441,11 @@ void localrecordscheduleWidget::StopWaiting(int type, bool ok)
     // Only the answer of this page's own save is shown.
     if (type != 0 || !m_waitingSave)
         return;
-    Msg() << LoadStringFromID(ok ? 1073 : 1074);
+    // A stored schedule is a success, with the tick every other success shows.
+    if (ok)
+        Msg().setMsg(LoadStringFromID(1073), 1, false);
+    else
+        Msg() << LoadStringFromID(1074);
 }
 
 void localrecordscheduleWidget::RecordNormal() { Schedulesframe->SetRecordType(LocalScheduleNormal); }

@@ -863,7 +863,9 @@ TEST_F(LocalRecordPageTest, ASavedPathToastsWithTheSuccessTick)
     } roads[] = {
         {"the page's first opening",
          [&] {
-             page = std::make_unique<bvLocalRecordSchedule>(service, [] { return QList<LocalRecChannel>(); });
+             page = std::make_unique<bvLocalRecordSchedule>(service, [] {
+                 return QList<LocalRecChannel>{{31, 7, 0, "Gate", 0, quint64(-1), false, "front"}};
+             });
              page->resize(1000, 700);
              page->show();
          },
@@ -886,6 +888,18 @@ TEST_F(LocalRecordPageTest, ASavedPathToastsWithTheSuccessTick)
              save->click();
          },
          bvLocalRecDiskModel::kSavedText},
+        {"the strategy editor's Save",
+         [&] {
+             localrecordscheduleWidget *editor = page->editor();
+             page->tabs()->setCurrentIndex(1);
+             bvScheduleBoard *grid = editor->scheduleFrame()->board();
+             const int today = QDate::currentDate().dayOfWeek() % 7;
+             drag(*grid, centre(*grid, today, 0), centre(*grid, today, 47));
+             ASSERT_NE(editor->channelItem(31), nullptr);
+             editor->channelItem(31)->setCheckState(0, Qt::Checked);
+             ASSERT_TRUE(editor->SaveConcreteStrategy());
+         },
+         1073},
         {"a refusal", [] { bvLocalSetRecPath::toastSaveResult(bvLocalRecDiskModel::kPathInUseText); },
          bvLocalRecDiskModel::kPathInUseText},
     };
@@ -894,7 +908,7 @@ TEST_F(LocalRecordPageTest, ASavedPathToastsWithTheSuccessTick)
         clear();
         ASSERT_NO_FATAL_FAILURE(r.road());
         EXPECT_EQ(pageToast(), LoadStringFromID(r.text));
-        EXPECT_EQ(shownMark(), r.text == bvLocalRecDiskModel::kSavedText ? tick : neutral);
+        EXPECT_EQ(shownMark(), r.text == bvLocalRecDiskModel::kSavedText || r.text == 1073 ? tick : neutral);
     }
     bvLocalRecordSchedule::pathPrompt() = nullptr;
 }
