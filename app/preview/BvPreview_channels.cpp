@@ -180,6 +180,10 @@ void BvPreview::closeAllChannel()
     const QList<bvChannelData *> chs = currentGroupChannels(&isGroup);
     if (!isGroup)
         return;
+    // The node is taken now: each window stopped below selects the tree row of the selected
+    // window's channel again, which may be another device's.
+    const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
+    const bvItemData *node = bvTreeModel::objectPointFromIndex(source);
     for (bvChannelData *ch : chs) {
         for (PreviewVideo *video : PreviewMap::getPreviewVideo(ch)) {
             if (video && video->frame())
@@ -189,8 +193,6 @@ void BvPreview::closeAllChannel()
     // The node's windows of the layout that show nothing go too (waiting for their device, or
     // emptied by it): a restore does not place them later, nor the exit save them. The node's
     // channel list leaves out those of a device that has not logged in yet; its tree does not.
-    const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
-    const bvItemData *node = bvTreeModel::objectPointFromIndex(source);
     const auto under = [node](const bvItemData *item) {
         for (; item; item = item->parentItem())
             if (item == node)

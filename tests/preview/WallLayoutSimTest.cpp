@@ -1,10 +1,11 @@
 // The saved wall is the user's layout, whatever its devices do. A table of the user's roads
 // (close a window, Close All from the page's bar, from the tree's device menu and from its group
-// menu) taken while one or two devices play, are away, refuse the login, refuse every stream,
-// have locked the client out, or are logged in with their channels offline: each row starts
-// from the wall the last run saved (its restore under way), takes its road, lets the channels
-// come online, and writes the status file as the main window does at its close. The file holds
-// the layout the user left, and the windows the road closed stay closed and say nothing.
+// menu) taken while one, two or three devices play, are away, refuse the login, refuse every
+// stream, have locked the client out, or are logged in with their channels offline, the user's
+// selected window where the restore or the row puts it: each row starts from the wall the last
+// run saved (its restore under way), takes its road, lets the channels come online, and writes
+// the status file as the main window does at its close. The file holds the layout the user
+// left, and the windows the road closed stay closed and say nothing.
 // Beside the table: a wall of two recorders, one refusing every stream and one away then back,
 // comes back whole; a lock-out that emptied a playing wall gives it back after a manual login,
 // in that run.
@@ -51,6 +52,7 @@ struct Row
     QVector<State> devices;
     Road road;
     int device;  // whose window the close takes, whose node the device menu is opened on
+    int selected = -1;  // the window the user selected before the road; -1: the restore's choice
 };
 
 void PrintTo(const Row &row, std::ostream *os) { *os << row.name; }
@@ -308,6 +310,8 @@ TEST_P(WallLayoutSimTest, TheSavedWallIsTheUsersLayout)
     ASSERT_TRUE(bvtest::waitUntil([&] { return settled(before); }, 30000)) << "the devices' states show";
     BvVideoScreen &w = wall();
 
+    if (row.selected >= 0)
+        w.setSelectedVideo(w.frames()[row.selected]);
     Layout expected = before;
     switch (row.road) {
     case Road::CloseWindow: {
@@ -360,6 +364,10 @@ const Row kRows[] = {
     {"DeviceMenuCloseAllWithTheChannelsOffline", {State::ChannelsOffline}, Road::DeviceMenu, 0},
     {"DeviceMenuCloseAllOfChannelsOfflineBesideAPlayingRecorder", {State::Playing, State::ChannelsOffline}, Road::DeviceMenu, 1},
     {"DeviceMenuCloseAllOfARefusingRecorderBesideARefusedLogin", {State::RefusingStreams, State::RefusingLogin}, Road::DeviceMenu, 0},
+    // The other recorder's window is selected: each window the menu stops selects its channel's
+    // tree row again, which must not turn the menu's node into that row.
+    {"DeviceMenuCloseAllOfAPlayingRecorderBesideAnotherOnesSelectedWindow", {State::Playing, State::Playing}, Road::DeviceMenu, 1, 0},
+    {"DeviceMenuCloseAllOfAPlayingRecorderBesideAnotherOnesSelectedWindowDuringARestore", {State::Playing, State::Playing, State::Away}, Road::DeviceMenu, 1, 0},
     {"GroupMenuCloseAllOverARefusingAndAnAwayRecorder", {State::RefusingStreams, State::Away}, Road::GroupMenu, 0},
     {"GroupMenuCloseAllDuringALockOut", {State::LockedOut}, Road::GroupMenu, 0},
 };
