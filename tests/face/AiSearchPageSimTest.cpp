@@ -170,7 +170,8 @@ TEST_F(AiSearchPageSimTest, TheLastHourPagesNewestFirstWithDetailsAndComparison)
     press(p, "m_pBtnNext");
     ASSERT_TRUE(settled(p, 30));
     EXPECT_EQ(p->curPage(), 2);
-    EXPECT_LT(times(p).first(), shown.last());
+    // Two channels can capture in the same second, so the page border may hold a tie.
+    EXPECT_LE(times(p).first(), shown.last());
     press(p, "m_pBtnLast");
     ASSERT_TRUE(settled(p, 30)) << "the last page repeats items of the one before";
     EXPECT_EQ(p->curPage(), p->pageCount());
