@@ -1658,12 +1658,17 @@ TEST_F(LocalRecordSimTest, AFormatSavedInSystemSettingsNamesTheNextFileWithoutAR
             return f != before && f.endsWith(suffix) && QFileInfo(f).size() > 0;
         }, 20000);
     };
+    // The end is emitted on the recorder's thread: it is taken on this one, queued.
     const auto alarmFile = [&](QString *file) {
-        QSignalSpy ended(rec, &BvLocalRecordOperator::alarmRecordEnded);
+        QObject receiver;
+        QString ended;
+        QObject::connect(
+            rec, &BvLocalRecordOperator::alarmRecordEnded, &receiver,
+            [&ended](quint64, const QString &f) { ended = f; }, Qt::QueuedConnection);
         rec->startAlarmRecord(channel, 1, 2500);
         if (!bvtest::waitUntil([&] { return !ended.isEmpty(); }, 15000))
             return false;
-        *file = ended.first().at(1).toString();
+        *file = ended;
         return true;
     };
     ASSERT_TRUE(recordingWith(".mp4", QString()));
