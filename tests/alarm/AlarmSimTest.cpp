@@ -94,6 +94,30 @@ protected:
         QString error;
         ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
     }
+    // Starts an onvifsim camera for each entry (its snapshot authentication `auth(c)`), logs them
+    // in and gives each one's channel a motion alarm, its snapshot linked when `linked(c)`.
+    template <typename Cameras, typename Auth, typename Linked>
+    void logInOnvifCameras(Cameras &cams, Auth auth, Linked linked)
+    {
+        for (auto &c : cams) {
+            ASSERT_TRUE(c.sim.start({"--control", "--snapshot-auth", auth(c)}));
+            c.dev = simDevice(c.sim.port(), c.id, QString::fromLatin1(c.name), 0, QStringLiteral("admin123"));
+            c.dev->FactoryType = 3;
+            c.dev->Address = QStringLiteral("127.0.0.1");
+            devices.append(c.dev);
+            c.dev->login(false, true);
+        }
+        for (auto &c : cams) {
+            ASSERT_TRUE(waitFor([&] { return c.dev->m_nLoginStatus == 1 && tree.byDevice.value(quint64(c.id)).size() == 1; }))
+                << c.name;
+            ASSERT_TRUE(c.sim.waitFor("sync", 1, bvtest::scaledMs(10000))) << c.name;
+            c.ch = tree.byDevice.value(quint64(c.id)).value(0);
+            c.ch->m_id = quint64(c.id) * 100;
+            BvChannelAlarmConfig row(c.ch->m_id, ALARM_MOTION);
+            row.m_triggerCapture = linked(c);
+            bvChannelAlarm::addAlarmConfigs(row);
+        }
+    }
     // The ONVIF library started, with its cameras' snapshots written into the test's folder;
     // all of it undone when the returned guard goes.
     auto onvifSnapshotsIntoTheTestFolder()
@@ -1058,24 +1082,8 @@ TEST_F(AlarmSimTest, AStalledCamerasSnapshotHoldsBackOnlyItsOwnEntries)
         for (Camera &c : cams)
             logout(c);
     });
-    for (Camera &c : cams) {
-        ASSERT_TRUE(c.sim.start({"--control", "--snapshot-auth", c.snapshots}));
-        c.dev = simDevice(c.sim.port(), c.id, QString::fromLatin1(c.name), 0, QStringLiteral("admin123"));
-        c.dev->FactoryType = 3;
-        c.dev->Address = QStringLiteral("127.0.0.1");
-        devices.append(c.dev);
-        c.dev->login(false, true);
-    }
-    for (Camera &c : cams) {
-        ASSERT_TRUE(waitFor([&] { return c.dev->m_nLoginStatus == 1 && tree.byDevice.value(quint64(c.id)).size() == 1; }))
-            << c.name;
-        ASSERT_TRUE(c.sim.waitFor("sync", 1, bvtest::scaledMs(10000))) << c.name;
-        c.ch = tree.byDevice.value(quint64(c.id)).value(0);
-        c.ch->m_id = quint64(c.id) * 100;
-        BvChannelAlarmConfig row(c.ch->m_id, ALARM_MOTION);
-        row.m_triggerCapture = true;
-        bvChannelAlarm::addAlarmConfigs(row);
-    }
+    ASSERT_NO_FATAL_FAILURE(logInOnvifCameras(
+        cams, [](const Camera &c) { return c.snapshots; }, [](const Camera &) { return true; }));
     captureAsTheClientNamesThem();
     const auto startOf = [&](const Camera &c) -> const alarm_modelitem * {
         for (int r = 0; r < list->model()->rowCount(); ++r)
@@ -1142,24 +1150,8 @@ TEST_F(AlarmSimTest, TheSnapshotCellTellsASkippedPictureFromAnUnlinkedOne)
             if (c.dev)
                 dropDevice(c.dev);
     });
-    for (Camera &c : cams) {
-        ASSERT_TRUE(c.sim.start({"--control", "--snapshot-auth", "stall"}));
-        c.dev = simDevice(c.sim.port(), c.id, QString::fromLatin1(c.name), 0, QStringLiteral("admin123"));
-        c.dev->FactoryType = 3;
-        c.dev->Address = QStringLiteral("127.0.0.1");
-        devices.append(c.dev);
-        c.dev->login(false, true);
-    }
-    for (Camera &c : cams) {
-        ASSERT_TRUE(waitFor([&] { return c.dev->m_nLoginStatus == 1 && tree.byDevice.value(quint64(c.id)).size() == 1; }))
-            << c.name;
-        ASSERT_TRUE(c.sim.waitFor("sync", 1, bvtest::scaledMs(10000))) << c.name;
-        c.ch = tree.byDevice.value(quint64(c.id)).value(0);
-        c.ch->m_id = quint64(c.id) * 100;
-        BvChannelAlarmConfig row(c.ch->m_id, ALARM_MOTION);
-        row.m_triggerCapture = c.linked;
-        bvChannelAlarm::addAlarmConfigs(row);
-    }
+    ASSERT_NO_FATAL_FAILURE(logInOnvifCameras(
+        cams, [](const Camera &) { return "stall"; }, [](const Camera &c) { return c.linked; }));
     captureAsTheClientNamesThem();
     const auto entries = [&](const Camera &c) {
         int n = 0;
