@@ -554,10 +554,16 @@ void BvPreview::CreateConnection()
 
     if (DeviceIteminfo *dev = singleDeviceMode() ? loginDevice() : nullptr) {
         connect(dev, &DeviceIteminfo::openPreviewForDevLogin, this, [this](int chNo) {
-            if (!window()->isVisible() || chNo != -1 || m_bDevLoginOpened)
+            if (chNo != -1 || m_bDevLoginOpened)
                 return;
-            m_bDevLoginOpened = true;
-            m_pVideoScreen->openDevAllPreview(true, true);
+            // The device reports its channels within milliseconds of the login, often before
+            // the main window is first shown: that opening waits for the show instead of being
+            // lost, which left the wall empty.
+            if (!window()->isVisible()) {
+                m_bDevLoginPending = true;
+                return;
+            }
+            openLoginDeviceChannels();
         });
         connect(dev, &DeviceIteminfo::updateFloodLightBtnStatus, this, &BvPreview::OnUpdateFloodLightBtnStaus);
         connect(ui->m_pBtnDevTalk, &QToolButton::clicked, this, [this]() {
@@ -677,4 +683,23 @@ void BvPreview::closeScreen()
 {
     if (m_pVideoScreen && !m_pVideoScreen->parentWidget())
         m_pVideoScreen->close();
+}
+
+void BvPreview::openLoginDeviceChannels()
+{
+    m_bDevLoginPending = false;
+    m_bDevLoginOpened = true;
+    m_pVideoScreen->openDevAllPreview(true, true);
+}
+
+void BvPreview::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (!m_bDevLoginPending)
+        return;
+    // After the show has finished, so the window counts as shown and the wall has its size.
+    QTimer::singleShot(0, this, [this] {
+        if (m_bDevLoginPending && !m_bDevLoginOpened && window()->isVisible())
+            openLoginDeviceChannels();
+    });
 }

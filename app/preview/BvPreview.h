@@ -217,9 +217,13 @@ public slots:
 protected:
     void customEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Init();
+    // Single-device login: the wall opens the login device's channels once, the first time the
+    // device says so while the page's window is shown.
+    void openLoginDeviceChannels();
     void SetStyle();
     void CreateConnection();
 
@@ -264,6 +268,8 @@ private:
     int m_nPresetTourPos = 0;
     bool m_bTourRunning = false;
     bool m_bDevLoginOpened = false;
+    // The device said so before the window was first shown: the opening waits for the show.
+    bool m_bDevLoginPending = false;
     bool m_bLightSwitchPending = false;
     QVector<int> m_layoutWindowCounts;
     LivePageServices &m_services;

@@ -53,7 +53,7 @@ protected:
         LiveSimFixture::endCase();
     }
     // A single-device page over the logged-in device, its channels in the list.
-    BvPreview &makeSingleDevicePage()
+    BvPreview &makeSingleDevicePage(bool show = true)
     {
         for (auto &c : channels)
             dev->m_ownChannels << c.get();
@@ -64,7 +64,8 @@ protected:
         page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         EXPECT_EQ(page->form()->m_pListCh->count(), int(channels.size())) << "the list shows the device's channels";
         page->resize(1200, 800);
-        page->show();
+        if (show)
+            page->show();
         return *page;
     }
     PreviewVideoFrame *cellOf(bvChannelData *c)
@@ -102,6 +103,34 @@ TEST_F(LivePageSimTest, DoubleClickPlaysTheChannelAndASecondMaximisesIt)
     EXPECT_EQ(PreviewMap::getPreviewVideo(ch(2)).size(), 1);
     p.OnChListItemDbClick(p.form()->m_pListCh->item(2));
     EXPECT_FALSE(p.videoScreen()->isMaximised());
+}
+
+// A single-device login opens all of the device's channels once the device reports them, also
+// when it reports them before the main window is first shown, as it often does within
+// milliseconds of the login.
+TEST_F(LivePageSimTest, TheLoginDevicesChannelsOpenWhetherTheyAreReportedBeforeOrAfterTheShow)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "4"}));
+    loginDevice(4);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "reported before the show" : "reported after the show");
+        const int opened = simPtr->count(QStringLiteral("open-stream"));
+        BvPreview &p = makeSingleDevicePage(false);
+        if (before)
+            emit dev->openPreviewForDevLogin(-1);
+        p.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+        if (!before)
+            emit dev->openPreviewForDevLogin(-1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(bvtest::waitUntil([&] { return cellOf(ch(i)) != nullptr; }, 5000)) << "channel " << i;
+        EXPECT_TRUE(simPtr->waitFor("open-stream", opened + 4, 10000));
+        emit dev->openPreviewForDevLogin(-1);  // a repeat opens nothing more
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(PreviewMap::getPreviewVideo(ch(i)).size(), 1) << "channel " << i;
+        page.reset();
+    }
 }
 
 TEST_F(LivePageSimTest, LeavingThePagePausesItsWindowsAndComingBackResumesThemOnly)
