@@ -36,7 +36,10 @@
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <memory>
 
 int BvPreview::s_streamType = 1;
 bool BvPreview::s_bOpenDevTalk = false;
@@ -559,12 +562,13 @@ void BvPreview::CreateConnection()
             // The device reports its channels within milliseconds of the login, often before
             // the main window is first shown: that opening waits for the show instead of being
             // lost, which left the wall empty.
-            if (!window()->isVisible()) {
-                m_bDevLoginPending = true;
-                return;
-            }
-            openLoginDeviceChannels();
+            if (!window()->isVisible() || !openLoginDeviceChannels())
+                waitForShownWindow();
         });
+        // The device reports its channels within milliseconds of its login, often before this
+        // page is built: a device already logged in opens them once the page is shown.
+        if (dev->isOnlineDev())
+            waitForShownWindow();
         connect(dev, &DeviceIteminfo::updateFloodLightBtnStatus, this, &BvPreview::OnUpdateFloodLightBtnStaus);
         connect(ui->m_pBtnDevTalk, &QToolButton::clicked, this, [this]() {
             if (DeviceIteminfo *d = loginDevice())
@@ -685,21 +689,34 @@ void BvPreview::closeScreen()
         m_pVideoScreen->close();
 }
 
-void BvPreview::openLoginDeviceChannels()
+bool BvPreview::openLoginDeviceChannels()
 {
+    if (!m_pVideoScreen->openDevAllPreview(true, true))
+        return false;
     m_bDevLoginPending = false;
     m_bDevLoginOpened = true;
-    m_pVideoScreen->openDevAllPreview(true, true);
+    return true;
 }
 
-void BvPreview::showEvent(QShowEvent *event)
+void BvPreview::waitForShownWindow()
 {
-    QFrame::showEvent(event);
-    if (!m_bDevLoginPending)
+    if (m_bDevLoginPending)
         return;
-    // After the show has finished, so the window counts as shown and the wall has its size.
-    QTimer::singleShot(0, this, [this] {
-        if (m_bDevLoginPending && !m_bDevLoginOpened && window()->isVisible())
-            openLoginDeviceChannels();
+    m_bDevLoginPending = true;
+    // The page may be moved into the main window before it shows, and the device's channels may
+    // reach the wall's list after its report: both are asked again until the channels open, for
+    // at most the first 30 s.
+    auto *poll = new QTimer(this);
+    poll->setInterval(50);
+    const auto deadline = std::make_shared<QElapsedTimer>();
+    deadline->start();
+    connect(poll, &QTimer::timeout, this, [this, poll, deadline] {
+        const bool done = m_bDevLoginOpened || (window()->isVisible() && openLoginDeviceChannels());
+        if (!done && deadline->elapsed() < 30000)
+            return;
+        m_bDevLoginPending = false;
+        poll->stop();
+        poll->deleteLater();
     });
+    poll->start();
 }

@@ -217,13 +217,15 @@ public slots:
 protected:
     void customEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void Init();
     // Single-device login: the wall opens the login device's channels once, the first time the
     // device says so while the page's window is shown.
-    void openLoginDeviceChannels();
+    bool openLoginDeviceChannels();
+    // The device said so before the window was first shown, or before the wall had its
+    // channels: the opening waits for both.
+    void waitForShownWindow();
     void SetStyle();
     void CreateConnection();
 

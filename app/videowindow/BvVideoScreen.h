@@ -97,7 +97,8 @@ public:
     void openGroupRequest(bvItemData *item);
     void openRootRequest(bvItemData *item);
     void openAllPreview();
-    void openDevAllPreview(bool bdevAuto, bool first);
+    // False when the login device has no channels to open yet.
+    bool openDevAllPreview(bool bdevAuto, bool first);
     void getCanPlayChs(QList<bvChannelData *> &chs, int &noRight, bool unused);
     void openChannelsForView(const QMap<bvChannelData *, qint64> &chs);
     void getOpenChAndVideoIndex(QMap<qint64, ViewChInfo> &out) const;

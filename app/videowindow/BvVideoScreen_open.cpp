@@ -254,11 +254,11 @@ void BvVideoScreen::getCanPlayChs(QList<bvChannelData *> &chs, int &noRight, boo
         toast(LoadStringFromID(183));
 }
 
-void BvVideoScreen::openDevAllPreview(bool, bool first)
+bool BvVideoScreen::openDevAllPreview(bool, bool first)
 {
     QList<bvChannelData *> chs = m_loginChannels ? m_loginChannels() : QList<bvChannelData *>();
     if (chs.isEmpty() || !chs.first()->getDevice())
-        return;
+        return false;
     const int m = chs.size();
     int noRight = 0;
     getCanPlayChs(chs, noRight, false);
@@ -274,6 +274,7 @@ void BvVideoScreen::openDevAllPreview(bool, bool first)
         emit ChangeScreenLayoutRequest(tarvo() && m == 8 ? 9 : m);
     if (!m_videoFrames.isEmpty())
         setSelectedVideo(m_videoFrames.first());
+    return true;
 }
 
 void BvVideoScreen::openChannelsForView(const QMap<bvChannelData *, qint64> &chs)

@@ -106,22 +106,26 @@ TEST_F(LivePageSimTest, DoubleClickPlaysTheChannelAndASecondMaximisesIt)
 }
 
 // A single-device login opens all of the device's channels once the device reports them, also
-// when it reports them before the main window is first shown, as it often does within
-// milliseconds of the login.
+// when it reports them before the page is built or shown, as it often does within milliseconds
+// of the login.
 TEST_F(LivePageSimTest, TheLoginDevicesChannelsOpenWhetherTheyAreReportedBeforeOrAfterTheShow)
 {
     ASSERT_TRUE(newSim().start({"--channels", "4"}));
     loginDevice(4);
     ASSERT_FALSE(HasFatalFailure());
-    for (const bool before : {true, false}) {
-        SCOPED_TRACE(before ? "reported before the show" : "reported after the show");
+    enum When { BeforeThePage, BeforeTheShow, AfterTheShow };
+    for (const When when : {BeforeThePage, BeforeTheShow, AfterTheShow}) {
+        SCOPED_TRACE(when == BeforeThePage ? "reported before the page was built"
+                     : when == BeforeTheShow ? "reported before the show" : "reported after the show");
         const int opened = simPtr->count(QStringLiteral("open-stream"));
+        if (when == BeforeThePage)
+            emit dev->openPreviewForDevLogin(-1);  // nothing listens yet
         BvPreview &p = makeSingleDevicePage(false);
-        if (before)
+        if (when == BeforeTheShow)
             emit dev->openPreviewForDevLogin(-1);
         p.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
-        if (!before)
+        if (when == AfterTheShow)
             emit dev->openPreviewForDevLogin(-1);
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE(bvtest::waitUntil([&] { return cellOf(ch(i)) != nullptr; }, 5000)) << "channel " << i;
