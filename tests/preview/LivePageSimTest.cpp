@@ -23,6 +23,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 
 class LivePageSimTest : public LiveSimFixture
 {
