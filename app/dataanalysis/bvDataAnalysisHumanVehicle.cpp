@@ -181,6 +181,14 @@ void bvDataAnalysisHumanVehicle::onFaceStatisticsChanged(DeviceIteminfo *device)
     m_pCurDevice = device;
 }
 
+void bvDataAnalysisHumanVehicle::setCurDevice()
+{
+    disconnect(m_replies);
+    m_pReplyDevice = nullptr;
+    if (m_tree)
+        m_tree->clearChkForFaceStatistics();
+}
+
 void bvDataAnalysisHumanVehicle::OnFaceBtnIntelligent()
 {
     const QPoint p = mapToGlobal(m_btnVehicleIntelligent->pos());

@@ -36,6 +36,9 @@ public:
 
     // What the tree's face-statistics checks tell the page: the device of the checked channels.
     void onFaceStatisticsChanged(DeviceIteminfo *device);
+    // Lets the searched device go: its replies no longer reach the page, Export has nothing to
+    // write until the next search, and the tree's face-statistics checks are cleared.
+    void setCurDevice();
     // The checked channels (the tree's face-statistics list; tests hand their own).
     void setCheckedChannels(std::function<QList<bvChannelData *>()> source) { m_checked = std::move(source); }
 

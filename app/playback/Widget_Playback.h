@@ -137,11 +137,15 @@ public:
     QLineEdit *pictureFilter() const { return m_pPicFilter; }
     QLineEdit *videoFilter() const { return m_pVideoFilter; }
     QLineEdit *tagFilter() const { return m_pTagFilter; }
+    // The magnifiers at the filters' trailing ends: each filters its tree by its field's text.
+    QAction *pictureFilterAction() const { return m_pPicFilterAction; }
+    QAction *videoFilterAction() const { return m_pVideoFilterAction; }
+    QAction *tagFilterAction() const { return m_pTagFilterAction; }
     // Double-click on a group or device row folds or unfolds it; channel rows do nothing.
     void onImageDoubleClicked(const QModelIndex &index);
     void onTagDoubleClicked(const QModelIndex &index);
     void FilterImageOrg();
-    void FilterVideoOrg();
+    void FilterOrg();
     void FilterTagOrg();
     // The device of the first channel ticked in the picture (tag) tree and that device's
     // ticked channels.
@@ -445,6 +449,9 @@ private:
     // The video tree's filter box, as the picture and tag trees have theirs.
     void addVideoFilter(QWidget *parent, QVBoxLayout *layout);
     QLineEdit *m_pTagFilter = nullptr;
+    QAction *m_pPicFilterAction = nullptr;
+    QAction *m_pVideoFilterAction = nullptr;
+    QAction *m_pTagFilterAction = nullptr;
 
     // Smart search (Widget_Playback_smart.cpp).
     bool m_bSmart = false;

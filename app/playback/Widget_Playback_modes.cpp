@@ -85,12 +85,15 @@ BvTreeView *modeTree(QWidget *parent, const char *name, int kind, int role, bvTr
     return tree;
 }
 
-bvBaseLineEdit *treeFilter(QWidget *parent, const char *name)
+// A tree's filter field: its trailing magnifier runs the filter; typing alone does not.
+bvBaseLineEdit *treeFilter(QWidget *parent, const char *name, QAction **action)
 {
     auto *edit = new bvBaseLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setPlaceholderText(LoadStringFromID(764));
     edit->setClearButtonEnabled(true);
+    *action = edit->addAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true)),
+                              QLineEdit::TrailingPosition);
     return edit;
 }
 
@@ -187,7 +190,7 @@ void Widget_Playback::buildModeTrees(QBoxLayout *left)
     auto *pv = new QVBoxLayout(picBack);
     pv->setContentsMargins(0, 0, 0, 0);
     pv->setSpacing(3);
-    m_pPicFilter = treeFilter(picBack, "m_PicFilter");
+    m_pPicFilter = treeFilter(picBack, "m_PicFilter", &m_pPicFilterAction);
     m_pPicTree = modeTree(picBack, "m_pPicTreeView", 0, PicturePlaybackCheckRole, &m_pPicProxy);
     m_pPicCalendar = new BvCalendar(QDate::currentDate(), true, true, picBack);
     m_pPicCalendar->setObjectName(QStringLiteral("m_pPicCalendar"));
@@ -202,7 +205,7 @@ void Widget_Playback::buildModeTrees(QBoxLayout *left)
     auto *tv = new QVBoxLayout(tagBack);
     tv->setContentsMargins(0, 0, 0, 0);
     tv->setSpacing(3);
-    m_pTagFilter = treeFilter(tagBack, "m_TagFilter");
+    m_pTagFilter = treeFilter(tagBack, "m_TagFilter", &m_pTagFilterAction);
     m_pTagTree = modeTree(tagBack, "m_pTagTreeView", 2, TagPlaybackCheckRole, &m_pTagProxy);
     tv->addWidget(m_pTagFilter);
     tv->addWidget(m_pTagTree, 1);
@@ -211,8 +214,8 @@ void Widget_Playback::buildModeTrees(QBoxLayout *left)
 
     connect(m_pPicTree, &QTreeView::doubleClicked, this, &Widget_Playback::onImageDoubleClicked);
     connect(m_pTagTree, &QTreeView::doubleClicked, this, &Widget_Playback::onTagDoubleClicked);
-    connect(m_pPicFilter, &QLineEdit::textChanged, this, &Widget_Playback::FilterImageOrg);
-    connect(m_pTagFilter, &QLineEdit::textChanged, this, &Widget_Playback::FilterTagOrg);
+    connect(m_pPicFilterAction, &QAction::triggered, this, &Widget_Playback::FilterImageOrg);
+    connect(m_pTagFilterAction, &QAction::triggered, this, &Widget_Playback::FilterTagOrg);
     connect(m_pPicCalendar, &BvCalendar::dateChanged, this, &Widget_Playback::searchImagePlayBackbyMonth);
     if (bvTreeModel *model = bvTreeServices::treeModel()) {
         // Each tree starts with nothing ticked.
@@ -233,13 +236,13 @@ void Widget_Playback::onTagDoubleClicked(const QModelIndex &index) { toggleNode(
 
 void Widget_Playback::FilterImageOrg() { applyFilter(m_pPicTree, m_pPicProxy, m_pPicFilter->text()); }
 
-void Widget_Playback::FilterVideoOrg() { applyFilter(m_pTree, m_pProxy, m_pVideoFilter->text()); }
+void Widget_Playback::FilterOrg() { applyFilter(m_pTree, m_pProxy, m_pVideoFilter->text()); }
 
 void Widget_Playback::addVideoFilter(QWidget *parent, QVBoxLayout *layout)
 {
-    m_pVideoFilter = treeFilter(parent, "m_VideoFilter");
+    m_pVideoFilter = treeFilter(parent, "m_fiterChannel", &m_pVideoFilterAction);
     layout->addWidget(m_pVideoFilter);
-    connect(m_pVideoFilter, &QLineEdit::textChanged, this, &Widget_Playback::FilterVideoOrg);
+    connect(m_pVideoFilterAction, &QAction::triggered, this, &Widget_Playback::FilterOrg);
 }
 
 void Widget_Playback::FilterTagOrg() { applyFilter(m_pTagTree, m_pTagProxy, m_pTagFilter->text()); }

@@ -4,6 +4,8 @@
 #include "database/BvUser.h"
 #include "database/bvPasswordHash.h"
 #include "model/bvChannelData.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
 #include "users/BvSession.h"
 #include "users/BvChannelRightEnv.h"
 #include "users/BvChannelRightStore.h"
@@ -227,6 +229,10 @@ void Widget_Account_Add::Init()
 
     buildTree();
     setTreeEnabled(!editingSelf);
+    // A user editing himself leaves the shared tree read-only too; the account page enables it
+    // again when the editor ends.
+    if (bvTreeModel *shared = bvTreeServices::treeModel())
+        shared->SetItemDisable(editingSelf);
     if (!m_isAdd)
         m_rights = BvChannelRightStore::getChannelRights(m_user);
     SetChannelRights();

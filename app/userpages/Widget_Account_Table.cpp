@@ -8,6 +8,8 @@
 #include "users/BvCurUserRight.h"
 #include "users/BvUserDialogs.h"
 #include "userpages/Widget_Account_Add.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -15,6 +17,17 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The editor may have left the shared tree read-only (a user editing himself): it ends here.
+void enableTreeItems()
+{
+    if (bvTreeModel *shared = bvTreeServices::treeModel())
+        shared->SetItemDisable(false);
+}
+
+}  // namespace
 
 Widget_Account_Table::Widget_Account_Table(QWidget *parent) : Widget_DialogBase(parent)
 {
@@ -80,6 +93,7 @@ void Widget_Account_Table::OnAddBtnClicked()
     frame.raise();
     frame.activateWindow();
     BvUserDialogs::run(&frame);
+    enableTreeItems();
 }
 
 void Widget_Account_Table::modifyRow(int row)
@@ -91,7 +105,9 @@ void Widget_Account_Table::modifyRow(int row)
     frame.setWindowStaysOnTopHint(true);
     frame.raise();
     frame.activateWindow();
-    if (BvUserDialogs::run(&frame) == 0)
+    const int result = BvUserDialogs::run(&frame);
+    enableTreeItems();
+    if (result == 0)
         Msg() << LoadStringFromID(514);
 }
 

@@ -21,6 +21,9 @@
 #include "charts/BvPieProportionItem.h"
 #include "dataanalysis/bvDataAnalysisHumanVehicle.h"
 #include "devices/httpObj.h"
+#include "database/bvDbRows.h"
+#include "model/bvTreeKinds.h"
+#include "tree/bvTreeModel.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
@@ -492,6 +495,84 @@ TEST_F(ChartsSimTest, HumanVehicleTabChartsAQuarterByType)
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
               "4 2024-04-01 00:00:00 2024-06-30 23:59:59 n front");
+}
+
+// The human and vehicle tab lets its searched device go: the channels ticked in the tree are
+// unticked, a later reply of that device (another page's search of the same index) is not the
+// tab's, and Export has nothing to write until the next search.
+TEST_F(ChartsSimTest, HumanVehicleTabLetsItsDeviceGo)
+{
+    DeviceIteminfo *d = statsDevice();
+    ASSERT_NE(d, nullptr);
+    bvTreeModel tree;
+    tree.hooks().devices = [d] { return QList<DeviceIteminfo *>{d}; };
+    // The device root (1), the custom root (2) and the recorder's group.
+    bvGroupRow root, custom, front;
+    root.ID = 1;
+    root.Name = QStringLiteral("root");
+    root.GroupType = 1;
+    custom.ID = 2;
+    custom.Name = QStringLiteral("custom");
+    custom.GroupType = 2;
+    front.ID = 10;
+    front.Name = QStringLiteral("front");
+    front.parentID = 1;
+    front.GroupType = 1;
+    QVector<bvChannelRow> rows;
+    for (quint64 n = 0; n < 4; ++n) {
+        bvChannelRow r;
+        r.ID = 100 + n;
+        r.GroupID = 10;
+        r.DeviceID = 7;
+        r.NO = n;
+        r.Name = QStringLiteral("CH%1").arg(n + 1);
+        rows << r;
+    }
+    bool built = false;
+    tree.copyGroupData({root, custom, front});
+    tree.copyChannelData(rows);
+    tree.initModel([&built] { built = true; });
+    tree.finishBuild();
+    ASSERT_TRUE(built);
+    // The recorder is logged in: its group shows online, as the device states mark it.
+    ASSERT_NE(tree.getGroupByGrpID(10), nullptr);
+    tree.getGroupByGrpID(10)->m_offline = 0;
+
+    bvDataAnalysisHumanVehicle hv(nullptr, &tree);
+    hv.resize(1200, 800);
+    hv.show();
+    // Ticked as the tab's tree delegate ticks them.
+    for (quint64 id : {quint64(100), quint64(102)})
+        ASSERT_TRUE(tree.setData(tree.getModelIndex(tree.getChForID(id)), Qt::Checked, FaceStatisticsCheckRole));
+    ASSERT_EQ(tree.faceStatisticsList().size(), 2);
+    hv.periodBox()->setCurrentIndex(3);
+    hv.dateBox()->setDate(QDate(2024, 5, 8));
+    hv.searchButton()->click();
+    ASSERT_TRUE(waitFor([&] { return hv.counts().size() == 3; })) << sim.lines().join('\n').toStdString();
+    EXPECT_EQ(sim.count("ai-stat", "api=object-get ch=0,2 kind=3"), 1);
+
+    hv.setCurDevice();
+    EXPECT_TRUE(tree.faceStatisticsList().isEmpty());
+    for (quint64 id : {quint64(100), quint64(102)})
+        EXPECT_EQ(tree.getModelIndex(tree.getChForID(id)).data(FaceStatisticsCheckRole).toInt(), 0) << id;
+
+    QJsonArray points;
+    for (int h = 0; h <= 24; ++h)
+        points.append(QDateTime(QDate(2024, 5, 8), QTime(0, 0)).addSecs(h * 3600).toString("yyyy-MM-dd hh:mm:ss"));
+    const QJsonObject later = ask(d, "/API/AI/ObjectStatistics/Get",
+                                  {{"Engine", 1}, {"TimePoints", points}, {"Type", QJsonArray{1}}, {"Chn", QJsonArray{1}}}, 7);
+    ASSERT_FALSE(later.isEmpty()) << "the device answered";
+    EXPECT_EQ(hv.counts().size(), 3) << "the device's later reply reached the tab";
+
+    QTemporaryDir dir;
+    bool chosen = false;
+    BvStatsExport::pathSeam() = [&] {
+        chosen = true;
+        return dir.path() + "/objects.x";
+    };
+    hv.exportButton()->click();
+    BvStatsExport::pathSeam() = nullptr;
+    EXPECT_FALSE(chosen) << "Export wrote the device it let go";
 }
 
 // The face tab: a week of two groups' recognitions as bars, a pie with its legend rows, and

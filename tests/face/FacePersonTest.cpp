@@ -364,8 +364,9 @@ TEST(FaceGroupPopupTest, RowsChecksAndWhatAHideReports)
 
 }  // namespace face_person_test
 
-// Under the client's theme the pop-up the pages name "AlarmAttendance", its list and its update
-// button show the theme's dark-green panel picture, not the near-black widget backgrounds.
+// Under the client's theme the pop-up the pages name "AlarmAttendance", its list, its update
+// button and its status label show the theme's dark-green panel picture, not the near-black
+// widget backgrounds.
 TEST(FaceGroupPopupTheme, ThePopupItsListAndItsButtonStandOnThePanelPicture)
 {
     bvtest::ScopedThemeStyleSheet theme;
@@ -376,10 +377,12 @@ TEST(FaceGroupPopupTheme, ThePopupItsListAndItsButtonStandOnThePanelPicture)
     popup.setObjectName(QStringLiteral("AlarmAttendance"));
     popup.updateAlarmGrpItem({{1, QJsonObject{{"Name", "A"}}}}, true, false, false);
     popup.setItemStatus(true);
+    popup.setLabText(QStringLiteral("Updated."));
     popup.show();
     QApplication::processEvents();
     QListWidget *list = popup.list();
     QPushButton *button = popup.updateButton();
+    QLabel *label = popup.statusLabel();
     const struct
     {
         const char *what;
@@ -389,6 +392,8 @@ TEST(FaceGroupPopupTheme, ThePopupItsListAndItsButtonStandOnThePanelPicture)
         {"the pop-up between its button row and its list", &popup, QPoint(popup.width() / 2, list->y() - 3)},
         {"the list under its rows", list, QPoint(list->width() / 2, list->height() - 8)},
         {"the update button beside its picture", button, QPoint(3, 12)},
+        // The label as the pop-up shows it, right of its words.
+        {"the status label after its words", &popup, label->geometry().center() + QPoint(label->width() / 3, 0)},
     };
     for (const auto &s : spots) {
         SCOPED_TRACE(s.what);

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
+#include <QAction>
 
 #include <memory>
 
@@ -45,6 +47,14 @@ struct PlaybackModeTreesTest : TreeTest
         PlaybackEnv::seams() = PlaybackEnv::Seams();
         bvTreeServices::setTreeModel(nullptr);
         TreeTest::TearDown();
+    }
+    // The button a filter field shows for its magnifier action.
+    static QToolButton *magnifierOf(QLineEdit *edit, QAction *magnifier)
+    {
+        for (QToolButton *b : edit->findChildren<QToolButton *>())
+            if (b->defaultAction() == magnifier)
+                return b;
+        return nullptr;
     }
     // The row of this node in a page tree.
     static QModelIndex rowOf(BvTreeView *tree, const QModelIndex &source)
@@ -138,31 +148,51 @@ TEST_F(PlaybackModeTreesTest, TheLeftSideFollowsTheModeAndTheTreesFoldAndFilter)
     page->onImageDoubleClicked(channel);  // a channel row: nothing to fold
     EXPECT_EQ(pictures->isExpanded(group), was);
 
-    // The picture filter narrows the picture tree only.
+    // The video tree has a filter box of its own too, over its tree as the other modes have theirs.
     BvTreeView *tags = page->tagTree();
-    page->pictureFilter()->setText(QStringLiteral("b2"));
-    EXPECT_FALSE(rowOf(pictures, idx(ch(1000))).isValid());
-    EXPECT_TRUE(rowOf(pictures, idx(ch(2002))).isValid());
-    EXPECT_TRUE(rowOf(tags, idx(ch(1000))).isValid());
-    page->tagFilter()->setText(QStringLiteral("a*"));
-    EXPECT_FALSE(rowOf(tags, idx(ch(2002))).isValid());
-    EXPECT_TRUE(rowOf(tags, idx(ch(1001))).isValid());
-    page->pictureFilter()->clear();
-    EXPECT_TRUE(rowOf(pictures, idx(ch(1000))).isValid());
-
-    // The video tree has a filter box of its own too.
     page->setMode(Widget_Playback::VideoMode);
     ASSERT_NE(page->videoFilter(), nullptr);
     EXPECT_TRUE(page->videoFilter()->isVisible());
-    // Over its tree, as the other modes have theirs.
     EXPECT_EQ(page->videoFilter()->parentWidget(), page->tree()->parentWidget());
     EXPECT_LT(page->videoFilter()->y(), page->tree()->y());
-    page->videoFilter()->setText(QStringLiteral("b2"));
-    EXPECT_FALSE(rowOf(page->tree(), idx(ch(1000))).isValid());
-    EXPECT_TRUE(rowOf(page->tree(), idx(ch(2002))).isValid());
-    EXPECT_TRUE(rowOf(pictures, idx(ch(1000))).isValid());
-    page->videoFilter()->clear();
-    EXPECT_TRUE(rowOf(page->tree(), idx(ch(1000))).isValid());
+
+    // Each filter narrows its own tree when its magnifier is clicked; typing alone does not, and
+    // a cleared field shows every row again at the next click.
+    const struct
+    {
+        int mode;
+        QLineEdit *edit;
+        QAction *magnifier;
+        BvTreeView *tree;
+        const char *text;
+        quint64 hidden, kept;
+    } cases[] = {
+        {Widget_Playback::PictureMode, page->pictureFilter(), page->pictureFilterAction(), pictures, "b2", 1000, 2002},
+        {Widget_Playback::TagMode, page->tagFilter(), page->tagFilterAction(), tags, "a*", 2002, 1001},
+        {Widget_Playback::VideoMode, page->videoFilter(), page->videoFilterAction(), page->tree(), "B2", 1000, 2002},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        page->setMode(c.mode);
+        ASSERT_TRUE(c.edit && c.magnifier);
+        QToolButton *button = magnifierOf(c.edit, c.magnifier);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.text));
+        EXPECT_TRUE(rowOf(c.tree, idx(ch(c.hidden))).isValid()) << "filtered while typing";
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(rowOf(c.tree, idx(ch(c.hidden))).isValid());
+        EXPECT_TRUE(rowOf(c.tree, idx(ch(c.kept))).isValid());
+        for (BvTreeView *other : {pictures, tags, page->tree()}) {
+            if (other != c.tree) {
+                EXPECT_TRUE(rowOf(other, idx(ch(c.hidden))).isValid()) << "another tree filtered";
+            }
+        }
+        c.edit->clear();
+        EXPECT_FALSE(rowOf(c.tree, idx(ch(c.hidden))).isValid()) << "the filter waits for its magnifier";
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(rowOf(c.tree, idx(ch(c.hidden))).isValid());
+    }
 }
 
 // Selecting a window that holds a channel makes that channel the video tree's current row.

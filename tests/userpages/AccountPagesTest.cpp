@@ -11,6 +11,9 @@
 #include "shell/window/BvWindBase.h"
 #include "shell/window/TitleBar.h"
 #include "shell/Model_ServiceLocator.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
+#include "model/bvGroupData.h"
 #include "userpages/AccountCheckBoxHeaderView.h"
 #include "userpages/AccountCheckBoxTableView.h"
 #include "users/BvChannelRightEnv.h"
@@ -265,6 +268,66 @@ TEST_F(AccountPagesTest, PageGatesButtonsAndReportsDeletes)
     EXPECT_FALSE(page.deleteButton()->isEnabled());
     EXPECT_EQ(page.tableView()->model()->rowCount(), 1);
     EXPECT_EQ(page.tableView()->model()->columnCount(), 4);
+}
+
+// A user editing himself leaves the shared channel tree read-only while the editor runs; once
+// the editor ends, however it ends, the page's Add and Edit leave the tree's items enabled.
+TEST_F(AccountPagesTest, TheSharedTreeIsEnabledAgainWhenTheEditorEnds)
+{
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    users()->Init();
+    bvTreeModel shared;
+    shared.InitRootChild(new bvGroupData);
+    bvTreeServices::setTreeModel(&shared);
+    const auto enabled = [&] { return bool(shared.flags(shared.index(0, 0)) & Qt::ItemIsEnabled); };
+    Widget_Account_Table page;
+    page.resize(697, 444);
+    page.show();
+    QApplication::processEvents();
+    // The Edit button of a user's row, where the page draws it.
+    const auto clickEdit = [&](const QString &name) {
+        AccountCheckBoxTableView *view = page.tableView();
+        for (int row = 0; row < users()->rowCount(); ++row) {
+            if (users()->GetUserByRow(row)->Name != name)
+                continue;
+            const QRect cell = view->visualRect(view->model()->index(row, 3));
+            const QPoint edit(cell.x() + (cell.width() - 2 * 20 - 3) / 2 + 10, cell.y() + (cell.height() - 20) / 2 + 10);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, edit);
+            return true;
+        }
+        return false;
+    };
+    const struct
+    {
+        const char *road;
+        const char *editing;  // the row whose Edit is clicked; none: Add
+        bool readOnlyMeanwhile;
+        int ending;  // 0 saved, -1 closed by the title bar
+    } cases[] = {
+        {"Edit on his own row, closed", "admin", true, -1},
+        {"Edit on his own row, saved", "admin", true, 0},
+        {"Edit on another user's row", "bob", false, -1},
+        {"Add", nullptr, false, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.road);
+        int runs = 0;
+        bool meanwhile = false;
+        BvUserDialogs::setRunHook([&](Dialog_Base *) {
+            ++runs;
+            meanwhile = !enabled();
+            return c.ending;
+        });
+        if (c.editing)
+            ASSERT_TRUE(clickEdit(QString::fromLatin1(c.editing)));
+        else
+            QTest::mouseClick(page.addButton(), Qt::LeftButton);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(meanwhile, c.readOnlyMeanwhile);
+        EXPECT_TRUE(enabled()) << "the tree stays read-only after the editor";
+    }
+    BvUserDialogs::setRunHook(nullptr);
+    bvTreeServices::setTreeModel(nullptr);
 }
 
 TEST_F(AccountPagesTest, CopyDialogOffersOtherUsersAndCopiesChosenRights)

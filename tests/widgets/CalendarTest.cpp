@@ -124,6 +124,15 @@ TEST(Calendar, NavigationStopsAtTheYears2000And2036)
         {QDate(1970, 6, 1), YearBack, QDate(1970, 6, 1)},
         {QDate(9999, 12, 31), MonthForward, QDate(9999, 12, 1)},
         {QDate(9999, 1, 31), YearForward, QDate(9999, 1, 1)},
+        // A date set outside those years: the buttons move towards them, never further out.
+        {QDate(1969, 6, 10), MonthForward, QDate(1969, 7, 1)},
+        {QDate(1969, 12, 31), MonthForward, QDate(1970, 1, 1)},
+        {QDate(1969, 6, 10), MonthBack, QDate(1969, 6, 1)},
+        {QDate(1969, 6, 10), YearForward, QDate(1970, 6, 1)},
+        {QDate(1969, 6, 10), YearBack, QDate(1969, 6, 1)},
+        {QDate(10000, 3, 1), MonthBack, QDate(10000, 2, 1)},
+        {QDate(10000, 3, 1), MonthForward, QDate(10000, 3, 1)},
+        {QDate(10000, 3, 1), YearBack, QDate(9999, 3, 1)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown.toString(Qt::ISODate).toStdString() + " button " + std::to_string(int(c.button)));
@@ -251,6 +260,38 @@ TEST_F(DragFixture, DragAcrossTheGreyCellsKeepsTheShownMonth)
         for (const QDate &d : calendar.getSelectDates())
             EXPECT_EQ(cell(d)->status(), StatusSelected);
         // Released over the last cell, away from the pressed one: no click.
+        QMouseEvent up(QEvent::MouseButtonRelease, start->mapFrom(&calendar, over->geometry().center()), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(start, &up);
+    }
+}
+
+// A drag keeps to the years a date can be kept in, as a click does: over the grey cells of
+// January 10000 or December 1969 it selects nothing; beside them it selects as anywhere.
+TEST_F(DragFixture, DragOverGreyCellsOutsideTheYearsSelectsNothing)
+{
+    const struct
+    {
+        QDate shown, from, to;
+        QList<QDate> selected;
+    } cases[] = {
+        {QDate(9999, 12, 1), QDate(10000, 1, 1), QDate(10000, 1, 3), {QDate(9999, 12, 1)}},
+        {QDate(9999, 12, 1), QDate(10000, 1, 3), QDate(10000, 1, 2), {QDate(9999, 12, 1)}},
+        {QDate(1970, 1, 1), QDate(1969, 12, 31), QDate(1969, 12, 29), {QDate(1970, 1, 1)}},
+        {QDate(9999, 12, 1), QDate(9999, 12, 30), QDate(9999, 12, 31), {QDate(9999, 12, 30), QDate(9999, 12, 31)}},
+        {QDate(1970, 1, 1), QDate(1970, 1, 2), QDate(1970, 1, 1), {QDate(1970, 1, 1), QDate(1970, 1, 2)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " to " + c.to.toString(Qt::ISODate).toStdString());
+        calendar.setSelectDate(c.shown);
+        BvCalendarButton *start = cell(c.from);
+        BvCalendarButton *over = cell(c.to);
+        ASSERT_NE(start, nullptr);
+        ASSERT_NE(over, nullptr);
+        press(start);
+        moveTo(start, over);
+        EXPECT_EQ(calendar.getSelectDates(), c.selected);
+        EXPECT_EQ(calendar.GetCurrentDate(), c.shown);
         QMouseEvent up(QEvent::MouseButtonRelease, start->mapFrom(&calendar, over->geometry().center()), Qt::LeftButton,
                        Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(start, &up);

@@ -469,7 +469,10 @@ void BvCalendar::forwordToyear()
 
 void BvCalendar::navigateTo(const QDate &month)
 {
-    if (storable(month))
+    // A month shown outside those years (a date set by code) still moves towards them.
+    const bool towards = (m_shownMonth.year() < FirstStorableYear && month > m_shownMonth) ||
+                         (m_shownMonth.year() > LastStorableYear && month < m_shownMonth);
+    if (month.isValid() && (storable(month) || towards))
         showMonth(month);
 }
 
@@ -496,7 +499,8 @@ void BvCalendar::dragMove(QMouseEvent *event)
         return;
     const QDate start = m_dragStartButton->getDate();
     const QDate here = button->getDate();
-    if (here.year() == start.year() && here.month() == start.month()) {
+    // As a click, a drag never selects a day of a year a date cannot be kept in.
+    if (storable(start) && here.year() == start.year() && here.month() == start.month()) {
         const int from = qMin(button->index(), m_dragStartButton->index());
         const int to = qMax(button->index(), m_dragStartButton->index());
         QList<QDate> run;

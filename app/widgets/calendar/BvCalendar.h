@@ -60,8 +60,9 @@ public:
     static constexpr int FirstYear = 2000;
     static constexpr int LastYear = 2036;
     // The years a chosen date can be kept in: play and frame times are unsigned microseconds
-    // since 1970 and the time texts carry four-digit years. Navigation and a click on a
-    // neighbouring month never lead out of them.
+    // since 1970 and the time texts carry four-digit years. Navigation, a click and a drag never
+    // lead out of them; from a month outside them (a date set by code) the buttons move only
+    // towards them.
     static constexpr int FirstStorableYear = 1970;
     static constexpr int LastStorableYear = 9999;
     static bool storable(const QDate &date);
