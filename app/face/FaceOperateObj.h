@@ -3,7 +3,8 @@
 //
 // Client: a request is one envelope {"msgType", "data": {"MsgId", ...}}; it goes over the
 // device's face-parameter channel when the device has no HTTP API (web mode 2), else as the body
-// of an HTTP API request. Every answer comes back to a client (the shared one or the device's
+// of an HTTP API request; the person dialog's road also takes the channel when the device lacks
+// its HTTP client (personRoad). Every answer comes back to a client (the shared one or the device's
 // own, by request index or MsgId), is checked for failure and emitted on the signal of the first
 // routing keyword its MsgId holds.
 //
@@ -71,8 +72,19 @@ public:
     void getGroupInfo(DeviceIteminfo *dev, const QString &msgId, int requestIndex);
     // Asks the current device for library faces by id, over the channel only.
     void getAttendanceGrpFace(const QJsonArray &faceIds, const QString &msgId);
-    // How a page sends: web mode 2 through dev's own client, else postAPI(path, request, index,
-    // 20 s, the device's scheme). False when nothing could be sent.
+    // The roads a request can take to its device: none, the HTTP API (postAPI(path, request,
+    // index, 20 s, the device's scheme)) or the device session through dev's own client.
+    enum class Road { None, Http, Session };
+    // The pages' road: web mode 2 the session (dev has its own client), else the HTTP API (dev
+    // has its HTTP client).
+    static Road pageRoad(DeviceIteminfo *dev);
+    // The person dialog's road: the HTTP API when dev has one (web mode 0 or 1) and its HTTP
+    // client, else the session whatever the web mode, as long as dev has its own client.
+    static Road personRoad(DeviceIteminfo *dev);
+    // Sends on the road; false when nothing went out (no road, or a session that cannot send).
+    static bool sendOn(Road road, DeviceIteminfo *dev, const QString &path, const QJsonObject &request,
+                       int requestIndex);
+    // How a page sends: sendOn(pageRoad(dev), ...).
     static bool sendRequest(DeviceIteminfo *dev, const QString &path, const QJsonObject &request, int requestIndex);
     // The client that routes dev's answers (null before its first login).
     static FaceOperateObj *ofDevice(DeviceIteminfo *dev);

@@ -123,20 +123,51 @@ bool FaceOperateObj::sendOnChannel(const QJsonObject &request, DeviceIteminfo *d
     return dev->sendFaceParam(text.constData(), text.size());
 }
 
-bool FaceOperateObj::sendRequest(DeviceIteminfo *dev, const QString &path, const QJsonObject &request, int requestIndex)
+FaceOperateObj::Road FaceOperateObj::pageRoad(DeviceIteminfo *dev)
+{
+    if (!dev)
+        return Road::None;
+    if (dev->m_IsHttps == 2)
+        return ofDevice(dev) ? Road::Session : Road::None;
+    return dev->http() ? Road::Http : Road::None;
+}
+
+FaceOperateObj::Road FaceOperateObj::personRoad(DeviceIteminfo *dev)
+{
+    if (!dev)
+        return Road::None;
+    if (dev->m_IsHttps != 2 && dev->http())
+        return Road::Http;
+    // A device of the HTTP API that lacks its HTTP client is still tried over its session.
+    return ofDevice(dev) ? Road::Session : Road::None;
+}
+
+bool FaceOperateObj::sendOn(Road road, DeviceIteminfo *dev, const QString &path, const QJsonObject &request,
+                            int requestIndex)
 {
     if (!dev)
         return false;
-    if (dev->m_IsHttps == 2) {
-        FaceOperateObj *own = ofDevice(dev);
-        // A channel that the library refuses to send on (the device refused its opening) takes
+    switch (road) {
+    case Road::Http:
+        if (!dev->http())
+            return false;
+        dev->http()->postAPI(path, request, requestIndex, kRequestTimeoutSec, -1);
+        return true;
+    case Road::Session: {
+        // A session that the library refuses to send on (the device refused its opening) takes
         // nothing either.
+        FaceOperateObj *own = ofDevice(dev);
         return own && own->sendOnChannel(request, dev);
     }
-    if (!dev->http())
-        return false;
-    dev->http()->postAPI(path, request, requestIndex, kRequestTimeoutSec, -1);
-    return true;
+    case Road::None:
+        break;
+    }
+    return false;
+}
+
+bool FaceOperateObj::sendRequest(DeviceIteminfo *dev, const QString &path, const QJsonObject &request, int requestIndex)
+{
+    return sendOn(pageRoad(dev), dev, path, request, requestIndex);
 }
 
 void FaceOperateObj::getGroupInfo(DeviceIteminfo *dev, const QString &msgId, int requestIndex)

@@ -287,10 +287,10 @@ bool FaceItemInfo::send(const char *msgType, const char *msgId, const QString &p
     data.insert(QStringLiteral("MsgId"), QLatin1String(msgId));
     const QJsonObject request{{"msgType", QLatin1String(msgType)}, {"data", data}};
     const int index = qstrcmp(msgId, kGetExtraId) == 0 ? kExtraIndex : kRequestIndex;
-    if (!FaceOperateObj::sendRequest(m_device, path, request, index)) {
-        toast(1312);
+    // A request with no road to its device is not sent and nothing is said: no answer comes,
+    // and the dialog keeps its state.
+    if (!FaceOperateObj::sendOn(FaceOperateObj::personRoad(m_device), m_device, path, request, index))
         return false;
-    }
     m_asked.insert(QLatin1String(msgId));
     return true;
 }

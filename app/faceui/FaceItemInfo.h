@@ -5,7 +5,8 @@
 //   2 details of a face alarm (matched or not), with Modify and Add To for the next step,
 //   3 details of an object alarm.
 // Its opener frames it and runs it; it ends with 1 after the device accepted an add or a
-// modification. Requests go through the device's road (index 108, MsgIds "FaceItemInfo_..."),
+// modification. Requests go over the device's HTTP API when it has one and its HTTP client, else
+// over its session (FaceOperateObj::personRoad; index 108, MsgIds "FaceItemInfo_..."),
 // and the dialog takes only the answers to requests it has out, so a dialog that opened another
 // is not closed by the other's answer. Nothing personal is logged.
 #include "widgets/dialogs/Widget_DialogBase.h"
