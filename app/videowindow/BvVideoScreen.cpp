@@ -128,6 +128,7 @@ void BvVideoScreen::buildMenu()
     m_actions[4]->setVisible(false);
     m_actions[4]->setObjectName(QStringLiteral("fisheye"));
     m_actions[3]->setObjectName(QStringLiteral("talk"));
+    m_actions[0]->setObjectName(QStringLiteral("stop"));
 }
 
 PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)

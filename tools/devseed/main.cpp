@@ -188,6 +188,11 @@ int main(int argc, char **argv)
         ini.sync();
         out << "user " << p.value("auto-login-user") << " logs in automatically\n";
     }
+    // Each channel opens on the stream the client gives the channels it adds: "gen/liveDefaultStream"
+    // of the run folder's settings (the sub stream unless set to the main one). A row stored as
+    // main made every restored window of the seeded devices ask for its main stream.
+    const QSettings clientIni(paths.runFolder + QStringLiteral("/brevantovms.ini"), QSettings::IniFormat);
+    const quint64 defaultStream = clientIni.value(QStringLiteral("gen/liveDefaultStream"), 1).toInt() == 1 ? 1 : 0;
     int written = 0, index = 0;
     QList<quint64> seededChannels;
     for (const QString &portText : p.values("port")) {
@@ -219,6 +224,7 @@ int main(int argc, char **argv)
         QVector<bvChannelRow> channels(channelCount);
         for (int i = 0; i < channelCount; ++i) {
             channels[i].NO = quint64(i);
+            channels[i].StreamType = defaultStream;
             channels[i].Name = QStringLiteral("CH%1_%2").arg(i + 1).arg(name);
         }
         bool stored = false;
