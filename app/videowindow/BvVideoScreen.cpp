@@ -69,10 +69,7 @@ BvVideoScreen::BvVideoScreen(QWidget *parent, VideoWallPage *page)
     connect(m_pViewTimer, &QTimer::timeout, this, &BvVideoScreen::openNextOfView);
     buildMenu();
     m_pCtrlBarManager = new VideoControlBarManager(this, page);
-    connect(m_pCtrlBarManager, &VideoControlBarManager::setVideoSelRequest, this, [this](PreviewVideoFrame *frame) {
-        noteUserCommand();
-        setSelectedVideo(frame);
-    });
+    connect(m_pCtrlBarManager, &VideoControlBarManager::setVideoSelRequest, this, &BvVideoScreen::setSelectedVideo);
 }
 
 void BvVideoScreen::paintEvent(QPaintEvent *)
@@ -295,6 +292,8 @@ void BvVideoScreen::setSelectedVideo(PreviewVideoFrame *frame)
         emit curVideoStatusChanged(frame);
         return;
     }
+    // Every other selection is the user's (a click, the bar, the tree, a page turn, an opening).
+    noteUserCommand();
     PreviewVideoFrame *previous = m_pCurVideoFrame;
     if (!frame) {
         if (previous) {
@@ -342,7 +341,6 @@ bool BvVideoScreen::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->buttons() == Qt::LeftButton)
             frame->m_bLeftPressed = true;
-        noteUserCommand();
         setSelectedVideo(frame);
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         auto *mouse = static_cast<QMouseEvent *>(event);

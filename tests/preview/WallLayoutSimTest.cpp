@@ -260,7 +260,8 @@ protected:
         ASSERT_NE(button, nullptr);
         button->click();
     }
-    // The tree's menu entry "Close All" on a node, as the user right-clicks it and chooses.
+    // The tree's menu entry "Close All" on a custom group's node (it opens no menu of its own:
+    // the entry is taken with the node current, as the page's menu slots read it then).
     void closeAllFromTree(bvItemData *node)
     {
         auto *tree = page->findChild<PreviewTree *>();
@@ -271,6 +272,31 @@ protected:
         ASSERT_TRUE(at.isValid());
         tree->setCurrentIndex(at);
         tree->m_pCloseAll->trigger();
+    }
+    // The device's node in the tree, right-clicked as the user does: the menu it opens.
+    bool openDeviceMenu(int device)
+    {
+        auto *tree = page->findChild<PreviewTree *>();
+        auto *proxy = tree ? qobject_cast<bvTreeModelProxy *>(tree->model()) : nullptr;
+        if (!proxy)
+            return false;
+        const QModelIndex at = proxy->mapFromSource(idx(grp(deviceOf(device)->GroupID)));
+        if (!at.isValid())
+            return false;
+        tree->scrollTo(at);
+        const QPoint pos = tree->visualRect(at).center();
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, pos);
+        QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, pos);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(tree->viewport(), &menu);
+        return tree->groupMenu()->isVisible();
+    }
+    // A right click on the window: its menu as it is built for it.
+    void rightClick(PreviewVideoFrame *frame)
+    {
+        const QPoint pos = frame->rect().center();
+        QTest::mousePress(frame, Qt::RightButton, {}, pos);
+        QTest::mouseRelease(frame, Qt::RightButton, {}, pos);
     }
     // The status file as the main window writes it at its close, read back as the next start does.
     Layout saved()
@@ -325,8 +351,20 @@ TEST_P(WallLayoutSimTest, TheSavedWallIsTheUsersLayout)
     switch (row.road) {
     case Road::CloseWindow: {
         const int window = kChannels * row.device + 1;
-        w.setSelectedVideo(w.frames()[window]);
-        w.stopCurPreview();
+        // The window's page, turned to as the user does.
+        auto *next = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnNext"));
+        ASSERT_NE(next, nullptr);
+        for (int p = w.beginIndex() / kChannels; p < window / kChannels; ++p)
+            next->click();
+        ASSERT_EQ(w.beginIndex(), window / kChannels * kChannels);
+        rightClick(w.frames()[window]);
+        auto *stop = w.contextMenu()->findChild<QAction *>(QStringLiteral("stop"));
+        ASSERT_NE(stop, nullptr);
+        ASSERT_TRUE(w.contextMenu()->isVisible()) << "the window's menu opens";
+        EXPECT_TRUE(stop->isEnabled()) << "its Stop is enabled";
+        stop->trigger();
+        QCoreApplication::processEvents();
+        w.contextMenu()->hide();
         expected.remove(window);
         break;
     }
@@ -334,11 +372,15 @@ TEST_P(WallLayoutSimTest, TheSavedWallIsTheUsersLayout)
         ASSERT_NO_FATAL_FAILURE(clickStopAll());
         expected.clear();
         break;
-    case Road::DeviceMenu:
-        ASSERT_NO_FATAL_FAILURE(closeAllFromTree(grp(deviceOf(row.device)->GroupID)));
+    case Road::DeviceMenu: {
+        ASSERT_TRUE(openDeviceMenu(row.device)) << "the device's menu opens";
+        auto *tree = page->findChild<PreviewTree *>();
+        tree->m_pCloseAll->trigger();
+        tree->groupMenu()->hide();
         for (int k = 0; k < kChannels; ++k)
             expected.remove(kChannels * row.device + k);
         break;
+    }
     case Road::GroupMenu:
         ASSERT_NO_FATAL_FAILURE(closeAllFromTree(grp(customGroup)));
         for (int d = 0; d < row.devices.size(); ++d)
@@ -560,31 +602,6 @@ protected:
             channelsOnline(false);
             return false;
         }, 4 * BvVideoScreen::kRestorePeriodMs);
-    }
-    // The device's node in the tree, right-clicked as the user does: the menu it opens.
-    bool openDeviceMenu(int device)
-    {
-        auto *tree = page->findChild<PreviewTree *>();
-        auto *proxy = tree ? qobject_cast<bvTreeModelProxy *>(tree->model()) : nullptr;
-        if (!proxy)
-            return false;
-        const QModelIndex at = proxy->mapFromSource(idx(grp(deviceOf(device)->GroupID)));
-        if (!at.isValid())
-            return false;
-        tree->scrollTo(at);
-        const QPoint pos = tree->visualRect(at).center();
-        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, pos);
-        QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, pos);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(tree->viewport(), &menu);
-        return tree->groupMenu()->isVisible();
-    }
-    // A right click on the window: its menu as it is built for it.
-    void rightClick(PreviewVideoFrame *frame)
-    {
-        const QPoint pos = frame->rect().center();
-        QTest::mousePress(frame, Qt::RightButton, {}, pos);
-        QTest::mouseRelease(frame, Qt::RightButton, {}, pos);
     }
 };
 
