@@ -7,7 +7,7 @@
 // One device per --port (named "<name>", then "<name>-2", ...), each in a device-tree group of
 // its own under the root. Without --channels the channels come from the device at its first
 // login; with it each device gets N channel rows ("CH<n>_<name>") with their default alarm
-// linkage and a stored count of N, as
+// linkage, the stream of the run folder's "gen/liveDefaultStream" and a stored count of N, as
 // after a first login to a device of N channels (the start-up benchmark seeds them so). The password is
 // stored transformed, as the client stores it; every stored user gets all rights on the channels. Prints "seeded device <id> <name> <address>:<port>"
 // per device; exit code 1 when nothing could be written. --auto-login-user adds a super user who
