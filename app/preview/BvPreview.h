@@ -237,6 +237,8 @@ private:
     bvChannelData *selectedChannel() const;
     bvChannelData *treeChannel(const QModelIndex &proxyIndex) const;
     bvChannelData *listChannel(int row) const;
+    // The tree node the group menu acts on (the tree-model index).
+    QModelIndex groupMenuSource() const;
     QList<bvChannelData *> currentGroupChannels(bool *isGroup) const;
     DeviceIteminfo *currentTreeDevice() const;
     void playChannel(bvChannelData *ch, bool anyWall);

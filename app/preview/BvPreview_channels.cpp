@@ -51,13 +51,23 @@ bvChannelData *BvPreview::listChannel(int row) const
     return chs.value(row, nullptr);
 }
 
+QModelIndex BvPreview::groupMenuSource() const
+{
+    // The node the menu was opened on: windows stopped meanwhile (a Close All's own, a device's)
+    // move the tree's current row to the selected window's channel.
+    const QModelIndex menu = ui->m_pGroupTree->menuIndex();
+    if (menu.isValid())
+        return menu;
+    return m_pTreeProxy ? m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex()) : QModelIndex();
+}
+
 QList<bvChannelData *> BvPreview::currentGroupChannels(bool *isGroup) const
 {
     *isGroup = false;
     bvTreeModel *model = bvTreeServices::treeModel();
     if (!m_pTreeProxy || !model)
         return {};
-    const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
+    const QModelIndex source = groupMenuSource();
     if (bvTreeModel::objectTypeFromIndex(source) != kBvPreviewGroupNode)
         return {};
     auto *group = qobject_cast<bvGroupData *>(bvTreeModel::objectPointFromIndex(source));
@@ -72,7 +82,7 @@ DeviceIteminfo *BvPreview::currentTreeDevice() const
 {
     if (!m_pTreeProxy)
         return nullptr;
-    const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
+    const QModelIndex source = groupMenuSource();
     if (bvTreeModel::objectTypeFromIndex(source) != kBvPreviewGroupNode)
         return nullptr;
     bvItemData *node = bvTreeModel::objectPointFromIndex(source);
@@ -169,7 +179,7 @@ void BvPreview::openAllChannel()
 {
     if (!m_pTreeProxy)
         return;
-    const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
+    const QModelIndex source = groupMenuSource();
     if (bvTreeModel::objectTypeFromIndex(source) == kBvPreviewGroupNode)
         m_pVideoScreen->openGroupRequest(bvTreeModel::objectPointFromIndex(source));
 }
@@ -182,7 +192,7 @@ void BvPreview::closeAllChannel()
         return;
     // The node is taken now: each window stopped below selects the tree row of the selected
     // window's channel again, which may be another device's.
-    const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
+    const QModelIndex source = groupMenuSource();
     const bvItemData *node = bvTreeModel::objectPointFromIndex(source);
     for (bvChannelData *ch : chs) {
         for (PreviewVideo *video : PreviewMap::getPreviewVideo(ch)) {

@@ -159,6 +159,7 @@ void PreviewTree::contextMenuEvent(QContextMenuEvent *event)
     bvItemData *node = bvTreeModel::objectPointFromIndex(source);
     if (!node)
         return;
+    m_menuIndex = source;
     if (node->getTreeItemType() == bvTreeKind::Channel && static_cast<bvChannelData *>(node)->m_bOnline)
         openChannelMenu(node, event->globalPos());
     else if (node->getTreeItemType() == bvTreeKind::Group && static_cast<bvGroupData *>(node)->m_offline != 1)

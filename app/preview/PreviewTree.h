@@ -47,6 +47,9 @@ public:
     bool mobileDevSwitchState() const { return m_bUsbState; }
     QModelIndex editIndex() const { return m_editIndex; }
     bvPopMenuWidget *groupMenu() const { return m_pGroupMenu; }
+    // The tree-model index of the node the last menu was opened on (invalid once it is gone):
+    // the menu's entries act on it, wherever the current row has moved since.
+    QModelIndex menuIndex() const { return m_menuIndex; }
     bvPopMenuWidget *channelMenu() const { return m_pChannelMenu; }
 
     // Move rules between two nodes of the tree model (target, dragged).
@@ -118,4 +121,5 @@ private:
     bool m_bDropAllowed = false;
     bool m_bHandCursor = false;  // our override cursor is on the application's stack
     QPersistentModelIndex m_editIndex;
+    QPersistentModelIndex m_menuIndex;
 };

@@ -125,6 +125,7 @@ void BvVideoScreen::buildMenu()
     m_actions[4]->setVisible(false);
     m_actions[4]->setObjectName(QStringLiteral("fisheye"));
     m_actions[3]->setObjectName(QStringLiteral("talk"));
+    m_actions[0]->setObjectName(QStringLiteral("stop"));
 }
 
 PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)
@@ -240,6 +241,7 @@ void BvVideoScreen::selectFirstOfPageWhenNeeded()
 
 void BvVideoScreen::turnToPage(int page)
 {
+    noteUserCommand();
     m_nBeginIndex = qMax(0, page) * windowsPerPage();
     restoreLayout(m_nBeginIndex);
     selectFirstOfPageWhenNeeded();
@@ -248,6 +250,7 @@ void BvVideoScreen::turnToPage(int page)
 void BvVideoScreen::lastScreenPage()
 {
     m_pMenu->hide();
+    noteUserCommand();
     const int n = windowsPerPage();
     m_nBeginIndex -= n;
     if (m_nBeginIndex < 0)
@@ -259,6 +262,7 @@ void BvVideoScreen::lastScreenPage()
 void BvVideoScreen::nextScreenPage()
 {
     m_pMenu->hide();
+    noteUserCommand();
     m_nBeginIndex += windowsPerPage();
     if (m_nBeginIndex > maxVideoIndex())
         m_nBeginIndex = 0;
@@ -288,6 +292,8 @@ void BvVideoScreen::setSelectedVideo(PreviewVideoFrame *frame)
         emit curVideoStatusChanged(frame);
         return;
     }
+    // Every other selection is the user's (a click, the bar, the tree, a page turn, an opening).
+    noteUserCommand();
     PreviewVideoFrame *previous = m_pCurVideoFrame;
     if (!frame) {
         if (previous) {
@@ -351,6 +357,7 @@ void BvVideoScreen::maxmizeOrRestoreVideo(bool)
 {
     if (!m_pCurVideoFrame || !m_pLayout || m_pLayout == m_pOneLayout || !m_pOneLayout)
         return;
+    noteUserCommand();
     m_pCtrlBarManager->hideControlBar();
     PreviewVideoFrame *selected = m_pCurVideoFrame;
     if (!isMaximised()) {
@@ -373,6 +380,7 @@ void BvVideoScreen::maxmizeOrRestoreVideo(bool)
 void BvVideoScreen::dofullOrRestoreScreen()
 {
     m_pMenu->hide();
+    noteUserCommand(true);
     if (!m_bOnFullScreen) {
         auto *stacked = qobject_cast<QStackedWidget *>(parentWidget());
         if (!stacked)
@@ -441,6 +449,7 @@ void BvVideoScreen::mouseReleaseEvent(QMouseEvent *event)
         return;
     PreviewVideoFrame *selected = m_pCurVideoFrame;
     bvChannelData *ch = selected ? selected->channel() : nullptr;
+    m_pMenuTarget = nullptr;
     for (QAction *a : qAsConst(m_actions))
         a->setEnabled(true);
     if (ch) {
@@ -456,10 +465,21 @@ void BvVideoScreen::mouseReleaseEvent(QMouseEvent *event)
             event->ignore();
             return;
         }
+        m_pMenuTarget = target;
         updateMenuForTarget(target);
     } else {
         for (int i : {0, 1, 2, 3, 4, 5})
             m_actions[i]->setEnabled(false);
+        // A window of the layout that shows nothing (its device refused it, locked the client
+        // out, or is away) is still the user's: it can be stopped, and so leave the layout.
+        if (selected && selected->layoutChannel()) {
+            if (!selected->geometry().contains(event->pos())) {
+                event->ignore();
+                return;
+            }
+            m_pMenuTarget = selected;
+            m_actions[0]->setEnabled(true);
+        }
     }
     // The entry's own label shows the text; QAction::setText alone would leave it unchanged.
     if (auto *full = qobject_cast<BvWidgetAction *>(m_actions[8]))
@@ -471,11 +491,19 @@ void BvVideoScreen::mouseReleaseEvent(QMouseEvent *event)
 void BvVideoScreen::stopCurPreview()
 {
     m_pMenu->hide();
-    if (!m_pCurVideoFrame)
+    // The menu's Stop stops the window the menu was opened on, wherever the selection went
+    // since (its slot runs queued).
+    PreviewVideoFrame *frame = m_pMenuTarget ? m_pMenuTarget.data() : m_pCurVideoFrame;
+    m_pMenuTarget = nullptr;
+    if (!frame || !m_videoFrames.contains(frame))
         return;
-    m_pCurVideoFrame->openOrCloseSound(false);
-    m_pCurVideoFrame->stopPreview(true);
+    const bool shown = frame->channel() != nullptr;
+    frame->openOrCloseSound(false);
+    frame->stopPreview(true);
     m_pCtrlBarManager->hideControlBar();
+    // A window that showed nothing reports no stop of its own.
+    if (!shown)
+        updatePageInfo();
     emit curVideoStatusChanged(m_pCurVideoFrame);
 }
 

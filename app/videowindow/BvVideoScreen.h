@@ -233,6 +233,8 @@ private:
     // The restore stops and the layout forgets what it had not placed yet (a user's opening
     // ends it: those cells stay closed).
     void endRestore();
+    // The user changed the selection, the page, maximise (or full screen) during a restore.
+    void noteUserCommand(bool fullScreen = false);
     // The cell of the layout that holds the entry's channel, when it still does.
     PreviewVideoFrame *layoutFrameOf(const bvChannelData *ch) const;
     void attachRestoreEntries();
@@ -259,8 +261,19 @@ private:
     VideoControlBarManager *m_pCtrlBarManager = nullptr;
     VideoWallPage *m_page = nullptr;
     QList<QAction *> m_actions;
+    // The window the right-click menu was opened on; its Stop acts on it.
+    QPointer<PreviewVideoFrame> m_pMenuTarget;
     MainViewStatus m_lastStatus;
     QVector<bool> m_entryAttached; // per entry of m_lastStatus: given to its window yet
+    QVector<bool> m_entrySettled;  // per entry of m_lastStatus: placed, or dropped, for good
+    // What a restore applies once: the saved page (at its first visible tick), the maximised
+    // window (once it shows its channel), full screen (at its end). A user's own change of the
+    // page, maximise, full screen or selection meanwhile wins.
+    bool m_bRestoreViewApplied = false;
+    bool m_bRestoreEnlargePending = false;
+    bool m_bRestoreFullPending = false;
+    bool m_bUserSelected = false;
+    bool m_bRestoreActing = false;  // the restore's own changes, not the user's
     BvFaceAlarmReport *m_pFaceAlarmReport = nullptr;
     QTimer *m_pRestoreTimer = nullptr;
     QTimer *m_pPlaceTimer = nullptr;

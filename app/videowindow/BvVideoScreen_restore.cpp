@@ -42,7 +42,8 @@ void BvVideoScreen::getLastStatus(MainViewStatus &status) const
         StreamStatus entry;
         entry.groupChannelID = qint64(ch->m_id);
         entry.videoIndex = i;
-        entry.isCurSelected = f == m_pCurVideoFrame && (!waiting || f->layoutPlaced()) ? 1 : 0;
+        entry.isCurSelected =
+            f == m_pCurVideoFrame && (!waiting || f->layoutPlaced() || m_bUserSelected) ? 1 : 0;
         if (waiting)
             entry.isSoundOn = f->layoutSoundOn() ? 1 : 0;
         else
@@ -53,14 +54,17 @@ void BvVideoScreen::getLastStatus(MainViewStatus &status) const
     }
     if (!isRestoring())
         return;
-    // Each tick puts the saved page and maximised window back, and full screen waits for the
-    // last entry: the saved ones still hold, and so does a selection not placed yet.
-    status.isScreenEnlarge = m_lastStatus.isScreenEnlarge;
-    status.screenBeginIndex = m_lastStatus.screenBeginIndex;
-    status.isFullScreen = m_bOnFullScreen || m_lastStatus.isFullScreen;
+    // What the restore has still to apply holds as saved: a maximised window or full screen that
+    // waits for its entry, and a selection not placed yet that the user has not replaced.
+    if (m_bRestoreEnlargePending)
+        status.isScreenEnlarge = m_lastStatus.isScreenEnlarge;
+    if (!m_bRestoreViewApplied)
+        status.screenBeginIndex = m_lastStatus.screenBeginIndex;
+    if (m_bRestoreFullPending)
+        status.isFullScreen = true;
     const bool selected = std::any_of(status.streams.cbegin(), status.streams.cend(),
                                       [](const StreamStatus &s) { return s.isCurSelected != 0; });
-    if (selected)
+    if (selected || m_bUserSelected)
         return;
     for (const StreamStatus &saved : m_lastStatus.streams) {
         if (!saved.isCurSelected)
@@ -83,6 +87,11 @@ void BvVideoScreen::restoreLayoutStatus(const MainViewStatus &status)
         return;
     m_lastStatus = status;
     m_entryAttached = QVector<bool>(m_lastStatus.streams.size(), false);
+    m_entrySettled = QVector<bool>(m_lastStatus.streams.size(), false);
+    m_bRestoreViewApplied = false;
+    m_bRestoreEnlargePending = status.isScreenEnlarge != 0;
+    m_bRestoreFullPending = status.isFullScreen;
+    m_bUserSelected = false;
     attachRestoreEntries();
     m_pRestoreTimer->start(kRestorePeriodMs);
 }
@@ -114,6 +123,9 @@ void BvVideoScreen::endRestore()
     m_pRestoreTimer->stop();
     m_lastStatus.streams.clear();
     m_entryAttached.clear();
+    m_entrySettled.clear();
+    m_bRestoreEnlargePending = false;
+    m_bRestoreFullPending = false;
     for (PreviewVideoFrame *f : qAsConst(m_videoFrames))
         if (f->layoutChannel() && !f->channel() && !f->layoutPlaced())
             f->forgetLayoutEntry();
@@ -171,6 +183,9 @@ int BvVideoScreen::restoreChannelStatus(const StreamStatus &entry)
     PreviewVideoFrame *f = layoutFrameOf(ch);
     if (!f)
         return 1;
+    // Placed once: from then on its sound, its selection and what it shows are the user's.
+    if (f->channel() == ch)
+        return 1;
     // A window its device emptied after it was placed is not reopened by the ticks (a refusal
     // would be asked again every 600 ms), and a held device's entries wait for its next login:
     // either is placed then, as that device can play it, without holding up the others.
@@ -191,8 +206,11 @@ int BvVideoScreen::restoreChannelStatus(const StreamStatus &entry)
         return 1;
     }
     placeEntry(f, ch, entry.isSoundOn != 0);
-    if (entry.isCurSelected)
+    // The saved selection comes with its entry, unless the user has selected meanwhile.
+    if (entry.isCurSelected && !m_bUserSelected) {
+        const QScopedValueRollback<bool> acting(m_bRestoreActing, true);
         setSelectedVideo(f);
+    }
     return 1;
 }
 
@@ -200,26 +218,62 @@ void BvVideoScreen::doRestorePreview()
 {
     if (!isVisible())
         return;
+    const QScopedValueRollback<bool> acting(m_bRestoreActing, true);
     attachRestoreEntries();
-    int settled = 0;
-    for (const StreamStatus &entry : qAsConst(m_lastStatus.streams))
-        settled += restoreChannelStatus(entry);
-    m_nBeginIndex = qMax(0, m_lastStatus.screenBeginIndex);
-    restoreLayout(m_nBeginIndex);
-    if (m_lastStatus.isScreenEnlarge && !isMaximised() && m_nBeginIndex < m_videoFrames.size()) {
-        setSelectedVideo(m_videoFrames[m_nBeginIndex]);
-        maxmizeOrRestoreVideo();
+    // The saved page, and a selection on it, once: later ticks leave the page to the user.
+    if (!m_bRestoreViewApplied) {
+        m_bRestoreViewApplied = true;
+        m_nBeginIndex = qMax(0, m_lastStatus.screenBeginIndex);
+        restoreLayout(m_nBeginIndex);
+        if (!m_videoFrames.isEmpty() && (!m_pCurVideoFrame || !isVisibleFrame(m_pCurVideoFrame)))
+            setSelectedVideo(m_videoFrames.first());
     }
-    if (!m_videoFrames.isEmpty() && (!m_pCurVideoFrame || !isVisibleFrame(m_pCurVideoFrame)))
-        setSelectedVideo(m_videoFrames.first());
+    int settled = 0;
+    for (int i = 0; i < m_lastStatus.streams.size(); ++i) {
+        if (i < m_entrySettled.size() && m_entrySettled[i]) {
+            ++settled;
+            continue;
+        }
+        const StreamStatus &entry = m_lastStatus.streams[i];
+        const int done = restoreChannelStatus(entry);
+        // An entry whose channel the tree has not loaded yet is tried again at later ticks.
+        if (done && i < m_entrySettled.size() && restoreEntryUsable(entry))
+            m_entrySettled[i] = true;
+        settled += done;
+    }
+    // The saved maximised window, once it shows its channel.
+    const int enlarged = qMax(0, m_lastStatus.screenBeginIndex);
+    if (m_bRestoreEnlargePending && enlarged < m_videoFrames.size() && m_videoFrames[enlarged]->channel()) {
+        m_bRestoreEnlargePending = false;
+        if (!isMaximised()) {
+            setSelectedVideo(m_videoFrames[enlarged]);
+            maxmizeOrRestoreVideo();
+        }
+    }
     if (settled == m_lastStatus.streams.size()) {
         // Done: what its devices still hold back stays in the layout for their next login.
         m_pRestoreTimer->stop();
         m_lastStatus.streams.clear();
         m_entryAttached.clear();
-        if (m_lastStatus.isFullScreen && !m_bOnFullScreen)
+        m_entrySettled.clear();
+        m_bRestoreEnlargePending = false;
+        if (m_bRestoreFullPending && !m_bOnFullScreen)
             dofullOrRestoreScreen();
+        m_bRestoreFullPending = false;
     }
+}
+
+void BvVideoScreen::noteUserCommand(bool fullScreen)
+{
+    // A selection, page, maximise or full-screen change of the user's during a restore is his:
+    // the restore puts none of them back, nor selects or maximises a saved window later.
+    if (m_bRestoreActing || !isRestoring())
+        return;
+    m_bUserSelected = true;
+    m_bRestoreViewApplied = true;
+    m_bRestoreEnlargePending = false;
+    if (fullScreen)
+        m_bRestoreFullPending = false;
 }
 
 void BvVideoScreen::holdDevice(PreviewVideoFrame *, bvChannelData *channel)

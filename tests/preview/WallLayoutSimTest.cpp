@@ -33,9 +33,14 @@
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "widgets/menus/BvWidgetAction.h"
+#include "widgets/menus/bvPopMenuWidget.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMap>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>
@@ -64,7 +69,7 @@ constexpr int kRefusedText = 135;
 // (window, channel ID) of a saved or expected wall.
 using Layout = QMap<int, qint64>;
 
-class WallLayoutSimTest : public TreeSimDbTest, public ::testing::WithParamInterface<Row>
+class WallSimBase : public TreeSimDbTest
 {
 protected:
     static void SetUpTestSuite()
@@ -255,7 +260,8 @@ protected:
         ASSERT_NE(button, nullptr);
         button->click();
     }
-    // The tree's menu entry "Close All" on a node, as the user right-clicks it and chooses.
+    // The tree's menu entry "Close All" on a custom group's node (it opens no menu of its own:
+    // the entry is taken with the node current, as the page's menu slots read it then).
     void closeAllFromTree(bvItemData *node)
     {
         auto *tree = page->findChild<PreviewTree *>();
@@ -266,6 +272,31 @@ protected:
         ASSERT_TRUE(at.isValid());
         tree->setCurrentIndex(at);
         tree->m_pCloseAll->trigger();
+    }
+    // The device's node in the tree, right-clicked as the user does: the menu it opens.
+    bool openDeviceMenu(int device)
+    {
+        auto *tree = page->findChild<PreviewTree *>();
+        auto *proxy = tree ? qobject_cast<bvTreeModelProxy *>(tree->model()) : nullptr;
+        if (!proxy)
+            return false;
+        const QModelIndex at = proxy->mapFromSource(idx(grp(deviceOf(device)->GroupID)));
+        if (!at.isValid())
+            return false;
+        tree->scrollTo(at);
+        const QPoint pos = tree->visualRect(at).center();
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, pos);
+        QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, pos);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(tree->viewport(), &menu);
+        return tree->groupMenu()->isVisible();
+    }
+    // A right click on the window: its menu as it is built for it.
+    void rightClick(PreviewVideoFrame *frame)
+    {
+        const QPoint pos = frame->rect().center();
+        QTest::mousePress(frame, Qt::RightButton, {}, pos);
+        QTest::mouseRelease(frame, Qt::RightButton, {}, pos);
     }
     // The status file as the main window writes it at its close, read back as the next start does.
     Layout saved()
@@ -299,6 +330,10 @@ protected:
     std::unique_ptr<BvPreview> page;
 };
 
+class WallLayoutSimTest : public WallSimBase, public ::testing::WithParamInterface<Row>
+{
+};
+
 TEST_P(WallLayoutSimTest, TheSavedWallIsTheUsersLayout)
 {
     const Row &row = GetParam();
@@ -316,8 +351,20 @@ TEST_P(WallLayoutSimTest, TheSavedWallIsTheUsersLayout)
     switch (row.road) {
     case Road::CloseWindow: {
         const int window = kChannels * row.device + 1;
-        w.setSelectedVideo(w.frames()[window]);
-        w.stopCurPreview();
+        // The window's page, turned to as the user does.
+        auto *next = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnNext"));
+        ASSERT_NE(next, nullptr);
+        for (int p = w.beginIndex() / kChannels; p < window / kChannels; ++p)
+            next->click();
+        ASSERT_EQ(w.beginIndex(), window / kChannels * kChannels);
+        rightClick(w.frames()[window]);
+        auto *stop = w.contextMenu()->findChild<QAction *>(QStringLiteral("stop"));
+        ASSERT_NE(stop, nullptr);
+        ASSERT_TRUE(w.contextMenu()->isVisible()) << "the window's menu opens";
+        EXPECT_TRUE(stop->isEnabled()) << "its Stop is enabled";
+        stop->trigger();
+        QCoreApplication::processEvents();
+        w.contextMenu()->hide();
         expected.remove(window);
         break;
     }
@@ -325,11 +372,15 @@ TEST_P(WallLayoutSimTest, TheSavedWallIsTheUsersLayout)
         ASSERT_NO_FATAL_FAILURE(clickStopAll());
         expected.clear();
         break;
-    case Road::DeviceMenu:
-        ASSERT_NO_FATAL_FAILURE(closeAllFromTree(grp(deviceOf(row.device)->GroupID)));
+    case Road::DeviceMenu: {
+        ASSERT_TRUE(openDeviceMenu(row.device)) << "the device's menu opens";
+        auto *tree = page->findChild<PreviewTree *>();
+        tree->m_pCloseAll->trigger();
+        tree->groupMenu()->hide();
         for (int k = 0; k < kChannels; ++k)
             expected.remove(kChannels * row.device + k);
         break;
+    }
     case Road::GroupMenu:
         ASSERT_NO_FATAL_FAILURE(closeAllFromTree(grp(customGroup)));
         for (int d = 0; d < row.devices.size(); ++d)
@@ -462,6 +513,245 @@ TEST_F(WallLayoutSimTest, AManualLoginAfterALockOutOpensTheWallAgain)
     dev->login(true, true, QString());
     EXPECT_TRUE(bvtest::waitUntil(allPlay, 30000)) << "the wall opens again after the login";
     EXPECT_EQ(saved(), layout);
+}
+
+}  // namespace wall_layout_test
+
+namespace wall_layout_test {
+
+// The user's commands during a restore (a second recorder away) and after it, on a window whose
+// recorder plays, refuses its streams, has locked the client out or is away: each taken as the
+// user takes it (the tree's menu opened by a right click, the window's own menu with its Stop
+// enabled, a click, the sound button, the next-page button), then a few of the restore's ticks
+// pass. The save at the exit holds what the user left: the windows, the selection, the sound and
+// the page.
+enum class Command { DeviceMenuCloseAll, WindowStop, ClickSelect, Mute, NextPage };
+
+struct CommandRow
+{
+    const char *name;
+    State state;      // the first recorder's, windows 0-3
+    bool restoring;   // the second recorder (windows 4-7) away: the restore still runs
+    Command command;
+};
+
+void PrintTo(const CommandRow &row, std::ostream *os) { *os << row.name; }
+
+struct SavedWall
+{
+    Layout layout;
+    int selected = -1;
+    QList<int> sound;
+    int begin = 0;
+    bool operator==(const SavedWall &o) const
+    {
+        return layout == o.layout && selected == o.selected && sound == o.sound && begin == o.begin;
+    }
+};
+
+class WallCommandSimTest : public WallSimBase, public ::testing::WithParamInterface<CommandRow>
+{
+protected:
+    // The last run's wall: window 1 selected, the sound on in windows 1 and 4, page 0.
+    void restoreWall(const Layout &layout)
+    {
+        MainViewStatus status;
+        status.screenIndex = kFourWindows;
+        for (auto it = layout.cbegin(); it != layout.cend(); ++it) {
+            StreamStatus s;
+            s.groupChannelID = it.value();
+            s.videoIndex = it.key();
+            s.isCurSelected = it.key() == 1 ? 1 : 0;
+            s.isSoundOn = it.key() == 1 || it.key() == 4 ? 1 : 0;
+            status.streams << s;
+        }
+        makePage().restoreLastStatus(status);
+    }
+    SavedWall savedWall()
+    {
+        MainViewStatus status;
+        page->getLastStatus(status);
+        bvtest::saveWallStatus(file, status);
+        SavedWall out;
+        MainViewStatus back;
+        if (!bvtest::readWallStatus(file, &back))
+            return out;
+        out.begin = back.screenBeginIndex;
+        for (const StreamStatus &s : back.streams) {
+            out.layout.insert(s.videoIndex, s.groupChannelID);
+            if (s.isCurSelected)
+                out.selected = s.videoIndex;
+            if (s.isSoundOn)
+                out.sound << s.videoIndex;
+        }
+        std::sort(out.sound.begin(), out.sound.end());
+        return out;
+    }
+    static std::string text(const SavedWall &w)
+    {
+        QStringList sound;
+        for (int i : w.sound)
+            sound << QString::number(i);
+        return WallSimBase::text(w.layout) + " selected " + std::to_string(w.selected) + " sound [" +
+               sound.join(QLatin1Char(',')).toStdString() + "] begin " + std::to_string(w.begin);
+    }
+    // A while of ticks, the devices' channels kept as their states make them.
+    void letTicksPass()
+    {
+        bvtest::waitUntil([&] {
+            channelsOnline(false);
+            return false;
+        }, 4 * BvVideoScreen::kRestorePeriodMs);
+    }
+};
+
+TEST_P(WallCommandSimTest, TheUsersCommandHolds)
+{
+    const CommandRow &row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startDevices({row.state, row.restoring ? State::Away : State::Playing}, kChannels));
+    const Layout before = lastRun(false);
+    restoreWall(before);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return settled(before); }, 30000)) << "the devices' states show";
+    BvVideoScreen &w = wall();
+    if (!row.restoring) {
+        ASSERT_TRUE(bvtest::waitUntil([&] { return settled(before) && !w.isRestoring(); }, 30000)) << "the restore ends";
+    }
+    EXPECT_EQ(w.isRestoring(), row.restoring);
+    const SavedWall start = savedWall();
+    SavedWall expected = start;
+    const QList<PreviewVideoFrame *> &frames = w.frames();
+    // A selection that moves switches the sound of the window it leaves off, if that one plays.
+    const bool movesSelection = row.command != Command::Mute || !row.restoring;
+    if (movesSelection && start.selected >= 0 && frames[start.selected]->channel())
+        expected.sound.removeAll(start.selected);
+
+    switch (row.command) {
+    case Command::DeviceMenuCloseAll: {
+        ASSERT_TRUE(openDeviceMenu(0)) << "the device's menu opens";
+        // The tree's current row moves before the user chooses (the selected window's channel
+        // is selected in the tree again, as a window stopped by its device does); selecting
+        // window 5 shows its page.
+        w.setSelectedVideo(frames[5]);
+        expected.begin = kChannels;
+        auto *tree = page->findChild<PreviewTree *>();
+        tree->m_pCloseAll->trigger();
+        tree->groupMenu()->hide();
+        for (int k = 0; k < kChannels; ++k)
+            expected.layout.remove(k);
+        expected.sound.removeAll(1);
+        expected.selected = 5;
+        break;
+    }
+    case Command::WindowStop: {
+        rightClick(frames[2]);
+        auto *stop = w.contextMenu()->findChild<QAction *>(QStringLiteral("stop"));
+        ASSERT_NE(stop, nullptr);
+        ASSERT_TRUE(w.contextMenu()->isVisible()) << "the window's menu opens";
+        EXPECT_TRUE(stop->isEnabled()) << "its Stop is enabled";
+        letTicksPass();  // the user reads the menu
+        stop->trigger();
+        QCoreApplication::processEvents();
+        w.contextMenu()->hide();
+        expected.layout.remove(2);
+        expected.selected = -1;  // the window the user selected, now closed
+        break;
+    }
+    case Command::ClickSelect:
+        QTest::mouseClick(frames[3], Qt::LeftButton, {}, frames[3]->rect().center());
+        expected.selected = 3;
+        break;
+    case Command::Mute: {
+        const int window = row.restoring ? 1 : kChannels;
+        ASSERT_TRUE(start.sound.contains(window)) << "the restore turned its sound on";
+        if (window == kChannels) {
+            auto *next = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnNext"));
+            ASSERT_NE(next, nullptr);
+            next->click();
+            expected.begin = kChannels;
+        }
+        QTest::mouseClick(frames[window], Qt::LeftButton, {}, frames[window]->rect().center());
+        auto *volume = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnVolume"));
+        auto *panel = page->findChild<QWidget *>(QStringLiteral("m_volWid"));
+        ASSERT_TRUE(volume && panel);
+        ASSERT_TRUE(volume->isEnabled());
+        volume->click();
+        auto *soundButton = panel->findChild<QAbstractButton *>();
+        ASSERT_NE(soundButton, nullptr);
+        // The button shows what the page last set: the user clicks it until the window is silent.
+        for (int i = 0; i < 2 && frames[window]->video()->isSoundOn(); ++i)
+            soundButton->click();
+        ASSERT_FALSE(frames[window]->video()->isSoundOn());
+        expected.sound.removeAll(window);
+        expected.selected = window;
+        break;
+    }
+    case Command::NextPage: {
+        auto *next = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnNext"));
+        ASSERT_NE(next, nullptr);
+        next->click();
+        ASSERT_EQ(w.beginIndex(), kChannels);
+        expected.begin = kChannels;
+        expected.selected = kChannels;
+        break;
+    }
+    }
+    letTicksPass();
+    const SavedWall back = savedWall();
+    EXPECT_EQ(back, expected) << "saved  " << text(back) << "\nleft   " << text(expected) << "\nbefore "
+                              << text(start);
+}
+
+const CommandRow kCommandRows[] = {
+    {"DeviceMenuCloseAllOfAPlayingRecorderDuringARestore", State::Playing, true, Command::DeviceMenuCloseAll},
+    {"DeviceMenuCloseAllOfARefusingRecorderDuringARestore", State::RefusingStreams, true, Command::DeviceMenuCloseAll},
+    {"DeviceMenuCloseAllOfAPlayingRecorder", State::Playing, false, Command::DeviceMenuCloseAll},
+    {"DeviceMenuCloseAllOfARefusingRecorder", State::RefusingStreams, false, Command::DeviceMenuCloseAll},
+    {"StopAPlayingWindowDuringARestore", State::Playing, true, Command::WindowStop},
+    {"StopARefusedWindowDuringARestore", State::RefusingStreams, true, Command::WindowStop},
+    {"StopALockedOutWindowDuringARestore", State::LockedOut, true, Command::WindowStop},
+    {"StopAnAwayWindowDuringARestore", State::Away, true, Command::WindowStop},
+    {"StopAPlayingWindow", State::Playing, false, Command::WindowStop},
+    {"StopARefusedWindow", State::RefusingStreams, false, Command::WindowStop},
+    {"SelectAPlayingWindowDuringARestore", State::Playing, true, Command::ClickSelect},
+    {"SelectARefusedWindowDuringARestore", State::RefusingStreams, true, Command::ClickSelect},
+    {"SelectALockedOutWindowDuringARestore", State::LockedOut, true, Command::ClickSelect},
+    {"SelectAnAwayWindowDuringARestore", State::Away, true, Command::ClickSelect},
+    {"SelectAPlayingWindow", State::Playing, false, Command::ClickSelect},
+    {"SelectARefusedWindow", State::RefusingStreams, false, Command::ClickSelect},
+    {"MuteAPlayingWindowDuringARestore", State::Playing, true, Command::Mute},
+    {"MuteAPlayingWindow", State::Playing, false, Command::Mute},
+    {"MuteAPlayingWindowBesideARefusingRecorder", State::RefusingStreams, false, Command::Mute},
+    {"NextPageBesideAPlayingRecorderDuringARestore", State::Playing, true, Command::NextPage},
+    {"NextPageBesideARefusingRecorderDuringARestore", State::RefusingStreams, true, Command::NextPage},
+    {"NextPageBesideALockOutDuringARestore", State::LockedOut, true, Command::NextPage},
+    {"NextPageOfAwayRecordersDuringARestore", State::Away, true, Command::NextPage},
+    {"NextPageBesideAPlayingRecorder", State::Playing, false, Command::NextPage},
+    {"NextPageBesideARefusingRecorder", State::RefusingStreams, false, Command::NextPage},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, WallCommandSimTest, ::testing::ValuesIn(kCommandRows),
+                         [](const ::testing::TestParamInfo<CommandRow> &info) { return std::string(info.param.name); });
+
+// Two recorders seeded with the default stream setting (the sub stream), one away at the start:
+// every restored window asks its recorder for the sub stream, none for the main one.
+TEST_F(WallCommandSimTest, ARestoredWallOpensOnTheSubStream)
+{
+    constexpr int n = 8;
+    ASSERT_NO_FATAL_FAILURE(startDevices({State::Playing, State::Away}, n));
+    Layout before;
+    for (int d = 0; d < 2; ++d)
+        for (int k = 0; k < n; ++k)
+            before.insert(n * d + k, qint64(channelsOf(d)[k]->m_id));
+    restore(before);
+    ASSERT_TRUE(startSim(1, {}));
+    for (int d = 0; d < 2; ++d) {
+        EXPECT_TRUE(bvtest::waitUntil([&] {
+            channelsOnline(false);
+            return sims[size_t(d)]->count(QStringLiteral("open-stream")) >= n;
+        }, 40000)) << "recorder " << d << " opens its " << n << " windows";
+        EXPECT_EQ(sims[size_t(d)]->count(QStringLiteral("open-stream"), QStringLiteral("type=0 ")), 0)
+            << "recorder " << d << ": " << sims[size_t(d)]->lines().filter(QStringLiteral("open-stream")).join('\n').toStdString();
+    }
 }
 
 }  // namespace wall_layout_test

@@ -7,7 +7,7 @@
 // One device per --port (named "<name>", then "<name>-2", ...), each in a device-tree group of
 // its own under the root. Without --channels the channels come from the device at its first
 // login; with it each device gets N channel rows ("CH<n>_<name>") with their default alarm
-// linkage and a stored count of N, as
+// linkage, the stream of the run folder's "gen/liveDefaultStream" and a stored count of N, as
 // after a first login to a device of N channels (the start-up benchmark seeds them so). The password is
 // stored transformed, as the client stores it; every stored user gets all rights on the channels. Prints "seeded device <id> <name> <address>:<port>"
 // per device; exit code 1 when nothing could be written. --auto-login-user adds a super user who
@@ -188,6 +188,11 @@ int main(int argc, char **argv)
         ini.sync();
         out << "user " << p.value("auto-login-user") << " logs in automatically\n";
     }
+    // Each channel opens on the stream the client gives the channels it adds: "gen/liveDefaultStream"
+    // of the run folder's settings (the sub stream unless set to the main one). A row stored as
+    // main made every restored window of the seeded devices ask for its main stream.
+    const QSettings clientIni(paths.runFolder + QStringLiteral("/brevantovms.ini"), QSettings::IniFormat);
+    const quint64 defaultStream = clientIni.value(QStringLiteral("gen/liveDefaultStream"), 1).toInt() == 1 ? 1 : 0;
     int written = 0, index = 0;
     QList<quint64> seededChannels;
     for (const QString &portText : p.values("port")) {
@@ -219,6 +224,7 @@ int main(int argc, char **argv)
         QVector<bvChannelRow> channels(channelCount);
         for (int i = 0; i < channelCount; ++i) {
             channels[i].NO = quint64(i);
+            channels[i].StreamType = defaultStream;
             channels[i].Name = QStringLiteral("CH%1_%2").arg(i + 1).arg(name);
         }
         bool stored = false;
