@@ -174,6 +174,73 @@ TEST_F(AlarmPopupRoadTest, AnAlarmWhileACellIsMaximisedShowsAfterTheRestore)
     }
 }
 
+// Each way a map window's preview ends writes the end of the preview in the operation log once:
+// the popup closed by its frame's close button or by its channel's time, the e-map's and the
+// topology's camera window closed by its frame, and a window whose device logged out, closed
+// afterwards.
+TEST_F(AlarmPopupSimTest, EachEndOfAMapWindowsPreviewIsLoggedOnce)
+{
+    const auto stopRows = [this] {
+        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
+        return dbScalar(QStringLiteral("Alarm"),
+                        QStringLiteral("SELECT count(*) FROM TOperationLog WHERE LogType = 5 AND Content = 4 AND "
+                                       "GroupChannelID = %1").arg(ch(0)->m_id))
+            .toInt();
+    };
+    const auto clickClose = [](Dialog_Base *frame) {
+        QToolButton *close = frame->getDialogTitle()->closeButton();
+        ASSERT_TRUE(close->isEnabled());
+        close->click();
+    };
+    enum Road { PopupClosed, PopupTimeOver, CameraWindowClosed, DeviceGoneThenClosed };
+    const struct
+    {
+        const char *road;
+        Road kind;
+    } roads[] = {{"popup closed", PopupClosed},
+                 {"popup time over", PopupTimeOver},
+                 {"camera window closed", CameraWindowClosed},
+                 {"device gone, then the window closed", DeviceGoneThenClosed}};
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        ASSERT_TRUE(newSim().start({"--channels", "1"}));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        ch(0)->m_id = 90;
+        const int before = stopRows();
+        if (r.kind == PopupClosed || r.kind == PopupTimeOver) {
+            popup = std::make_unique<AlarmPopupWindow>();
+            popup->setShowTimeMs(r.kind == PopupTimeOver ? 1500 : 120000);
+            popup->processAlarmPopup(ch(0), 0, QDateTime::currentDateTime());
+            BvPreviewVideoForEmap *cell = popup->screen()->cells()[0];
+            ASSERT_TRUE(bvtest::waitUntil([&] { return cell->video()->isFrameArrived(); }, 20000));
+            if (r.kind == PopupClosed) {
+                ASSERT_NO_FATAL_FAILURE(clickClose(popup->frame()));
+            }
+            ASSERT_TRUE(bvtest::waitUntil([&] { return !popup->isShown(); }, 10000));
+            popup.reset();
+        } else {
+            // As the e-map and the topology view open a camera: the window in a frame of its own
+            // that goes when it is closed.
+            auto *window = new BvPreviewVideoForEmap(ch(0), nullptr, true, false);
+            QPointer<Dialog_Base> frame = new Dialog_Base(window, ch(0)->itemName(), nullptr, false, 0);
+            frame->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(frame.data(), &Dialog_Base::sendCloseReq, frame.data(), &QObject::deleteLater);
+            frame->show();
+            ASSERT_TRUE(bvtest::waitUntil([&] { return window->video()->isFrameArrived(); }, 20000));
+            if (r.kind == DeviceGoneThenClosed) {
+                dev->logout(false);
+                ASSERT_TRUE(bvtest::waitUntil([&] { return !window->video()->isPlaying(); }, 10000));
+                EXPECT_EQ(stopRows(), before + 1) << "the device's logout ended it";
+            }
+            ASSERT_NO_FATAL_FAILURE(clickClose(frame));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 10000));
+        }
+        EXPECT_EQ(stopRows(), before + 1);
+        endCase();
+    }
+}
+
 TEST_F(AlarmPopupSimTest, TheGridGrowsWithTheAlarmedChannelsAndEachTimeEndsItsCell)
 {
     ASSERT_TRUE(newSim().start({"--channels", "17"}));
