@@ -43,19 +43,40 @@ void AlarmVideoScreen::releaseFreedMemory()
     m_trimTimer->start();
 }
 
-void AlarmVideoScreen::setLayout(int windows)
+namespace {
+
+QSize popupSize(int windows)
 {
     switch (windows) {
-    case 1: setFixedSize(352, 288); break;
-    case 4: setFixedSize(704, 576); break;
-    case 9: setFixedSize(750, 614); break;
-    default: setFixedSize(800, 655); break;
+    case 1: return {352, 288};
+    case 4: return {704, 576};
+    case 9: return {750, 614};
+    default: return {800, 655};
     }
+}
+
+}  // namespace
+
+void AlarmVideoScreen::setLayout(int windows)
+{
+    setFixedSize(popupSize(windows));
     m_normal = m_current = windows;
     m_first = 0;
     restoreLayout(0);
     if (!m_videos.isEmpty() && m_selected && m_videos.indexOf(m_selected) >= m_current)
         setSelectVideo(m_videos.first());
+}
+
+BvPreviewVideoForEmap *AlarmVideoScreen::cellAt(int n)
+{
+    while (m_videos.size() <= n) {
+        auto *cell = new BvPreviewVideoForEmap(nullptr, this, false, true);
+        cell->hide();
+        cell->installEventFilter(this);
+        connect(this, &AlarmVideoScreen::longOutClosedChannel, cell, &BvPreviewVideoForEmap::closeChannel);
+        m_videos.append(cell);
+    }
+    return m_videos[n];
 }
 
 void AlarmVideoScreen::restoreLayout(int first)
@@ -68,25 +89,19 @@ void AlarmVideoScreen::restoreLayout(int first)
     m_grid->setSpacing(1);
     const int side = int(qSqrt(m_current));
     for (int i = 0; i < m_current; ++i) {
-        const int n = first + i;
-        while (m_videos.size() <= n) {
-            auto *cell = new BvPreviewVideoForEmap(nullptr, this, false, true);
-            cell->hide();
-            cell->installEventFilter(this);
-            connect(this, &AlarmVideoScreen::longOutClosedChannel, cell, &BvPreviewVideoForEmap::closeChannel);
-            m_videos.append(cell);
-        }
-        m_grid->addWidget(m_videos[n], i / side, i % side);
+        m_grid->addWidget(cellAt(first + i), i / side, i % side);
     }
     QWidget::setLayout(m_grid);
     for (int i = 0; i < m_current; ++i)
         m_videos[first + i]->show();
 }
 
+// The cells of the normal grid, from its first: while one is maximised the others are only
+// hidden, and a new alarm's channel takes a free one of them (it shows when the grid is back).
 BvPreviewVideoForEmap *AlarmVideoScreen::placeInFirstEmpty(bvChannelData *channel)
 {
-    for (int i = 0; i < m_current && m_first + i < m_videos.size(); ++i) {
-        BvPreviewVideoForEmap *c = m_videos[m_first + i];
+    for (int i = 0; i < m_normal; ++i) {
+        BvPreviewVideoForEmap *c = cellAt(i);
         if (!c->channel()) {
             c->setChannel(channel, false);
             queueStart(c);
@@ -94,6 +109,18 @@ BvPreviewVideoForEmap *AlarmVideoScreen::placeInFirstEmpty(bvChannelData *channe
         }
     }
     return nullptr;
+}
+
+void AlarmVideoScreen::growLayout()
+{
+    const int windows = m_normal <= 4 ? 9 : 16;
+    if (!isMaximised()) {
+        setLayout(windows);
+        return;
+    }
+    // The maximised cell stays as the user left it; the grid it goes back to is the larger one.
+    setFixedSize(popupSize(windows));
+    m_normal = windows;
 }
 
 void AlarmVideoScreen::setChannlePreview(bvChannelData *channel, int kind, const QDateTime &time)
@@ -106,9 +133,9 @@ void AlarmVideoScreen::setChannlePreview(bvChannelData *channel, int kind, const
             return;
         }
     BvPreviewVideoForEmap *cell = placeInFirstEmpty(channel);
-    // The grid is full: it grows (while maximised only its one window counts).
-    if (!cell && !isMaximised() && m_current < 16) {
-        setLayout(m_current == 4 ? 9 : 16);
+    // The grid is full: it grows while it can.
+    if (!cell && m_normal < 16) {
+        growLayout();
         cell = placeInFirstEmpty(channel);
     }
     if (cell)

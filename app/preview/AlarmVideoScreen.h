@@ -1,7 +1,8 @@
 #pragma once
 // The alarm popup's video grid: a black grid of live cells that grows from 2 x 2 to 3 x 3 to
 // 4 x 4 as more channels alarm (a 17th is not shown), with a selected cell, double-click
-// maximise and restore, and an alarm tooltip per cell. Cells are made on demand and reused; they
+// maximise and restore, and an alarm tooltip per cell. A channel that alarms while a cell is
+// maximised takes a free cell of the grid (growing it when full) and shows on restore. Cells are made on demand and reused; they
 // count in the live main-stream budget like any live window. GUI thread.
 #include <QPointer>
 #include <QVector>
@@ -51,7 +52,9 @@ protected:
 
 private:
     void restoreLayout(int first);
+    BvPreviewVideoForEmap *cellAt(int n);
     BvPreviewVideoForEmap *placeInFirstEmpty(bvChannelData *channel);
+    void growLayout();
     void checkEmpty();
     void queueStart(BvPreviewVideoForEmap *cell);
     void startSome();

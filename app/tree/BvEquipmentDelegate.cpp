@@ -8,7 +8,9 @@
 #include "tree/bvCellButtons.h"
 #include "widgets/buttons/SSPushButton.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -21,6 +23,9 @@ constexpr int kEqdStateColumn = 6;
 constexpr int kEqdP2PColumn = 9;
 constexpr int kEqdOperationColumn = 10;
 constexpr int kEqdBlocked = 16;
+constexpr int kEqdStateTipMs = 5000;
+// The edit button's tool tip: the title of the dialog it opens, the name the help texts use.
+constexpr int kEqdEditTip = 613;
 // The edition whose device list has no edit button.
 constexpr int kEqdNoEditEdition = EditionFlag::kGreenAccent;
 
@@ -230,7 +235,7 @@ bool BvEquipmentDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
         }
         if (event->type() == QEvent::MouseMove) {
             bvCellButtons::setHandCursor();
-            QToolTip::showText(me->globalPos(), loginStateText(index), nullptr, QRect(), 5000);
+            QToolTip::showText(me->globalPos(), loginStateText(index), nullptr, QRect(), kEqdStateTipMs);
             return true;
         }
         return false;
@@ -272,8 +277,10 @@ bool BvEquipmentDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
             } else if (event->type() == QEvent::MouseMove && inside) {
                 bvCellButtons::setHandCursor();
                 m_mouseState = 0;
-                if (kind == 4) {
-                    QToolTip::showText(me->globalPos(), LoadStringFromID(1915));
+                int ms = 0;
+                const QString text = buttonTip(index, option.rect, m_pointer, &ms);
+                if (!text.isEmpty()) {
+                    QToolTip::showText(me->globalPos(), text, nullptr, QRect(), ms);
                     tip = true;
                 }
             }
@@ -285,4 +292,42 @@ bool BvEquipmentDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
     default:
         return false;
     }
+}
+
+QString BvEquipmentDelegate::buttonTip(const QModelIndex &index, const QRect &rect, const QPoint &pos, int *ms)
+{
+    *ms = -1;
+    if (index.column() == kEqdStateColumn) {
+        if (!bvCellButtons::buttonRect(rect, 1, 0).contains(pos))
+            return QString();
+        *ms = kEqdStateTipMs;
+        return loginStateText(index);
+    }
+    if (index.column() != kEqdOperationColumn)
+        return QString();
+    const QList<int> kinds = operationKinds(index);
+    for (int i = 0; i < kinds.size(); ++i) {
+        if (!operationClickable(index, i) || !bvCellButtons::buttonRect(rect, kinds.size(), i).contains(pos))
+            continue;
+        if (kinds.at(i) == 0)
+            return LoadStringFromID(kEqdEditTip);
+        if (kinds.at(i) == 4)
+            return LoadStringFromID(1915);
+    }
+    return QString();
+}
+
+bool BvEquipmentDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid() &&
+        (index.column() == kEqdStateColumn || index.column() == kEqdOperationColumn)) {
+        int ms = 0;
+        const QString text = buttonTip(index, option.rect, event->pos(), &ms);
+        if (!text.isEmpty()) {
+            QToolTip::showText(event->globalPos(), text, nullptr, QRect(), ms);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The buttons of the device list: the login state with its help text (column 6), the P2P ID
 // button (column 9) and the edit, remote settings, delete, upgrade and recover-password buttons
-// (column 10);
+// (column 10), the edit button with the tool tip "Modify Device" (the title of its dialog);
 // the check box of column 0. Painted, not widgets; clicks become signals carrying the row.
 #include <QIcon>
 #include <QPoint>
@@ -57,9 +57,15 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+    // The view's own tool-tip event over a button: the button's text stays for its time (the
+    // base would put the row's empty tool tip in its place).
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 private:
     int pointerState(const QRect &rect) const;
+    // The tool tip of the button under `pos` in a cell of `rect`; empty: none.
+    static QString buttonTip(const QModelIndex &index, const QRect &rect, const QPoint &pos, int *ms);
 
     QPushButton *m_p2p = nullptr;
     QPoint m_pointer{0, 0};

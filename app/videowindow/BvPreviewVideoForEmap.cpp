@@ -39,6 +39,7 @@ BvPreviewVideoForEmap::BvPreviewVideoForEmap(bvChannelData *channel, QWidget *pa
 
 BvPreviewVideoForEmap::~BvPreviewVideoForEmap()
 {
+    // The video's stop writes the end of the preview in the operation log.
     if (m_channel && m_video)
         m_video->StopForMap();
 }

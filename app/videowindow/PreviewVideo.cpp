@@ -5,6 +5,7 @@
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
+#include "log/BvLog.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
@@ -522,6 +523,9 @@ void PreviewVideo::keepLastPreviewTime()
 
 void PreviewVideo::StopForMap()
 {
+    // Every road that ends a map window's preview (its frame closed, its popup time over, its
+    // device gone, another channel) comes here: the end is logged once, for a started preview.
+    bvChannelData *ended = m_bPlaying ? m_pChannel.data() : nullptr;
     surfaceIdle();
     m_pPictureTimer->stop();
     if (m_hPreview) {
@@ -533,6 +537,8 @@ void PreviewVideo::StopForMap()
     }
     m_bPlaying = false;
     m_pChannel = nullptr;
+    if (ended)
+        BvLog::StopNetworkPreviewOperation(ended);
     update();
 }
 

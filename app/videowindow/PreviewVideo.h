@@ -70,6 +70,8 @@ public:
     void clearNotice();
     void pausePlayer() { stopVideo(true); }
     void setChStateForStop(bool pause);
+    // The map window's stop (popup cell, e-map and topology camera window); it writes the end
+    // of the preview in the operation log, once for a started preview.
     void StopForMap();
 
     // The wall that holds the cell (set by the wall; compared, never followed here).

@@ -4,9 +4,12 @@
 #include "model/bvNodeEnv.h"
 #include "settings/EditionFlags.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QTextLayout>
 
 namespace {
 
@@ -66,24 +69,77 @@ void VideoScreen::paintEvent(QPaintEvent *)
         paintNotice(p);
 }
 
+namespace {
+
+QStringList wrapNotice(const QString &text, const QFont &font, int width)
+{
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+}  // namespace
+
+VideoScreen::NoticeLayout VideoScreen::noticeLayout(const QFont &base) const
+{
+    NoticeLayout out;
+    // Over a picture (the device layer's placeholder has its own sign in the middle) the words
+    // sit in the lower half. The band around them (8 pixels each side, 4 above and below)
+    // stays inside the window.
+    const QRect room = rect().adjusted(8, (hasPicture() ? height() / 2 : 0) + 4, -8, -4);
+    if (m_notice.isEmpty() || room.width() <= 0 || room.height() <= 0)
+        return out;
+    QFont font = base;
+    for (int px = qBound(10, height() / 14, 22);; --px) {
+        font.setPixelSize(px);
+        out.lines = wrapNotice(m_notice, font, room.width());
+        if (out.lines.size() * QFontMetrics(font).lineSpacing() <= room.height() || px <= kNoticeLeastPx)
+            break;
+    }
+    const QFontMetrics fm(font);
+    const int fit = qMax(1, room.height() / fm.lineSpacing());
+    if (out.lines.size() > fit) {
+        const QString rest = out.lines.mid(fit - 1).join(QLatin1Char(' '));
+        out.lines = out.lines.mid(0, fit - 1);
+        out.lines << fm.elidedText(rest, Qt::ElideRight, room.width());
+    }
+    int width = 0;
+    for (const QString &line : qAsConst(out.lines))
+        width = qMax(width, fm.horizontalAdvance(line));
+    out.font = font;
+    out.lineHeight = fm.lineSpacing();
+    out.box = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                  QSize(qMin(width, room.width()), out.lines.size() * out.lineHeight), room);
+    return out;
+}
+
 void VideoScreen::paintNotice(QPainter &p)
 {
     // Readable over a picture as over the idle background: light text on a dark band, its
-    // size following the window's, never wider than the window.
-    QFont font = p.font();
-    font.setPixelSize(qBound(10, height() / 14, 22));
-    p.setFont(font);
-    // Over a picture (the device layer's placeholder has its own sign in the middle) the words
-    // sit in the lower half.
-    const QRect room = rect().adjusted(6, hasPicture() ? height() / 2 : 0, -6, 0);
-    const QRect text = p.fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, m_notice);
-    const QRect band = text.adjusted(-8, -4, 8, 4).intersected(rect());
+    // size following the window's, never beyond the window.
+    const NoticeLayout layout = noticeLayout(p.font());
+    if (layout.lines.isEmpty())
+        return;
+    p.setFont(layout.font);
+    const QRect band = layout.box.adjusted(-8, -4, 8, 4).intersected(rect());
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 150));
     p.drawRoundedRect(band, 4, 4);
     p.setPen(QColor(230, 234, 238));
-    p.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, m_notice);
+    for (int i = 0; i < layout.lines.size(); ++i) {
+        const QRect line(band.left(), layout.box.top() + i * layout.lineHeight, band.width(), layout.lineHeight);
+        p.drawText(line, Qt::AlignCenter, layout.lines.at(i));
+    }
 }
 
 void VideoScreen::resizeEvent(QResizeEvent *event)

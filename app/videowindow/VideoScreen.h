@@ -6,6 +6,8 @@
 #include "BvRenderView.h"
 
 #include <QColor>
+#include <QFont>
+#include <QStringList>
 #include <QWidget>
 
 class QPainter;
@@ -37,6 +39,18 @@ public:
     // whatever the surface shows; empty: none.
     void setNotice(const QString &text);
     QString notice() const { return m_notice; }
+    // How the notice is drawn at the surface's size: the font, its lines and the box they fill,
+    // inside the window. A long text in a small window takes a smaller font, down to a least
+    // size; what still does not fit ends its last line with an ellipsis.
+    struct NoticeLayout
+    {
+        QFont font;
+        QStringList lines;
+        QRect box;
+        int lineHeight = 0;
+    };
+    static constexpr int kNoticeLeastPx = 8;
+    NoticeLayout noticeLayout(const QFont &base) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

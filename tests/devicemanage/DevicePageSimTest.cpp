@@ -18,6 +18,8 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "tree/BvEquipment.h"
+#include "tree/BvEquipmentDelegate.h"
+#include "tree/bvCellButtons.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/VideoScreen.h"
 #include "webconfig/WebEngineStartup.h"
@@ -462,5 +464,71 @@ TEST_F(DevicePageSimTest, ALockOutsEndSaysTheWayBackEverywhereAndThatWayLogsIn)
     EXPECT_EQ(sim.count("login", "result=0"), 1);
     EXPECT_TRUE(bvtest::waitUntil([&] { return window.noticeText() == 0; }, 3000)) << "the waiting window says nothing";
     EXPECT_EQ(places[1].words().toStdString(), (statusLine + LoadStringFromID(68)).toStdString());
+    registry->LogoutAllDevice();
+}
+
+// The device list's tool tips as the pointer rests on a row's button: the login state's help
+// stays its five seconds through the view's own tool-tip turn (which comes after the pointer
+// rested), and the row's edit button says its name, the one the lock-out's words tell the user
+// to click.
+TEST_F(DevicePageSimTest, TheListsButtonTipsStayThroughTheViewsToolTipTurn)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1"}));
+    ASSERT_TRUE(seed({sim.port()}, QStringLiteral("gate"), {"--channels", "1"}));
+    ASSERT_NO_FATAL_FAILURE(startUp(1));
+    widget_device_table table;
+    table.resize(1200, 400);
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    DeviceIteminfo *dev = registry->devices().first();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_bLogined; }, 20000)) << dev->m_nLoginStatus;
+    QTableView *view = table.tableView();
+    ASSERT_EQ(view->model()->rowCount(), 1);
+
+    // Counts the tool-tip events the application sends the view once the pointer rests.
+    struct TipTurns : QObject
+    {
+        int turns = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            turns += e->type() == QEvent::ToolTip ? 1 : 0;
+            return false;
+        }
+    } tipTurns;
+    view->viewport()->installEventFilter(&tipTurns);
+    const QModelIndex operations = view->model()->index(0, 10);
+    const struct
+    {
+        const char *button;
+        int column;
+        QPoint at;  // inside the cell
+        QString tip;
+    } buttons[] = {
+        {"login state", 6, view->visualRect(view->model()->index(0, 6)).center(), LoadStringFromID(68)},
+        {"edit", 10,
+         bvCellButtons::buttonRect(view->visualRect(operations), BvEquipmentDelegate::operationCount(operations), 0)
+             .center(),
+         QStringLiteral("Modify Device")},
+    };
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.button);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const int turns = tipTurns.turns;
+        QTest::mouseMove(view->viewport(), b.at + QPoint(1, 0));
+        QTest::mouseMove(view->viewport(), b.at);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+        EXPECT_EQ(QToolTip::text(), b.tip);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tipTurns.turns > turns; }, 5000)) << "the view's tool-tip turn";
+        // A tip the turn hid goes within 300 ms; the help's own time is five seconds.
+        QTest::qWait(800);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), b.tip);
+    }
+    EXPECT_TRUE(LoadStringFromID(DeviceIteminfo::kLockOverText).contains(QStringLiteral("click Modify Device")));
+    QToolTip::hideText();
     registry->LogoutAllDevice();
 }

@@ -7,14 +7,24 @@
 
 #include "common/TestSupport.h"
 
+#include "alarm/AlarmCentreHooks.h"
+#include "alarm/AlarmDeviceHooks.h"
+#include "alarm/DevMsgDistributor.h"
+#include "alarm/alarm_tablemodel.h"
+#include "common/DeviceTestServices.h"
+#include "database/BvChannelAlarmConfig.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvChannelAlarm.h"
 #include "preview/AlarmPopupWindow.h"
 #include "preview/AlarmVideoScreen.h"
 #include "videowindow/BvPreviewVideoForEmap.h"
 #include "videowindow/PreviewVideo.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/Dialog_TitleBar.h"
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,6 +41,205 @@ protected:
     }
     std::unique_ptr<AlarmPopupWindow> popup;
 };
+
+// The device's alarms reach the popup as at start-up: the device object hands its reports to
+// the distributor, the alarm list runs the channel's popup linkage, and the popup shows it.
+class AlarmPopupRoadTest : public AlarmPopupSimTest
+{
+protected:
+    void SetUp() override
+    {
+        AlarmPopupSimTest::SetUp();
+        bvChannelAlarm::clear();
+        bvtest::deviceServices().useAlarms();
+        AlarmCentreHooks &h = AlarmCentreHooks::get();
+        h = AlarmCentreHooks();
+        h.loginType = [] { return 0; };
+        h.channelsOf = [this](DeviceIteminfo *, quint64 chNo) {
+            QList<bvChannelData *> out;
+            if (chNo < channels.size())
+                out << ch(int(chNo));
+            return out;
+        };
+        h.previewChannelsOf = [this](DeviceIteminfo *, qint64 chNo) {
+            QList<bvChannelData *> out;
+            for (size_t i = 0; i < channels.size(); ++i)
+                if (chNo < 0 || quint64(chNo) == i)
+                    out << ch(int(i));
+            return out;
+        };
+        h.channelByKey = [this](quint64 id) -> bvChannelData * {
+            for (size_t i = 0; i < channels.size(); ++i)
+                if (ch(int(i))->m_id == id)
+                    return ch(int(i));
+            return nullptr;
+        };
+        h.popupSwitch = [] { return true; };
+        h.splashHidden = [] { return true; };
+        h.alarmPopup = [this](bvChannelData *c, quint64, int kind, const QDateTime &time) {
+            if (popup)
+                popup->processAlarmPopup(c, kind, time);
+        };
+        service = std::make_unique<DevMsgDistributor>();
+        DevMsgDistributor::setServiceInstance(service.get());
+        AlarmDeviceHooks::install([](const EagerAlarm &) { return true; });
+    }
+    void TearDown() override
+    {
+        AlarmPopupSimTest::TearDown();
+        DevMsgDistributor::setServiceInstance(nullptr);
+        service.reset();
+        list.reset();
+        AlarmCentreHooks::get() = AlarmCentreHooks();
+        bvChannelAlarm::clear();
+    }
+    // A device of `count` channels, each with the popup linked to its motion.
+    void loginWithPopups(int count)
+    {
+        // A list of its own: the alarms of an earlier case are not still going.
+        list.reset();
+        list = std::make_unique<alarm_tablemodel>();
+        ASSERT_TRUE(newSim().start({"--control", "--alarm-chns", "--channels", QString::number(count)}));
+        loginDevice(count);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int i = 0; i < count; ++i) {
+            ch(i)->m_id = quint64(700 + i);
+            BvChannelAlarmConfig row(ch(i)->m_id, ALARM_MOTION);
+            row.m_triggerPopup = true;
+            bvChannelAlarm::addAlarmConfigs(row);
+        }
+        popup = std::make_unique<AlarmPopupWindow>();
+        popup->setShowTimeMs(120000);
+    }
+    // The device reports motion on channels [from, to).
+    void motion(int from, int to)
+    {
+        quint64 bits = 0;
+        for (int i = from; i < to; ++i)
+            bits |= quint64(1) << i;
+        const QString mask = QStringLiteral("0x%1").arg(bits, 0, 16);
+        ASSERT_TRUE(simPtr->control(QStringLiteral("report 191 mask=%1 state=%1").arg(mask)));
+        ASSERT_TRUE(bvtest::waitUntil([&] {
+            for (int i = from; i < to; ++i)
+                if (!popup->screen()->shows(ch(i)))
+                    return false;
+            return true;
+        }, 15000)) << "shown: " << popup->screen()->shownCount() << " listed: " << list->model()->rowCount();
+    }
+
+    std::unique_ptr<alarm_tablemodel> list;
+    std::unique_ptr<DevMsgDistributor> service;
+};
+
+// A channel that alarms while the user has one cell maximised is not lost: it takes a free cell
+// of the grid (growing it when the grid is full) while the user's maximised cell stays, and it
+// plays there when the user double-clicks back to the grid.
+TEST_F(AlarmPopupRoadTest, AnAlarmWhileACellIsMaximisedShowsAfterTheRestore)
+{
+    const struct
+    {
+        int shown;      // channels alarmed before
+        int maximised;  // the cell the user maximises
+        int windows;    // the grid after the restore
+    } cases[] = {{1, 0, 4}, {2, 1, 4}, {4, 3, 9}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shown << " shown, cell " << c.maximised << " maximised");
+        ASSERT_NO_FATAL_FAILURE(loginWithPopups(c.shown + 1));
+        AlarmVideoScreen *screen = popup->screen();
+        ASSERT_NO_FATAL_FAILURE(motion(0, c.shown));
+        BvPreviewVideoForEmap *big = screen->cells()[c.maximised];
+        QTest::mouseDClick(big, Qt::LeftButton);
+        ASSERT_TRUE(screen->isMaximised());
+
+        ASSERT_TRUE(simPtr->control(QStringLiteral("report 191 mask=0x%1 state=0x%1").arg(1 << c.shown, 0, 16)));
+        ASSERT_TRUE(bvtest::waitUntil([&] { return list->activeCount() == c.shown + 1; }, 15000));
+        EXPECT_TRUE(screen->isMaximised()) << "the user's maximised cell stays";
+        EXPECT_TRUE(big->isVisible());
+        ASSERT_TRUE(screen->shows(ch(c.shown))) << "the new channel took a free cell";
+
+        QTest::mouseDClick(big, Qt::LeftButton);
+        EXPECT_FALSE(screen->isMaximised());
+        EXPECT_EQ(screen->windows(), c.windows);
+        BvPreviewVideoForEmap *added = nullptr;
+        for (BvPreviewVideoForEmap *cell : screen->cells())
+            if (cell->channel() == ch(c.shown))
+                added = cell;
+        ASSERT_NE(added, nullptr);
+        EXPECT_LT(screen->cells().indexOf(added), c.windows);
+        EXPECT_TRUE(added->isVisible());
+        EXPECT_TRUE(bvtest::waitUntil([&] { return added->video()->isFrameArrived(); }, 20000)) << "it plays";
+        for (int i = 0; i < c.shown; ++i)
+            EXPECT_EQ(screen->cells()[i]->channel(), ch(i)) << "the others keep their cells";
+        endCase();
+    }
+}
+
+// Each way a map window's preview ends writes the end of the preview in the operation log once:
+// the popup closed by its frame's close button or by its channel's time, the e-map's and the
+// topology's camera window closed by its frame, and a window whose device logged out, closed
+// afterwards.
+TEST_F(AlarmPopupSimTest, EachEndOfAMapWindowsPreviewIsLoggedOnce)
+{
+    const auto stopRows = [this] {
+        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
+        return dbScalar(QStringLiteral("Alarm"),
+                        QStringLiteral("SELECT count(*) FROM TOperationLog WHERE LogType = 5 AND Content = 4 AND "
+                                       "GroupChannelID = %1").arg(ch(0)->m_id))
+            .toInt();
+    };
+    const auto clickClose = [](Dialog_Base *frame) {
+        QToolButton *close = frame->getDialogTitle()->closeButton();
+        ASSERT_TRUE(close->isEnabled());
+        close->click();
+    };
+    enum Road { PopupClosed, PopupTimeOver, CameraWindowClosed, DeviceGoneThenClosed };
+    const struct
+    {
+        const char *road;
+        Road kind;
+    } roads[] = {{"popup closed", PopupClosed},
+                 {"popup time over", PopupTimeOver},
+                 {"camera window closed", CameraWindowClosed},
+                 {"device gone, then the window closed", DeviceGoneThenClosed}};
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        ASSERT_TRUE(newSim().start({"--channels", "1"}));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        ch(0)->m_id = 90;
+        const int before = stopRows();
+        if (r.kind == PopupClosed || r.kind == PopupTimeOver) {
+            popup = std::make_unique<AlarmPopupWindow>();
+            popup->setShowTimeMs(r.kind == PopupTimeOver ? 1500 : 120000);
+            popup->processAlarmPopup(ch(0), 0, QDateTime::currentDateTime());
+            BvPreviewVideoForEmap *cell = popup->screen()->cells()[0];
+            ASSERT_TRUE(bvtest::waitUntil([&] { return cell->video()->isFrameArrived(); }, 20000));
+            if (r.kind == PopupClosed) {
+                ASSERT_NO_FATAL_FAILURE(clickClose(popup->frame()));
+            }
+            ASSERT_TRUE(bvtest::waitUntil([&] { return !popup->isShown(); }, 10000));
+            popup.reset();
+        } else {
+            // As the e-map and the topology view open a camera: the window in a frame of its own
+            // that goes when it is closed.
+            auto *window = new BvPreviewVideoForEmap(ch(0), nullptr, true, false);
+            QPointer<Dialog_Base> frame = new Dialog_Base(window, ch(0)->itemName(), nullptr, false, 0);
+            frame->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(frame.data(), &Dialog_Base::sendCloseReq, frame.data(), &QObject::deleteLater);
+            frame->show();
+            ASSERT_TRUE(bvtest::waitUntil([&] { return window->video()->isFrameArrived(); }, 20000));
+            if (r.kind == DeviceGoneThenClosed) {
+                dev->logout(false);
+                ASSERT_TRUE(bvtest::waitUntil([&] { return !window->video()->isPlaying(); }, 10000));
+                EXPECT_EQ(stopRows(), before + 1) << "the device's logout ended it";
+            }
+            ASSERT_NO_FATAL_FAILURE(clickClose(frame));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 10000));
+        }
+        EXPECT_EQ(stopRows(), before + 1);
+        endCase();
+    }
+}
 
 TEST_F(AlarmPopupSimTest, TheGridGrowsWithTheAlarmedChannelsAndEachTimeEndsItsCell)
 {

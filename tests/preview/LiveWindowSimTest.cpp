@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QSet>
 #include <QSignalSpy>
@@ -498,6 +499,35 @@ TEST_F(LiveWindowSimTest, ALockOutCountsDownInTheWindowAndItsEndPromisesNoRetry)
     EXPECT_FALSE(shown.contains(lockText(0))) << "no retry follows the lock";
     const QString over = LoadStringFromID(DeviceIteminfo::kLockOverText).arg(QStringLiteral("5"));
     EXPECT_EQ(w->screen()->notice(), over);
+
+    // The long words fit the window as the wall sizes it, down to a window of the 64-window
+    // layout: a smaller font, and an ellipsis where even that does not hold them all.
+    const QSize sizes[] = {{200, 150}, {240, 135}, {160, 90}, {130, 78}};
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        f->resize(size);
+        VideoScreen *screen = w->screen();
+        ASSERT_TRUE(bvtest::waitUntil([&] {
+            return screen->height() > 0 && screen->height() <= size.height() && screen->width() <= size.width();
+        }, 3000));
+        const VideoScreen::NoticeLayout l = screen->noticeLayout(screen->font());
+        ASSERT_FALSE(l.lines.isEmpty());
+        EXPECT_TRUE(screen->rect().adjusted(8, 4, -8, -4).contains(l.box)) << "within the window, top to bottom";
+        EXPECT_GE(l.font.pixelSize(), VideoScreen::kNoticeLeastPx);
+        const QFontMetrics fm(l.font);
+        for (const QString &line : l.lines)
+            EXPECT_LE(fm.horizontalAdvance(line), l.box.width()) << line.toStdString();
+        EXPECT_LE(l.lines.size() * fm.lineSpacing(), l.box.height());
+        const QString shown = l.lines.join(QLatin1Char(' '));
+        if (shown != over.simplified()) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(over.simplified().startsWith(shown.chopped(1).trimmed())) << shown.toStdString();
+        }
+        if (size.width() >= 200) {
+            EXPECT_EQ(shown, over.simplified()) << "a window of 16 says it all";
+        }
+    }
+    f->resize(200, 150);
 
     // And none does: the device stays logged out, and the window says so still.
     const int logins = simPtr->count(QStringLiteral("login"));
