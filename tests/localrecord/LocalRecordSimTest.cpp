@@ -2023,11 +2023,14 @@ void measureSmallDiskAt(bvLocalDiskMng &disks, const QString &dir)
     BvLocalRecordFileInfoTable::volumeOf() = disks.volumeOf;
 }
 constexpr qint64 kRepairReserveMiB = 12;
+// What each channel's file holds before the disk is filled: far more than the room left.
+constexpr qint64 kRepairChildFileBytes = qint64(1) << 20;
 
 // The recording process of the repair kill test: started with BV_LOCALREC_REPAIR_CHILD set to
 // "<shared folder>|<simulator port>|<save folder>|<bytes>", it is a client's start from stored
 // plans (sixteen switched-on channels, never overwrite, the save folder with a reserve of
-// kRepairReserveMiB in its settings file); once every channel records, another program's file
+// kRepairReserveMiB in its settings file); once every channel's file holds
+// kRepairChildFileBytes, another program's file
 // leaves <bytes> free above the reserve; it says so once its writers wait for room (stopped for
 // it, or refused by the budget), and records until it is killed.
 class LocalRecordRepairKilledChild : public LocalRecordSimTest
@@ -2084,7 +2087,8 @@ TEST_F(LocalRecordRepairKilledChild, RecordsNearTheReserveUntilKilled)
     QTimer passes;
     QObject::connect(&passes, &QTimer::timeout, [service] { service->recorder()->passSoon(); });
     passes.start(200);
-    // Once every channel records, another program leaves the disk a little above the reserve.
+    // Once every channel has recorded a while, another program leaves the disk a little above
+    // the reserve.
     bool full = false;
     QObject::connect(service, &BvLocalRecordService::allSavePathsFull, [&full] { full = true; });
     QElapsedTimer shown;
@@ -2092,7 +2096,7 @@ TEST_F(LocalRecordRepairKilledChild, RecordsNearTheReserveUntilKilled)
     ASSERT_TRUE(bvtest::waitUntil([&] {
         int recording = 0;
         for (const LocalRecChannel &c : source)
-            recording += QFileInfo(service->recorder()->currentFile(c.id)).size() > 0;
+            recording += QFileInfo(service->recorder()->currentFile(c.id)).size() >= kRepairChildFileBytes;
         if (shown.elapsed() > 1000) {
             shown.restart();
             printf("recording %d, full %d, in use '%s'\n", recording, int(full),
@@ -2100,7 +2104,7 @@ TEST_F(LocalRecordRepairKilledChild, RecordsNearTheReserveUntilKilled)
             fflush(stdout);
         }
         return recording == int(source.size());
-    }, 30000));
+    }, 60000));
     {
         struct statvfs st {};
         ASSERT_EQ(::statvfs(QFile::encodeName(dir).constData(), &st), 0);
