@@ -171,6 +171,16 @@ void repairRecFile::repairLocalRecFiles()
                     still << file;
             waiting = still;
         }
+        // The first read of an AVI its writer never closed appends its index: that is done here
+        // first, within the budget; one the budget has no room for is not read until a later
+        // start (its row keeps no times meanwhile).
+        const auto measurable = [&](const QString &file) {
+            if (!QFileInfo(file).suffix().startsWith(QLatin1String("avi")))
+                return true;
+            const int rc = devBase::completeLocalRecordFile(QFile::encodeName(file).constData(),
+                                                            reserveOf ? reserveOf(file) : -1);
+            return rc != -5 && rc != -4;
+        };
         QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::searchAllNullRecFile();
         if (!completed.isEmpty() || !empty.isEmpty()) {
             QSet<QString> tables;
@@ -202,7 +212,8 @@ void repairRecFile::repairLocalRecFiles()
                 continue;
             }
             QDateTime start, end;
-            if (!QFileInfo::exists(r.filePath) || !localrec::measureFile(r.Factory, r.filePath, start, end))
+            if (!QFileInfo::exists(r.filePath) || !measurable(r.filePath) ||
+                !localrec::measureFile(r.Factory, r.filePath, start, end))
                 continue;
             if (BvLocalManualRecordFileInfoTable::updateTimes(r.ID, start, end))
                 ++repaired;
@@ -218,7 +229,7 @@ void repairRecFile::repairLocalRecFiles()
                     QFile::remove(r.filePath);
                 continue;
             }
-            if (!localrec::measureFile(r.Factory, r.filePath, start, end))
+            if (!measurable(r.filePath) || !localrec::measureFile(r.Factory, r.filePath, start, end))
                 continue;
             if (BvLocalAlarmRecordFileInfoTable::updateTimes(BvLocalAlarmRecordFileInfoTable::getTableName(r.filePath),
                                                              r.ID, start, end))
@@ -240,7 +251,7 @@ void repairRecFile::repairLocalRecFiles()
             info.tableName = BvLocalRecordFileInfoTable::getTableName(r.filePath);
             info.ID = r.ID;
             // Any file with a key frame has a first and last frame time, however short.
-            if (!localrec::measureFile(r.Factory, r.filePath, info.StartTime, info.EndTime))
+            if (!measurable(r.filePath) || !localrec::measureFile(r.Factory, r.filePath, info.StartTime, info.EndTime))
                 continue;
             // A row that had been closed keeps its place among the oldest.
             info.SaveTime = r.SaveTime.isValid() ? r.SaveTime : QDateTime::currentDateTime();

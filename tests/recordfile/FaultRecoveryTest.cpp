@@ -519,8 +519,9 @@ TEST(RecordFileRecovery, Mp4IsCompletedInPlaceFromAnyCutAndAfterAKillInAnEarlier
         ASSERT_GT(boxes, 2);
         if (c.crash != None) {
             if (c.crash == AllButTheIndexRemoval) {
-                for (const mp4file::Patch &p : patches)
+                for (const mp4file::Patch &p : patches) {
                     ASSERT_TRUE(writeAt(path, p.at, p.bytes.data(), p.bytes.size()));
+                }
             } else {
                 const rlim_t limit = rlim_t(len + (c.crash == HalfTheBoxes ? boxes / 2 : boxes - 1));
                 const pid_t pid = fork();
@@ -665,6 +666,61 @@ TEST(RecordFileSmallDisk, Mp4CompletionTakesFromTheBudgetAndNeverGoesUnderTheRes
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".rix")));
         EXPECT_EQ(videoFramesRead(path), frames);
         EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(path)), int(frames));
+        if (budget)
+            CDiskBudget::Unregister(budget.get());
+    }
+}
+
+// An AVI its writer never closed gets its index appended by the start-up completion or by the
+// first read of it, each taking what it appends from the budget of its folder first: at the
+// reserve neither writes (the read indexes it in memory) and free space stays above the
+// reserve; once room is made the completion appends the index and other players read it.
+TEST(RecordFileSmallDisk, AviIndexAppendedOnlyWithRoomInTheBudget)
+{
+    constexpr int64_t kReserve = int64_t(2) << 20;
+    for (const bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "the disk check's budget" : "a budget of the reserve given");
+        bvtest::SmallDisk disk(16 * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        const std::string dir = disk.path().toStdString() + "/rec";
+        ASSERT_EQ(0, ::mkdir(dir.c_str(), 0700));
+        const std::string path = dir + "/killed.avi";
+        const auto all = longRecording(20, 100);
+        ASSERT_TRUE(faultWriteAndKill(path, all, all.size(), false));
+        ASSERT_TRUE(AVI_needs_repair(path.c_str()));
+        const QString filler = disk.path() + "/filler";
+        {
+            const int64_t fill = disk.freeBytes() - kReserve - CDiskBudget::kSlackBytes;
+            QFile f(filler);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
+        }
+        std::shared_ptr<CDiskBudget> budget;
+        if (registered) {
+            budget = std::make_shared<CDiskBudget>();
+            budget->SetVolume(dir, kReserve);
+            CDiskBudget::Register(budget);
+        }
+        const QByteArray before = faultFileBytes(path);
+        FreeSpaceFloor floor(dir);
+        EXPECT_EQ(CompleteUnfinishedRecordFile(path.c_str(), registered ? -1 : kReserve), -5);
+        size_t frames = 0;
+        if (registered) {
+            frames = videoFramesRead(path);  // the read's own repair is refused: indexed in memory
+            EXPECT_GT(frames, 100u);
+        }
+        EXPECT_GE(floor.stop(), kReserve) << "under the reserve";
+        EXPECT_TRUE(faultFileBytes(path) == before) << "written without room";
+        ASSERT_TRUE(QFile::remove(filler));
+        if (budget)
+            budget->Measure();
+        EXPECT_EQ(CompleteUnfinishedRecordFile(path.c_str(), registered ? -1 : kReserve), 0);
+        EXPECT_FALSE(AVI_needs_repair(path.c_str()));
+        if (registered) {
+            EXPECT_EQ(videoFramesRead(path), frames);
+        }
+        EXPECT_GT(bvtest::probeVideoFrames(QString::fromStdString(path)), 100);
         if (budget)
             CDiskBudget::Unregister(budget.get());
     }

@@ -1,6 +1,7 @@
 #include "Common/RecordFile/BaseRecordFile.h"
 
 #include "Common/RecordFile/AVIRecordFile.h"
+#include "Common/RecordFile/AviFile.h"
 #include "Common/RecordFile/DiskBudget.h"
 #include "Common/RecordFile/MP4RecordFile.h"
 #include "Common/RecordFile/PieceWrite.h"
@@ -314,7 +315,9 @@ uint8_t *CBaseRecordFile::StdFrame()
 int CompleteUnfinishedRecordFile(const char *path, int64_t reserveBytes)
 {
     const char *dot = path ? std::strrchr(path, '.') : nullptr;
-    if (!dot || std::strncmp(dot + 1, "mp4", 3) != 0 || ::access(mp4_muxer::recovery_path(path).c_str(), F_OK) != 0)
+    const bool avi = dot && std::strncmp(dot + 1, "avi", 3) == 0;
+    if (avi ? !AVI_needs_repair(path)
+            : (!dot || std::strncmp(dot + 1, "mp4", 3) != 0 || ::access(mp4_muxer::recovery_path(path).c_str(), F_OK) != 0))
         return 1;
     std::shared_ptr<CDiskBudget> budget = CDiskBudget::ForPath(path);
     if (!budget && reserveBytes >= 0) {
@@ -324,6 +327,10 @@ int CompleteUnfinishedRecordFile(const char *path, int64_t reserveBytes)
         budget = std::make_shared<CDiskBudget>();
         budget->SetVolume(slash && slash != path ? std::string(path, size_t(slash - path)) : std::string("."),
                           reserveBytes);
+    }
+    if (avi) {
+        const int rc = AVI_repair(path, budget);
+        return rc == 0 || rc == -5 ? rc : -1;
     }
     return mp4_muxer::recover(path, budget);
 }
