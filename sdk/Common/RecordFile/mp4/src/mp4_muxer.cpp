@@ -949,7 +949,8 @@ int mp4_muxer::recover(const char *path, const std::shared_ptr<CDiskBudget> &bud
     // where they are; the index goes last.
     bool ok = true;
     if (!found.hasEnd && !found.movieWhole) {
-        uint8_t rec[16] = {'E', 0, 0, 0};
+        // Zeros behind it end the records there, over whatever a cut record had left.
+        uint8_t rec[24] = {'E', 0, 0, 0};
         wr32le(rec + 4, 8);
         wr64le(rec + 8, uint64_t(fileLen));
         const int rixFd = ::open(rixPath.c_str(), O_WRONLY | O_CLOEXEC);
