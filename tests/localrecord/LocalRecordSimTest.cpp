@@ -2140,6 +2140,9 @@ TEST_F(LocalRecordRepairKilledChild, RecordsNearTheReserveUntilKilled)
 // never goes under the reserve, and every file reads whole in another player.
 TEST_F(LocalRecordSimTest, ARestartAfterAKillNearTheReserveRepairsWithoutGoingUnderIt)
 {
+    // The process's service may still ask an earlier test's channel source.
+    if (BvLocalRecordService *service = BvLocalRecordService::instance())
+        service->setChannelSource([] { return QList<LocalRecChannel>(); });
     ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
     ASSERT_TRUE(newSim().start({"--channels", QString::number(kRepairChildChannels), "--clip", "", "--clip-dir",
                                 BV_LOCALREC_MEDIA_DIR, "--clip-size", "640x360", "--clip-size-sub", "640x360",
@@ -2203,7 +2206,6 @@ TEST_F(LocalRecordSimTest, ARestartAfterAKillNearTheReserveRepairsWithoutGoingUn
         ASSERT_NE(settings, nullptr);
         bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, kRepairReserveMiB, 0}});
         settings->localRecordOverwriteIndex.setValue(-1);
-        service->setChannelSource([] { return QList<LocalRecChannel>(); });
         const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
         const auto savedFreeMiB = service->disks()->freeMiB;
         const auto savedDiskVolumeOf = service->disks()->volumeOf;
