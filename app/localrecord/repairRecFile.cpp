@@ -3,6 +3,7 @@
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/LocalRecordSql.h"
+#include "localrecord/bvLocalDiskMng.h"
 #include "database/BvLocalManualRecordFileInfoTable.h"
 
 #include "base/bvDiskWorkThreadWrap.h"
@@ -10,12 +11,19 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QVector>
+
+#include <algorithm>
+#include <chrono>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,17 +68,60 @@ QStringList repairRecFile::searchedFolders(const QStringList &saveFolders, const
     return out;
 }
 
+qint64 repairRecFile::reserveOnVolume(const QString &file, const QVector<LocalSavePath> &paths)
+{
+    struct stat f {};
+    if (::stat(QFile::encodeName(file).constData(), &f) != 0)
+        return -1;
+    qint64 reserve = -1;
+    for (const LocalSavePath &p : paths) {
+        struct stat d {};
+        if (p.status != 3 && !p.path.isEmpty() && ::stat(QFile::encodeName(p.path).constData(), &d) == 0 &&
+            d.st_dev == f.st_dev)
+            reserve = std::max(reserve, p.reservedMiB << 20);
+    }
+    return reserve;
+}
+
+void repairRecFile::followSavePaths(std::function<QVector<LocalSavePath>()> paths, std::function<QString()> recordFolder)
+{
+    saveFolders = [paths, recordFolder] {
+        QStringList out;
+        for (const LocalSavePath &p : paths())
+            if (p.status != 3)
+                out << p.path;
+        return searchedFolders(out, recordFolder ? recordFolder() : QString());
+    };
+    // Where the disk check has set no budget over a file yet (the repair may run before its
+    // first check), the completion keeps the reserve the save paths give the file's volume.
+    reserveFor = [paths](const QString &file) { return reserveOnVolume(file, paths()); };
+}
+
 repairRecFile::~repairRecFile()
 {
     stopRepairFile();
 }
 
+bool repairRecFile::waitForStop(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    return m_stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
+}
+
 void repairRecFile::stopRepairFile()
 {
-    // The stop runs behind the repair posted before it: the repair ends before its object.
+    // The stop runs behind the repair posted before it: the repair ends before its object. One
+    // that waits for room stops waiting.
     if (m_worker && m_worker->isThreadRun()) {
+        {
+            std::lock_guard<std::mutex> lock(m_stopMutex);
+            m_stopping = true;
+        }
+        m_stopCv.notify_all();
         m_worker->stopWork();
         m_worker->waitStopped();
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stopping = false;
     }
 }
 
@@ -82,10 +133,21 @@ void repairRecFile::repairLocalRecFiles()
         m_worker->startWork(0, threadCallback(), false);
     const QStringList held = heldFiles ? heldFiles() : QStringList();
     const QStringList folders = saveFolders ? saveFolders() : QStringList();
+    const std::function<qint64(const QString &)> reserveOf = reserveFor;
     m_repaired = 0;
-    m_worker->postWork([this, held, folders] {
+    m_worker->postWork([this, held, folders, reserveOf] {
         // Unfinished recordings first: what they are completed to is what their rows get.
         QSet<QString> completed, empty;
+        QStringList waiting;  // no room in the budget for their completion yet
+        const auto completeOne = [&](const QString &file) {
+            const int rc = devBase::completeLocalRecordFile(QFile::encodeName(file).constData(),
+                                                            reserveOf ? reserveOf(file) : -1);
+            if (rc == 0)
+                completed << file;
+            else if (rc == -2)
+                empty << file;
+            return rc != -5;
+        };
         for (const QString &rix : recoveryIndexes(folders)) {
             const QString file = rix.left(rix.size() - 4);
             if (held.contains(file))
@@ -94,12 +156,31 @@ void repairRecFile::repairLocalRecFiles()
                 QFile::remove(rix);  // the recording went without it
                 continue;
             }
-            const int rc = devBase::completeLocalRecordFile(QFile::encodeName(file).constData());
-            if (rc == 0)
-                completed << file;
-            else if (rc == -2)
-                empty << file;
+            if (!completeOne(file))
+                waiting << file;
         }
+        // Room comes from the disk check's deletions or the user; the start waits for it only
+        // so long. A file still without room is read completed in memory until a later start.
+        QElapsedTimer waited;
+        waited.start();
+        constexpr int kRoomPollMs = 200;
+        while (!waiting.isEmpty() && waited.elapsed() < kRoomWaitMs && !waitForStop(kRoomPollMs)) {
+            QStringList still;
+            for (const QString &file : qAsConst(waiting))
+                if (!completeOne(file))
+                    still << file;
+            waiting = still;
+        }
+        // The first read of an AVI its writer never closed appends its index: that is done here
+        // first, within the budget; one the budget has no room for is not read until a later
+        // start (its row keeps no times meanwhile).
+        const auto measurable = [&](const QString &file) {
+            if (!QFileInfo(file).suffix().startsWith(QLatin1String("avi")))
+                return true;
+            const int rc = devBase::completeLocalRecordFile(QFile::encodeName(file).constData(),
+                                                            reserveOf ? reserveOf(file) : -1);
+            return rc != -5 && rc != -4;
+        };
         QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::searchAllNullRecFile();
         if (!completed.isEmpty() || !empty.isEmpty()) {
             QSet<QString> tables;
@@ -131,7 +212,8 @@ void repairRecFile::repairLocalRecFiles()
                 continue;
             }
             QDateTime start, end;
-            if (!QFileInfo::exists(r.filePath) || !localrec::measureFile(r.Factory, r.filePath, start, end))
+            if (!QFileInfo::exists(r.filePath) || !measurable(r.filePath) ||
+                !localrec::measureFile(r.Factory, r.filePath, start, end))
                 continue;
             if (BvLocalManualRecordFileInfoTable::updateTimes(r.ID, start, end))
                 ++repaired;
@@ -147,7 +229,7 @@ void repairRecFile::repairLocalRecFiles()
                     QFile::remove(r.filePath);
                 continue;
             }
-            if (!localrec::measureFile(r.Factory, r.filePath, start, end))
+            if (!measurable(r.filePath) || !localrec::measureFile(r.Factory, r.filePath, start, end))
                 continue;
             if (BvLocalAlarmRecordFileInfoTable::updateTimes(BvLocalAlarmRecordFileInfoTable::getTableName(r.filePath),
                                                              r.ID, start, end))
@@ -169,7 +251,7 @@ void repairRecFile::repairLocalRecFiles()
             info.tableName = BvLocalRecordFileInfoTable::getTableName(r.filePath);
             info.ID = r.ID;
             // Any file with a key frame has a first and last frame time, however short.
-            if (!localrec::measureFile(r.Factory, r.filePath, info.StartTime, info.EndTime))
+            if (!measurable(r.filePath) || !localrec::measureFile(r.Factory, r.filePath, info.StartTime, info.EndTime))
                 continue;
             // A row that had been closed keeps its place among the oldest.
             info.SaveTime = r.SaveTime.isValid() ? r.SaveTime : QDateTime::currentDateTime();

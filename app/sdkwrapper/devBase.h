@@ -96,8 +96,10 @@ public:
     static int getLocalCurTime(unsigned vendor, void* session, char* buffer, int size);
     static int nextLocalFilePlay(unsigned vendor, void* session);
     static int getLocalPlayTime(unsigned vendor, const char* file, char* buffer, int size);
-    // An unfinished local recording completed on disk (CompleteUnfinishedRecordFile's answers).
-    static int completeLocalRecordFile(const char* file);
+    // An unfinished local recording completed on disk (CompleteUnfinishedRecordFile's answers):
+    // what it adds is taken from the disk budget of its save folder, or, where the disk check has
+    // set none over it, from one with reserveBytes (-1: none in force).
+    static int completeLocalRecordFile(const char* file, qint64 reserveBytes = -1);
 
     virtual int startConnect(const _Connect_Params_& params) = 0;
     virtual int stopConnect() = 0;

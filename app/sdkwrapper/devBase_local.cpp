@@ -180,4 +180,7 @@ int devBase::getLocalPlayTime(unsigned vendor, const char* file, char* buffer, i
     return qt_get_file_time(int(vendor), file, buffer, size);
 }
 
-int devBase::completeLocalRecordFile(const char* file) { return CompleteUnfinishedRecordFile(file); }
+int devBase::completeLocalRecordFile(const char* file, qint64 reserveBytes)
+{
+    return CompleteUnfinishedRecordFile(file, int64_t(reserveBytes));
+}

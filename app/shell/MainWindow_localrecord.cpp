@@ -67,15 +67,11 @@ void MainWindow::startLocalRecording()
                 shown->removeitem(c->m_id);
         };
     m_repair->heldFiles = [recorder] { return recorder->openFiles(); };
-    m_repair->saveFolders = [service] {
-        QStringList out;
-        for (const LocalSavePath &p : service->disks()->savePaths())
-            if (p.status != 3)
-                out << p.path;
-        const BvAppSettings *settings = BvAppSettings::instance();
-        return repairRecFile::searchedFolders(out, settings ? settings->getRecordPath(BvSession::loginType)
-                                                            : QString());
-    };
+    m_repair->followSavePaths([service] { return service->disks()->savePaths(); },
+                              [] {
+                                  const BvAppSettings *settings = BvAppSettings::instance();
+                                  return settings ? settings->getRecordPath(BvSession::loginType) : QString();
+                              });
     connect(m_repair, &repairRecFile::sendRepairFishToUI, service, &BvLocalRecordService::repairDone);
     // The windows may be made again (another user): one toast connection only.
     disconnect(service, &BvLocalRecordService::allSavePathsFull, this, nullptr);

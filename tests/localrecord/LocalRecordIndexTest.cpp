@@ -13,6 +13,7 @@
 #include "localrecord/repairRecFile.h"
 #include "BvPlay/BvPlayFile.h"
 #include "Common/BvFrame.h"
+#include "Common/RecordFile/DiskBudget.h"
 #include "base/QLocalPbDataEvent.h"
 #include "localrecord/BvLocalRecordStrategy.h"
 
@@ -851,6 +852,63 @@ TEST_F(LocalIndexTest, RepairCompletesUnfinishedRecordingsAndRemovesOrphans)
     EXPECT_FALSE(QFileInfo::exists(frameless + ".rix"));
     EXPECT_FALSE(QFileInfo::exists(orphan));
     EXPECT_TRUE(QFileInfo::exists(held + ".rix"));
+}
+
+// A file whose completion has no room above the reserve of its save path (no room its writer
+// reserved is kept here: a copy) is left as it was while the repair waits for room, the start not
+// yet done; room made during the wait completes it and ends the repair, and a stop ends the wait
+// at once, the file left for the next start.
+TEST_F(LocalIndexTest, RepairWaitsForRoomForItsBoxesAndAStopEndsTheWait)
+{
+    constexpr qint64 kReserve = qint64(2) << 20;
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped while it waits" : "room made while it waits");
+        bvtest::SmallDisk disk(8 * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        const QString save = disk.path() + "/rec";
+        const QString unfinished = copyFixtureTo("mp4-killed-before-close.mp4", save + "/20261219/12_Gate_20261219080000.mp4");
+        copyFixtureTo("mp4-killed-before-close.mp4.rix", unfinished + ".rix");
+        const QString filler = disk.path() + "/filler";
+        {
+            QFile f(filler);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            const qint64 fill = disk.freeBytes() - kReserve - CDiskBudget::kSlackBytes;
+            ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
+        }
+        QFile in(unfinished);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray before = in.readAll();
+        in.close();
+
+        repairRecFile repair;
+        const QVector<LocalSavePath> paths = {{save, 2, kReserve >> 20, 0}};
+        repair.followSavePaths([paths] { return paths; }, [] { return QString(); });
+        bool done = false;
+        QObject context;
+        QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, &context, [&] { done = true; }, Qt::QueuedConnection);
+        repair.repairLocalRecFiles();
+        EXPECT_FALSE(bvtest::waitUntil([&] { return done; }, 1500)) << "did not wait for room";
+        EXPECT_TRUE(QFileInfo::exists(unfinished + ".rix"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(in.readAll() == before) << "written without room";
+        in.close();
+        EXPECT_GE(disk.freeBytes(), kReserve);
+        if (stop) {
+            QElapsedTimer stopping;
+            stopping.start();
+            repair.stopRepairFile();
+            EXPECT_LT(stopping.elapsed(), repairRecFile::kRoomWaitMs / 2) << "the stop waited for room";
+            EXPECT_TRUE(QFileInfo::exists(unfinished + ".rix")) << "left for the next start";
+            EXPECT_TRUE(bvtest::waitUntil([&] { return done; }, 5000));
+        } else {
+            ASSERT_TRUE(QFile::remove(filler));
+            EXPECT_TRUE(bvtest::waitUntil([&] { return done; }, repairRecFile::kRoomWaitMs));
+            repair.stopRepairFile();
+            EXPECT_FALSE(QFileInfo::exists(unfinished + ".rix")) << "not completed once room was made";
+            EXPECT_EQ(packetsOtherPlayersRead(unfinished), QByteArray("8"));
+        }
+    }
 }
 
 // Rows a kill left without times whose files hold no byte (a claim nothing reached: a switch or

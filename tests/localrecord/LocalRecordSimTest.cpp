@@ -7,6 +7,7 @@
 #include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
 
+#include "Common/RecordFile/DiskBudget.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
@@ -49,6 +50,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 namespace {
@@ -2000,6 +2002,245 @@ TEST_F(LocalRecordSimTest, ThePageStartsAndStopsRecordingOfACheckedChannel)
     service->recorder()->stopRecordForDelChannel(41);
     service->applySavePaths({}, 0);
     service->recorder()->runPending();
+}
+
+namespace {
+
+constexpr int kRepairChildChannels = 16;
+
+// The disk check reads a small disk's free space and volume as the other small-disk tests have
+// it read them: the system's mount list of this process does not show that file system.
+void measureSmallDiskAt(bvLocalDiskMng &disks, const QString &dir)
+{
+    const QString volume = QFileInfo(dir).path();
+    disks.freeMiB = [volume](const QString &) {
+        struct statvfs st {};
+        return ::statvfs(QFile::encodeName(volume).constData(), &st) == 0
+                   ? (qint64(st.f_bavail) * qint64(st.f_frsize)) >> 20
+                   : qint64(0);
+    };
+    disks.volumeOf = [volume](const QString &) { return volume; };
+    BvLocalRecordFileInfoTable::volumeOf() = disks.volumeOf;
+}
+constexpr qint64 kRepairReserveMiB = 12;
+// What each channel's file holds before the disk is filled: far more than the room left.
+constexpr qint64 kRepairChildFileBytes = qint64(1) << 20;
+
+// The recording process of the repair kill test: started with BV_LOCALREC_REPAIR_CHILD set to
+// "<shared folder>|<simulator port>|<save folder>|<bytes>", it is a client's start from stored
+// plans (sixteen switched-on channels, never overwrite, the save folder with a reserve of
+// kRepairReserveMiB in its settings file); once every channel's file holds
+// kRepairChildFileBytes, another program's file
+// leaves <bytes> free above the reserve; it says so once its writers wait for room (stopped for
+// it, or refused by the budget), and records until it is killed.
+class LocalRecordRepairKilledChild : public LocalRecordSimTest
+{
+};
+
+TEST_F(LocalRecordRepairKilledChild, RecordsNearTheReserveUntilKilled)
+{
+    const QStringList args = qEnvironmentVariable("BV_LOCALREC_REPAIR_CHILD").split('|');
+    if (args.size() != 4)
+        GTEST_SKIP() << "run by ARestartAfterAKillNearTheReserveRepairsWithoutGoingUnderIt";
+    QString error;
+    ASSERT_TRUE(reopenLocalIn(args[0] + "/db", &error)) << error.toStdString();
+    BvLocalRecordFileInfoTable::resetRememberedTable();
+    dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+    dev->ID = 7;
+    dev->GroupID = 70;
+    dev->Name = QStringLiteral("gate");
+    dev->Address = QStringLiteral("127.000.000.001");
+    dev->Port = args[1].toUShort();
+    dev->User = QStringLiteral("admin");
+    dev->Password = QStringLiteral("123456");
+    dev->EnableHttpCheck = false;
+    dev->login(false, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        for (int i = 0; i < kRepairChildChannels; ++i)
+            if (!dev->isOnlineDev() || dev->getChState(i) != 2)
+                return false;
+        return true;
+    }, 20000));
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    ASSERT_NE(service, nullptr);
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    BvLocalRecordStrategy strategy;
+    strategy.Name = QStringLiteral("all week");
+    strategy.cells.fill(1);
+    ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
+    QList<LocalRecChannel> source;
+    QList<BvLocalRecordPlan> plans;
+    for (int i = 0; i < kRepairChildChannels; ++i) {
+        source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
+        plans.append({31 + quint64(i), strategy.ID, true, true});
+    }
+    ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
+    const QString dir = args[2];
+    bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, kRepairReserveMiB, 0}});
+    settings->localRecordOverwriteIndex.setValue(-1);
+    settings->recordType.setValue(2);
+    service->setChannelSource([source] { return source; });
+    measureSmallDiskAt(*service->disks(), dir);
+    service->start();
+    service->repairDone();
+    QTimer passes;
+    QObject::connect(&passes, &QTimer::timeout, [service] { service->recorder()->passSoon(); });
+    passes.start(200);
+    // Once every channel has recorded a while, another program leaves the disk a little above
+    // the reserve.
+    bool full = false;
+    QObject::connect(service, &BvLocalRecordService::allSavePathsFull, [&full] { full = true; });
+    QElapsedTimer shown;
+    shown.start();
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        int recording = 0;
+        for (const LocalRecChannel &c : source)
+            recording += QFileInfo(service->recorder()->currentFile(c.id)).size() >= kRepairChildFileBytes;
+        if (shown.elapsed() > 1000) {
+            shown.restart();
+            printf("recording %d, full %d, in use '%s'\n", recording, int(full),
+                   qPrintable(service->disks()->getRecrodDir()));
+            fflush(stdout);
+        }
+        return recording == int(source.size());
+    }, 60000));
+    {
+        struct statvfs st {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(dir).constData(), &st), 0);
+        const qint64 fill = qint64(st.f_bavail) * qint64(st.f_frsize) - (kRepairReserveMiB << 20) - args[3].toLongLong();
+        QFile f(dir + "/../other");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_GT(fill, 0);
+        ASSERT_EQ(f.write(QByteArray(int(fill), 'o')), fill);
+    }
+    // The writers wait for room: the budget of the save folder refuses them, or the disk check
+    // stops them for it. The kill comes at once, from a thread of its own, while files are open.
+    const std::shared_ptr<CDiskBudget> budget = CDiskBudget::ForPath(QFile::encodeName(dir + "/x").toStdString());
+    ASSERT_TRUE(budget);
+    std::atomic<bool> stopped{false};
+    QObject::connect(service, &BvLocalRecordService::allSavePathsFull, [&stopped] { stopped = true; });
+    std::thread killer([&] {
+        while (budget->Refusals() == 0 && !stopped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        printf("BV-WAITING %s\n", budget->Refusals() > 0 ? "refused" : "stopped");
+        fflush(stdout);
+        raise(SIGKILL);
+    });
+    killer.detach();
+    bvtest::waitUntil([] { return false; }, 60000);  // killed long before
+}
+
+}  // namespace
+
+// A client recording sixteen channels from its stored plans on a small disk is killed with -9
+// while its writers wait for room at the reserve, leaving every channel's file unfinished. The
+// next start (the save paths, the disk check, then the start-up repair wired as the main window
+// wires it) completes every file in place: free space, sampled from the file system throughout,
+// never goes under the reserve, and every file reads whole in another player.
+TEST_F(LocalRecordSimTest, ARestartAfterAKillNearTheReserveRepairsWithoutGoingUnderIt)
+{
+    // The process's service may still ask an earlier test's channel source.
+    if (BvLocalRecordService *service = BvLocalRecordService::instance())
+        service->setChannelSource([] { return QList<LocalRecChannel>(); });
+    ASSERT_TRUE(QDir().mkpath(BV_LOCALREC_MEDIA_DIR));
+    ASSERT_TRUE(newSim().start({"--channels", QString::number(kRepairChildChannels), "--clip", "", "--clip-dir",
+                                BV_LOCALREC_MEDIA_DIR, "--clip-size", "640x360", "--clip-size-sub", "640x360",
+                                "--bitrate", "800", "--gop", "25"}));
+    constexpr qint64 MiB = qint64(1) << 20;
+    const struct
+    {
+        const char *name;
+        qint64 leftKiB;  // free above the reserve once another program has filled the disk
+    } cases[] = {{"filled to 256 KiB above the reserve", 256}, {"filled to the reserve", 0}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bvtest::SmallDisk disk(64 * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        const QString dir = disk.path() + "/rec";
+        ASSERT_TRUE(QDir().mkpath(dir));
+        ASSERT_NO_FATAL_FAILURE(fillDiskLeaving(disk, disk.path() + "/filler", kRepairReserveMiB * MiB + 40 * MiB));
+        const QString shared = m_dir.filePath(QString("repair%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(shared + "/db"));
+        QTemporaryDir childTemp;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BV_LOCALREC_REPAIR_CHILD",
+                   QString("%1|%2|%3|%4").arg(shared).arg(simPtr->port()).arg(dir).arg(c.leftKiB << 10));
+        env.insert("TMPDIR", childTemp.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=LocalRecordRepairKilledChild.RecordsNearTheReserveUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray said;
+        bvtest::waitUntil([&] {
+            said += child.readAllStandardOutput();
+            return child.state() == QProcess::NotRunning;
+        }, 90000);
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            ASSERT_TRUE(child.waitForFinished(10000));
+        }
+        said += child.readAllStandardOutput();
+        const bool waiting = said.contains("BV-WAITING ") && child.exitStatus() == QProcess::CrashExit;
+        ASSERT_TRUE(waiting) << "the writers never waited for room: "
+                             << said.right(3000).toStdString();
+        int unfinished = 0;
+        for (const QString &f : recordingsUnder(dir))
+            unfinished += QFileInfo::exists(f + ".rix");
+        ASSERT_GT(unfinished, 0) << "the kill left nothing to repair: " << said.right(3000).toStdString();
+
+        // The next start, as the main window makes it: the service with its save paths from the
+        // settings file, then the repair over them.
+        QString error;
+        ASSERT_TRUE(reopenLocalIn(shared + "/db", &error)) << error.toStdString();
+        BvLocalRecordFileInfoTable::resetRememberedTable();
+        // (Another program may have filled the disk past the reserve: the start never takes it lower.)
+        const qint64 floor = std::min(kRepairReserveMiB * MiB, disk.freeBytes());
+        LowestFree lowest(disk);
+        BvLocalRecordService *service = BvLocalRecordService::instance();
+        ASSERT_NE(service, nullptr);
+        BvAppSettings *settings = BvAppSettings::instance();
+        ASSERT_NE(settings, nullptr);
+        bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, kRepairReserveMiB, 0}});
+        settings->localRecordOverwriteIndex.setValue(-1);
+        const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+        const auto savedFreeMiB = service->disks()->freeMiB;
+        const auto savedDiskVolumeOf = service->disks()->volumeOf;
+        measureSmallDiskAt(*service->disks(), dir);
+        const auto restore = qScopeGuard([&] {
+            BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+            service->disks()->freeMiB = savedFreeMiB;
+            service->disks()->volumeOf = savedDiskVolumeOf;
+        });
+        service->start();
+        repairRecFile repair;
+        repair.heldFiles = [service] { return service->recorder()->openFiles(); };
+        repair.followSavePaths([service] { return service->disks()->savePaths(); }, [] { return QString(); });
+        bool done = false;
+        QObject context;
+        QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, &context, [&] { done = true; }, Qt::QueuedConnection);
+        repair.repairLocalRecFiles();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 60000));
+        repair.stopRepairFile();
+        service->shutdown();
+        EXPECT_GE(lowest.bytes(), floor) << "free space went " << (floor - lowest.bytes()) / 1024
+                                         << " KiB under the reserve";
+        int whole = 0;
+        const QStringList files = recordingsUnder(dir);
+        for (const QString &f : files) {
+            EXPECT_FALSE(QFileInfo::exists(f + ".rix")) << "not completed: " << f.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(f + ".repair")) << f.toStdString();
+            const int frames = bvtest::probeVideoFrames(f);
+            whole += frames > 0;
+            EXPECT_GT(frames, 0) << "unreadable: " << f.toStdString() << ", " << QFileInfo(f).size() << " bytes";
+        }
+        std::printf("  %s: %d unfinished, %d of %d files whole after the repair, the lowest free %lld KiB above "
+                    "the reserve\n",
+                    c.name, unfinished, whole, int(files.size()), (lowest.bytes() - kRepairReserveMiB * MiB) / 1024);
+    }
 }
 
 }  // namespace

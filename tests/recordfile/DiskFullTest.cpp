@@ -145,9 +145,9 @@ TEST(RecordFileSmallDisk, Mp4RecordingsThatFillTheDiskCloseReadable)
 }
 
 // A writer killed the moment the disk refused it: the file is read whole in memory from its
-// recovery index while the disk is full (its completion fails and changes nothing), and once room
-// is back the completion replaces it by a whole file with every acknowledged video frame.
-TEST(RecordFileSmallDisk, Mp4KilledAtTheFullDiskIsCompletedOnceRoomIsBack)
+// recovery index while the disk is full, and its completion, in place in the room the writer kept
+// for its boxes, needs no more of the full disk: a whole file with every acknowledged video frame.
+TEST(RecordFileSmallDisk, Mp4KilledAtTheFullDiskIsCompletedInTheRoomItsWriterKept)
 {
     const Clip &clip = videoClip("h264");
     const auto group = interleave(clip.frames, alawFrames(120, true, timeOf(clip.frames.front())));
@@ -203,10 +203,8 @@ TEST(RecordFileSmallDisk, Mp4KilledAtTheFullDiskIsCompletedOnceRoomIsBack)
             return n;
         };
         EXPECT_EQ(videoRead(), acked) << "batched " << batched;
-        EXPECT_EQ(CompleteUnfinishedRecordFile(path.c_str()), -1) << "completed on a full disk";
-        EXPECT_EQ(videoRead(), acked);
-        ASSERT_TRUE(QFile::remove(filler));
-        EXPECT_EQ(CompleteUnfinishedRecordFile(path.c_str()), 0);
+        // The boxes go into the room its writer kept for them: completed on the full disk.
+        EXPECT_EQ(CompleteUnfinishedRecordFile(path.c_str()), 0) << "not completed in the room its writer kept";
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".rix")));
         EXPECT_EQ(videoRead(), acked);
         EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(path)), int(acked));

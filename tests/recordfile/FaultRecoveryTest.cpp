@@ -4,6 +4,8 @@
 #include "RecordFileTestSupport.h"
 
 #include "Common/RecordFile/AviFile.h"
+#include "Common/RecordFile/DiskBudget.h"
+#include "Common/RecordFile/mp4/src/mp4_muxer.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +14,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Reading an unfinished MP4 never writes it; completing it (the start-up repair) gives a copy
-// with the media data as it was and the boxes behind it, renamed over the file only once whole;
-// the recovery index goes, and other players read the file whole.
-TEST(RecordFileRecovery, Mp4ReadLeavesItAndCompletionReplacesItByAWholeCopy)
+// with the media data as it was and the boxes behind it; the recovery index goes, and other
+// players read the file whole.
+TEST(RecordFileRecovery, Mp4ReadLeavesItAndCompletionCompletesItWhole)
 {
     for (const char *name : {"mp4-killed-before-close.mp4", "mp4-index-without-private-box.mp4"}) {
         const std::string path = copyRecordFixture(name);
@@ -426,4 +433,295 @@ TEST(RecordFileConversion, AviAudioBlocksGetTimesOfTheirOwnInMp4)
     ASSERT_EQ(blocks.size() / 2 * 2, size_t(pts.size()));
     for (int i = 1; i < pts.size(); ++i)
         ASSERT_LT(pts[i - 1].toLongLong(), pts[i].toLongLong()) << "audio packet " << i;
+}
+
+namespace {
+
+// Video frames of the clip `rounds` times over, times running on, with audio.
+std::vector<Record> longRecording(int rounds, int audioFrames)
+{
+    const Clip &clip = videoClip("h264");
+    std::vector<Record> video;
+    for (int round = 0; round < rounds; ++round)
+        for (const Record &r : clip.frames)
+            video.push_back(retimed(r, timeOf(r) + uint64_t(round) * 2400000));
+    return interleave(video, alawFrames(audioFrames, true, timeOf(video.front())));
+}
+
+size_t videoFramesRead(const std::string &path)
+{
+    auto r = CreateRecordFileByName(path.c_str());
+    size_t n = 0;
+    if (r->Open(path.c_str(), true, nullptr, true, nullptr) == 0) {
+        for (const Record &f : readAll(*r))
+            n += typeOf(f) != 'A';
+        r->Close();
+    }
+    return n;
+}
+
+ino_t inodeOf(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+bool writeAt(const std::string &path, int64_t at, const uint8_t *bytes, size_t n)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::pwrite(fd, bytes, n, off_t(at)) == ssize_t(n);
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+// An unfinished MP4 is completed where it lies (the same file, its media data untouched), from
+// whatever its writer left (cut anywhere) and after an earlier completion was killed at any
+// point (here by the file size limit's signal, half-way through its boxes or one byte short of
+// them; or after all of it but the removal of the index). Each time the file then reads with
+// every frame its index holds whole, in our reader and in ffprobe, and nothing is left to
+// complete.
+TEST(RecordFileRecovery, Mp4IsCompletedInPlaceFromAnyCutAndAfterAKillInAnEarlierCompletion)
+{
+    enum Crash { None, HalfTheBoxes, AllButAByteOfTheBoxes, AllButTheIndexRemoval };
+    const struct
+    {
+        const char *name;
+        int64_t cutBytes;  // taken off the end of what the writer left (-1: two thirds of it)
+        Crash crash;
+    } cases[] = {
+        {"as its writer was killed", 0, None},
+        {"cut in its last sample", 700, None},
+        {"cut to its first third", -1, None},
+        {"a completion killed half-way through its boxes", 0, HalfTheBoxes},
+        {"a completion killed a byte short of its boxes, before the head", 0, AllButAByteOfTheBoxes},
+        {"a completion killed before removing the index", 0, AllButTheIndexRemoval},
+        {"cut in its last sample, then a completion killed half-way through its boxes", 700, HalfTheBoxes},
+    };
+    const auto all = longRecording(4, 400);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tempDir() + "/cut.mp4";
+        ASSERT_TRUE(faultWriteAndKill(path, all, all.size() * 3 / 4, false));
+        const int64_t killedLen = QFileInfo(QString::fromStdString(path)).size();
+        const int64_t len = c.cutBytes >= 0 ? killedLen - c.cutBytes : killedLen / 3;
+        ASSERT_EQ(0, ::truncate(path.c_str(), off_t(len)));
+        const size_t frames = videoFramesRead(path);
+        ASSERT_GT(frames, 10u);
+        std::vector<mp4file::Patch> patches;
+        ASSERT_EQ(0, mp4_muxer::recover_in_memory(path.c_str(), &patches));
+        int64_t boxes = 0;
+        for (const mp4file::Patch &p : patches)
+            boxes += p.at >= len ? int64_t(p.bytes.size()) : 0;
+        ASSERT_GT(boxes, 2);
+        if (c.crash != None) {
+            if (c.crash == AllButTheIndexRemoval) {
+                for (const mp4file::Patch &p : patches) {
+                    ASSERT_TRUE(writeAt(path, p.at, p.bytes.data(), p.bytes.size()));
+                }
+            } else {
+                const rlim_t limit = rlim_t(len + (c.crash == HalfTheBoxes ? boxes / 2 : boxes - 1));
+                const pid_t pid = fork();
+                if (pid == 0) {
+                    struct rlimit rl {limit, limit};
+                    if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+                        _exit(2);
+                    CompleteUnfinishedRecordFile(path.c_str());
+                    _exit(3);
+                }
+                int status = 0;
+                waitpid(pid, &status, 0);
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the completion was not killed";
+                ASSERT_EQ(QFileInfo(QString::fromStdString(path)).size(), int64_t(limit));
+            }
+        }
+        const QByteArray before = faultFileBytes(path);
+        const ino_t inode = inodeOf(path);
+        ASSERT_EQ(0, CompleteUnfinishedRecordFile(path.c_str()));
+        EXPECT_EQ(inodeOf(path), inode) << "not completed in place";
+        const QByteArray after = faultFileBytes(path);
+        EXPECT_TRUE(after.mid(48, int(len) - 48) == before.mid(48, int(len) - 48)) << "media data changed";
+        // The boxes of an earlier, killed completion are written over, not kept behind.
+        EXPECT_EQ(after.size(), len + boxes);
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".rix")));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".repair")));
+        EXPECT_EQ(videoFramesRead(path), frames);
+        EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(path)), int(frames));
+        EXPECT_EQ(1, CompleteUnfinishedRecordFile(path.c_str())) << "nothing left to complete";
+    }
+}
+
+namespace {
+
+// The lowest free space of a folder's volume while it lives, sampled every millisecond.
+class FreeSpaceFloor
+{
+public:
+    explicit FreeSpaceFloor(const std::string &dir) : m_dir(dir), m_lowest(freeNow())
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int64_t f = freeNow();
+                if (f < m_lowest)
+                    m_lowest = f;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~FreeSpaceFloor() { stop(); }
+    int64_t stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return std::min<int64_t>(m_lowest, freeNow());
+    }
+    int64_t freeNow() const
+    {
+        struct statvfs s {};
+        return ::statvfs(m_dir.c_str(), &s) == 0 ? int64_t(s.f_bavail) * int64_t(s.f_frsize) : -1;
+    }
+
+private:
+    std::string m_dir;
+    std::atomic<int64_t> m_lowest;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// A completion takes what it adds to the disk from the budget of the file's volume (the disk
+// check's, registered for the folder, or one with the reserve it is given): a file much larger
+// than the room above the reserve is completed without the disk going under the reserve (into
+// the room its writer reserved for its boxes, or into the room above the reserve); with no room
+// for its boxes it is left as it was, and completed once room is made.
+TEST(RecordFileSmallDisk, Mp4CompletionTakesFromTheBudgetAndNeverGoesUnderTheReserve)
+{
+    constexpr int64_t MiB = int64_t(1) << 20, kReserve = 6 * MiB;
+    const struct
+    {
+        const char *name;
+        bool copied;          // a copy of the killed file: no room its writer reserved is kept
+        int64_t room;         // free above the reserve when the completion begins
+        bool registered;      // the disk check's budget, or one made of the reserve given
+        int expected;
+    } cases[] = {
+        {"killed on the disk, a MiB above the reserve", false, MiB, true, 0},
+        {"killed on the disk, at the reserve", false, 0, false, 0},
+        {"copied, a MiB above the reserve", true, MiB, false, 0},
+        {"copied, at the reserve", true, 0, true, -5},
+        {"copied, at the reserve, the budget made of the reserve given", true, 0, false, -5},
+    };
+    const auto all = longRecording(200, 100);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bvtest::SmallDisk disk(32 * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        const std::string dir = disk.path().toStdString() + "/rec";
+        ASSERT_EQ(0, ::mkdir(dir.c_str(), 0700));
+        const std::string path = dir + "/big.mp4";
+        if (c.copied) {
+            const std::string killed = tempDir() + "/big.mp4";
+            ASSERT_TRUE(faultWriteAndKill(killed, all, all.size(), false));
+            ASSERT_TRUE(QFile::copy(QString::fromStdString(killed), QString::fromStdString(path)));
+            ASSERT_TRUE(QFile::copy(QString::fromStdString(killed + ".rix"), QString::fromStdString(path + ".rix")));
+        } else {
+            ASSERT_TRUE(faultWriteAndKill(path, all, all.size(), false));
+        }
+        const int64_t size = QFileInfo(QString::fromStdString(path)).size();
+        ASSERT_GT(size, 3 * (c.room + CDiskBudget::kSlackBytes)) << "the file is not larger than the room";
+        const size_t frames = videoFramesRead(path);
+        const QString filler = disk.path() + "/filler";
+        {
+            const int64_t fill = disk.freeBytes() - kReserve - CDiskBudget::kSlackBytes - c.room;
+            ASSERT_GT(fill, 0);
+            QFile f(filler);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
+        }
+        std::shared_ptr<CDiskBudget> budget;
+        if (c.registered) {
+            budget = std::make_shared<CDiskBudget>();
+            budget->SetVolume(dir, kReserve);
+            CDiskBudget::Register(budget);
+        }
+        const QByteArray before = faultFileBytes(path);
+        FreeSpaceFloor floor(dir);
+        const int rc = CompleteUnfinishedRecordFile(path.c_str(), c.registered ? -1 : kReserve);
+        EXPECT_GE(floor.stop(), kReserve) << "under the reserve";
+        EXPECT_EQ(rc, c.expected);
+        if (rc == -5) {
+            EXPECT_TRUE(faultFileBytes(path) == before) << "written without room";
+            EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path + ".rix")));
+            ASSERT_TRUE(QFile::remove(filler));
+            if (budget)
+                budget->Measure();
+            EXPECT_EQ(CompleteUnfinishedRecordFile(path.c_str(), c.registered ? -1 : kReserve), 0);
+        }
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".rix")));
+        EXPECT_EQ(videoFramesRead(path), frames);
+        EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(path)), int(frames));
+        if (budget)
+            CDiskBudget::Unregister(budget.get());
+    }
+}
+
+// An AVI its writer never closed gets its index appended by the start-up completion or by the
+// first read of it, each taking what it appends from the budget of its folder first: at the
+// reserve neither writes (the read indexes it in memory) and free space stays above the
+// reserve; once room is made the completion appends the index and other players read it.
+TEST(RecordFileSmallDisk, AviIndexAppendedOnlyWithRoomInTheBudget)
+{
+    constexpr int64_t kReserve = int64_t(2) << 20;
+    for (const bool registered : {true, false}) {
+        SCOPED_TRACE(registered ? "the disk check's budget" : "a budget of the reserve given");
+        bvtest::SmallDisk disk(16 * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        const std::string dir = disk.path().toStdString() + "/rec";
+        ASSERT_EQ(0, ::mkdir(dir.c_str(), 0700));
+        const std::string path = dir + "/killed.avi";
+        const auto all = longRecording(20, 100);
+        ASSERT_TRUE(faultWriteAndKill(path, all, all.size(), false));
+        ASSERT_TRUE(AVI_needs_repair(path.c_str()));
+        const QString filler = disk.path() + "/filler";
+        {
+            const int64_t fill = disk.freeBytes() - kReserve - CDiskBudget::kSlackBytes;
+            QFile f(filler);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
+        }
+        std::shared_ptr<CDiskBudget> budget;
+        if (registered) {
+            budget = std::make_shared<CDiskBudget>();
+            budget->SetVolume(dir, kReserve);
+            CDiskBudget::Register(budget);
+        }
+        const QByteArray before = faultFileBytes(path);
+        FreeSpaceFloor floor(dir);
+        EXPECT_EQ(CompleteUnfinishedRecordFile(path.c_str(), registered ? -1 : kReserve), -5);
+        size_t frames = 0;
+        if (registered) {
+            frames = videoFramesRead(path);  // the read's own repair is refused: indexed in memory
+            EXPECT_GT(frames, 100u);
+        }
+        EXPECT_GE(floor.stop(), kReserve) << "under the reserve";
+        EXPECT_TRUE(faultFileBytes(path) == before) << "written without room";
+        ASSERT_TRUE(QFile::remove(filler));
+        if (budget)
+            budget->Measure();
+        EXPECT_EQ(CompleteUnfinishedRecordFile(path.c_str(), registered ? -1 : kReserve), 0);
+        EXPECT_FALSE(AVI_needs_repair(path.c_str()));
+        if (registered) {
+            EXPECT_EQ(videoFramesRead(path), frames);
+        }
+        EXPECT_GT(bvtest::probeVideoFrames(QString::fromStdString(path)), 100);
+        if (budget)
+            CDiskBudget::Unregister(budget.get());
+    }
 }

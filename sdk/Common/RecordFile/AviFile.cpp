@@ -1,5 +1,6 @@
 #include "Common/RecordFile/AviFile.h"
 
+#include "Common/RecordFile/DiskBudget.h"
 #include "Common/RecordFile/PieceWrite.h"
 #include "Common/RecordFile/RecordFrameHead.h"
 
@@ -1127,7 +1128,7 @@ bool AVI_needs_repair(const char *path)
            (rd32le(h + 44) & 0x10) == 0;
 }
 
-int AVI_repair(const char *path)
+int AVI_repair(const char *path, const std::shared_ptr<CDiskBudget> &given)
 {
     avi_file_t ctx;
     ctx.mode = 2;
@@ -1196,7 +1197,20 @@ int AVI_repair(const char *path)
     }
     if (ctx.audioBytes > 0 && ctx.audioChannels == 0)
         ctx.audioChannels = 1;
+    // What the index and the time table add to the disk, taken from the budget first.
+    const std::shared_ptr<CDiskBudget> budget = given ? given : CDiskBudget::ForPath(path);
+    const int64_t adds = (ctx.pos - ctx.fileLength) + 16 + int64_t(ctx.idx.size()) * 16 + int64_t(ctx.timeTable.size()) * 8;
+    if (budget && !budget->Take(adds)) {
+        AVI_errno = AVI_ERR_NO_ROOM;
+        return finish(-5);
+    }
     const int rc = rewriteHead(&ctx, ctx.audioBytes > 0, true);
+    if (budget) {
+        if (rc == 0)
+            budget->Spent(adds);
+        else
+            budget->Untake(adds);
+    }
     if (rc != 0 && AVI_errno == AVI_ERR_CLOSE)
         return finish(-1);
     return finish(rc);
@@ -1230,6 +1244,7 @@ const char *AVI_strerror()
         "AVI file has no movi list",
         "AVI file has no video data",
         "operation needs an index",
+        "no room in the disk budget",
     };
     if (AVI_errno >= 0 && AVI_errno < int(sizeof texts / sizeof texts[0]))
         return texts[AVI_errno];

@@ -3,8 +3,11 @@
 // behind its data (not counted in the chunk length), and a "JUNK" chunk after "idx1" keeps the
 // time of every video frame, so that a file read back gives the same frame records.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CDiskBudget;
 
 extern thread_local int AVI_errno;
 
@@ -23,6 +26,7 @@ enum {
     AVI_ERR_NO_MOVI = 11,
     AVI_ERR_NO_VIDS = 12,
     AVI_ERR_NO_IDX = 13,
+    AVI_ERR_NO_ROOM = 14,
 };
 
 struct avi_index_entry
@@ -148,9 +152,10 @@ int64_t AVI_read_audio(avi_file_t *avi, uint8_t *buffer, int64_t bytes);
 
 // Completes a file whose writer never closed it: appends index and time table behind what
 // the file holds and rewrites the head. Nothing is cut: chunks behind a damaged one are found
-// again. Refused (-1, AVI_ERR_OPEN) while a writer holds the file. Readers never call it: they
-// index an unfinished file in memory.
-int AVI_repair(const char *path);
+// again. Refused (-1, AVI_ERR_OPEN) while a writer holds the file. What it appends is taken
+// from `budget` first, or, when none is given, from the budget registered for the file's
+// folder: with no room there it writes nothing and answers -5 (AVI_ERR_NO_ROOM).
+int AVI_repair(const char *path, const std::shared_ptr<CDiskBudget> &budget = nullptr);
 // True when the file at path is an AVI whose head says the index was never written.
 bool AVI_needs_repair(const char *path);
 

@@ -1,6 +1,8 @@
 #include "Common/RecordFile/BaseRecordFile.h"
 
 #include "Common/RecordFile/AVIRecordFile.h"
+#include "Common/RecordFile/AviFile.h"
+#include "Common/RecordFile/DiskBudget.h"
 #include "Common/RecordFile/MP4RecordFile.h"
 #include "Common/RecordFile/PieceWrite.h"
 #include "Common/RecordFile/PrivateRecordFile.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <ctime>
 #include <new>
 
@@ -309,12 +312,27 @@ uint8_t *CBaseRecordFile::StdFrame()
     return m_pStdFrame.get();
 }
 
-int CompleteUnfinishedRecordFile(const char *path)
+int CompleteUnfinishedRecordFile(const char *path, int64_t reserveBytes)
 {
     const char *dot = path ? std::strrchr(path, '.') : nullptr;
-    if (!dot || std::strncmp(dot + 1, "mp4", 3) != 0 || ::access(mp4_muxer::recovery_path(path).c_str(), F_OK) != 0)
+    const bool avi = dot && std::strncmp(dot + 1, "avi", 3) == 0;
+    if (avi ? !AVI_needs_repair(path)
+            : (!dot || std::strncmp(dot + 1, "mp4", 3) != 0 || ::access(mp4_muxer::recovery_path(path).c_str(), F_OK) != 0))
         return 1;
-    return mp4_muxer::recover(path);
+    std::shared_ptr<CDiskBudget> budget = CDiskBudget::ForPath(path);
+    if (!budget && reserveBytes >= 0) {
+        // No budget of the disk side covers the file yet (its check has not set one, or the file
+        // lies beside the path in use): one of its own folder, measured now.
+        const char *slash = std::strrchr(path, '/');
+        budget = std::make_shared<CDiskBudget>();
+        budget->SetVolume(slash && slash != path ? std::string(path, size_t(slash - path)) : std::string("."),
+                          reserveBytes);
+    }
+    if (avi) {
+        const int rc = AVI_repair(path, budget);
+        return rc == 0 || rc == -5 ? rc : -1;
+    }
+    return mp4_muxer::recover(path, budget);
 }
 
 std::unique_ptr<CBaseRecordFile> CreateRecordFileByName(const char *path)

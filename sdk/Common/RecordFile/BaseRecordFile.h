@@ -138,11 +138,15 @@ protected:
 // else the private format (case-sensitive, three characters). Null for a path without '.'.
 std::unique_ptr<CBaseRecordFile> CreateRecordFileByName(const char *path);
 
-// An MP4 recording left unfinished (its recovery index "<path>.rix" beside it) completed on disk:
-// into a copy that replaces the file only once whole, never in place. 0 completed, 1 nothing to
-// complete (not an MP4, or no recovery index), -2 the file holds no frame, -4 a writer holds it,
-// -1 it could not be completed now (the file and its index stay as they were).
-int CompleteUnfinishedRecordFile(const char *path);
+// A recording left unfinished completed on disk, in place: an MP4 with its recovery index
+// "<path>.rix" beside it (mp4_muxer::recover), or an AVI whose head says its index was never
+// written (AVI_repair). What it adds is taken from the disk budget registered for the file's
+// folder or, where none covers it and reserveBytes >= 0, from one of its own over the file's
+// folder with that reserve. 0 completed, 1 nothing to complete (another format, no recovery
+// index, an AVI with its index), -2 the file holds no frame, -4 a writer holds it, -5 no room in the budget
+// now, -1 it could not be completed now (for -5 and -1 the file reads as it did and its index
+// stays).
+int CompleteUnfinishedRecordFile(const char *path, int64_t reserveBytes = -1);
 
 // Normalises H.264/H.265 payloads to 4-byte start codes, then writes through the file's WriteFrame.
 int write_standard_frame(CBaseRecordFile *file, const void *frame, int &size);

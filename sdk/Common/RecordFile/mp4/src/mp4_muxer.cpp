@@ -27,7 +27,8 @@ constexpr int64_t kDefaultStepUs = 40000;
 // Recovery index: a 16-byte head ("BvMP4Rix", version, 0), then records of an 8-byte head
 // (tag, track kind, flags, 0, payload length) and their payload: 'T' a track (codec, time
 // scale, width or channels, height or bits), 'C' a track's configuration source, 'S' a sample
-// (offset, time, size, 0, the 48 frame-head bytes).
+// (offset, time, size, 0, the 48 frame-head bytes), 'E' where the media data ended when a
+// completion began (8 bytes; written by the completion, before its first box).
 constexpr char kRixMagic[8] = {'B', 'v', 'M', 'P', '4', 'R', 'i', 'x'};
 constexpr uint32_t kRixVersion = 1;
 constexpr int64_t kRixMaxBytes = int64_t(1) << 30;
@@ -849,81 +850,156 @@ void mp4_muxer::reset()
     m_transcoded.shrink_to_fit();
 }
 
-int mp4_muxer::recover(const char *path)
+int mp4_muxer::recover(const char *path) { return recover(path, CDiskBudget::ForPath(path ? path : "")); }
+
+namespace {
+bool pwriteAll(int fd, const uint8_t *p, size_t n, int64_t at)
+{
+    while (n > 0) {
+        const ssize_t k = ::pwrite(fd, p, n, off_t(at));
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return false;
+        p += k;
+        n -= size_t(k);
+        at += k;
+    }
+    return true;
+}
+
+int fsyncRetrying(int fd)
+{
+    int rc;
+    do
+        rc = ::fsync(fd);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+}  // namespace
+
+int mp4_muxer::recover(const char *path, const std::shared_ptr<CDiskBudget> &budget)
 {
     if (!path)
         return -1;
     const std::string rixPath = recovery_path(path);
     // The lock a writer holds for its file's life: a file still being written is not completed.
-    const int src = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (src < 0)
+    const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+    if (fd < 0)
         return -1;
     struct stat st {};
-    if (::flock(src, LOCK_EX | LOCK_NB) != 0) {
-        ::close(src);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
         return -4;
     }
-    if (::fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(src);
-        return -1;
-    }
-    // Room a writer reserved behind the file's end and never used (it stopped before its close)
-    // is given back first: the copy may need it. The file's bytes and times stay as they were.
-    if (const int w = ::open(path, O_WRONLY | O_CLOEXEC); w >= 0) {
-        if (::fallocate(w, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, st.st_size, int64_t(1) << 40) == 0) {
-            const struct timespec times[2] = {st.st_atim, st.st_mtim};
-            if (::futimens(w, times) != 0) {
-            }
-        }
-        ::close(w);
-    }
-    const std::string tmp = std::string(path) + ".repair";
-    const int dst = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool copied = dst >= 0;
-    std::vector<uint8_t> buf(size_t(1) << 20);
-    while (copied) {
-        const ssize_t k = ::read(src, buf.data(), buf.size());
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k < 0)
-            copied = false;
-        if (k <= 0)
-            break;
-        copied = writeAll(dst, buf.data(), size_t(k));
-    }
-    if (dst >= 0) {
-        if (::fsync(dst) != 0)
-            copied = false;
-        // The completed file keeps the recording's own times.
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        if (::futimens(dst, times) != 0) {
-        }
-        if (::close(dst) != 0)
-            copied = false;
-    }
-    int rc = copied ? complete(tmp.c_str(), rixPath, nullptr) : -1;
-    if (rc == 0) {
-        // Replaced only by a file that reads back whole.
+    const auto done = [fd](int rc) {
+        ::close(fd);
+        return rc;
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return done(-1);
+    // The completion as it will be written, made from what the file holds and read back whole
+    // before a byte of it is written: a file that would not read stays as it is.
+    std::vector<mp4file::Patch> patches;
+    Completion found;
+    const int made = complete(path, rixPath, &patches, &found);
+    const int64_t tailAt = found.tailAt;
+    if (made != 0)
+        return done(made == -2 ? -2 : made == -4 ? -4 : -1);
+    {
         mp4_demuxer check;
-        rc = check.open(tmp.c_str()) == 0 && check.GetKeyFrameCount() > 0 ? 0 : -1;
+        const bool whole = check.open(path, patches) == 0 && check.GetKeyFrameCount() > 0;
         check.close();
+        if (!whole)
+            return done(-1);
     }
-    if (rc == 0 && ::rename(tmp.c_str(), path) != 0)
-        rc = -1;
-    if (rc != 0)
-        ::unlink(tmp.c_str());
-    else
-        ::unlink(rixPath.c_str());
-    ::close(src);
-    return rc;
+    const int64_t fileLen = int64_t(st.st_size);
+    int64_t end = 0;
+    for (const mp4file::Patch &p : patches)
+        end = std::max(end, p.at + int64_t(p.bytes.size()));
+    const int64_t target = patches.empty() ? fileLen : end;
+    const int64_t block = st.st_blksize > 0 ? int64_t(st.st_blksize) : 4096;
+    const int64_t targetBlocks = (target + block - 1) / block * block;
+    // The room its writer reserved behind the data and never used holds the boxes (it was
+    // reserved for them): what lies beyond them is given back first, whatever comes after.
+    // The file's bytes and times stay as they were.
+    if (int64_t(st.st_blocks) * 512 > targetBlocks &&
+        ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, targetBlocks, int64_t(1) << 40) == 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (::futimens(fd, times) != 0) {
+        }
+        struct stat now {};
+        if (::fstat(fd, &now) == 0)
+            st.st_blocks = now.st_blocks;
+    }
+    // What the completion adds to the disk beyond the blocks the file has is taken from the
+    // budget of its volume first: with no room there, nothing is written now.
+    const int64_t cost = std::max<int64_t>(0, targetBlocks - int64_t(st.st_blocks) * 512);
+    if (budget && cost > 0 && !budget->Take(cost))
+        return done(-5);
+    const auto failed = [&](int rc) {
+        if (budget && cost > 0)
+            budget->Untake(cost);
+        return done(rc);
+    };
+    // Completed in place, in an order a crash at any point leaves repairable from the index
+    // that stays until the end: first the index says where the media data ends (so that the next
+    // completion neither takes this one's boxes for samples nor puts its own behind them), then
+    // the boxes behind the media data, on the disk before the file head's media data size says
+    // where they are; the index goes last.
+    bool ok = true;
+    if (!found.hasEnd && !found.movieWhole) {
+        // Zeros behind it end the records there, over whatever a cut record had left.
+        uint8_t rec[24] = {'E', 0, 0, 0};
+        wr32le(rec + 4, 8);
+        wr64le(rec + 8, uint64_t(fileLen));
+        const int rixFd = ::open(rixPath.c_str(), O_WRONLY | O_CLOEXEC);
+        ok = rixFd >= 0 && pwriteAll(rixFd, rec, sizeof rec, found.recordsEnd) && fsyncRetrying(rixFd) == 0;
+        if (rixFd >= 0)
+            ::close(rixFd);
+        if (!ok)
+            return failed(-1);
+    }
+    for (const mp4file::Patch &p : patches)
+        if (p.at >= tailAt)
+            ok = ok && pwriteAll(fd, p.bytes.data(), p.bytes.size(), p.at);
+    ok = ok && fsyncRetrying(fd) == 0;
+    if (!ok) {
+        // A full disk or a write error: the file is given its own length back.
+        if (::ftruncate(fd, off_t(fileLen)) != 0) {
+        }
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (::futimens(fd, times) != 0) {
+        }
+        return failed(-1);
+    }
+    for (const mp4file::Patch &p : patches)
+        if (p.at < tailAt)
+            ok = ok && pwriteAll(fd, p.bytes.data(), p.bytes.size(), p.at);
+    // What lay behind a movie box that an earlier completion had written whole (its private box)
+    // is written again and nothing is kept past it.
+    if (ok && target < fileLen)
+        ok = ::ftruncate(fd, off_t(target)) == 0;
+    ok = ok && fsyncRetrying(fd) == 0;
+    // The completed file keeps the recording's own times.
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(fd, times) != 0) {
+    }
+    if (!ok)
+        return failed(-1);
+    if (budget && cost > 0)
+        budget->Spent(cost);
+    ::unlink(rixPath.c_str());
+    return done(0);
 }
 
 int mp4_muxer::recover_in_memory(const char *path, std::vector<mp4file::Patch> *patches)
 {
-    return (path && patches) ? complete(path, recovery_path(path), patches) : -1;
+    return (path && patches) ? complete(path, recovery_path(path), patches, nullptr) : -1;
 }
 
-int mp4_muxer::complete(const char *path, const std::string &rixPath, std::vector<mp4file::Patch> *inMemory)
+int mp4_muxer::complete(const char *path, const std::string &rixPath, std::vector<mp4file::Patch> *inMemory,
+                        Completion *found)
 {
     if (!path)
         return -1;
@@ -983,6 +1059,28 @@ int mp4_muxer::complete(const char *path, const std::string &rixPath, std::vecto
         return -1;
     }
     const int64_t dataStart = ftypSize + 16;
+    // Where the records end (the next one goes there), and the media data's end as a completion
+    // that began before found it: what lies behind it is that completion's, however far it got,
+    // never a sample's.
+    int64_t dataEnd = fileLen;
+    bool hasEnd = false;
+    size_t recordsEnd = 16;
+    for (size_t at = 16; rix.size() - at >= 8;) {
+        const uint32_t len = rd32le(&rix[at + 4]);
+        if (rix[at] == 0 || len > rix.size() - at - 8)
+            break;
+        if (rix[at] == 'E' && len >= 8 && !hasEnd) {
+            hasEnd = true;
+            dataEnd = std::min<int64_t>(fileLen, int64_t(std::min<uint64_t>(rd64le(&rix[at + 8]), uint64_t(fileLen))));
+        }
+        at += 8 + size_t(len);
+        recordsEnd = at;
+    }
+    if (found) {
+        found->recordsEnd = int64_t(recordsEnd);
+        found->dataEnd = dataEnd;
+        found->hasEnd = hasEnd;
+    }
     // A movie box already whole behind the media data: only the private box is missing.
     int64_t moovEnd = -1;
     if (mdatEnd >= dataStart && mdatEnd + 8 <= fileLen && m.file.fseek(mdatEnd, SEEK_SET) == 0 && m.file.read(h, 8) == 1 &&
@@ -1018,7 +1116,7 @@ int mp4_muxer::complete(const char *path, const std::string &rixPath, std::vecto
         } else if (tag == 'S' && t && len >= 72) {
             const uint64_t offset = rd64le(p), time = rd64le(p + 8);
             const uint32_t size = rd32le(p + 16);
-            if (offset < uint64_t(dataStart) || offset + size > uint64_t(moovEnd >= 0 ? mdatEnd : fileLen)) {
+            if (offset < uint64_t(dataStart) || offset + size > uint64_t(moovEnd >= 0 ? mdatEnd : dataEnd)) {
                 stop = true;  // not on the disk whole: neither it nor what came after
                 break;
             }
@@ -1037,13 +1135,19 @@ int mp4_muxer::complete(const char *path, const std::string &rixPath, std::vecto
     }
     if (moovEnd >= 0) {
         // The private box goes right behind the movie box (over a cut one, if any).
+        if (found) {
+            found->tailAt = moovEnd;
+            found->movieWhole = true;
+        }
         m.file.fseek(moovEnd, SEEK_SET);
         m.write_free_tag();
         m.reset();
         if (m.file.close() != 0)
             return -1;
     } else {
-        m.m_recoverAt = fileLen;
+        m.m_recoverAt = dataEnd;
+        if (found)
+            found->tailAt = dataEnd;
         if (m.close() != 0)
             return -1;
     }

@@ -55,11 +55,17 @@ public:
     // head, appended as the sample reaches the file, removed when the file is closed normally.
     static std::string recovery_path(const char *path);
     // Completes a file whose writer stopped before finishing it (a crash, a kill, a close that met
-    // a full disk), from its recovery index: a copy of the file beside it gets the movie box and
-    // the private box behind what the file holds (nothing is cut), and replaces the file only
-    // once it is whole and reads back; the file itself is never written. 0 when the file was
-    // completed (its recovery index goes); -2 when it holds no frame; -4 while a writer holds
-    // it; -1 otherwise (a full disk among them), the file and its index left as they were.
+    // a full disk), from its recovery index, in place: the movie box and the private box go behind
+    // what the file holds (nothing is cut; into the room its writer reserved for them, where it
+    // did), then the file head's media data size; the index goes last. The completion is made
+    // and read back in memory before a byte is written, and a crash at any point of it leaves
+    // the file readable or completed again by the next recovery. What it adds to the disk is
+    // taken from `budget` first. 0 when the file was completed (its recovery index goes); -2 when
+    // it holds no frame; -4 while a writer holds it; -5 when the budget has no room for it now;
+    // -1 otherwise (a full disk among them); but for 0, the file reads as it did and its index
+    // stays.
+    static int recover(const char *path, const std::shared_ptr<CDiskBudget> &budget);
+    // The same, with the budget registered for the file's folder (none: no budget in force).
     static int recover(const char *path);
     // The same completion kept in memory: the file is only read, and what the completion would
     // write comes back as patches to read the file through. 0, -2 (no frame), or -1.
@@ -91,9 +97,21 @@ public:
     bool video_added = false, audio_added = false;
 
 private:
+    // What complete found: the offset from which its patches are boxes behind the media data
+    // (those before it are the file head), where the index's records end, and the media data's
+    // end (an earlier completion's, when the index holds one).
+    struct Completion
+    {
+        int64_t tailAt = -1;
+        int64_t recordsEnd = 16;
+        int64_t dataEnd = 0;
+        bool hasEnd = false;
+        bool movieWhole = false;  // an earlier completion's movie box is whole: only the private box goes
+    };
     // recover and recover_in_memory: the file at path completed from the index at rixPath;
     // patches null writes the completion into that file.
-    static int complete(const char *path, const std::string &rixPath, std::vector<mp4file::Patch> *patches);
+    static int complete(const char *path, const std::string &rixPath, std::vector<mp4file::Patch> *patches,
+                        Completion *found);
 
     int transcode_g726(const uint8_t *frame, const uint8_t *&out);
     // WriteUnits: the units write_sample takes instead of splitting its payload.
