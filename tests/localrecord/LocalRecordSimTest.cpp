@@ -303,6 +303,13 @@ TEST_F(LocalRecordSimTest, TheRecordFormatAndTheEditionNameTheFiles)
 
 namespace {
 
+// Where the disk check counts a path full (MiB): its reserve and a lead of writing at the rate it
+// measured.
+qint64 fullLine(const bvLocalDiskMng &d, qint64 reserveMiB)
+{
+    return reserveMiB + (qint64(d.writeRate() * double(bvLocalDiskMng::kLeadMs) / 1000.0) >> 20);
+}
+
 // What a save folder holds after a fault run, against its rows: every row's file read by the play
 // library and by ffprobe with its span equal to the row's, a channel's files one after another,
 // and nothing beside them that no recording owns.
@@ -764,7 +771,6 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
         disks.setPolicy(c.policy);
         makeRecorder(16, dir);
         disks.heldFiles = [&] { return recorder->openFiles(); };
-        disks.recordingChannels = [] { return 16; };
         QObject::connect(&disks, &bvLocalDiskMng::diskPathChange, recorder.get(), &BvLocalRecordOperator::setSaveDir,
                          Qt::DirectConnection);
         QSignalSpy failed(recorder.get(), &BvLocalRecordOperator::recordFileFailed);
@@ -790,7 +796,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
             const int goneBefore = gone();
             disks.scanDisk();
             // Free space is measured a moment before the check: one MiB of slack.
-            if (gone() > goneBefore && before > disks.reserveInForce(c.reserve) + 1)
+            if (gone() > goneBefore && before > fullLine(disks, c.reserve) + 1)
                 early += gone() - goneBefore;
             if (++checks % 3 == 0)
                 pass();
@@ -801,7 +807,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
             return c.policy == 0 && gone() >= 3;
         }, 120000, 300);
         ASSERT_TRUE(ended) << gone() << " deleted, free " << (disk.freeBytes() >> 20) << " MiB, line "
-                           << disks.reserveInForce(c.reserve);
+                           << fullLine(disks, c.reserve);
         EXPECT_EQ(early, 0) << "deleted while free space was above the line";
         EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
         int resumedAfter = -1;
@@ -811,7 +817,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
         } else {
             EXPECT_EQ(gone(), 0);
             EXPECT_GE(freeAtStop, c.reserve);
-            EXPECT_LE(freeAtStop, disks.reserveInForce(c.reserve) + 1) << "stopped before the line";
+            EXPECT_LE(freeAtStop, fullLine(disks, c.reserve) + 1) << "stopped before the line";
             pass();
             EXPECT_EQ(recorder->status(31), LocalRecStatus::NoSaveDir);
             // Room again: the next check resumes recording and says so.
@@ -826,7 +832,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
         }
         std::printf("small disk, 16 channels, policy %d, reserve %lld MiB: %d checks, deleted %d (early %d), lowest free "
                     "%lld MiB, line %lld MiB, stopped at %lld MiB free, resumed after %d check(s), write failures %d\n",
-                    c.policy, c.reserve, checks, gone(), early, lowest, disks.reserveInForce(c.reserve), freeAtStop,
+                    c.policy, c.reserve, checks, gone(), early, lowest, fullLine(disks, c.reserve), freeAtStop,
                     resumedAfter, int(failed.size()));
         stopAllChannels();
         pass();
@@ -1068,7 +1074,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskNeverWritesIntoItsReserveAcrossStopsAndResu
             bvtest::runFor(40000);
         } else {
             ASSERT_TRUE(bvtest::waitUntil([&] { return lines.stops > 0; }, 60000))
-                << "free " << (disk.freeBytes() >> 20) << " MiB, line " << disks.reserveInForce(c.reserve);
+                << "free " << (disk.freeBytes() >> 20) << " MiB, line " << fullLine(disks, c.reserve);
             // Nothing is freed: no resume, however long the recorder waits.
             bvtest::runFor(15000);
             stopsBeforeRoom = lines.stops;
@@ -1086,7 +1092,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskNeverWritesIntoItsReserveAcrossStopsAndResu
             for (const QString &f : old)
                 ASSERT_TRUE(QFile::remove(f));
             EXPECT_TRUE(bvtest::waitUntil([&] { return lines.resumes > 0; }, 15000))
-                << "free " << (disk.freeBytes() >> 20) << " MiB, line " << disks.reserveInForce(c.reserve);
+                << "free " << (disk.freeBytes() >> 20) << " MiB, line " << fullLine(disks, c.reserve);
             EXPECT_TRUE(waitForData(31, 1));
             bvtest::runFor(6000);
             EXPECT_EQ(lines.resumes, 1);
@@ -1178,7 +1184,7 @@ TEST_F(LocalRecordSimTest, AStartJustAboveTheReserveNeverWritesIntoIt)
             EXPECT_EQ(lines.stops, 0) << "stopped with room for the line";
         } else {
             ASSERT_TRUE(bvtest::waitUntil([&] { return lines.stops > 0; }, 30000))
-                << "free " << (disk.freeBytes() >> 10) << " KiB, line " << disks.reserveInForce(kReserve) << " MiB";
+                << "free " << (disk.freeBytes() >> 10) << " KiB, line " << fullLine(disks, kReserve) << " MiB";
             EXPECT_TRUE(bvtest::waitUntil([&] { return recorder->status(31) == LocalRecStatus::NoSaveDir; }, 15000));
             // Nothing is freed: it stays stopped.
             bvtest::runFor(9000);
