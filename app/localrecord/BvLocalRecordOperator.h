@@ -147,9 +147,9 @@ public:
     // set it before the worker starts): an alarm recording refused then says so.
     std::function<bool()> stoppedForRoom;
     // Asked before a pass begins files on channels that record nothing yet: how many begin and
-    // how many are switched on in all. False leaves them waiting for room (status 5), their
-    // streams open. The disk check answers it (BvLocalRecordService::wireDiskCheck); set it
-    // before the worker starts.
+    // how many are switched on in all. False leaves them waiting for room (status 5), with no
+    // stream open. The disk check answers it from its budget (BvLocalRecordService::wireDiskCheck)
+    // and asks for a pass once it finds the room; set it before the worker starts.
     std::function<bool(int beginning, int switchedOn)> roomToBegin;
     // Called on the worker after a pass that began files on channels that recorded nothing (a
     // start or a resume): the disk check measures them from their first second.

@@ -287,7 +287,15 @@ bool bvLocalDiskMng::isFull(qint64 roomBytes) const
 
 bool bvLocalDiskMng::canResume(qint64 roomBytes) const
 {
-    return roomBytes > 0 && double(roomBytes) >= m_rate * double(kResumeMs) / 1000.0;
+    // A second of writing and the room the files reserve again as they begin (which the stop
+    // gave back): a resume must not stop again at once.
+    // Room beyond what the files take as they begin (what the stop's closing files gave back):
+    // a second of writing, and never less than kMinResumeBytes (a stop before anything was
+    // measured has no rate to weigh).
+    // A stop because writers found no room: the room there was then did not hold them.
+    const double made = double(roomBytes - std::max(m_givenBack, m_beginBytes));
+    const double least = double(kMinResumeBytes + (m_stopWaited ? std::max<qint64>(0, m_roomAtStop) : 0));
+    return roomBytes > 0 && made >= std::max(m_rate * double(kResumeMs) / 1000.0, least);
 }
 
 qint64 bvLocalDiskMng::roomOf(const LocalSavePath &p) const
@@ -301,7 +309,7 @@ qint64 bvLocalDiskMng::roomOf(const LocalSavePath &p) const
 qint64 bvLocalDiskMng::bytesNeeded() const
 {
     // The writing until the next periodic check and a stop, above the lead, less the room there is.
-    const double ahead = m_rate * double(m_intervalMs + kStopMs + kLeadMs) / 1000.0;
+    const double ahead = m_rate * double(m_intervalMs + kStopMs + kLeadMs) / 1000.0 + double(m_beginBytes);
     qint64 need = 0;
     for (const LocalSavePath &p : m_paths)
         if (p.status == 1 || p.status == 2) {
@@ -355,12 +363,17 @@ bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
             p.freeMiB = freeMiB(p.path);
     m_budget->measure();
     measureRate();
+    const qint64 refusals = m_budget->refusals();
+    m_writersWaited = refusals > m_refusals && !m_stopped;
+    m_refusals = refusals;
     for (LocalSavePath &p : m_paths) {
         if (p.status != 1 && p.status != 2)
             continue;
         ++enabled;
         const qint64 room = roomOf(p);
-        if (m_stopped ? !canResume(room) : isFull(room)) {
+        // Writers that found no room in the budget are what full is: the room did not hold the writing.
+        const bool waited = m_writersWaited && p.path == m_current;
+        if (m_stopped ? !canResume(room) : (isFull(room) || waited)) {
             ++full;
             // The volume's mount point, not the path's first character: that is "/" for every
             // path here and would give every volume's recordings to the full one's deletions.
@@ -381,9 +394,11 @@ void bvLocalDiskMng::measureRate()
     const qint64 now = clockMs();
     std::map<QString, qint64> sizes;
     qint64 begun = 0;
+    m_aheadNow = 0;
     for (const QString &f : heldFiles()) {
         const Footprint file = footprintOf(f), index = footprintOf(f + QStringLiteral(".rix"));
         sizes[f] = file.taken + index.taken;
+        m_aheadNow += file.ahead() + index.ahead();
         if (!m_sizes.count(f))
             begun += file.ahead() + index.ahead();
     }
@@ -396,6 +411,8 @@ void bvLocalDiskMng::measureRate()
         if (!sizes.count(kv.first))
             bytes += std::max<qint64>(0, takenWithIndex(kv.first) - kv.second);
     m_sizes.swap(sizes);
+    if (!m_stopped)
+        m_beginBytes = std::max(m_beginBytes, begun);
     if (m_stopped) {
         // Nothing is written because of the stop, not because less arrives: the rate holds.
         m_samples.clear();
@@ -589,8 +606,14 @@ void bvLocalDiskMng::scanDisk()
             if (!room && !goOn)
                 next.clear();
             if (next.isEmpty() && !m_stopped && !m_current.isEmpty()) {
+                for (const LocalSavePath &p : m_paths)
+                    if (p.path == m_current)
+                        m_roomAtStop = roomOf(p);
                 m_stopped = true;
                 m_resumeAt = m_current;
+                // Closing, the files give back what they reserved ahead; beginning, they take it again.
+                m_givenBack = m_aheadNow;
+                m_stopWaited = m_writersWaited;
                 stoppedNow = true;
             }
         } else if (enabled > 0) {
@@ -676,6 +699,9 @@ void bvLocalDiskMng::initDiskMng(int intervalMs)
         m_rate = 0;
         m_holdUntilMs = -1;
         m_soonDeadline = -1;
+        m_beginBytes = 0;
+        m_refusals = m_budget->refusals();
+        m_writersWaited = false;
     }
     m_periodic = true;
     m_pThreadWrap->startWork(intervalMs, [this] { scanDisk(); }, true);
@@ -688,6 +714,13 @@ void bvLocalDiskMng::stopWork()
     m_pThreadWrap->stopWork();
     m_pThreadWrap->waitStopped();
     m_periodic = false;
+    // The watch has ended, and a stop for want of room with it: the save paths given at the next
+    // start are in use again until a check finds them full.
+    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
+    m_stopped = false;
+    m_resumeAt.clear();
+    m_roomAtStop = 0;
+    m_givenBack = 0;
 }
 
 bool bvLocalDiskMng::isThreadRun() const { return m_pThreadWrap->isThreadRun(); }

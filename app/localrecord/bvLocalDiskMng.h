@@ -26,7 +26,8 @@
 //     deleted for a recorder whose devices are away).
 //   - Otherwise the next check comes no later than when the figure is down to kLeadMs of
 //     writing: a small room is used to its end, not left at the next 3-s check.
-//   - Stopped: checked every kSoonMs; resumed when the figure holds kResumeMs of writing.
+//   - Stopped: checked every kSoonMs; resumed when the room beyond what the files take as they
+//     begin (what the stop's closing files gave back) holds kResumeMs of writing.
 // When a check finds room after it refused begins, deleted files or resumed, it says so at once
 // (roomFound): the recorder's channels waiting for room begin then, not at its next pass. A
 // write failure asks for a check at once (checkSoon).
@@ -75,6 +76,7 @@ public:
     static constexpr qint64 kStopMs = 500;
     // A recorder stopped for want of room resumes when the room holds this much writing.
     static constexpr qint64 kResumeMs = 1000;
+    static constexpr qint64 kMinResumeBytes = qint64(1) << 20;
     // Checks this often while stopped for want of room, or while a recording is not measured yet.
     static constexpr qint64 kSoonMs = 500;
     // The rate is what the files took over this span; after a resume this long is no rate.
@@ -186,6 +188,13 @@ private:
     std::deque<std::pair<qint64, qint64>> m_samples;
     qint64 m_writtenTotal = 0;
     qint64 m_holdUntilMs = -1;  // a resume's burst: the rate of before the stop holds until then
+    qint64 m_beginBytes = 0;    // the most the files reserved as they began, at one check
+    qint64 m_refusals = 0;      // the budget's refusals at the last check
+    bool m_writersWaited = false;  // writers found no room in the budget since the last check
+    // A stop: the room then, and what its closing files give back (the room they reserved ahead),
+    // which they take again as they begin. m_aheadNow: what the held files reserve ahead now.
+    qint64 m_roomAtStop = 0, m_givenBack = 0, m_aheadNow = 0;
+    bool m_stopWaited = false;  // the stop came of writers that found no room
     // On the worker: a check at ms from now (the earliest asked for wins).
     void checkAt(qint64 ms);
     qint64 m_soonDeadline = -1;

@@ -37,3 +37,8 @@ void LocalDiskBudget::setFreeBytes(std::function<qint64(const QString &)> freeBy
         return int64_t(freeBytes(QFile::decodeName(QByteArray::fromStdString(dir))));
     };
 }
+
+qint64 LocalDiskBudget::refusals() const
+{
+    return qint64(m_budget->Refusals());
+}

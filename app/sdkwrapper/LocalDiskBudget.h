@@ -23,6 +23,8 @@ public:
     void measure();
     // Bytes a writer can take now (negative: short of it); 0 with no folder in force.
     qint64 available();
+    // Takes refused since the folder was set: writers that waited for room.
+    qint64 refusals() const;
     // The free bytes the budget measures of a folder's volume (before any writer runs; tests).
     void setFreeBytes(std::function<qint64(const QString &)> freeBytes);
 

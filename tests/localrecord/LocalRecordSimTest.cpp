@@ -21,9 +21,12 @@
 #include "localrecord/repairRecFile.h"
 #include "localrecordpage/LocalRecOperatModel.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
+#include "localrecordpage/bvLocalSetRecPath.h"
+#include "base/BvPageDescriptor.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -50,6 +53,8 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+BvPageList bvPages_localrecordpage();
 
 namespace {
 
@@ -302,6 +307,13 @@ TEST_F(LocalRecordSimTest, TheRecordFormatAndTheEditionNameTheFiles)
 }
 
 namespace {
+
+struct PageHostNone : BvPageHost
+{
+    QWidget *openPage(int) override { return nullptr; }
+    BvEquipmentModel *deviceRegistry() const override { return nullptr; }
+    QWidget *pageStackOf(QWidget *parent) const override { return parent; }
+};
 
 // Where the disk check counts a path full (MiB): its reserve and a lead of writing at the rate it
 // measured.
@@ -1226,18 +1238,20 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
 {
     constexpr qint64 MiB = 1 << 20;
     constexpr qint64 kReserve = 16;
-    enum class Road { BeforeLogin, StopForRoom, RoomInSteps };
+    enum class Road { BeforeLogin, RoomInSteps };
     const struct
     {
         int kbits;         // a channel's stream
         int policy;
         qint64 aboveKiB;   // free space above the reserve at the start
         Road road;
-    } cases[] = {{600, -1, 512, Road::StopForRoom},   {600, 0, 1536, Road::BeforeLogin},
-                 {3600, -1, 8909, Road::StopForRoom}, {3600, 0, 512, Road::BeforeLogin},
-                 {3600, -1, 1536, Road::BeforeLogin}, {3600, -1, 1536, Road::RoomInSteps},
+    } cases[] = {{600, 0, 1536, Road::BeforeLogin},   {3600, 0, 512, Road::BeforeLogin},
+                 {3600, -1, 1536, Road::BeforeLogin}, {600, -1, 1536, Road::RoomInSteps},
+                 {600, -1, 8909, Road::RoomInSteps},  {600, 0, 1536, Road::RoomInSteps},
+                 {600, 0, 8909, Road::RoomInSteps},   {3600, -1, 1536, Road::RoomInSteps},
+                 {3600, -1, 8909, Road::RoomInSteps}, {3600, 0, 1536, Road::RoomInSteps},
                  {3600, 0, 8909, Road::RoomInSteps}};
-    const char *const roadNames[] = {"a start before the device logs in", "a stop for room", "room made in steps"};
+    const char *const roadNames[] = {"a start before the device logs in", "room made in steps"};
     BvLocalRecordService *service = BvLocalRecordService::instance();
     ASSERT_NE(service, nullptr);
     BvAppSettings *settings = BvAppSettings::instance();
@@ -1262,7 +1276,7 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         QStringList old;
         // Overwrite finds older recordings to delete (the oldest first); the steps of room come from
         // another program's file.
-        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, c.policy == 0 ? (c.road == Road::RoomInSteps ? 12 : 24) : 0,
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, c.policy == 0 ? (c.road == Road::RoomInSteps ? 4 : 24) : 0,
                                                  kReserve * MiB + (c.aboveKiB << 10), &dir, &old));
         ASSERT_TRUE(QDir().mkpath(dir));
         const QString filler = disk.path() + "/filler";
@@ -1313,6 +1327,19 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
             const qint64 second = qint64(c.kbits) * 1000 / 8 * 16;
             return bvtest::waitUntil([&] { return recording() == 16 && written() - from >= second; }, timeoutMs);
         };
+        // Every recording of this start at its largest, also those overwrite deleted again: what
+        // was recorded, and room made when it went.
+        std::map<QString, qint64> largest;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            QDirIterator files(dir, {"*.mp4"}, QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString f = files.next();
+                if (!oldSet.contains(f))
+                    largest[f] = std::max(largest[f], QFileInfo(f).size());
+            }
+        });
+        sampler.start(50);
         // As at the client's start, the disk check runs while the repair does: the first check
         // has seen no channel yet.
         QSignalSpy checks(service->disks(), &bvLocalDiskMng::UpdataFreesize);
@@ -1320,6 +1347,7 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         ASSERT_TRUE(bvtest::waitUntil([&] { return checks.count() > 0; }, 10000));
         service->repairDone();
         int most = 0, resumesBefore = 0;
+        qint64 madeBytes = c.aboveKiB << 10, firstMs = 0;
         bool again = true;
         if (c.road == Road::BeforeLogin) {
             // The recorder's passes find every channel offline; the login brings all 16 at once.
@@ -1328,6 +1356,20 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
             loginDevice(16);
             ASSERT_FALSE(HasFatalFailure());
             if (c.policy == 0) {
+                // Overwrite makes room by deleting the oldest recordings: the channels write within
+                // 2 s of the first deletion.
+                QElapsedTimer sinceGone;
+                qint64 from = 0;
+                bvtest::waitUntil([&] {
+                    if (!sinceGone.isValid() && std::any_of(old.begin(), old.end(), [](const QString &f) {
+                            return !QFileInfo::exists(f);
+                        })) {
+                        sinceGone.start();
+                        from = written();
+                    }
+                    return sinceGone.isValid() && written() > from;
+                }, 20000);
+                firstMs = sinceGone.isValid() ? sinceGone.elapsed() : 20000;
                 again = recordsAgain(20000);
                 most = recording();
             } else {
@@ -1337,46 +1379,73 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
                 }, 20000);
             }
             bvtest::runFor(3000);
-        } else if (c.road == Road::StopForRoom) {
-            // Stopped for want of room (at the start, or after the start's room is written), the
-            // streams keeping their frames meanwhile; then 16 MiB of room: the resume writes
-            // what waited, never into the reserve, and every channel records.
-            EXPECT_TRUE(bvtest::waitUntil([&] {
-                most = std::max(most, recording());
-                return lines.stops > 0;
-            }, 20000)) << "free " << (disk.freeBytes() >> 10) << " KiB";
-            bvtest::runFor(4000);
-            EXPECT_EQ(lines.resumes, 0) << "resumed with nothing freed";
-            ASSERT_TRUE(shrinkFiller(16 * MiB));
-            again = recordsAgain(20000);
-            resumesBefore = lines.resumes;
-            bvtest::runFor(3000);
         } else {
-            // Room made 16 MiB at a time, each step once recording has stopped (overwrite: once
-            // its older recordings are gone): the streams keep their frames meanwhile, and each
-            // resume writes what waited. Overwrite records again after every step, never-overwrite
-            // after the first (later steps of 16 MiB may stay under its line, its own recordings
-            // filling the disk).
-            for (int step = 0; step < 3 && QFileInfo::exists(filler); ++step) {
-                const int stops = lines.stops;
-                bvtest::waitUntil([&] {
+            // Stopped for want of room (overwrite: once its older recordings are gone), then room
+            // made a few seconds of writing at a time by another program, each step once recording has stopped
+            // again: each resume writes within 2 s and goes on until the room is used, and the
+            // Local Recording page opens while stopped, showing the channels waiting for room.
+            for (int step = 0; step < 2; ++step) {
+                const int stopsBefore = lines.stops;
+                const bool stopped = bvtest::waitUntil([&] {
                     most = std::max(most, recording());
-                    return lines.stops > stops;
-                }, 12000);
-                bvtest::runFor(1000);
-                ASSERT_TRUE(shrinkFiller(16 * MiB));
-                const bool required = c.policy == 0 || step == 0;
-                const bool ok = recordsAgain(required ? 15000 : 6000);
-                if (required)
-                    again = again && ok;
+                    return lines.stops > stopsBefore;
+                }, 30000);
+                ASSERT_TRUE(stopped) << "step " << step << ": no stop, free " << (disk.freeBytes() >> 10) << " KiB";
+                bvtest::runFor(600);
+                if (step == 0) {
+                    bool dialog = false;
+                    QTimer::singleShot(0, [&] {
+                        QWidget *modal = QApplication::activeModalWidget();
+                        if (bvLocalSetRecPath *d = modal ? modal->findChild<bvLocalSetRecPath *>() : nullptr) {
+                            dialog = true;
+                            emit d->doneRequest(-1, nullptr);
+                        }
+                    });
+                    const BvPageList pages = bvPages_localrecordpage();
+                    QWidget parent;
+                    PageHostNone host;
+                    std::unique_ptr<QWidget> page(pages.at(0).factory(&parent, host));
+                    service->setChannelSource([&source] { return source; });
+                    EXPECT_FALSE(dialog) << "the Select Path dialog, not the page, while stopped for room";
+                    EXPECT_NE(page, nullptr);
+                    // Never-overwrite waits for room; overwrite may have made its own already,
+                    // deleting the files the stop closed.
+                    if (c.policy != 0) {
+                        EXPECT_TRUE(service->disks()->stoppedForRoom());
+                    }
+                    if (service->disks()->stoppedForRoom()) {
+                        EXPECT_EQ(service->recorder()->status(31), LocalRecStatus::NoSaveDir);
+                    }
+                }
+                // Some 5 s of writing a step.
+                const qint64 stepBytes = (c.kbits == 600 ? 6 : 16) * MiB;
+                const qint64 from = written();
+                ASSERT_TRUE(shrinkFiller(stepBytes));
+                madeBytes += stepBytes;
+                QElapsedTimer sinceRoom;
+                sinceRoom.start();
+                EXPECT_TRUE(bvtest::waitUntil([&] { return written() > from; }, 10000));
+                firstMs = std::max(firstMs, sinceRoom.elapsed());
             }
+            // The last room is used up: recording stops again.
+            const int stopsBefore = lines.stops;
+            bvtest::waitUntil([&] { return lines.stops > stopsBefore; }, 30000);
+            bvtest::runFor(1000);
             resumesBefore = lines.resumes;
         }
         const int stops = lines.stops, resumes = lines.resumes;
+        sampler.stop();
         service->shutdown();
+        qint64 recorded = 0;
+        for (const auto &kv : largest) {
+            recorded += kv.second;
+            if (!QFileInfo::exists(kv.first))
+                madeBytes += kv.second;
+        }
         int gone = 0, keptAfterGone = 0, unreadable = 0, files = 0, leftIndexes = 0;
         for (const QString &f : old)
             gone += !QFileInfo::exists(f);
+        madeBytes += qint64(gone) * MiB;
         // Deleted oldest first: no older recording is kept while a newer one went.
         for (int i = 0; i + 1 < old.size(); ++i)
             keptAfterGone += QFileInfo::exists(old[i]) && !QFileInfo::exists(old[i + 1]);
@@ -1393,17 +1462,21 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         }
         std::printf("start from stored plans %lld KiB above a reserve of %lld MiB, 16 channels of %d kbit/s, policy %d, "
                     "%s: lowest free %lld KiB, stops %d, resumes %d, most channels recording %d, recorded again %d, "
-                    "%d old deleted, write failures %d, files %d, unreadable %d, recovery indexes left %d\n",
+                    "%d old deleted, write failures %d, files %d, unreadable %d, recovery indexes left %d, recorded %lld of "
+                    "%lld KiB of room made, first write %lld ms after room\n",
                     qint64(c.aboveKiB), kReserve, c.kbits, c.policy, roadNames[int(c.road)], lowest.bytes() >> 10, stops,
-                    resumes, most, int(again), gone, int(failed.size()), files, unreadable, leftIndexes);
+                    resumes, most, int(again), gone, int(failed.size()), files, unreadable, leftIndexes, recorded >> 10,
+                    madeBytes >> 10, firstMs);
         EXPECT_GE(lowest.bytes(), kReserve * MiB + 1) << "the recording wrote into the reserve";
         EXPECT_TRUE(failed.isEmpty()) << "a file failed to be written or begun";
         EXPECT_TRUE(again) << "no recording once room was made";
         EXPECT_EQ(unreadable, 0);
         EXPECT_EQ(leftIndexes, 0) << "a file did not end whole";
         if (c.road != Road::BeforeLogin) {
-            EXPECT_GE(resumesBefore, 1);
+            EXPECT_GE(resumesBefore, 2);
+            EXPECT_GE(recorded * 10, madeBytes * 7) << "the room made was not recorded into";
         }
+        EXPECT_LE(firstMs, 2000) << "recording resumed late after room was made";
         if (c.policy == 0) {
             EXPECT_GT(gone, 0) << "overwrite recorded without making room first";
             EXPECT_EQ(keptAfterGone, 0) << "a newer recording went before an older one";
