@@ -1435,6 +1435,8 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         }
         const int stops = lines.stops, resumes = lines.resumes;
         sampler.stop();
+        // Overwrite keeps room ahead for the writing until its next check: room made, not yet used.
+        const qint64 leftAhead = c.policy == 0 ? std::max<qint64>(0, disk.freeBytes() - kReserve * MiB) : 0;
         service->shutdown();
         qint64 recorded = 0;
         for (const auto &kv : largest) {
@@ -1442,6 +1444,7 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
             if (!QFileInfo::exists(kv.first))
                 madeBytes += kv.second;
         }
+        madeBytes -= leftAhead;
         int gone = 0, keptAfterGone = 0, unreadable = 0, files = 0, leftIndexes = 0;
         for (const QString &f : old)
             gone += !QFileInfo::exists(f);
