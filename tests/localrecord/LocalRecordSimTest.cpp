@@ -48,6 +48,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include <csignal>
@@ -617,17 +618,26 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     QDir().mkpath(a);
     QDir().mkpath(b);
     // A fake disk per save path.
-    std::map<QString, qint64> freeOf{{a, 5000}, {b, 5000}};
+    // The writers' budget measures them too, from their threads: the figures are atomic, and the
+    // recording whose deletion gives room is named under a lock.
+    std::map<QString, std::atomic<qint64>> freeOf;
+    freeOf[a] = 5000;
+    freeOf[b] = 5000;
     QString roomOnceGone;  // a recording whose deletion gives its disk room again
+    std::mutex goneLock;
     bvLocalDiskMng disks;
     disks.freeMiB = [&](const QString &p) {
-        if (!roomOnceGone.isEmpty() && !QFileInfo::exists(roomOnceGone))
-            return qint64(5000);
+        {
+            std::lock_guard<std::mutex> lock(goneLock);
+            if (!roomOnceGone.isEmpty() && !QFileInfo::exists(roomOnceGone))
+                return qint64(5000);
+        }
         for (const auto &kv : freeOf)
             if (p.startsWith(kv.first))
-                return kv.second;
+                return qint64(kv.second);
         return qint64(0);
     };
+    disks.setBudgetFreeBytes([&](const QString &p) { return disks.freeMiB(p) << 20; });
     disks.volumeOf = [&](const QString &p) { return p.startsWith(a) ? a : b; };
     const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
     BvLocalRecordFileInfoTable::volumeOf() = disks.volumeOf;
@@ -679,6 +689,7 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     for (const BvLocalRecordFileInfo &r : before)
         if (r.filePath != recorder->currentFile(31) && (oldest.isNull() || r.StartTime < oldest)) {
             oldest = r.StartTime;
+            std::lock_guard<std::mutex> lock(goneLock);
             roomOnceGone = r.filePath;
         }
     disks.setPolicy(0);
