@@ -60,7 +60,7 @@ BvAlarmRecordRequests::BvAlarmRecordRequests(BvLocalRecordOperator *recorder, QO
             Qt::QueuedConnection);
 }
 
-void BvAlarmRecordRequests::onRefused(quint64 channelId)
+void BvAlarmRecordRequests::onRefused(quint64 channelId, bool diskFull)
 {
     auto it = m_recs.find(channelId);
     if (it == m_recs.end())
@@ -69,7 +69,8 @@ void BvAlarmRecordRequests::onRefused(quint64 channelId)
         if (r.begun || r.refused)
             continue;
         r.refused = true;
-        Msg() << LoadStringFromID(7);
+        // Stopped for want of room: the words of the full disk, not a failure of the start.
+        Msg() << LoadStringFromID(diskFull ? 1125 : 7);
         return;
     }
 }

@@ -78,7 +78,7 @@ private:
     };
     void onBegun(quint64 channelId, const QString &file, quint64 rowId);
     void onEnded(quint64 channelId, const QString &file, quint64 rowId);
-    void onRefused(quint64 channelId);
+    void onRefused(quint64 channelId, bool diskFull);
     void askDeviceTime(quint64 deviceId, const QString &file, quint64 rowId, bool atStart);
 
     QPointer<BvLocalRecordOperator> m_recorder;

@@ -156,6 +156,9 @@ void BvLocalRecordOperator::updateView(const Entry &e)
     }
     v.online = !v.file.isEmpty();
     v.on = e.ch.isStart;
+    v.devId = e.ch.devId;
+    v.no = e.ch.no;
+    v.strategyId = e.ch.strategyId;
 }
 
 void BvLocalRecordOperator::report(Entry &e, int status)
@@ -376,6 +379,27 @@ int BvLocalRecordOperator::switchedOnChannels() const
              kv.second.status == LocalRecStatus::Waiting || kv.second.status == LocalRecStatus::Recording ||
              (kv.second.on && kv.second.status == LocalRecStatus::Added);
     return n;
+}
+
+bool BvLocalRecordOperator::canRecordNow() const
+{
+    std::vector<View> on;
+    {
+        std::lock_guard<std::mutex> lock(m_viewMutex);
+        for (const auto &kv : m_view) {
+            if (!kv.second.file.isEmpty())
+                return true;
+            if (kv.second.on)
+                on.push_back(kv.second);
+        }
+    }
+    // The device list and the strategies guard themselves.
+    const QDateTime now = m_clock();
+    for (const View &v : on)
+        if (m_devices->device(v.devId) && m_devices->chState(v.devId, v.no) == 2 && !m_devices->isRelay(v.devId) &&
+            !m_devices->isWireless(v.devId) && checkChannelNeedStartOrStopRecord(v.strategyId, now) == 0)
+            return true;
+    return false;
 }
 
 int BvLocalRecordOperator::status(quint64 channelId) const
@@ -1049,7 +1073,7 @@ void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType,
     // second, gets the next second's name and never this one.
     const QString name = claimAlarmFileName(ch, m_clock(), m_saveDir);
     if (name.isEmpty()) {
-        emit alarmRecordRefused(ch.id);
+        emit alarmRecordRefused(ch.id, m_saveDir.isEmpty() && stoppedForRoom && stoppedForRoom());
         alarmNotBegun(ch.id, serial);
         return;
     }
@@ -1091,7 +1115,7 @@ void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType,
         // The name is ours (claimed above): only our own empty claim goes.
         removeUnusedClaim(name);
         dev->stopPreview(a.stream);
-        emit alarmRecordRefused(ch.id);
+        emit alarmRecordRefused(ch.id, false);
         alarmNotBegun(ch.id, serial);
         return;
     }

@@ -140,10 +140,16 @@ public:
     // Channels switched on that record, wait for their first pass (a start's stored plans among
     // them) or wait for room.
     int switchedOnChannels() const;
+    // Whether a channel can record now: one records, or one is switched on, in its schedule and
+    // online on a logged-in device. Any thread.
+    bool canRecordNow() const;
+    // Whether recording is stopped because every save path is full (the disk check answers it;
+    // set it before the worker starts): an alarm recording refused then says so.
+    std::function<bool()> stoppedForRoom;
     // Asked before a pass begins files on channels that record nothing yet: how many begin and
-    // how many are switched on in all. False leaves them waiting for room (status 5), their
-    // streams open. The disk check answers it (BvLocalRecordService::wireDiskCheck); set it
-    // before the worker starts.
+    // how many are switched on in all. False leaves them waiting for room (status 5), with no
+    // stream open. The disk check answers it from its budget (BvLocalRecordService::wireDiskCheck)
+    // and asks for a pass once it finds the room; set it before the worker starts.
     std::function<bool(int beginning, int switchedOn)> roomToBegin;
     // Called on the worker after a pass that began files on channels that recorded nothing (a
     // start or a resume): the disk check measures them from their first second.
@@ -194,7 +200,8 @@ signals:
     void alarmRecordEnded(quint64 channelId, const QString &file, quint64 rowId, bool indexed);
     // From the worker, before the ended report of the same recording: its stream was open but no
     // file could be begun (no free name, no index row, or the device refused to record).
-    void alarmRecordRefused(quint64 channelId);
+    // diskFull: no file could be named because recording is stopped for want of room.
+    void alarmRecordRefused(quint64 channelId, bool diskFull);
     // From the worker: a channel's file could not be begun or written (the disk may be full).
     void recordFileFailed(quint64 channelId);
     // From the worker (connect queued): a scheduled file of the channel was begun; the channel
@@ -304,6 +311,8 @@ private:
         QStringList closing;
         bool online = false;
         bool on = false;  // switched on
+        quint64 devId = 0, strategyId = quint64(-1);
+        int no = 0;
     };
     mutable std::mutex m_viewMutex;
     std::map<quint64, View> m_view;

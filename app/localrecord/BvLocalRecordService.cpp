@@ -67,21 +67,22 @@ void BvLocalRecordService::wireDiskCheck(bvLocalDiskMng &disks, BvLocalRecordOpe
     BvLocalRecordOperator *rec = &recorder;
     bvLocalDiskMng *d = &disks;
     d->heldFiles = [rec] { return rec->openFiles(); };
-    // A recorder stopped for want of room has as many channels waiting: the oldest files go as
-    // fast as when it records.
-    d->recordingChannels = [rec] { return std::max(1, rec->recordingOrWaitingChannels()); };
-    d->switchedOnChannels = [rec] { return rec->switchedOnChannels(); };
+    // Overwrite deletes only for a recording that can go on: a channel switched on, in its
+    // schedule, with its device online.
+    d->canRecord = [rec] { return rec->canRecordNow(); };
+    rec->stoppedForRoom = [d] { return d->stoppedForRoom(); };
     // Files begun from nothing ask first; a refusal has the disk check take over at once (it
-    // stops recording for want of room, or finds the room and the next pass begins them).
-    rec->roomToBegin = [d](int beginning, int switchedOn) {
-        const bool room = d->roomToBegin(beginning, switchedOn);
+    // stops recording for want of room, or makes the room and the channels begin at once).
+    rec->roomToBegin = [d](int, int) {
+        const bool room = d->roomToBegin();
         if (!room)
             d->checkSoon();
         return room;
     };
-    // Files begun from nothing are measured from their first second, not at the next check up to
-    // 3 s later: a stream faster than the line assumed would have written into the reserve.
+    // Files begun from nothing are measured from their first second, not at the next check.
     rec->filesBegun = [d] { d->checkSoon(); };
+    // Room found for channels waiting for it: a pass now, not at the recorder's next period.
+    connect(d, &bvLocalDiskMng::roomFound, rec, &BvLocalRecordOperator::passSoon, Qt::DirectConnection);
     // Both sides are thread-safe: the recorder takes the new directory as a job of its worker.
     connect(d, &bvLocalDiskMng::diskPathChange, rec, &BvLocalRecordOperator::setSaveDir, Qt::DirectConnection);
     // A failed write may be a full disk: the disk check runs now, not up to 3 s later.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QStorageInfo>
 #include <QThread>
@@ -23,7 +24,6 @@
 #include <map>
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 namespace {
 // What a file takes of its disk (its allocated blocks: with the room its writer reserved ahead)
@@ -60,16 +60,9 @@ bvLocalDiskMng::bvLocalDiskMng(QObject *parent)
         return s.isValid() ? qint64(s.bytesAvailable() >> 20) : qint64(0);
     };
     volumeOf = [](const QString &path) { return BvLocalRecordFileInfoTable::volumeOf()(path); };
-    totalMiB = [](const QString &path) {
-        struct statvfs s {};
-        if (::statvfs(QFile::encodeName(path).constData(), &s) != 0)
-            return qint64(0);
-        return qint64((quint64(s.f_blocks) * quint64(s.f_frsize)) >> 20);
-    };
     today = [] { return QDate::currentDate(); };
     heldFiles = [] { return QStringList(); };
-    recordingChannels = [] { return 1; };
-    switchedOnChannels = [] { return 0; };
+    canRecord = [] { return true; };
     clockMs = [] {
         static QElapsedTimer t;
         if (!t.isValid())
@@ -83,15 +76,22 @@ bvLocalDiskMng::~bvLocalDiskMng()
     stopWork();
 }
 
+void bvLocalDiskMng::setBudgetFreeBytes(std::function<qint64(const QString &)> freeBytes)
+{
+    m_budget->setFreeBytes(std::move(freeBytes));
+}
+
 void bvLocalDiskMng::updateBudget()
 {
     // Stopped for want of room (no path in use) the writers still closing their files take from
-    // the last one's budget; with no enabled path there is none.
+    // the last one's budget, and its figure says when recording resumes; with no enabled path
+    // there is none.
     const LocalSavePath *in = nullptr;
     bool anyEnabled = false;
+    const QString of = m_current.isEmpty() ? m_resumeAt : m_current;
     for (const LocalSavePath &p : m_paths) {
         anyEnabled = anyEnabled || p.status == 1 || p.status == 2;
-        if (!m_current.isEmpty() && p.path == m_current)
+        if (!of.isEmpty() && p.path == of)
             in = &p;
     }
     if (in)
@@ -149,9 +149,13 @@ void bvLocalDiskMng::applySavePaths(const QVector<LocalSavePath> &paths)
 {
     m_paths = paths;
     m_current = currentOf(m_paths);
-    // A save hands its path in use to the recorder itself: a stop for want of room ends there.
-    if (!m_current.isEmpty())
-        m_stopped = false;
+    // Stopped for want of room, a save does not lift the stop by itself: the next check resumes
+    // when one of the paths saved has room (a path added, a reserve made smaller).
+    if (m_stopped) {
+        if (!m_current.isEmpty())
+            m_resumeAt = m_current;
+        m_current.clear();
+    }
     publish();
 }
 
@@ -199,19 +203,20 @@ QString bvLocalDiskMng::getRecrodDir() const
     return m_currentView;
 }
 
+bool bvLocalDiskMng::hasSavePath() const
+{
+    std::lock_guard<std::mutex> lock(m_viewMutex);
+    return std::any_of(m_pathsView.begin(), m_pathsView.end(),
+                       [](const LocalSavePath &p) { return p.status == 1 || p.status == 2; });
+}
+
 void bvLocalDiskMng::publish()
 {
     updateBudget();
-    qint64 line = 0;
-    for (const LocalSavePath &p : m_paths)
-        if (p.path == m_current)
-            line = reserveInForce(p.reservedMiB);
+    m_rateView = m_rate;
     std::lock_guard<std::mutex> lock(m_viewMutex);
     m_pathsView = m_paths;
     m_currentView = m_current;
-    m_lineView = line;
-    m_countedView = m_countedChannels;
-    m_channelFirstView = channelFirstBytes();
 }
 
 bool bvLocalDiskMng::delRecFile(const QString &path, const QStringList &held)
@@ -275,12 +280,40 @@ int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRec
     return removed;
 }
 
+bool bvLocalDiskMng::isFull(qint64 roomBytes) const
+{
+    return roomBytes <= 0 || double(roomBytes) < m_rate * double(kLeadMs) / 1000.0;
+}
+
+bool bvLocalDiskMng::canResume(qint64 roomBytes) const
+{
+    // A second of writing and the room the files reserve again as they begin (which the stop
+    // gave back): a resume must not stop again at once.
+    // Room beyond what the files take as they begin (what the stop's closing files gave back):
+    // a second of writing, and never less than kMinResumeBytes (a stop before anything was
+    // measured has no rate to weigh).
+    // A stop because writers found no room: the room there was then did not hold them.
+    const double made = double(roomBytes - std::max(m_givenBack, m_beginBytes));
+    const double least = double(kMinResumeBytes + (m_stopWaited ? std::max<qint64>(0, m_roomAtStop) : 0));
+    return roomBytes > 0 && made >= std::max(m_rate * double(kResumeMs) / 1000.0, least);
+}
+
+qint64 bvLocalDiskMng::roomOf(const LocalSavePath &p) const
+{
+    const QString of = m_current.isEmpty() ? m_resumeAt : m_current;
+    if (!of.isEmpty() && p.path == of)
+        return m_budget->available();
+    return (p.freeMiB - p.reservedMiB) << 20;
+}
+
 qint64 bvLocalDiskMng::bytesNeeded() const
 {
+    // The writing until the next periodic check and a stop, above the lead, less the room there is.
+    const double ahead = m_rate * double(m_intervalMs + kStopMs + kLeadMs) / 1000.0 + double(m_beginBytes);
     qint64 need = 0;
     for (const LocalSavePath &p : m_paths)
-        if ((p.status == 1 || p.status == 2) && p.freeMiB <= reserveInForce(p.reservedMiB)) {
-            const qint64 n = (reserveInForce(p.reservedMiB) - p.freeMiB + 1) << 20;
+        if (p.status == 1 || p.status == 2) {
+            const qint64 n = std::max<qint64>(1, qint64(ahead) - roomOf(p));
             need = need == 0 ? n : std::min(need, n);
         }
     return need;
@@ -289,28 +322,23 @@ qint64 bvLocalDiskMng::bytesNeeded() const
 bool bvLocalDiskMng::roomCanBeMade() const
 {
     // Under s_localSaveMutex. Closed recordings, oldest day first, until one enabled path would
-    // have room.
-    std::map<QString, qint64> missing;  // volume → MiB still to free
-    for (const LocalSavePath &p : m_paths)
-        if ((p.status == 1 || p.status == 2) && p.freeMiB <= reserveInForce(p.reservedMiB)) {
-            const QString v = volumeOf(p.path);
-            const qint64 need = reserveInForce(p.reservedMiB) - p.freeMiB + 1;
-            auto it = missing.find(v);
-            if (it == missing.end() || need < it->second)
-                missing[v] = need;
-        }
+    // have room to resume.
+    const qint64 need = bytesNeeded();
     std::map<QString, qint64> found;
+    QSet<QString> full;
+    for (const LocalSavePath &p : m_paths)
+        if (p.status == 1 || p.status == 2)
+            full << volumeOf(p.path);
     for (const QString &table : BvLocalRecordFileInfoTable::dayTables())
         for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(table)) {
             if (!r.SaveTime.isValid())
                 continue;
             const QString v = volumeOf(r.filePath);
-            auto need = missing.find(v);
-            if (need == missing.end())
+            if (!full.contains(v))
                 continue;
             qint64 &bytes = found[v];
             bytes += QFileInfo(r.filePath).size();
-            if ((bytes >> 20) >= need->second)
+            if (bytes >= need)
                 return true;
         }
     return false;
@@ -333,26 +361,19 @@ bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
     for (LocalSavePath &p : m_paths)
         if (p.status == 1 || p.status == 2)
             p.freeMiB = freeMiB(p.path);
+    m_budget->measure();
     measureRate();
-    // Overwrite resumes as soon as one interval fits: what waited in the streams takes its room
-    // from the disk budget as it is written, and deletions go on making it. A line holding the
-    // backlog too had gone past the volume's own size and never resumed.
-    m_resumeBytes = m_stopped && m_policy != 0 ? resumeBytes() : 0;
-    m_resumeMiB = (m_resumeBytes + (1 << 20) - 1) >> 20;
-    m_lineCapMiB = 0;
-    for (const LocalSavePath &p : m_paths)
-        if (p.status == 1 || p.status == 2) {
-            const qint64 total = totalMiB ? totalMiB(p.path) : 0;
-            if (total > p.reservedMiB) {
-                const qint64 cap = std::max<qint64>(1, (total - p.reservedMiB) / 2);
-                m_lineCapMiB = m_lineCapMiB == 0 ? cap : std::min(m_lineCapMiB, cap);
-            }
-        }
+    const qint64 refusals = m_budget->refusals();
+    m_writersWaited = refusals > m_refusals && !m_stopped;
+    m_refusals = refusals;
     for (LocalSavePath &p : m_paths) {
         if (p.status != 1 && p.status != 2)
             continue;
         ++enabled;
-        if (p.freeMiB <= reserveInForce(p.reservedMiB)) {
+        const qint64 room = roomOf(p);
+        // Writers that found no room in the budget are what full is: the room did not hold the writing.
+        const bool waited = m_writersWaited && p.path == m_current;
+        if (m_stopped ? !canResume(room) : (isFull(room) || waited)) {
             ++full;
             // The volume's mount point, not the path's first character: that is "/" for every
             // path here and would give every volume's recordings to the full one's deletions.
@@ -369,156 +390,72 @@ bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
 void bvLocalDiskMng::measureRate()
 {
     // What the recorder's files took of the disk since the last check: those held now (a new one
-    // counts whole) and those held then and closed since.
+    // counts whole, less the room it reserved as it began) and those held then and closed since.
     const qint64 now = clockMs();
     std::map<QString, qint64> sizes;
-    qint64 ahead = 0, begun = 0;
+    qint64 begun = 0;
+    m_aheadNow = 0;
     for (const QString &f : heldFiles()) {
         const Footprint file = footprintOf(f), index = footprintOf(f + QStringLiteral(".rix"));
         sizes[f] = file.taken + index.taken;
-        ahead += file.ahead() + index.ahead();
-        // The room a file takes as it begins is no rate: every file of a start takes it at once.
+        m_aheadNow += file.ahead() + index.ahead();
         if (!m_sizes.count(f))
             begun += file.ahead() + index.ahead();
     }
-    const int on = switchedOnChannels();
-    const int channels = on > 0 ? on : int(sizes.size());
-    if (sizes.empty() && m_sizes.empty() && !m_stopped && (!m_resumed || on == 0)) {
-        // Nothing records: no window is measured, and the next start is one from nothing, whose
-        // channels the line holds as assumed until their own writing is measured. (Idle windows
-        // read as a rate of 0 had left a start's line at the reserve alone.)
-        m_resumed = false;
-        forgetMeasurements(now);
-    } else {
-        qint64 bytes = 0;
-        for (const auto &kv : sizes) {
-            const auto last = m_sizes.find(kv.first);
-            bytes += std::max<qint64>(0, kv.second - (last == m_sizes.end() ? 0 : last->second));
-        }
-        for (const auto &kv : m_sizes)
-            if (!sizes.count(kv.first))
-                bytes += std::max<qint64>(0, takenWithIndex(kv.first) - kv.second);
-        // Recording begins, at a start or a resume: what waited in the streams meanwhile comes at
-        // once, and the next two windows are no rate.
-        if (m_sizes.empty() && !sizes.empty()) {
-            m_burstWindows = 2;
-            m_resumed = false;
-        }
-        const bool seenBefore = !m_sizes.empty();
-        m_sizes.swap(sizes);
-        if (!m_stopped)
-            m_beginBytes = std::max(m_beginBytes, ahead);
-        // A start, until its windows are measured: short windows from the first sight of its files
-        // on, whatever the rate the line assumed for them. What the files wrote before the first
-        // sight is left out (when they began is not known), and what they reserved as they began.
-        if (unmeasuredStart() && !m_stopped) {
-            if (m_earlyFromMs < 0 || !seenBefore) {
-                m_earlyFromMs = now;
-                m_earlyBytes = 0;
-            } else {
-                m_earlyBytes += std::max<qint64>(0, bytes - begun);
-                if (now - m_earlyFromMs >= kEarlyMs) {
-                    m_earlyRate = std::max(m_earlyRate, double(m_earlyBytes) * 1000.0 / double(now - m_earlyFromMs));
-                    m_earlyFromMs = now;
-                    m_earlyBytes = 0;
-                }
-            }
-        }
-        if (m_lastRateMs < 0) {
-            m_lastRateMs = now;  // the first check: nothing to compare with
-        } else {
-            // Measured over one check interval at least: over a shorter one (a check asked for at
-            // once) the writer's bursts would read as its rate.
-            m_windowBytes += std::max<qint64>(0, bytes - begun);
-            const qint64 since = now - m_lastRateMs;
-            if (since >= m_intervalMs) {
-                m_lastRateMs = now;
-                const qint64 window = std::exchange(m_windowBytes, 0);
-                // The windows of a beginning's burst are no rate, nor is a stop's nothing: the
-                // rate holds through them. Read as a rate, a resume's burst would raise the line
-                // by as much again and stop the recording it had just resumed. Only while no rate
-                // was measured yet does the burst stand for one, until the first window without it.
-                const double rate = double(window) * 1000.0 / double(since);
-                bool measured = false;
-                if (m_burstWindows > 0) {
-                    --m_burstWindows;
-                    if (m_windowRates.empty() && !m_stopped) {
-                        m_rate = std::max(m_rate, rate);
-                        // The second is a whole window of the files' writing (the first may
-                        // have seen them for part of it only): the channels are measured.
-                        measured = m_burstWindows == 0;
-                    }
-                } else if (!m_stopped) {
-                    m_windowRates.push_back(rate);
-                    if (m_windowRates.size() > kRateWindows)
-                        m_windowRates.pop_front();
-                    m_rate = *std::max_element(m_windowRates.begin(), m_windowRates.end());
-                    measured = true;
-                }
-                if (measured) {
-                    // What these channels took stands for the channels of the next start.
-                    m_earlyFromMs = -1;
-                    m_earlyRate = 0;
-                    m_measuredChannels = std::max(1, channels);
-                    m_channelRate = m_rate / double(m_measuredChannels);
-                    m_channelBegin = m_beginBytes / m_measuredChannels;
-                }
-            }
-        }
+    qint64 bytes = 0;
+    for (const auto &kv : sizes) {
+        const auto last = m_sizes.find(kv.first);
+        bytes += std::max<qint64>(0, kv.second - (last == m_sizes.end() ? 0 : last->second));
     }
-    // Channels whose writing no window has measured yet (all of them at a start) are held as
-    // assumed: their beginning and first interval are on the disk before the next check. Also
-    // while stopped: the channels of a start that found no room wait too, and the line a resume
-    // needs holds them (with the line of the channels seen before the stop, a start on a full
-    // disk resumed and stopped again in the same moment).
-    const int unmeasured = std::max(0, channels - m_measuredChannels);
-    m_countedChannels = channels;
-    m_lineBegin = std::max(m_beginBytes, qint64(unmeasured) * m_channelBegin);
-    // One interval of writing at the most the recorder took in one window lately (its files take
-    // the disk in steps, so a window's share varies by what all of them reserved in it), and what
-    // they take after a check has stopped recording, until they are closed.
-    double interval = startRate() * double(m_intervalMs + kStopMs) / 1000.0;
-    if (m_windowRates.empty())
-        interval = std::max(interval, double(m_beginBytes));  // no rate yet: what beginning takes
-    const double assumed = double(unmeasured) * double(channelFirstBytes());
-    // At a start what was seen of the files so far is part of what is assumed for them; channels
-    // that join a measured recording come on top of it.
-    interval = m_measuredChannels == 0 ? std::max(interval, assumed) : interval + assumed;
-    m_marginMiB = qint64(std::ceil(interval / double(1 << 20)));
-}
-
-qint64 bvLocalDiskMng::channelFirstBytes() const
-{
-    return m_channelBegin + qint64(m_channelRate * double(m_intervalMs + kStopMs) / 1000.0);
-}
-
-qint64 bvLocalDiskMng::resumeBytes() const
-{
-    // The streams of the recording stayed open: what arrived since the stop, as far as their
-    // caches hold it, and the room every file reserves again when it begins (as assumed for
-    // channels not measured). A channel that had not begun keeps no stream, so nothing waits of
-    // what was never measured.
-    const qint64 stoppedMs = m_stoppedAtMs < 0 ? 0 : std::min(clockMs() - m_stoppedAtMs, kWaitingCapMs);
-    return qint64(startRate() * double(std::max<qint64>(0, stoppedMs)) / 1000.0) + m_lineBegin;
-}
-
-bool bvLocalDiskMng::roomToBegin(int beginning, int switchedOn) const
-{
-    QString current;
-    qint64 line = 0, first = 0;
-    int counted = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_viewMutex);
-        current = m_currentView;
-        line = m_lineView;
-        counted = m_countedView;
-        first = m_channelFirstView;
+    for (const auto &kv : m_sizes)
+        if (!sizes.count(kv.first))
+            bytes += std::max<qint64>(0, takenWithIndex(kv.first) - kv.second);
+    m_sizes.swap(sizes);
+    if (!m_stopped)
+        m_beginBytes = std::max(m_beginBytes, begun);
+    if (m_stopped) {
+        // Nothing is written because of the stop, not because less arrives: the rate holds.
+        m_samples.clear();
+        return;
     }
-    if (current.isEmpty())
+    const bool holding = m_holdUntilMs >= 0 && now < m_holdUntilMs;
+    if (m_sizes.empty()) {
+        // Nothing records: the next start is measured from nothing.
+        m_samples.clear();
+        if (!holding)
+            m_rate = 0;
+        return;
+    }
+    m_writtenTotal += std::max<qint64>(0, bytes - begun);
+    if (holding) {
+        // A resume's burst, what waited in the streams: the span begins after it.
+        m_samples.clear();
+        m_samples.emplace_back(now, m_writtenTotal);
+        return;
+    }
+    m_samples.emplace_back(now, m_writtenTotal);
+    while (m_samples.size() > 2 && m_samples[1].first <= now - kRateSpanMs)
+        m_samples.pop_front();
+    const qint64 span = now - m_samples.front().first;
+    if (span >= kSoonMs * 4 / 5)
+        m_rate = double(m_writtenTotal - m_samples.front().second) * 1000.0 / double(span);
+}
+
+qint64 bvLocalDiskMng::room() const
+{
+    return m_budget->available();
+}
+
+bool bvLocalDiskMng::roomToBegin() const
+{
+    if (getRecrodDir().isEmpty())
         return false;
-    // Channels switched on since the last check are in no line yet.
-    const qint64 extra = qint64(std::min(beginning, std::max(0, switchedOn - counted))) * first;
-    return freeMiB(current) > line + ((extra + (1 << 20) - 1) >> 20);
+    m_budget->measure();
+    const qint64 r = m_budget->available();
+    const bool room = r > 0 && double(r) >= m_rateView * double(kLeadMs) / 1000.0;
+    if (!room)
+        m_refused = true;
+    return room;
 }
 
 void bvLocalDiskMng::checkSoon()
@@ -526,27 +463,28 @@ void bvLocalDiskMng::checkSoon()
     m_pThreadWrap->postWork([this] { scanDisk(); });
 }
 
-double bvLocalDiskMng::startRate() const { return unmeasuredStart() ? std::max(m_rate, m_earlyRate) : m_rate; }
-
-void bvLocalDiskMng::checkEarly()
+void bvLocalDiskMng::checkAt(qint64 ms)
 {
-    // Only on the worker (a check a test runs itself asks for none), one at a time.
-    if (!m_periodic || m_earlyPending || QThread::currentThread() == thread())
+    // Only on the worker (a check a test runs itself asks for none); the earliest asked for wins.
+    if (!m_periodic || QThread::currentThread() == thread())
         return;
-    m_earlyPending = true;
-    QTimer::singleShot(int(kEarlyMs), [this] {
-        m_earlyPending = false;
-        scanDisk();
+    const qint64 at = clockMs() + ms;
+    if (m_soonDeadline >= 0 && m_soonDeadline <= at)
+        return;
+    m_soonDeadline = at;
+    QTimer::singleShot(int(ms), [this, at] {
+        if (m_soonDeadline == at)
+            scanDisk();
     });
 }
 
 bool bvLocalDiskMng::isNeedDelOldFile(const QStringList &fullVolumes, const QDate &day, QList<BvLocalRecordFileInfo> &rows,
                                       QString &table)
 {
-    // Overwrite makes room for a running recording, and for one stopped for want of room when
-    // deleting closed recordings makes room on one of the paths: deleting without ever recording
-    // again would only lose them.
-    if (!(m_policy >= 1 || (m_policy == 0 && (!m_current.isEmpty() || roomCanBeMade()))))
+    // Overwrite makes room only once a channel can record: for a running recording, and for one
+    // stopped for want of room when deleting closed recordings makes room on one of the paths.
+    // Deleting while nothing can record (its devices away) would only lose recordings.
+    if (!(m_policy >= 1 || (m_policy == 0 && canRecord() && (!m_current.isEmpty() || roomCanBeMade()))))
         return false;
     table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);
     return !table.isEmpty();
@@ -558,10 +496,10 @@ bool bvLocalDiskMng::isCurSelDirFull()
     for (const LocalSavePath &p : m_paths)
         if (p.status == 2)
             cur = &p;
-    if (cur && cur->freeMiB > reserveInForce(cur->reservedMiB) && !m_current.isEmpty())
+    if (cur && !m_current.isEmpty() && !isFull(roomOf(*cur)))
         return false;
     for (LocalSavePath &p : m_paths)
-        if (p.status == 2 && p.freeMiB <= reserveInForce(p.reservedMiB))
+        if (p.status == 2 && isFull(roomOf(p)))
             p.status = 1;
     return true;
 }
@@ -577,7 +515,7 @@ bool bvLocalDiskMng::getNextDir(QString &next)
         return true;
     }
     for (LocalSavePath &p : m_paths)
-        if (p.status == 1 && p.freeMiB > reserveInForce(p.reservedMiB)) {
+        if (p.status == 1 && (m_stopped ? canResume(roomOf(p)) : !isFull(roomOf(p)))) {
             p.status = 2;
             next = p.path;
             return true;
@@ -596,26 +534,30 @@ bool bvLocalDiskMng::isNeedDelOutDateFile(const QString &table, const QDate &day
 void bvLocalDiskMng::scanDisk()
 {
     QString announce;
-    bool changed = false, stoppedNow = false, resumedNow = false, early = false;
+    bool changed = false, stoppedNow = false, resumedNow = false, found = false;
+    qint64 nextMs = -1;
     QStringList low;
     {
         std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
+        m_soonDeadline = -1;
         takePending();
+        const bool refused = m_refused.exchange(false);
         QStringList fullVolumes;
         int enabled = 0;
         const bool everyFull = isEveryDirFull(fullVolumes, enabled);
         low = m_lowFolders;
         const QDate day = today();
         QString next = m_current;
+        bool deleted = false;
         if (everyFull) {
-            bool freed = false, room = false, goOn = false;
+            bool room = false, goOn = false;
             QList<BvLocalRecordFileInfo> rows;
             QString table;
             if (isNeedDelOldFile(fullVolumes, day, rows, table)) {
                 const int policy = m_policy;
-                const int limit = policy == 0 ? std::max(1, recordingChannels()) : rows.size();
-                // Overwrite: the oldest files only as far as it takes to be above the line again,
-                // into the next day's when the oldest day's are not enough.
+                const int limit = rows.size() + (policy == 0 ? (1 << 30) : 0);
+                // Overwrite: the oldest files only as far as the writing until the next check
+                // needs, into the next day's when the oldest day's are not enough.
                 const qint64 need = policy == 0 ? bytesNeeded() : 0;
                 const auto wanted = [policy, day](const BvLocalRecordFileInfo &r) {
                     if (policy == 0)
@@ -630,28 +572,26 @@ void bvLocalDiskMng::scanDisk()
                     const int n = delOldVideoFile(table, rows, limit - removed, wanted, need - bytes, &b);
                     removed += n;
                     bytes += b;
-                    if (policy != 0 || n == 0 || removed >= limit || bytes >= need)
+                    if (policy != 0 || n == 0 || bytes >= need)
                         break;
                     rows.clear();
                     table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);
                 }
-                freed = removed > 0;
-                if (freed)
+                deleted = removed > 0;
+                if (deleted)
                     qInfo().noquote() << "local recording: deleted" << (bytes >> 10) << "KiB of the oldest recordings,"
-                                      << (need >> 20) << "MiB were missing";
-                if (freed && policy == 0) {
-                    // A stopped recorder resumes now, not a check later, where the deletions made
-                    // room above the line.
+                                      << (need >> 10) << "KiB were missing";
+                if (deleted && policy == 0) {
+                    // A stopped recorder resumes now, not a check later, where the deletions made room.
                     for (LocalSavePath &p : m_paths)
                         if (p.status == 1 || p.status == 2) {
                             p.freeMiB = freeMiB(p.path);
-                            room = room || p.freeMiB > reserveInForce(p.reservedMiB);
+                            room = room || !isFull(roomOf(p));
                         }
                     if (room && isCurSelDirFull())
                         getNextDir(next);
-                    // Short of the line, a running recorder goes on while the next check can
-                    // delete more. When nothing more may go it stops now: at the next check the
-                    // writing meanwhile would have taken what the stop needs of the reserve.
+                    // Short of room, a running recorder goes on while the next check can delete
+                    // more (its writers wait for room meanwhile); when nothing more may go it stops.
                     if (!room && !m_stopped) {
                         QList<BvLocalRecordFileInfo> rest;
                         BvLocalRecordFileInfoTable::getOldestRecordFile(rest, 0, fullVolumes, day);
@@ -666,8 +606,14 @@ void bvLocalDiskMng::scanDisk()
             if (!room && !goOn)
                 next.clear();
             if (next.isEmpty() && !m_stopped && !m_current.isEmpty()) {
+                for (const LocalSavePath &p : m_paths)
+                    if (p.path == m_current)
+                        m_roomAtStop = roomOf(p);
                 m_stopped = true;
-                m_stoppedAtMs = clockMs();
+                m_resumeAt = m_current;
+                // Closing, the files give back what they reserved ahead; beginning, they take it again.
+                m_givenBack = m_aheadNow;
+                m_stopWaited = m_writersWaited;
                 stoppedNow = true;
             }
         } else if (enabled > 0) {
@@ -690,16 +636,29 @@ void bvLocalDiskMng::scanDisk()
             changed = true;
             announce = next;
             if (!next.isEmpty() && m_stopped) {
-                // Room for the line and all that the resume writes at once: it is the burst.
                 m_stopped = false;
-                m_resumed = true;
+                m_resumeAt.clear();
                 resumedNow = true;
-                m_resumeBytes = 0;
-                m_resumeMiB = 0;
+                // What waited in the streams comes at once: no rate.
+                m_holdUntilMs = clockMs() + kBurstMs;
             }
         }
-        early = unmeasuredStart() && !m_sizes.empty() && !m_stopped;
+        const LocalSavePath *cur = nullptr;
+        for (const LocalSavePath &p : m_paths)
+            if (!m_current.isEmpty() && p.path == m_current)
+                cur = &p;
         publish();
+        const qint64 roomNow = cur ? roomOf(*cur) : 0;
+        // Channels refused a begin, or waiting while files were deleted, begin at once.
+        found = cur && !changed && (refused || deleted) && !isFull(roomNow);
+        // The next check before the room is down to the lead; often while stopped or while a
+        // recording is not measured yet.
+        if (m_stopped)
+            nextMs = kSoonMs;
+        else if (cur && !m_sizes.empty())
+            nextMs = m_rate <= 0 ? kSoonMs
+                                 : std::max<qint64>(100, qint64((double(roomNow) - m_rate * double(kLeadMs) / 1000.0) *
+                                                                1000.0 / m_rate));
         // What the GUI set during the check goes into force now, not a check later: the copies
         // it reads already show it, and the recorder was given its path in use by the save, which
         // a move this check made among the old paths must not undo.
@@ -719,23 +678,11 @@ void bvLocalDiskMng::scanDisk()
         qInfo().noquote() << "local recording: room again on" << announce << "; recording resumes";
         emit recordingResumed(announce);
     }
+    if (found)
+        emit roomFound();
     emit UpdataFreesize();
-    if (early)
-        checkEarly();
-}
-
-// The windows of a start: what the next start from nothing must not inherit.
-void bvLocalDiskMng::forgetMeasurements(qint64 lastRateMs)
-{
-    m_windowRates.clear();
-    m_rate = 0;
-    m_beginBytes = 0;
-    m_windowBytes = 0;
-    m_burstWindows = 0;
-    m_measuredChannels = 0;
-    m_lastRateMs = lastRateMs;
-    m_earlyFromMs = -1;
-    m_earlyRate = 0;
+    if (nextMs > 0 && nextMs < m_intervalMs)
+        checkAt(nextMs);
 }
 
 void bvLocalDiskMng::initDiskMng(int intervalMs)
@@ -748,11 +695,13 @@ void bvLocalDiskMng::initDiskMng(int intervalMs)
         // A watch begun again knows nothing of the time between: the next recording is a start
         // from nothing.
         m_sizes.clear();
-        forgetMeasurements(-1);
-        m_channelRate = kChannelBytesPerSec;
-        m_channelBegin = kChannelBeginBytes;
-        m_resumed = false;
-        m_earlyPending = false;
+        m_samples.clear();
+        m_rate = 0;
+        m_holdUntilMs = -1;
+        m_soonDeadline = -1;
+        m_beginBytes = 0;
+        m_refusals = m_budget->refusals();
+        m_writersWaited = false;
     }
     m_periodic = true;
     m_pThreadWrap->startWork(intervalMs, [this] { scanDisk(); }, true);
@@ -765,6 +714,13 @@ void bvLocalDiskMng::stopWork()
     m_pThreadWrap->stopWork();
     m_pThreadWrap->waitStopped();
     m_periodic = false;
+    // The watch has ended, and a stop for want of room with it: the save paths given at the next
+    // start are in use again until a check finds them full.
+    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
+    m_stopped = false;
+    m_resumeAt.clear();
+    m_roomAtStop = 0;
+    m_givenBack = 0;
 }
 
 bool bvLocalDiskMng::isThreadRun() const { return m_pThreadWrap->isThreadRun(); }

@@ -6,45 +6,31 @@
 // itself. Under a retention of N days it deletes recordings older than N days. A file that a
 // writer holds or a local playback has open is never deleted (it goes in a later check).
 //
-// A path counts as full at free <= its line: its reserve plus what the recorder writes in one check
-// interval and until a stop has closed its files (kStopMs). The write rate is what the recorder's
-// own files took of the disk between checks (their allocated blocks, with the room their writers
-// reserve ahead in steps, and their recovery indexes'; other programs filling the disk say nothing
-// of it), the most of the last kRateWindows windows: it rises at once and falls once the recorder
-// has written less for as many windows. The room a file reserves as it begins is not counted as
-// rate (all files begin at once at a start); before a rate is measured the line holds the most room
-// the files reserved at one check. Overwrite deletes the oldest recordings only as far as it takes
-// to be above the line again, and a file is never deleted while free space is above it; deletions
-// go on into the next day's recordings when the oldest day's are not enough. When they leave the path
-// short of its line and no closed recording is left to delete, recording stops in that check rather
-// than after another check's writing. Never-overwrite stops at the line. A write failure asks for a
-// check at once (checkSoon).
+// Room is one figure: the disk budget of the path in use (LocalDiskBudget, over the play
+// library's CDiskBudget), free space above the reserve less what the writers have taken and
+// not yet written. Every writer under the path takes its bytes from it before writing and waits
+// when it has none, so no rate and no start order takes the disk under the reserve; the check
+// only decides when to delete, stop and resume. It sets the budget's path and reserve and has it
+// measured again after each deletion. Other enabled paths, which nothing writes, count their free
+// space above their reserve.
 //
-// The reserve is a floor whatever a resume brings: a recorder stopped for want of room keeps its
-// streams, whose frames wait meanwhile, and a resume writes them at once and begins every file
-// with the room its writer reserves ahead (which the stop gave back). So while stopped the rate
-// holds (nothing is written because of the stop, not because less arrives), and the line is
-// raised by what waits (kWaitingCapMs) and by the room the files take when they all begin:
-// recording resumes once, when free space covers all of it; a stopped recorder in overwrite mode
-// deletes the oldest recordings as far as that takes, when it can. The two windows after recording
-// begins (at a start or a resume), with what waited in the streams, are not measured: the rate
-// holds through them, and only at a start, with no rate yet, does their burst stand for one. A
-// stop and a resume are each said once.
-//
-// The reserve is a floor from the first second of a start as well: before anything of a channel
-// is measured the line holds what it is taken to write as it begins and in its first interval
-// (kChannelBeginBytes, kChannelBytesPerSec; later what the last measured recording took a
-// channel), and the recorder asks roomToBegin before it begins files from nothing. The assumed
-// rate bounds nothing: the files of such a start are checked every kEarlyMs from the first check
-// that sees them until their own windows are measured, and the line holds the most those short
-// windows saw, so a faster stream is stopped inside the room the line held for it.
-//
-// Beneath the check, the disk budget (LocalDiskBudget, over the play library's CDiskBudget)
-// holds the reserve where bytes are written: every writer of local recordings under the path in use takes its bytes from it before
-// writing (the play library's recorder threads find it by the path they write), and waits for
-// room when it has none. The check owns it: it gives it the path in use and its reserve, and has
-// it measured again after each deletion. The lines above decide only when to delete, stop and
-// resume; no rate, start order or backlog can take the disk under the reserve.
+// The check weighs the figure against the write rate it measured: what the recorder's own files
+// took of the disk between checks (their blocks, and their recovery indexes'), over the last
+// kRateSpanMs. The room a file reserves as it begins is not rate, nor is what waited in the
+// streams while recording was stopped (the first kBurstMs after a resume keep the rate of before
+// the stop); while stopped the rate holds. Nothing measured yet (a start) is a rate of 0: the
+// budget alone holds the floor until the first window, kSoonMs later.
+//   - Full: the figure holds less than kLeadMs of writing (nothing at all, before a rate). Never-
+//     overwrite stops; overwrite deletes the oldest recordings, as much as the writing until the
+//     next periodic check and a stop takes, and only while a channel can record (nothing is
+//     deleted for a recorder whose devices are away).
+//   - Otherwise the next check comes no later than when the figure is down to kLeadMs of
+//     writing: a small room is used to its end, not left at the next 3-s check.
+//   - Stopped: checked every kSoonMs; resumed when the room beyond what the files take as they
+//     begin (what the stop's closing files gave back) holds kResumeMs of writing.
+// When a check finds room after it refused begins, deleted files or resumed, it says so at once
+// (roomFound): the recorder's channels waiting for room begin then, not at its next pass. A
+// write failure asks for a check at once (checkSoon).
 //
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
@@ -64,6 +50,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 class bvDiskWorkThreadWrap;
 class LocalDiskBudget;
@@ -83,72 +70,57 @@ public:
     explicit bvLocalDiskMng(QObject *parent = nullptr);
     ~bvLocalDiskMng() override;
 
-    // Rate windows (one check interval each, at least) the rate is the most of.
-    static constexpr size_t kRateWindows = 4;
-    // What the recorder still writes once a check has stopped it, until its files are closed
-    // (each writer writes what it has queued, one channel after another).
+    // Full below this much writing at the measured rate; the next check comes before it.
+    static constexpr qint64 kLeadMs = 250;
+    // What the recorder still writes once a check has stopped it, until its files are closed.
     static constexpr qint64 kStopMs = 500;
+    // A recorder stopped for want of room resumes when the room holds this much writing.
+    static constexpr qint64 kResumeMs = 1000;
+    static constexpr qint64 kMinResumeBytes = qint64(1) << 20;
+    // Checks this often while stopped for want of room, or while a recording is not measured yet.
+    static constexpr qint64 kSoonMs = 500;
+    // The rate is what the files took over this span; after a resume this long is no rate.
+    static constexpr qint64 kRateSpanMs = 3000;
+    static constexpr qint64 kBurstMs = 1000;
 
     // Overwrite policy: -1 never, 0 the oldest on full volumes, N >= 1 keep N days.
     void setPolicy(int policy);
     int policy() const;
     void setSavePaths(const QVector<LocalSavePath> &paths);
     QVector<LocalSavePath> savePaths() const;
-    // The save path in use, empty when none.
+    // The save path in use, empty when none (also while recording is stopped for want of room).
     QString getRecrodDir() const;
+    // Whether a save path is set up (enabled), in use or stopped for want of room.
+    bool hasSavePath() const;
+    // Recording is stopped because every enabled save path is full.
+    bool stoppedForRoom() const { return m_stopped; }
     // Folders whose volume is warned about (diskFullReq) at or below lowMiB free.
     void setDataFolders(const QStringList &folders, qint64 lowMiB);
 
     // Seams: free MiB of a path's volume, the volume of a path, today, files held open (by a
-    // writer or a playback), the number of channels switched on.
+    // writer or a playback), whether a
+    // channel can record now (switched on, in its schedule, its device online), a monotonic clock.
     std::function<qint64(const QString &)> freeMiB;
-    // The size in MiB of a path's volume (0: not known). Neither line goes past half of what
-    // the volume holds above the reserve: a line set from a start's bursts (and a resume's
-    // backlog) had gone past the volume's own size, and recording never resumed. The disk budget
-    // holds the reserve whatever the line; the line only decides when.
-    std::function<qint64(const QString &)> totalMiB;
     std::function<QString(const QString &)> volumeOf;
     std::function<QDate()> today;
     std::function<QStringList()> heldFiles;
-    std::function<int()> recordingChannels;
-    // Channels switched on: recording, about to begin, or waiting for room.
-    std::function<int()> switchedOnChannels;
-    // Milliseconds of a monotonic clock (the write rate between checks).
+    std::function<bool()> canRecord;
     std::function<qint64()> clockMs;
-    // What waits in the recorder's streams while it is stopped for want of room: what arrived
-    // at the rate it had, as far as their live caches hold it (250 frames, 10 s at 25 a second).
-    static constexpr qint64 kWaitingCapMs = 10000;
-    // What a channel is taken to write before anything of it is measured: a stream of 1.5 Mbit/s
-    // and the room its file takes as it begins (the MP4 writer's first reservations). Once a
-    // recording has been measured, what it took a channel stands for the channels of the next
-    // start instead.
-    static constexpr double kChannelBytesPerSec = 192 << 10;
-    static constexpr qint64 kChannelBeginBytes = 128 << 10;
+    // The free bytes the budget measures (before the worker starts; tests).
+    void setBudgetFreeBytes(std::function<qint64(const QString &)> freeBytes);
 
     // One check (the worker's job; tests call it directly).
     void scanDisk();
     void initDiskMng(int intervalMs = 3000);
-    // A check as soon as the worker is free (a write just failed: the disk may be full now; files
-    // began from nothing: their first window starts now).
+    // A check as soon as the worker is free (a write just failed, a begin was refused).
     void checkSoon();
-    // Windows of a start while nothing of it is measured: short ones, checked as often, so that
-    // a stream faster than the line assumed is seen before the assumed room is written.
-    static constexpr qint64 kEarlyMs = 500;
-    // The line in force for a path whose own reserve is reservedMiB (MiB): full at free <= it.
-    // While recording is stopped for want of room it holds what a resume would write at once.
-    qint64 reserveInForce(qint64 reservedMiB) const
-    {
-        const qint64 above = m_marginMiB + m_resumeMiB;
-        return reservedMiB + (m_lineCapMiB > 0 ? std::min(above, m_lineCapMiB) : above);
-    }
-    // Bytes per second the recorder writes, as last estimated.
+    // Bytes per second the recorder writes, as last measured.
     double writeRate() const { return m_rate; }
-    // Whether the path in use has room for `beginning` channels to begin their files now, of
-    // `switchedOn` switched on: free space above the line of the last check and what the
-    // channels that check did not know of take in their first interval. Any thread; it measures
-    // free space and reads the last check's figures, it never waits for a check.
-    bool roomToBegin(int beginning, int switchedOn) const;
-    // The free space above the reserve of the path in use that the recorder's writers take from.
+    // The budget's figure of the path in use in bytes (free above the reserve, less what is
+    // taken); 0 with none in use.
+    qint64 room() const;
+    // Whether files may begin now: a path in use whose budget is not full. Any thread.
+    bool roomToBegin() const;
     // Ends the worker and waits for the check that runs.
     void stopWork();
     bool isThreadRun() const;
@@ -160,6 +132,8 @@ signals:
     void allSavePathsFull();
     // After such a spell a save path has room again and recording resumes there.
     void recordingResumed(const QString &path);
+    // A check found room for waiting channels (after a refused begin, a deletion or a resume).
+    void roomFound();
     // The volume of a data folder has no more than the low-space figure free; at every check
     // while it lasts.
     void diskFullReq(const QString &path);
@@ -187,7 +161,12 @@ private:
     int delOldVideoFile(const QString &table, const QList<struct BvLocalRecordFileInfo> &rows, int limit,
                         const std::function<bool(const BvLocalRecordFileInfo &)> &wanted, qint64 needBytes = 0,
                         qint64 *freed = nullptr);
-    // Bytes to free on the full volumes so that one of their paths is above its line again.
+    // The delete-or-stop rule over a path's room in bytes.
+    bool isFull(qint64 roomBytes) const;
+    bool canResume(qint64 roomBytes) const;
+    // A path's room: the budget's figure for the one it holds, free above the reserve otherwise.
+    qint64 roomOf(const LocalSavePath &p) const;
+    // Bytes to free on the full volumes for the writing until the next periodic check.
     qint64 bytesNeeded() const;
     // The day folder of a removed file, when it is left empty.
     static void delEmptyDir(const QString &filePath);
@@ -199,47 +178,28 @@ private:
     bool takePending();  // true when it took new save paths
     static QString currentOf(const QVector<LocalSavePath> &paths);
 
-    // Under s_localSaveMutex: the write rate from the growth of the held files since the last
-    // check, and the margin it gives.
+    // Under s_localSaveMutex: the write rate from the growth of the held files since the last check.
     void measureRate();
-    void forgetMeasurements(qint64 lastRateMs);
-    // While stopped: what a resume writes at once (what waits, the room reserved ahead).
-    qint64 resumeBytes() const;
-    double m_rate = 0;           // bytes per second
-    qint64 m_marginMiB = 0;      // one check interval of writing
-    qint64 m_lastRateMs = -1;
-    qint64 m_windowBytes = 0;  // written since m_lastRateMs
+    double m_rate = 0;  // bytes per second
     qint64 m_intervalMs = 3000;
-    // Held file → the bytes it and its recovery index take of the disk at the last check.
+    // Held file -> the bytes it and its recovery index take of the disk at the last check.
     std::map<QString, qint64> m_sizes;
-    std::deque<double> m_windowRates;  // the last kRateWindows measured, bytes per second
-    qint64 m_beginBytes = 0;      // the most the held files reserved ahead at one check: what beginning takes
-    qint64 m_resumeMiB = 0;       // added to the line while stopped
-    qint64 m_lineCapMiB = 0;      // the most a line holds above the reserve (0: no bound)
-    qint64 m_stoppedAtMs = -1;    // when recording stopped for want of room
-    qint64 m_resumeBytes = 0;     // resumeBytes() at this check
-    int m_burstWindows = 0;       // windows still to pass unmeasured: a beginning's burst
-    bool m_resumed = false;       // resumed, and the files have not begun yet
-    // Before a start is measured: what one channel writes a second and takes as it begins (the
-    // defaults above, then what the last measured recording took a channel).
-    double m_channelRate = kChannelBytesPerSec;
-    qint64 m_channelBegin = kChannelBeginBytes;
-    int m_measuredChannels = 0;   // channels the measured rate is of (0: nothing measured)
-    int m_countedChannels = 0;    // channels the line holds
-    qint64 m_lineBegin = 0;       // the beginning the line holds, measured or assumed
-    // One channel's first interval (its beginning and one interval of writing) as assumed.
-    qint64 channelFirstBytes() const;
-    // Nothing of the recording is measured yet: a start's files, before their windows.
-    bool unmeasuredStart() const { return m_windowRates.empty() && m_measuredChannels == 0; }
-    // The rate the line holds: at such a start also what its short windows saw.
-    double startRate() const;
-    qint64 m_earlyFromMs = -1;    // the short window's beginning (-1: none)
-    qint64 m_earlyBytes = 0;      // written in it
-    double m_earlyRate = 0;       // the most a short window of this start saw, bytes per second
-    // On the worker: the next check of such a start, kEarlyMs from now.
-    void checkEarly();
-    bool m_earlyPending = false;
+    // (clock, bytes written in all) at the checks of the current span.
+    std::deque<std::pair<qint64, qint64>> m_samples;
+    qint64 m_writtenTotal = 0;
+    qint64 m_holdUntilMs = -1;  // a resume's burst: the rate of before the stop holds until then
+    qint64 m_beginBytes = 0;    // the most the files reserved as they began, at one check
+    qint64 m_refusals = 0;      // the budget's refusals at the last check
+    bool m_writersWaited = false;  // writers found no room in the budget since the last check
+    // A stop: the room then, and what its closing files give back (the room they reserved ahead),
+    // which they take again as they begin. m_aheadNow: what the held files reserve ahead now.
+    qint64 m_roomAtStop = 0, m_givenBack = 0, m_aheadNow = 0;
+    bool m_stopWaited = false;  // the stop came of writers that found no room
+    // On the worker: a check at ms from now (the earliest asked for wins).
+    void checkAt(qint64 ms);
+    qint64 m_soonDeadline = -1;
     std::atomic<bool> m_periodic{false};  // the worker runs the checks
+    mutable std::atomic<bool> m_refused{false};  // a begin was refused since the last check
 
     QVector<LocalSavePath> m_paths;   // under s_localSaveMutex
     QStringList m_dataFolders;
@@ -247,6 +207,7 @@ private:
     qint64 m_lowMiB = 600;
     int m_policy = 0;
     QString m_current;
+    QString m_resumeAt;               // while stopped: the path recording stopped on
     std::atomic<bool> m_stopped{false};  // recording was stopped for want of room and has not resumed
 
     // Changes the GUI made while a check held the save paths.
@@ -265,12 +226,11 @@ private:
     mutable std::mutex m_viewMutex;   // the copies the GUI reads
     QVector<LocalSavePath> m_pathsView;
     QString m_currentView;
-    qint64 m_lineView = 0;          // MiB: the line of the path in use at the last check
-    int m_countedView = 0;
-    qint64 m_channelFirstView = kChannelBeginBytes;
+    std::atomic<double> m_rateView{0};
 
     bvDiskWorkThreadWrap *m_pThreadWrap = nullptr;
     // Under s_localSaveMutex (publish): the budget follows the path in use and its reserve.
     void updateBudget();
     std::unique_ptr<LocalDiskBudget> m_budget;
 };
+

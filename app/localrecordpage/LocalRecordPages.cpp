@@ -63,8 +63,9 @@ QWidget *makeLocalRecord(QWidget *parent, BvPageHost &host)
                 out << c;
         return out;
     };
-    // Without a save path in use the user sets one first; the page opens only when that is saved.
-    if (service->disks()->getRecrodDir().isEmpty() && !bvLocalSetRecPath::ask(service, parent))
+    // Without a save path the user sets one first; the page opens only when that is saved. A path
+    // stopped for want of room is set: the page opens and shows its channels waiting.
+    if (!service->disks()->hasSavePath() && !bvLocalSetRecPath::ask(service, parent))
         return nullptr;
     return new bvLocalRecordSchedule(service, allowed, parent);
 }

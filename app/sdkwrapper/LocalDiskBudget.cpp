@@ -23,3 +23,22 @@ void LocalDiskBudget::measure()
 {
     m_budget->Measure();
 }
+
+qint64 LocalDiskBudget::available()
+{
+    return m_budget->Dir().empty() ? 0 : qint64(m_budget->Available());
+}
+
+void LocalDiskBudget::setFreeBytes(std::function<qint64(const QString &)> freeBytes)
+{
+    if (!freeBytes)
+        return;
+    m_budget->freeBytes = [freeBytes](const std::string &dir) {
+        return int64_t(freeBytes(QFile::decodeName(QByteArray::fromStdString(dir))));
+    };
+}
+
+qint64 LocalDiskBudget::refusals() const
+{
+    return qint64(m_budget->Refusals());
+}

@@ -4,6 +4,7 @@
 // its bytes from it before it writes (see Common/RecordFile/DiskBudget.h).
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CDiskBudget;
@@ -20,6 +21,12 @@ public:
     void setVolume(const QString &dir, qint64 reserveBytes);
     // Free space measured again now (after a deletion, so waiting writers have the room at once).
     void measure();
+    // Bytes a writer can take now (negative: short of it); 0 with no folder in force.
+    qint64 available();
+    // Takes refused since the folder was set: writers that waited for room.
+    qint64 refusals() const;
+    // The free bytes the budget measures of a folder's volume (before any writer runs; tests).
+    void setFreeBytes(std::function<qint64(const QString &)> freeBytes);
 
 private:
     std::shared_ptr<CDiskBudget> m_budget;

@@ -170,7 +170,6 @@ void BM_DiskCheckStall(benchmark::State &state)
             disks.freeMiB = [](const QString &) { return qint64(1) << 20; };
             disks.volumeOf = [](const QString &) { return QStringLiteral("/"); };
             disks.today = [] { return kDay; };
-            disks.recordingChannels = [] { return 0; };
             disks.setPolicy(7);
             LocalSavePath p;
             p.path = dir.path() + "/rec";

@@ -31,6 +31,8 @@ protected:
             m_paths << m_dir.filePath(name);
         }
         m_disks.freeMiB = [this](const QString &p) { return m_free.value(p, qint64(100) << 10); };
+        // The budget of the path in use measures the same free space.
+        m_disks.setBudgetFreeBytes([this](const QString &p) { return m_free.value(p, qint64(100) << 10) << 20; });
         m_disks.volumeOf = [](const QString &p) { return p; };
     }
     // Save paths a, b, c with the given statuses, reserve 1 GiB each, shown by the model.

@@ -1108,13 +1108,12 @@ TEST_F(LocalIndexTest, ManualRowsAreInTheTableFromTheStartAndFinishedInPlace)
     EXPECT_EQ(left[0].filePath, "first");
 }
 
-// A path is full at its reserve plus one check interval and half a second (a stop's) of what the
-// recorder writes: the rate comes from what its own files take of the disk (free space another
-// program takes says nothing of it), rises at once and falls once it has written less for four
-// checks. A recorder stopped for want of room keeps that rate, and its line holds what waits to
-// be written meanwhile: it resumes only once free space covers both, not because the stop wrote
-// nothing.
-TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
+// The disk check decides from the budget's room (free space above the reserve) and the rate the
+// recorder's own files were written at: full when the room holds less than a lead of writing
+// (nothing at all before anything is measured); another program filling the disk is no rate. A
+// recorder stopped for want of room keeps its rate and resumes once the room holds a second of
+// it, not because the stop wrote nothing.
+TEST_F(LocalIndexTest, FullIsTheBudgetsRoomAgainstTheMeasuredRate)
 {
     constexpr qint64 MiB = 1 << 20;
     struct Check
@@ -1128,30 +1127,16 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
         std::vector<Check> checks;
         bool full;  // after the last
     } cases[] = {
-        // Before anything is measured the line holds a channel's first interval as assumed
-        // (0.8 MiB): a start needs room for it.
-        {"reserve 0, 1 MiB free", 0, {{0, 0, 1}}, true},
-        {"reserve 0, 2 MiB free", 0, {{0, 0, 2}}, false},
-        {"reserve 0, nothing free", 0, {{0, 0, 0}}, true},
-        {"2 MiB/s: 7 MiB a check and a stop, 8 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 8}}, false},
-        {"2 MiB/s: 7 MiB a check and a stop, 7 free", 0, {{0, 0, 40}, {3000, 6 * MiB, 7}}, true},
+        {"nothing measured, 1 MiB above the reserve", 0, {{0, 0, 1}}, false},
+        {"nothing measured, nothing above the reserve", 0, {{0, 0, 0}}, true},
+        {"8 MiB/s, room for its lead", 0, {{0, 0, 40}, {3000, 24 * MiB, 3}}, false},
+        {"8 MiB/s, room short of its lead", 0, {{0, 0, 40}, {3000, 24 * MiB, 2}}, true},
         {"another program fills the disk fast", 0, {{0, 0, 60}, {3000, 0, 30}, {6000, 0, 2}}, false},
-        // Its files take the disk in steps: one window that took less says little of the next.
-        {"writing less for a window: the line holds", 0, {{0, 0, 40}, {3000, 6 * MiB, 12}, {6000, 0, 6}}, true},
-        {"writing less for four windows: the line falls", 0, {{0, 0, 40}, {3000, 6 * MiB, 12}, {6000, 0, 8}, {9000, 0, 8},
-                                                              {12000, 0, 8}, {15000, 0, 6}, {18000, 0, 6}}, false},
-        {"just stopped: still full", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 4}}, true},
-        {"stopped, nothing freed: no resume", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {6000, 0, 10}, {9000, 0, 10},
-                                                   {12000, 0, 10}, {15000, 0, 10}, {18000, 0, 10}, {30000, 0, 10}}, true},
-        // The line, 7 MiB, the 10 s of the stream that wait at most, 20 MiB, and the file's
-        // beginning as assumed (its own was not measured).
-        {"stopped, room for the line only", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 8}}, true},
-        {"stopped, room for the line and what waits", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 28}}, true},
-        {"stopped, room for the line, what waits and a beginning", 0, {{0, 0, 40}, {3000, 6 * MiB, 6}, {18000, 0, 29}}, false},
-        {"a reserve of 500", 500, {{0, 0, 501}}, true},
-        {"a reserve of 500, room", 500, {{0, 0, 502}}, false},
-        {"a reserve of 16 at 2 MiB/s", 16, {{0, 0, 40}, {3000, 6 * MiB, 23}}, true},
-        {"a reserve of 16 at 2 MiB/s, room", 16, {{0, 0, 40}, {3000, 6 * MiB, 24}}, false},
+        {"stopped, nothing freed: no resume", 0, {{0, 0, 40}, {3000, 24 * MiB, 1}, {6000, 0, 1}, {30000, 0, 1}}, true},
+        {"stopped, room for less than a second", 0, {{0, 0, 40}, {3000, 24 * MiB, 1}, {6000, 0, 8}}, true},
+        {"stopped, room for a second: resumes", 0, {{0, 0, 40}, {3000, 24 * MiB, 1}, {6000, 0, 9}}, false},
+        {"a reserve of 16 at 8 MiB/s, short", 16, {{0, 0, 60}, {3000, 24 * MiB, 18}}, true},
+        {"a reserve of 16 at 8 MiB/s, room", 16, {{0, 0, 60}, {3000, 24 * MiB, 19}}, false},
     };
     const QString held = m_dir.filePath("held.mp4");
     for (const auto &c : cases) {
@@ -1164,6 +1149,7 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
         qint64 now = 0, free = 0;
         disks.clockMs = [&] { return now; };
         disks.freeMiB = [&](const QString &) { return free; };
+        disks.setBudgetFreeBytes([&](const QString &) { return free * MiB; });
         disks.volumeOf = [](const QString &) { return QStringLiteral("/v"); };
         disks.heldFiles = [&] { return QStringList{held}; };
         disks.setPolicy(-1);
@@ -1178,59 +1164,68 @@ TEST_F(LocalIndexTest, TheLineIsTheReservePlusOneIntervalOfTheRecordersWriting)
             f.close();
             disks.scanDisk();
         }
-        EXPECT_EQ(disks.getRecrodDir().isEmpty(), c.full) << c.name << ", line " << disks.reserveInForce(c.reserve);
+        EXPECT_EQ(disks.getRecrodDir().isEmpty(), c.full) << c.name << ", rate " << disks.writeRate();
+        EXPECT_EQ(disks.stoppedForRoom(), c.full) << c.name;
     }
     QFile::remove(held);
 }
 
-// Files begun from nothing ask first: room above the last check's line and for the channels
-// that check did not count, each taken to need 800 KiB (its beginning and first interval) until
-// it is measured; before any check, every channel beginning counts.
-TEST_F(LocalIndexTest, ABeginNeedsTheLineAndTheChannelsTheLastCheckDidNotCount)
+// Files begun from nothing ask first, by the same rule: room in the budget, and a lead of the
+// measured writing once there is a rate; nothing while stopped for want of room.
+TEST_F(LocalIndexTest, ABeginNeedsTheBudgetsRoom)
 {
+    constexpr qint64 MiB = 1 << 20;
     bvLocalDiskMng disks;
     qint64 now = 0, free = 0;
-    int on = 0;
     disks.clockMs = [&] { return now; };
     disks.freeMiB = [&](const QString &) { return free; };
+    disks.setBudgetFreeBytes([&](const QString &) { return free * MiB; });
     disks.volumeOf = [](const QString &) { return QStringLiteral("/v"); };
-    disks.switchedOnChannels = [&] { return on; };
+    const QString held = m_dir.filePath("held.mp4");
+    QFile::remove(held);
+    disks.heldFiles = [&] { return QStringList{held}; };
     disks.setPolicy(-1);
     disks.setSavePaths({{m_dir.path(), 2, 16, 0}});
     const struct
     {
         const char *name;
-        int beginning, switchedOn;
         qint64 free;
         bool room;
-    } before[] = {{"16 channels, 30 MiB free", 16, 16, 30, true}, {"16 channels, 29 MiB free", 16, 16, 29, false},
-                  {"1 channel, 18 MiB free", 1, 1, 18, true}, {"1 channel, 17 MiB free", 1, 1, 17, false}};
+    } before[] = {{"1 MiB above the reserve", 17, true}, {"at the reserve", 16, false}};
     for (const auto &c : before) {
         free = c.free;
-        EXPECT_EQ(disks.roomToBegin(c.beginning, c.switchedOn), c.room) << "before a check: " << c.name;
+        EXPECT_EQ(disks.roomToBegin(), c.room) << "nothing measured: " << c.name;
     }
-    // A check that counted 16 channels switched on holds them in its line: 16 + 13 MiB.
-    on = 16;
-    free = 40;
+    {
+        QFile f(held);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    free = 60;
     disks.scanDisk();
-    EXPECT_EQ(disks.reserveInForce(16), 29);
+    {
+        QFile f(held);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_EQ(f.write(QByteArray(int(24 * MiB), 'r')), 24 * MiB);
+    }
+    now = 3000;
+    disks.scanDisk();
     const struct
     {
         const char *name;
-        int beginning, switchedOn;
         qint64 free;
         bool room;
-    } after[] = {{"the 16 it counted, 30 MiB free", 16, 16, 30, true}, {"the 16 it counted, 29 MiB free", 16, 16, 29, false},
-                 {"4 more, 33 MiB free", 4, 20, 33, false}, {"4 more, 34 MiB free", 4, 20, 34, true}};
+    } after[] = {{"8 MiB/s, 3 MiB above the reserve", 19, true}, {"8 MiB/s, 2 MiB above the reserve", 18, false}};
     for (const auto &c : after) {
         free = c.free;
-        EXPECT_EQ(disks.roomToBegin(c.beginning, c.switchedOn), c.room) << "after a check: " << c.name;
+        EXPECT_EQ(disks.roomToBegin(), c.room) << c.name;
     }
-    // With every save path full no directory is left: nothing may begin.
-    free = 29;
+    // Stopped for want of room no directory is in use: nothing may begin.
+    free = 17;
     disks.scanDisk();
+    ASSERT_TRUE(disks.stoppedForRoom());
     free = 100;
-    EXPECT_FALSE(disks.roomToBegin(1, 16));
+    EXPECT_FALSE(disks.roomToBegin());
+    QFile::remove(held);
 }
 
 }  // namespace

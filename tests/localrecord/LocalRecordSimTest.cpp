@@ -22,9 +22,12 @@
 #include "localrecord/repairRecFile.h"
 #include "localrecordpage/LocalRecOperatModel.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
+#include "localrecordpage/bvLocalSetRecPath.h"
+#include "base/BvPageDescriptor.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -46,12 +49,15 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
+
+BvPageList bvPages_localrecordpage();
 
 namespace {
 
@@ -304,6 +310,20 @@ TEST_F(LocalRecordSimTest, TheRecordFormatAndTheEditionNameTheFiles)
 }
 
 namespace {
+
+struct PageHostNone : BvPageHost
+{
+    QWidget *openPage(int) override { return nullptr; }
+    BvEquipmentModel *deviceRegistry() const override { return nullptr; }
+    QWidget *pageStackOf(QWidget *parent) const override { return parent; }
+};
+
+// Where the disk check counts a path full (MiB): its reserve and a lead of writing at the rate it
+// measured.
+qint64 fullLine(const bvLocalDiskMng &d, qint64 reserveMiB)
+{
+    return reserveMiB + (qint64(d.writeRate() * double(bvLocalDiskMng::kLeadMs) / 1000.0) >> 20);
+}
 
 // What a save folder holds after a fault run, against its rows: every row's file read by the play
 // library and by ffprobe with its span equal to the row's, a channel's files one after another,
@@ -600,17 +620,26 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     QDir().mkpath(a);
     QDir().mkpath(b);
     // A fake disk per save path.
-    std::map<QString, qint64> freeOf{{a, 5000}, {b, 5000}};
+    // The writers' budget measures them too, from their threads: the figures are atomic, and the
+    // recording whose deletion gives room is named under a lock.
+    std::map<QString, std::atomic<qint64>> freeOf;
+    freeOf[a] = 5000;
+    freeOf[b] = 5000;
     QString roomOnceGone;  // a recording whose deletion gives its disk room again
+    std::mutex goneLock;
     bvLocalDiskMng disks;
     disks.freeMiB = [&](const QString &p) {
-        if (!roomOnceGone.isEmpty() && !QFileInfo::exists(roomOnceGone))
-            return qint64(5000);
+        {
+            std::lock_guard<std::mutex> lock(goneLock);
+            if (!roomOnceGone.isEmpty() && !QFileInfo::exists(roomOnceGone))
+                return qint64(5000);
+        }
         for (const auto &kv : freeOf)
             if (p.startsWith(kv.first))
-                return kv.second;
+                return qint64(kv.second);
         return qint64(0);
     };
+    disks.setBudgetFreeBytes([&](const QString &p) { return disks.freeMiB(p) << 20; });
     disks.volumeOf = [&](const QString &p) { return p.startsWith(a) ? a : b; };
     const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
     BvLocalRecordFileInfoTable::volumeOf() = disks.volumeOf;
@@ -662,6 +691,7 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     for (const BvLocalRecordFileInfo &r : before)
         if (r.filePath != recorder->currentFile(31) && (oldest.isNull() || r.StartTime < oldest)) {
             oldest = r.StartTime;
+            std::lock_guard<std::mutex> lock(goneLock);
             roomOnceGone = r.filePath;
         }
     disks.setPolicy(0);
@@ -766,7 +796,6 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
         disks.setPolicy(c.policy);
         makeRecorder(16, dir);
         disks.heldFiles = [&] { return recorder->openFiles(); };
-        disks.recordingChannels = [] { return 16; };
         QObject::connect(&disks, &bvLocalDiskMng::diskPathChange, recorder.get(), &BvLocalRecordOperator::setSaveDir,
                          Qt::DirectConnection);
         QSignalSpy failed(recorder.get(), &BvLocalRecordOperator::recordFileFailed);
@@ -792,7 +821,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
             const int goneBefore = gone();
             disks.scanDisk();
             // Free space is measured a moment before the check: one MiB of slack.
-            if (gone() > goneBefore && before > disks.reserveInForce(c.reserve) + 1)
+            if (gone() > goneBefore && before > fullLine(disks, c.reserve) + 1)
                 early += gone() - goneBefore;
             if (++checks % 3 == 0)
                 pass();
@@ -803,7 +832,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
             return c.policy == 0 && gone() >= 3;
         }, 120000, 300);
         ASSERT_TRUE(ended) << gone() << " deleted, free " << (disk.freeBytes() >> 20) << " MiB, line "
-                           << disks.reserveInForce(c.reserve);
+                           << fullLine(disks, c.reserve);
         EXPECT_EQ(early, 0) << "deleted while free space was above the line";
         EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
         int resumedAfter = -1;
@@ -813,7 +842,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
         } else {
             EXPECT_EQ(gone(), 0);
             EXPECT_GE(freeAtStop, c.reserve);
-            EXPECT_LE(freeAtStop, disks.reserveInForce(c.reserve) + 1) << "stopped before the line";
+            EXPECT_LE(freeAtStop, fullLine(disks, c.reserve) + 1) << "stopped before the line";
             pass();
             EXPECT_EQ(recorder->status(31), LocalRecStatus::NoSaveDir);
             // Room again: the next check resumes recording and says so.
@@ -828,7 +857,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhe
         }
         std::printf("small disk, 16 channels, policy %d, reserve %lld MiB: %d checks, deleted %d (early %d), lowest free "
                     "%lld MiB, line %lld MiB, stopped at %lld MiB free, resumed after %d check(s), write failures %d\n",
-                    c.policy, c.reserve, checks, gone(), early, lowest, disks.reserveInForce(c.reserve), freeAtStop,
+                    c.policy, c.reserve, checks, gone(), early, lowest, fullLine(disks, c.reserve), freeAtStop,
                     resumedAfter, int(failed.size()));
         stopAllChannels();
         pass();
@@ -1070,7 +1099,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskNeverWritesIntoItsReserveAcrossStopsAndResu
             bvtest::runFor(40000);
         } else {
             ASSERT_TRUE(bvtest::waitUntil([&] { return lines.stops > 0; }, 60000))
-                << "free " << (disk.freeBytes() >> 20) << " MiB, line " << disks.reserveInForce(c.reserve);
+                << "free " << (disk.freeBytes() >> 20) << " MiB, line " << fullLine(disks, c.reserve);
             // Nothing is freed: no resume, however long the recorder waits.
             bvtest::runFor(15000);
             stopsBeforeRoom = lines.stops;
@@ -1088,7 +1117,7 @@ TEST_F(LocalRecordSimTest, ASmallDiskNeverWritesIntoItsReserveAcrossStopsAndResu
             for (const QString &f : old)
                 ASSERT_TRUE(QFile::remove(f));
             EXPECT_TRUE(bvtest::waitUntil([&] { return lines.resumes > 0; }, 15000))
-                << "free " << (disk.freeBytes() >> 20) << " MiB, line " << disks.reserveInForce(c.reserve);
+                << "free " << (disk.freeBytes() >> 20) << " MiB, line " << fullLine(disks, c.reserve);
             EXPECT_TRUE(waitForData(31, 1));
             bvtest::runFor(6000);
             EXPECT_EQ(lines.resumes, 1);
@@ -1180,7 +1209,7 @@ TEST_F(LocalRecordSimTest, AStartJustAboveTheReserveNeverWritesIntoIt)
             EXPECT_EQ(lines.stops, 0) << "stopped with room for the line";
         } else {
             ASSERT_TRUE(bvtest::waitUntil([&] { return lines.stops > 0; }, 30000))
-                << "free " << (disk.freeBytes() >> 10) << " KiB, line " << disks.reserveInForce(kReserve) << " MiB";
+                << "free " << (disk.freeBytes() >> 10) << " KiB, line " << fullLine(disks, kReserve) << " MiB";
             EXPECT_TRUE(bvtest::waitUntil([&] { return recorder->status(31) == LocalRecStatus::NoSaveDir; }, 15000));
             // Nothing is freed: it stays stopped.
             bvtest::runFor(9000);
@@ -1222,18 +1251,20 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
 {
     constexpr qint64 MiB = 1 << 20;
     constexpr qint64 kReserve = 16;
-    enum class Road { BeforeLogin, StopForRoom, RoomInSteps };
+    enum class Road { BeforeLogin, RoomInSteps };
     const struct
     {
         int kbits;         // a channel's stream
         int policy;
         qint64 aboveKiB;   // free space above the reserve at the start
         Road road;
-    } cases[] = {{600, -1, 512, Road::StopForRoom},   {600, 0, 1536, Road::BeforeLogin},
-                 {3600, -1, 8909, Road::StopForRoom}, {3600, 0, 512, Road::BeforeLogin},
-                 {3600, -1, 1536, Road::BeforeLogin}, {3600, -1, 1536, Road::RoomInSteps},
+    } cases[] = {{600, 0, 1536, Road::BeforeLogin},   {3600, 0, 512, Road::BeforeLogin},
+                 {3600, -1, 1536, Road::BeforeLogin}, {600, -1, 1536, Road::RoomInSteps},
+                 {600, -1, 8909, Road::RoomInSteps},  {600, 0, 1536, Road::RoomInSteps},
+                 {600, 0, 8909, Road::RoomInSteps},   {3600, -1, 1536, Road::RoomInSteps},
+                 {3600, -1, 8909, Road::RoomInSteps}, {3600, 0, 1536, Road::RoomInSteps},
                  {3600, 0, 8909, Road::RoomInSteps}};
-    const char *const roadNames[] = {"a start before the device logs in", "a stop for room", "room made in steps"};
+    const char *const roadNames[] = {"a start before the device logs in", "room made in steps"};
     BvLocalRecordService *service = BvLocalRecordService::instance();
     ASSERT_NE(service, nullptr);
     BvAppSettings *settings = BvAppSettings::instance();
@@ -1258,7 +1289,7 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         QStringList old;
         // Overwrite finds older recordings to delete (the oldest first); the steps of room come from
         // another program's file.
-        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, c.policy == 0 ? (c.road == Road::RoomInSteps ? 12 : 24) : 0,
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, c.policy == 0 ? (c.road == Road::RoomInSteps ? 4 : 24) : 0,
                                                  kReserve * MiB + (c.aboveKiB << 10), &dir, &old));
         ASSERT_TRUE(QDir().mkpath(dir));
         const QString filler = disk.path() + "/filler";
@@ -1309,6 +1340,19 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
             const qint64 second = qint64(c.kbits) * 1000 / 8 * 16;
             return bvtest::waitUntil([&] { return recording() == 16 && written() - from >= second; }, timeoutMs);
         };
+        // Every recording of this start at its largest, also those overwrite deleted again: what
+        // was recorded, and room made when it went.
+        std::map<QString, qint64> largest;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            QDirIterator files(dir, {"*.mp4"}, QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString f = files.next();
+                if (!oldSet.contains(f))
+                    largest[f] = std::max(largest[f], QFileInfo(f).size());
+            }
+        });
+        sampler.start(50);
         // As at the client's start, the disk check runs while the repair does: the first check
         // has seen no channel yet.
         QSignalSpy checks(service->disks(), &bvLocalDiskMng::UpdataFreesize);
@@ -1316,6 +1360,7 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         ASSERT_TRUE(bvtest::waitUntil([&] { return checks.count() > 0; }, 10000));
         service->repairDone();
         int most = 0, resumesBefore = 0;
+        qint64 madeBytes = c.aboveKiB << 10, firstMs = 0;
         bool again = true;
         if (c.road == Road::BeforeLogin) {
             // The recorder's passes find every channel offline; the login brings all 16 at once.
@@ -1324,6 +1369,20 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
             loginDevice(16);
             ASSERT_FALSE(HasFatalFailure());
             if (c.policy == 0) {
+                // Overwrite makes room by deleting the oldest recordings: the channels write within
+                // 2 s of the first deletion.
+                QElapsedTimer sinceGone;
+                qint64 from = 0;
+                bvtest::waitUntil([&] {
+                    if (!sinceGone.isValid() && std::any_of(old.begin(), old.end(), [](const QString &f) {
+                            return !QFileInfo::exists(f);
+                        })) {
+                        sinceGone.start();
+                        from = written();
+                    }
+                    return sinceGone.isValid() && written() > from;
+                }, 20000);
+                firstMs = sinceGone.isValid() ? sinceGone.elapsed() : 20000;
                 again = recordsAgain(20000);
                 most = recording();
             } else {
@@ -1333,46 +1392,76 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
                 }, 20000);
             }
             bvtest::runFor(3000);
-        } else if (c.road == Road::StopForRoom) {
-            // Stopped for want of room (at the start, or after the start's room is written), the
-            // streams keeping their frames meanwhile; then 16 MiB of room: the resume writes
-            // what waited, never into the reserve, and every channel records.
-            EXPECT_TRUE(bvtest::waitUntil([&] {
-                most = std::max(most, recording());
-                return lines.stops > 0;
-            }, 20000)) << "free " << (disk.freeBytes() >> 10) << " KiB";
-            bvtest::runFor(4000);
-            EXPECT_EQ(lines.resumes, 0) << "resumed with nothing freed";
-            ASSERT_TRUE(shrinkFiller(16 * MiB));
-            again = recordsAgain(20000);
-            resumesBefore = lines.resumes;
-            bvtest::runFor(3000);
         } else {
-            // Room made 16 MiB at a time, each step once recording has stopped (overwrite: once
-            // its older recordings are gone): the streams keep their frames meanwhile, and each
-            // resume writes what waited. Overwrite records again after every step, never-overwrite
-            // after the first (later steps of 16 MiB may stay under its line, its own recordings
-            // filling the disk).
-            for (int step = 0; step < 3 && QFileInfo::exists(filler); ++step) {
-                const int stops = lines.stops;
-                bvtest::waitUntil([&] {
+            // Stopped for want of room (overwrite: once its older recordings are gone), then room
+            // made a few seconds of writing at a time by another program, each step once recording has stopped
+            // again: each resume writes within 2 s and goes on until the room is used, and the
+            // Local Recording page opens while stopped, showing the channels waiting for room.
+            for (int step = 0; step < 2; ++step) {
+                const int stopsBefore = lines.stops;
+                const bool stopped = bvtest::waitUntil([&] {
                     most = std::max(most, recording());
-                    return lines.stops > stops;
-                }, 12000);
-                bvtest::runFor(1000);
-                ASSERT_TRUE(shrinkFiller(16 * MiB));
-                const bool required = c.policy == 0 || step == 0;
-                const bool ok = recordsAgain(required ? 15000 : 6000);
-                if (required)
-                    again = again && ok;
+                    return lines.stops > stopsBefore;
+                }, 30000);
+                ASSERT_TRUE(stopped) << "step " << step << ": no stop, free " << (disk.freeBytes() >> 10) << " KiB";
+                bvtest::runFor(600);
+                if (step == 0) {
+                    bool dialog = false;
+                    QTimer::singleShot(0, [&] {
+                        QWidget *modal = QApplication::activeModalWidget();
+                        if (bvLocalSetRecPath *d = modal ? modal->findChild<bvLocalSetRecPath *>() : nullptr) {
+                            dialog = true;
+                            emit d->doneRequest(-1, nullptr);
+                        }
+                    });
+                    const BvPageList pages = bvPages_localrecordpage();
+                    QWidget parent;
+                    PageHostNone host;
+                    std::unique_ptr<QWidget> page(pages.at(0).factory(&parent, host));
+                    service->setChannelSource([&source] { return source; });
+                    EXPECT_FALSE(dialog) << "the Select Path dialog, not the page, while stopped for room";
+                    EXPECT_NE(page, nullptr);
+                    // Never-overwrite waits for room; overwrite may have made its own already,
+                    // deleting the files the stop closed.
+                    if (c.policy != 0) {
+                        EXPECT_TRUE(service->disks()->stoppedForRoom());
+                    }
+                    if (service->disks()->stoppedForRoom()) {
+                        EXPECT_EQ(service->recorder()->status(31), LocalRecStatus::NoSaveDir);
+                    }
+                }
+                // Some 5 s of writing a step.
+                const qint64 stepBytes = (c.kbits == 600 ? 6 : 16) * MiB;
+                const qint64 from = written();
+                ASSERT_TRUE(shrinkFiller(stepBytes));
+                madeBytes += stepBytes;
+                QElapsedTimer sinceRoom;
+                sinceRoom.start();
+                EXPECT_TRUE(bvtest::waitUntil([&] { return written() > from; }, 10000));
+                firstMs = std::max(firstMs, sinceRoom.elapsed());
             }
+            // The last room is used up: recording stops again.
+            const int stopsBefore = lines.stops;
+            bvtest::waitUntil([&] { return lines.stops > stopsBefore; }, 30000);
+            bvtest::runFor(1000);
             resumesBefore = lines.resumes;
         }
         const int stops = lines.stops, resumes = lines.resumes;
+        sampler.stop();
+        // Overwrite keeps room ahead for the writing until its next check: room made, not yet used.
+        const qint64 leftAhead = c.policy == 0 ? std::max<qint64>(0, disk.freeBytes() - kReserve * MiB) : 0;
         service->shutdown();
+        qint64 recorded = 0;
+        for (const auto &kv : largest) {
+            recorded += kv.second;
+            if (!QFileInfo::exists(kv.first))
+                madeBytes += kv.second;
+        }
+        madeBytes -= leftAhead;
         int gone = 0, keptAfterGone = 0, unreadable = 0, files = 0, leftIndexes = 0;
         for (const QString &f : old)
             gone += !QFileInfo::exists(f);
+        madeBytes += qint64(gone) * MiB;
         // Deleted oldest first: no older recording is kept while a newer one went.
         for (int i = 0; i + 1 < old.size(); ++i)
             keptAfterGone += QFileInfo::exists(old[i]) && !QFileInfo::exists(old[i + 1]);
@@ -1389,17 +1478,21 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         }
         std::printf("start from stored plans %lld KiB above a reserve of %lld MiB, 16 channels of %d kbit/s, policy %d, "
                     "%s: lowest free %lld KiB, stops %d, resumes %d, most channels recording %d, recorded again %d, "
-                    "%d old deleted, write failures %d, files %d, unreadable %d, recovery indexes left %d\n",
+                    "%d old deleted, write failures %d, files %d, unreadable %d, recovery indexes left %d, recorded %lld of "
+                    "%lld KiB of room made, first write %lld ms after room\n",
                     qint64(c.aboveKiB), kReserve, c.kbits, c.policy, roadNames[int(c.road)], lowest.bytes() >> 10, stops,
-                    resumes, most, int(again), gone, int(failed.size()), files, unreadable, leftIndexes);
+                    resumes, most, int(again), gone, int(failed.size()), files, unreadable, leftIndexes, recorded >> 10,
+                    madeBytes >> 10, firstMs);
         EXPECT_GE(lowest.bytes(), kReserve * MiB + 1) << "the recording wrote into the reserve";
         EXPECT_TRUE(failed.isEmpty()) << "a file failed to be written or begun";
         EXPECT_TRUE(again) << "no recording once room was made";
         EXPECT_EQ(unreadable, 0);
         EXPECT_EQ(leftIndexes, 0) << "a file did not end whole";
         if (c.road != Road::BeforeLogin) {
-            EXPECT_GE(resumesBefore, 1);
+            EXPECT_GE(resumesBefore, 2);
+            EXPECT_GE(recorded * 10, madeBytes * 7) << "the room made was not recorded into";
         }
+        EXPECT_LE(firstMs, 2000) << "recording resumed late after room was made";
         if (c.policy == 0) {
             EXPECT_GT(gone, 0) << "overwrite recorded without making room first";
             EXPECT_EQ(keptAfterGone, 0) << "a newer recording went before an older one";

@@ -746,6 +746,30 @@ TEST_F(LocalRecorderFakeTest, AlarmRequestsAreAnsweredByTheRecordersFile)
     ASSERT_TRUE(bvtest::waitUntil([&] { return answers.contains(5); }, 5000));
     EXPECT_EQ(answers.value(5), qMakePair(QString(), false));
     EXPECT_EQ(lost.size(), 1);
+
+    // No save directory: while recording is stopped for want of room the operator reads that the
+    // disks are full; with none for another reason, that the start failed.
+    source.dev.refusePreview = false;
+    recorder->setSaveDir(QString());
+    recorder->runPending();
+    const struct
+    {
+        bool full;
+        int text;
+    } refusals[] = {{true, 1125}, {false, 7}};
+    quint64 entry = 6;
+    for (const auto &r : refusals) {
+        recorder->stoppedForRoom = [full = r.full] { return full; };
+        now = now.addSecs(60);
+        requests.record(&ch, 0, entry);
+        recorder->runPending();
+        const int lostBefore = lost.size();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return lost.size() > lostBefore; }, 5000)) << r.text;
+        ASSERT_NE(Msg().toastPopup(), nullptr);
+        EXPECT_EQ(Msg().toastPopup()->textLabel()->text(), LoadStringFromID(r.text)) << "stopped for room: " << r.full;
+        ++entry;
+    }
+    recorder->stoppedForRoom = nullptr;
 }
 
 // Two clients on one save folder with clashing names (the same channel IDs and names): each
