@@ -259,6 +259,10 @@ int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRec
             ids << r.ID;
             ++removed;
             bytes += size;
+            // What a file's size says it frees is not always what the disk gains (blocks, other
+            // programs): the disk itself says when the room is made.
+            if (needBytes > 0 && bytes < needBytes && roomMadeNow())
+                break;
         }
     }
     if (freed)
@@ -278,6 +282,15 @@ int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRec
         }
     }
     return removed;
+}
+
+bool bvLocalDiskMng::roomMadeNow()
+{
+    m_budget->measure();
+    for (LocalSavePath &p : m_paths)
+        if (p.status == 1 || p.status == 2)
+            p.freeMiB = freeMiB(p.path);
+    return bytesNeeded() <= 1;
 }
 
 bool bvLocalDiskMng::isFull(qint64 roomBytes) const
@@ -572,7 +585,7 @@ void bvLocalDiskMng::scanDisk()
                     const int n = delOldVideoFile(table, rows, limit - removed, wanted, need - bytes, &b);
                     removed += n;
                     bytes += b;
-                    if (policy != 0 || n == 0 || bytes >= need)
+                    if (policy != 0 || n == 0 || bytes >= need || roomMadeNow())
                         break;
                     rows.clear();
                     table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);

@@ -157,10 +157,14 @@ private:
     bool delRecFile(const QString &path, const QStringList &held);
     // Deletes the given rows' files (sparing held ones), their rows, and the day table and
     // folder when the day is left empty, stopping after limit files or once needBytes (when > 0)
-    // are freed. Returns how many files went; freed gets their bytes.
+    // are freed or the disk shows the room made. Returns how many files went; freed gets their
+    // bytes.
     int delOldVideoFile(const QString &table, const QList<struct BvLocalRecordFileInfo> &rows, int limit,
                         const std::function<bool(const BvLocalRecordFileInfo &)> &wanted, qint64 needBytes = 0,
                         qint64 *freed = nullptr);
+    // Under s_localSaveMutex, after a deletion: the budget and the enabled paths measured again;
+    // true when one of them holds the writing until the next check.
+    bool roomMadeNow();
     // The delete-or-stop rule over a path's room in bytes.
     bool isFull(qint64 roomBytes) const;
     bool canResume(qint64 roomBytes) const;

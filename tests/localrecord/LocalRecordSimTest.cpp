@@ -767,8 +767,9 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
 TEST_F(LocalRecordSimTest, ASmallDiskKeepsItsRecordingsUntilTheLineAndResumesWhenRoomIsBack)
 {
     constexpr qint64 MiB = 1 << 20;
-    ASSERT_TRUE(newSim().start({"--channels", "16"}));
-    loginDevice(16);
+    // Streams of some 100 KB/s: the room is used to its end before a stop, so a slower stream
+    // only makes the test longer.
+    ASSERT_NO_FATAL_FAILURE(startSixteenSmallDiskStreams());
     ASSERT_FALSE(HasFatalFailure());
     const struct
     {
@@ -1240,7 +1241,7 @@ TEST_F(LocalRecordSimTest, AStartJustAboveTheReserveNeverWritesIntoIt)
 // The client's own start on the same small disk: a strategy and sixteen switched-on channel plans
 // stored in "Local", the save path and the policy in the settings file, the service started and
 // its repair done, so the plans reach the recorder as the stored channels they are. Streams of 0.6
-// and 3.6 Mbit/s a channel, starts 0.5, 1.5 and 8.7 MiB above the reserve, both policies, over the
+// and 3.6 Mbit/s a channel, starts 32 KiB, 0.5, 1.5 and 8.7 MiB above the reserve, both policies, over the
 // roads a user's start takes: the device logging in only after the recorder's first pass (every
 // channel offline then, all beginning at once when it comes), a stop for want of room whose
 // streams keep their frames until room is made, and room made 16 MiB at a time. On each road free
@@ -1258,7 +1259,8 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         int policy;
         qint64 aboveKiB;   // free space above the reserve at the start
         Road road;
-    } cases[] = {{600, 0, 1536, Road::BeforeLogin},   {3600, 0, 512, Road::BeforeLogin},
+    } cases[] = {{600, 0, 32, Road::BeforeLogin},     {600, 0, 1536, Road::BeforeLogin},
+                 {3600, 0, 512, Road::BeforeLogin},
                  {3600, -1, 1536, Road::BeforeLogin}, {600, -1, 1536, Road::RoomInSteps},
                  {600, -1, 8909, Road::RoomInSteps},  {600, 0, 1536, Road::RoomInSteps},
                  {600, 0, 8909, Road::RoomInSteps},   {3600, -1, 1536, Road::RoomInSteps},
