@@ -100,6 +100,47 @@ protected:
         if (login)
             loginDevice(16);
     }
+    // A child process's client start from stored plans: the shared "Local" database reopened,
+    // the simulator's device logged in with `channels` channels online, and a strategy recording
+    // all week with those channels' plans switched on under it. Returns the channels.
+    QList<LocalRecChannel> childStartFromStoredPlans(const QString &dbFolder, quint16 port, int channels)
+    {
+        QList<LocalRecChannel> source;
+        QString error;
+        EXPECT_TRUE(reopenLocalIn(dbFolder, &error)) << error.toStdString();
+        BvLocalRecordFileInfoTable::resetRememberedTable();
+        dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+        dev->ID = 7;
+        dev->GroupID = 70;
+        dev->Name = QStringLiteral("gate");
+        dev->Address = QStringLiteral("127.000.000.001");
+        dev->Port = port;
+        dev->User = QStringLiteral("admin");
+        dev->Password = QStringLiteral("123456");
+        dev->EnableHttpCheck = false;
+        dev->login(false, true);
+        const bool online = bvtest::waitUntil([&] {
+            for (int i = 0; i < channels; ++i)
+                if (!dev->isOnlineDev() || dev->getChState(i) != 2)
+                    return false;
+            return true;
+        }, 20000);
+        EXPECT_TRUE(online);
+        BvLocalRecordService *service = BvLocalRecordService::instance();
+        if (!online || !service)
+            return source;
+        BvLocalRecordStrategy strategy;
+        strategy.Name = QStringLiteral("all week");
+        strategy.cells.fill(1);
+        EXPECT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
+        QList<BvLocalRecordPlan> plans;
+        for (int i = 0; i < channels; ++i) {
+            source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
+            plans.append({31 + quint64(i), strategy.ID, true, true});
+        }
+        EXPECT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
+        return source;
+    }
     // Channels 31.. of the logged-in device, switched on under strategy 1.
     void makeRecorder(int count, const QString &dir)
     {
@@ -1830,40 +1871,12 @@ TEST_F(LocalRecordSwitchKilledChild, RecordsFromStoredPlansUntilKilled)
     const QStringList args = qEnvironmentVariable("BV_LOCALREC_SWITCH_CHILD").split('|');
     if (args.size() != 3)
         GTEST_SKIP() << "run by KilledAtASwitchLeavesNoEmptyFileNorRowWithoutTimes";
-    QString error;
-    ASSERT_TRUE(reopenLocalIn(args[0] + "/db", &error)) << error.toStdString();
-    BvLocalRecordFileInfoTable::resetRememberedTable();
-    dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-    dev->ID = 7;
-    dev->GroupID = 70;
-    dev->Name = QStringLiteral("gate");
-    dev->Address = QStringLiteral("127.000.000.001");
-    dev->Port = args[1].toUShort();
-    dev->User = QStringLiteral("admin");
-    dev->Password = QStringLiteral("123456");
-    dev->EnableHttpCheck = false;
-    dev->login(false, true);
-    ASSERT_TRUE(bvtest::waitUntil([&] {
-        for (int i = 0; i < kSwitchChildChannels; ++i)
-            if (!dev->isOnlineDev() || dev->getChState(i) != 2)
-                return false;
-        return true;
-    }, 20000));
+    const QList<LocalRecChannel> source = childStartFromStoredPlans(args[0] + "/db", args[1].toUShort(), kSwitchChildChannels);
+    ASSERT_FALSE(HasFailure());
     BvLocalRecordService *service = BvLocalRecordService::instance();
     ASSERT_NE(service, nullptr);
     BvAppSettings *settings = BvAppSettings::instance();
     ASSERT_NE(settings, nullptr);
-    BvLocalRecordStrategy strategy;
-    strategy.Name = QStringLiteral("all week");
-    strategy.cells.fill(1);
-    ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
-    QList<LocalRecChannel> source;
-    QList<BvLocalRecordPlan> plans;
-    for (int i = 0; i < kSwitchChildChannels; ++i) {
-        source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
-        plans.append({31 + quint64(i), strategy.ID, true, true});
-    }
-    ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
     const QString dir = args[0] + "/rec";
     ASSERT_TRUE(QDir().mkpath(dir));
     bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, 0, 0}});
@@ -2137,40 +2150,12 @@ TEST_F(LocalRecordRepairKilledChild, RecordsNearTheReserveUntilKilled)
     const QStringList args = qEnvironmentVariable("BV_LOCALREC_REPAIR_CHILD").split('|');
     if (args.size() != 4)
         GTEST_SKIP() << "run by ARestartAfterAKillNearTheReserveRepairsWithoutGoingUnderIt";
-    QString error;
-    ASSERT_TRUE(reopenLocalIn(args[0] + "/db", &error)) << error.toStdString();
-    BvLocalRecordFileInfoTable::resetRememberedTable();
-    dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-    dev->ID = 7;
-    dev->GroupID = 70;
-    dev->Name = QStringLiteral("gate");
-    dev->Address = QStringLiteral("127.000.000.001");
-    dev->Port = args[1].toUShort();
-    dev->User = QStringLiteral("admin");
-    dev->Password = QStringLiteral("123456");
-    dev->EnableHttpCheck = false;
-    dev->login(false, true);
-    ASSERT_TRUE(bvtest::waitUntil([&] {
-        for (int i = 0; i < kRepairChildChannels; ++i)
-            if (!dev->isOnlineDev() || dev->getChState(i) != 2)
-                return false;
-        return true;
-    }, 20000));
+    const QList<LocalRecChannel> source = childStartFromStoredPlans(args[0] + "/db", args[1].toUShort(), kRepairChildChannels);
+    ASSERT_FALSE(HasFailure());
     BvLocalRecordService *service = BvLocalRecordService::instance();
     ASSERT_NE(service, nullptr);
     BvAppSettings *settings = BvAppSettings::instance();
     ASSERT_NE(settings, nullptr);
-    BvLocalRecordStrategy strategy;
-    strategy.Name = QStringLiteral("all week");
-    strategy.cells.fill(1);
-    ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
-    QList<LocalRecChannel> source;
-    QList<BvLocalRecordPlan> plans;
-    for (int i = 0; i < kRepairChildChannels; ++i) {
-        source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
-        plans.append({31 + quint64(i), strategy.ID, true, true});
-    }
-    ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
     const QString dir = args[2];
     bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, kRepairReserveMiB, 0}});
     settings->localRecordOverwriteIndex.setValue(-1);
