@@ -317,6 +317,11 @@ void BvLocalRecordOperator::setSaveDir(const QString &dir)
             stopRecordingsTogether(ending);
             for (Entry *e : ending) {
                 endFile(*e, true);
+                // Stopped for want of room, the streams close too: a resume records live video
+                // from a new key frame, not the seconds that waited in the streams meanwhile,
+                // which would spend the room made before anything live was written.
+                if (dir.isEmpty())
+                    removeChIdsMap(*e);
                 report(*e, dir.isEmpty() ? LocalRecStatus::NoSaveDir : LocalRecStatus::Stopped);
             }
             m_stoppedTimes.clear();
@@ -517,8 +522,8 @@ void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
     }
     if (m_beginRefused && !fileOf(e.ch.id)) {
         // No room to begin: no stream is kept for it, whose frames would wait and all come at
-        // once at the begin (a recording stopped for want of room keeps its streams, and the
-        // disk check holds what waits in them; a start refused has not begun).
+        // once at the begin, spending the room before anything live is written (a recording
+        // stopped for want of room closes its streams too).
         stopRecord(e, LocalRecStatus::NoSaveDir, false, true);
         return;
     }

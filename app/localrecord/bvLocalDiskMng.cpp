@@ -300,10 +300,8 @@ bool bvLocalDiskMng::isFull(qint64 roomBytes) const
 
 bool bvLocalDiskMng::canResume(qint64 roomBytes) const
 {
-    // A second of writing and the room the files reserve again as they begin (which the stop
-    // gave back): a resume must not stop again at once.
     // Room beyond what the files take as they begin (what the stop's closing files gave back):
-    // a second of writing, and never less than kMinResumeBytes (a stop before anything was
+    // the writing until the next check, and never less than kMinResumeBytes (a stop before anything was
     // measured has no rate to weigh).
     // A stop because writers found no room: the room there was then did not hold them.
     const double made = double(roomBytes - std::max(m_givenBack, m_beginBytes));

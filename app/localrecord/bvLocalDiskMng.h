@@ -74,8 +74,9 @@ public:
     static constexpr qint64 kLeadMs = 250;
     // What the recorder still writes once a check has stopped it, until its files are closed.
     static constexpr qint64 kStopMs = 500;
-    // A recorder stopped for want of room resumes when the room holds this much writing.
-    static constexpr qint64 kResumeMs = 1000;
+    // A recorder stopped for want of room resumes when the room holds this much writing: what
+    // it writes until the next check while stopped (kSoonMs).
+    static constexpr qint64 kResumeMs = 500;
     static constexpr qint64 kMinResumeBytes = qint64(1) << 20;
     // Checks this often while stopped for want of room, or while a recording is not measured yet.
     static constexpr qint64 kSoonMs = 500;

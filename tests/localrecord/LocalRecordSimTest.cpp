@@ -1285,7 +1285,7 @@ TEST_F(LocalRecordSimTest, AStartJustAboveTheReserveNeverWritesIntoIt)
 // and 3.6 Mbit/s a channel, starts 32 KiB, 0.5, 1.5 and 8.7 MiB above the reserve, both policies, over the
 // roads a user's start takes: the device logging in only after the recorder's first pass (every
 // channel offline then, all beginning at once when it comes), a stop for want of room whose
-// streams keep their frames until room is made, and room made 16 MiB at a time. On each road free
+// streams close until room is made, and room made 16 MiB at a time. On each road free
 // space, sampled from the file system, never falls under the reserve, no file fails to be written
 // or begun, every file ends readable, never-overwrite records once room is made, and overwrite
 // records again once room is made, having deleted the oldest recordings first.
@@ -1551,10 +1551,11 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         ASSERT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(strategy.ID));
     }
 }
-// Recording stopped for want of room and resumed keeps the frames that arrived meanwhile (up to
-// the live cache's 250 frames, 10 s here): each resumed file begins where the last one ended, at
-// the first key frame after it, also at the second stop.
-TEST_F(LocalRecordSimTest, AStopForWantOfRoomKeepsTheFramesThatArriveMeanwhile)
+// Recording stopped for want of room closes its streams, and a resume records live video: each
+// resumed file begins at a key frame of the moment of the resume, not with the seconds that
+// arrived while it was stopped (they would spend the room made before anything live was
+// written), also at the second stop.
+TEST_F(LocalRecordSimTest, AResumeAfterAStopForWantOfRoomRecordsLiveVideo)
 {
     ASSERT_TRUE(newSim().start({"--channels", "1"}));
     loginDevice(1);
@@ -1564,13 +1565,15 @@ TEST_F(LocalRecordSimTest, AStopForWantOfRoomKeepsTheFramesThatArriveMeanwhile)
     pass();
     ASSERT_TRUE(waitForData(31));
     constexpr int kStops = 2;
+    QList<QDateTime> resumedAt;
     for (int i = 0; i < kStops; ++i) {
         const QString before = recorder->currentFile(31);
         recorder->setSaveDir(QString());
         pass();
         ASSERT_TRUE(recorder->currentFile(31).isEmpty());
-        // 8 s of 25 frames a second wait in the live cache (10 s): not scaled for slow builds.
+        // 8 s of 25 frames a second, which a kept stream would hold in its live cache (10 s).
         bvtest::runFor(8000);
+        resumedAt << QDateTime::currentDateTime();
         recorder->setSaveDir(dir);
         pass();
         ASSERT_TRUE(bvtest::waitUntil([&] {
@@ -1585,18 +1588,19 @@ TEST_F(LocalRecordSimTest, AStopForWantOfRoomKeepsTheFramesThatArriveMeanwhile)
     ASSERT_EQ(rows.size(), kStops + 1);
     std::sort(rows.begin(), rows.end(),
               [](const BvLocalRecordFileInfo &x, const BvLocalRecordFileInfo &y) { return x.StartTime < y.StartTime; });
-    QStringList lost;
+    QStringList leads;
     for (int i = 1; i < rows.size(); ++i) {
         QDateTime s1, e1, s2, e2;
         ASSERT_TRUE(localrec::measureFile(0, rows[i - 1].filePath, s1, e1));
         ASSERT_TRUE(localrec::measureFile(0, rows[i].filePath, s2, e2));
-        const qint64 gapMs = e1.msecsTo(s2);
-        lost << QString::number(std::max<qint64>(0, gapMs * 25 / 1000 - 1));
-        // The first key frame after the end: a second of frames at most.
-        EXPECT_LE(gapMs, 1100) << "stop " << i;
-        EXPECT_GE(gapMs, 0) << "stop " << i;
+        // The frame times are the device's (the simulator's clock is this machine's): the
+        // resumed file begins within a key-frame interval of the resume, never 8 s before it.
+        const qint64 leadMs = s2.msecsTo(resumedAt[i - 1]);
+        leads << QString::number(leadMs);
+        EXPECT_LE(leadMs, 1500) << "stop " << i << ": the resumed file begins with frames from the stop";
+        EXPECT_GE(e1.msecsTo(s2), 7000) << "stop " << i << ": nothing of the stop should be written";
     }
-    std::printf("stop and resume, 8 s each: frames lost per stop %s\n", qPrintable(lost.join(", ")));
+    std::printf("stop and resume, 8 s each: resumed files begin %s ms before the resume\n", qPrintable(leads.join(", ")));
 }
 
 // Two clients on one save folder, alarmed on the same channel in the same second, begin their
