@@ -1133,8 +1133,8 @@ TEST_F(LocalIndexTest, FullIsTheBudgetsRoomAgainstTheMeasuredRate)
         {"8 MiB/s, room short of its lead", 0, {{0, 0, 40}, {3000, 24 * MiB, 2}}, true},
         {"another program fills the disk fast", 0, {{0, 0, 60}, {3000, 0, 30}, {6000, 0, 2}}, false},
         {"stopped, nothing freed: no resume", 0, {{0, 0, 40}, {3000, 24 * MiB, 1}, {6000, 0, 1}, {30000, 0, 1}}, true},
-        {"stopped, room for less than a second", 0, {{0, 0, 40}, {3000, 24 * MiB, 1}, {6000, 0, 8}}, true},
-        {"stopped, room for a second: resumes", 0, {{0, 0, 40}, {3000, 24 * MiB, 1}, {6000, 0, 9}}, false},
+        {"stopped, room for less than the next check's writing", 0, {{0, 0, 40}, {3000, 24 * MiB, 1}, {6000, 0, 4}}, true},
+        {"stopped, room for the next check's writing: resumes", 0, {{0, 0, 40}, {3000, 24 * MiB, 1}, {6000, 0, 5}}, false},
         {"a reserve of 16 at 8 MiB/s, short", 16, {{0, 0, 60}, {3000, 24 * MiB, 18}}, true},
         {"a reserve of 16 at 8 MiB/s, room", 16, {{0, 0, 60}, {3000, 24 * MiB, 19}}, false},
     };
