@@ -1398,9 +1398,15 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         sampler.start(50);
         // As at the client's start, the disk check runs while the repair does: the first check
         // has seen no channel yet.
-        QSignalSpy checks(service->disks(), &bvLocalDiskMng::UpdataFreesize);
+        // Counted on the disk check's own thread: a spy would be filled there and read here.
+        const auto checked = std::make_shared<std::atomic<int>>(0);
+        const QMetaObject::Connection counting = QObject::connect(
+            service->disks(), &bvLocalDiskMng::UpdataFreesize, service->disks(), [checked] { ++*checked; },
+            Qt::DirectConnection);
         service->start();
-        ASSERT_TRUE(bvtest::waitUntil([&] { return checks.count() > 0; }, 10000));
+        const bool checkedOnce = bvtest::waitUntil([&] { return *checked > 0; }, 10000);
+        QObject::disconnect(counting);
+        ASSERT_TRUE(checkedOnce);
         service->repairDone();
         int most = 0, resumesBefore = 0;
         qint64 madeBytes = c.aboveKiB << 10, firstMs = 0;
