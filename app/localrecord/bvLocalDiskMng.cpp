@@ -483,8 +483,10 @@ void bvLocalDiskMng::checkAt(qint64 ms)
     if (m_soonDeadline >= 0 && m_soonDeadline <= at)
         return;
     m_soonDeadline = at;
+    // The timer lives on the worker and may still fire in the loop's last pass after a stop;
+    // the watch has ended by then, so it checks nothing.
     QTimer::singleShot(int(ms), [this, at] {
-        if (m_soonDeadline == at)
+        if (m_periodic && m_soonDeadline == at)
             scanDisk();
     });
 }
@@ -722,9 +724,10 @@ void bvLocalDiskMng::stopWork()
 {
     if (!m_pThreadWrap->isThreadRun())
         return;
+    // Before the stop reaches the worker: a sooner check due after it then does nothing.
+    m_periodic = false;
     m_pThreadWrap->stopWork();
     m_pThreadWrap->waitStopped();
-    m_periodic = false;
     // The watch has ended, and a stop for want of room with it: the save paths given at the next
     // start are in use again until a check finds them full.
     std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);

@@ -49,6 +49,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -944,6 +945,27 @@ private:
     static inline QtMessageHandler s_previous = nullptr;
 };
 
+// Counts a signal that another thread emits: a QSignalSpy would be filled on that thread and
+// read here. The count outlives the connection, since a slot running at the disconnect ends
+// after it.
+class SignalCount
+{
+public:
+    template <typename Sender, typename Signal>
+    SignalCount(Sender *sender, Signal signal) : m_count(std::make_shared<std::atomic<int>>(0))
+    {
+        m_connection = QObject::connect(sender, signal, sender, [count = m_count] { ++*count; }, Qt::DirectConnection);
+    }
+    ~SignalCount() { QObject::disconnect(m_connection); }
+    SignalCount(const SignalCount &) = delete;
+    SignalCount &operator=(const SignalCount &) = delete;
+    int count() const { return *m_count; }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_count;
+    QMetaObject::Connection m_connection;
+};
+
 // The lowest free space of a disk, read every few milliseconds on a thread of its own while it
 // lives: the bursts of a resume last long enough to be seen.
 class LowestFree
@@ -1362,7 +1384,7 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
 
         LowestFree lowest(disk);
         DiskLineCount lines;
-        QSignalSpy failed(service->recorder(), &BvLocalRecordOperator::recordFileFailed);
+        SignalCount failed(service->recorder(), &BvLocalRecordOperator::recordFileFailed);
         const auto recording = [&] {
             int n = 0;
             for (quint64 id : ids)
@@ -1398,14 +1420,12 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         sampler.start(50);
         // As at the client's start, the disk check runs while the repair does: the first check
         // has seen no channel yet.
-        // Counted on the disk check's own thread: a spy would be filled there and read here.
-        const auto checked = std::make_shared<std::atomic<int>>(0);
-        const QMetaObject::Connection counting = QObject::connect(
-            service->disks(), &bvLocalDiskMng::UpdataFreesize, service->disks(), [checked] { ++*checked; },
-            Qt::DirectConnection);
-        service->start();
-        const bool checkedOnce = bvtest::waitUntil([&] { return *checked > 0; }, 10000);
-        QObject::disconnect(counting);
+        bool checkedOnce = false;
+        {
+            SignalCount checks(service->disks(), &bvLocalDiskMng::UpdataFreesize);
+            service->start();
+            checkedOnce = bvtest::waitUntil([&] { return checks.count() > 0; }, 10000);
+        }
         ASSERT_TRUE(checkedOnce);
         service->repairDone();
         int most = 0, resumesBefore = 0;
@@ -1530,10 +1550,10 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
                     "%d old deleted, write failures %d, files %d, unreadable %d, recovery indexes left %d, recorded %lld of "
                     "%lld KiB of room made, first write %lld ms after room\n",
                     qint64(c.aboveKiB), kReserve, c.kbits, c.policy, roadNames[int(c.road)], lowest.bytes() >> 10, stops,
-                    resumes, most, int(again), gone, int(failed.size()), files, unreadable, leftIndexes, recorded >> 10,
+                    resumes, most, int(again), gone, failed.count(), files, unreadable, leftIndexes, recorded >> 10,
                     madeBytes >> 10, firstMs);
         EXPECT_GE(lowest.bytes(), kReserve * MiB + 1) << "the recording wrote into the reserve";
-        EXPECT_TRUE(failed.isEmpty()) << "a file failed to be written or begun";
+        EXPECT_EQ(failed.count(), 0) << "a file failed to be written or begun";
         EXPECT_TRUE(again) << "no recording once room was made";
         EXPECT_EQ(unreadable, 0);
         EXPECT_EQ(leftIndexes, 0) << "a file did not end whole";
