@@ -173,13 +173,15 @@ void repairRecFile::repairLocalRecFiles()
         }
         // The first read of an AVI its writer never closed appends its index: that is done here
         // first, within the budget; one the budget has no room for is not read until a later
-        // start (its row keeps no times meanwhile).
-        const auto measurable = [&](const QString &file) {
+        // start (its row keeps no times meanwhile). One killed in its first frame's write holds
+        // not one whole chunk: no time can ever be had from it, so neither it nor its row is kept.
+        enum class Fate { Measure, Later, Drop };
+        const auto fateOf = [&](const QString &file) {
             if (!QFileInfo(file).suffix().startsWith(QLatin1String("avi")))
-                return true;
+                return Fate::Measure;
             const int rc = devBase::completeLocalRecordFile(QFile::encodeName(file).constData(),
                                                             reserveOf ? reserveOf(file) : -1);
-            return rc != -5 && rc != -4;
+            return rc == -2 ? Fate::Drop : rc == -5 || rc == -4 ? Fate::Later : Fate::Measure;
         };
         QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::searchAllNullRecFile();
         if (!completed.isEmpty() || !empty.isEmpty()) {
@@ -206,14 +208,16 @@ void repairRecFile::repairLocalRecFiles()
             emit repairCurNullFsNumber(++n);
             if (held.contains(r.filePath))
                 continue;
-            if (empty.contains(r.filePath)) {
+            const Fate fate = empty.contains(r.filePath) ? Fate::Drop
+                              : QFileInfo::exists(r.filePath) ? fateOf(r.filePath)
+                                                              : Fate::Later;
+            if (fate == Fate::Drop) {
                 BvLocalManualRecordFileInfoTable::deleteRow(r.ID);
                 removeRecording(r.filePath);
                 continue;
             }
             QDateTime start, end;
-            if (!QFileInfo::exists(r.filePath) || !measurable(r.filePath) ||
-                !localrec::measureFile(r.Factory, r.filePath, start, end))
+            if (fate == Fate::Later || !localrec::measureFile(r.Factory, r.filePath, start, end))
                 continue;
             if (BvLocalManualRecordFileInfoTable::updateTimes(r.ID, start, end))
                 ++repaired;
@@ -223,13 +227,14 @@ void repairRecFile::repairLocalRecFiles()
             QDateTime start, end;
             if (held.contains(r.filePath) || !QFileInfo::exists(r.filePath))
                 continue;
-            if (QFileInfo(r.filePath).size() == 0) {
-                // An alarm recording's claim that nothing reached, as for scheduled ones below.
+            // An alarm recording's claim that nothing reached, as for scheduled ones below.
+            const Fate fate = QFileInfo(r.filePath).size() == 0 ? Fate::Drop : fateOf(r.filePath);
+            if (fate == Fate::Drop) {
                 if (BvLocalAlarmRecordFileInfoTable::delRecordFile(r))
                     QFile::remove(r.filePath);
                 continue;
             }
-            if (!measurable(r.filePath) || !localrec::measureFile(r.Factory, r.filePath, start, end))
+            if (fate == Fate::Later || !localrec::measureFile(r.Factory, r.filePath, start, end))
                 continue;
             if (BvLocalAlarmRecordFileInfoTable::updateTimes(BvLocalAlarmRecordFileInfoTable::getTableName(r.filePath),
                                                              r.ID, start, end))
@@ -239,10 +244,11 @@ void repairRecFile::repairLocalRecFiles()
             emit repairCurNullFsNumber(++n);
             if (held.contains(r.filePath) || empty.contains(r.filePath) || !QFileInfo::exists(r.filePath))
                 continue;
-            if (QFileInfo(r.filePath).size() == 0) {
-                // The recorder's claim of a file nothing reached (a switch that had not landed, a
-                // start without a frame when the process ended): no time can ever be had from
-                // it, so neither it nor its row is kept. A file with any byte is left as it is.
+            // The recorder's claim of a file nothing reached (a switch that had not landed, a
+            // start without a frame when the process ended): no time can ever be had from it, so
+            // neither it nor its row is kept. Any other file is left as it is.
+            const Fate fate = QFileInfo(r.filePath).size() == 0 ? Fate::Drop : fateOf(r.filePath);
+            if (fate == Fate::Drop) {
                 if (BvLocalRecordFileInfoTable::delRecordFile(r))
                     QFile::remove(r.filePath);
                 continue;
@@ -251,7 +257,7 @@ void repairRecFile::repairLocalRecFiles()
             info.tableName = BvLocalRecordFileInfoTable::getTableName(r.filePath);
             info.ID = r.ID;
             // Any file with a key frame has a first and last frame time, however short.
-            if (!measurable(r.filePath) || !localrec::measureFile(r.Factory, r.filePath, info.StartTime, info.EndTime))
+            if (fate == Fate::Later || !localrec::measureFile(r.Factory, r.filePath, info.StartTime, info.EndTime))
                 continue;
             // A row that had been closed keeps its place among the oldest.
             info.SaveTime = r.SaveTime.isValid() ? r.SaveTime : QDateTime::currentDateTime();

@@ -200,7 +200,9 @@ void bvLocalRecManger::OnStartCheckedRecord()
         return;
     const QString dir = m_service->disks()->getRecrodDir();
     if (dir.isEmpty()) {
-        toast(1127);
+        // Stopped for want of room the path is set: the user is told the disks are full, not
+        // to set one.
+        toast(m_service->disks()->stoppedForRoom() ? 1125 : 1127);
         return;
     }
     m_recModel->StartCheckedRecord(dir);
@@ -296,8 +298,9 @@ std::function<QString(QWidget *)> &bvLocalRecordSchedule::pathPrompt()
 void bvLocalRecordSchedule::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    // Recording needs a save folder: without one in use, the user is asked for it first.
-    if (m_service && m_service->disks()->getRecrodDir().isEmpty()) {
+    // Recording needs a save folder: without one set, the user is asked for it first. A path
+    // stopped for want of room is set; the page shows its channels waiting.
+    if (m_service && !m_service->disks()->hasSavePath()) {
         const QString dir = pathPrompt() ? pathPrompt()(this) : QString();
         if (!dir.isEmpty()) {
             m_manager->addSavePath(dir);

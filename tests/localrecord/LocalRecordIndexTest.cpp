@@ -13,6 +13,7 @@
 #include "localrecord/repairRecFile.h"
 #include "BvPlay/BvPlayFile.h"
 #include "Common/BvFrame.h"
+#include "Common/RecordFile/AviFile.h"
 #include "Common/RecordFile/DiskBudget.h"
 #include "base/QLocalPbDataEvent.h"
 #include "localrecord/BvLocalRecordStrategy.h"
@@ -911,13 +912,34 @@ TEST_F(LocalIndexTest, RepairWaitsForRoomForItsBoxesAndAStopEndsTheWait)
     }
 }
 
-// Rows a kill left without times whose files hold no byte (a claim nothing reached: a switch or
-// a start that had not landed) go with their files, scheduled and alarm recordings alike. What
-// may hold frames stays as it is: a file of any byte the play library cannot measure, a file
-// being written, and a row whose file is not there (its volume may be away).
+// An AVI killed in its first frame's write: the writer's head and the start of that frame's
+// chunk, not one whole chunk.
+QByteArray aviKilledInItsFirstFrame(const QString &scratch)
+{
+    avi_file_t *avi = AVI_open_output_file(QFile::encodeName(scratch).constData());
+    if (!avi)
+        return QByteArray();
+    AVI_set_video(avi, 640, 360, "H264", 24, 25);
+    const QByteArray frame(4000, 'v');
+    const bool written = AVI_write_frame(avi, reinterpret_cast<const uint8_t *>(frame.constData()), frame.size(), 1,
+                                         nullptr, 0, false) == 0;
+    QFile f(scratch);
+    const QByteArray bytes = written && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    AVI_close(avi);
+    QFile::remove(scratch);
+    return bytes.size() > 2064 ? bytes.left(2064) : QByteArray();
+}
+
+// Rows a kill left without times whose files hold no byte or no whole frame (a claim nothing
+// reached: a switch or a start that had not landed, an AVI killed in its first frame's write) go
+// with their files, scheduled and alarm recordings alike. What may hold frames stays as it is: a
+// file of any byte the play library cannot measure, a file being written, and a row whose file is
+// not there (its volume may be away).
 TEST_F(LocalIndexTest, RepairDropsTheRowsAndFilesOfClaimsNothingReached)
 {
     const QString save = m_dir.path() + "/rec";
+    const QByteArray aviHead = aviKilledInItsFirstFrame(m_dir.path() + "/scratch.avi");
+    ASSERT_FALSE(aviHead.isEmpty());
     enum Index { Scheduled, Alarm };
     const struct
     {
@@ -933,13 +955,17 @@ TEST_F(LocalIndexTest, RepairDropsTheRowsAndFilesOfClaimsNothingReached)
         {"bytes that do not measure", Scheduled, QByteArray("not a recording"), false, true},
         {"bytes that do not measure, alarm recording", Alarm, QByteArray("not a recording"), false, true},
         {"no file", Scheduled, QByteArray(), false, true},
+        {"an AVI killed in its first frame", Scheduled, aviHead, false, false},
+        {"an AVI alarm recording killed in its first frame", Alarm, aviHead, false, false},
+        {"an AVI killed in its first frame, being written", Scheduled, aviHead, true, true},
     };
     QStringList held;
     QList<BvLocalRecordFileInfo> rows;
     int n = 0;
     for (const auto &c : cases) {
-        const QString file = c.index == Alarm ? QString("%1/Alarm Record/20261219/12_6_Gate_2026121908%2.mp4").arg(save).arg(n, 4, 10, QChar('0'))
-                                              : QString("%1/20261219/12_Gate_2026121908%2.mp4").arg(save).arg(n, 4, 10, QChar('0'));
+        const QString ext = c.bytes.startsWith("RIFF") ? "avi" : "mp4";
+        const QString file = c.index == Alarm ? QString("%1/Alarm Record/20261219/12_6_Gate_2026121908%2.%3").arg(save).arg(n, 4, 10, QChar('0')).arg(ext)
+                                              : QString("%1/20261219/12_Gate_2026121908%2.%3").arg(save).arg(n, 4, 10, QChar('0')).arg(ext);
         ++n;
         QDir().mkpath(QFileInfo(file).absolutePath());
         if (!c.bytes.isNull()) {

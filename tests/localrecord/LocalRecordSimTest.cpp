@@ -24,6 +24,9 @@
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "localrecordpage/bvLocalSetRecPath.h"
 #include "base/BvPageDescriptor.h"
+#include "base/XmlLanguage.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 
@@ -1483,13 +1486,27 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
                             emit d->doneRequest(-1, nullptr);
                         }
                     });
+                    // The page as the main window opens it: built, then shown. Neither asks
+                    // for a folder.
+                    int folderAsked = 0;
+                    const auto prompt = bvLocalRecordSchedule::pathPrompt();
+                    bvLocalRecordSchedule::pathPrompt() = [&folderAsked](QWidget *) {
+                        ++folderAsked;
+                        return QString();
+                    };
                     const BvPageList pages = bvPages_localrecordpage();
                     QWidget parent;
                     PageHostNone host;
                     std::unique_ptr<QWidget> page(pages.at(0).factory(&parent, host));
                     service->setChannelSource([&source] { return source; });
                     EXPECT_FALSE(dialog) << "the Select Path dialog, not the page, while stopped for room";
-                    EXPECT_NE(page, nullptr);
+                    ASSERT_NE(page, nullptr);
+                    parent.resize(1000, 700);
+                    parent.show();
+                    page->show();
+                    QApplication::processEvents();
+                    EXPECT_EQ(folderAsked, 0) << "the folder chooser, not the page, while stopped for room";
+                    bvLocalRecordSchedule::pathPrompt() = prompt;
                     // Never-overwrite waits for room; overwrite may have made its own already,
                     // deleting the files the stop closed.
                     if (c.policy != 0) {
@@ -1497,6 +1514,19 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
                     }
                     if (service->disks()->stoppedForRoom()) {
                         EXPECT_EQ(service->recorder()->status(31), LocalRecStatus::NoSaveDir);
+                        // Start Recording says why nothing starts.
+                        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+                        const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+                        ASSERT_FALSE(LoadStringFromID(1125).isEmpty());
+                        auto *schedule = qobject_cast<bvLocalRecordSchedule *>(page.get());
+                        ASSERT_NE(schedule, nullptr);
+                        if (Widget_Popup *p = Msg().toastPopup())
+                            if (p->textLabel())
+                                p->textLabel()->clear();
+                        schedule->manager()->startButton()->click();
+                        Widget_Popup *toast = Msg().toastPopup();
+                        EXPECT_EQ((toast && toast->textLabel() ? toast->textLabel()->text() : QString()).toStdString(),
+                                  LoadStringFromID(1125).toStdString());
                     }
                 }
                 // Some 5 s of writing a step.

@@ -1173,6 +1173,12 @@ int AVI_repair(const char *path, const std::shared_ptr<CDiskBudget> &given)
             ++ctx.audioChunks;
         }
     }
+    // Not one whole chunk (a kill in the first frame's write): there is nothing to index, and
+    // no time can ever be had from the file.
+    if (ctx.idx.empty()) {
+        AVI_errno = AVI_ERR_NO_IDX;
+        return finish(-2);
+    }
     // Index and time table go behind everything the file holds (at an even offset): the movi
     // list then spans whatever lies between the chunks, and nothing is cut.
     ctx.pos = (ctx.fileLength + 1) & ~int64_t(1);

@@ -154,7 +154,8 @@ int64_t AVI_read_audio(avi_file_t *avi, uint8_t *buffer, int64_t bytes);
 // the file holds and rewrites the head. Nothing is cut: chunks behind a damaged one are found
 // again. Refused (-1, AVI_ERR_OPEN) while a writer holds the file. What it appends is taken
 // from `budget` first, or, when none is given, from the budget registered for the file's
-// folder: with no room there it writes nothing and answers -5 (AVI_ERR_NO_ROOM).
+// folder: with no room there it writes nothing and answers -5 (AVI_ERR_NO_ROOM). A file that
+// holds not one whole chunk is left as it is: -2 (AVI_ERR_NO_IDX).
 int AVI_repair(const char *path, const std::shared_ptr<CDiskBudget> &budget = nullptr);
 // True when the file at path is an AVI whose head says the index was never written.
 bool AVI_needs_repair(const char *path);

@@ -330,7 +330,7 @@ int CompleteUnfinishedRecordFile(const char *path, int64_t reserveBytes)
     }
     if (avi) {
         const int rc = AVI_repair(path, budget);
-        return rc == 0 || rc == -5 ? rc : -1;
+        return rc == 0 || rc == -2 || rc == -5 ? rc : -1;
     }
     return mp4_muxer::recover(path, budget);
 }
