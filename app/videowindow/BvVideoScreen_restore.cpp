@@ -216,10 +216,13 @@ int BvVideoScreen::restoreChannelStatus(const StreamStatus &entry)
 
 void BvVideoScreen::doRestorePreview()
 {
+    const QScopedValueRollback<bool> acting(m_bRestoreActing, true);
+    // The entries join the layout whether the wall shows or not: a run that opened on another
+    // page and never showed the wall saves them at its exit as they were. Only their placing
+    // waits for the wall to show.
+    attachRestoreEntries();
     if (!isVisible())
         return;
-    const QScopedValueRollback<bool> acting(m_bRestoreActing, true);
-    attachRestoreEntries();
     // The saved page, and a selection on it, once: later ticks leave the page to the user.
     if (!m_bRestoreViewApplied) {
         m_bRestoreViewApplied = true;

@@ -3,7 +3,8 @@
 // on, goes full screen and saves the status file as the main window does at its close; fresh
 // processes then read the file and bring the wall back. A process that ends while the device is
 // still away saves the windows still waiting again (a drop before its end saves only what the
-// wall shows). In the restoring process the device is offline until it starts the simulator
+// wall shows), as does one that restored the wall behind another page and never showed it. In
+// the restoring process the device is offline until it starts the simulator
 // itself: the restore keeps retrying every 600 ms and
 // enters full screen only after every window is back. With "gen/liveviewstatus" off nothing
 // comes back; a drop during the restore ends it. A custom layout with a merged window, saved
@@ -391,6 +392,38 @@ TEST_F(WallRestoreChild, RestoreBeforeTheTreeLoads)
     }
     if (w.isFullScreenWall())
         w.dofullOrRestoreScreen();
+}
+
+// The client opened on another page (the live view was not the current page when it closed):
+// the main window restores the wall behind that page, before the tree has loaded, and the wall
+// is never shown. Nothing opens meanwhile, and its close saves the layout as it was.
+TEST_F(WallRestoreChild, CloseWhileAnotherPageShows)
+{
+    const MainViewStatus status = saved();
+    ASSERT_EQ(status.streams.size(), 6);
+    startSim();
+    page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
+    page->resize(1200, 800);
+    MainViewStatus copy = status;
+    page->restoreLastStatus(copy);
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    const QList<bvChannelData *> chs = deviceChannels();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return channelsOnline(chs); }, 20000)) << "the device logs in";
+    bvtest::waitUntil([] { return false; }, 2000);  // a few ticks
+    EXPECT_EQ(sim->count("open-stream"), 0) << "a wall not shown opens nothing";
+
+    const MainViewStatus back = saveAside(*page, "behindAnotherPage.ini");
+    EXPECT_EQ(back.screenIndex, status.screenIndex);
+    EXPECT_EQ(back.screenBeginIndex, status.screenBeginIndex);
+    EXPECT_EQ(back.isScreenEnlarge, status.isScreenEnlarge);
+    EXPECT_EQ(back.isFullScreen, status.isFullScreen);
+    ASSERT_EQ(back.streams.size(), status.streams.size()) << "the layout was lost";
+    for (int i = 0; i < status.streams.size(); ++i) {
+        EXPECT_EQ(back.streams[i].groupChannelID, status.streams[i].groupChannelID) << i;
+        EXPECT_EQ(back.streams[i].videoIndex, status.streams[i].videoIndex) << i;
+        EXPECT_EQ(back.streams[i].isCurSelected, status.streams[i].isCurSelected) << i;
+        EXPECT_EQ(back.streams[i].isSoundOn, status.streams[i].isSoundOn) << i;
+    }
 }
 
 TEST_F(WallRestoreChild, SettingOff)
@@ -848,6 +881,7 @@ TEST_F(WallRestoreAcrossRestart, TheWallComesBackInTheNextProcess)
     ASSERT_TRUE(phase("Save"));
     EXPECT_TRUE(phase("CloseWhileTheDeviceIsAway"));
     EXPECT_TRUE(phase("CloseAfterADropWhileTheDeviceIsAway"));
+    EXPECT_TRUE(phase("CloseWhileAnotherPageShows"));
     EXPECT_TRUE(phase("Restore"));
     EXPECT_TRUE(phase("RestoreBeforeTheTreeLoads"));
     EXPECT_TRUE(phase("SettingOff"));
