@@ -8,9 +8,9 @@
 #include <QDataStream>
 #include <QDrag>
 #include <QHeaderView>
-#include <QPixmap>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QSortFilterProxyModel>
 
 BvTreeView::BvTreeView(QWidget *parent) : QTreeView(parent)
