@@ -25,6 +25,8 @@ bvTreeModelProxy *showChannelTree(BvTreeView *view, bvTreeModel *tree, int check
 {
     view->setFocusPolicy(Qt::NoFocus);
     view->setHeaderHidden(true);
+    // Both analysis tabs let a channel be dragged out of their tree (onto a playback window).
+    view->setChannelDragEnabled(true);
     if (checkRole == CrossCheckRole)
         view->setItemDelegate(new bvCrossDelegate(view));
     else if (checkRole == HeatMapCheckRole)

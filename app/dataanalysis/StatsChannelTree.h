@@ -21,7 +21,8 @@ namespace dataanalysis {
 
 QLabel *namedLabel(QWidget *parent, const char *name);
 
-// Shows the shared tree in `view` through a new proxy owned by `owner` (none without a tree).
+// Shows the shared tree in `view` through a new proxy owned by `owner` (none without a tree);
+// channel rows can be dragged out of it.
 bvTreeModelProxy *showChannelTree(BvTreeView *view, bvTreeModel *tree, int checkRole, QObject *owner);
 
 // Puts the search action at the end of `edit`: it filters the tree by the edit's text as it is

@@ -192,7 +192,6 @@ void bvDataAnalysisCross::init()
     m_labCrossType->setText(LoadStringFromID(1555));
     m_labChartType->setText(LoadStringFromID(1556));
 
-    m_pGrpTree->setChannelDragEnabled(true);
     m_pProxyModel = dataanalysis::showChannelTree(m_pGrpTree, m_tree, CrossCheckRole, this);
     m_pSearchAction = dataanalysis::addTreeFilter(m_FilterHeapEdit, m_pGrpTree, m_pProxyModel, this);
 

@@ -434,8 +434,10 @@ void FaceItemInfo::InitdetailsInfo(const QJsonObject &data)
     m_EdtCountry->setText(p.value(QStringLiteral("Country")).toString());
     m_EdtNativePlace->setText(p.value(QStringLiteral("NativePlace")).toString());
     m_EdtEmail->setText(p.value(QStringLiteral("Email")).toString());
+    // "Sex" is the box's index. A value the box does not hold leaves it without an entry, not
+    // showing a sex the device never gave; a modification then sends that value back unchanged.
     const int sex = p.value(QStringLiteral("Sex")).toInt();
-    m_ComSex->setCurrentIndex(sex == 1 ? 1 : 0);
+    m_ComSex->setCurrentIndex(sex >= 0 && sex < m_ComSex->count() ? sex : -1);
     showPicture(m_LabMatchedPic, p.value(QStringLiteral("Image1")));
 }
 
@@ -444,11 +446,15 @@ QJsonObject FaceItemInfo::personToSend() const
     if ((m_mode != AddTo && m_mode != Modify) || (m_mode == Modify && m_personList.isEmpty()))
         return QJsonObject();
     const QJsonObject &source = m_mode == AddTo ? m_faceObj : m_personList.first();
+    // A sex the box could not show goes back as the device gave it.
+    const QJsonValue sex = m_ComSex->currentIndex() < 0 && source.contains(QStringLiteral("Sex"))
+                               ? source.value(QStringLiteral("Sex"))
+                               : QJsonValue(qMax(0, m_ComSex->currentIndex()));
     QJsonObject p{{"Name", m_EdtName->text()},
                   {"Age", m_EdtAge->text().toInt()},
                   {"Nation", m_EdtNation->text()},
                   {"Phone", m_EdtPhoneNum->text()},
-                  {"Sex", m_ComSex->currentIndex()},
+                  {"Sex", sex},
                   {"Country", m_EdtCountry->text()},
                   {"NativePlace", m_EdtNativePlace->text()},
                   {"IdCode", m_EdtIdCode->text()},

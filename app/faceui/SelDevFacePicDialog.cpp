@@ -313,7 +313,11 @@ void SelDevFacePicDialog::doTreeItemClicked(bvChannelData *entry)
         disconnect(m_curClient, nullptr, this, nullptr);
     m_pCurDev = dev;
     m_curClient = FaceOperateObj::ofDevice(dev);
-    m_pSelChannel->initChsList(dev, false);
+    // Another entry of the same device keeps the channels the user ticked.
+    if (m_channelsOf != dev) {
+        m_channelsOf = dev;
+        m_pSelChannel->initChsList(dev, false);
+    }
     if (m_curClient) {
         connect(m_curClient, &FaceOperateObj::SelDevPicDialog_Req, this, &SelDevFacePicDialog::On_SelDevPicDialog_Req_Slot);
         connect(m_curClient, &FaceOperateObj::Req_Failed, this, &SelDevFacePicDialog::On_Req_Failed_Slot);

@@ -102,6 +102,8 @@ private:
 
     QPointer<DeviceIteminfo> m_pCurDev;
     QPointer<FaceOperateObj> m_curClient;
+    // The device the channel pop-up lists (refilled only when the device changes).
+    QPointer<DeviceIteminfo> m_channelsOf;
     // The entry acted on: copied, since the face branch of the tree may be rebuilt meanwhile.
     bool m_haveItem = false;
     bool m_itemSnapped = false;

@@ -8,9 +8,9 @@
 #include <QDataStream>
 #include <QDrag>
 #include <QHeaderView>
-#include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QSortFilterProxyModel>
 
 BvTreeView::BvTreeView(QWidget *parent) : QTreeView(parent)
@@ -93,8 +93,10 @@ void BvTreeView::startNodeDrag(const QModelIndex &viewIndex, qint32 kind)
     mime->setData(dragFormat(), dragPayload(kind, node->m_id));
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
-    QPixmap pic = QIcon(ResFun::GetPngResUrlByName(QStringLiteral("model/ch_online"), true, QStringLiteral("svg")))
-                      .pixmap(20, 20);
+    // The theme keeps this picture as a 16 x 16 PNG; the device picture is enlarged to width 20
+    // (an icon's pixmap() would never scale it up).
+    QPixmap pic = QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("model/ch_online"), true, QStringLiteral("svg")))
+                      .scaledToWidth(20);
     if (kind == kDragChannel)
         pic = pic.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     drag->setPixmap(pic);

@@ -7,6 +7,11 @@
 #include "dataanalysis/bvDataAnalysisHeatMap.h"
 #include "dataanalysis/bvIntelligentWidget.h"
 #include "dataanalysis/StatsCheckDelegates.h"
+#include "database/bvDbRows.h"
+#include "model/bvChannelData.h"
+#include "model/bvGroupData.h"
+#include "tree/BvTreeView.h"
+#include "tree/bvTreeModel.h"
 #include "model/bvTreeKinds.h"
 
 #include "base/XmlLanguage.h"
@@ -22,11 +27,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDrag>
+#include <QMimeData>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
@@ -190,6 +198,87 @@ TEST(DataAnalysisPage, ObjectTypeChooser)
     chooser.close();
     EXPECT_TRUE(chooser.isHidden());
     EXPECT_EQ(list->count(), 4);
+}
+
+// The cross-counting and heat-map tabs let a channel be dragged out of their tree, as the
+// playback windows take it (kind 3 and the channel's ID, from this process's tree), with the
+// 16 x 16 picture; a device row starts nothing.
+TEST(DataAnalysisPage, AChannelIsDraggedOutOfTheCrossAndHeatMapTrees)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    bvTreeModel tree;
+    tree.hooks().toast = [](int) {};
+    const auto group = [](quint64 id, quint64 parent, int type) {
+        bvGroupRow r;
+        r.ID = id;
+        r.Name = QString::number(id);
+        r.parentID = parent;
+        r.GroupType = type;
+        return r;
+    };
+    const auto channel = [](quint64 id, quint64 no) {
+        bvChannelRow r;
+        r.ID = id;
+        r.GroupID = 10;
+        r.DeviceID = 5;
+        r.NO = no;
+        r.Name = QStringLiteral("CH%1").arg(no + 1);
+        return r;
+    };
+    bool built = false;
+    tree.copyGroupData({group(1, 0, 1), group(2, 0, 2), group(10, 1, 1)});
+    tree.copyChannelData({channel(100, 0), channel(101, 1)});
+    tree.initModel([&built] { built = true; });
+    tree.finishBuild();
+    ASSERT_TRUE(built);
+    // A recorder with the HTTP API: the analysis trees show its channels.
+    tree.getGroupByGrpID(10)->m_bIsHttpDev = true;
+
+    bvDataAnalysisHeatMap heat(nullptr, &tree);
+    bvDataAnalysisCross cross(nullptr, &tree);
+    const struct {
+        const char *tab;
+        QWidget *page;
+        BvTreeView *view;
+    } tabs[] = {{"heat map", &heat, heat.findChild<BvTreeView *>(QStringLiteral("m_pGrpTree"))},
+                {"cross counting", &cross, cross.tree()}};
+    for (const auto &t : tabs) {
+        SCOPED_TRACE(t.tab);
+        ASSERT_NE(t.view, nullptr);
+        t.page->resize(1200, 800);
+        t.page->show();
+        t.view->expandAll();
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(t.view->model());
+        ASSERT_NE(proxy, nullptr);
+        const auto dragFrom = [&](bvItemData *node) -> QDrag * {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QRect r = t.view->visualRect(proxy->mapFromSource(tree.getModelIndex(node)));
+            if (!r.isValid()) {
+                ADD_FAILURE() << "the row is not shown";
+                return nullptr;
+            }
+            // Right of the check box: the press only marks where the drag starts.
+            const QPoint at(r.right() - 5, r.center().y());
+            QTest::mousePress(t.view->viewport(), Qt::LeftButton, {}, at);
+            QMouseEvent move(QEvent::MouseMove, at + QPoint(0, 20), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(t.view->viewport(), &move);
+            // The ended drag lives until the event loop deletes it.
+            const QList<QDrag *> drags = t.view->findChildren<QDrag *>();
+            QTest::mouseRelease(t.view->viewport(), Qt::LeftButton, {}, at + QPoint(0, 20));
+            return drags.size() == 1 ? drags.first() : nullptr;
+        };
+        QDrag *drag = dragFrom(tree.getChForID(101));
+        ASSERT_NE(drag, nullptr);
+        qint32 kind = 0;
+        quint64 id = 0;
+        EXPECT_TRUE(BvTreeView::readDragPayload(drag->mimeData(), drag->source(), &kind, &id));
+        EXPECT_EQ(drag->source(), t.view);
+        EXPECT_EQ(kind, BvTreeView::kDragChannel);
+        EXPECT_EQ(id, 101u);
+        EXPECT_EQ(drag->pixmap().size(), QSize(16, 16));
+        EXPECT_EQ(dragFrom(tree.getGroupByGrpID(10)), nullptr) << "a device row is not dragged here";
+        t.page->hide();
+    }
 }
 
 // The heat map's hour boxes take the hours 0 to 23 as typed, nothing else.

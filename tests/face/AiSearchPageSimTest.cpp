@@ -50,6 +50,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTest>
 #include <QMenu>
 
@@ -891,6 +892,91 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
     EXPECT_GE(sent("set"), 1);
     EXPECT_EQ(sent("null"), sent("set"));
     EXPECT_EQ(sent("absent"), 0);
+}
+
+// The picker's channel pop-up follows the device clicked in its tree: clicks on the same
+// device's entries (its snapped faces again, one of its groups) keep the channels the user
+// ticked; a click on another device lists that device's channels, all ticked, and so does the
+// way back.
+TEST_F(AiSearchPageSimTest, ThePickersChannelChecksStayUntilAnotherDeviceIsClicked)
+{
+    bvtest::DevSim viaChannel, viaHttp;
+    const QStringList ai{"--ai-faces", "40/h", "--ai-seed", "5"};
+    DeviceIteminfo *a = channelDevice(viaChannel, ai);
+    ASSERT_NE(a, nullptr);
+    DeviceIteminfo *b = webDevice(viaHttp, ai + QStringList{"--face-ops"});
+    ASSERT_NE(b, nullptr);
+    a->ChannelNum = 3;
+    b->ChannelNum = 2;
+    bvTreeModel tree;
+    tree.hooks().toast = [](int) {};
+    tree.hooks().devices = [a, b] { return QList<DeviceIteminfo *>{a, b}; };
+    tree.hooks().supportsFace = [](DeviceIteminfo *) { return true; };
+    tree.hooks().faceGroups = [](DeviceIteminfo *) {
+        QMap<int, QJsonObject> groups;
+        groups.insert(1, QJsonObject{{"Name", "Staff"}, {"Id", 1}});
+        return groups;
+    };
+    bvTreeServices::setTreeModel(&tree);
+    {
+        SelDevFacePicDialog dlg(a);
+        dlg.resize(1130, 760);
+        dlg.show();
+        ASSERT_TRUE(waitFor([&] { return !dlg.isWaiting(); }, 30000));
+        auto *view = dlg.findChild<QTreeView *>(QStringLiteral("faceTree"));
+        ASSERT_NE(view, nullptr);
+        view->expandAll();
+        // The tree's row of a device's entry, clicked as the user clicks it.
+        const auto click = [&](DeviceIteminfo *d, const char *entry) {
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QModelIndex device = view->model()->index(r, 0);
+                if (view->isRowHidden(r, QModelIndex()) || device.data().toString() != d->Name)
+                    continue;
+                for (int e = 0; e < view->model()->rowCount(device); ++e) {
+                    const QModelIndex at = view->model()->index(e, 0, device);
+                    if (at.data().toString() == QLatin1String(entry)) {
+                        const QRect rect = view->visualRect(at);
+                        if (!rect.isValid())
+                            break;
+                        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+                        return waitFor([&] { return !dlg.isWaiting(); }, 30000);
+                    }
+                }
+            }
+            ADD_FAILURE() << "no row " << entry << " of " << d->Name.toStdString();
+            return false;
+        };
+        const auto ticked = [&] {
+            QList<int> rows;
+            dlg.channels()->getChkChannels(rows);
+            return rows;
+        };
+        EXPECT_EQ(dlg.currentDevice(), a);
+        EXPECT_EQ(dlg.channels()->list()->count(), 3);
+        EXPECT_EQ(ticked(), (QList<int>{0, 1, 2}));
+        dlg.channels()->setChkChannels({0, 2});
+
+        const struct {
+            const char *what;
+            DeviceIteminfo *device;
+            const char *entry;
+            int rows;
+            QList<int> ticked;
+        } steps[] = {
+            {"the same snapped faces", a, "Snapped faces", 3, {0, 2}},
+            {"a group of the same device", a, "Staff", 3, {0, 2}},
+            {"another device", b, "Snapped faces", 2, {0, 1}},
+            {"back to the first", a, "Snapped faces", 3, {0, 1, 2}},
+        };
+        for (const auto &s : steps) {
+            SCOPED_TRACE(s.what);
+            ASSERT_TRUE(click(s.device, s.entry));
+            EXPECT_EQ(dlg.currentDevice(), s.device);
+            EXPECT_EQ(dlg.channels()->list()->count(), s.rows);
+            EXPECT_EQ(ticked(), s.ticked);
+        }
+    }
+    bvTreeServices::setTreeModel(nullptr);
 }
 
 // The upload's answer holds one record per picture sent, in the order sent: every record that

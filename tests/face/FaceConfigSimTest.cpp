@@ -1268,6 +1268,59 @@ TEST_F(FaceConfigSimTest, ThePersonDialogModifiesAddsAndReportsARefusal)
     FaceItemInfo::toastHook() = nullptr;
 }
 
+// The device's "Sex" is the sex box's index: 0 and 1 show their entries and go back as the box
+// then holds them (changed by the user or not); any other value shows no entry, rather than a sex
+// the device never gave, and a modification of something else sends it back as it was.
+TEST_F(FaceConfigSimTest, ThePersonDialogShowsTheDevicesSexAsTheBoxIndex)
+{
+    DeviceIteminfo *a = aiDevice(north, 11, "north");
+    ASSERT_TRUE(a);
+    FaceItemInfo::toastHook() = [this](int id) { toasts.append(id); };
+    QFile head(picture);
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    const QString png = QString::fromLatin1(head.readAll().toBase64());
+    const auto stored = [&] {
+        const QJsonObject read = ask(a, "/API/AI/AddedFaces/GetById",
+                                     envelope("AI_getAddedFacesById", {{"MsgId", "FaceID_config_VMS"}, {"FacesId", QJsonArray{1}}}));
+        return read.value("FaceInfo").toArray().at(0).toObject();
+    };
+    const struct {
+        int onDevice;
+        int shown;   // the box's index, -1 none
+        int chosen;  // what the user picks before OK, -1 nothing
+        int sent;
+    } cases[] = {{0, 0, -1, 0}, {1, 1, -1, 1}, {1, 1, 0, 0}, {2, -1, -1, 2}, {-1, -1, -1, -1}, {7, -1, 1, 1}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("Sex %1, chosen %2").arg(c.onDevice).arg(c.chosen).toStdString());
+        const QString name = QStringLiteral("Person %1").arg(++n);
+        const QJsonObject set = ask(a, "/API/AI/Faces/Modify",
+                                    envelope("AI_modifyFaces", {{"MsgId", "FaceID_config_VMS"}, {"count", 1},
+                                                                {"FaceInfo", QJsonArray{QJsonObject{
+                                                                     {"Id", 1}, {"GrpId", 1}, {"Name", name},
+                                                                     {"Sex", c.onDevice}, {"Image1", png}}}}}));
+        ASSERT_EQ(set.value("Result").toArray().at(0).toInt(-1), 0);
+        FaceItemInfo dlg(FaceItemInfo::Modify, a, QJsonObject{{"Id", 1}, {"GrpId", 1}});
+        QList<int> done;
+        QObject::connect(&dlg, &FaceItemInfo::doneRequest, [&](int r, QObject *) { done << r; });
+        dlg.InitModifyWidget();
+        ASSERT_TRUE(waitFor([&] { return dlg.m_EdtName->text() == name; }));
+        EXPECT_EQ(dlg.m_ComSex->currentIndex(), c.shown);
+        EXPECT_EQ(dlg.m_ComSex->currentText(), c.shown < 0 ? QString() : LoadStringFromID(1017 + c.shown));
+        if (c.chosen >= 0)
+            dlg.m_ComSex->setCurrentIndex(c.chosen);
+        const QString phone = QStringLiteral("555-%1").arg(n);
+        dlg.m_EdtPhoneNum->setText(phone);
+        dlg.m_BtnOK->click();
+        ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+        EXPECT_EQ(done, QList<int>{1});
+        const QJsonObject after = stored();
+        EXPECT_EQ(after.value("Phone").toString(), phone);
+        EXPECT_EQ(after.value("Sex").toInt(-100), c.sent);
+    }
+    FaceItemInfo::toastHook() = nullptr;
+}
+
 TEST_F(FaceConfigSimTest, ThePersonDialogAddsAndRemovesExtraFacesAndTakesAPickedMainPicture)
 {
     DeviceIteminfo *a = aiDevice(north, 11, "north", {"--control"});

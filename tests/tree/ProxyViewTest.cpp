@@ -199,6 +199,52 @@ TEST_F(ProxyTest, ChannelDragCarriesKindAndId)
     EXPECT_FALSE(BvTreeView::readDragPayload(&mime, &view, &kind, &id));
 }
 
+// A real drag start (press and move on the viewport, the view's own exec()): the drag carries
+// the theme's channel picture, enlarged to width 20 for a device and 16 x 16 for a channel.
+TEST_F(ProxyTest, DragPictureOfADeviceAndOfAChannel)
+{
+    BvTreeView view;
+    view.setProxyModel(proxy.get());
+    view.setModel(proxy.get());
+    search("");
+    view.expandAll();
+    view.resize(300, 600);
+    view.setDeviceDragEnabled(true);
+    view.setChannelDragEnabled(true);
+    view.show();
+    const struct {
+        const char *what;
+        bvItemData *node;
+        QByteArray payload;
+        QSize picture;
+    } cases[] = {
+        {"device", grp(20), QByteArray::fromHex("00000002" "0000000000000014"), QSize(20, 20)},
+        {"channel", ch(1002), QByteArray::fromHex("00000003" "00000000000003ea"), QSize(16, 16)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(view.findChildren<QDrag *>().isEmpty());
+        const QRect r = view.visualRect(proxy->mapFromSource(idx(c.node)));
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, r.center());
+        QMouseEvent move(QEvent::MouseMove, r.center() + QPoint(30, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+        // The ended drag lives until the event loop deletes it.
+        const QList<QDrag *> drags = view.findChildren<QDrag *>();
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, r.center() + QPoint(30, 0));
+        ASSERT_EQ(drags.size(), 1);
+        EXPECT_EQ(drags.first()->mimeData()->data(BvTreeView::dragFormat()), c.payload);
+        EXPECT_EQ(drags.first()->pixmap().size(), c.picture);
+        // The picture itself, not an empty one of that size.
+        const QImage shown = drags.first()->pixmap().toImage();
+        int opaque = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                opaque += qAlpha(shown.pixel(x, y)) > 0;
+        EXPECT_GT(opaque, shown.width() * shown.height() / 4);
+    }
+}
+
 // ---- group tree view ---------------------------------------------------------------------
 
 class GroupViewTest : public ProxyTest
