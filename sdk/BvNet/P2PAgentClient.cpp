@@ -8,9 +8,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -50,7 +55,6 @@ struct CP2PServer::Session
 namespace p2p {
 namespace {
 
-constexpr size_t kMaxAnswer = 65536;
 constexpr int kTimeLimitMs = 15000;
 
 std::string Compact(const Json::Value& v)
@@ -59,8 +63,14 @@ std::string Compact(const Json::Value& v)
     return Json::writeString(b, v);
 }
 
-// Sends the request and reads the whole answer (the agent closes after it). False on any
-// failure; `status` and `body` are the answer's.
+int RemainingMs(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? int(left.count()) : 0;
+}
+
+// Sends the request and reads the answer, within one time limit for the writing and reading.
+// False on any failure; `status` and `body` are the answer's.
 bool Exchange(CP2PServer::Session& s, int* status, std::string* body)
 {
     if (P2PAgentRefused())
@@ -92,38 +102,48 @@ bool Exchange(CP2PServer::Session& s, int* status, std::string* body)
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
         return done(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeLimitMs);
     const std::string req = "POST " + s.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Boost.Beast/266\r\n"
                             "Content-Length: " + std::to_string(s.body.size()) + "\r\n\r\n" + s.body;
     size_t sent = 0;
     while (sent < req.size()) {
         const ssize_t n = ::send(fd, req.data() + sent, req.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
+        if (n <= 0 || RemainingMs(deadline) == 0)
             return done(false);
         sent += size_t(n);
     }
     std::string answer;
     char buf[4096];
     for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int left = RemainingMs(deadline);
+        const int r = left > 0 ? ::poll(&p, 1, left) : 0;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return done(false);
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0)
             return done(false);
-        if (n == 0)
-            break;
+        if (n == 0) {
+            bool stopped;
+            {
+                std::lock_guard<std::mutex> lock(s.mutex);
+                stopped = s.shut;
+            }
+            const bool ok = !stopped && ReadP2PAnswer(answer.data(), answer.size(), true, status, body) ==
+                                            P2PAnswerState::Complete;
+            return done(ok);
+        }
         answer.append(buf, size_t(n));
-        if (answer.size() > kMaxAnswer)
+        const P2PAnswerState state = ReadP2PAnswer(answer.data(), answer.size(), false, status, body);
+        if (state == P2PAnswerState::Complete)
+            return done(true);
+        if (state == P2PAnswerState::Invalid)
             return done(false);
     }
-    done(true);
-    // "HTTP/1.x NNN ...", headers, blank line, body (Content-Length bounded by what arrived).
-    const size_t end = answer.find("\r\n\r\n");
-    if (answer.compare(0, 7, "HTTP/1.") != 0 || answer.size() < 12 || end == std::string::npos)
-        return false;
-    const std::string code = answer.substr(9, 3);
-    if (code.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *status = std::stoi(code);
-    *body = answer.substr(end + 4);
-    return true;
 }
 
 long SessionTask(void* arg)
@@ -175,6 +195,102 @@ T Unsigned(const Json::Value& v, const char* key)
 
 }  // namespace
 }  // namespace p2p
+
+namespace {
+
+bool SameWord(const std::string& a, const char* b)
+{
+    const size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i])
+            return false;
+    return true;
+}
+
+std::string Trimmed(const std::string& t)
+{
+    const size_t b = t.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return std::string();
+    return t.substr(b, t.find_last_not_of(" \t") - b + 1);
+}
+
+}  // namespace
+
+P2PAnswerState ReadP2PAnswer(const char* data, size_t size, bool closed, int* status, std::string* body)
+{
+    if (!data || !status || !body)
+        return P2PAnswerState::Invalid;
+    const std::string text(data, std::min(size, kP2PMaxAnswer + 1));
+    if (size > kP2PMaxAnswer && text.find("\r\n\r\n") == std::string::npos)
+        return P2PAnswerState::Invalid;
+    const size_t headEnd = text.find("\r\n\r\n");
+    if (headEnd == std::string::npos)
+        return closed ? P2PAnswerState::Invalid : P2PAnswerState::Incomplete;
+    // "HTTP/1.x NNN", then header lines.
+    if (headEnd < 12 || text.compare(0, 7, "HTTP/1.") != 0 || !std::isdigit(static_cast<unsigned char>(text[7])) ||
+        text[8] != ' ')
+        return P2PAnswerState::Invalid;
+    int code = 0;
+    for (size_t i = 9; i < 12; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return P2PAnswerState::Invalid;
+        code = code * 10 + (text[i] - '0');
+    }
+    if (headEnd > 12 && text[12] != ' ' && text[12] != '\r')
+        return P2PAnswerState::Invalid;
+    bool haveLength = false;
+    uint64_t length = 0;
+    size_t line = text.find("\r\n");
+    while (line < headEnd) {
+        const size_t from = line + 2;
+        const size_t to = text.find("\r\n", from);
+        const std::string h = text.substr(from, to - from);
+        line = to;
+        const size_t colon = h.find(':');
+        if (colon == std::string::npos || !SameWord(Trimmed(h.substr(0, colon)), "content-length"))
+            continue;
+        const std::string v = Trimmed(h.substr(colon + 1));
+        if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos)
+            return P2PAnswerState::Invalid;
+        uint64_t n = 0;
+        for (char c : v) {
+            n = n * 10 + uint64_t(c - '0');
+            if (n > kP2PMaxAnswer)
+                return P2PAnswerState::Invalid;   // larger than any answer is let to be
+        }
+        if (haveLength && n != length)
+            return P2PAnswerState::Invalid;
+        haveLength = true;
+        length = n;
+    }
+    const size_t bodyAt = headEnd + 4;
+    if (haveLength && bodyAt + length > kP2PMaxAnswer)
+        return P2PAnswerState::Invalid;
+    const size_t arrived = size - bodyAt;
+    if (haveLength) {
+        if (arrived < length)
+            return closed ? P2PAnswerState::Invalid : P2PAnswerState::Incomplete;
+        *status = code;
+        body->assign(data + bodyAt, size_t(length));
+        return P2PAnswerState::Complete;
+    }
+    // No length: an answer that has no body by its status, or one that ends where the agent closes.
+    if ((code >= 100 && code < 200) || code == 204 || code == 304) {
+        *status = code;
+        body->clear();
+        return P2PAnswerState::Complete;
+    }
+    if (size > kP2PMaxAnswer)
+        return P2PAnswerState::Invalid;
+    if (!closed)
+        return P2PAnswerState::Incomplete;
+    *status = code;
+    body->assign(data + bodyAt, arrived);
+    return P2PAnswerState::Complete;
+}
 
 const char* P2PTypeText(int type)
 {

@@ -67,6 +67,18 @@ std::string P2PStartBody(const P2PRequest& request);
 // false when it is not a JSON object. Values out of their range read as 0.
 bool ParseP2PStartReply(const char* body, size_t length, P2PResInfo* out);
 
+// How far the bytes of an agent's answer go. The answer ends at its Content-Length (the
+// agent may keep its HTTP/1.1 connection open) or, without one, where the agent closes.
+enum class P2PAnswerState
+{
+    Incomplete,   // more bytes are needed
+    Complete,     // `status` and `body` are set
+    Invalid,      // not an answer, cut short, or larger than kP2PMaxAnswer
+};
+constexpr size_t kP2PMaxAnswer = 65536;
+// `closed`: the agent has closed its end, no more bytes come.
+P2PAnswerState ReadP2PAnswer(const char* data, size_t size, bool closed, int* status, std::string* body);
+
 class CP2PServer
 {
 public:

@@ -436,6 +436,57 @@ TEST_F(OnvifWindowSim, OpensOnLiveOrNetworkAndAsksOncePerTab)
     delete w;
 }
 
+// A name typed on the live page reaches the camera cut to what its text field holds, 23 bytes,
+// never in the middle of a character; reopened, the window shows what the camera kept.
+TEST_F(OnvifWindowSim, ATypedNameReachesTheCameraCutToItsTextField)
+{
+    login({"--upload-delay", "PT0S"});
+    const QString e = QString::fromUtf8("\xC3\xA9");      // 2 bytes
+    const QString euro = QString::fromUtf8("\xE2\x82\xAC");  // 3 bytes
+    const struct
+    {
+        const char* what;
+        QString typed, kept;
+    } rows[] = {
+        {"short", QStringLiteral("Door"), QStringLiteral("Door")},
+        {"exactly 23 bytes", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW")},
+        {"45 characters", QString(45, QLatin1Char('n')), QString(23, QLatin1Char('n'))},
+        {"23 bytes ending in a whole character", QString(21, QLatin1Char('a')) + e,
+         QString(21, QLatin1Char('a')) + e},
+        {"two-byte character across the end", QString(22, QLatin1Char('b')) + e + QStringLiteral("tail"),
+         QString(22, QLatin1Char('b'))},
+        {"three-byte character across the end", QString(21, QLatin1Char('c')) + euro + QStringLiteral("x"),
+         QString(21, QLatin1Char('c'))},
+        {"45 two-byte characters", QString(45, e.at(0)), QString(11, e.at(0))},
+    };
+    for (const auto& c : rows) {
+        auto* w = new bvRemoteParameterSetting;
+        w->setTarget(target);
+        ASSERT_TRUE(idle(*w)) << c.what;
+        w->m_pWidLive->m_pLineName->clear();
+        // Typed key by key; a character beyond ASCII comes as the keyboard's text of a key.
+        for (const QChar ch : c.typed) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(w->m_pWidLive->m_pLineName, char(ch.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, w->m_pWidLive->m_pLineName, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+        }
+        ASSERT_EQ(w->m_pWidLive->m_pLineName->text().toStdString(), c.typed.toStdString()) << c.what;
+        w->m_pBtnSave->click();
+        ASSERT_TRUE(idle(*w)) << c.what;
+        EXPECT_FALSE(onvifWinLastToastFailed()) << c.what;
+        delete w;
+
+        w = new bvRemoteParameterSetting;
+        w->setTarget(target);
+        ASSERT_TRUE(idle(*w)) << c.what;
+        EXPECT_EQ(w->m_pWidLive->m_pLineName->text().toStdString(), c.kept.toStdString()) << c.what;
+        EXPECT_LE(w->m_pWidLive->m_pLineName->text().toUtf8().size(), 23) << c.what;
+        delete w;
+    }
+}
+
 // Under the theme the tab shown is marked: its button is drawn unlike the others, and the mark
 // follows a change of tab.
 TEST_F(OnvifWindowSim, TheTabShownIsMarkedUnderTheTheme)

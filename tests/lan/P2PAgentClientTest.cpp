@@ -23,9 +23,11 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,47 @@ TEST(P2PAgentTexts, StartReply)
     EXPECT_EQ(info.protocol, 64u);
     EXPECT_EQ(info.pid, 0);   // out of range
     EXPECT_FALSE(bvnet::ParseP2PStartReply("not json", 8, &info));
+}
+
+// The framing of an answer as its bytes arrive: before the close and after it.
+TEST(P2PAgentTexts, AnswerFraming)
+{
+    using S = bvnet::P2PAnswerState;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        S open, closed;
+        const char* body;
+    } cases[] = {
+        {"head not yet whole", "HTTP/1.1 200 OK\r\nContent-Len", S::Incomplete, S::Invalid, ""},
+        {"whole by its length", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", S::Complete, S::Complete, "{}"},
+        {"bytes past the length", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}xyz", S::Complete, S::Complete, "{}"},
+        {"length with blanks and any case", "HTTP/1.1 200 OK\r\nCONTENT-LENGTH:  2 \r\n\r\n{}", S::Complete,
+         S::Complete, "{}"},
+        {"short of its length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n{}", S::Incomplete, S::Invalid, ""},
+        {"no length: up to the close", "HTTP/1.1 200 OK\r\n\r\n{}", S::Incomplete, S::Complete, "{}"},
+        {"no body by its status", "HTTP/1.1 204 No Content\r\n\r\n", S::Complete, S::Complete, ""},
+        {"length beyond any answer", "HTTP/1.1 200 OK\r\nContent-Length: 65537\r\n\r\n{}", S::Invalid, S::Invalid, ""},
+        {"length not a number", "HTTP/1.1 200 OK\r\nContent-Length: -2\r\n\r\n{}", S::Invalid, S::Invalid, ""},
+        {"two lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}x",
+         S::Invalid, S::Invalid, ""},
+        {"not HTTP", "SSH-2.0-x\r\n\r\n", S::Invalid, S::Invalid, ""},
+        {"status not three digits", "HTTP/1.1 20 OK\r\n\r\n", S::Invalid, S::Invalid, ""},
+        {"head larger than any answer", "HTTP/1.1 200 OK\r\nX: " + std::string(70000, 'a'), S::Invalid, S::Invalid, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool closed : {false, true}) {
+            int status = 0;
+            std::string body = "unset";
+            const S got = bvnet::ReadP2PAnswer(c.bytes.data(), c.bytes.size(), closed, &status, &body);
+            EXPECT_EQ(int(got), int(closed ? c.closed : c.open)) << (closed ? "closed" : "open");
+            if (got == S::Complete) {
+                EXPECT_EQ(body, c.body);
+            }
+        }
+    }
 }
 
 TEST_F(P2PAgentClient, RoutedIdGivesItsPortAndTheStopReleasesIt)
@@ -248,6 +291,162 @@ TEST_F(P2PAgentClient, AStopBeforeTheAnswerLeavesNoPathOpen)
     EXPECT_TRUE(slow.waitFor("\"p2p_seq\" : 42"));
     EXPECT_TRUE(slow.waitFor("/StopP2P"));
     EXPECT_EQ(o.calls, 0);
+}
+
+// A stand-in agent that answers every "/StartP2P" with the bytes it is given, then keeps the
+// connection open or closes it, as an HTTP/1.1 server may; "/StopP2P" gets an empty answer
+// with its length, kept open too. It records every request.
+class ScriptedAgent
+{
+public:
+    ScriptedAgent(std::string startAnswer, bool keepOpen) : m_answer(std::move(startAnswer)), m_keepOpen(keepOpen)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(bvnet::kP2PAgentPort);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ok = ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(m_fd, 8) == 0;
+        if (ok)
+            m_thread = std::thread([this] { run(); });
+    }
+    ~ScriptedAgent()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_fd);
+        for (int c : m_open)
+            ::close(c);
+    }
+    bool waitFor(const std::string& text, int seconds = 25)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(seconds), [&] { return requests.find(text) != std::string::npos; });
+    }
+    bool ok = false;
+    std::mutex m;
+    std::condition_variable cv;
+    std::string requests;
+
+private:
+    // One whole request: its head, then as many body bytes as its Content-Length says.
+    static std::string readRequest(int c)
+    {
+        std::string req;
+        char buf[4096];
+        for (;;) {
+            const size_t end = req.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                const size_t at = req.find("Content-Length: ");
+                const size_t length = at < end ? size_t(std::atoi(req.c_str() + at + 16)) : 0;
+                if (req.size() >= end + 4 + length)
+                    return req;
+            }
+            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0)
+                return req;
+            req.append(buf, size_t(n));
+        }
+    }
+    void run()
+    {
+        for (;;) {
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0)
+                return;
+            const std::string req = readRequest(c);
+            {
+                std::lock_guard<std::mutex> lock(m);
+                requests += req + "\n";
+                cv.notify_all();
+            }
+            const std::string answer = req.find("/StartP2P") != std::string::npos
+                                           ? m_answer
+                                           : std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+            ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+            if (m_keepOpen)
+                m_open.push_back(c);
+            else
+                ::close(c);
+        }
+    }
+    std::string m_answer;
+    bool m_keepOpen = false;
+    int m_fd = -1;
+    std::thread m_thread;
+    std::vector<int> m_open;
+};
+
+std::string AgentAnswer(const std::string& head, const std::string& body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + head + "\r\n" + body;
+}
+
+// The answer is read by its Content-Length, also when the agent keeps its connection open, or
+// up to the agent's close without one; an answer cut short of its length, or claiming more than
+// any answer may hold, is a failure even when what came before the close reads well.
+TEST_F(P2PAgentClient, AnswersAreReadByTheirLengthOrToTheClose)
+{
+    const std::string body = R"({"p2p_seq":11,"port":4567,"p2p_mode":"lan","protocol":"media"})";
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    const struct
+    {
+        const char* what;
+        std::string answer;
+        bool keepOpen;
+        uint16_t port;
+    } cases[] = {
+        {"length, kept open", AgentAnswer(length, body), true, 4567},
+        {"length, closed", AgentAnswer(length, body), false, 4567},
+        {"length, then more bytes, kept open", AgentAnswer(length, body + "HTTP/1.1 200 OK\r\n"), true, 4567},
+        {"lower-case length, kept open",
+         AgentAnswer("content-length:" + std::to_string(body.size()) + "\r\n", body), true, 4567},
+        {"no length, ended by close", AgentAnswer("Connection: close\r\n", body), false, 4567},
+        {"body shorter than its length, closed",
+         AgentAnswer("Content-Length: " + std::to_string(body.size() + 10) + "\r\n", body), false, 0},
+        {"oversized length, closed", AgentAnswer("Content-Length: 99999999999\r\n", body), false, 0},
+        {"oversized length, kept open", AgentAnswer("Content-Length: 70000\r\n", body), true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedAgent scripted(c.answer, c.keepOpen);
+        ASSERT_TRUE(scripted.ok);
+        Outcome o;
+        const uint64_t id = CP2PServer::instance().StartGetIPAndPort(Request(o, "bv", 24, 64));
+        ASSERT_TRUE(o.wait(30));
+        EXPECT_EQ(o.port, c.port);
+        EXPECT_EQ(o.calls, 1);
+        if (c.port) {
+            EXPECT_EQ(o.result.protocol, 64u);
+        }
+        CP2PServer::instance().StopGetIPAndPort(id);
+        if (c.port) {
+            EXPECT_TRUE(scripted.waitFor("\"p2p_seq\" : 11"));
+        }
+    }
+}
+
+// A start whose answer names a path but no port fails; the stop that follows, as the
+// connection's on a failed round, releases the path the agent opened, also when the agent
+// keeps its connection open.
+TEST_F(P2PAgentClient, AFailedStartReleasesThePathTheAgentOpened)
+{
+    const std::string body = R"({"p2p_seq":9,"port":0,"p2p_mode":"relay","protocol":"media"})";
+    for (bool keepOpen : {true, false}) {
+        SCOPED_TRACE(keepOpen ? "kept open" : "closed");
+        ScriptedAgent scripted(AgentAnswer("Content-Length: " + std::to_string(body.size()) + "\r\n", body), keepOpen);
+        ASSERT_TRUE(scripted.ok);
+        Outcome o;
+        const uint64_t id = CP2PServer::instance().StartGetIPAndPort(Request(o, "bv", 24, 64));
+        ASSERT_TRUE(o.wait(30));
+        EXPECT_EQ(o.port, 0);
+        CP2PServer::instance().StopGetIPAndPort(id);
+        EXPECT_TRUE(scripted.waitFor("/StopP2P")) << scripted.requests;
+        EXPECT_TRUE(scripted.waitFor("\"p2p_seq\" : 9")) << scripted.requests;
+    }
 }
 
 TEST_F(P2PAgentClient, LoginByP2PIdThroughTheAgentsPath)

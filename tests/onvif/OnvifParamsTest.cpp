@@ -514,8 +514,8 @@ TEST(OnvifParamJson, RequestsAndAnswersThroughDevctl)
 
     EXPECT_EQ(next(), "set: 0");
     v = dataOf(next());
-    // The name keeps the record's 40 bytes; positions come back as written.
-    EXPECT_EQ(v["ChnName"].asString(), std::string("Entrance gate, north side camera 01").substr(0, 40));
+    // The name is cut to the camera's 23 bytes; positions come back as written.
+    EXPECT_EQ(v["ChnName"].asString(), std::string("Entrance gate, north side camera 01").substr(0, 23));
     EXPECT_EQ(v["ChnNamePosX"].asInt(), 100);
     EXPECT_EQ(v["ChnNamePosY"].asInt(), 500);
     EXPECT_EQ(v["DateTimePosX"].asInt(), 0);

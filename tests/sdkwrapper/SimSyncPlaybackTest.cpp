@@ -6,6 +6,7 @@
 #include "net/DevSim.h"
 #include "net/SimPorts.h"
 
+#include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper_playback.h"
 
 #include "BvNet/BvNet.h"
@@ -98,6 +99,18 @@ TEST(SimSyncGroup, MembersDrawOnOneTimeLineAndARemovedOneEndsItsStream)
         members[i] = startMember(dev, request, views[i]);
         ASSERT_NE(members[i], nullptr);
     }
+    // The device's own synchronised start does nothing: the group below is the road.
+    BvRenderView unused;
+    unused.setViewSize(160, 120);
+    const std::string unusedRequest =
+        R"({"channel": 3, "sync play": true, "begin time": "2024-5-1 10:0:40", "end time": "2024-5-1 10:0:50"})";
+    remote_playback_param unusedParam;
+    std::memset(&unusedParam, 0, sizeof unusedParam);
+    unusedParam.device = dev;
+    unusedParam.json = unusedRequest.c_str();
+    unusedParam.window = unused.playWindow();
+    ASSERT_NE(CBvDevice::get_device(dev), nullptr);
+    EXPECT_EQ(CBvDevice::get_device(dev)->start_sync_remote_playback(&unusedParam), 0);
     void* group = startGroup(members, kMembers);
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(bvtest::waitUntil(
@@ -109,6 +122,7 @@ TEST(SimSyncGroup, MembersDrawOnOneTimeLineAndARemovedOneEndsItsStream)
         },
         20000, 10))
         << views[0].framesDrawn() << " " << views[1].framesDrawn() << " " << views[2].framesDrawn();
+    EXPECT_EQ(unused.framesDrawn(), 0u) << "nothing was started for the device's own synchronised start";
 
     // Three members: taking one out leaves the group running with the other two.
     ASSERT_EQ(bv_sync_playback_del_session(group, members[2]), 0);

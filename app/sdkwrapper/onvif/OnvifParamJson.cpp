@@ -19,6 +19,9 @@ namespace {
 
 std::mutex g_param_mutex;
 
+constexpr size_t kOsdNameBytes = 24;
+static_assert(kOsdNameBytes <= sizeof(BvNetParamLiveOsd::chnName), "the name fits the record's field");
+
 std::string compact(const Json::Value& v)
 {
     Json::StreamWriterBuilder b;
@@ -305,7 +308,9 @@ int onvif_connection::set_param(const char* json)
     } else if (type == "LiveParam") {
         p.code = BvNetParamCodeLiveOsd;
         osd.size = sizeof osd;
-        put_text(osd.chnName, sizeof osd.chnName, req["ChnName"].isString() ? req["ChnName"].asString() : std::string());
+        // The camera's name text takes 23 bytes and a NUL, though the record's field is wider.
+        put_text(osd.chnName, kOsdNameBytes - 1,
+                 req["ChnName"].isString() ? req["ChnName"].asString() : std::string());
         osd.modes = uint8_t(((int_of(req, "DateMode") & 0x0F) << 4) | (int_of(req, "TimeMode") & 0x0F));
         osd.showDateTime = uint8_t(int_of(req, "ShowDateTimeFlag"));
         osd.showChnName = uint8_t(int_of(req, "ShowChnNameFlag"));

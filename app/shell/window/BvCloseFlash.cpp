@@ -128,6 +128,9 @@ void BvCloseFlash::checkThreadexit()
     bool running = false;
     for (const ThreadProbe &probe : m_probes)
         running = running || (probe && probe());
+    // A worker that never ends would keep a client that the user closed running for good. By
+    // now the close path has saved the settings, pages, indexes and window status and released
+    // the databases, so closing at the limit loses none of it.
     if (running && elapsed < m_maximumMs)
         return;
     if (elapsed < m_minimumMs)

@@ -45,6 +45,9 @@ public:
     // synchronised group it joins, and stopping it through the device only silences it.
     void* start_remote_playback(const remote_playback_param* param);
     int stop_playback(void* session);
+    // Does nothing and returns 0: synchronised playback is built by start_sync_playback from
+    // sessions started with "sync play".
+    int start_sync_remote_playback(const remote_playback_param* param);
     // Takes a session out of the set without stopping it.
     void remote_self_from_device_list(base_instance* session);
     // The playback capability byte of the login data, and its reverse-play flag.

@@ -23,6 +23,11 @@ int CBvDevice::stop_playback(void* session)
     return 0;
 }
 
+int CBvDevice::start_sync_remote_playback(const remote_playback_param*)
+{
+    return 0;
+}
+
 void CBvDevice::remote_self_from_device_list(base_instance* session)
 {
     std::lock_guard<std::mutex> lock(session_mutex_);
