@@ -218,12 +218,16 @@ void BvCalendar::placeHeader()
     // The header's places hold the names in the face they were drawn for: a wider face (another
     // family where that one is missing, the style sheet's size) puts the year's last digit under
     // its forward button. Then the controls go edge to edge: each name as wide as the widest it
-    // can show, the year at the right edge, the month getting the room left (the page or the
-    // pop-up gives the calendar the width that needs: headerWidth()).
+    // can show, the year at the right edge, the month getting the room left (headerWidth() is
+    // the width that needs).
     if (!m_yearForward)
         return;  // the form is still being built
     int month = 0, year = 0;
     headerTextWidths(month, year);
+    // A calendar its host lets grow asks the width of its layout; a fixed one gets it from its
+    // host.
+    if (maximumWidth() == QWIDGETSIZE_MAX && minimumWidth() != headerWidth())
+        setMinimumWidth(headerWidth());
     if (fitsDrawnPlaces(month, year)) {
         m_monthBack->setGeometry(5, 5, 20, 20);
         m_monthLabel->setGeometry(20, 5, 90, 20);
