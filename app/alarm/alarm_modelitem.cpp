@@ -203,7 +203,9 @@ QList<QStandardItem *> alarm_modelitem::toRowItems() const
     if (recordLinked && !recordPath.isEmpty())
         cells << fileCell(recordPath);
     else
-        cells << new QStandardItem(LoadStringFromID(recordLinked && recordFlag ? 1267 : 153));
+        cells << new QStandardItem(LoadStringFromID(!recordLinked || !recordFlag ? 153
+                                                    : recordNoRoom                ? kRecordNoRoomText
+                                                                                  : 1267));
     return cells;
 }
 
@@ -214,11 +216,12 @@ void alarm_modelitem::setCaptureResult(const QString &path)
     capturePath = path;
 }
 
-void alarm_modelitem::setRecordLost()
+void alarm_modelitem::setRecordLost(bool noRoom)
 {
     recordLinked = true;
     recordPath.clear();
     recordFlag = true;
+    recordNoRoom = noRoom;
 }
 
 void alarm_modelitem::SetUpdataReordStatus(const QString &path, bool ok)
@@ -228,4 +231,5 @@ void alarm_modelitem::SetUpdataReordStatus(const QString &path, bool ok)
         recordPath = path;
     }
     recordFlag = ok;
+    recordNoRoom = false;
 }

@@ -26,6 +26,9 @@ public:
     // The snapshot cell of a linked alarm that got no picture because its channel's snapshot
     // was still being taken (one job a channel): not the words of an alarm with none linked.
     static constexpr int kCaptureSkippedText = 13850;
+    // The record cell of a linked recording refused while recording is stopped for want of
+    // room: the words of the full disks, as the operator's notice says, not a failed start.
+    static constexpr int kRecordNoRoomText = 1125;
 
     alarm_modelitem(DeviceIteminfo *dev, const AlarmCache &cache, quint64 channelId, QObject *parent = nullptr);
 
@@ -50,8 +53,9 @@ public:
     // A linked action reports its file.
     void setCaptureResult(const QString &path);
     void SetUpdataReordStatus(const QString &path, bool ok);
-    // The local recording this entry was given came to nothing: the row says it failed.
-    void setRecordLost();
+    // The local recording this entry was given came to nothing: the row says it failed, or,
+    // with noRoom, that the save paths are full.
+    void setRecordLost(bool noRoom = false);
 
     quint64 id = 0;
     QString devName;
@@ -70,4 +74,5 @@ public:
     bool captureSkipped = false;  // linked, but the channel's snapshot was still being taken
     bool recordFlag = false;
     bool recordLinked = false;
+    bool recordNoRoom = false;  // the recording was refused for want of room
 };

@@ -489,12 +489,12 @@ void alarm_tablemodel::setRecordResult(quint64 entryId, const QString &path, boo
     updateRow(entryId);
 }
 
-void alarm_tablemodel::setRecordLost(quint64 entryId)
+void alarm_tablemodel::setRecordLost(quint64 entryId, bool noRoom)
 {
     const int i = indexOfEntry(entryId);
     if (i < 0)
         return;
-    m_entries[size_t(i)]->setRecordLost();
+    m_entries[size_t(i)]->setRecordLost(noRoom);
     updateRow(entryId);
 }
 

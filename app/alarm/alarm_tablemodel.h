@@ -78,7 +78,7 @@ public:
     // A linked action's result for an entry; dropped when the entry is gone.
     void setCaptureResult(quint64 entryId, const QString &path);
     void setRecordResult(quint64 entryId, const QString &path, bool ok);
-    void setRecordLost(quint64 entryId);
+    void setRecordLost(quint64 entryId, bool noRoom = false);
 
     QStandardItemModel *model() const { return m_model; }
     int entryCount() const { return int(m_entries.size()); }

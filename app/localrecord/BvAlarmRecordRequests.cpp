@@ -69,6 +69,7 @@ void BvAlarmRecordRequests::onRefused(quint64 channelId, bool diskFull)
         if (r.begun || r.refused)
             continue;
         r.refused = true;
+        r.noRoom = diskFull;
         // Stopped for want of room: the words of the full disk, not a failure of the start.
         Msg() << LoadStringFromID(diskFull ? 1125 : 7);
         return;
@@ -143,14 +144,14 @@ void BvAlarmRecordRequests::onEnded(quint64 channelId, const QString &file, quin
         m_recs.erase(it);
     for (quint64 entry : r.waiting) {
         if (r.refused)
-            emit recordLost(entry);
+            emit recordLost(entry, r.noRoom);
         else
             emit recordResult(entry, QString(), false);
     }
     if (file.isEmpty()) {
         // The rows that name the removed file must not offer it.
         for (quint64 entry : r.given)
-            emit recordLost(entry);
+            emit recordLost(entry, false);
         return;
     }
     // The recorder wrote the file's own frame times; a start the device's clock gave stays.

@@ -60,8 +60,9 @@ signals:
     // A file an entry was told about came out empty (no picture ever arrived, as when the
     // device refused the stream) and was removed with its index row.
     // Also the answer of an entry whose recording could not begin its file: the list says the
-    // recording failed (and the operator is told once), not that none was linked.
-    void recordLost(quint64 entryId);
+    // recording failed (and the operator is told once), not that none was linked. noRoom: it was
+    // refused because recording is stopped for want of room; the list says the disks are full.
+    void recordLost(quint64 entryId, bool noRoom);
     // A channel's file ended (its row is complete, the device's end time may follow).
     void recordEnded(quint64 channelId, const QString &path);
 
@@ -75,6 +76,7 @@ private:
         QList<quint64> waiting;  // entries answered when the file begins
         QList<quint64> given;    // entries told the file's name
         bool refused = false;    // the recorder could not begin the file
+        bool noRoom = false;     // refused: recording is stopped for want of room
     };
     void onBegun(quint64 channelId, const QString &file, quint64 rowId);
     void onEnded(quint64 channelId, const QString &file, quint64 rowId);

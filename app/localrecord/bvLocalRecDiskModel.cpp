@@ -68,6 +68,9 @@ QVariant bvLocalRecDiskModel::data(const QModelIndex &index, int role) const
     case TotalColumn: return gib(r.total);
     case FreeColumn: return gib(r.free);
     case ReserveColumn: return r.retainText;
+    // Only a path being written says so. Stopped for want of room none is in use and nothing
+    // records, so every cell is empty: the channels' rows say "Disk full" (their status 5), and
+    // the free column shows each path at its reserve.
     case StateColumn: return r.isCurrent && recording() ? LoadStringFromID(1120) : QString();
     default: return QVariant();
     }

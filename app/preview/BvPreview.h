@@ -237,8 +237,10 @@ private:
     bvChannelData *selectedChannel() const;
     bvChannelData *treeChannel(const QModelIndex &proxyIndex) const;
     bvChannelData *listChannel(int row) const;
-    // The tree node the group menu acts on (the tree-model index).
+    // The tree node the tree's menu acts on (the tree-model index): the row it was opened on.
     QModelIndex groupMenuSource() const;
+    // The channel of the tree's channel menu, or null.
+    bvChannelData *menuChannel() const;
     QList<bvChannelData *> currentGroupChannels(bool *isGroup) const;
     DeviceIteminfo *currentTreeDevice() const;
     void playChannel(bvChannelData *ch, bool anyWall);

@@ -61,6 +61,16 @@ QModelIndex BvPreview::groupMenuSource() const
     return m_pTreeProxy ? m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex()) : QModelIndex();
 }
 
+bvChannelData *BvPreview::menuChannel() const
+{
+    // The row the menu was opened on, not the current row: a right click need not move it, and
+    // windows selected meanwhile move it to their channels.
+    const QModelIndex source = groupMenuSource();
+    if (bvTreeModel::objectTypeFromIndex(source) != kBvPreviewChannelNode)
+        return nullptr;
+    return qobject_cast<bvChannelData *>(bvTreeModel::objectPointFromIndex(source));
+}
+
 QList<bvChannelData *> BvPreview::currentGroupChannels(bool *isGroup) const
 {
     *isGroup = false;
@@ -331,7 +341,7 @@ void BvPreview::mainStream(bvChannelData *ch)
                 return;
             }
         } else {
-            ch = treeChannel(ui->m_pGroupTree->currentIndex());
+            ch = menuChannel();
         }
     }
     setChannelStream(ch, 0);
@@ -340,14 +350,14 @@ void BvPreview::mainStream(bvChannelData *ch)
 void BvPreview::subStream(bvChannelData *ch)
 {
     if (!ch)
-        ch = singleDeviceMode() ? listChannel(ui->m_pListCh->currentRow()) : treeChannel(ui->m_pGroupTree->currentIndex());
+        ch = singleDeviceMode() ? listChannel(ui->m_pListCh->currentRow()) : menuChannel();
     setChannelStream(ch, 1);
 }
 
 void BvPreview::mobileStream(bvChannelData *ch)
 {
     if (!ch)
-        ch = singleDeviceMode() ? listChannel(ui->m_pListCh->currentRow()) : treeChannel(ui->m_pGroupTree->currentIndex());
+        ch = singleDeviceMode() ? listChannel(ui->m_pListCh->currentRow()) : menuChannel();
     setChannelStream(ch, 2);
 }
 

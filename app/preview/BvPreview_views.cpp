@@ -315,7 +315,7 @@ void BvPreview::OnPlayback()
 {
     if (!m_pTreeProxy)
         return;
-    const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
+    const QModelIndex source = groupMenuSource();
     bvItemData *node = bvTreeModel::objectTypeFromIndex(source) == 3 ? bvTreeModel::objectPointFromIndex(source) : nullptr;
     m_services.playbackGroup(node);
 }

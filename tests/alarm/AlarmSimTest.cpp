@@ -614,6 +614,61 @@ TEST_F(AlarmSimTest, ARecordingOfARefusedStreamEndsAsFailedOnItsRows)
     EXPECT_EQ(dbScalar(QStringLiteral("Local"), QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0);
 }
 
+// A linked recording the recorder cannot begin because it has no save path: while recording is
+// stopped for want of room the alarm's row says the save paths are full, as the operator's
+// notice does; with no save path for another reason it says the recording failed.
+TEST_F(AlarmSimTest, ARecordingRefusedForWantOfRoomSaysTheDisksAreFullOnItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(openMainAndLocal());
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns"}, 1);
+    ASSERT_NE(d, nullptr);
+    bvChannelData *c = tree.byDevice.value(7).values().first();
+    c->m_id = 700;
+    BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
+    row.m_triggerRecord = true;
+    bvChannelAlarm::addAlarmConfigs(row);
+    // The recorder as the disk manager leaves it when no save path is left: no save directory.
+    AlarmRecording recording(d->conn(), QString(), 3000);
+    BvAlarmRecordRequests &recorder = recording.requests;
+    QObject::connect(&recorder, &BvAlarmRecordRequests::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
+    QObject::connect(&recorder, &BvAlarmRecordRequests::recordLost, list.get(), &alarm_tablemodel::setRecordLost);
+    AlarmCentreHooks::get().alarmRecord = [&recorder](bvChannelData *ch, int kind, quint64 entryId) {
+        recorder.record(ch, kind, entryId);
+    };
+    const int kRecordColumn = 5;
+    // Rows of alarm starts, the newest first.
+    const auto starts = [&] {
+        QList<int> out;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                if (e->isStart == 1)
+                    out << r;
+        return out;
+    };
+    const struct
+    {
+        bool stoppedForRoom;
+        int text;
+    } cases[] = {{true, 1125}, {false, 1267}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.stoppedForRoom ? "stopped for want of room" : "no save path");
+        recording.recorder.stoppedForRoom = [full = k.stoppedForRoom] { return full; };
+        const int startsBefore = starts().size();
+        ASSERT_TRUE(sim.control("report 191 mask=0x1 state=0x1"));
+        // Answered once the recorder has refused the file.
+        ASSERT_TRUE(waitFor([&] {
+            return starts().size() > startsBefore && list->entryAtRow(starts().first())->recordFlag;
+        }));
+        const int r = starts().first();
+        EXPECT_EQ(list->model()->item(r, kRecordColumn)->text().toStdString(), LoadStringFromID(k.text).toStdString());
+        EXPECT_TRUE(list->entryAtRow(r)->recordPath.isEmpty());
+        EXPECT_EQ(recorder.recordingCount(), 0);
+        ASSERT_TRUE(sim.control("report 191 mask=0x1 state=0x0"));
+    }
+    recording.recorder.stoppedForRoom = nullptr;
+}
+
 // The device's own recording of ended alarms: one request per channel whose windows merge, one
 // download at a time, each whole file indexed with its own times; a deleted channel's request
 // goes; a download that stays silent fails and leaves no file.

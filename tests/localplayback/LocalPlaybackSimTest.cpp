@@ -43,6 +43,7 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "common/ThemeStyleSheet.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
 #include "widgets/filters/bvRecordTYpeWidget.h"
@@ -65,6 +66,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -1217,6 +1219,81 @@ static void clickThroughWindow(QWidget *target)
     const QPoint at = win->mapFromGlobal(global);
     QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The Time pop-up's calendar shows the month and the year whole: each name's words lie inside
+// its label and clear of the navigation buttons beside it, in the plain face and under the
+// client's style sheet, for every month of a year and the years the buttons lead to.
+TEST_F(LocalPlaybackSimTest, TheTimeCalendarShowsTheMonthAndTheYearWhole)
+{
+    // The month names are texts of the language file.
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+    ASSERT_EQ(LoadStringFromID(529), QStringLiteral("September"));
+    for (const bool themed : {false, true}) {
+        SCOPED_TRACE(themed ? "client's style sheet" : "no style sheet");
+        std::unique_ptr<bvtest::ScopedThemeStyleSheet> theme;
+        if (themed) {
+            theme = std::make_unique<bvtest::ScopedThemeStyleSheet>();
+            ASSERT_TRUE(theme->loaded());
+        }
+        openPage();
+        ASSERT_FALSE(HasFatalFailure());
+        periodDateTimePopup *period = page->periodEdit()->popup();
+        QToolButton *dropDown = page->periodEdit()->findChild<QToolButton *>();
+        ASSERT_TRUE(dropDown);
+        clickThroughWindow(dropDown);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return period->isVisible(); }, 5000));
+        BvCalendar *calendar = period->calendar();
+        ASSERT_EQ(calendar, page->calendar());
+        calendar->setSelectDate(QDate(2027, 1, 15));
+        const auto label = [calendar](const char *name) {
+            return calendar->findChild<QLabel *>(QLatin1String(name));
+        };
+        QLabel *month = label("label_mon_2");
+        QLabel *year = label("label_year_2");
+        ASSERT_TRUE(month && year);
+        // The words of a centred label, in the header's coordinates.
+        const auto words = [](QLabel *l) {
+            const int wide = l->fontMetrics().horizontalAdvance(l->text());
+            const QRect r = l->geometry();
+            return QRect(r.x() + (r.width() - wide) / 2, r.y(), wide, r.height());
+        };
+        const auto check = [&] {
+            const struct
+            {
+                QLabel *label;
+                QToolButton *back, *forward;
+            } names[] = {{month, calendar->monthBackButton(), calendar->monthForwardButton()},
+                         {year, calendar->yearBackButton(), calendar->yearForwardButton()}};
+            for (const auto &n : names) {
+                const QRect w = words(n.label);
+                const std::string what = n.label->text().toStdString() + " in " + std::to_string(n.label->x()) + "+" +
+                                         std::to_string(n.label->width()) + ", words " + std::to_string(w.x()) + "+" +
+                                         std::to_string(w.width());
+                EXPECT_GE(w.left(), n.label->geometry().left()) << what;
+                EXPECT_LE(w.right(), n.label->geometry().right()) << what;
+                EXPECT_GT(w.left(), n.back->geometry().right()) << what << ", back button ends at "
+                                                                << n.back->geometry().right();
+                EXPECT_LT(w.right(), n.forward->geometry().left()) << what << ", forward button at "
+                                                                   << n.forward->geometry().left();
+                EXPECT_LE(n.forward->geometry().right(), calendar->width() - 1) << what;
+            }
+        };
+        EXPECT_EQ(calendar->yearText(), QStringLiteral("2027"));
+        for (int m = 0; m < 12; ++m) {
+            SCOPED_TRACE(calendar->monthText().toStdString());
+            EXPECT_FALSE(calendar->monthText().isEmpty());
+            check();
+            QTest::mouseClick(calendar->monthForwardButton(), Qt::LeftButton);
+        }
+        EXPECT_EQ(calendar->yearText(), QStringLiteral("2028"));
+        QTest::mouseClick(calendar->yearForwardButton(), Qt::LeftButton);
+        EXPECT_EQ(calendar->yearText(), QStringLiteral("2029"));
+        check();
+        period->close();
+        page.reset();
+    }
 }
 
 TEST_F(LocalPlaybackSimTest, SearchPressedWhileThePeriodIsOpenSearches)

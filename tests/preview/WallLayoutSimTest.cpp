@@ -515,6 +515,110 @@ TEST_F(WallLayoutSimTest, AManualLoginAfterALockOutOpensTheWallAgain)
     EXPECT_EQ(saved(), layout);
 }
 
+// The tree's menus act on the row they were opened on. A restored wall: the first recorder's
+// two channels play on the sub stream, the second recorder's channel waits for it; a click on
+// the first channel's row selects its window. A right click on another row (the second
+// channel's, or the first recorder's own node) opens its menu and makes the row current; while
+// it is open the second recorder comes back refusing every stream, and its window's stop gives
+// the selected window's row back the tree's current row. The entry chosen in the menu then
+// acts on the row the menu was opened on: "Main Stream" asks the first recorder for the second
+// channel's main stream and leaves the first channel as it was; "Playback" hands the remote
+// playback page the recorder's node.
+enum class MenuRoad { ChannelMainStream, DevicePlayback };
+
+struct MenuRow
+{
+    const char *name;
+    MenuRoad road;
+};
+
+void PrintTo(const MenuRow &row, std::ostream *os) { *os << row.name; }
+
+class LiveTreeMenuSimTest : public WallSimBase, public ::testing::WithParamInterface<MenuRow>
+{
+protected:
+    void TearDown() override
+    {
+        liveTestServices().playbackGroupFn = nullptr;
+        WallSimBase::TearDown();
+    }
+    PreviewTree *liveTree() const { return page->findChild<PreviewTree *>(); }
+    QPoint rowPos(bvItemData *node) const
+    {
+        PreviewTree *tree = liveTree();
+        auto *proxy = qobject_cast<bvTreeModelProxy *>(tree->model());
+        const QModelIndex at = proxy ? proxy->mapFromSource(idx(node)) : QModelIndex();
+        tree->scrollTo(at);
+        return tree->visualRect(at).center();
+    }
+};
+
+TEST_P(LiveTreeMenuSimTest, AMenuActsOnTheRowItWasOpenedOn)
+{
+    const MenuRow &row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startDevices({State::Playing, State::Away}, 2));
+    const QList<bvChannelData *> chs = channelsOf(0);
+    ASSERT_EQ(chs.size(), 2);
+    restore({{0, qint64(chs[0]->m_id)}, {1, qint64(chs[1]->m_id)}, {2, qint64(channelsOf(1).first()->m_id)}});
+    bvtest::DevSim &sim = *sims[0];
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        channelsOnline(false);
+        return wall().frames().size() >= 3 && wall().frames()[0]->video()->isPlaying() &&
+               wall().frames()[1]->video()->isPlaying();
+    }, 30000));
+    const auto mainOf = [](const bvChannelData *c) { return QStringLiteral("ch=%1 type=0 ").arg(c->m_chNo); };
+    ASSERT_EQ(sim.count(QStringLiteral("open-stream"), mainOf(chs[1])), 0) << "restored on the sub stream";
+    ASSERT_EQ(chs[1]->m_streamType, 1u);
+    QList<bvItemData *> playedBack;
+    liveTestServices().playbackGroupFn = [&playedBack](bvItemData *group) { playedBack << group; };
+
+    PreviewTree *tree = liveTree();
+    ASSERT_NE(tree, nullptr);
+    bvItemData *opened = row.road == MenuRoad::ChannelMainStream ? static_cast<bvItemData *>(chs[1])
+                                                                 : grp(deviceOf(0)->GroupID);
+    bvPopMenuWidget *menuWidget = row.road == MenuRoad::ChannelMainStream ? tree->channelMenu() : tree->groupMenu();
+    BvWidgetAction *entry = row.road == MenuRoad::ChannelMainStream ? tree->m_pMainStream : tree->m_pPlayback;
+    const QPoint first = rowPos(chs[0]), at = rowPos(opened);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, first);
+    ASSERT_EQ(wall().selectedFrame(), wall().frames()[0]);
+    // A right click as X11 gives it: the press, the menu at once, the release to the menu.
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &menu);
+    ASSERT_TRUE(menuWidget->isVisible());
+    QTest::mouseRelease(menuWidget, Qt::RightButton, {}, menuWidget->mapFromGlobal(tree->viewport()->mapToGlobal(at)));
+    ASSERT_EQ(wall().selectedFrame(), wall().frames()[0]) << "the first window stays selected";
+
+    ASSERT_TRUE(startSim(1, stateOptions(State::RefusingStreams)));
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        channelsOnline(false);
+        return sims[1]->count(QStringLiteral("open-stream")) > 0 && !wall().frames()[2]->channel();
+    }, 40000)) << "the second recorder's window gives up its refused channel";
+    ASSERT_EQ(tree->currentIndex(), tree->indexAt(first)) << "the stop put the selected window's row current";
+    ASSERT_TRUE(menuWidget->isVisible());
+    ASSERT_TRUE(entry->isVisible() && entry->isEnabled());
+    QTest::mouseClick(entry->actionWidget()->iconButton(), Qt::LeftButton);
+
+    switch (row.road) {
+    case MenuRoad::ChannelMainStream:
+        EXPECT_TRUE(sim.waitFor(QStringLiteral("open-stream"), 1, 15000, mainOf(chs[1])))
+            << sim.lines().filter(QStringLiteral("open-stream")).join('\n').toStdString();
+        EXPECT_EQ(chs[1]->m_streamType, 0u);
+        EXPECT_EQ(chs[0]->m_streamType, 1u) << "the current row's channel is left as it was";
+        EXPECT_EQ(sim.count(QStringLiteral("open-stream"), mainOf(chs[0])), 0);
+        break;
+    case MenuRoad::DevicePlayback:
+        ASSERT_EQ(playedBack.size(), 1);
+        EXPECT_EQ(playedBack.first(), opened);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LiveTreeMenuSimTest,
+                         ::testing::Values(MenuRow{"ChannelMainStream", MenuRoad::ChannelMainStream},
+                                           MenuRow{"DevicePlayback", MenuRoad::DevicePlayback}),
+                         [](const ::testing::TestParamInfo<MenuRow> &info) { return std::string(info.param.name); });
+
 }  // namespace wall_layout_test
 
 namespace wall_layout_test {

@@ -8,10 +8,14 @@
 #include "BvPlay/BvPlay.h"
 #include "BvPlay/BvPlayFile.h"
 #include "BvPlay/PlayInstance/LocalFilePlay.h"
+#include "Common/DebugLog.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <chrono>
@@ -253,6 +257,37 @@ TEST_F(LocalRecording, WithoutAViewFramesGoToTheFileOnly)
     unsigned long long first = 0, last = 0;
     ASSERT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
     EXPECT_EQ(60u, recordedVideoTimes(path).size());
+}
+
+// A recording that begins with frames already waiting (a stream without a view, as the local
+// recorder's) takes them into the file; saying so is a developer's trace, off unless the device
+// libraries' traces are on, never a line on the client's standard output.
+TEST_F(LocalRecording, ABeginWithWaitingFramesIsATraceOnlyWhenTracesAreOn)
+{
+    const QRegularExpression line(
+        "\\[null ch:-?\\d+ this:0x[0-9a-f]+\\] recording begins with 30 waiting frames, 0 dropped while none was "
+        "recorded\n");
+    const bool before = bvcommon::debugLogOn();
+    for (const bool traces : {false, true}) {
+        SCOPED_TRACE(traces ? "traces on" : "traces off");
+        const std::string path = tempDir() + (traces ? "/traced.mp4" : "/quiet.mp4");
+        BVPLAY_HANDLE h = stream(false, false);
+        feed(h, 0, 30);
+        ASSERT_EQ(30, BvPlayGetNetPlayBufNum(h));
+        bvcommon::setDebugLog(traces);
+        ::testing::internal::CaptureStdout();
+        const int rc = BvPlayStartlocalrecord(h, path.c_str(), 0, 0);
+        std::fflush(stdout);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        bvcommon::setDebugLog(before);
+        ASSERT_EQ(0, rc);
+        EXPECT_EQ(0, BvPlayGetNetPlayBufNum(h)) << "the waiting frames went to the file";
+        EXPECT_EQ(QString::fromStdString(out).contains(line), traces) << out;
+        EXPECT_EQ(out.find("recording begins") != std::string::npos, traces) << out;
+        unsigned long long first = 0, last = 0;
+        ASSERT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
+        EXPECT_EQ(30u, recordedVideoTimes(path).size());
+    }
 }
 
 TEST_F(LocalRecording, RefusedStarts)

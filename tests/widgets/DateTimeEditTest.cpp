@@ -7,6 +7,7 @@
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
 
+#include "base/XmlLanguage.h"
 #include "common/ThemeStyleSheet.h"
 
 #include <QAction>
@@ -18,8 +19,10 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -111,6 +114,54 @@ TEST(DateTimeEdit, DropZoneOpensThePopupButNotRightAfterItClosed)
     QApplication::sendEvent(popup, &close);
     EXPECT_FALSE(close.isAccepted());
     EXPECT_FALSE(popup->isVisible());
+}
+
+// The date-time pop-up's calendar shares its row with the half hours: under the client's style
+// sheet it takes the width its header needs, so the longest month's name and the year lie
+// whole between their buttons.
+TEST(DateTimeEdit, ThePopupsCalendarShowsTheMonthAndTheYearWhole)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto language = qScopeGuard([] { UnInitXmlLanguage(); });
+    bvtest::ScopedThemeStyleSheet theme;
+    ASSERT_TRUE(theme.loaded());
+    QWidget host;
+    auto *edit = new BvDateTimeEdit(&host);
+    edit->setGeometry(10, 10, 180, 24);
+    edit->setDateTime(QDateTime(QDate(2027, 9, 9), QTime(6, 30)));
+    host.show();
+    BvDateTimeEditPopup *popup = edit->popup();
+    // A press on the drop zone opens it once the re-open guard of a new editor has passed.
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPoint(edit->width() - 5, 12), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        return popup->isVisible();
+    }, 5000));
+    BvCalendar *calendar = popup->calendar();
+    ASSERT_EQ(calendar->monthText(), QStringLiteral("September"));
+    ASSERT_EQ(calendar->yearText(), QStringLiteral("2027"));
+    const struct
+    {
+        const char *label;
+        QToolButton *back, *forward;
+    } names[] = {{"label_mon_2", calendar->monthBackButton(), calendar->monthForwardButton()},
+                 {"label_year_2", calendar->yearBackButton(), calendar->yearForwardButton()}};
+    for (const auto &n : names) {
+        auto *label = calendar->findChild<QLabel *>(QLatin1String(n.label));
+        ASSERT_NE(label, nullptr);
+        const int wide = label->fontMetrics().horizontalAdvance(label->text());
+        const int left = label->x() + (label->width() - wide) / 2;
+        const std::string what = label->text().toStdString() + " at " + std::to_string(left) + "+" +
+                                 std::to_string(wide) + ", buttons end at " +
+                                 std::to_string(n.back->geometry().right()) + " and begin at " +
+                                 std::to_string(n.forward->x()) + ", calendar " + std::to_string(calendar->width());
+        EXPECT_GE(left, label->x()) << what;
+        EXPECT_GT(left, n.back->geometry().right()) << what;
+        EXPECT_LT(left + wide - 1, n.forward->x()) << what;
+        EXPECT_LE(n.forward->geometry().right(), calendar->width() - 1) << what;
+    }
+    popup->hide();
 }
 
 TEST(PeriodEdit, StartsWithTheWholeDay)

@@ -6,6 +6,8 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimeEdit>
@@ -17,6 +19,17 @@ namespace {
 constexpr int kDaySpacing = 12;
 
 constexpr int kDayCells = 42;
+
+constexpr int kLeastWidth = 183;
+
+// The header's controls laid edge to edge: margins, the four buttons and a pixel of air on
+// each side of a name.
+constexpr int kHeaderButton = 20, kHeaderTop = 5, kHeaderHigh = 20, kHeaderLeft = 5, kHeaderRight = 3,
+              kNameAir = 2;
+
+// The drawn places hold names centred at x 65 and 147.5 that stay clear of the buttons (the
+// month's between 25 and 100, the year's between 135 and 160).
+bool fitsDrawnPlaces(int month, int year) { return month <= 70 && year <= 25; }
 
 QToolButton *headerButton(QWidget *parent, const char *name, const QRect &geometry)
 {
@@ -85,7 +98,7 @@ void BvCalendar::buildForm()
 {
     setObjectName(QStringLiteral("BvCalendar"));
     resize(200, 200);
-    setMinimumSize(183, 200);
+    setMinimumSize(kLeastWidth, 200);
     setMaximumSize(QWIDGETSIZE_MAX, 250);
     setFont(QFont(QStringLiteral("System")));
     setFrameShape(QFrame::StyledPanel);
@@ -173,16 +186,90 @@ void BvCalendar::fitDayCells()
         days->setVerticalSpacing(v);
 }
 
+void BvCalendar::headerTextWidths(int &month, int &year) const
+{
+    m_monthLabel->ensurePolished();
+    m_yearLabel->ensurePolished();
+    const QFontMetrics monthFace = m_monthLabel->fontMetrics();
+    const QFontMetrics yearFace = m_yearLabel->fontMetrics();
+    month = monthFace.horizontalAdvance(m_monthLabel->text());
+    for (const QString &name : qAsConst(m_monthNames))
+        month = qMax(month, monthFace.horizontalAdvance(name));
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = qMax(digit, yearFace.horizontalAdvance(QLatin1Char(c)));
+    year = qMax(4 * digit, yearFace.horizontalAdvance(m_yearLabel->text()));
+}
+
+int BvCalendar::headerWidth() const
+{
+    if (!m_yearForward)
+        return kLeastWidth;
+    int month = 0, year = 0;
+    headerTextWidths(month, year);
+    if (fitsDrawnPlaces(month, year))
+        return kLeastWidth;
+    const int packed = kHeaderLeft + 4 * kHeaderButton + month + year + 2 * kNameAir + kHeaderRight;
+    return qMax(kLeastWidth, packed);
+}
+
+void BvCalendar::placeHeader()
+{
+    // The header's places hold the names in the face they were drawn for: a wider face (another
+    // family where that one is missing, the style sheet's size) puts the year's last digit under
+    // its forward button. Then the controls go edge to edge: each name as wide as the widest it
+    // can show, the year at the right edge, the month getting the room left (headerWidth() is
+    // the width that needs).
+    if (!m_yearForward)
+        return;  // the form is still being built
+    int month = 0, year = 0;
+    headerTextWidths(month, year);
+    // A calendar its host lets grow asks the width of its layout; a fixed one gets it from its
+    // host.
+    if (maximumWidth() == QWIDGETSIZE_MAX && minimumWidth() != headerWidth())
+        setMinimumWidth(headerWidth());
+    if (fitsDrawnPlaces(month, year)) {
+        m_monthBack->setGeometry(5, 5, 20, 20);
+        m_monthLabel->setGeometry(20, 5, 90, 20);
+        m_monthForward->setGeometry(100, 5, 20, 20);
+        m_yearBack->setGeometry(115, 5, 20, 20);
+        m_yearLabel->setGeometry(130, 5, 35, 20);
+        m_yearForward->setGeometry(160, 5, 20, 20);
+        return;
+    }
+    const int yearWide = year + kNameAir;
+    const int yearForward = qMax(width(), minimumWidth()) - kHeaderRight - kHeaderButton;
+    const int yearLabel = yearForward - yearWide;
+    const int yearBack = yearLabel - kHeaderButton;
+    const int monthForward = yearBack - kHeaderButton;
+    const int monthLabel = kHeaderLeft + kHeaderButton;
+    m_monthBack->setGeometry(kHeaderLeft, kHeaderTop, kHeaderButton, kHeaderHigh);
+    m_monthLabel->setGeometry(monthLabel, kHeaderTop, qMax(0, monthForward - monthLabel), kHeaderHigh);
+    m_monthForward->setGeometry(monthForward, kHeaderTop, kHeaderButton, kHeaderHigh);
+    m_yearBack->setGeometry(yearBack, kHeaderTop, kHeaderButton, kHeaderHigh);
+    m_yearLabel->setGeometry(yearLabel, kHeaderTop, yearWide, kHeaderHigh);
+    m_yearForward->setGeometry(yearForward, kHeaderTop, kHeaderButton, kHeaderHigh);
+}
+
 void BvCalendar::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
+    placeHeader();
     fitDayCells();
 }
 
 void BvCalendar::showEvent(QShowEvent *event)
 {
     QFrame::showEvent(event);
+    placeHeader();
     fitDayCells();
+}
+
+void BvCalendar::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        placeHeader();
 }
 
 void BvCalendar::Init()

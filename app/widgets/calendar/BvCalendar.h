@@ -54,6 +54,9 @@ public:
     QToolButton *monthForwardButton() const { return m_monthForward; }
     QToolButton *yearBackButton() const { return m_yearBack; }
     QToolButton *yearForwardButton() const { return m_yearForward; }
+    // The least width whose header shows the month's and the year's names whole beside their
+    // buttons, in the labels' face as polished now (never below the form's least width).
+    int headerWidth() const;
 
     // The navigation stops at January FirstYear and December LastYear: a button does nothing
     // there. Outside those years (reached by choosing a date) it moves on as anywhere else.
@@ -82,10 +85,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // The day grid's spacing shrinks (from 12 pixels) until every cell holds a two-digit day.
     void fitDayCells();
+    // The header's month and year names whole, clear of the buttons beside them.
+    void placeHeader();
+    // The widest month name and the widest year, in pixels of their labels' faces.
+    void headerTextWidths(int &month, int &year) const;
     void buildForm();
     void Init();
     void InitText();

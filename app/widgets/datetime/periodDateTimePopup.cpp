@@ -4,11 +4,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
+#include <QMargins>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QWindow>
 #include <QLabel>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCalendarWidth = 183;
+
+}  // namespace
 
 periodDateTimePopup::periodDateTimePopup(QWidget *parent) : QFrame(parent)
 {
@@ -30,7 +39,7 @@ void periodDateTimePopup::init()
     m_startLabel = new QLabel(QStringLiteral("Start"), this);
     m_endLabel = new QLabel(QStringLiteral("End"), this);
     m_calendar = new BvCalendar(this);
-    m_calendar->setFixedWidth(183);
+    m_calendar->setFixedWidth(kCalendarWidth);
     m_calendar->setSelectDate(QDate::currentDate());
     m_startEdit = new QTimeEdit(this);
     m_endEdit = new QTimeEdit(this);
@@ -70,6 +79,17 @@ void periodDateTimePopup::closeEvent(QCloseEvent *event)
     emit periodClose(startDateTime(), endDateTime());
     event->ignore();
     hide();
+}
+
+void periodDateTimePopup::showEvent(QShowEvent *event)
+{
+    // The calendar is as wide as its header needs for the month's and the year's names, in the
+    // face the style sheet gives them, within the pop-up.
+    ensurePolished();
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    const int room = qMax(kCalendarWidth, width() - m.left() - m.right());
+    m_calendar->setFixedWidth(qBound(kCalendarWidth, m_calendar->headerWidth(), room));
+    QFrame::showEvent(event);
 }
 
 void periodDateTimePopup::mousePressEvent(QMouseEvent *event)

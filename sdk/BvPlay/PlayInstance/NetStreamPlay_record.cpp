@@ -3,7 +3,7 @@
 // from the key frame of the picture shown); the recorder's writer thread puts them into the file.
 #include "NetStreamPlay.h"
 
-#include <cstdio>
+#include "Common/DebugLog.h"
 
 int CNetStreamPlay::startRecording(const char* path, const char* picture, int splitMiB, const void* privateData,
                                    int32_t fromDecode)
@@ -19,11 +19,12 @@ int CNetStreamPlay::startRecording(const char* path, const char* picture, int sp
     // Without a view nothing else takes the queued frames off: the recording has them now, and
     // left in the queue they would fill half the cache that the next stop of the recording has.
     if (rc == 0 && !m_render.hasWindow() && m_kind != 6 && m_recording.atInputLocked()) {
+        // A developer's trace: the frames were kept for the file, nothing is wrong.
         if (waiting > 0 || m_droppedUnrecorded > 0)
-            std::printf("[%s ch:%d this:%p] recording begins with %d waiting frames, %lld dropped while none was "
-                        "recorded\n",
-                        "null", m_channel, static_cast<void*>(this), static_cast<int>(waiting),
-                        static_cast<long long>(m_droppedUnrecorded));
+            BV_DEBUGF("[%s ch:%d this:%p] recording begins with %d waiting frames, %lld dropped while none was "
+                      "recorded\n",
+                      "null", m_channel, static_cast<void*>(this), static_cast<int>(waiting),
+                      static_cast<long long>(m_droppedUnrecorded));
         m_input.clear();
         m_droppedUnrecorded = 0;
     }
