@@ -75,8 +75,8 @@ void BvLocalRecordService::wireDiskCheck(bvLocalDiskMng &disks, BvLocalRecordOpe
     rec->stoppedForRoom = [d] { return d->stoppedForRoom(); };
     // Files begun from nothing ask first; a refusal has the disk check take over at once (it
     // stops recording for want of room, or makes the room and the channels begin at once).
-    rec->roomToBegin = [d](int, int switchedOn) {
-        const bool room = d->roomToBegin(switchedOn);
+    rec->roomToBegin = [d](int beginning, int switchedOn, const QString &dir) {
+        const bool room = d->roomToBegin(std::max(beginning, switchedOn), dir);
         if (!room)
             d->checkSoon();
         return room;

@@ -575,14 +575,18 @@ qint64 bvLocalDiskMng::room() const
     return budget ? budget->available() : 0;
 }
 
-bool bvLocalDiskMng::roomToBegin(int channels) const
+bool bvLocalDiskMng::roomToBegin(int channels, const QString &dir) const
 {
     std::shared_ptr<LocalDiskBudget> budget;
     qint64 line = 0;
     {
         std::lock_guard<std::mutex> lock(m_viewMutex);
-        if (m_currentView.isEmpty())
+        // A recorder still on the path recording is moving away from begins nothing there: the
+        // files would end empty at the move.
+        if (m_currentView.isEmpty() || (!dir.isEmpty() && dir != m_currentView)) {
+            m_refused = true;
             return false;
+        }
         budget = m_currentBudgetView;
         // The channels about to begin may be more than the check counted (a start's first pass).
         line = std::max<qint64>(m_beginLineView, m_beginStretchView + qint64(channels) * kFileBeginBytes);

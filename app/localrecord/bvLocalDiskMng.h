@@ -138,9 +138,9 @@ public:
     // taken); 0 with none in use.
     qint64 room() const;
     // Whether files may begin now: a path in use whose budget is not full; files begun from
-    // nothing (none is held) need the room a path is taken with, for `channels` switched on.
-    // Any thread.
-    bool roomToBegin(int channels = 0) const;
+    // nothing (none is held) need the room a path is taken with, for `channels` switched on;
+    // none in `dir` when that is no longer the path in use (a move on its way). Any thread.
+    bool roomToBegin(int channels = 0, const QString &dir = QString()) const;
     // Ends the worker and waits for the check that runs.
     void stopWork();
     bool isThreadRun() const;

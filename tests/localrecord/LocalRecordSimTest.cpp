@@ -2707,6 +2707,9 @@ TEST_F(LocalRecordSimTest, SavePathsSettleAndEveryPathKeepsItsReserve)
                     bvtest::runFor(1500);
                 }
             } else {
+                // Some seconds of recording first: the files' reservations ahead grow with them
+                // (an eighth of what a young file holds), beyond the room the fills leave.
+                bvtest::runFor(c.kbits > 1000 ? 8000 : 0);
                 // On the volume of the path in use when each fill comes.
                 const int fills = fillsByHand > 0 ? fillsByHand : c.fills;
                 fill = fillAtRandom(*disks[0], watch, 0, kReserve * MiB, 256 << 10, fills, seed++);
