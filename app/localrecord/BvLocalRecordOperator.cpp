@@ -455,7 +455,7 @@ void BvLocalRecordOperator::RecordScheManger()
                 m_devices->chState(e.ch.devId, e.ch.no) == 2)
                 ++beginning;
         }
-        if (beginning > 0 && !roomToBegin(beginning, switchedOnChannels()))
+        if (beginning > 0 && !roomToBegin(beginning, switchedOnChannels(), m_saveDir))
             m_beginRefused = true;
     }
     std::vector<Entry *> switching;

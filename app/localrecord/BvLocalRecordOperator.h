@@ -150,7 +150,7 @@ public:
     // how many are switched on in all. False leaves them waiting for room (status 5), with no
     // stream open. The disk check answers it from its budget (BvLocalRecordService::wireDiskCheck)
     // and asks for a pass once it finds the room; set it before the worker starts.
-    std::function<bool(int beginning, int switchedOn)> roomToBegin;
+    std::function<bool(int beginning, int switchedOn, const QString &dir)> roomToBegin;
     // Called on the worker after a pass that began files on channels that recorded nothing (a
     // start or a resume): the disk check measures them from their first second.
     std::function<void()> filesBegun;

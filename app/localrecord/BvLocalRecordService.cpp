@@ -47,9 +47,10 @@ BvLocalRecordService::BvLocalRecordService()
     // The recorder works on values; the channel's node and row are the GUI thread's.
     connect(m_recorder.get(), &BvLocalRecordOperator::recordingBegun, this, &BvLocalRecordService::markRecorded,
             Qt::QueuedConnection);
-    connect(m_disks.get(), &bvLocalDiskMng::allSavePathsFull, this, &BvLocalRecordService::allSavePathsFull, Qt::QueuedConnection);
-    connect(m_disks.get(), &bvLocalDiskMng::recordingResumed, this, &BvLocalRecordService::recordingResumed,
+    connect(m_disks.get(), &bvLocalDiskMng::allSavePathsFull, this, [this] { notice(true, QString()); },
             Qt::QueuedConnection);
+    connect(m_disks.get(), &bvLocalDiskMng::recordingResumed, this,
+            [this](const QString &path) { notice(false, path); }, Qt::QueuedConnection);
     connect(m_disks.get(), &bvLocalDiskMng::diskFullReq, this, &BvLocalRecordService::diskFullReq, Qt::QueuedConnection);
     // The devices as the recorder sees them are copied here, on the GUI thread.
     auto *timer = new QTimer(this);
@@ -70,11 +71,12 @@ void BvLocalRecordService::wireDiskCheck(bvLocalDiskMng &disks, BvLocalRecordOpe
     // Overwrite deletes only for a recording that can go on: a channel switched on, in its
     // schedule, with its device online.
     d->canRecord = [rec] { return rec->canRecordNow(); };
+    d->channelsOn = [rec] { return rec->switchedOnChannels(); };
     rec->stoppedForRoom = [d] { return d->stoppedForRoom(); };
     // Files begun from nothing ask first; a refusal has the disk check take over at once (it
     // stops recording for want of room, or makes the room and the channels begin at once).
-    rec->roomToBegin = [d](int, int) {
-        const bool room = d->roomToBegin();
+    rec->roomToBegin = [d](int beginning, int switchedOn, const QString &dir) {
+        const bool room = d->roomToBegin(std::max(beginning, switchedOn), dir);
         if (!room)
             d->checkSoon();
         return room;
@@ -87,6 +89,36 @@ void BvLocalRecordService::wireDiskCheck(bvLocalDiskMng &disks, BvLocalRecordOpe
     connect(d, &bvLocalDiskMng::diskPathChange, rec, &BvLocalRecordOperator::setSaveDir, Qt::DirectConnection);
     // A failed write may be a full disk: the disk check runs now, not up to 3 s later.
     connect(rec, &BvLocalRecordOperator::recordFileFailed, d, [d] { d->checkSoon(); }, Qt::DirectConnection);
+}
+
+void BvLocalRecordService::notice(bool stopped, const QString &path)
+{
+    m_notices.append({stopped, path});
+    if (!m_noticeDue)
+        sayNext();
+}
+
+void BvLocalRecordService::sayNext()
+{
+    m_noticeDue = false;
+    if (m_notices.isEmpty())
+        return;
+    const qint64 wait = m_lastNotice.isValid() ? kNoticeMs - m_lastNotice.elapsed() : 0;
+    if (wait > 0) {
+        m_noticeDue = true;
+        QTimer::singleShot(int(wait), this, [this] { sayNext(); });
+        return;
+    }
+    const Notice n = m_notices.takeFirst();
+    m_lastNotice.start();
+    if (n.stopped)
+        emit allSavePathsFull();
+    else
+        emit recordingResumed(n.path);
+    if (!m_notices.isEmpty()) {
+        m_noticeDue = true;
+        QTimer::singleShot(kNoticeMs, this, [this] { sayNext(); });
+    }
 }
 
 void BvLocalRecordService::markRecorded(quint64 channelId, quint64 devId)

@@ -7,6 +7,8 @@
 #include "localrecord/bvLocalDiskMng.h"
 #include "localrecord/bvLocalRecDiskModel.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -59,6 +61,11 @@ public:
     bool setChannelPlans(const QList<LocalRecChannel> &chs, const QList<bool> &checked);
     QList<BvLocalRecordPlan> plans() const { return m_plans; }
 
+    // How long each of the two notices below is shown (the toast's time): the next of them is
+    // said no sooner, so a resume half a second after a stop (overwrite deleting what the stop
+    // closed) does not replace the stop's toast before it could be read.
+    static constexpr int kNoticeMs = 3000;
+
 signals:
     // Every save path is full and nothing may be deleted (the toast's cue).
     void allSavePathsFull();
@@ -72,6 +79,17 @@ private:
     // A scheduled file of the channel was begun: its tree node is marked as having recordings
     // and its TGroupChannel row stored, once (GUI thread).
     void markRecorded(quint64 channelId, quint64 devId);
+    // The disk check's stop and resume, said in their order, each kNoticeMs after the one before.
+    void notice(bool stopped, const QString &path);
+    void sayNext();
+    struct Notice
+    {
+        bool stopped;
+        QString path;
+    };
+    QList<Notice> m_notices;
+    QElapsedTimer m_lastNotice;
+    bool m_noticeDue = false;
     LocalRecDevices m_devices;
     localrecordscheduleModelMng m_strategies;
     BvLocalRecordScheduleTable m_scheduleTable;

@@ -53,7 +53,7 @@ qint64 takenWithIndex(const QString &file)
 }  // namespace
 
 bvLocalDiskMng::bvLocalDiskMng(QObject *parent)
-    : QObject(parent), m_pThreadWrap(new bvDiskWorkThreadWrap(this)), m_budget(std::make_unique<LocalDiskBudget>())
+    : QObject(parent), m_pThreadWrap(new bvDiskWorkThreadWrap(this))
 {
     freeMiB = [](const QString &path) {
         QStorageInfo s(path);
@@ -63,6 +63,7 @@ bvLocalDiskMng::bvLocalDiskMng(QObject *parent)
     today = [] { return QDate::currentDate(); };
     heldFiles = [] { return QStringList(); };
     canRecord = [] { return true; };
+    channelsOn = [] { return 0; };
     clockMs = [] {
         static QElapsedTimer t;
         if (!t.isValid())
@@ -78,26 +79,32 @@ bvLocalDiskMng::~bvLocalDiskMng()
 
 void bvLocalDiskMng::setBudgetFreeBytes(std::function<qint64(const QString &)> freeBytes)
 {
-    m_budget->setFreeBytes(std::move(freeBytes));
+    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
+    m_budgetFreeBytes = std::move(freeBytes);
+    for (auto &kv : m_state)
+        kv.second.budget->setFreeBytes(m_budgetFreeBytes);
 }
 
 void bvLocalDiskMng::updateBudget()
 {
-    // Stopped for want of room (no path in use) the writers still closing their files take from
-    // the last one's budget, and its figure says when recording resumes; with no enabled path
-    // there is none.
-    const LocalSavePath *in = nullptr;
-    bool anyEnabled = false;
-    const QString of = m_current.isEmpty() ? m_resumeAt : m_current;
+    // Every enabled path has a budget of its own, the one its writers take from: the files still
+    // closing on a path recording left take from that path's, the files begun on the next one
+    // from the next one's, from their first byte. A budget stays the same object while its path
+    // stays enabled (what its writers have in flight and hold is counted in it).
+    std::map<QString, PathState> kept;
     for (const LocalSavePath &p : m_paths) {
-        anyEnabled = anyEnabled || p.status == 1 || p.status == 2;
-        if (!of.isEmpty() && p.path == of)
-            in = &p;
+        if (p.status != 1 && p.status != 2)
+            continue;
+        auto it = m_state.find(p.path);
+        PathState st = it != m_state.end() ? it->second : PathState{};
+        if (!st.budget) {
+            st.budget = std::make_shared<LocalDiskBudget>();
+            st.budget->setFreeBytes(m_budgetFreeBytes);
+        }
+        st.budget->setVolume(p.path, p.reservedMiB << 20);
+        kept[p.path] = st;
     }
-    if (in)
-        m_budget->setVolume(in->path, in->reservedMiB << 20);
-    else if (!anyEnabled)
-        m_budget->setVolume(QString(), 0);
+    m_state.swap(kept);
 }
 
 // The setters come from the GUI thread. While a check holds the save paths (it may be deleting
@@ -213,10 +220,14 @@ bool bvLocalDiskMng::hasSavePath() const
 void bvLocalDiskMng::publish()
 {
     updateBudget();
-    m_rateView = m_rate;
+    m_rateView = rate();
+    const auto in = m_current.isEmpty() ? m_state.end() : m_state.find(m_current);
+    m_beginLineView = in == m_state.end() ? 0 : takeLine(m_current);
+    m_beginStretchView = in == m_state.end() ? 0 : takeStretch(m_current);
     std::lock_guard<std::mutex> lock(m_viewMutex);
     m_pathsView = m_paths;
     m_currentView = m_current;
+    m_currentBudgetView = in == m_state.end() ? nullptr : in->second.budget;
 }
 
 bool bvLocalDiskMng::delRecFile(const QString &path, const QStringList &held)
@@ -268,7 +279,8 @@ int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRec
     if (freed)
         *freed = bytes;
     if (removed > 0)
-        m_budget->measure();  // the writers waiting for room have it now, not 100 ms later
+        for (auto &kv : m_state)
+            kv.second.budget->measure();  // the writers waiting for room have it now, not 100 ms later
     if (!ids.isEmpty())
         BvLocalRecordFileInfoTable::delRecordFileByID(table, ids);
     // A day left without rows goes with its table and, when empty, its folder.
@@ -286,55 +298,142 @@ int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRec
 
 bool bvLocalDiskMng::roomMadeNow()
 {
-    m_budget->measure();
+    for (auto &kv : m_state)
+        kv.second.budget->measure();
     for (LocalSavePath &p : m_paths)
         if (p.status == 1 || p.status == 2)
             p.freeMiB = freeMiB(p.path);
     return bytesNeeded() <= 1;
 }
 
-bool bvLocalDiskMng::isFull(qint64 roomBytes) const
+double bvLocalDiskMng::rate() const
 {
-    return roomBytes <= 0 || double(roomBytes) < m_rate * double(kLeadMs) / 1000.0;
+    return m_rate > 0 ? m_rate : m_startRate;
 }
 
-bool bvLocalDiskMng::canResume(qint64 roomBytes) const
+bool bvLocalDiskMng::isFull(qint64 roomBytes) const
 {
-    // Room beyond what the files take as they begin (what the stop's closing files gave back):
-    // the writing until the next check, and never less than kMinResumeBytes (a stop before anything was
-    // measured has no rate to weigh).
-    // A stop because writers found no room: the room there was then did not hold them.
-    const double made = double(roomBytes - std::max(m_givenBack, m_beginBytes));
-    const double least = double(kMinResumeBytes + (m_stopWaited ? std::max<qint64>(0, m_roomAtStop) : 0));
-    return roomBytes > 0 && made >= std::max(m_rate * double(kResumeMs) / 1000.0, least);
+    return roomBytes <= 0 || double(roomBytes) < rate() * double(kLeadMs) / 1000.0;
+}
+
+bool bvLocalDiskMng::starting() const
+{
+    return m_startStretch && m_sizes.empty();
+}
+
+qint64 bvLocalDiskMng::takeLine(const QString &path) const
+{
+    // Beyond what the files take as they begin (what they took at a begin measured, at least
+    // kFileBeginBytes a channel switched on) and what the files that left the path gave back
+    // as they closed (the room they had reserved ahead: files begun there take it again): a
+    // stretch of writing, never less than kMinResumeBytes (nothing measured has no rate to
+    // weigh). A resume where recording stopped needs the next check's writing; a move, and the
+    // first files of a start (whose room may be what the last files gave back), a stretch worth
+    // the move. A stop because writers found no room: the room there was then did not hold them.
+    const auto st = m_state.find(path);
+    const qint64 given = st == m_state.end() ? 0 : st->second.givenBack;
+    const qint64 beginning = std::max(m_beginBytes, qint64(m_channelsOn) * kFileBeginBytes);
+    return std::max(given, beginning) + takeStretch(path);
+}
+
+qint64 bvLocalDiskMng::takeStretch(const QString &path) const
+{
+    const bool resume = !m_startStretch && (path == m_resumeAt || path == m_current);
+    const double stretch = rate() * double(resume ? kResumeMs : kMoveMs) / 1000.0;
+    const qint64 least = kMinResumeBytes + (m_stopWaited && path == m_resumeAt ? std::max<qint64>(0, m_roomAtStop) : 0);
+    return std::max(qint64(stretch), least);
+}
+
+bool bvLocalDiskMng::canTake(const LocalSavePath &p) const
+{
+    // Not moved to while files that left it are closing: what their closing gives back is not
+    // yet seen. (Where recording stopped, the stop's closing files were weighed at the stop.)
+    const auto st = m_state.find(p.path);
+    if (st == m_state.end() || (st->second.held > 0 && p.path != m_current && p.path != m_resumeAt))
+        return false;
+    const qint64 room = roomOf(p);
+    return room > 0 && room >= takeLine(p.path);
 }
 
 qint64 bvLocalDiskMng::roomOf(const LocalSavePath &p) const
 {
-    const QString of = m_current.isEmpty() ? m_resumeAt : m_current;
-    if (!of.isEmpty() && p.path == of)
-        return m_budget->available();
-    return (p.freeMiB - p.reservedMiB) << 20;
+    const auto st = m_state.find(p.path);
+    return st == m_state.end() ? 0 : st->second.budget->available();
 }
 
 qint64 bvLocalDiskMng::bytesNeeded() const
 {
-    // The writing until the next periodic check and a stop, above the lead, less the room there is.
-    const double ahead = m_rate * double(m_intervalMs + kStopMs + kLeadMs) / 1000.0 + double(m_beginBytes);
+    // The writing until the next periodic check and a stop, above the lead, less the room there
+    // is; where recording would have to go (or begin) first, at least the room it is taken with.
+    const double ahead = rate() * double(m_intervalMs + kStopMs + kLeadMs) / 1000.0 + double(m_beginBytes);
     qint64 need = 0;
     for (const LocalSavePath &p : m_paths)
         if (p.status == 1 || p.status == 2) {
-            const qint64 n = std::max<qint64>(1, qint64(ahead) - roomOf(p));
+            qint64 line = qint64(ahead);
+            if (p.path != m_current || m_sizes.empty())
+                line = std::max(line, takeLine(p.path));
+            const qint64 n = std::max<qint64>(1, line - roomOf(p));
             need = need == 0 ? n : std::min(need, n);
         }
     return need;
 }
 
+QString bvLocalDiskMng::pathOf(const QString &file) const
+{
+    QString found;
+    for (const LocalSavePath &p : m_paths)
+        if ((p.status == 1 || p.status == 2) && p.path.size() > found.size() &&
+            file.startsWith(p.path.endsWith(QLatin1Char('/')) ? p.path : p.path + QLatin1Char('/')))
+            found = p.path;
+    return found;
+}
+
+double bvLocalDiskMng::recordedRate() const
+{
+    // The newest day with closed recordings on the save paths: per channel, what its newest few
+    // recordings of some seconds took a second. Their times are whole seconds: short ones are
+    // left out.
+    constexpr int kPerChannel = 3;
+    constexpr qint64 kLeastSpanMs = 2000;
+    constexpr int kDays = 7;
+    const QStringList tables = BvLocalRecordFileInfoTable::dayTables();
+    int days = 0;
+    for (auto t = tables.rbegin(); t != tables.rend() && days < kDays; ++t, ++days) {
+        const QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::getAllRecordFiles(*t);
+        std::map<quint64, std::pair<qint64, qint64>> perChannel;  // bytes, milliseconds
+        std::map<quint64, int> counted;
+        for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+            if (!r->SaveTime.isValid() || !r->StartTime.isValid() || !r->EndTime.isValid() || pathOf(r->filePath).isEmpty() ||
+                counted[r->ChannelId] >= kPerChannel)
+                continue;
+            const qint64 span = r->StartTime.msecsTo(r->EndTime);
+            const qint64 size = QFileInfo(r->filePath).size();
+            if (span < kLeastSpanMs || size <= 0)
+                continue;
+            ++counted[r->ChannelId];
+            perChannel[r->ChannelId].first += size;
+            perChannel[r->ChannelId].second += span;
+        }
+        if (perChannel.empty())
+            continue;
+        double rate = 0;
+        for (const auto &kv : perChannel)
+            rate += double(kv.second.first) * 1000.0 / double(kv.second.second);
+        return rate;
+    }
+    return 0;
+}
+
 bool bvLocalDiskMng::roomCanBeMade() const
 {
     // Under s_localSaveMutex. Closed recordings, oldest day first, until one enabled path would
-    // have room to resume.
-    const qint64 need = bytesNeeded();
+    // have room to resume (the room it is taken with).
+    qint64 need = 0;
+    for (const LocalSavePath &p : m_paths)
+        if (p.status == 1 || p.status == 2) {
+            const qint64 n = std::max<qint64>(1, takeLine(p.path) - roomOf(p));
+            need = need == 0 ? n : std::min(need, n);
+        }
     std::map<QString, qint64> found;
     QSet<QString> full;
     for (const LocalSavePath &p : m_paths)
@@ -365,37 +464,36 @@ void bvLocalDiskMng::delEmptyDir(const QString &filePath)
     qDebug() << "remove dir:" << day << "r:" << r;
 }
 
-bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
+int bvLocalDiskMng::measurePaths()
 {
-    int full = 0;
-    enabled = 0;
+    int enabled = 0;
+    m_channelsOn = channelsOn ? channelsOn() : 0;
     for (LocalSavePath &p : m_paths)
-        if (p.status == 1 || p.status == 2)
+        if (p.status == 1 || p.status == 2) {
+            ++enabled;
             p.freeMiB = freeMiB(p.path);
-    m_budget->measure();
-    measureRate();
-    const qint64 refusals = m_budget->refusals();
-    m_writersWaited = refusals > m_refusals && !m_stopped;
-    m_refusals = refusals;
-    for (LocalSavePath &p : m_paths) {
-        if (p.status != 1 && p.status != 2)
-            continue;
-        ++enabled;
-        const qint64 room = roomOf(p);
-        // Writers that found no room in the budget are what full is: the room did not hold the writing.
-        const bool waited = m_writersWaited && p.path == m_current;
-        if (m_stopped ? !canResume(room) : (isFull(room) || waited)) {
-            ++full;
-            // The volume's mount point, not the path's first character: that is "/" for every
-            // path here and would give every volume's recordings to the full one's deletions.
-            fullVolumes << volumeOf(p.path);
         }
+    for (auto &kv : m_state)
+        kv.second.budget->measure();
+    measureRate();
+    // Writers of the path in use that found no room in its budget are what full is: the room did
+    // not hold the writing.
+    m_writersWaited = false;
+    for (auto &kv : m_state) {
+        const qint64 refusals = kv.second.budget->refusals();
+        if (kv.first == m_current && !m_stopped && refusals > kv.second.refusals)
+            m_writersWaited = true;
+        kv.second.refusals = refusals;
+    }
+    if (m_startStretch && !m_startRateKnown) {
+        m_startRate = recordedRate();
+        m_startRateKnown = true;
     }
     m_lowFolders.clear();
     for (const QString &f : qAsConst(m_dataFolders))
         if (!f.isEmpty() && freeMiB(f) <= m_lowMiB)
             m_lowFolders << f;
-    return enabled > 0 && full == enabled;
+    return enabled;
 }
 
 void bvLocalDiskMng::measureRate()
@@ -405,11 +503,18 @@ void bvLocalDiskMng::measureRate()
     const qint64 now = clockMs();
     std::map<QString, qint64> sizes;
     qint64 begun = 0;
-    m_aheadNow = 0;
+    for (auto &kv : m_state) {
+        kv.second.aheadNow = 0;
+        kv.second.held = 0;
+    }
     for (const QString &f : heldFiles()) {
         const Footprint file = footprintOf(f), index = footprintOf(f + QStringLiteral(".rix"));
         sizes[f] = file.taken + index.taken;
-        m_aheadNow += file.ahead() + index.ahead();
+        const auto st = m_state.find(pathOf(f));
+        if (st != m_state.end()) {
+            st->second.aheadNow += file.ahead() + index.ahead();
+            ++st->second.held;
+        }
         if (!m_sizes.count(f))
             begun += file.ahead() + index.ahead();
     }
@@ -422,6 +527,14 @@ void bvLocalDiskMng::measureRate()
         if (!sizes.count(kv.first))
             bytes += std::max<qint64>(0, takenWithIndex(kv.first) - kv.second);
     m_sizes.swap(sizes);
+    // The files still closing on a path recording left may have reserved more since it left:
+    // what they give back is the most they were seen to hold ahead.
+    for (auto &kv : m_state)
+        if (kv.first != m_current && kv.second.held > 0)
+            kv.second.givenBack = std::max(kv.second.givenBack, kv.second.aheadNow);
+    // Files have begun since the start: later begins are weighed as any other.
+    if (!m_sizes.empty())
+        m_startStretch = false;
     if (!m_stopped)
         m_beginBytes = std::max(m_beginBytes, begun);
     if (m_stopped) {
@@ -454,16 +567,38 @@ void bvLocalDiskMng::measureRate()
 
 qint64 bvLocalDiskMng::room() const
 {
-    return m_budget->available();
+    std::shared_ptr<LocalDiskBudget> budget;
+    {
+        std::lock_guard<std::mutex> lock(m_viewMutex);
+        budget = m_currentBudgetView;
+    }
+    return budget ? budget->available() : 0;
 }
 
-bool bvLocalDiskMng::roomToBegin() const
+bool bvLocalDiskMng::roomToBegin(int channels, const QString &dir) const
 {
-    if (getRecrodDir().isEmpty())
+    std::shared_ptr<LocalDiskBudget> budget;
+    qint64 line = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_viewMutex);
+        // A recorder still on the path recording is moving away from begins nothing there: the
+        // files would end empty at the move.
+        if (m_currentView.isEmpty() || (!dir.isEmpty() && dir != m_currentView)) {
+            m_refused = true;
+            return false;
+        }
+        budget = m_currentBudgetView;
+        // The channels about to begin may be more than the check counted (a start's first pass).
+        line = std::max<qint64>(m_beginLineView, m_beginStretchView + qint64(channels) * kFileBeginBytes);
+    }
+    if (!budget)
         return false;
-    m_budget->measure();
-    const qint64 r = m_budget->available();
-    const bool room = r > 0 && double(r) >= m_rateView * double(kLeadMs) / 1000.0;
+    budget->measure();
+    const qint64 r = budget->available();
+    // Beside files being written, a lead of the writing; from nothing, the room a path is taken
+    // with (the check's own rule, so that a refusal and the check it asks for agree).
+    const bool fromNothing = heldFiles().isEmpty();
+    const bool room = r > 0 && (fromNothing ? r >= line : double(r) >= m_rateView * double(kLeadMs) / 1000.0);
     if (!room)
         m_refused = true;
     return room;
@@ -503,35 +638,35 @@ bool bvLocalDiskMng::isNeedDelOldFile(const QStringList &fullVolumes, const QDat
     return !table.isEmpty();
 }
 
-bool bvLocalDiskMng::isCurSelDirFull()
+bool bvLocalDiskMng::isCurSelDirFull(bool waits)
 {
     const LocalSavePath *cur = nullptr;
     for (const LocalSavePath &p : m_paths)
-        if (p.status == 2)
+        if (!m_current.isEmpty() && p.path == m_current && (p.status == 1 || p.status == 2))
             cur = &p;
-    if (cur && !m_current.isEmpty() && !isFull(roomOf(*cur)))
-        return false;
-    for (LocalSavePath &p : m_paths)
-        if (p.status == 2 && isFull(roomOf(p)))
-            p.status = 1;
-    return true;
+    if (!cur)
+        return true;
+    const qint64 room = roomOf(*cur);
+    // Writers that waited for room are full unless the room now holds a resume's worth (another
+    // program gave back what it held).
+    if (isFull(room) || (waits && m_writersWaited && room < takeLine(m_current)))
+        return true;
+    // Nothing begun yet (a start, or every file ended): the files that are to begin need the room
+    // a path is taken with, as the recorder's begin asks (roomToBegin).
+    return m_sizes.empty() && canRecord() && room < takeLine(m_current);
 }
 
 bool bvLocalDiskMng::getNextDir(QString &next)
 {
-    const LocalSavePath *keep = nullptr;
-    for (const LocalSavePath &p : m_paths)
-        if (p.status == 2)
-            keep = &p;
-    if (keep) {
-        next = keep->path;
-        return true;
-    }
-    for (LocalSavePath &p : m_paths)
-        if (p.status == 1 && (m_stopped ? canResume(roomOf(p)) : !isFull(roomOf(p)))) {
-            p.status = 2;
-            next = p.path;
-            return true;
+    // The path recording stopped on first (a resume), then the others in order.
+    for (int round = 0; round < 2; ++round)
+        for (const LocalSavePath &p : m_paths) {
+            if ((p.status != 1 && p.status != 2) || p.path == m_current || (round == 0) != (p.path == m_resumeAt))
+                continue;
+            if (canTake(p)) {
+                next = p.path;
+                return true;
+            }
         }
     return false;
 }
@@ -555,14 +690,22 @@ void bvLocalDiskMng::scanDisk()
         m_soonDeadline = -1;
         takePending();
         const bool refused = m_refused.exchange(false);
-        QStringList fullVolumes;
-        int enabled = 0;
-        const bool everyFull = isEveryDirFull(fullVolumes, enabled);
+        const int enabled = measurePaths();
         low = m_lowFolders;
         const QDate day = today();
         QString next = m_current;
         bool deleted = false;
+        // The path in use is full and no other path holds a stretch of writing: every enabled
+        // path is full.
+        const bool everyFull = enabled > 0 && isCurSelDirFull(true) && !getNextDir(next);
         if (everyFull) {
+            QStringList fullVolumes;
+            for (const LocalSavePath &p : m_paths)
+                if ((p.status == 1 || p.status == 2) && !fullVolumes.contains(volumeOf(p.path)))
+                    // The volume's mount point, not the path's first character: that is "/" for
+                    // every path here and would give every volume's recordings to the full one's
+                    // deletions.
+                    fullVolumes << volumeOf(p.path);
             bool room = false, goOn = false;
             QList<BvLocalRecordFileInfo> rows;
             QString table;
@@ -595,14 +738,20 @@ void bvLocalDiskMng::scanDisk()
                     qInfo().noquote() << "local recording: deleted" << (bytes >> 10) << "KiB of the oldest recordings,"
                                       << (need >> 10) << "KiB were missing";
                 if (deleted && policy == 0) {
-                    // A stopped recorder resumes now, not a check later, where the deletions made room.
+                    // Recording goes on where the deletions made the room: on the path in use
+                    // when it has room now, else on the path that holds a stretch now (a
+                    // stopped recorder resumes now, not a check later).
                     for (LocalSavePath &p : m_paths)
-                        if (p.status == 1 || p.status == 2) {
+                        if (p.status == 1 || p.status == 2)
                             p.freeMiB = freeMiB(p.path);
-                            room = room || !isFull(roomOf(p));
-                        }
-                    if (room && isCurSelDirFull())
-                        getNextDir(next);
+                    for (auto &kv : m_state)
+                        kv.second.budget->measure();
+                    if (!m_current.isEmpty() && !isCurSelDirFull(false)) {
+                        room = true;
+                        next = m_current;
+                    } else {
+                        room = getNextDir(next);
+                    }
                     // Short of room, a running recorder goes on while the next check can delete
                     // more (its writers wait for room meanwhile); when nothing more may go it stops.
                     if (!room && !m_stopped) {
@@ -618,6 +767,8 @@ void bvLocalDiskMng::scanDisk()
             // being written, which the next check may delete in turn).
             if (!room && !goOn)
                 next.clear();
+            else if (!room)
+                next = m_current;
             if (next.isEmpty() && !m_stopped && !m_current.isEmpty()) {
                 for (const LocalSavePath &p : m_paths)
                     if (p.path == m_current)
@@ -625,13 +776,12 @@ void bvLocalDiskMng::scanDisk()
                 m_stopped = true;
                 m_resumeAt = m_current;
                 // Closing, the files give back what they reserved ahead; beginning, they take it again.
-                m_givenBack = m_aheadNow;
+                if (m_state.count(m_current))
+                    m_state[m_current].givenBack = m_state[m_current].aheadNow;
                 m_stopWaited = m_writersWaited;
                 stoppedNow = true;
             }
         } else if (enabled > 0) {
-            if (isCurSelDirFull())
-                getNextDir(next);
             // Retention: recordings whose day is more than N days back go, room or not.
             const QStringList tables = m_policy >= 1 ? BvLocalRecordFileInfoTable::dayTables() : QStringList();
             for (const QString &table : tables) {
@@ -645,12 +795,27 @@ void bvLocalDiskMng::scanDisk()
             }
         }
         if (next != m_current) {
+            if (!next.isEmpty()) {
+                // A move: the files closing on the path left give back what they reserved ahead,
+                // which is no room to come back for.
+                if (!m_current.isEmpty() && m_state.count(m_current))
+                    m_state[m_current].givenBack = m_state[m_current].aheadNow;
+                for (LocalSavePath &p : m_paths)
+                    if (p.path == next)
+                        p.status = 2;
+                    else if (p.status == 2)
+                        p.status = 1;
+                if (m_state.count(next))
+                    m_state[next].givenBack = 0;
+            }
             m_current = next;
             changed = true;
             announce = next;
             if (!next.isEmpty() && m_stopped) {
                 m_stopped = false;
                 m_resumeAt.clear();
+                m_stopWaited = false;
+                m_roomAtStop = 0;
                 resumedNow = true;
                 // What waited in the streams comes at once: no rate.
                 m_holdUntilMs = clockMs() + kBurstMs;
@@ -713,8 +878,15 @@ void bvLocalDiskMng::initDiskMng(int intervalMs)
         m_holdUntilMs = -1;
         m_soonDeadline = -1;
         m_beginBytes = 0;
-        m_refusals = m_budget->refusals();
         m_writersWaited = false;
+        // A start: its first files need a stretch, weighed at the rate of the last recordings.
+        m_startStretch = true;
+        m_startRateKnown = false;
+        m_startRate = 0;
+        for (auto &kv : m_state) {
+            kv.second.refusals = kv.second.budget->refusals();
+            kv.second.givenBack = 0;
+        }
     }
     m_periodic = true;
     m_pThreadWrap->startWork(intervalMs, [this] { scanDisk(); }, true);
@@ -734,7 +906,7 @@ void bvLocalDiskMng::stopWork()
     m_stopped = false;
     m_resumeAt.clear();
     m_roomAtStop = 0;
-    m_givenBack = 0;
+    m_stopWaited = false;
 }
 
 bool bvLocalDiskMng::isThreadRun() const { return m_pThreadWrap->isThreadRun(); }

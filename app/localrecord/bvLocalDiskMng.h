@@ -6,28 +6,35 @@
 // itself. Under a retention of N days it deletes recordings older than N days. A file that a
 // writer holds or a local playback has open is never deleted (it goes in a later check).
 //
-// Room is one figure: the disk budget of the path in use (LocalDiskBudget, over the play
-// library's CDiskBudget), free space above the reserve less what the writers have taken and
-// not yet written. Every writer under the path takes its bytes from it before writing and waits
-// when it has none, so no rate and no start order takes the disk under the reserve; the check
-// only decides when to delete, stop and resume. It sets the budget's path and reserve and has it
-// measured again after each deletion. Other enabled paths, which nothing writes, count their free
-// space above their reserve.
+// Room is the disk budget of each enabled path (LocalDiskBudget, over the play library's
+// CDiskBudget): free space above the path's reserve less what its writers have taken, hold for
+// their close and have not yet written. Every writer takes its bytes from the budget of the path
+// it writes (the files still closing on a path just left keep theirs), so no rate, no start order
+// and no move takes any path under its reserve; the check only decides when to move, delete,
+// stop and resume. It has each budget measured again after a deletion.
 //
-// The check weighs the figure against the write rate it measured: what the recorder's own files
+// The check weighs the figures against the write rate it measured: what the recorder's own files
 // took of the disk between checks (their blocks, and their recovery indexes'), over the last
 // kRateSpanMs. The room a file reserves as it begins is not rate, nor is what waited in the
 // streams while recording was stopped (the first kBurstMs after a resume keep the rate of before
-// the stop); while stopped the rate holds. Nothing measured yet (a start) is a rate of 0: the
-// budget alone holds the floor until the first window, kSoonMs later.
-//   - Full: the figure holds less than kLeadMs of writing (nothing at all, before a rate). Never-
-//     overwrite stops; overwrite deletes the oldest recordings, as much as the writing until the
-//     next periodic check and a stop takes, and only while a channel can record (nothing is
-//     deleted for a recorder whose devices are away).
+// the stop); while stopped the rate holds. Before anything is measured at a start, the rate is
+// what the channels' last recordings took a second (the index and their files).
+//   - The path in use is full when its figure holds less than kLeadMs of writing (nothing at all
+//     without a rate) or its writers found no room since the last check.
+//   - A path is taken (moved to, resumed on, begun on at a start) only when its figure, beyond
+//     what the files take as they begin and what the files that left it gave back as they closed
+//     (their room reserved ahead), holds a stretch of writing: kMoveMs for a move and for the
+//     first files of a start (what a start finds may be what the last files gave back), kResumeMs
+//     for a resume where recording stopped. A path whose files that left it are still closing is
+//     not taken. So the room a move gives back never draws recording back, and no two moves come
+//     within a stretch.
+//   - With no path to take, never-overwrite stops; overwrite deletes the oldest recordings on the
+//     full volumes, as much as the writing until the next periodic check and a stop takes, and
+//     only while a channel can record (nothing is deleted for a recorder whose devices are away),
+//     and recording goes on where the deletion made the room.
 //   - Otherwise the next check comes no later than when the figure is down to kLeadMs of
 //     writing: a small room is used to its end, not left at the next 3-s check.
-//   - Stopped: checked every kSoonMs; resumed when the room beyond what the files take as they
-//     begin (what the stop's closing files gave back) holds kResumeMs of writing.
+//   - Stopped: checked every kSoonMs.
 // When a check finds room after it refused begins, deleted files or resumed, it says so at once
 // (roomFound): the recorder's channels waiting for room begin then, not at its next pass. A
 // write failure asks for a check at once (checkSoon).
@@ -77,7 +84,14 @@ public:
     // A recorder stopped for want of room resumes when the room holds this much writing: what
     // it writes until the next check while stopped (kSoonMs).
     static constexpr qint64 kResumeMs = 500;
+    // A path is moved to, and a start begins its first files, only where the room holds this
+    // much writing: several checks of it near full, so the path in use never moves twice within
+    // two seconds.
+    static constexpr qint64 kMoveMs = 2500;
     static constexpr qint64 kMinResumeBytes = qint64(1) << 20;
+    // What a file takes as it begins, before its writing is measured: its creation, its first
+    // reservation ahead with its first key frame, its cover picture.
+    static constexpr qint64 kFileBeginBytes = qint64(256) << 10;
     // Checks this often while stopped for want of room, or while a recording is not measured yet.
     static constexpr qint64 kSoonMs = 500;
     // The rate is what the files took over this span; after a resume this long is no rate.
@@ -107,7 +121,10 @@ public:
     std::function<QStringList()> heldFiles;
     std::function<bool()> canRecord;
     std::function<qint64()> clockMs;
-    // The free bytes the budget measures (before the worker starts; tests).
+    // How many channels are switched on for recording (each begins a file where recording
+    // begins, moves or resumes).
+    std::function<int()> channelsOn;
+    // The free bytes the budgets measure (before the worker starts; tests).
     void setBudgetFreeBytes(std::function<qint64(const QString &)> freeBytes);
 
     // One check (the worker's job; tests call it directly).
@@ -120,8 +137,10 @@ public:
     // The budget's figure of the path in use in bytes (free above the reserve, less what is
     // taken); 0 with none in use.
     qint64 room() const;
-    // Whether files may begin now: a path in use whose budget is not full. Any thread.
-    bool roomToBegin() const;
+    // Whether files may begin now: a path in use whose budget is not full; files begun from
+    // nothing (none is held) need the room a path is taken with, for `channels` switched on;
+    // none in `dir` when that is no longer the path in use (a move on its way). Any thread.
+    bool roomToBegin(int channels = 0, const QString &dir = QString()) const;
     // Ends the worker and waits for the check that runs.
     void stopWork();
     bool isThreadRun() const;
@@ -142,16 +161,17 @@ signals:
 
 private:
     // The steps of one check, all under s_localSaveMutex.
-    // Measures the enabled paths; true when at least one is enabled and all of them are full.
-    bool isEveryDirFull(QStringList &fullVolumes, int &enabled);
+    // Measures the enabled paths, the rate and the writers' refusals; the number enabled.
+    int measurePaths();
     // Every path full: whether the overwrite policy lets files go now; if so, the oldest day
     // table with files on the full volumes, and its rows.
     bool isNeedDelOldFile(const QStringList &fullVolumes, const QDate &day, QList<struct BvLocalRecordFileInfo> &rows,
                           QString &table);
-    // Whether the path in use is missing or full; a full one goes back to enabled.
-    bool isCurSelDirFull();
-    // The path in use after a full one: an in-use one still with room, else the first enabled
-    // one with room (it becomes the one in use); empty when none has room.
+    // Whether the path in use is missing or full (with `waits`: also when its writers found no
+    // room since the last check).
+    bool isCurSelDirFull(bool waits);
+    // A path to take in place of the full one in use (or, stopped, to resume on): the one it
+    // stopped on first, then the others in order; false when none holds a stretch.
     bool getNextDir(QString &next);
     // Retention: the oldest day table when it is more than N days back.
     bool isNeedDelOutDateFile(const QString &table, const QDate &day) const;
@@ -163,13 +183,20 @@ private:
     int delOldVideoFile(const QString &table, const QList<struct BvLocalRecordFileInfo> &rows, int limit,
                         const std::function<bool(const BvLocalRecordFileInfo &)> &wanted, qint64 needBytes = 0,
                         qint64 *freed = nullptr);
-    // Under s_localSaveMutex, after a deletion: the budget and the enabled paths measured again;
+    // Under s_localSaveMutex, after a deletion: the budgets and the enabled paths measured again;
     // true when one of them holds the writing until the next check.
     bool roomMadeNow();
-    // The delete-or-stop rule over a path's room in bytes.
+    // The rate the figures are weighed against: the measured one, else a start's estimate.
+    double rate() const;
+    // The delete-or-stop rule over the room of the path in use in bytes.
     bool isFull(qint64 roomBytes) const;
-    bool canResume(qint64 roomBytes) const;
-    // A path's room: the budget's figure for the one it holds, free above the reserve otherwise.
+    // The room a path must hold to be taken (see above), and whether it holds it.
+    qint64 takeLine(const QString &path) const;
+    qint64 takeStretch(const QString &path) const;
+    bool canTake(const struct LocalSavePath &p) const;
+    // A start whose files have not begun yet: its first files need a stretch.
+    bool starting() const;
+    // A path's room: its budget's figure.
     qint64 roomOf(const LocalSavePath &p) const;
     // Bytes to free on the full volumes for the writing until the next periodic check.
     qint64 bytesNeeded() const;
@@ -182,10 +209,17 @@ private:
     void applySavePaths(const QVector<LocalSavePath> &paths);
     bool takePending();  // true when it took new save paths
     static QString currentOf(const QVector<LocalSavePath> &paths);
+    // The save path (of the enabled ones) a file lies under; empty when none.
+    QString pathOf(const QString &file) const;
+    // A start's rate: what the channels' last closed recordings took a second.
+    double recordedRate() const;
 
     // Under s_localSaveMutex: the write rate from the growth of the held files since the last check.
     void measureRate();
     double m_rate = 0;  // bytes per second
+    double m_startRate = 0;     // a start's estimate until a rate is measured
+    bool m_startStretch = false;  // a start whose files have not begun: its first files need kMoveMs
+    bool m_startRateKnown = false;
     qint64 m_intervalMs = 3000;
     // Held file -> the bytes it and its recovery index take of the disk at the last check.
     std::map<QString, qint64> m_sizes;
@@ -194,12 +228,11 @@ private:
     qint64 m_writtenTotal = 0;
     qint64 m_holdUntilMs = -1;  // a resume's burst: the rate of before the stop holds until then
     qint64 m_beginBytes = 0;    // the most the files reserved as they began, at one check
-    qint64 m_refusals = 0;      // the budget's refusals at the last check
-    bool m_writersWaited = false;  // writers found no room in the budget since the last check
-    // A stop: the room then, and what its closing files give back (the room they reserved ahead),
-    // which they take again as they begin. m_aheadNow: what the held files reserve ahead now.
-    qint64 m_roomAtStop = 0, m_givenBack = 0, m_aheadNow = 0;
-    bool m_stopWaited = false;  // the stop came of writers that found no room
+    int m_channelsOn = 0;       // channelsOn() at this check
+    bool m_writersWaited = false;  // writers of the path in use found no room since the last check
+    // A stop: the room then; whether it came of writers that found no room.
+    qint64 m_roomAtStop = 0;
+    bool m_stopWaited = false;
     // On the worker: a check at ms from now (the earliest asked for wins).
     void checkAt(qint64 ms);
     qint64 m_soonDeadline = -1;
@@ -228,14 +261,29 @@ private:
     Pending m_pending;
     std::atomic<int> m_policyView{0};
 
-    mutable std::mutex m_viewMutex;   // the copies the GUI reads
+    mutable std::mutex m_viewMutex;   // the copies the GUI and the recorder read
     QVector<LocalSavePath> m_pathsView;
     QString m_currentView;
+    std::shared_ptr<LocalDiskBudget> m_currentBudgetView;  // the budget of the path in use
     std::atomic<double> m_rateView{0};
+    // The room files begun from nothing need: this much, and beyond what they take as they
+    // begin (at least kFileBeginBytes a channel) this much.
+    std::atomic<qint64> m_beginLineView{0}, m_beginStretchView{0};
 
     bvDiskWorkThreadWrap *m_pThreadWrap = nullptr;
-    // Under s_localSaveMutex (publish): the budget follows the path in use and its reserve.
+    // Per enabled path (under s_localSaveMutex): its budget, the refusals it had at the last
+    // check, what the files that left it gave back as they closed, and what the held files under
+    // it reserve ahead now and how many there are.
+    struct PathState
+    {
+        std::shared_ptr<LocalDiskBudget> budget;
+        qint64 refusals = 0;
+        qint64 givenBack = 0;
+        qint64 aheadNow = 0;
+        int held = 0;
+    };
+    std::map<QString, PathState> m_state;
+    std::function<qint64(const QString &)> m_budgetFreeBytes;
+    // Under s_localSaveMutex (publish): a budget for every enabled path, with its reserve.
     void updateBudget();
-    std::unique_ptr<LocalDiskBudget> m_budget;
 };
-

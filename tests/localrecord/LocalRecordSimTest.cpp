@@ -54,9 +54,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <limits>
+#include <random>
 #include <thread>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -2380,6 +2384,498 @@ TEST_F(LocalRecordSimTest, ARestartAfterAKillNearTheReserveRepairsWithoutGoingUn
         std::printf("  %s: %d unfinished, %d of %d files whole after the repair, the lowest free %lld KiB above "
                     "the reserve\n",
                     c.name, unfinished, whole, int(files.size()), (lowest.bytes() - kRepairReserveMiB * MiB) / 1024);
+    }
+}
+
+
+
+// What one or two small disks of a client's own show while it records: sampled from the file
+// systems every millisecond or two on a thread of its own. The path in use as the disk check
+// announces it (on its own thread), the recordings as they appear and go, the stops and resumes.
+class SavePathWatch
+{
+public:
+    SavePathWatch(bvLocalDiskMng *disks, const std::vector<const bvtest::SmallDisk *> &volumes,
+                  const QStringList &dirs, const QSet<QString> &old)
+        : m_volumes(volumes), m_dirs(dirs), m_old(old), m_last(dirs.first())
+    {
+        for (const bvtest::SmallDisk *v : m_volumes)
+            m_lowest.push_back(v->freeBytes());
+        m_clock.start();
+        m_connections << QObject::connect(
+            disks, &bvLocalDiskMng::diskPathChange, disks,
+            [this](const QString &path) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (path.isEmpty())
+                    return;
+                if (!m_last.isEmpty() && path != m_last) {
+                    const qint64 now = m_clock.elapsed();
+                    if (m_lastMoveMs >= 0)
+                        m_closestMoves = std::min(m_closestMoves, now - m_lastMoveMs);
+                    m_lastMoveMs = now;
+                    ++m_moves;
+                }
+                m_last = path;
+            },
+            Qt::DirectConnection);
+        m_connections << QObject::connect(
+            disks, &bvLocalDiskMng::allSavePathsFull, disks, [this] { ++m_stops; }, Qt::DirectConnection);
+        m_connections << QObject::connect(
+            disks, &bvLocalDiskMng::recordingResumed, disks, [this] { ++m_resumes; }, Qt::DirectConnection);
+        m_thread = std::thread([this] {
+            int round = 0;
+            while (!m_end) {
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    for (size_t i = 0; i < m_volumes.size(); ++i)
+                        if (!m_paused[i])
+                            m_lowest[i] = std::min(m_lowest[i], m_volumes[i]->freeBytes());
+                }
+                if (++round % 10 == 0)
+                    listRecordings();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            listRecordings();
+        });
+    }
+    ~SavePathWatch()
+    {
+        m_end = true;
+        m_thread.join();
+        for (const auto &c : qAsConst(m_connections))
+            QObject::disconnect(c);
+    }
+    // The lowest free space of volume i, but while another program fills it (it measures that
+    // time itself).
+    qint64 lowest(size_t i) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lowest[i];
+    }
+    void pause(size_t i, bool paused)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_paused[i] = paused;
+    }
+    int moves() const { return m_moves; }
+    qint64 closestMovesMs() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_closestMoves;
+    }
+    int stops() const { return m_stops; }
+    int resumes() const { return m_resumes; }
+    // Recordings of this start seen, and those gone within 2 s of first being seen.
+    int begun() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return int(m_seen.size());
+    }
+    QStringList goneEarly() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_goneEarly;
+    }
+
+private:
+    void listRecordings()
+    {
+        QSet<QString> now;
+        for (const QString &dir : m_dirs) {
+            QDirIterator files(dir, {"*.mp4"}, QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString f = files.next();
+                if (!m_old.contains(f))
+                    now << f;
+            }
+        }
+        const qint64 t = m_clock.elapsed();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const QString &f : qAsConst(now))
+            if (!m_seen.count(f))
+                m_seen[f] = t;
+        for (const auto &kv : m_seen)
+            if (!now.contains(kv.first) && !m_gone.contains(kv.first)) {
+                m_gone << kv.first;
+                if (t - kv.second < 2000)
+                    m_goneEarly << kv.first;
+            }
+    }
+
+    std::vector<const bvtest::SmallDisk *> m_volumes;
+    QStringList m_dirs;
+    QSet<QString> m_old;
+    mutable std::mutex m_mutex;
+    std::vector<qint64> m_lowest;
+    std::vector<bool> m_paused = std::vector<bool>(4, false);
+    QElapsedTimer m_clock;
+    QString m_last;
+    qint64 m_lastMoveMs = -1, m_closestMoves = std::numeric_limits<qint64>::max();
+    std::atomic<int> m_moves{0}, m_stops{0}, m_resumes{0};
+    std::map<QString, qint64> m_seen;
+    QSet<QString> m_gone;
+    QStringList m_goneEarly;
+    QList<QMetaObject::Connection> m_connections;
+    std::atomic<bool> m_end{false};
+    std::thread m_thread;
+};
+
+// Another program that takes a volume down to `leaveAbove` over `reserve` at moments drawn at
+// random, holds it there a little, and gives the room back. What its own fill left is measured
+// as it ends; while it holds, the client's writes may add no more than what they had in flight.
+struct FillFigures
+{
+    int fills = 0, crossed = 0;
+    qint64 worstBelowReserve = 0;   // the client's writes under the reserve, while not crossed (bytes)
+    qint64 worstAfterCrossed = 0;   // what the client added after a fill that itself crossed
+};
+
+FillFigures fillAtRandom(const bvtest::SmallDisk &disk, SavePathWatch &watch, size_t volume, qint64 reserve,
+                         qint64 leaveAbove, int fills, unsigned seed)
+{
+    FillFigures out;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> pause(150, 700), hold(100, 400);
+    const std::string path = QFile::encodeName(disk.path() + "/other-program").toStdString();
+    for (int i = 0; i < fills; ++i) {
+        bvtest::runFor(pause(random));
+        const qint64 take = disk.freeBytes() - reserve - leaveAbove;
+        if (take <= 0)
+            continue;
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        if (fd < 0)
+            continue;
+        watch.pause(volume, true);
+        if (::fallocate(fd, 0, 0, off_t(take)) != 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+            watch.pause(volume, false);
+            continue;
+        }
+        const qint64 afterFill = disk.freeBytes();
+        ++out.fills;
+        const bool crossed = afterFill < reserve;
+        out.crossed += crossed;
+        // While it holds: the client's lowest.
+        qint64 lowest = afterFill;
+        QElapsedTimer held;
+        held.start();
+        const int holdMs = hold(random);
+        while (held.elapsed() < holdMs) {
+            lowest = std::min(lowest, disk.freeBytes());
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        if (crossed)
+            out.worstAfterCrossed = std::max(out.worstAfterCrossed, afterFill - lowest);
+        else
+            out.worstBelowReserve = std::max(out.worstBelowReserve, reserve - lowest);
+        ::close(fd);
+        ::unlink(path.c_str());
+        watch.pause(volume, false);
+    }
+    return out;
+}
+
+
+// A client's start from stored plans and its settings file (16 channels, one or two save paths
+// on small disks of their own, 16 MiB reserves) on the roads that had broken the save paths:
+// two paths that both fill in overwrite, the same in never-overwrite, another program taking the
+// volume down to 256 KiB above the reserve at moments drawn at random. On each: free space on
+// every enabled path never under its reserve (a fill that itself crossed it: the client adds no
+// more than it had in flight), no two moves of the path in use within 2 s, no recording gone
+// within 2 s of appearing, and files begun only where recording began, moved or resumed.
+// BV_LOCALREC_SETTLE_SECS lengthens the two-full-paths rows (a longer run by hand).
+TEST_F(LocalRecordSimTest, SavePathsSettleAndEveryPathKeepsItsReserve)
+{
+    constexpr qint64 MiB = 1 << 20;
+    constexpr qint64 kReserve = 16;
+    enum class Road { TwoFull, Filler };
+    const int longSecs = qEnvironmentVariableIntValue("BV_LOCALREC_SETTLE_SECS");
+    const int fillsByHand = qEnvironmentVariableIntValue("BV_LOCALREC_SETTLE_FILLS");
+    const struct
+    {
+        int paths, policy, kbits;
+        Road road;
+        int secs;   // two full paths: how long they record
+        int fills;  // the other program's fills
+        int diskMiB, roomMiB;  // path 1's volume, and its room above the reserve at the start
+    } cases[] = {
+        {2, 0, 3600, Road::TwoFull, 20, 0, 64, 0},
+        {2, -1, 3600, Road::TwoFull, 12, 0, 64, 0},
+        {1, -1, 3600, Road::Filler, 0, 12, 320, 256},
+        {2, 0, 600, Road::Filler, 0, 8, 64, 24},
+    };
+    const char *const roadNames[] = {"two full paths", "another program fills the volume"};
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    ASSERT_NE(service, nullptr);
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+    const auto savedFree = service->disks()->freeMiB;
+    const auto savedVolume = service->disks()->volumeOf;
+    int kbits = 0;
+    unsigned seed = 166;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paths << " path(s), policy " << c.policy << ", " << c.kbits << " kbit/s, "
+                                        << roadNames[int(c.road)]);
+        if (c.kbits != kbits || !dev) {
+            LiveSimFixture::endCase();
+            startSixteenSmallDiskStreams(c.kbits);
+            ASSERT_FALSE(HasFatalFailure());
+            kbits = c.kbits;
+        }
+        std::vector<std::unique_ptr<bvtest::SmallDisk>> disks;
+        for (int i = 0; i < c.paths; ++i) {
+            disks.push_back(std::make_unique<bvtest::SmallDisk>((i == 0 ? c.diskMiB : 64) * 1024));
+            if (disks.back()->path().isEmpty())
+                GTEST_SKIP() << disks.back()->reason().toStdString();
+        }
+        // Path 1 in use with older recordings; path 2 an empty volume. Two full paths: path 1 at
+        // the reserve and 1.5 MiB; another program's fills: room to record between them.
+        QString dir;
+        QStringList old;
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(*disks[0], c.policy == 0 ? (c.road == Road::TwoFull ? 24 : 12) : 0,
+                                                 kReserve * MiB + (c.road == Road::TwoFull ? 1536 << 10 : c.roomMiB * MiB),
+                                                 &dir, &old));
+        QStringList dirs{dir};
+        if (c.paths == 2) {
+            dirs << disks[1]->path() + "/rec";
+            ASSERT_TRUE(QDir().mkpath(dirs[1]));
+        }
+        ASSERT_TRUE(QDir().mkpath(dir));
+        BvLocalRecordStrategy strategy;
+        strategy.Name = QStringLiteral("all week");
+        strategy.cells.fill(1);
+        strategy.switchFileTime = 5;
+        ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
+        QList<LocalRecChannel> source;
+        QList<BvLocalRecordPlan> plans;
+        QList<quint64> ids;
+        for (int i = 0; i < 16; ++i) {
+            source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
+            plans.append({31 + quint64(i), strategy.ID, true, true});
+            ids << 31 + quint64(i);
+        }
+        ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
+        QVector<LocalSavePath> stored{{dirs[0], 2, kReserve, 0}};
+        if (c.paths == 2)
+            stored.append({dirs[1], 1, kReserve, 0});
+        bvLocalRecDiskModel::WriteSaveVideoPath(stored);
+        settings->localRecordOverwriteIndex.setValue(c.policy);
+        settings->recordType.setValue(2);
+        service->setChannelSource([&source] { return source; });
+        const auto diskOf = [&](const QString &p) -> const bvtest::SmallDisk * {
+            for (size_t i = 0; i < disks.size(); ++i)
+                if (p.startsWith(disks[i]->path()))
+                    return disks[i].get();
+            return nullptr;
+        };
+        service->disks()->freeMiB = [diskOf](const QString &p) {
+            const bvtest::SmallDisk *d = diskOf(p);
+            return d ? d->freeBytes() >> 20 : qint64(0);
+        };
+        service->disks()->volumeOf = [diskOf](const QString &p) {
+            const bvtest::SmallDisk *d = diskOf(p);
+            return d ? d->path() : QString();
+        };
+        BvLocalRecordFileInfoTable::volumeOf() = service->disks()->volumeOf;
+        QSet<QString> oldSet(old.begin(), old.end());
+        std::vector<const bvtest::SmallDisk *> volumes;
+        for (const auto &d : disks)
+            volumes.push_back(d.get());
+        FillFigures fill;
+        SignalCount failed(service->recorder(), &BvLocalRecordOperator::recordFileFailed);
+        {
+            SavePathWatch watch(service->disks(), volumes, dirs, oldSet);
+            service->start();
+            service->repairDone();
+            const auto recording = [&] {
+                int n = 0;
+                for (quint64 id : ids)
+                    n += QFileInfo(service->recorder()->currentFile(id)).size() > 0;
+                return n;
+            };
+            ASSERT_TRUE(bvtest::waitUntil([&] { return recording() == 16; }, 20000)) << "the channels did not begin";
+            if (c.road == Road::TwoFull) {
+                const int secs = longSecs > 0 ? longSecs : c.secs;
+                if (c.policy == 0) {
+                    bvtest::runFor(secs * 1000);
+                } else {
+                    // Never-overwrite: path 1 fills, recording moves to path 2 once; when that fills
+                    // recording stops.
+                    EXPECT_TRUE(bvtest::waitUntil([&] { return watch.stops() > 0; }, secs * 1000));
+                    bvtest::runFor(1500);
+                }
+            } else {
+                // Some seconds of recording first: the files' reservations ahead grow with them
+                // (an eighth of what a young file holds), beyond the room the fills leave.
+                bvtest::runFor(c.kbits > 1000 ? 8000 : 0);
+                // On the volume of the path in use when each fill comes.
+                const int fills = fillsByHand > 0 ? fillsByHand : c.fills;
+                fill = fillAtRandom(*disks[0], watch, 0, kReserve * MiB, 256 << 10, fills, seed++);
+            }
+            const bool stoppedAtEnd = service->disks()->stoppedForRoom();
+            service->shutdown();
+            const int moves = watch.moves(), stops = watch.stops(), resumes = watch.resumes(), begun = watch.begun();
+            const QStringList early = watch.goneEarly();
+            std::printf("save paths: %d path(s), policy %d, %d kbit/s, %s: moves %d (closest %lld ms), stops %d, resumes %d, "
+                        "recordings %d, gone within 2 s %d, lowest free over the reserve %lld / %lld KiB, fills %d "
+                        "(crossed by the fill %d, client under the reserve by %lld KiB, added after a crossed fill %lld KiB), "
+                        "write failures %d\n",
+                        c.paths, c.policy, c.kbits, roadNames[int(c.road)], moves,
+                        moves > 1 ? watch.closestMovesMs() : -1LL, stops, resumes, begun, int(early.size()),
+                        (watch.lowest(0) - kReserve * MiB) >> 10,
+                        c.paths == 2 ? (watch.lowest(1) - kReserve * MiB) >> 10 : 0LL, fill.fills, fill.crossed,
+                        fill.worstBelowReserve >> 10, fill.worstAfterCrossed >> 10, failed.count());
+            for (size_t i = 0; i < disks.size(); ++i)
+                EXPECT_GE(watch.lowest(i), kReserve * MiB) << "path " << i + 1 << " went under its reserve";
+            if (moves > 1) {
+                EXPECT_GE(watch.closestMovesMs(), 2000) << "the path in use moved twice within 2 s";
+            }
+            if (c.paths == 2 && c.road == Road::TwoFull) {
+                EXPECT_GE(moves, 1) << "recording never moved to the second path";
+            }
+            if (c.paths == 2 && c.road == Road::TwoFull && c.policy != 0) {
+                EXPECT_EQ(moves, 1) << "never-overwrite moves once";
+            }
+            EXPECT_TRUE(early.isEmpty()) << "a recording went within 2 s of appearing: "
+                                         << (early.isEmpty() ? QString() : early.first()).toStdString();
+            EXPECT_LE(begun, 16 * (1 + moves + resumes)) << "files begun beside the start, moves and resumes";
+            EXPECT_EQ(stops, resumes + (stoppedAtEnd ? 1 : 0)) << "stops and resumes unpaired";
+            if (c.road == Road::Filler) {
+                EXPECT_GT(fill.fills, 0);
+                EXPECT_EQ(fill.worstBelowReserve, 0) << "the client's writes took the volume under the reserve";
+                // A fill that crossed: at most what was in flight, a reservation of a few files.
+                EXPECT_LE(fill.worstAfterCrossed, 1 * MiB) << "the client wrote on after a fill that crossed the reserve";
+            }
+            EXPECT_EQ(failed.count(), 0) << "a file failed to be written or begun";
+        }
+        service->disks()->freeMiB = savedFree;
+        service->disks()->volumeOf = savedVolume;
+        BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+        bvLocalRecDiskModel::WriteSaveVideoPath({});
+        service->applySavePaths({}, 0);
+        service->setChannelSource(nullptr);
+        ASSERT_TRUE(BvLocalRecordScheduleTable::delPartLocalRecodSchedules(ids));
+        ASSERT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(strategy.ID));
+    }
+}
+
+
+// One path on a small disk of its own, 16 channels of 3.6 Mbit/s from stored plans. Overwrite
+// cycles (the files a stop closed are deleted at the next check and recording resumes): each stop
+// is said, and the resume after it no sooner than the stop's toast has shown. A restart while the
+// disk is still full (never-overwrite): no file is begun, the stop is said again, and room made
+// resumes recording.
+TEST_F(LocalRecordSimTest, EveryStopForRoomIsSaidAndARestartOnAFullDiskBeginsNoFile)
+{
+    constexpr qint64 MiB = 1 << 20;
+    constexpr qint64 kReserve = 16;
+    startSixteenSmallDiskStreams(3600);
+    ASSERT_FALSE(HasFatalFailure());
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    ASSERT_NE(service, nullptr);
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_NE(settings, nullptr);
+    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+    const auto savedFree = service->disks()->freeMiB;
+    const auto savedVolume = service->disks()->volumeOf;
+    for (const int policy : {0, -1}) {
+        SCOPED_TRACE(policy == 0 ? "overwrite cycles" : "a restart while the disk is full");
+        bvtest::SmallDisk disk((policy == 0 ? 64 : 128) * 1024);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        QString dir;
+        QStringList old;
+        ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 0, kReserve * MiB + (policy == 0 ? 40 : 24) * MiB, &dir, &old));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        BvLocalRecordStrategy strategy;
+        strategy.Name = QStringLiteral("all week");
+        strategy.cells.fill(1);
+        strategy.switchFileTime = 5;
+        ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
+        QList<LocalRecChannel> source;
+        QList<BvLocalRecordPlan> plans;
+        QList<quint64> ids;
+        for (int i = 0; i < 16; ++i) {
+            source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
+            plans.append({31 + quint64(i), strategy.ID, true, true});
+            ids << 31 + quint64(i);
+        }
+        ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
+        bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, kReserve, 0}});
+        settings->localRecordOverwriteIndex.setValue(policy);
+        settings->recordType.setValue(2);
+        service->setChannelSource([&source] { return source; });
+        service->disks()->freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
+        service->disks()->volumeOf = [&](const QString &) { return disk.path(); };
+        BvLocalRecordFileInfoTable::volumeOf() = service->disks()->volumeOf;
+        // The notices as the main window toasts them, with the time each came.
+        QElapsedTimer clock;
+        clock.start();
+        QList<QPair<bool, qint64>> notices;
+        const auto c1 = QObject::connect(service, &BvLocalRecordService::allSavePathsFull, service,
+                                         [&] { notices.append({true, clock.elapsed()}); });
+        const auto c2 = QObject::connect(service, &BvLocalRecordService::recordingResumed, service,
+                                         [&] { notices.append({false, clock.elapsed()}); });
+        const auto stops = [&] {
+            return int(std::count_if(notices.begin(), notices.end(), [](const QPair<bool, qint64> &n) { return n.first; }));
+        };
+        const auto files = [&] { return recordingsUnder(dir).size(); };
+        LowestFree lowest(disk);
+        service->start();
+        service->repairDone();
+        if (policy == 0) {
+            // Two cycles: stop, deletion of what it closed, resume.
+            EXPECT_TRUE(bvtest::waitUntil([&] { return notices.size() >= 4; }, 40000)) << notices.size() << " notices";
+        } else {
+            ASSERT_TRUE(bvtest::waitUntil([&] { return stops() >= 1; }, 20000)) << "no stop for room";
+            ASSERT_TRUE(bvtest::waitUntil([&] { return service->recorder()->openFiles().isEmpty(); }, 10000));
+            const int before = files();
+            // The client starts again on the disk it left full.
+            service->shutdown();
+            bvtest::runFor(500);
+            service->start();
+            service->repairDone();
+            EXPECT_TRUE(bvtest::waitUntil([&] { return stops() >= 2; }, 10000)) << "the restart did not say it is full";
+            bvtest::runFor(1500);
+            EXPECT_EQ(files(), before) << "the restart on a full disk began files";
+            // Room made: recording resumes, and says so.
+            QFile::remove(disk.path() + "/filler");
+            EXPECT_TRUE(bvtest::waitUntil([&] { return notices.size() >= 3 && files() > before; }, 15000));
+        }
+        service->shutdown();
+        QObject::disconnect(c1);
+        QObject::disconnect(c2);
+        QString said;
+        for (const auto &n : notices)
+            said += QString("%1 at %2 ms; ").arg(n.first ? "stopped" : "resumes").arg(n.second);
+        std::printf("notices, policy %d: %s lowest free over the reserve %lld KiB\n", policy, qPrintable(said),
+                    (lowest.bytes() - kReserve * MiB) >> 10);
+        // Stop, resume, stop, ... each said, a resume only after its stop's toast; the restart
+        // says its own stop.
+        if (policy != 0) {
+            ASSERT_EQ(notices.size(), 3) << said.toStdString();
+            EXPECT_TRUE(notices[0].first && notices[1].first && !notices[2].first) << said.toStdString();
+        }
+        for (int i = 0; i < notices.size(); ++i) {
+            if (policy == 0) {
+                EXPECT_EQ(notices[i].first, i % 2 == 0) << "notice " << i << ": " << said.toStdString();
+            }
+            if (i > 0 && !notices[i].first) {
+                EXPECT_GE(notices[i].second - notices[i - 1].second, BvLocalRecordService::kNoticeMs - 50)
+                    << "a resume replaced its stop's toast: " << said.toStdString();
+            }
+        }
+        EXPECT_GE(lowest.bytes(), kReserve * MiB);
+        service->disks()->freeMiB = savedFree;
+        service->disks()->volumeOf = savedVolume;
+        BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+        bvLocalRecDiskModel::WriteSaveVideoPath({});
+        service->applySavePaths({}, 0);
+        service->setChannelSource(nullptr);
+        ASSERT_TRUE(BvLocalRecordScheduleTable::delPartLocalRecodSchedules(ids));
+        ASSERT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(strategy.ID));
     }
 }
 

@@ -332,10 +332,11 @@ uint64_t mp4_muxer::tail_bytes() const
 int mp4_muxer::allocate(int fd, int mode, int64_t from, int64_t len, int64_t allocatedTo)
 {
     // What the call adds to the disk: the part past what was allocated before, a block more for
-    // the rounding.
+    // the rounding. A reservation ahead: judged against the volume as it is now (another
+    // program may have filled it since the budget last looked).
     const int64_t cost = from + len - std::max(from, allocatedTo) + 4096;
     m_waitsForRoom = false;
-    if (m_budget && !m_budget->Take(cost)) {
+    if (m_budget && !m_budget->Reserve(cost)) {
         m_waitsForRoom = true;
         errno = ENOSPC;
         return -1;
@@ -403,7 +404,7 @@ bool mp4_muxer::reserve_tail(uint32_t incoming)
     // The first sample, the key frame the file begins with, is left out of the average: with it
     // alone, the average was that key frame, and every file began by reserving 32 of them.
     // And a young file reserves no more than an eighth of what it holds (64 KiB at least): the
-    // disk check holds 128 KiB a file for what every file of a start takes beyond its data before
+    // disk check holds 256 KiB a file for what every file of a start takes beyond its data before
     // any of it is measured, and 32 samples of a fast stream (or of the first frames' average)
     // had taken several times that of the disk within the first second. After some ten seconds
     // of the stream the eighth no longer limits it.
