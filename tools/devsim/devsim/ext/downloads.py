@@ -14,7 +14,8 @@ request with N.  --download-drop-after N drops the connection of the first
 The control input's "download-hold frames=N" holds every download from then on after its frame
 N: the device keeps the connection and sends nothing more until "download-release", which lets
 the held ones go on and holds no later one (a test sees the client in the middle of a file
-however slowly either side runs; the client's receive time-out is its own to keep).
+however slowly either side runs). A client whose receive times out meanwhile (5 s) opens the
+download again where it broke off, as after any silent device, and that download is held too.
 
 EVENT lines: download-open (channel, count, begin of the first descriptor, end of the last,
 body head length, head byte 1, the word at 20), download-refused, download-file-end,
