@@ -39,6 +39,7 @@
 #include <QScopeGuard>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <memory>
 
 namespace alarm_sim_test {
@@ -813,9 +814,9 @@ TEST_F(AlarmSimTest, ALogoutInTheMiddleOfADownloadStopsItAndTheNextLoginResumesI
     const auto restore = videoFolderInTestDir();
     const QDateTime now = QDateTime::currentDateTime();
     bvtest::DevSim sim;
-    DeviceIteminfo *d = firstLogin(sim, {"--alarm-chns", "--device-records", "1", "--record-dates",
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--device-records", "1", "--record-dates",
                                          now.addSecs(-120).toString("yyyy-MM-dd"), "--record-spans",
-                                         now.addSecs(-120).toString("hh:mm:ss") + "+240", "--download-speed", "2"},
+                                         now.addSecs(-120).toString("hh:mm:ss") + "+240"},
                                    1);
     ASSERT_NE(d, nullptr);
     bvChannelData *ch = tree.byDevice.value(7).value(0);
@@ -839,31 +840,47 @@ TEST_F(AlarmSimTest, ALogoutInTheMiddleOfADownloadStopsItAndTheNextLoginResumesI
             out << it.next();
         return out;
     };
-    const auto partGrows = [&] {
-        const QStringList f = files();
-        return f.size() == 1 && f[0].contains(".part.") && QFileInfo(f[0]).size() > 0;
+    // The files but the recovery index an MP4 being written keeps beside it.
+    const auto media = [&] {
+        QStringList out = files();
+        out.erase(std::remove_if(out.begin(), out.end(), [](const QString &f) { return f.endsWith(".rix"); }), out.end());
+        return out;
+    };
+    // A download's writes are batched: its part file has its first bytes at a megabyte, or at
+    // its close, which the hold keeps off. It is open once the first frame came.
+    const auto partOpen = [&] {
+        const QStringList f = media();
+        return f.size() == 1 && f[0].contains(".part.");
     };
 
-    // Paced at twice real time, the 6-s window downloads for 3 s: the logout comes a frame or so in.
+    // The device holds the download two seconds into the 6-s window (of 25 frames a second): the
+    // logout comes in the middle of the file.
+    ASSERT_TRUE(sim.control("download-hold frames=50"));
     const QDateTime t0 = now.addSecs(-60);
     engine->startDownload(ch, t0, t0.addSecs(6), 1, 0);
-    ASSERT_TRUE(waitFor(partGrows, 20000)) << files().join(' ').toStdString();
+    ASSERT_TRUE(waitFor([&] { return sim.count("download-held") == 1; }, 20000));
+    ASSERT_TRUE(waitFor(partOpen, 20000)) << files().join(' ').toStdString();
     d->logout(false);
     EXPECT_FALSE(engine->isRunning());
     EXPECT_EQ(engine->queuedCount(), 1) << "it waits for the next login";
     EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
     EXPECT_TRUE(results.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return sim.count("download-closed") == 1; }, 20000)) << "the logout closed the download's connection";
 
+    ASSERT_TRUE(sim.control("download-release"));
     d->login(false, true);
     ASSERT_TRUE(waitFor([&] { return results.contains(1); }, 30000));
     EXPECT_TRUE(results[1].second);
     EXPECT_EQ(files(), QStringList{results[1].first});
     EXPECT_EQ(sim.count("download-open"), 2);
 
-    // The engine goes in the middle of a download; the device's session ends after it.
+    // The engine goes in the middle of a download (held as above); the device's session ends after it.
+    ASSERT_TRUE(sim.control("download-hold frames=50"));
     engine->startDownload(ch, t0.addSecs(20), t0.addSecs(26), 2, 0);
-    ASSERT_TRUE(waitFor([&] { return files().size() == 2; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return sim.count("download-held") == 2; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return media().size() == 2; }, 20000));
     engine.reset();
+    EXPECT_TRUE(waitFor([&] { return sim.count("download-closed") == 2; }, 20000)) << "the engine closed the download's connection";
     EXPECT_EQ(files(), QStringList{results[1].first});
     d->logout(false);
     QCoreApplication::processEvents();

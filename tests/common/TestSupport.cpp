@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -126,6 +127,34 @@ quint16 freeLoopbackPort()
     if (!server.listen(QHostAddress::LocalHost, 0))
         return 0;
     return server.serverPort();
+}
+
+quint16 reservedLoopbackPort()
+{
+    // Held for the process's life: the simulators it starts come and go on the port.
+    static std::vector<int> held;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const quint16 port = freeLoopbackPort();
+        if (port == 0)
+            return 0;
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return 0;
+        const int on = 1;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(port);
+        // Bound, never listening, without SO_REUSEADDR: no connection reaches it, and only
+        // sockets that set SO_REUSEPORT too (the simulator's) may bind beside it.
+        if (::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) == 0 &&
+            ::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0) {
+            held.push_back(fd);
+            return port;
+        }
+        ::close(fd);
+    }
+    return 0;
 }
 
 ClosedLoopbackPort::ClosedLoopbackPort()

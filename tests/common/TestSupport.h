@@ -94,6 +94,10 @@ private:
 // A TCP port on 127.0.0.1 that was free a moment ago, below the range of automatic ports, so
 // that no server a test beside starts on port 0 takes it while this test's own is down.
 quint16 freeLoopbackPort();
+// The same, and kept from every other program's bind until this process ends: for a device
+// simulator's --port (it binds with SO_REUSEPORT, beside the hold), which a test starts, stops
+// and starts again on it while no test beside can take it, nor pick it in freeLoopbackPort.
+quint16 reservedLoopbackPort();
 
 // A TCP port on 127.0.0.1 where nothing listens for as long as the object lives: it is bound
 // and never listens, so a connection there is refused, and no server of a test running beside

@@ -132,6 +132,9 @@ TEST_F(FacePersonRoadSimTest, EachRequestTakesTheRoadItsDeviceHasAndNoneIsSentWi
         } else {
             EXPECT_TRUE(waitFor([&] { return modify.m_EdtName->text() == "Person 1"; }));
             EXPECT_TRUE(waitFor([&] { return done == QList<int>{1}; }));
+            // The extra faces' answer shows nothing here (the person has none): the count is read
+            // once the simulator has taken the request.
+            EXPECT_TRUE(waitFor([&] { return taken(sim, road, "AI_getExtraFaces") > 0; }));
             EXPECT_EQ(taken(sim, road, "AI_getAddedFacesById"), 1);
             EXPECT_EQ(taken(sim, road, "AI_getExtraFaces"), 1);
             EXPECT_EQ(taken(sim, road, "AI_addFaces"), 1);

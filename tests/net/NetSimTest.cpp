@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -73,6 +75,23 @@ protected:
     }
     void TearDown() override { bvnet::testing::SetRetryPauseMs(5000); }
 };
+
+// A port a test holds for its device stays the device's while the device is down: no other
+// program can listen on it (so none is given it), and the device comes back on it.
+TEST(ReservedPort, StaysTheDevicesWhileTheDeviceIsDown)
+{
+    const quint16 port = bvtest::reservedLoopbackPort();
+    ASSERT_NE(port, 0);
+    for (int start = 0; start < 2; ++start) {
+        {
+            bvtest::DevSim sim;
+            ASSERT_TRUE(sim.start({"--port", QString::number(port)})) << "start " << start;
+            EXPECT_EQ(sim.port(), port);
+        }
+        QTcpServer other;
+        EXPECT_FALSE(other.listen(QHostAddress::LocalHost, port)) << "after start " << start;
+    }
+}
 
 TEST_F(NetSim, LogsInInEveryProtectionModeAndStreamsTheClip)
 {

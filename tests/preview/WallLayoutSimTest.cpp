@@ -133,7 +133,7 @@ protected:
         states = devices;
         channels = n;
         while (ports.size() < devices.size()) {
-            const quint16 p = bvtest::freeLoopbackPort();
+            const quint16 p = bvtest::reservedLoopbackPort();
             ASSERT_NE(p, 0);
             if (!ports.contains(p))
                 ports << p;

@@ -838,7 +838,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         // The device is away between the phases and at the start of the restore: its port must
         // not be one a simulator of a test beside can be given meanwhile.
-        port = bvtest::freeLoopbackPort();
+        port = bvtest::reservedLoopbackPort();
         ASSERT_NE(port, 0);
     }
     // Runs one phase in a process of its own; its output is shown when it fails.

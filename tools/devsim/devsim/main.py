@@ -151,7 +151,9 @@ async def main():
         event("https-cert", sha256=fp)
     for start in ext.STARTUP:
         extra.extend(await start(dev, opts))
-    server = await asyncio.start_server(on_client, "127.0.0.1", opts.port)
+    # A port given to us may be held by the test that chose it (bound with SO_REUSEPORT, never
+    # listening), so that no other program takes it while this device is down.
+    server = await asyncio.start_server(on_client, "127.0.0.1", opts.port, reuse_port=bool(opts.port))
     port = server.sockets[0].getsockname()[1]
     for start in ext.LISTENING:
         extra.extend(await start(dev, opts, port))

@@ -11,9 +11,16 @@ request with N.  --download-drop-after N drops the connection of the first
 --download-tamper-at N breaks the seal of the first download's frame N (mode 4);
 --download-speed paces the frames.
 
+The control input's "download-hold frames=N" holds every download from then on after its frame
+N: the device keeps the connection and sends nothing more until "download-release", which lets
+the held ones go on and holds no later one (a test sees the client in the middle of a file
+however slowly either side runs). A client whose receive times out meanwhile (5 s) opens the
+download again where it broke off, as after any silent device, and that download is held too.
+
 EVENT lines: download-open (channel, count, begin of the first descriptor, end of the last,
 body head length, head byte 1, the word at 20), download-refused, download-file-end,
-download-done, download-dropped.
+download-done, download-dropped, download-held (frames sent), download-released,
+download-closed (a held download whose client closed the connection).
 
 Where nothing is sealed, paced or dropped (the modes without V1 envelopes), a download's bytes
 depend on its request only: from the second request for the same bytes on, the device keeps
@@ -25,7 +32,7 @@ import secrets
 import struct
 import time
 
-from . import MESSAGES, OPTIONS
+from . import CONTROL, MESSAGES, OPTIONS
 from .recordings import Recording, date_time, span_frames
 from ..events import event
 from ..media import Stream, channel_clip
@@ -182,6 +189,47 @@ async def _send_sealed(c, workers, stream, descs):
     return number
 
 
+async def _hold(c, dev, number):
+    """Holds the download after frame `number` until the hold is released (True) or the client
+    closes the connection (False)."""
+    event("download-held", frames=number, attempt=dev.downloads)
+    closed = asyncio.ensure_future(c.r.read())
+    released = asyncio.ensure_future(dev.download_released.wait())
+    await asyncio.wait({closed, released}, return_when=asyncio.FIRST_COMPLETED)
+    if released.done():
+        closed.cancel()
+        event("download-released", frames=number)
+        return True
+    released.cancel()
+    if not closed.cancelled():
+        closed.exception()  # a reset connection is a close too
+    event("download-closed", frames=number)
+    return False
+
+
+async def ctl_hold(dev, pos, kv):
+    frames = int(kv.get("frames", "1"), 0)
+    if frames < 1:
+        raise ValueError("frames")
+    dev.download_hold = frames
+    released = getattr(dev, "download_released", None)
+    if released is None or released.is_set():
+        dev.download_released = asyncio.Event()
+    event("control", cmd="download-hold", frames=frames)
+
+
+async def ctl_release(dev, pos, kv):
+    dev.download_hold = 0
+    released = getattr(dev, "download_released", None)
+    if released is not None:
+        released.set()
+    event("control", cmd="download-release")
+
+
+CONTROL["download-hold"] = ctl_hold
+CONTROL["download-release"] = ctl_release
+
+
 async def until_closed(c):
     """Waits for the client to close the connection, which it does once it has taken everything."""
     try:
@@ -228,6 +276,8 @@ async def on_download(c, main, sub, seq, body):
     number = 0
     started = time.monotonic()
     step = 1.0 / (clip.fps * c.o.download_speed) if c.o.download_speed > 0 else 0
+    # A held download goes out a frame a write, so that it stops at its frame.
+    hold = getattr(dev, "download_hold", 0)
     # Unpaced, the messages go out in large writes (BATCH bytes of frames each) instead of one
     # write and drain a frame: the simulator must not be what limits a client's download. Where
     # no envelope seals them, a download asked for again goes out as the batches kept from the
@@ -240,10 +290,10 @@ async def on_download(c, main, sub, seq, body):
     # more than that in fresh memory; batches of several megabytes, or a larger transport
     # buffer, move more bytes in memory; a kept download joined and sent in slices of 1 or 4 MiB
     # was no faster than its batches and cost a copy of it.)
-    key = _keep_key(c, ch, st, descs, drop_after, bool(step))
+    key = _keep_key(c, ch, st, descs, drop_after, bool(step or hold))
     kept = getattr(dev, "kept_download", None)
     workers = None
-    if c.mode == 4 and not c.o.clear_frames and not step and not drop_after and not tamper_at and not c.stalled:
+    if c.mode == 4 and not c.o.clear_frames and not step and not drop_after and not tamper_at and not hold and not c.stalled:
         workers = sealing.pool(c.o.sealing_workers)
     if workers is not None and not workers.busy:
         messages = ()
@@ -257,7 +307,7 @@ async def on_download(c, main, sub, seq, body):
     elif key is not None and kept is not None and kept[0] == key:
         messages = iter(kept[1])
     else:
-        messages = _messages(c, stream, descs, drop_after, bool(step), tamper_at)
+        messages = _messages(c, stream, descs, drop_after, bool(step or hold), tamper_at)
         # Kept from the second request for the same bytes on: keeping them costs fresh memory
         # of the download's size, which a download asked for once never pays back.
         if key is not None and getattr(dev, "last_download_key", None) == key:
@@ -269,6 +319,11 @@ async def on_download(c, main, sub, seq, body):
             c.w.transport.abort()
             return
         await c.send(data)
+        if hold and what == "bytes" and number >= hold:
+            # Released, or not in force any more: the rest goes out unheld.
+            if dev.download_hold and not dev.download_released.is_set() and not await _hold(c, dev, number):
+                return
+            hold = 0
         if what == "file-end":
             event("download-file-end", index=detail, frames=number)
         elif step:
