@@ -12,6 +12,10 @@ bool DevSim::start(const QStringList& args)
 {
     QStringList all{sourceDir() + "/tools/devsim/devsim.py", "--port", "0", "--watch-parent"};
     all << args;
+    // A port a test chose may be held for it (reservedLoopbackPort), here or in the process that
+    // started this one: the simulator binds beside such a hold.
+    if (args.contains("--port"))
+        all << "--port-held";
     if (!args.contains("--clip"))
         all << "--clip" << clipFixture();
     static const QRegularExpression re("listening on 127\\.0\\.0\\.1:(\\d+)");

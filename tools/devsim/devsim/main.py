@@ -22,6 +22,9 @@ from . import ext, httpapi, mptg, sealing
 async def main():
     ap = argparse.ArgumentParser(description="Simulated device (private protocol)")
     ap.add_argument("--port", type=int, default=0, help="TCP port on 127.0.0.1 (0: any free)")
+    ap.add_argument("--port-held", action="store_true",
+                    help="the given --port is held for this device by the program that started it "
+                         "(a socket bound with SO_REUSEPORT that never listens): bind beside it")
     ap.add_argument("--watch-parent", action="store_true",
                     help="end when the process that started this one ends (the tests ask for it)")
     ap.add_argument("--channels", type=int, default=4)
@@ -152,8 +155,10 @@ async def main():
     for start in ext.STARTUP:
         extra.extend(await start(dev, opts))
     # A port given to us may be held by the test that chose it (bound with SO_REUSEPORT, never
-    # listening), so that no other program takes it while this device is down.
-    server = await asyncio.start_server(on_client, "127.0.0.1", opts.port, reuse_port=bool(opts.port))
+    # listening), so that no other program takes it while this device is down. Only then: a
+    # second simulator started by hand on a port in use must fail, not share it.
+    server = await asyncio.start_server(on_client, "127.0.0.1", opts.port,
+                                        reuse_port=bool(opts.port and opts.port_held))
     port = server.sockets[0].getsockname()[1]
     for start in ext.LISTENING:
         extra.extend(await start(dev, opts, port))
