@@ -206,20 +206,32 @@ TEST_F(P2PAgentClient, FailuresGivePortZero)
     }
 }
 
+// A socket listening on the agent's fixed port on 127.0.0.1, or -1.
+int listenOnAgentPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(bvnet::kP2PAgentPort);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 8) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
 // A stand-in that answers "/StartP2P" only after a pause, and records every request.
 class SlowAgent
 {
 public:
     SlowAgent()
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(bvnet::kP2PAgentPort);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ok = ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(m_fd, 8) == 0;
+        m_fd = listenOnAgentPort();
+        ok = m_fd >= 0;
         if (ok)
             m_thread = std::thread([this] { run(); });
     }
@@ -301,14 +313,8 @@ class ScriptedAgent
 public:
     ScriptedAgent(std::string startAnswer, bool keepOpen) : m_answer(std::move(startAnswer)), m_keepOpen(keepOpen)
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(bvnet::kP2PAgentPort);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ok = ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(m_fd, 8) == 0;
+        m_fd = listenOnAgentPort();
+        ok = m_fd >= 0;
         if (ok)
             m_thread = std::thread([this] { run(); });
     }

@@ -1007,6 +1007,65 @@ private:
 
 namespace {
 
+// What the client finds stored for sixteen channels of the simulated recorder "gate" (31..46): a
+// strategy recording all week with 5-minute files and the channels' plans switched on. As it goes
+// it puts back the disk check's seams as they were when it came, leaves the recorder without save
+// paths or channels, and removes the plans and the strategy.
+class SixteenStoredPlans
+{
+public:
+    explicit SixteenStoredPlans(BvLocalRecordService *service)
+        : m_service(service),
+          m_volumeOf(BvLocalRecordFileInfoTable::volumeOf()),
+          m_free(service->disks()->freeMiB),
+          m_volume(service->disks()->volumeOf)
+    {
+    }
+    ~SixteenStoredPlans()
+    {
+        m_service->disks()->freeMiB = m_free;
+        m_service->disks()->volumeOf = m_volume;
+        BvLocalRecordFileInfoTable::volumeOf() = m_volumeOf;
+        bvLocalRecDiskModel::WriteSaveVideoPath({});
+        m_service->applySavePaths({}, 0);
+        m_service->setChannelSource(nullptr);
+        if (!ids.isEmpty()) {
+            EXPECT_TRUE(BvLocalRecordScheduleTable::delPartLocalRecodSchedules(ids));
+        }
+        if (m_strategy.ID != 0) {
+            EXPECT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(m_strategy.ID));
+        }
+    }
+    bool store()
+    {
+        m_strategy.Name = QStringLiteral("all week");
+        m_strategy.cells.fill(1);
+        m_strategy.switchFileTime = 5;
+        if (!BvLocalRecordStrategyTable::addRecordStrategy(m_strategy))
+            return false;
+        QList<BvLocalRecordPlan> plans;
+        for (int i = 0; i < 16; ++i) {
+            source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
+            plans.append({31 + quint64(i), m_strategy.ID, true, true});
+        }
+        if (!m_service->scheduleTable()->saveLocalRecordSchedule(plans))
+            return false;
+        for (const LocalRecChannel &c : qAsConst(source))
+            ids << c.id;
+        return true;
+    }
+
+    QList<LocalRecChannel> source;
+    QList<quint64> ids;
+
+private:
+    BvLocalRecordService *m_service;
+    BvLocalRecordStrategy m_strategy;
+    const std::function<QString(const QString &)> m_volumeOf;
+    const std::function<qint64(const QString &)> m_free;
+    const std::function<QString(const QString &)> m_volume;
+};
+
 // What the files under `dir` take of the disk (their allocated blocks), but those of `except`.
 qint64 takenUnder(const QString &dir, const QSet<QString> &except)
 {
@@ -1341,9 +1400,6 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
     ASSERT_NE(service, nullptr);
     BvAppSettings *settings = BvAppSettings::instance();
     ASSERT_NE(settings, nullptr);
-    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
-    const auto savedFree = service->disks()->freeMiB;
-    const auto savedVolume = service->disks()->volumeOf;
     int kbits = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.kbits << " kbit/s, policy " << c.policy << ", " << c.aboveKiB
@@ -1367,20 +1423,10 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
         const QString filler = disk.path() + "/filler";
         // What the client finds stored: a strategy recording all week, the channels' plans
         // switched on, the save path with its reserve and the policy.
-        BvLocalRecordStrategy strategy;
-        strategy.Name = QStringLiteral("all week");
-        strategy.cells.fill(1);
-        strategy.switchFileTime = 5;
-        ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
-        QList<LocalRecChannel> source;
-        QList<BvLocalRecordPlan> plans;
-        QList<quint64> ids;
-        for (int i = 0; i < 16; ++i) {
-            source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
-            plans.append({31 + quint64(i), strategy.ID, true, true});
-            ids << 31 + quint64(i);
-        }
-        ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
+        SixteenStoredPlans stored16(service);
+        ASSERT_TRUE(stored16.store());
+        const QList<LocalRecChannel> &source = stored16.source;
+        const QList<quint64> &ids = stored16.ids;
         bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, kReserve, 0}});
         settings->localRecordOverwriteIndex.setValue(c.policy);
         settings->recordType.setValue(2);
@@ -1601,14 +1647,6 @@ TEST_F(LocalRecordSimTest, AStartFromStoredPlansNeverWritesIntoTheReserve)
             EXPECT_EQ(keptAfterGone, 0) << "a newer recording went before an older one";
         }
 
-        service->disks()->freeMiB = savedFree;
-        service->disks()->volumeOf = savedVolume;
-        BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
-        bvLocalRecDiskModel::WriteSaveVideoPath({});
-        service->applySavePaths({}, 0);
-        service->setChannelSource(nullptr);
-        ASSERT_TRUE(BvLocalRecordScheduleTable::delPartLocalRecodSchedules(ids));
-        ASSERT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(strategy.ID));
     }
 }
 // Recording stopped for want of room closes its streams, and a resume records live video: each
@@ -2610,9 +2648,6 @@ TEST_F(LocalRecordSimTest, SavePathsSettleAndEveryPathKeepsItsReserve)
     ASSERT_NE(service, nullptr);
     BvAppSettings *settings = BvAppSettings::instance();
     ASSERT_NE(settings, nullptr);
-    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
-    const auto savedFree = service->disks()->freeMiB;
-    const auto savedVolume = service->disks()->volumeOf;
     int kbits = 0;
     unsigned seed = 166;
     for (const auto &c : cases) {
@@ -2643,20 +2678,10 @@ TEST_F(LocalRecordSimTest, SavePathsSettleAndEveryPathKeepsItsReserve)
             ASSERT_TRUE(QDir().mkpath(dirs[1]));
         }
         ASSERT_TRUE(QDir().mkpath(dir));
-        BvLocalRecordStrategy strategy;
-        strategy.Name = QStringLiteral("all week");
-        strategy.cells.fill(1);
-        strategy.switchFileTime = 5;
-        ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
-        QList<LocalRecChannel> source;
-        QList<BvLocalRecordPlan> plans;
-        QList<quint64> ids;
-        for (int i = 0; i < 16; ++i) {
-            source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
-            plans.append({31 + quint64(i), strategy.ID, true, true});
-            ids << 31 + quint64(i);
-        }
-        ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
+        SixteenStoredPlans stored16(service);
+        ASSERT_TRUE(stored16.store());
+        const QList<LocalRecChannel> &source = stored16.source;
+        const QList<quint64> &ids = stored16.ids;
         QVector<LocalSavePath> stored{{dirs[0], 2, kReserve, 0}};
         if (c.paths == 2)
             stored.append({dirs[1], 1, kReserve, 0});
@@ -2750,14 +2775,6 @@ TEST_F(LocalRecordSimTest, SavePathsSettleAndEveryPathKeepsItsReserve)
             }
             EXPECT_EQ(failed.count(), 0) << "a file failed to be written or begun";
         }
-        service->disks()->freeMiB = savedFree;
-        service->disks()->volumeOf = savedVolume;
-        BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
-        bvLocalRecDiskModel::WriteSaveVideoPath({});
-        service->applySavePaths({}, 0);
-        service->setChannelSource(nullptr);
-        ASSERT_TRUE(BvLocalRecordScheduleTable::delPartLocalRecodSchedules(ids));
-        ASSERT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(strategy.ID));
     }
 }
 
@@ -2777,9 +2794,6 @@ TEST_F(LocalRecordSimTest, EveryStopForRoomIsSaidAndARestartOnAFullDiskBeginsNoF
     ASSERT_NE(service, nullptr);
     BvAppSettings *settings = BvAppSettings::instance();
     ASSERT_NE(settings, nullptr);
-    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
-    const auto savedFree = service->disks()->freeMiB;
-    const auto savedVolume = service->disks()->volumeOf;
     for (const int policy : {0, -1}) {
         SCOPED_TRACE(policy == 0 ? "overwrite cycles" : "a restart while the disk is full");
         bvtest::SmallDisk disk((policy == 0 ? 64 : 128) * 1024);
@@ -2789,20 +2803,9 @@ TEST_F(LocalRecordSimTest, EveryStopForRoomIsSaidAndARestartOnAFullDiskBeginsNoF
         QStringList old;
         ASSERT_NO_FATAL_FAILURE(prepareSmallDisk(disk, 0, kReserve * MiB + (policy == 0 ? 40 : 24) * MiB, &dir, &old));
         ASSERT_TRUE(QDir().mkpath(dir));
-        BvLocalRecordStrategy strategy;
-        strategy.Name = QStringLiteral("all week");
-        strategy.cells.fill(1);
-        strategy.switchFileTime = 5;
-        ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(strategy));
-        QList<LocalRecChannel> source;
-        QList<BvLocalRecordPlan> plans;
-        QList<quint64> ids;
-        for (int i = 0; i < 16; ++i) {
-            source.append({31 + quint64(i), 7, i, QStringLiteral("Gate %1").arg(i), 0, quint64(-1), false, "gate"});
-            plans.append({31 + quint64(i), strategy.ID, true, true});
-            ids << 31 + quint64(i);
-        }
-        ASSERT_TRUE(service->scheduleTable()->saveLocalRecordSchedule(plans));
+        SixteenStoredPlans stored16(service);
+        ASSERT_TRUE(stored16.store());
+        const QList<LocalRecChannel> &source = stored16.source;
         bvLocalRecDiskModel::WriteSaveVideoPath({{dir, 2, kReserve, 0}});
         settings->localRecordOverwriteIndex.setValue(policy);
         settings->recordType.setValue(2);
@@ -2868,14 +2871,6 @@ TEST_F(LocalRecordSimTest, EveryStopForRoomIsSaidAndARestartOnAFullDiskBeginsNoF
             }
         }
         EXPECT_GE(lowest.bytes(), kReserve * MiB);
-        service->disks()->freeMiB = savedFree;
-        service->disks()->volumeOf = savedVolume;
-        BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
-        bvLocalRecDiskModel::WriteSaveVideoPath({});
-        service->applySavePaths({}, 0);
-        service->setChannelSource(nullptr);
-        ASSERT_TRUE(BvLocalRecordScheduleTable::delPartLocalRecodSchedules(ids));
-        ASSERT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(strategy.ID));
     }
 }
 
