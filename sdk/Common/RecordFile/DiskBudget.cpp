@@ -7,16 +7,18 @@
 #include <sys/statvfs.h>
 
 namespace {
+// Never destroyed: budgets that statics own (the recording service's) unregister at exit, after
+// a registry made later than they were would already be gone.
 std::mutex &registryMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto *m = new std::mutex;
+    return *m;
 }
 
 std::vector<std::weak_ptr<CDiskBudget>> &registry()
 {
-    static std::vector<std::weak_ptr<CDiskBudget>> r;
-    return r;
+    static auto *r = new std::vector<std::weak_ptr<CDiskBudget>>;
+    return *r;
 }
 }  // namespace
 
