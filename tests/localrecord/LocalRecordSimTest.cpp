@@ -2740,9 +2740,12 @@ TEST_F(LocalRecordSimTest, SavePathsSettleAndEveryPathKeepsItsReserve)
                 fill = fillAtRandom(*disks[0], watch, 0, kReserve * MiB, 256 << 10, fills, seed++);
             }
             const bool stoppedAtEnd = service->disks()->stoppedForRoom();
+            // What went while recording ran. The stop below closes files a move began too short a
+            // while ago to hold their first key frame; such an empty claim is removed, rightly, and
+            // is no recording gone.
+            const QStringList early = watch.goneEarly();
             service->shutdown();
             const int moves = watch.moves(), stops = watch.stops(), resumes = watch.resumes(), begun = watch.begun();
-            const QStringList early = watch.goneEarly();
             std::printf("save paths: %d path(s), policy %d, %d kbit/s, %s: moves %d (closest %lld ms), stops %d, resumes %d, "
                         "recordings %d, gone within 2 s %d, lowest free over the reserve %lld / %lld KiB, fills %d "
                         "(crossed by the fill %d, client under the reserve by %lld KiB, added after a crossed fill %lld KiB), "
