@@ -93,7 +93,15 @@ void BvLocalRecordService::wireDiskCheck(bvLocalDiskMng &disks, BvLocalRecordOpe
 
 void BvLocalRecordService::notice(bool stopped, const QString &path)
 {
-    m_notices.append({stopped, path});
+    // In their order, yet never more than a stop and a resume behind the disk check: where it
+    // stops and resumes faster than the toasts are shown, a pair that came and went while the
+    // one before was shown is left out, so no toast says what has long since changed.
+    if (!m_notices.isEmpty() && m_notices.back().stopped == stopped)
+        m_notices.back().path = path;
+    else
+        m_notices.append({stopped, path});
+    if (m_notices.size() > 2)
+        m_notices.erase(m_notices.begin(), m_notices.begin() + 2);
     if (!m_noticeDue)
         sayNext();
 }

@@ -79,7 +79,8 @@ private:
     // A scheduled file of the channel was begun: its tree node is marked as having recordings
     // and its TGroupChannel row stored, once (GUI thread).
     void markRecorded(quint64 channelId, quint64 devId);
-    // The disk check's stop and resume, said in their order, each kNoticeMs after the one before.
+    // The disk check's stop and resume, said in their order, each kNoticeMs after the one before,
+    // at most two waiting (what the check said last, and what it said before).
     void notice(bool stopped, const QString &path);
     void sayNext();
     struct Notice

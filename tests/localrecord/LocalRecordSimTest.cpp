@@ -2824,6 +2824,12 @@ TEST_F(LocalRecordSimTest, EveryStopForRoomIsSaidAndARestartOnAFullDiskBeginsNoF
                                          [&] { notices.append({true, clock.elapsed()}); });
         const auto c2 = QObject::connect(service, &BvLocalRecordService::recordingResumed, service,
                                          [&] { notices.append({false, clock.elapsed()}); });
+        // What the disk check says, as it says it.
+        QList<QPair<bool, qint64>> checked;
+        const auto c3 = QObject::connect(service->disks(), &bvLocalDiskMng::allSavePathsFull, service,
+                                         [&] { checked.append({true, clock.elapsed()}); }, Qt::QueuedConnection);
+        const auto c4 = QObject::connect(service->disks(), &bvLocalDiskMng::recordingResumed, service,
+                                         [&] { checked.append({false, clock.elapsed()}); }, Qt::QueuedConnection);
         const auto stops = [&] {
             return int(std::count_if(notices.begin(), notices.end(), [](const QPair<bool, qint64> &n) { return n.first; }));
         };
@@ -2832,8 +2838,26 @@ TEST_F(LocalRecordSimTest, EveryStopForRoomIsSaidAndARestartOnAFullDiskBeginsNoF
         service->start();
         service->repairDone();
         if (policy == 0) {
-            // Two cycles: stop, deletion of what it closed, resume.
-            EXPECT_TRUE(bvtest::waitUntil([&] { return notices.size() >= 4; }, 40000)) << notices.size() << " notices";
+            // Cycles of stop, deletion of what it closed, resume, a pair every few seconds: faster
+            // than a pair of toasts. The toasts keep up with the check.
+            const auto checkedStops = [&] {
+                return std::count_if(checked.begin(), checked.end(), [](const QPair<bool, qint64> &n) { return n.first; });
+            };
+            EXPECT_TRUE(bvtest::waitUntil([&] { return checkedStops() >= 8 && !checked.back().first; }, 90000))
+                << checkedStops() << " stops";
+            service->shutdown();
+            ASSERT_FALSE(checked.isEmpty());
+            const QPair<bool, qint64> last = checked.back();
+            EXPECT_TRUE(bvtest::waitUntil([&] { return notices.back().first == last.first && notices.back().second >= last.second; },
+                                          20000));
+            // Nothing more to say after the check's last word but what waited for it.
+            bvtest::runFor(2 * BvLocalRecordService::kNoticeMs + 500);
+            const auto late = std::count_if(notices.begin(), notices.end(),
+                                            [&](const QPair<bool, qint64> &n) { return n.second > last.second; });
+            QString check;
+            for (const auto &n : checked)
+                check += QString("%1 %2; ").arg(n.first ? "stopped" : "resumes").arg(n.second);
+            EXPECT_LE(late, 2) << "the toasts fell behind the disk check: " << check.toStdString();
         } else {
             ASSERT_TRUE(bvtest::waitUntil([&] { return stops() >= 1; }, 20000)) << "no stop for room";
             ASSERT_TRUE(bvtest::waitUntil([&] { return service->recorder()->openFiles().isEmpty(); }, 10000));
@@ -2853,6 +2877,8 @@ TEST_F(LocalRecordSimTest, EveryStopForRoomIsSaidAndARestartOnAFullDiskBeginsNoF
         service->shutdown();
         QObject::disconnect(c1);
         QObject::disconnect(c2);
+        QObject::disconnect(c3);
+        QObject::disconnect(c4);
         QString said;
         for (const auto &n : notices)
             said += QString("%1 at %2 ms; ").arg(n.first ? "stopped" : "resumes").arg(n.second);
