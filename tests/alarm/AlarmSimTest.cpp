@@ -196,6 +196,24 @@ protected:
         bvtest::nodeServices().distributeAlarmFn = nullptr;
         bvChannelAlarm::clear();
     }
+    // The first channel of device 7 (ID 700) records on motion.
+    void recordOnMotion()
+    {
+        bvChannelData *c = tree.byDevice.value(7).value(0);
+        c->m_id = 700;
+        BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
+        row.m_triggerRecord = true;
+        bvChannelAlarm::addAlarmConfigs(row);
+    }
+    // The alarm centre records through `recorder`, whose results and losses the list shows.
+    void recordThrough(BvAlarmRecordRequests &recorder)
+    {
+        QObject::connect(&recorder, &BvAlarmRecordRequests::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
+        QObject::connect(&recorder, &BvAlarmRecordRequests::recordLost, list.get(), &alarm_tablemodel::setRecordLost);
+        AlarmCentreHooks::get().alarmRecord = [&recorder](bvChannelData *c, int kind, quint64 entryId) {
+            recorder.record(c, kind, entryId);
+        };
+    }
     // A device logged in for the first time: its channels are made and handed to the tree.
     DeviceIteminfo *firstLogin(bvtest::DevSim &sim, QStringList args, int channels)
     {
@@ -568,18 +586,10 @@ TEST_F(AlarmSimTest, ARecordingOfARefusedStreamEndsAsFailedOnItsRows)
     bvtest::DevSim sim;
     DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--refuse-stream", "50"}, 1);
     ASSERT_NE(d, nullptr);
-    bvChannelData *c = tree.byDevice.value(7).values().first();
-    c->m_id = 700;
-    BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
-    row.m_triggerRecord = true;
-    bvChannelAlarm::addAlarmConfigs(row);
+    recordOnMotion();
     AlarmRecording recording(d->conn(), m_dir.filePath(QStringLiteral("video")), 3000);
     BvAlarmRecordRequests &recorder = recording.requests;
-    QObject::connect(&recorder, &BvAlarmRecordRequests::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
-    QObject::connect(&recorder, &BvAlarmRecordRequests::recordLost, list.get(), &alarm_tablemodel::setRecordLost);
-    AlarmCentreHooks::get().alarmRecord = [&recorder](bvChannelData *ch, int kind, quint64 entryId) {
-        recorder.record(ch, kind, entryId);
-    };
+    recordThrough(recorder);
     const auto starts = [&] {
         QList<int> out;
         for (int r = list->model()->rowCount() - 1; r >= 0; --r)
@@ -624,19 +634,11 @@ TEST_F(AlarmSimTest, ARecordingRefusedForWantOfRoomSaysTheDisksAreFullOnItsRow)
     bvtest::DevSim sim;
     DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns"}, 1);
     ASSERT_NE(d, nullptr);
-    bvChannelData *c = tree.byDevice.value(7).values().first();
-    c->m_id = 700;
-    BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
-    row.m_triggerRecord = true;
-    bvChannelAlarm::addAlarmConfigs(row);
+    recordOnMotion();
     // The recorder as the disk manager leaves it when no save path is left: no save directory.
     AlarmRecording recording(d->conn(), QString(), 3000);
     BvAlarmRecordRequests &recorder = recording.requests;
-    QObject::connect(&recorder, &BvAlarmRecordRequests::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
-    QObject::connect(&recorder, &BvAlarmRecordRequests::recordLost, list.get(), &alarm_tablemodel::setRecordLost);
-    AlarmCentreHooks::get().alarmRecord = [&recorder](bvChannelData *ch, int kind, quint64 entryId) {
-        recorder.record(ch, kind, entryId);
-    };
+    recordThrough(recorder);
     const int kRecordColumn = 5;
     // Rows of alarm starts, the newest first.
     const auto starts = [&] {
@@ -958,11 +960,7 @@ TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
     d->EnableHttpCheck = true;
     d->login(false, true);
     ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1 && tree.byDevice.value(7).size() == 1; }));
-    bvChannelData *ch = tree.byDevice.value(7).value(0);
-    ch->m_id = 700;
-    BvChannelAlarmConfig row(700, ALARM_MOTION);
-    row.m_triggerRecord = true;
-    bvChannelAlarm::addAlarmConfigs(row);
+    recordOnMotion();
     AlarmRecording recording(d->conn(), m_dir.filePath(QStringLiteral("video")), 2000);
     BvAlarmRecordRequests &recorder = recording.requests;
     recorder.setDeviceTime([d](quint64, BvAlarmRecordRequests::TimeAnswer answer) {

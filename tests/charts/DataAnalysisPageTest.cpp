@@ -22,6 +22,7 @@
 #include "common/ShowsPicture.h"
 #include "common/TestSupport.h"
 #include "common/ThemeStyleSheet.h"
+#include "common/TreeRows.h"
 #include "faceui/BvFaceDevBtn.h"
 
 #include <gtest/gtest.h>
@@ -208,29 +209,9 @@ TEST(DataAnalysisPage, AChannelIsDraggedOutOfTheCrossAndHeatMapTrees)
     InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
     bvTreeModel tree;
     tree.hooks().toast = [](int) {};
-    const auto group = [](quint64 id, quint64 parent, int type) {
-        bvGroupRow r;
-        r.ID = id;
-        r.Name = QString::number(id);
-        r.parentID = parent;
-        r.GroupType = type;
-        return r;
-    };
-    const auto channel = [](quint64 id, quint64 no) {
-        bvChannelRow r;
-        r.ID = id;
-        r.GroupID = 10;
-        r.DeviceID = 5;
-        r.NO = no;
-        r.Name = QStringLiteral("CH%1").arg(no + 1);
-        return r;
-    };
-    bool built = false;
-    tree.copyGroupData({group(1, 0, 1), group(2, 0, 2), group(10, 1, 1)});
-    tree.copyChannelData({channel(100, 0), channel(101, 1)});
-    tree.initModel([&built] { built = true; });
-    tree.finishBuild();
-    ASSERT_TRUE(built);
+    ASSERT_TRUE(bvtest::buildTree(
+        tree, {bvtest::groupRow(1, "1", 0, 1), bvtest::groupRow(2, "2", 0, 2), bvtest::groupRow(10, "10", 1, 1)},
+        {bvtest::channelRow(100, 10, 5, 0, "CH1"), bvtest::channelRow(101, 10, 5, 1, "CH2")}));
     // A recorder with the HTTP API: the analysis trees show its channels.
     tree.getGroupByGrpID(10)->m_bIsHttpDev = true;
 

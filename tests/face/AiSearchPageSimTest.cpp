@@ -7,6 +7,7 @@
 #include "aisearch/BvFaceID.h"
 #include "base/XmlLanguage.h"
 #include "common/NodeTestServices.h"
+#include "common/TreeRows.h"
 #include "face/FaceRecords.h"
 #include "face/PreViewFaceListItem.h"
 #include "faceui/AddOptionDialog.h"
@@ -125,6 +126,15 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no button " << text;
+    }
+
+    // The pickers' two recorders, one on each road, with snapped faces of the last hour: through
+    // the channel, and through the HTTP API with face operations.
+    void pickerDevices(bvtest::DevSim &viaChannel, bvtest::DevSim &viaHttp, DeviceIteminfo *&a, DeviceIteminfo *&b)
+    {
+        const QStringList ai{"--ai-faces", "40/h", "--ai-seed", "5"};
+        a = channelDevice(viaChannel, ai);
+        b = a ? webDevice(viaHttp, ai + QStringList{"--face-ops"}) : nullptr;
     }
 
     std::unique_ptr<bvtest::ScopedZone> zone;
@@ -365,32 +375,14 @@ TEST_F(AiSearchPageSimTest, AClosedTabTakesItsDeviceOutOfTheTreeAndOutOfLaterSea
     // The device tree with both devices' channels ticked on the face page.
     bvTreeModel tree;
     tree.hooks().toast = [](int) {};
-    const auto group = [](quint64 id, quint64 parent) {
-        bvGroupRow r;
-        r.ID = id;
-        r.Name = QString::number(id);
-        r.parentID = parent;
-        r.GroupType = 1;
-        return r;
-    };
     const auto channel = [](quint64 id, quint64 grp, qint64 dev, quint64 no) {
-        bvChannelRow r;
-        r.ID = id;
-        r.GroupID = grp;
-        r.DeviceID = quint64(dev);
-        r.NO = no;
-        r.Name = QString::number(id);
-        return r;
+        return bvtest::channelRow(id, grp, quint64(dev), no, QString::number(id));
     };
-    bool built = false;
-    bvGroupRow custom = group(2, 0);
-    custom.GroupType = 2;
-    tree.copyGroupData({group(1, 0), custom, group(10, 1), group(20, 1)});
-    tree.copyChannelData({channel(1000, 10, a->ID, 0), channel(1001, 10, a->ID, 1), channel(2000, 20, b->ID, 0),
-                          channel(2001, 20, b->ID, 1)});
-    tree.initModel([&built] { built = true; });
-    tree.finishBuild();
-    ASSERT_TRUE(built);
+    ASSERT_TRUE(bvtest::buildTree(tree,
+                                  {bvtest::groupRow(1, "1", 0), bvtest::groupRow(2, "2", 0, 2), bvtest::groupRow(10, "10", 1),
+                                   bvtest::groupRow(20, "20", 1)},
+                                  {channel(1000, 10, a->ID, 0), channel(1001, 10, a->ID, 1), channel(2000, 20, b->ID, 0),
+                                   channel(2001, 20, b->ID, 1)}));
     for (quint64 g : {10, 20}) {
         tree.getGroupByGrpID(g)->m_offline = 0;
         ASSERT_TRUE(tree.setData(tree.getModelIndex(tree.getGroupByGrpID(g)), Qt::Checked, FaceCheckRole));
@@ -718,10 +710,8 @@ namespace face_client_sim_test {
 TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
 {
     bvtest::DevSim viaChannel, viaHttp;
-    const QStringList ai{"--ai-faces", "40/h", "--ai-seed", "5"};
-    DeviceIteminfo *a = channelDevice(viaChannel, ai);
-    ASSERT_NE(a, nullptr);
-    DeviceIteminfo *b = webDevice(viaHttp, ai + QStringList{"--face-ops"});
+    DeviceIteminfo *a = nullptr, *b = nullptr;
+    pickerDevices(viaChannel, viaHttp, a, b);
     ASSERT_NE(b, nullptr);
     for (DeviceIteminfo *d : {a, b}) {
         d->ChannelNum = 2;
@@ -901,10 +891,8 @@ TEST_F(AiSearchPageSimTest, DevicePicturesArePickedAndUploadedForComparison)
 TEST_F(AiSearchPageSimTest, ThePickersChannelChecksStayUntilAnotherDeviceIsClicked)
 {
     bvtest::DevSim viaChannel, viaHttp;
-    const QStringList ai{"--ai-faces", "40/h", "--ai-seed", "5"};
-    DeviceIteminfo *a = channelDevice(viaChannel, ai);
-    ASSERT_NE(a, nullptr);
-    DeviceIteminfo *b = webDevice(viaHttp, ai + QStringList{"--face-ops"});
+    DeviceIteminfo *a = nullptr, *b = nullptr;
+    pickerDevices(viaChannel, viaHttp, a, b);
     ASSERT_NE(b, nullptr);
     a->ChannelNum = 3;
     b->ChannelNum = 2;

@@ -1,6 +1,7 @@
 // The channel check list: rows named as the device tree names the device's channels, the
 // select-all box following the rows, and the checks kept through a close.
 #include "base/XmlLanguage.h"
+#include "common/TreeRows.h"
 #include "database/bvDbRows.h"
 #include "devices/DeviceIteminfo.h"
 #include "faceui/SelChannelWidget.h"
@@ -36,29 +37,10 @@ TEST(SelChannelWidgetTest, RowsFollowTheTreeAndTheSelectAllBoxFollowsTheRows)
 {
     bvTreeModel tree;
     tree.hooks().toast = [](int) {};
-    const auto group = [](quint64 id, quint64 parent, int type) {
-        bvGroupRow r;
-        r.ID = id;
-        r.Name = QString::number(id);
-        r.parentID = parent;
-        r.GroupType = type;
-        return r;
-    };
-    const auto channel = [](quint64 id, quint64 no, const char *name) {
-        bvChannelRow r;
-        r.ID = id;
-        r.GroupID = 10;
-        r.DeviceID = 5;
-        r.NO = no;
-        r.Name = QLatin1String(name);
-        return r;
-    };
-    bool built = false;
-    tree.copyGroupData({group(1, 0, 1), group(2, 0, 2), group(10, 1, 1)});
-    tree.copyChannelData({channel(100, 0, "Gate"), channel(101, 1, "Hall"), channel(102, 2, "Yard")});
-    tree.initModel([&built] { built = true; });
-    tree.finishBuild();
-    ASSERT_TRUE(built);
+    ASSERT_TRUE(bvtest::buildTree(
+        tree, {bvtest::groupRow(1, "1", 0, 1), bvtest::groupRow(2, "2", 0, 2), bvtest::groupRow(10, "10", 1, 1)},
+        {bvtest::channelRow(100, 10, 5, 0, "Gate"), bvtest::channelRow(101, 10, 5, 1, "Hall"),
+         bvtest::channelRow(102, 10, 5, 2, "Yard")}));
     bvTreeServices::setTreeModel(&tree);
     DeviceIteminfo dev(true, nullptr);
     dev.ID = 5;

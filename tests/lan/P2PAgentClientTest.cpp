@@ -224,94 +224,14 @@ int listenOnAgentPort()
     return -1;
 }
 
-// A stand-in that answers "/StartP2P" only after a pause, and records every request.
-class SlowAgent
-{
-public:
-    SlowAgent()
-    {
-        m_fd = listenOnAgentPort();
-        ok = m_fd >= 0;
-        if (ok)
-            m_thread = std::thread([this] { run(); });
-    }
-    ~SlowAgent()
-    {
-        ::shutdown(m_fd, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
-        ::close(m_fd);
-    }
-    bool waitFor(const std::string& text, int seconds = 10)
-    {
-        std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, std::chrono::seconds(seconds), [&] { return requests.find(text) != std::string::npos; });
-    }
-    bool ok = false;
-    std::mutex m;
-    std::condition_variable cv;
-    std::string requests;
-
-private:
-    void run()
-    {
-        for (;;) {
-            const int c = ::accept(m_fd, nullptr, nullptr);
-            if (c < 0)
-                return;
-            char buf[4096];
-            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-            const std::string req = n > 0 ? std::string(buf, size_t(n)) : std::string();
-            {
-                std::lock_guard<std::mutex> lock(m);
-                requests += req + "\n";
-                cv.notify_all();
-            }
-            if (req.find("/StartP2P") != std::string::npos)
-                std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            const std::string body = R"({"p2p_seq":42,"port":4567,"p2p_mode":"lan","protocol":"media"})";
-            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                       "\r\nConnection: close\r\n\r\n" + body;
-            ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
-            ::close(c);
-        }
-    }
-    int m_fd = -1;
-    std::thread m_thread;
-};
-
-TEST_F(P2PAgentClient, AStopBeforeTheAnswerLeavesNoPathOpen)
-{
-    SlowAgent slow;
-    ASSERT_TRUE(slow.ok);
-    Outcome o;
-    const uint64_t id = CP2PServer::instance().StartGetIPAndPort(Request(o, "bv", 24));
-    ASSERT_TRUE(slow.waitFor("/StartP2P"));
-    CP2PServer::instance().StopGetIPAndPort(id);   // no sequence yet: nothing to release now
-    // The stop shut the exchange down; the agent still opened a path, so none may be left
-    // open if its answer arrives after all. Either way no callback comes.
-    QThread::msleep(1500);
-    EXPECT_EQ(o.calls, 0);
-    // An answer that made it through for the stopped request releases its path.
-    bvnet::P2PResInfo late;
-    late.requestId = id;
-    late.finished = 1;
-    late.httpStatus = 200;
-    late.p2pSeq = 42;
-    late.type = "bv";
-    CP2PServer::instance().status_callback(late);
-    EXPECT_TRUE(slow.waitFor("\"p2p_seq\" : 42"));
-    EXPECT_TRUE(slow.waitFor("/StopP2P"));
-    EXPECT_EQ(o.calls, 0);
-}
-
-// A stand-in agent that answers every "/StartP2P" with the bytes it is given, then keeps the
-// connection open or closes it, as an HTTP/1.1 server may; "/StopP2P" gets an empty answer
-// with its length, kept open too. It records every request.
+// A stand-in agent that answers every "/StartP2P" with the bytes it is given, after a pause when
+// asked to, then keeps the connection open or closes it, as an HTTP/1.1 server may; "/StopP2P"
+// gets an empty answer with its length, kept open too. It records every request.
 class ScriptedAgent
 {
 public:
-    ScriptedAgent(std::string startAnswer, bool keepOpen) : m_answer(std::move(startAnswer)), m_keepOpen(keepOpen)
+    ScriptedAgent(std::string startAnswer, bool keepOpen, int pauseMs = 0)
+        : m_answer(std::move(startAnswer)), m_keepOpen(keepOpen), m_pauseMs(pauseMs)
     {
         m_fd = listenOnAgentPort();
         ok = m_fd >= 0;
@@ -369,9 +289,10 @@ private:
                 requests += req + "\n";
                 cv.notify_all();
             }
-            const std::string answer = req.find("/StartP2P") != std::string::npos
-                                           ? m_answer
-                                           : std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+            const bool start = req.find("/StartP2P") != std::string::npos;
+            if (start && m_pauseMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_pauseMs));
+            const std::string answer = start ? m_answer : std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
             ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
             if (m_keepOpen)
                 m_open.push_back(c);
@@ -381,6 +302,7 @@ private:
     }
     std::string m_answer;
     bool m_keepOpen = false;
+    int m_pauseMs = 0;
     int m_fd = -1;
     std::thread m_thread;
     std::vector<int> m_open;
@@ -390,6 +312,35 @@ std::string AgentAnswer(const std::string& head, const std::string& body)
 {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + head + "\r\n" + body;
 }
+
+TEST_F(P2PAgentClient, AStopBeforeTheAnswerLeavesNoPathOpen)
+{
+    // An agent that answers only after a pause.
+    const std::string body = R"({"p2p_seq":42,"port":4567,"p2p_mode":"lan","protocol":"media"})";
+    ScriptedAgent slow(AgentAnswer("Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n", body),
+                       false, 800);
+    ASSERT_TRUE(slow.ok);
+    Outcome o;
+    const uint64_t id = CP2PServer::instance().StartGetIPAndPort(Request(o, "bv", 24));
+    ASSERT_TRUE(slow.waitFor("/StartP2P"));
+    CP2PServer::instance().StopGetIPAndPort(id);   // no sequence yet: nothing to release now
+    // The stop shut the exchange down; the agent still opened a path, so none may be left
+    // open if its answer arrives after all. Either way no callback comes.
+    QThread::msleep(1500);
+    EXPECT_EQ(o.calls, 0);
+    // An answer that made it through for the stopped request releases its path.
+    bvnet::P2PResInfo late;
+    late.requestId = id;
+    late.finished = 1;
+    late.httpStatus = 200;
+    late.p2pSeq = 42;
+    late.type = "bv";
+    CP2PServer::instance().status_callback(late);
+    EXPECT_TRUE(slow.waitFor("\"p2p_seq\" : 42"));
+    EXPECT_TRUE(slow.waitFor("/StopP2P"));
+    EXPECT_EQ(o.calls, 0);
+}
+
 
 // The answer is read by its Content-Length, also when the agent keeps its connection open, or
 // up to the agent's close without one; an answer cut short of its length, or claiming more than

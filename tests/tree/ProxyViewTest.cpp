@@ -51,6 +51,18 @@ protected:
             out << proxy->index(r, 0, p).data().toString();
         return out;
     }
+    // The whole tree through the proxy, expanded and shown, drags as given.
+    void showWhole(BvTreeView &view, bool deviceDrag, bool channelDrag)
+    {
+        view.setProxyModel(proxy.get());
+        view.setModel(proxy.get());
+        search("");
+        view.expandAll();
+        view.resize(300, 600);
+        view.setDeviceDragEnabled(deviceDrag);
+        view.setChannelDragEnabled(channelDrag);
+        view.show();
+    }
     std::unique_ptr<bvTreeModelProxy> proxy;
 };
 
@@ -161,13 +173,7 @@ protected:
 TEST_F(ProxyTest, ChannelDragCarriesKindAndId)
 {
     CapturingTreeView view;
-    view.setProxyModel(proxy.get());
-    view.setModel(proxy.get());
-    search("");
-    view.expandAll();
-    view.resize(300, 600);
-    view.setChannelDragEnabled(true);
-    view.show();
+    showWhole(view, false, true);
     auto dragFrom = [&](bvItemData *node) {
         const QRect r = view.visualRect(proxy->mapFromSource(idx(node)));
         QTest::mousePress(view.viewport(), Qt::LeftButton, {}, r.center());
@@ -204,14 +210,7 @@ TEST_F(ProxyTest, ChannelDragCarriesKindAndId)
 TEST_F(ProxyTest, DragPictureOfADeviceAndOfAChannel)
 {
     BvTreeView view;
-    view.setProxyModel(proxy.get());
-    view.setModel(proxy.get());
-    search("");
-    view.expandAll();
-    view.resize(300, 600);
-    view.setDeviceDragEnabled(true);
-    view.setChannelDragEnabled(true);
-    view.show();
+    showWhole(view, true, true);
     const struct {
         const char *what;
         bvItemData *node;

@@ -4,6 +4,7 @@
 #include "TreeFixture.h"
 
 #include "common/TestSupport.h"
+#include "common/TreeRows.h"
 #include "BvNet/NetTesting.h"
 #include "database/DataBaseWrap.h"
 #include "database/QDataBaseEvent.h"
@@ -85,33 +86,17 @@ void FakeDeviceStates::stopRecordSearch(DeviceIteminfo *d, void *search)
 
 bvGroupRow TreeTest::group(quint64 id, const QString &name, quint64 parent, int type)
 {
-    bvGroupRow r;
-    r.ID = id;
-    r.Name = name;
-    r.parentID = parent;
-    r.GroupType = type;
-    return r;
+    return bvtest::groupRow(id, name, parent, type);
 }
 
 bvChannelRow TreeTest::channel(quint64 id, quint64 group, quint64 device, quint64 no, const QString &name)
 {
-    bvChannelRow r;
-    r.ID = id;
-    r.GroupID = group;
-    r.DeviceID = device;
-    r.NO = no;
-    r.Name = name;
-    return r;
+    return bvtest::channelRow(id, group, device, no, name);
 }
 
 void TreeTest::build(const QVector<bvGroupRow> &groups, const QVector<bvChannelRow> &channels)
 {
-    bool done = false;
-    model->copyGroupData(groups);
-    model->copyChannelData(channels);
-    model->initModel([&done]() { done = true; });
-    model->finishBuild();
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(bvtest::buildTree(*model, groups, channels));
 }
 
 DeviceIteminfo *TreeTest::addDevice(quint64 id, quint64 groupId, const QString &name, int devType, int channels)
