@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRect>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,15 +21,16 @@ constexpr int kDaySpacing = 12;
 
 constexpr int kDayCells = 42;
 
-constexpr int kLeastWidth = 183;
-
 // The header's controls laid edge to edge: margins, the four buttons and a pixel of air on
 // each side of a name.
 constexpr int kHeaderButton = 20, kHeaderTop = 5, kHeaderHigh = 20, kHeaderLeft = 5, kHeaderRight = 3,
               kNameAir = 2;
 
-// The drawn places hold names centred at x 65 and 147.5 that stay clear of the buttons (the
-// month's between 25 and 100, the year's between 135 and 160).
+// The header as drawn: month back, month, month forward, year back, year, year forward. Its
+// places hold names centred at x 65 and 147.5 that stay clear of the buttons (the month's between
+// 25 and 100, the year's between 135 and 160).
+const QRect kDrawnPlaces[6] = {{5, 5, 20, 20},   {20, 5, 90, 20},  {100, 5, 20, 20},
+                               {115, 5, 20, 20}, {130, 5, 35, 20}, {160, 5, 20, 20}};
 bool fitsDrawnPlaces(int month, int year) { return month <= 70 && year <= 25; }
 
 QToolButton *headerButton(QWidget *parent, const char *name, const QRect &geometry)
@@ -115,13 +117,13 @@ void BvCalendar::buildForm()
     auto *title = new QWidget(this);
     title->setObjectName(QStringLiteral("title"));
     title->setFixedHeight(28);
-    m_monthBack = headerButton(title, "toolButton_monB_2", QRect(5, 5, 20, 20));
-    m_monthLabel = headerLabel(title, "label_mon_2", QRect(20, 5, 90, 20));
-    m_monthForward = headerButton(title, "toolButton_monT_3", QRect(100, 5, 20, 20));
-    m_yearBack = headerButton(title, "toolButton_yearB_2", QRect(115, 5, 20, 20));
+    m_monthBack = headerButton(title, "toolButton_monB_2", kDrawnPlaces[0]);
+    m_monthLabel = headerLabel(title, "label_mon_2", kDrawnPlaces[1]);
+    m_monthForward = headerButton(title, "toolButton_monT_3", kDrawnPlaces[2]);
+    m_yearBack = headerButton(title, "toolButton_yearB_2", kDrawnPlaces[3]);
     m_yearBack->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    m_yearLabel = headerLabel(title, "label_year_2", QRect(130, 5, 35, 20));
-    m_yearForward = headerButton(title, "toolButton_yearT_2", QRect(160, 5, 20, 20));
+    m_yearLabel = headerLabel(title, "label_year_2", kDrawnPlaces[4]);
+    m_yearForward = headerButton(title, "toolButton_yearT_2", kDrawnPlaces[5]);
     main->addWidget(title);
 
     auto *grid = new QVBoxLayout;
@@ -229,12 +231,9 @@ void BvCalendar::placeHeader()
     if (maximumWidth() == QWIDGETSIZE_MAX && minimumWidth() != headerWidth())
         setMinimumWidth(headerWidth());
     if (fitsDrawnPlaces(month, year)) {
-        m_monthBack->setGeometry(5, 5, 20, 20);
-        m_monthLabel->setGeometry(20, 5, 90, 20);
-        m_monthForward->setGeometry(100, 5, 20, 20);
-        m_yearBack->setGeometry(115, 5, 20, 20);
-        m_yearLabel->setGeometry(130, 5, 35, 20);
-        m_yearForward->setGeometry(160, 5, 20, 20);
+        QWidget *const header[6] = {m_monthBack, m_monthLabel, m_monthForward, m_yearBack, m_yearLabel, m_yearForward};
+        for (int i = 0; i < 6; ++i)
+            header[i]->setGeometry(kDrawnPlaces[i]);
         return;
     }
     const int yearWide = year + kNameAir;

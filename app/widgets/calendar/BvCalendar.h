@@ -58,6 +58,8 @@ public:
     // buttons, in the labels' face as polished now (never below the form's least width).
     int headerWidth() const;
 
+    // The form's least width, which its drawn header fits.
+    static constexpr int kLeastWidth = 183;
     // The navigation stops at January FirstYear and December LastYear: a button does nothing
     // there. Outside those years (reached by choosing a date) it moves on as anywhere else.
     static constexpr int FirstYear = 2000;

@@ -13,12 +13,6 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kCalendarWidth = 183;
-
-}  // namespace
-
 periodDateTimePopup::periodDateTimePopup(QWidget *parent) : QFrame(parent)
 {
     init();
@@ -39,7 +33,7 @@ void periodDateTimePopup::init()
     m_startLabel = new QLabel(QStringLiteral("Start"), this);
     m_endLabel = new QLabel(QStringLiteral("End"), this);
     m_calendar = new BvCalendar(this);
-    m_calendar->setFixedWidth(kCalendarWidth);
+    m_calendar->setFixedWidth(BvCalendar::kLeastWidth);
     m_calendar->setSelectDate(QDate::currentDate());
     m_startEdit = new QTimeEdit(this);
     m_endEdit = new QTimeEdit(this);
@@ -87,8 +81,8 @@ void periodDateTimePopup::showEvent(QShowEvent *event)
     // face the style sheet gives them, within the pop-up.
     ensurePolished();
     const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
-    const int room = qMax(kCalendarWidth, width() - m.left() - m.right());
-    m_calendar->setFixedWidth(qBound(kCalendarWidth, m_calendar->headerWidth(), room));
+    const int room = qMax(BvCalendar::kLeastWidth, width() - m.left() - m.right());
+    m_calendar->setFixedWidth(qMin(m_calendar->headerWidth(), room));
     QFrame::showEvent(event);
 }
 
